@@ -1,0 +1,22 @@
+# Source lists are globbed so that a new file needs no CMake edit.
+#   brelo_core: every source under src/ outside ui/, widgets/, ui_pages/ and app/ (no Qt Widgets)
+#   brelo_ui:   sources under those folders, except app/main.cpp
+function(brelo_collect_sources out_core out_ui)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+  set(core "")
+  set(ui "")
+  foreach(f IN LISTS all)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${f})
+    if(rel STREQUAL "app/main.cpp" OR rel MATCHES "^pch/")
+      continue()
+    endif()
+    if(rel MATCHES "(^|/)(ui|widgets|ui_pages|app)/")
+      list(APPEND ui ${f})
+    else()
+      list(APPEND core ${f})
+    endif()
+  endforeach()
+  set(${out_core} ${core} PARENT_SCOPE)
+  set(${out_ui} ${ui} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,78 @@
+#pragma once
+// The JSON helpers every stored text passes through: the compact writer
+// `jsonEncode`, the lenient reader `jsonDecode`, and QString support for
+// nlohmann's ordered_json.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include "common/json_fwd.h"
+
+namespace nlohmann {
+template <>
+struct adl_serializer<QString> {
+  static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
+  static void to_json(json& j, const QString& s) { j = s.toStdString(); }
+  template <typename BasicJson>
+  static void from_json(const BasicJson& j, QString& s) {
+    s = QString::fromStdString(j.template get_ref<const typename BasicJson::string_t&>());
+  }
+};
+
+template <>
+struct adl_serializer<QStringList> {
+  template <typename BasicJson>
+  static void to_json(BasicJson& j, const QStringList& list) {
+    j = BasicJson::array();
+    for (const QString& s : list) j.push_back(s.toStdString());
+  }
+  template <typename BasicJson>
+  static void from_json(const BasicJson& j, QStringList& list) {
+    list.clear();
+    for (const auto& e : j) list.push_back(e.template get<QString>());
+  }
+};
+}  // namespace nlohmann
+
+namespace brelo {
+
+// Raised by jsonEncode ("Failed to encode JSON: ...") and jsonDecode
+// ("Failed to decode JSON: ...").
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Compact JSON text: no blanks or line breaks between tokens, map entries in
+// map order, non-ASCII characters as they are. Values without a JSON form
+// (non-finite numbers, invalid UTF-8) raise JsonError.
+std::string jsonEncodeUtf8(const Json& value);
+QString jsonEncode(const Json& value);
+
+// The lenient reader of stored JSON texts. Trailing commas before a closing
+// brace or bracket and whitespace are dropped outside strings only; string
+// contents are never changed. A blank text gives the empty text (a JSON
+// string ""). A text that still does not parse logs and raises JsonError.
+Json jsonDecode(std::string_view text);
+Json jsonDecode(const QString& text);
+// A value that is not text passes through unchanged; a JSON string is decoded.
+Json jsonDecode(const Json& value);
+
+// The clean-up step of jsonDecode on its own (exposed for tests).
+std::string jsonLenientCleanup(std::string_view text);
+
+// Strict parse (RFC 8259), raising JsonError with `context` in the message.
+Json jsonParseStrict(std::string_view text, const char* context = "Failed to decode JSON");
+
+// The text form of a JSON value as the record code uses it: strings as they
+// are, null as "", anything else as its compact JSON.
+QString jsonValueText(const Json& value);
+
+// Convenience accessors.
+inline QString jsonString(const Json& v) { return QString::fromStdString(v.get_ref<const std::string&>()); }
+
+}  // namespace brelo
