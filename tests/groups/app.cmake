@@ -1,0 +1,1 @@
+brelo_test_group(test_app UI DIRS app)
