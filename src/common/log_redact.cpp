@@ -30,6 +30,14 @@ QString redactHeadersForLog(const QList<QPair<QByteArray, QByteArray>>& headers)
   return lines.join(QStringLiteral("; "));
 }
 
+bool isSecretKeyName(const QString& name) {
+  static const char* const kParts[] = {"pass", "pwd", "psd", "token", "secret", "auth", "cookie", "session", "credential"};
+  const QString n = name.toLower();
+  for (const char* part : kParts)
+    if (n.contains(QLatin1String(part))) return true;
+  return false;
+}
+
 QString bodySizeForLog(qsizetype bytes) { return QStringLiteral("<%1 bytes>").arg(bytes); }
 
 QString clipForLog(const QString& text, qsizetype limit) {

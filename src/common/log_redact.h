@@ -20,6 +20,10 @@ QString redactHeadersForLog(const QList<QPair<QByteArray, QByteArray>>& headers)
 // True for header names whose values are secrets.
 bool isSecretHeaderName(const QByteArray& name);
 
+// True for field or key names that look like credentials (pass, pwd, psd,
+// token, secret, auth, cookie, session, credential).
+bool isSecretKeyName(const QString& name);
+
 // A body summarised for the log: its size only ("<N bytes>").
 QString bodySizeForLog(qsizetype bytes);
 

@@ -370,64 +370,97 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
   const bool logWithUrl = logName == QLatin1String("get");
   try {
     auto client = sharedClient();
-    const QUrl qurl(url, QUrl::TolerantMode);
-    QNetworkRequest req(qurl);
-    if (opts.headers) {
-      for (const auto& [name, value] : *opts.headers) {
-        // The length is computed from the body actually sent.
-        if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) continue;
-        req.setRawHeader(name.toLatin1(), value.toUtf8());
-      }
-    }
+    QUrl current(url, QUrl::TolerantMode);
+    QString currentMethod = method;
     QString contentType = opts.contentType.value_or(QString());
     if (contentType.isEmpty() && body) contentType = QString::fromLatin1(kJsonContentType);
-    if (!contentType.isEmpty()) req.setRawHeader("Content-Type", contentType.toUtf8());
+    std::optional<QByteArray> payload;
+    if (body) payload = body->encode(contentType);
 
-    const bool credentials = opts.withCredentials || !qurl.userInfo().isEmpty() ||
+    const bool credentials = opts.withCredentials || !current.userInfo().isEmpty() ||
                              (opts.headers && hasSecretHeader(*opts.headers));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     credentials ? QNetworkRequest::SameOriginRedirectPolicy
-                                 : QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(kMaxRedirects);
-
     const milliseconds connectLimit = state().timeout;
     const milliseconds sendLimit = opts.sendTimeout.value_or(state().timeout);
     const milliseconds receiveLimit = opts.receiveTimeout.value_or(state().timeout);
-    // Qt's own inactivity timer only as a backstop behind the phase timers.
-    req.setTransferTimeout(static_cast<int>(2 * std::max({connectLimit, sendLimit, receiveLimit}).count() + 1000));
 
-    QNetworkReply* raw = body ? client->post(req, body->encode(contentType)) : client->get(req);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-    ReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
-    co_await raw;
+    // Redirects are followed here rather than by Qt, so that the limit, the
+    // same-origin rule for credentials and the refusal of unusable hosts
+    // apply to every hop.
+    for (int redirects = 0;; ++redirects) {
+      QNetworkRequest req(current);
+      if (opts.headers) {
+        for (const auto& [name, value] : *opts.headers) {
+          // The length is computed from the body actually sent.
+          if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) continue;
+          if (!payload && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) continue;
+          req.setRawHeader(name.toLatin1(), value.toUtf8());
+        }
+      }
+      if (!contentType.isEmpty() && (payload || redirects == 0)) req.setRawHeader("Content-Type", contentType.toUtf8());
+      req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+      // Qt's own inactivity timer only as a backstop behind the phase timers.
+      req.setTransferTimeout(static_cast<int>(2 * std::max({connectLimit, sendLimit, receiveLimit}).count() + 1000));
 
-    if (watch.fired()) throw HttpError(watch.phase(), method, url, kindMessage(watch.phase(), watch.limit()));
+      QNetworkReply* raw = nullptr;
+      if (currentMethod == QLatin1String("GET"))
+        raw = client->get(req);
+      else if (currentMethod == QLatin1String("POST"))
+        raw = client->post(req, payload.value_or(QByteArray()));
+      else
+        raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
+      std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+      ReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      co_await raw;
 
-    const QNetworkReply::NetworkError error = raw->error();
-    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString errorText = raw->errorString();
-    errorText.replace(url, logUrl);
-    errorText.replace(raw->url().toString(), redactUrlForLog(raw->url().toString()));
+      if (watch.fired()) throw HttpError(watch.phase(), method, url, kindMessage(watch.phase(), watch.limit()));
 
-    if (error == QNetworkReply::TooManyRedirectsError)
-      throw HttpError(HttpErrorKind::redirectError, method, url, QStringLiteral("Redirect limit exceeded: ") + errorText);
-    // A redirect refused by the policy (credentials leaving the origin) is
-    // not followed: the redirect answer itself is returned.
-    const bool answered = status > 0 && (error == QNetworkReply::NoError || error == QNetworkReply::InsecureRedirectError ||
-                                         static_cast<int>(error) >= 200);
-    if (answered) {
+      const QNetworkReply::NetworkError error = raw->error();
+      const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      const bool answered = status > 0 && (error == QNetworkReply::NoError || static_cast<int>(error) >= 200);
+      if (!answered) {
+        QString errorText = raw->errorString();
+        errorText.replace(url, logUrl);
+        errorText.replace(current.toString(), redactUrlForLog(current.toString()));
+        if (error == QNetworkReply::NoError) {
+          throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
+                          readResponse(raw, opts.bytes));
+        }
+        throw HttpError(networkErrorKind(error), method, url, errorText);
+      }
+
       HttpResponse response = readResponse(raw, opts.bytes);
+      const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
+      const QByteArray location = response.header("Location");
+      if (isRedirect && !location.isEmpty()) {
+        const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+        const int defaultPort = current.scheme() == QLatin1String("https") ? 443 : 80;
+        const bool sameOrigin = target.scheme() == current.scheme() && target.host() == current.host() &&
+                                target.port(defaultPort) == current.port(defaultPort);
+        const bool downgrade = current.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        const bool httpTarget = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
+        // Not followed (the redirect itself is the answer): credentials
+        // leaving their origin, https to http, or a target that is not HTTP.
+        if (!(credentials && !sameOrigin) && !downgrade && httpTarget && target.isValid()) {
+          if (redirects >= kMaxRedirects)
+            throw HttpError(HttpErrorKind::redirectError, method, url,
+                            QStringLiteral("More than %1 redirects").arg(kMaxRedirects), std::move(response));
+          if (isUnusableHost(target.toString()))
+            throw HttpError(HttpErrorKind::connectionError, method, url,
+                            QStringLiteral("Redirect to a host that is clearly unusable for networking (") +
+                                redactUrlForLog(target.toString()) + QLatin1Char(')'));
+          if (status == 303 || ((status == 301 || status == 302) && currentMethod == QLatin1String("POST"))) {
+            currentMethod = QStringLiteral("GET");
+            payload.reset();
+          }
+          current = target;
+          continue;
+        }
+      }
       if (status < 500) co_return response;
       throw HttpError(HttpErrorKind::badResponse, method, url,
                       QStringLiteral("The request returned an invalid status code of %1").arg(status),
                       std::move(response));
     }
-    if (error == QNetworkReply::NoError) {
-      HttpResponse response = readResponse(raw, opts.bytes);
-      throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
-                      std::move(response));
-    }
-    throw HttpError(networkErrorKind(error), method, url, errorText);
   } catch (const HttpError& e) {
     logFailure(logName, logMethod, logWithUrl, logUrl, e);
     throw;

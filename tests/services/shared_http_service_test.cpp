@@ -201,6 +201,22 @@ TEST_F(SharedHttpServiceTest, RedirectsAreFollowedUpToThree) {
   EXPECT_EQ(err->kind(), HttpErrorKind::redirectError);
 }
 
+TEST_F(SharedHttpServiceTest, RedirectedPostsFollowTheirStatusRules) {
+  m_fake.on("POST", "/found", [](const HttpFakeRequest&) { return HttpFakeResponse::redirect("/target", 302); });
+  m_fake.on("POST", "/temp", [](const HttpFakeRequest&) { return HttpFakeResponse::redirect("/target", 307); });
+  m_fake.on("GET", "/nowhere", [](const HttpFakeRequest&) {
+    return HttpFakeResponse::redirect("http://0.0.0.0/", 302);
+  });
+  m_fake.on("*", "/target", [](const HttpFakeRequest& req) { return HttpFakeResponse::text(200, req.method + ":" + req.body); });
+  EXPECT_EQ(runOk(SharedHttpService::post(m_fake.url("/found"), QStringLiteral("a=1"))).text, QStringLiteral("GET:"));
+  EXPECT_EQ(runOk(SharedHttpService::post(m_fake.url("/temp"), QStringLiteral("a=1"))).text, QStringLiteral("POST:a=1"));
+  auto err = errorOf(SharedHttpService::get(m_fake.url("/nowhere")));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->kind(), HttpErrorKind::connectionError);
+  // Every hop was sent once.
+  EXPECT_EQ(m_fake.requestCount(), 5);
+}
+
 TEST_F(SharedHttpServiceTest, RequestsWithCredentialsStayOnTheirOrigin) {
   HttpFake other(QHostAddress(QStringLiteral("127.0.0.3")), 80);
   ASSERT_TRUE(other.listen());
