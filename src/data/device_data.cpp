@@ -116,8 +116,11 @@ bool quarantineBoxFiles() {
     BoxStore::closeBox(DeviceData::kPrefsBox);
     if (BoxStore::directory().isEmpty()) BoxStore::init(AppPaths::documentsDir());
     const QString stamp = quarantineStamp();
+    // While another process holds either box, the store is in use there and
+    // nothing of it is moved.
+    const bool heldElsewhere =
+        BoxStore::isLockedElsewhere(DeviceData::kDevicesBox) || BoxStore::isLockedElsewhere(DeviceData::kPrefsBox);
     for (const char* name : {DeviceData::kDevicesBox, DeviceData::kPrefsBox}) {
-      const bool heldElsewhere = BoxStore::isLockedElsewhere(name);
       const QString data = BoxStore::dataFilePath(name);
       for (const QString& file : {data, data + "-journal", BoxStore::lockFilePath(name)}) {
         if (!QFile::exists(file)) continue;
