@@ -50,11 +50,21 @@ void waitShown(QWidget& w) {
   QCoreApplication::processEvents();
 }
 
+int g_argc = 1;
+char g_arg0[] = "bench_startup";
+char* g_argv[] = {g_arg0, nullptr};
+
+// Both figures start from no application object: the toolkit start is part
+// of start-up and of the floor.
 void BM_StartupToFirstShow(benchmark::State& state) {
   QTemporaryDir dir;
   AppPaths::overrideRoot(dir.path());
-  seedStore(1000);
+  {
+    QApplication seedApp(g_argc, g_argv);
+    seedStore(1000);
+  }
   for (auto _ : state) {
+    QApplication app(g_argc, g_argv);
     DeviceData::resetForTests();
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
@@ -72,6 +82,7 @@ BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstShow_Floor(benchmark::State& state) {
   for (auto _ : state) {
+    QApplication app(g_argc, g_argv);
     QMainWindow window;
     window.resize(900, 640);
     waitShown(window);
@@ -83,9 +94,11 @@ BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   brelo::DebugLog::setEcho(false);
-  brelo::Assets::setRoot(QCoreApplication::applicationDirPath() + "/../bin");
+  {
+    QCoreApplication probe(argc, argv);
+    brelo::Assets::setRoot(QCoreApplication::applicationDirPath() + "/../bin");
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -212,16 +212,38 @@ void Box::clear() {
 }
 
 std::vector<Box::RawEntry> Box::rawEntries() const {
-  // Keys first, then each value on its own: a damaged value costs only itself.
-  const std::vector<BoxKey> all = keys();
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  // One read transaction: the file lock is taken once, not per value.
+  exec("BEGIN");
+  struct EndRead {
+    sqlite3* db;
+    ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } endRead{m_db};
   std::vector<RawEntry> out;
+  {
+    Statement st(m_db, "SELECT k, v FROM entries ORDER BY k");
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      RawEntry e{readKey(st.get(), 0), std::nullopt, QString()};
+      try {
+        e.value = decodeValue(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
+      } catch (const std::exception& ex) {
+        e.error = QString::fromUtf8(ex.what());
+      }
+      out.push_back(std::move(e));
+    }
+    if (rc == SQLITE_DONE) return out;
+  }
+  // The scan stopped at damage in the file: read the keys, then each value
+  // on its own, so that a damaged value costs only itself.
+  out.clear();
+  const std::vector<BoxKey> all = keys();
   out.reserve(all.size());
   Statement st(m_db, "SELECT v FROM entries WHERE k = ?1");
   for (const BoxKey& key : all) {
     RawEntry e{key, std::nullopt, QString()};
     bindKey(st.get(), 1, key);
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
+    if (sqlite3_step(st.get()) == SQLITE_ROW) {
       try {
         e.value = decodeValue(sqlite3_column_blob(st.get(), 0), sqlite3_column_bytes(st.get(), 0));
       } catch (const std::exception& ex) {
