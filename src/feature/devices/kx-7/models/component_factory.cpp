@@ -6,6 +6,13 @@
 #include "feature/devices/kx-7/models/component_json.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/image_component.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 
 namespace brelo {
@@ -23,6 +30,19 @@ ComponentReader factoryReaderOf() {
 const std::vector<std::pair<const char*, ComponentReader>>& factoryReaders() {
   static const std::vector<std::pair<const char*, ComponentReader>> readers = {
       {ComponentTypes::kButton, factoryReaderOf<ButtonComponent>()},
+      {ComponentTypes::kDropdown, factoryReaderOf<DropdownComponent>()},
+      {ComponentTypes::kDropdownWithLabel, factoryReaderOf<DropdownWithLabelComponent>()},
+      {ComponentTypes::kRadioGroup, factoryReaderOf<RadioGroupComponent>()},
+      {ComponentTypes::kToggleButton, factoryReaderOf<ToggleButtonComponent>()},
+      {ComponentTypes::kToggleGroup, factoryReaderOf<ToggleGroupComponent>()},
+      {ComponentTypes::kText, factoryReaderOf<TextComponent>()},
+      {ComponentTypes::kImage, factoryReaderOf<ImageComponent>()},
+      {ComponentTypes::kRtsp, factoryReaderOf<RTSPComponent>()},
+      {ComponentTypes::kSlider, factoryReaderOf<SliderComponent>()},
+      {ComponentTypes::kPageJumpButton, factoryReaderOf<PageJumpButtonComponent>()},
+      {ComponentTypes::kDevicePanelButton, factoryReaderOf<DevicePanelButtonComponent>()},
+      {ComponentTypes::kPageJumpDropdown, factoryReaderOf<PageJumpDropdownComponent>()},
+      {ComponentTypes::kPopupMenu, factoryReaderOf<PopupMenuComponent>()},
       {ComponentTypes::kPlaceholder, factoryReaderOf<PlaceholderComponent>()},
   };
   return readers;
@@ -40,9 +60,44 @@ ComponentPtr createComponentFromJson(const Json& map) {
 }
 
 ComponentPtr materializePlaceholderAs(const PlaceholderComponent& ph, const QString& typeName) {
+  using namespace ComponentTypes;
+  const QString& id = ph.id;
+  const double x = ph.x, y = ph.y, w = ph.width, h = ph.height;
+  const QStringList ab = {QStringLiteral("A"), QStringLiteral("B")};
+  const QStringList zeroOne = {QStringLiteral("0"), QStringLiteral("1")};
+  const QList<std::optional<QString>> twoNones = {std::nullopt, std::nullopt};
+  const auto is = [&](const char* name) { return typeName == QLatin1String(name); };
+
   ComponentPtr made;
-  if (typeName == QLatin1String(ComponentTypes::kButton)) {
-    made = std::make_shared<ButtonComponent>(ph.id, QStringLiteral("Button"), ph.x, ph.y, ph.width, ph.height);
+  if (is(kButton)) {
+    made = std::make_shared<ButtonComponent>(id, QStringLiteral("Button"), x, y, w, h);
+  } else if (is(kText)) {
+    made = std::make_shared<TextComponent>(id, QStringLiteral("Text"), x, y, w, h);
+  } else if (is(kDropdown)) {
+    made = std::make_shared<DropdownComponent>(id, x, y, w, h, ab);
+  } else if (is(kDropdownWithLabel)) {
+    made = std::make_shared<DropdownWithLabelComponent>(id, x, y, w, h, QStringLiteral("Label"), ab);
+  } else if (is(kRadioGroup)) {
+    made = std::make_shared<RadioGroupComponent>(id, x, y, w, h, ab, id);
+  } else if (is(kToggleButton)) {
+    made = std::make_shared<ToggleButtonComponent>(id, x, y, w, h, QStringList{QStringLiteral("Off"), QStringLiteral("On")},
+                                                   zeroOne, twoNones);
+  } else if (is(kToggleGroup)) {
+    made = std::make_shared<ToggleGroupComponent>(id, x, y, w, h, ab, zeroOne, twoNones);
+  } else if (is(kImage)) {
+    made = std::make_shared<ImageComponent>(id, x, y, w, h, QString(), true);
+  } else if (is(kRtsp)) {
+    made = std::make_shared<RTSPComponent>(id, x, y, w, h, StreamUrlTable());
+  } else if (is(kSlider)) {
+    made = std::make_shared<SliderComponent>(id, x, y, w, h);
+  } else if (is(kPageJumpButton)) {
+    made = std::make_shared<PageJumpButtonComponent>(id, QStringLiteral("Go to page"), x, y, w, h);
+  } else if (is(kDevicePanelButton)) {
+    made = std::make_shared<DevicePanelButtonComponent>(id, QStringLiteral("Remote"), x, y, w, h);
+  } else if (is(kPageJumpDropdown)) {
+    made = std::make_shared<PageJumpDropdownComponent>(id, QStringLiteral("Pages"), x, y, w, h);
+  } else if (is(kPopupMenu)) {
+    made = std::make_shared<PopupMenuComponent>(id, QStringLiteral("Menu"), x, y, w, h);
   }
   if (!made) throw UnsupportedReplacementTypeError("Unsupported replacement type: " + typeName.toStdString());
   made->zIndex = ph.zIndex;

@@ -72,6 +72,24 @@ bool boolOr(const Json& map, const char* key, bool fallback) {
   return v->get<bool>();
 }
 
+std::optional<QStringList> optionalTextList(const Json& map, const char* key) {
+  const Json* v = present(map, key);
+  if (!v) return std::nullopt;
+  if (!v->is_array()) failType(key, "a list of texts or null", v);
+  QStringList out;
+  for (const Json& e : *v) {
+    if (!e.is_string()) failType(key, "a list of texts", &e);
+    out.push_back(jsonString(e));
+  }
+  return out;
+}
+
+QStringList requiredTextList(const Json& map, const char* key) {
+  auto list = optionalTextList(map, key);
+  if (!list) failType(key, "a list of texts", nullptr);
+  return *list;
+}
+
 bool isInteger(const Json& value) { return value.is_number_integer(); }
 
 qint64 integerValue(const Json& value) {
@@ -121,6 +139,13 @@ std::optional<qint64> parseIntText(const QString& text) {
   }
   const qint64 magnitude = static_cast<qint64>(acc);
   return negative ? static_cast<qint64>(0 - acc) : magnitude;
+}
+
+std::optional<qint64> lenientIntegerFromJson(const Json* value) {
+  if (!value || value->is_null()) return std::nullopt;
+  if (isInteger(*value)) return integerValue(*value);
+  if (value->is_number_float()) return truncateToInt64(value->get<double>());
+  return parseIntText(textForm(*value));
 }
 
 std::optional<double> parseRealText(const QString& text) {

@@ -31,6 +31,10 @@ std::optional<double> optionalNumber(const Json& map, const char* key);
 // Integers only: 1.0 fails.
 std::optional<qint64> optionalInteger(const Json& map, const char* key);
 bool boolOr(const Json& map, const char* key, bool fallback);
+// A list whose elements are all texts; missing or null gives none, any other
+// value or element fails.
+std::optional<QStringList> optionalTextList(const Json& map, const char* key);
+QStringList requiredTextList(const Json& map, const char* key);
 
 bool isInteger(const Json& value);
 qint64 integerValue(const Json& value);  // of an integer (unsigned wraps to 64 bits)
@@ -39,6 +43,9 @@ qint64 truncateToInt64(double value);
 // Decimal, or hexadecimal after "0x", with an optional sign; surrounding
 // blanks ignored. None when the text does not parse or overflows.
 std::optional<qint64> parseIntText(const QString& text);
+// An integer kept, a real truncated, anything else parsed from its text form
+// by parseIntText; none for null or a text that does not parse. Never raises.
+std::optional<qint64> lenientIntegerFromJson(const Json* value);
 // Decimal real notation: optional sign, fraction and exponent.
 std::optional<double> parseRealText(const QString& text);
 // The value's text form: a text as it is, null as "null", others compact.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include <QString>
+#include <gtest/gtest.h>
+#include <ostream>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/ui_component.h"
@@ -37,6 +39,30 @@ inline std::string box(const std::string& type, const std::string& extra = {}) {
 inline std::string commonOut(const std::string& type, const std::string& style = "null") {
   return R"({"id":"c1","type":")" + type + R"(","x":1.0,"y":2.0,"width":30.0,"height":40.0,"zIndex":0,"style":)" +
          style;
+}
+
+// One read-then-write case: `out` is the golden compact text, or "FAIL" when
+// the read must raise a reader error.
+struct GoldenCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+inline void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::string goldenName(const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; }
+
+inline void checkGolden(const GoldenCase& c) {
+  if (c.out == "FAIL") {
+    EXPECT_THROW(roundTrip(c.in), ComponentError) << c.name;
+  } else {
+    std::string got;
+    EXPECT_NO_THROW(got = roundTrip(c.in)) << c.name;
+    EXPECT_EQ(got, c.out) << c.name;
+    // Writing is stable: the golden text reads back to itself.
+    if (got == c.out) EXPECT_EQ(roundTrip(c.out), c.out) << c.name << " (second trip)";
+  }
 }
 
 }  // namespace brelo::test
