@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 namespace {
 const char* const kActionItemDefaultLabel = "Action";
@@ -39,30 +39,30 @@ LayoutActionItem LayoutActionItem::copyWith(const LayoutActionItemChanges& c) co
 }
 
 LayoutActionItem LayoutActionItem::fromJson(const Json& map) {
-  const Json* labelValue = present(map, kLabel);
-  LayoutActionItem item(labelValue ? textForm(*labelValue) : QString::fromUtf8(kActionItemDefaultLabel));
-  if (const Json* o = present(map, kParameterOverrides); o && o->is_object()) item.parameterOverrides = *o;
-  item.openDeviceId = lenientIntegerFromJson(present(map, kOpenDeviceId));
+  const Json* labelValue = cj::present(map, ck::kLabel);
+  LayoutActionItem item(labelValue ? cj::textForm(*labelValue) : QString::fromUtf8(kActionItemDefaultLabel));
+  if (const Json* o = cj::present(map, ck::kParameterOverrides); o && o->is_object()) item.parameterOverrides = *o;
+  item.openDeviceId = cj::lenientIntegerFromJson(cj::present(map, ck::kOpenDeviceId));
   if (item.openDeviceId && *item.openDeviceId < 0) item.openDeviceId.reset();
-  item.commandId = optionalText(map, kCommandId);
-  item.macroId = optionalText(map, kMacroId);
-  item.targetPageId = optionalText(map, kTargetPageId);
-  item.setVariableId = optionalText(map, kSetVariableId);
-  if (const Json* v = present(map, kSetVariableValue)) item.setVariableValue = *v;
+  item.commandId = cj::optionalText(map, ck::kCommandId);
+  item.macroId = cj::optionalText(map, ck::kMacroId);
+  item.targetPageId = cj::optionalText(map, ck::kTargetPageId);
+  item.setVariableId = cj::optionalText(map, ck::kSetVariableId);
+  if (const Json* v = cj::present(map, ck::kSetVariableValue)) item.setVariableValue = *v;
   return item;
 }
 
 Json LayoutActionItem::toJson() const {
   const auto setText = [](const std::optional<QString>& v) { return v && !v->isEmpty(); };
   Json m = Json::object();
-  m[kLabel] = label.toStdString();
-  if (setText(commandId)) m[kCommandId] = commandId->toStdString();
-  if (setText(macroId)) m[kMacroId] = macroId->toStdString();
-  if (setText(targetPageId)) m[kTargetPageId] = targetPageId->toStdString();
-  if (openDeviceId && *openDeviceId >= 0) m[kOpenDeviceId] = static_cast<std::int64_t>(*openDeviceId);
-  if (!parameterOverrides->empty()) m[kParameterOverrides] = *parameterOverrides;
-  if (setText(setVariableId)) m[kSetVariableId] = setVariableId->toStdString();
-  if (!setVariableValue.isNull()) m[kSetVariableValue] = *setVariableValue;
+  m[ck::kLabel] = label.toStdString();
+  if (setText(commandId)) m[ck::kCommandId] = commandId->toStdString();
+  if (setText(macroId)) m[ck::kMacroId] = macroId->toStdString();
+  if (setText(targetPageId)) m[ck::kTargetPageId] = targetPageId->toStdString();
+  if (openDeviceId && *openDeviceId >= 0) m[ck::kOpenDeviceId] = static_cast<std::int64_t>(*openDeviceId);
+  if (!parameterOverrides->empty()) m[ck::kParameterOverrides] = *parameterOverrides;
+  if (setText(setVariableId)) m[ck::kSetVariableId] = setVariableId->toStdString();
+  if (!setVariableValue.isNull()) m[ck::kSetVariableValue] = *setVariableValue;
   return m;
 }
 

@@ -9,8 +9,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 // --- Errors -------------------------------------------------------------------
 
@@ -61,20 +61,20 @@ UIComponent::UIComponent(QString typeName, QString componentId, double x_, doubl
 UIComponent::~UIComponent() = default;
 
 void UIComponent::readZIndexAndStyle(const Json& map) {
-  zIndex = optionalInteger(map, kZIndex).value_or(0);
-  style = safeCastMap(present(map, kStyle));
+  zIndex = cj::optionalInteger(map, ck::kZIndex).value_or(0);
+  style = cj::safeCastMap(cj::present(map, ck::kStyle));
 }
 
 Json UIComponent::commonJson() const {
   Json m = Json::object();
-  m[kId] = id.toStdString();
-  m[kType] = type.toStdString();
-  m[kX] = x;
-  m[kY] = y;
-  m[kWidth] = width;
-  m[kHeight] = height;
-  m[kZIndex] = static_cast<std::int64_t>(zIndex);
-  m[kStyle] = *style;  // null when there is no style
+  m[ck::kId] = id.toStdString();
+  m[ck::kType] = type.toStdString();
+  m[ck::kX] = x;
+  m[ck::kY] = y;
+  m[ck::kWidth] = width;
+  m[ck::kHeight] = height;
+  m[ck::kZIndex] = static_cast<std::int64_t>(zIndex);
+  m[ck::kStyle] = *style;  // null when there is no style
   return m;
 }
 
@@ -86,27 +86,27 @@ constexpr double kPlaceholderDefaultWidth = 160.0;
 constexpr double kPlaceholderDefaultHeight = 48.0;
 
 double placeholderNumberOr(const Json& map, const char* key, double fallback) {
-  const Json* v = present(map, key);
+  const Json* v = cj::present(map, key);
   return v && v->is_number() ? v->get<double>() : fallback;
 }
 
 // The forgiving box reading of a placeholder: whatever the map holds, a
 // placeholder can be made from it.
 std::shared_ptr<PlaceholderComponent> placeholderWithBox(const Json& map) {
-  const Json* idValue = present(map, kId);
-  QString id = idValue ? textForm(*idValue)
+  const Json* idValue = cj::present(map, ck::kId);
+  QString id = idValue ? cj::textForm(*idValue)
                        : QStringLiteral("ph_") + QString::number(QDateTime::currentMSecsSinceEpoch());
-  auto p = std::make_shared<PlaceholderComponent>(std::move(id), placeholderNumberOr(map, kX, 0.0),
-                                                  placeholderNumberOr(map, kY, 0.0),
-                                                  placeholderNumberOr(map, kWidth, kPlaceholderDefaultWidth),
-                                                  placeholderNumberOr(map, kHeight, kPlaceholderDefaultHeight));
-  if (const Json* z = present(map, kZIndex)) {
-    if (isInteger(*z))
-      p->zIndex = integerValue(*z);
+  auto p = std::make_shared<PlaceholderComponent>(std::move(id), placeholderNumberOr(map, ck::kX, 0.0),
+                                                  placeholderNumberOr(map, ck::kY, 0.0),
+                                                  placeholderNumberOr(map, ck::kWidth, kPlaceholderDefaultWidth),
+                                                  placeholderNumberOr(map, ck::kHeight, kPlaceholderDefaultHeight));
+  if (const Json* z = cj::present(map, ck::kZIndex)) {
+    if (cj::isInteger(*z))
+      p->zIndex = cj::integerValue(*z);
     else if (z->is_number_float())
-      p->zIndex = truncateToInt64(z->get<double>());
+      p->zIndex = cj::truncateToInt64(z->get<double>());
   }
-  p->style = safeCastMap(present(map, kStyle));
+  p->style = cj::safeCastMap(cj::present(map, ck::kStyle));
   return p;
 }
 
@@ -129,8 +129,8 @@ std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(
   auto p = placeholderWithBox(map);
   if (originalType) {
     p->placeholderOriginalType = originalType;
-  } else if (const Json* t = present(map, kType)) {
-    p->placeholderOriginalType = textForm(*t);
+  } else if (const Json* t = cj::present(map, ck::kType)) {
+    p->placeholderOriginalType = cj::textForm(*t);
   }
   p->placeholderParseError = errorText;
   p->placeholderRaw = map.is_object() ? JsonValue(map) : JsonValue::emptyObject();
@@ -144,20 +144,20 @@ std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(
 
 std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromJson(const Json& map) {
   auto p = placeholderWithBox(map);
-  const Json* raw = present(map, kPlaceholderRaw);
+  const Json* raw = cj::present(map, ck::kPlaceholderRaw);
   p->placeholderRaw = raw && raw->is_object() ? JsonValue(*raw) : JsonValue::emptyObject();
-  p->placeholderOriginalType = optionalText(map, kPlaceholderOriginalType);
-  p->placeholderParseError = optionalText(map, kPlaceholderParseError);
+  p->placeholderOriginalType = cj::optionalText(map, ck::kPlaceholderOriginalType);
+  p->placeholderParseError = cj::optionalText(map, ck::kPlaceholderParseError);
   return p;
 }
 
 Json PlaceholderComponent::toJson() const {
   Json m = commonJson();
   if (placeholderOriginalType && !placeholderOriginalType->isEmpty())
-    m[kPlaceholderOriginalType] = placeholderOriginalType->toStdString();
+    m[ck::kPlaceholderOriginalType] = placeholderOriginalType->toStdString();
   if (placeholderParseError && !placeholderParseError->isEmpty())
-    m[kPlaceholderParseError] = placeholderParseError->toStdString();
-  m[kPlaceholderRaw] = *placeholderRaw;
+    m[ck::kPlaceholderParseError] = placeholderParseError->toStdString();
+  m[ck::kPlaceholderRaw] = *placeholderRaw;
   return m;
 }
 

@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 namespace {
 constexpr double kDropdownWithLabelDefaultWidth = 100.0;
@@ -21,28 +21,28 @@ DropdownComponent::DropdownComponent(QString id, double x, double y, double widt
     : UIComponent(ComponentTypes::kDropdown, std::move(id), x, y, width, height), options(std::move(options_)) {}
 
 std::shared_ptr<DropdownComponent> DropdownComponent::fromJson(const Json& map) {
-  auto d = std::make_shared<DropdownComponent>(requiredText(map, kId), requiredNumber(map, kX),
-                                               requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                               requiredNumber(map, kHeight), requiredTextList(map, kOptions));
+  auto d = std::make_shared<DropdownComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                               cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                               cj::requiredNumber(map, ck::kHeight), cj::requiredTextList(map, ck::kOptions));
   d->readZIndexAndStyle(map);
-  d->displayLabels = optionalTextList(map, kDisplayLabels);
-  d->variableId = optionalText(map, kVariableId);
-  d->commandId = optionalText(map, kCommandId);
-  d->groupIndexValues = readGroupIndexValues(map);
-  d->customValueMappings = readCustomValueMappingsLenient(map);
-  d->overrideCommandId = optionalText(map, kOverrideCommandId);
+  d->displayLabels = cj::optionalTextList(map, ck::kDisplayLabels);
+  d->variableId = cj::optionalText(map, ck::kVariableId);
+  d->commandId = cj::optionalText(map, ck::kCommandId);
+  d->groupIndexValues = cj::readGroupIndexValues(map);
+  d->customValueMappings = cj::readCustomValueMappingsLenient(map);
+  d->overrideCommandId = cj::optionalText(map, ck::kOverrideCommandId);
   return d;
 }
 
 Json DropdownComponent::toJson() const {
   Json m = commonJson();
-  m[kOptions] = stringListJson(options);
-  if (displayLabels) m[kDisplayLabels] = stringListJson(*displayLabels);
-  m[kVariableId] = textJson(variableId);
-  m[kCommandId] = textJson(commandId);
-  m[kGroupIndexValues] = groupIndexValuesJson(groupIndexValues);
-  m[kCustomValueMappings] = *customValueMappings;
-  m[kOverrideCommandId] = textJson(overrideCommandId);
+  m[ck::kOptions] = cj::stringListJson(options);
+  if (displayLabels) m[ck::kDisplayLabels] = cj::stringListJson(*displayLabels);
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kCommandId] = cj::textJson(commandId);
+  m[ck::kGroupIndexValues] = cj::groupIndexValuesJson(groupIndexValues);
+  m[ck::kCustomValueMappings] = *customValueMappings;
+  m[ck::kOverrideCommandId] = cj::textJson(overrideCommandId);
   return m;
 }
 
@@ -56,24 +56,24 @@ DropdownWithLabelComponent::DropdownWithLabelComponent(QString id, double x, dou
 
 std::shared_ptr<DropdownWithLabelComponent> DropdownWithLabelComponent::fromJson(const Json& map) {
   auto d = std::make_shared<DropdownWithLabelComponent>(
-      requiredText(map, kId), requiredNumber(map, kX), requiredNumber(map, kY),
-      numberOr(map, kWidth, kDropdownWithLabelDefaultWidth), numberOr(map, kHeight, kDropdownWithLabelDefaultHeight));
+      cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+      cj::numberOr(map, ck::kWidth, kDropdownWithLabelDefaultWidth), cj::numberOr(map, ck::kHeight, kDropdownWithLabelDefaultHeight));
   d->readZIndexAndStyle(map);
-  d->label = textOr(map, kLabel, QStringLiteral("Label"));
-  d->options = optionalTextList(map, kOptions).value_or(QStringList());
-  d->displayLabels = optionalTextList(map, kDisplayLabels);
-  d->variableId = optionalText(map, kVariableId);
-  d->commandId = optionalText(map, kCommandId);
-  d->macroId = optionalText(map, kMacroId);
-  d->groupIndexValues = readGroupIndexValues(map);
-  d->customValueMappings = readCustomValueMappingsLenient(map);
-  d->overrideCommandId = optionalText(map, kOverrideCommandId);
-  d->labelColor = colorFromJson(present(map, kLabelColor), kLabelColor);
-  d->backgroundColor = colorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  d->valueColor = colorFromJson(present(map, kValueColor), kValueColor);
-  d->shape = readButtonShape(map);
-  d->borderRadius = numberOr(map, kBorderRadius, 4.0);
-  const LabelTypography t = readTypography(map);
+  d->label = cj::textOr(map, ck::kLabel, QStringLiteral("Label"));
+  d->options = cj::optionalTextList(map, ck::kOptions).value_or(QStringList());
+  d->displayLabels = cj::optionalTextList(map, ck::kDisplayLabels);
+  d->variableId = cj::optionalText(map, ck::kVariableId);
+  d->commandId = cj::optionalText(map, ck::kCommandId);
+  d->macroId = cj::optionalText(map, ck::kMacroId);
+  d->groupIndexValues = cj::readGroupIndexValues(map);
+  d->customValueMappings = cj::readCustomValueMappingsLenient(map);
+  d->overrideCommandId = cj::optionalText(map, ck::kOverrideCommandId);
+  d->labelColor = cj::colorFromJson(cj::present(map, ck::kLabelColor), ck::kLabelColor);
+  d->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  d->valueColor = cj::colorFromJson(cj::present(map, ck::kValueColor), ck::kValueColor);
+  d->shape = cj::readButtonShape(map);
+  d->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
+  const LabelTypography t = cj::readTypography(map);
   d->fontSize = t.fontSize;
   d->bold = t.bold;
   d->italic = t.italic;
@@ -85,21 +85,21 @@ std::shared_ptr<DropdownWithLabelComponent> DropdownWithLabelComponent::fromJson
 
 Json DropdownWithLabelComponent::toJson() const {
   Json m = commonJson();
-  m[kLabel] = label.toStdString();
-  m[kOptions] = stringListJson(options);
-  if (displayLabels) m[kDisplayLabels] = stringListJson(*displayLabels);
-  m[kVariableId] = textJson(variableId);
-  m[kCommandId] = textJson(commandId);
-  m[kMacroId] = textJson(macroId);
-  m[kGroupIndexValues] = groupIndexValuesJson(groupIndexValues);
-  m[kCustomValueMappings] = *customValueMappings;
-  m[kOverrideCommandId] = textJson(overrideCommandId);
-  m[kLabelColor] = colorJson(labelColor);
-  m[kBackgroundColor] = colorJson(backgroundColor);
-  m[kValueColor] = colorJson(valueColor);
-  m[kShape] = buttonShapeName(shape).toStdString();
-  m[kBorderRadius] = borderRadius;
-  putTypographyJson(m, fontSize, bold, italic, underline, labelOutline, labelOutlineColor);
+  m[ck::kLabel] = label.toStdString();
+  m[ck::kOptions] = cj::stringListJson(options);
+  if (displayLabels) m[ck::kDisplayLabels] = cj::stringListJson(*displayLabels);
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kCommandId] = cj::textJson(commandId);
+  m[ck::kMacroId] = cj::textJson(macroId);
+  m[ck::kGroupIndexValues] = cj::groupIndexValuesJson(groupIndexValues);
+  m[ck::kCustomValueMappings] = *customValueMappings;
+  m[ck::kOverrideCommandId] = cj::textJson(overrideCommandId);
+  m[ck::kLabelColor] = cj::colorJson(labelColor);
+  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  m[ck::kValueColor] = cj::colorJson(valueColor);
+  m[ck::kShape] = buttonShapeName(shape).toStdString();
+  m[ck::kBorderRadius] = borderRadius;
+  cj::putTypographyJson(m, fontSize, bold, italic, underline, labelOutline, labelOutlineColor);
   return m;
 }
 
@@ -119,40 +119,40 @@ RadioGroupComponent::RadioGroupComponent(QString id, double x, double y, double 
 }
 
 std::shared_ptr<RadioGroupComponent> RadioGroupComponent::fromJson(const Json& map) {
-  const QString id = requiredText(map, kId);
-  const double x = requiredNumber(map, kX), y = requiredNumber(map, kY);
-  const double width = requiredNumber(map, kWidth), height = requiredNumber(map, kHeight);
-  QStringList options = requiredTextList(map, kOptions);
-  std::optional<QStringList> values = optionalTextList(map, kOptionValues);
+  const QString id = cj::requiredText(map, ck::kId);
+  const double x = cj::requiredNumber(map, ck::kX), y = cj::requiredNumber(map, ck::kY);
+  const double width = cj::requiredNumber(map, ck::kWidth), height = cj::requiredNumber(map, ck::kHeight);
+  QStringList options = cj::requiredTextList(map, ck::kOptions);
+  std::optional<QStringList> values = cj::optionalTextList(map, ck::kOptionValues);
   if (values) {
     if (values->size() > options.size()) values->resize(options.size());
     while (values->size() < options.size()) values->push_back(QString::number(values->size()));
   }
   auto r = std::make_shared<RadioGroupComponent>(id, x, y, width, height, std::move(options),
-                                                 requiredText(map, kVariableId), std::move(values));
+                                                 cj::requiredText(map, ck::kVariableId), std::move(values));
   r->readZIndexAndStyle(map);
-  r->shape = readButtonShape(map);
-  r->backgroundColor = strictColorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  r->borderRadius = numberOr(map, kBorderRadius, 4.0);
-  r->horizontal = boolOr(map, kHorizontal, true);
-  r->commandId = optionalText(map, kCommandId);
-  r->macroId = optionalText(map, kMacroId);
-  r->customValueMappings = readCustomValueMappingsStrict(map);
+  r->shape = cj::readButtonShape(map);
+  r->backgroundColor = cj::strictColorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  r->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
+  r->horizontal = cj::boolOr(map, ck::kHorizontal, true);
+  r->commandId = cj::optionalText(map, ck::kCommandId);
+  r->macroId = cj::optionalText(map, ck::kMacroId);
+  r->customValueMappings = cj::readCustomValueMappingsStrict(map);
   return r;
 }
 
 Json RadioGroupComponent::toJson() const {
   Json m = commonJson();
-  m[kOptions] = stringListJson(options);
-  m[kOptionValues] = stringListJson(optionValues);
-  m[kVariableId] = variableId.toStdString();
-  m[kShape] = buttonShapeName(shape).toStdString();
-  if (backgroundColor) m[kBackgroundColor] = colorJson(backgroundColor);
-  m[kBorderRadius] = borderRadius;
-  m[kHorizontal] = horizontal;
-  m[kCommandId] = textJson(commandId);
-  m[kMacroId] = textJson(macroId);
-  m[kCustomValueMappings] = *customValueMappings;
+  m[ck::kOptions] = cj::stringListJson(options);
+  m[ck::kOptionValues] = cj::stringListJson(optionValues);
+  m[ck::kVariableId] = variableId.toStdString();
+  m[ck::kShape] = buttonShapeName(shape).toStdString();
+  if (backgroundColor) m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  m[ck::kBorderRadius] = borderRadius;
+  m[ck::kHorizontal] = horizontal;
+  m[ck::kCommandId] = cj::textJson(commandId);
+  m[ck::kMacroId] = cj::textJson(macroId);
+  m[ck::kCustomValueMappings] = *customValueMappings;
   return m;
 }
 

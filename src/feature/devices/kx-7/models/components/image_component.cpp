@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 namespace {
 
@@ -16,24 +16,24 @@ namespace {
 std::optional<Argb> imageTintFromJson(const Json* v) {
   if (!v) return std::nullopt;
   qint64 value = 0;
-  if (isInteger(*v))
-    value = integerValue(*v);
+  if (cj::isInteger(*v))
+    value = cj::integerValue(*v);
   else if (v->is_number_float())
-    value = truncateToInt64(v->get<double>());
+    value = cj::truncateToInt64(v->get<double>());
   else
     return std::nullopt;
   return static_cast<Argb>(static_cast<quint64>(value) & 0xFFFFFFFFu);
 }
 
 std::optional<ImageCrop> imageCropFromJson(const Json& map) {
-  if (const Json* nested = present(map, kCrop); nested && nested->is_object()) {
+  if (const Json* nested = cj::present(map, ck::kCrop); nested && nested->is_object()) {
     const ImageCrop crop = ImageCrop::fromJson(*nested);
     return crop.isFull() ? std::nullopt : std::optional<ImageCrop>(crop);
   }
-  const auto cx = optionalNumber(map, kCropX);
-  const auto cy = optionalNumber(map, kCropY);
-  const auto cw = optionalNumber(map, kCropWidth);
-  const auto ch = optionalNumber(map, kCropHeight);
+  const auto cx = cj::optionalNumber(map, ck::kCropX);
+  const auto cy = cj::optionalNumber(map, ck::kCropY);
+  const auto cw = cj::optionalNumber(map, ck::kCropWidth);
+  const auto ch = cj::optionalNumber(map, ck::kCropHeight);
   if (!cx && !cy && !cw && !ch) return std::nullopt;
   const auto crop = ImageCrop::normalize(cx.value_or(0.0), cy.value_or(0.0), cw.value_or(1.0), ch.value_or(1.0));
   if (!crop || crop->isFull()) return std::nullopt;
@@ -89,46 +89,46 @@ std::shared_ptr<ImageComponent> ImageComponent::copyWithLayout(const ImageLayout
 }
 
 std::shared_ptr<ImageComponent> ImageComponent::fromJson(const Json& map) {
-  auto img = std::make_shared<ImageComponent>(requiredText(map, kId), requiredNumber(map, kX), requiredNumber(map, kY),
-                                              requiredNumber(map, kWidth), requiredNumber(map, kHeight),
-                                              textOr(map, kImagePath, QString()), false);
+  auto img = std::make_shared<ImageComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+                                              cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight),
+                                              cj::textOr(map, ck::kImagePath, QString()), false);
   img->readZIndexAndStyle(map);
-  img->imageSource = parseImageSource(present(map, kImageSource), img->imagePath);
-  img->fit = parseImageFit(present(map, kFit));
-  img->alignment = parseImageAlignment(present(map, kAlignment));
-  img->scale = numberOr(map, kScale, 1.0);
-  img->focalX = numberOr(map, kFocalX, 0.5);
-  img->focalY = numberOr(map, kFocalY, 0.5);
-  img->opacity = numberOr(map, kOpacity, 1.0);
-  img->tintStrength = numberOr(map, kTintStrength, 0.0);
-  img->borderRadius = numberOr(map, kBorderRadius, 0.0);
-  img->aspectRatio = optionalNumber(map, kAspectRatio);
-  img->grayscale = boolOr(map, kGrayscale, false);
-  img->lockAspectRatio = boolOr(map, kLockAspectRatio, false);
-  img->locked = boolOr(map, kLocked, false);
-  img->tintColor = imageTintFromJson(present(map, kTintColor));
+  img->imageSource = parseImageSource(cj::present(map, ck::kImageSource), img->imagePath);
+  img->fit = parseImageFit(cj::present(map, ck::kFit));
+  img->alignment = parseImageAlignment(cj::present(map, ck::kAlignment));
+  img->scale = cj::numberOr(map, ck::kScale, 1.0);
+  img->focalX = cj::numberOr(map, ck::kFocalX, 0.5);
+  img->focalY = cj::numberOr(map, ck::kFocalY, 0.5);
+  img->opacity = cj::numberOr(map, ck::kOpacity, 1.0);
+  img->tintStrength = cj::numberOr(map, ck::kTintStrength, 0.0);
+  img->borderRadius = cj::numberOr(map, ck::kBorderRadius, 0.0);
+  img->aspectRatio = cj::optionalNumber(map, ck::kAspectRatio);
+  img->grayscale = cj::boolOr(map, ck::kGrayscale, false);
+  img->lockAspectRatio = cj::boolOr(map, ck::kLockAspectRatio, false);
+  img->locked = cj::boolOr(map, ck::kLocked, false);
+  img->tintColor = imageTintFromJson(cj::present(map, ck::kTintColor));
   img->crop = imageCropFromJson(map);
   return img;
 }
 
 Json ImageComponent::toJson() const {
   Json m = commonJson();
-  m[kImagePath] = imagePath.toStdString();
-  m[kImageSource] = imageSourceName(imageSource).toStdString();
-  m[kFit] = imageFitName(fit).toStdString();
-  if (alignment != ImageAlignment::center) m[kAlignment] = imageAlignmentName(alignment).toStdString();
-  if (scale != 1.0) m[kScale] = scale;
-  if (focalX != 0.5) m[kFocalX] = focalX;
-  if (focalY != 0.5) m[kFocalY] = focalY;
-  if (const auto c = activeCrop()) m[kCrop] = c->toJson();
-  if (opacity != 1.0) m[kOpacity] = opacity;
-  if (grayscale) m[kGrayscale] = true;
-  if (tintColor) m[kTintColor] = colorJson(tintColor);
-  if (tintStrength > 0.0) m[kTintStrength] = tintStrength;
-  if (borderRadius > 0.0) m[kBorderRadius] = borderRadius;
-  if (lockAspectRatio) m[kLockAspectRatio] = true;
-  if (aspectRatio) m[kAspectRatio] = *aspectRatio;
-  if (locked) m[kLocked] = true;
+  m[ck::kImagePath] = imagePath.toStdString();
+  m[ck::kImageSource] = imageSourceName(imageSource).toStdString();
+  m[ck::kFit] = imageFitName(fit).toStdString();
+  if (alignment != ImageAlignment::center) m[ck::kAlignment] = imageAlignmentName(alignment).toStdString();
+  if (scale != 1.0) m[ck::kScale] = scale;
+  if (focalX != 0.5) m[ck::kFocalX] = focalX;
+  if (focalY != 0.5) m[ck::kFocalY] = focalY;
+  if (const auto c = activeCrop()) m[ck::kCrop] = c->toJson();
+  if (opacity != 1.0) m[ck::kOpacity] = opacity;
+  if (grayscale) m[ck::kGrayscale] = true;
+  if (tintColor) m[ck::kTintColor] = cj::colorJson(tintColor);
+  if (tintStrength > 0.0) m[ck::kTintStrength] = tintStrength;
+  if (borderRadius > 0.0) m[ck::kBorderRadius] = borderRadius;
+  if (lockAspectRatio) m[ck::kLockAspectRatio] = true;
+  if (aspectRatio) m[ck::kAspectRatio] = *aspectRatio;
+  if (locked) m[ck::kLocked] = true;
   return m;
 }
 

@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 // --- Page-jump button -----------------------------------------------------------------
 
@@ -16,33 +16,33 @@ PageJumpButtonComponent::PageJumpButtonComponent(QString id, std::optional<QStri
     : UIComponent(ComponentTypes::kPageJumpButton, std::move(id), x, y, width, height), text(std::move(text_)) {}
 
 std::shared_ptr<PageJumpButtonComponent> PageJumpButtonComponent::fromJson(const Json& map) {
-  auto b = std::make_shared<PageJumpButtonComponent>(requiredText(map, kId), std::nullopt, requiredNumber(map, kX),
-                                                     requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                                     requiredNumber(map, kHeight));
+  auto b = std::make_shared<PageJumpButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
+                                                     cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                     cj::requiredNumber(map, ck::kHeight));
   b->readZIndexAndStyle(map);
-  b->text = optionalText(map, kText);
-  b->icon = readIcon(map);
-  b->targetPageId = optionalText(map, kTargetPageId);
-  b->macroId = optionalText(map, kMacroId);
-  b->buttonType = readButtonType(map);
-  b->backgroundColor = colorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  b->shape = readButtonShape(map);
-  b->borderRadius = numberOr(map, kBorderRadius, 4.0);
-  static_cast<LabelTypography&>(*b) = readTypography(map);
+  b->text = cj::optionalText(map, ck::kText);
+  b->icon = cj::readIcon(map);
+  b->targetPageId = cj::optionalText(map, ck::kTargetPageId);
+  b->macroId = cj::optionalText(map, ck::kMacroId);
+  b->buttonType = cj::readButtonType(map);
+  b->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  b->shape = cj::readButtonShape(map);
+  b->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
+  static_cast<LabelTypography&>(*b) = cj::readTypography(map);
   return b;
 }
 
 Json PageJumpButtonComponent::toJson() const {
   Json m = commonJson();
-  m[kText] = textJson(text);
-  m[kIcon] = iconJson(icon);
-  m[kTargetPageId] = textJson(targetPageId);
-  m[kMacroId] = textJson(macroId);
-  m[kButtonType] = buttonTypeName(buttonType).toStdString();
-  m[kBackgroundColor] = colorJson(backgroundColor);
-  m[kShape] = buttonShapeName(shape).toStdString();
-  m[kBorderRadius] = borderRadius;
-  putTypographyJson(m, static_cast<const LabelTypography&>(*this));
+  m[ck::kText] = cj::textJson(text);
+  m[ck::kIcon] = cj::iconJson(icon);
+  m[ck::kTargetPageId] = cj::textJson(targetPageId);
+  m[ck::kMacroId] = cj::textJson(macroId);
+  m[ck::kButtonType] = buttonTypeName(buttonType).toStdString();
+  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  m[ck::kShape] = buttonShapeName(shape).toStdString();
+  m[ck::kBorderRadius] = borderRadius;
+  cj::putTypographyJson(m, static_cast<const LabelTypography&>(*this));
   return m;
 }
 
@@ -53,26 +53,26 @@ PageJumpDropdownComponent::PageJumpDropdownComponent(QString id, std::optional<Q
     : UIComponent(ComponentTypes::kPageJumpDropdown, std::move(id), x, y, width, height), label(std::move(label_)) {}
 
 std::shared_ptr<PageJumpDropdownComponent> PageJumpDropdownComponent::fromJson(const Json& map) {
-  auto d = std::make_shared<PageJumpDropdownComponent>(requiredText(map, kId), std::nullopt, requiredNumber(map, kX),
-                                                       requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                                       requiredNumber(map, kHeight));
+  auto d = std::make_shared<PageJumpDropdownComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
+                                                       cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                       cj::requiredNumber(map, ck::kHeight));
   d->readZIndexAndStyle(map);
-  if (const Json* ids = present(map, kPageIds); ids && ids->is_array()) {
+  if (const Json* ids = cj::present(map, ck::kPageIds); ids && ids->is_array()) {
     for (const Json& e : *ids) {
-      const QString text = textForm(e);  // a null element gives "null"
+      const QString text = cj::textForm(e);  // a null element gives "null"
       if (!text.isEmpty()) d->pageIds.push_back(text);
     }
   }
-  d->label = optionalText(map, kLabel);
-  d->macroId = optionalText(map, kMacroId);
+  d->label = cj::optionalText(map, ck::kLabel);
+  d->macroId = cj::optionalText(map, ck::kMacroId);
   return d;
 }
 
 Json PageJumpDropdownComponent::toJson() const {
   Json m = commonJson();
-  if (label && !label->isEmpty()) m[kLabel] = label->toStdString();
-  m[kMacroId] = textJson(macroId);
-  if (!pageIds.isEmpty()) m[kPageIds] = stringListJson(pageIds);
+  if (label && !label->isEmpty()) m[ck::kLabel] = label->toStdString();
+  m[ck::kMacroId] = cj::textJson(macroId);
+  if (!pageIds.isEmpty()) m[ck::kPageIds] = cj::stringListJson(pageIds);
   return m;
 }
 
@@ -83,31 +83,31 @@ DevicePanelButtonComponent::DevicePanelButtonComponent(QString id, std::optional
     : UIComponent(ComponentTypes::kDevicePanelButton, std::move(id), x, y, width, height), text(std::move(text_)) {}
 
 std::shared_ptr<DevicePanelButtonComponent> DevicePanelButtonComponent::fromJson(const Json& map) {
-  auto b = std::make_shared<DevicePanelButtonComponent>(requiredText(map, kId), std::nullopt, requiredNumber(map, kX),
-                                                        requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                                        requiredNumber(map, kHeight));
+  auto b = std::make_shared<DevicePanelButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
+                                                        cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                        cj::requiredNumber(map, ck::kHeight));
   b->readZIndexAndStyle(map);
-  b->text = optionalText(map, kText);
-  b->icon = readIcon(map);
-  b->targetDeviceId = lenientIntegerFromJson(present(map, kTargetDeviceId));
-  b->buttonType = readButtonType(map);
-  b->backgroundColor = colorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  b->shape = readButtonShape(map);
-  b->borderRadius = numberOr(map, kBorderRadius, 4.0);
-  static_cast<LabelTypography&>(*b) = readTypography(map);
+  b->text = cj::optionalText(map, ck::kText);
+  b->icon = cj::readIcon(map);
+  b->targetDeviceId = cj::lenientIntegerFromJson(cj::present(map, ck::kTargetDeviceId));
+  b->buttonType = cj::readButtonType(map);
+  b->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  b->shape = cj::readButtonShape(map);
+  b->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
+  static_cast<LabelTypography&>(*b) = cj::readTypography(map);
   return b;
 }
 
 Json DevicePanelButtonComponent::toJson() const {
   Json m = commonJson();
-  m[kText] = textJson(text);
-  m[kIcon] = iconJson(icon);
-  m[kTargetDeviceId] = targetDeviceId ? Json(static_cast<std::int64_t>(*targetDeviceId)) : Json(nullptr);
-  m[kButtonType] = buttonTypeName(buttonType).toStdString();
-  m[kBackgroundColor] = colorJson(backgroundColor);
-  m[kShape] = buttonShapeName(shape).toStdString();
-  m[kBorderRadius] = borderRadius;
-  putTypographyJson(m, static_cast<const LabelTypography&>(*this));
+  m[ck::kText] = cj::textJson(text);
+  m[ck::kIcon] = cj::iconJson(icon);
+  m[ck::kTargetDeviceId] = targetDeviceId ? Json(static_cast<std::int64_t>(*targetDeviceId)) : Json(nullptr);
+  m[ck::kButtonType] = buttonTypeName(buttonType).toStdString();
+  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  m[ck::kShape] = buttonShapeName(shape).toStdString();
+  m[ck::kBorderRadius] = borderRadius;
+  cj::putTypographyJson(m, static_cast<const LabelTypography&>(*this));
   return m;
 }
 

@@ -8,8 +8,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 // --- Table ------------------------------------------------------------------------------
 
@@ -39,25 +39,25 @@ void StreamUrlTable::remove(const QString& key) {
 
 namespace {
 
-QString rtspUrlText(const Json& v) { return v.is_null() ? QString() : textForm(v); }
+QString rtspUrlText(const Json& v) { return v.is_null() ? QString() : cj::textForm(v); }
 
-// The newest key that is present wins, even when its value is unusable.
+// The newest key that is cj::present wins, even when its value is unusable.
 StreamUrlTable rtspStreamTableFromJson(const Json& map) {
   StreamUrlTable table;
-  if (const Json* byValue = present(map, kStreamUrlByValue)) {
+  if (const Json* byValue = cj::present(map, ck::kStreamUrlByValue)) {
     if (byValue->is_object())
       for (auto it = byValue->begin(); it != byValue->end(); ++it)
         table.insert(QString::fromStdString(it.key()), rtspUrlText(*it));
     return table;
   }
-  if (const Json* urls = present(map, kStreamUrls)) {
+  if (const Json* urls = cj::present(map, ck::kStreamUrls)) {
     if (urls->is_array()) {
       qsizetype i = 0;
       for (const Json& e : *urls) table.insert(QString::number(i++), rtspUrlText(e));
     }
     return table;
   }
-  if (const auto single = optionalText(map, kRtspUrl)) table.insert(QStringLiteral("0"), *single);
+  if (const auto single = cj::optionalText(map, ck::kRtspUrl)) table.insert(QStringLiteral("0"), *single);
   return table;
 }
 
@@ -99,20 +99,20 @@ std::shared_ptr<RTSPComponent> RTSPComponent::copyWithLayout(const RtspLayoutCha
 
 std::shared_ptr<RTSPComponent> RTSPComponent::fromJson(const Json& map) {
   StreamUrlTable table = rtspStreamTableFromJson(map);
-  auto r = std::make_shared<RTSPComponent>(requiredText(map, kId), requiredNumber(map, kX), requiredNumber(map, kY),
-                                           requiredNumber(map, kWidth), requiredNumber(map, kHeight),
+  auto r = std::make_shared<RTSPComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+                                           cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight),
                                            std::move(table));
   r->readZIndexAndStyle(map);
-  r->variableId = optionalText(map, kVariableId);
-  r->tapActions = LayoutActionItem::listFromJson(present(map, kTapActions));
-  r->tapTrigger = textOr(map, kTapTrigger, QString::fromUtf8(kRtspTapTriggerFullArea));
-  r->mpvOptions = textOr(map, kMpvOptions, QString());
-  r->fit = parseImageFit(present(map, kFit));
-  r->lockAspectRatio = boolOr(map, kLockAspectRatio, false);
-  r->locked = boolOr(map, kLocked, false);
-  r->aspectRatio = optionalNumber(map, kAspectRatio);
-  r->sourceWidth = optionalNumber(map, kSourceWidth);
-  r->sourceHeight = optionalNumber(map, kSourceHeight);
+  r->variableId = cj::optionalText(map, ck::kVariableId);
+  r->tapActions = LayoutActionItem::listFromJson(cj::present(map, ck::kTapActions));
+  r->tapTrigger = cj::textOr(map, ck::kTapTrigger, QString::fromUtf8(kRtspTapTriggerFullArea));
+  r->mpvOptions = cj::textOr(map, ck::kMpvOptions, QString());
+  r->fit = parseImageFit(cj::present(map, ck::kFit));
+  r->lockAspectRatio = cj::boolOr(map, ck::kLockAspectRatio, false);
+  r->locked = cj::boolOr(map, ck::kLocked, false);
+  r->aspectRatio = cj::optionalNumber(map, ck::kAspectRatio);
+  r->sourceWidth = cj::optionalNumber(map, ck::kSourceWidth);
+  r->sourceHeight = cj::optionalNumber(map, ck::kSourceHeight);
   return r;
 }
 
@@ -120,17 +120,17 @@ Json RTSPComponent::toJson() const {
   Json m = commonJson();
   Json table = Json::object();
   for (const auto& [key, url] : streamUrlByValue.entries()) table[key.toStdString()] = url.toStdString();
-  m[kStreamUrlByValue] = std::move(table);
-  if (variableId) m[kVariableId] = variableId->toStdString();
-  if (!tapActions.isEmpty()) m[kTapActions] = LayoutActionItem::listToJson(tapActions);
-  if (tapTrigger != QLatin1String(kRtspTapTriggerFullArea)) m[kTapTrigger] = tapTrigger.toStdString();
-  if (!mpvOptions.trimmed().isEmpty()) m[kMpvOptions] = mpvOptions.toStdString();
-  if (fit != ImageFit::cover) m[kFit] = imageFitName(fit).toStdString();
-  if (lockAspectRatio) m[kLockAspectRatio] = true;
-  if (aspectRatio) m[kAspectRatio] = *aspectRatio;
-  if (locked) m[kLocked] = true;
-  if (sourceWidth) m[kSourceWidth] = *sourceWidth;
-  if (sourceHeight) m[kSourceHeight] = *sourceHeight;
+  m[ck::kStreamUrlByValue] = std::move(table);
+  if (variableId) m[ck::kVariableId] = variableId->toStdString();
+  if (!tapActions.isEmpty()) m[ck::kTapActions] = LayoutActionItem::listToJson(tapActions);
+  if (tapTrigger != QLatin1String(kRtspTapTriggerFullArea)) m[ck::kTapTrigger] = tapTrigger.toStdString();
+  if (!mpvOptions.trimmed().isEmpty()) m[ck::kMpvOptions] = mpvOptions.toStdString();
+  if (fit != ImageFit::cover) m[ck::kFit] = imageFitName(fit).toStdString();
+  if (lockAspectRatio) m[ck::kLockAspectRatio] = true;
+  if (aspectRatio) m[ck::kAspectRatio] = *aspectRatio;
+  if (locked) m[ck::kLocked] = true;
+  if (sourceWidth) m[ck::kSourceWidth] = *sourceWidth;
+  if (sourceHeight) m[ck::kSourceHeight] = *sourceHeight;
   return m;
 }
 

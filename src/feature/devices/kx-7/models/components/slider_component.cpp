@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 namespace {
 
@@ -16,17 +16,17 @@ QStringList sliderLevelsFromJson(const Json* v) {
   QStringList out;
   if (!v || !v->is_array()) return out;
   for (const Json& e : *v) {
-    const QString text = textForm(e);
+    const QString text = cj::textForm(e);
     if (!text.isEmpty()) out.push_back(text);
   }
   return out;
 }
 
 std::optional<qint64> sliderTruncatedInteger(const Json& map, const char* key) {
-  const auto n = optionalNumber(map, key);
+  const auto n = cj::optionalNumber(map, key);
   if (!n) return std::nullopt;
-  const Json* v = present(map, key);
-  return isInteger(*v) ? integerValue(*v) : truncateToInt64(*n);
+  const Json* v = cj::present(map, key);
+  return cj::isInteger(*v) ? cj::integerValue(*v) : cj::truncateToInt64(*n);
 }
 
 }  // namespace
@@ -50,66 +50,66 @@ std::shared_ptr<SliderComponent> SliderComponent::copyWithLayout(const Component
 }
 
 std::shared_ptr<SliderComponent> SliderComponent::fromJson(const Json& map) {
-  JsonValue mappings = readCustomValueMappingsLenient(map);
-  QStringList levels = sliderLevelsFromJson(present(map, kLevels));
-  auto s = std::make_shared<SliderComponent>(requiredText(map, kId), requiredNumber(map, kX), requiredNumber(map, kY),
-                                             requiredNumber(map, kWidth), requiredNumber(map, kHeight));
+  JsonValue mappings = cj::readCustomValueMappingsLenient(map);
+  QStringList levels = sliderLevelsFromJson(cj::present(map, ck::kLevels));
+  auto s = std::make_shared<SliderComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+                                             cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   s->readZIndexAndStyle(map);
   s->customValueMappings = std::move(mappings);
   s->levels = std::move(levels);
-  s->min = numberOr(map, kMin, 0.0);
-  s->max = numberOr(map, kMax, 100.0);
-  s->step = numberOr(map, kStep, 1.0);
-  s->label = optionalText(map, kLabel);
-  s->variableId = optionalText(map, kVariableId);
-  s->commandId = optionalText(map, kCommandId);
-  s->macroId = optionalText(map, kMacroId);
-  s->showValue = boolOr(map, kShowValue, true);
-  s->commandOnDragEnd = boolOr(map, kCommandOnDragEnd, true);
+  s->min = cj::numberOr(map, ck::kMin, 0.0);
+  s->max = cj::numberOr(map, ck::kMax, 100.0);
+  s->step = cj::numberOr(map, ck::kStep, 1.0);
+  s->label = cj::optionalText(map, ck::kLabel);
+  s->variableId = cj::optionalText(map, ck::kVariableId);
+  s->commandId = cj::optionalText(map, ck::kCommandId);
+  s->macroId = cj::optionalText(map, ck::kMacroId);
+  s->showValue = cj::boolOr(map, ck::kShowValue, true);
+  s->commandOnDragEnd = cj::boolOr(map, ck::kCommandOnDragEnd, true);
   s->liveCommandDebounceMs = clampSliderLiveCommandDebounceMs(
-      sliderTruncatedInteger(map, kLiveCommandDebounceMs).value_or(kSliderLiveCommandDebounceDefaultMs));
-  s->vertical = boolOr(map, kVertical, false);
-  s->valueMode = parseSliderValueMode(present(map, kValueMode));
-  s->curveType = parseSliderCurveType(present(map, kCurveType));
-  s->valueSuffix = optionalText(map, kValueSuffix);
-  s->valueDecimals = sliderTruncatedInteger(map, kValueDecimals);
-  s->backgroundColor = colorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  s->activeTrackColor = colorFromJson(present(map, kActiveTrackColor), kActiveTrackColor);
-  s->inactiveTrackColor = colorFromJson(present(map, kInactiveTrackColor), kInactiveTrackColor);
-  s->thumbColor = colorFromJson(present(map, kThumbColor), kThumbColor);
-  s->labelColor = colorFromJson(present(map, kLabelColor), kLabelColor);
-  s->valueColor = colorFromJson(present(map, kValueColor), kValueColor);
-  s->borderRadius = numberOr(map, kBorderRadius, 4.0);
+      sliderTruncatedInteger(map, ck::kLiveCommandDebounceMs).value_or(kSliderLiveCommandDebounceDefaultMs));
+  s->vertical = cj::boolOr(map, ck::kVertical, false);
+  s->valueMode = parseSliderValueMode(cj::present(map, ck::kValueMode));
+  s->curveType = parseSliderCurveType(cj::present(map, ck::kCurveType));
+  s->valueSuffix = cj::optionalText(map, ck::kValueSuffix);
+  s->valueDecimals = sliderTruncatedInteger(map, ck::kValueDecimals);
+  s->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  s->activeTrackColor = cj::colorFromJson(cj::present(map, ck::kActiveTrackColor), ck::kActiveTrackColor);
+  s->inactiveTrackColor = cj::colorFromJson(cj::present(map, ck::kInactiveTrackColor), ck::kInactiveTrackColor);
+  s->thumbColor = cj::colorFromJson(cj::present(map, ck::kThumbColor), ck::kThumbColor);
+  s->labelColor = cj::colorFromJson(cj::present(map, ck::kLabelColor), ck::kLabelColor);
+  s->valueColor = cj::colorFromJson(cj::present(map, ck::kValueColor), ck::kValueColor);
+  s->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
   return s;
 }
 
 Json SliderComponent::toJson() const {
   Json m = commonJson();
-  m[kMin] = min;
-  m[kMax] = max;
-  m[kStep] = step;
-  if (label && !label->isEmpty()) m[kLabel] = label->toStdString();
-  m[kVariableId] = textJson(variableId);
-  m[kCommandId] = textJson(commandId);
-  m[kMacroId] = textJson(macroId);
-  m[kCustomValueMappings] = *customValueMappings;
-  m[kShowValue] = showValue;
-  m[kCommandOnDragEnd] = commandOnDragEnd;
+  m[ck::kMin] = min;
+  m[ck::kMax] = max;
+  m[ck::kStep] = step;
+  if (label && !label->isEmpty()) m[ck::kLabel] = label->toStdString();
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kCommandId] = cj::textJson(commandId);
+  m[ck::kMacroId] = cj::textJson(macroId);
+  m[ck::kCustomValueMappings] = *customValueMappings;
+  m[ck::kShowValue] = showValue;
+  m[ck::kCommandOnDragEnd] = commandOnDragEnd;
   if (liveCommandDebounceMs != kSliderLiveCommandDebounceDefaultMs)
-    m[kLiveCommandDebounceMs] = static_cast<std::int64_t>(liveCommandDebounceMs);
-  m[kVertical] = vertical;
-  m[kValueMode] = sliderValueModeName(valueMode).toStdString();
-  if (!levels.isEmpty()) m[kLevels] = stringListJson(levels);
-  m[kCurveType] = sliderCurveTypeName(curveType).toStdString();
-  if (valueSuffix && !valueSuffix->isEmpty()) m[kValueSuffix] = valueSuffix->toStdString();
-  if (valueDecimals) m[kValueDecimals] = static_cast<std::int64_t>(*valueDecimals);
+    m[ck::kLiveCommandDebounceMs] = static_cast<std::int64_t>(liveCommandDebounceMs);
+  m[ck::kVertical] = vertical;
+  m[ck::kValueMode] = sliderValueModeName(valueMode).toStdString();
+  if (!levels.isEmpty()) m[ck::kLevels] = cj::stringListJson(levels);
+  m[ck::kCurveType] = sliderCurveTypeName(curveType).toStdString();
+  if (valueSuffix && !valueSuffix->isEmpty()) m[ck::kValueSuffix] = valueSuffix->toStdString();
+  if (valueDecimals) m[ck::kValueDecimals] = static_cast<std::int64_t>(*valueDecimals);
   const std::pair<const char*, const std::optional<Argb>*> colors[] = {
-      {kBackgroundColor, &backgroundColor}, {kActiveTrackColor, &activeTrackColor},
-      {kInactiveTrackColor, &inactiveTrackColor}, {kThumbColor, &thumbColor},
-      {kLabelColor, &labelColor}, {kValueColor, &valueColor}};
+      {ck::kBackgroundColor, &backgroundColor}, {ck::kActiveTrackColor, &activeTrackColor},
+      {ck::kInactiveTrackColor, &inactiveTrackColor}, {ck::kThumbColor, &thumbColor},
+      {ck::kLabelColor, &labelColor}, {ck::kValueColor, &valueColor}};
   for (const auto& [key, color] : colors)
-    if (*color) m[key] = colorJson(*color);
-  if (borderRadius != 4.0) m[kBorderRadius] = borderRadius;
+    if (*color) m[key] = cj::colorJson(*color);
+  if (borderRadius != 4.0) m[ck::kBorderRadius] = borderRadius;
   return m;
 }
 

@@ -6,8 +6,8 @@
 
 namespace brelo {
 
-using namespace component_json;
-using namespace ComponentKeys;
+namespace cj = component_json;
+namespace ck = ComponentKeys;
 
 namespace {
 
@@ -58,9 +58,9 @@ ToggleButtonComponent::ToggleButtonComponent(QString id, double x, double y, dou
       commandIdsOnEdge(std::move(edgeIds)) {}
 
 std::shared_ptr<ToggleButtonComponent> ToggleButtonComponent::fromJson(const Json& map) {
-  QStringList labels = parseStringList(present(map, kStateLabels));
-  QStringList values = parseStringList(present(map, kStateValues));
-  QList<std::optional<QString>> edgeIds = parseNullableStringList(present(map, kCommandIdsOnEdge));
+  QStringList labels = cj::parseStringList(cj::present(map, ck::kStateLabels));
+  QStringList values = cj::parseStringList(cj::present(map, ck::kStateValues));
+  QList<std::optional<QString>> edgeIds = cj::parseNullableStringList(cj::present(map, ck::kCommandIdsOnEdge));
   if (labels.isEmpty()) labels = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
   if (values.isEmpty())
     for (qsizetype i = 0; i < labels.size(); ++i) values.push_back(toggleIndexText(i));
@@ -69,9 +69,9 @@ std::shared_ptr<ToggleButtonComponent> ToggleButtonComponent::fromJson(const Jso
   if (values.size() > n) values.resize(n);
   while (edgeIds.size() < n) edgeIds.push_back(std::nullopt);
   if (edgeIds.size() > n) edgeIds.resize(n);
-  QList<std::optional<qint64>> background = parseNullableArgbList(present(map, kStateBackgroundArgb));
-  QList<std::optional<qint64>> foreground = parseNullableArgbList(present(map, kStateForegroundArgb));
-  const bool pressAndHold = boolOr(map, kPressAndHold, false);
+  QList<std::optional<qint64>> background = cj::parseNullableArgbList(cj::present(map, ck::kStateBackgroundArgb));
+  QList<std::optional<qint64>> foreground = cj::parseNullableArgbList(cj::present(map, ck::kStateForegroundArgb));
+  const bool pressAndHold = cj::boolOr(map, ck::kPressAndHold, false);
   if (pressAndHold) {
     auto clamped = clampToggleButtonPressAndHold(edgeIds, labels, values, background, foreground);
     edgeIds = std::move(clamped.commandIdsOnEdge);
@@ -80,38 +80,38 @@ std::shared_ptr<ToggleButtonComponent> ToggleButtonComponent::fromJson(const Jso
     labels = std::move(clamped.stateLabels);
     values = std::move(clamped.stateValues);
   }
-  auto t = std::make_shared<ToggleButtonComponent>(requiredText(map, kId), requiredNumber(map, kX),
-                                                   requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                                   requiredNumber(map, kHeight), std::move(labels),
+  auto t = std::make_shared<ToggleButtonComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                                   cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                   cj::requiredNumber(map, ck::kHeight), std::move(labels),
                                                    std::move(values), std::move(edgeIds));
   t->readZIndexAndStyle(map);
   t->pressAndHold = pressAndHold;
   t->stateBackgroundArgb = std::move(background);
   t->stateForegroundArgb = std::move(foreground);
-  t->variableId = optionalText(map, kVariableId);
-  t->customValueMappings = readCustomValueMappingsStrict(map);
-  t->backgroundColor = colorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  t->foregroundColor = colorFromJson(present(map, kForegroundColor), kForegroundColor);
-  t->fontSize = fontSizeFromJson(present(map, kFontSize));
-  t->bold = boolOr(map, kBold, false);
-  t->italic = boolOr(map, kItalic, false);
-  t->underline = boolOr(map, kUnderline, false);
+  t->variableId = cj::optionalText(map, ck::kVariableId);
+  t->customValueMappings = cj::readCustomValueMappingsStrict(map);
+  t->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  t->foregroundColor = cj::colorFromJson(cj::present(map, ck::kForegroundColor), ck::kForegroundColor);
+  t->fontSize = cj::fontSizeFromJson(cj::present(map, ck::kFontSize));
+  t->bold = cj::boolOr(map, ck::kBold, false);
+  t->italic = cj::boolOr(map, ck::kItalic, false);
+  t->underline = cj::boolOr(map, ck::kUnderline, false);
   return t;
 }
 
 Json ToggleButtonComponent::toJson() const {
   Json m = commonJson();
-  m[kStateLabels] = stringListJson(stateLabels);
-  m[kStateValues] = stringListJson(stateValues);
-  m[kCommandIdsOnEdge] = nullableStringListJson(commandIdsOnEdge);
-  m[kVariableId] = textJson(variableId);
-  m[kCustomValueMappings] = *customValueMappings;
-  if (pressAndHold) m[kPressAndHold] = true;
-  if (backgroundColor) m[kBackgroundColor] = colorJson(backgroundColor);
-  if (foregroundColor) m[kForegroundColor] = colorJson(foregroundColor);
-  if (toggleAnySet(stateBackgroundArgb)) m[kStateBackgroundArgb] = nullableIntListJson(stateBackgroundArgb);
-  if (toggleAnySet(stateForegroundArgb)) m[kStateForegroundArgb] = nullableIntListJson(stateForegroundArgb);
-  putTypographyJson(m, fontSize, bold, italic, underline);
+  m[ck::kStateLabels] = cj::stringListJson(stateLabels);
+  m[ck::kStateValues] = cj::stringListJson(stateValues);
+  m[ck::kCommandIdsOnEdge] = cj::nullableStringListJson(commandIdsOnEdge);
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kCustomValueMappings] = *customValueMappings;
+  if (pressAndHold) m[ck::kPressAndHold] = true;
+  if (backgroundColor) m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  if (foregroundColor) m[ck::kForegroundColor] = cj::colorJson(foregroundColor);
+  if (toggleAnySet(stateBackgroundArgb)) m[ck::kStateBackgroundArgb] = cj::nullableIntListJson(stateBackgroundArgb);
+  if (toggleAnySet(stateForegroundArgb)) m[ck::kStateForegroundArgb] = cj::nullableIntListJson(stateForegroundArgb);
+  cj::putTypographyJson(m, fontSize, bold, italic, underline);
   return m;
 }
 
@@ -126,35 +126,35 @@ ToggleGroupComponent::ToggleGroupComponent(QString id, double x, double y, doubl
       selectCommandIds(std::move(commandIds)) {}
 
 std::shared_ptr<ToggleGroupComponent> ToggleGroupComponent::fromJson(const Json& map) {
-  QStringList labels = parseStringList(present(map, kLabels));
-  QStringList values = parseStringList(present(map, kStateValues));
-  QList<std::optional<QString>> commandIds = parseNullableStringList(present(map, kSelectCommandIds));
+  QStringList labels = cj::parseStringList(cj::present(map, ck::kLabels));
+  QStringList values = cj::parseStringList(cj::present(map, ck::kStateValues));
+  QList<std::optional<QString>> commandIds = cj::parseNullableStringList(cj::present(map, ck::kSelectCommandIds));
   if (labels.isEmpty()) labels = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
   if (values.isEmpty())
     for (qsizetype i = 0; i < labels.size(); ++i) values.push_back(toggleIndexText(i));
-  alignTripleLists(labels, values, commandIds);
+  cj::alignTripleLists(labels, values, commandIds);
   if (labels.size() < 2) {
     labels.push_back(QStringLiteral("2"));
     values.push_back(QStringLiteral("1"));
     commandIds.push_back(std::nullopt);
   }
-  auto g = std::make_shared<ToggleGroupComponent>(requiredText(map, kId), requiredNumber(map, kX),
-                                                  requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                                  requiredNumber(map, kHeight), std::move(labels), std::move(values),
+  auto g = std::make_shared<ToggleGroupComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                                  cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                  cj::requiredNumber(map, ck::kHeight), std::move(labels), std::move(values),
                                                   std::move(commandIds));
   g->readZIndexAndStyle(map);
-  g->variableId = optionalText(map, kVariableId);
-  g->customValueMappings = readCustomValueMappingsStrict(map);
+  g->variableId = cj::optionalText(map, ck::kVariableId);
+  g->customValueMappings = cj::readCustomValueMappingsStrict(map);
   return g;
 }
 
 Json ToggleGroupComponent::toJson() const {
   Json m = commonJson();
-  m[kLabels] = stringListJson(labels);
-  m[kStateValues] = stringListJson(stateValues);
-  m[kSelectCommandIds] = nullableStringListJson(selectCommandIds);
-  m[kVariableId] = textJson(variableId);
-  m[kCustomValueMappings] = *customValueMappings;
+  m[ck::kLabels] = cj::stringListJson(labels);
+  m[ck::kStateValues] = cj::stringListJson(stateValues);
+  m[ck::kSelectCommandIds] = cj::nullableStringListJson(selectCommandIds);
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kCustomValueMappings] = *customValueMappings;
   return m;
 }
 
@@ -164,37 +164,37 @@ TextComponent::TextComponent(QString id, QString text_, double x, double y, doub
     : UIComponent(ComponentTypes::kText, std::move(id), x, y, width, height), text(std::move(text_)) {}
 
 std::shared_ptr<TextComponent> TextComponent::fromJson(const Json& map) {
-  auto t = std::make_shared<TextComponent>(requiredText(map, kId), QString(), requiredNumber(map, kX),
-                                           requiredNumber(map, kY), requiredNumber(map, kWidth),
-                                           requiredNumber(map, kHeight));
+  auto t = std::make_shared<TextComponent>(cj::requiredText(map, ck::kId), QString(), cj::requiredNumber(map, ck::kX),
+                                           cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                           cj::requiredNumber(map, ck::kHeight));
   t->readZIndexAndStyle(map);
-  t->text = requiredText(map, kText);
-  t->variableId = optionalText(map, kVariableId);
-  t->fontSize = optionalNumber(map, kFontSize);
-  t->color = strictColorFromJson(present(map, kColor), kColor);
-  t->alignment = textOr(map, kAlignment, QStringLiteral("left"));
-  t->borderColor = strictColorFromJson(present(map, kBorderColor), kBorderColor);
-  t->backgroundColor = strictColorFromJson(present(map, kBackgroundColor), kBackgroundColor);
-  t->bold = boolOr(map, kBold, false);
-  t->italic = boolOr(map, kItalic, false);
-  t->underline = boolOr(map, kUnderline, false);
-  t->strikethrough = boolOr(map, kStrikethrough, false);
+  t->text = cj::requiredText(map, ck::kText);
+  t->variableId = cj::optionalText(map, ck::kVariableId);
+  t->fontSize = cj::optionalNumber(map, ck::kFontSize);
+  t->color = cj::strictColorFromJson(cj::present(map, ck::kColor), ck::kColor);
+  t->alignment = cj::textOr(map, ck::kAlignment, QStringLiteral("left"));
+  t->borderColor = cj::strictColorFromJson(cj::present(map, ck::kBorderColor), ck::kBorderColor);
+  t->backgroundColor = cj::strictColorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  t->bold = cj::boolOr(map, ck::kBold, false);
+  t->italic = cj::boolOr(map, ck::kItalic, false);
+  t->underline = cj::boolOr(map, ck::kUnderline, false);
+  t->strikethrough = cj::boolOr(map, ck::kStrikethrough, false);
   return t;
 }
 
 Json TextComponent::toJson() const {
   Json m = commonJson();
-  m[kText] = text.toStdString();
-  m[kVariableId] = textJson(variableId);
-  m[kFontSize] = fontSize ? Json(*fontSize) : Json(nullptr);
-  m[kColor] = colorJson(color);
-  m[kAlignment] = alignment.toStdString();
-  m[kBorderColor] = colorJson(borderColor);
-  m[kBackgroundColor] = colorJson(backgroundColor);
-  m[kBold] = bold;
-  m[kItalic] = italic;
-  m[kUnderline] = underline;
-  m[kStrikethrough] = strikethrough;
+  m[ck::kText] = text.toStdString();
+  m[ck::kVariableId] = cj::textJson(variableId);
+  m[ck::kFontSize] = fontSize ? Json(*fontSize) : Json(nullptr);
+  m[ck::kColor] = cj::colorJson(color);
+  m[ck::kAlignment] = alignment.toStdString();
+  m[ck::kBorderColor] = cj::colorJson(borderColor);
+  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
+  m[ck::kBold] = bold;
+  m[ck::kItalic] = italic;
+  m[ck::kUnderline] = underline;
+  m[ck::kStrikethrough] = strikethrough;
   return m;
 }
 
