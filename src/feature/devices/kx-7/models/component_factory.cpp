@@ -80,8 +80,8 @@ ComponentPtr materializePlaceholderAs(const PlaceholderComponent& ph, const QStr
   } else if (is(kRadioGroup)) {
     made = std::make_shared<RadioGroupComponent>(id, x, y, w, h, ab, id);
   } else if (is(kToggleButton)) {
-    made = std::make_shared<ToggleButtonComponent>(id, x, y, w, h, QStringList{QStringLiteral("Off"), QStringLiteral("On")},
-                                                   zeroOne, twoNones);
+    made = std::make_shared<ToggleButtonComponent>(
+        id, x, y, w, h, QStringList{QStringLiteral("Off"), QStringLiteral("On")}, zeroOne, twoNones);
   } else if (is(kToggleGroup)) {
     made = std::make_shared<ToggleGroupComponent>(id, x, y, w, h, ab, zeroOne, twoNones);
   } else if (is(kImage)) {

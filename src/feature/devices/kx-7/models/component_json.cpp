@@ -1,9 +1,8 @@
 #include "feature/devices/kx-7/models/component_json.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
-
-#include <QRegularExpression>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/component_keys.h"
@@ -122,8 +121,8 @@ std::optional<qint64> parseIntText(const QString& text) {
   quint64 acc = 0;
   // Decimal texts must fit a signed 64-bit integer; hexadecimal ones may use
   // all 64 bits.
-  const quint64 limit = base == 16 ? std::numeric_limits<quint64>::max()
-                                   : (negative ? quint64(1) << 63 : (quint64(1) << 63) - 1);
+  const quint64 limit =
+      base == 16 ? std::numeric_limits<quint64>::max() : (negative ? quint64(1) << 63 : (quint64(1) << 63) - 1);
   for (; pos < t.size(); ++pos) {
     const char16_t c = t[pos].unicode();
     int d = -1;
@@ -191,7 +190,8 @@ std::optional<double> fontSizeFromJson(const Json* value) {
   const QString text = textForm(*value);
   const auto parsed = parseRealText(text);
   if (!parsed)
-    throw ComponentFormatError(QStringLiteral("Format error: \"fontSize\" is not a number: %1").arg(text).toStdString());
+    throw ComponentFormatError(
+        QStringLiteral("Format error: \"fontSize\" is not a number: %1").arg(text).toStdString());
   return parsed;
 }
 

@@ -3,11 +3,10 @@
 // readers raise ComponentTypeError for a value of the wrong kind and
 // ComponentFormatError for a text that does not parse; a missing key and a
 // null value mean the same thing throughout.
-#include <optional>
-
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "common/json_fwd.h"
 #include "feature/devices/kx-7/models/json_value.h"

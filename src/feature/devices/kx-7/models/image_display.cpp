@@ -1,9 +1,8 @@
 #include "feature/devices/kx-7/models/image_display.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <cstring>
-
-#include <QHashFunctions>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/component_json.h"
@@ -16,9 +15,9 @@ namespace {
 constexpr ImageFit kImageFits[] = {ImageFit::cover,     ImageFit::contain,   ImageFit::fill, ImageFit::fitWidth,
                                    ImageFit::fitHeight, ImageFit::scaleDown, ImageFit::none};
 constexpr ImageAlignment kImageAlignments[] = {
-    ImageAlignment::center,      ImageAlignment::topLeft,    ImageAlignment::topCenter,
-    ImageAlignment::topRight,    ImageAlignment::centerLeft, ImageAlignment::centerRight,
-    ImageAlignment::bottomLeft,  ImageAlignment::bottomCenter, ImageAlignment::bottomRight};
+    ImageAlignment::center,     ImageAlignment::topLeft,      ImageAlignment::topCenter,
+    ImageAlignment::topRight,   ImageAlignment::centerLeft,   ImageAlignment::centerRight,
+    ImageAlignment::bottomLeft, ImageAlignment::bottomCenter, ImageAlignment::bottomRight};
 
 constexpr double kCropFullEpsilon = 0.000001;
 constexpr double kCropMinSize = 0.0001;
@@ -65,7 +64,9 @@ QString imageAlignmentName(ImageAlignment value) {
 }
 
 QString imageFitText(ImageFit value) { return QStringLiteral("ImageFit.") + imageFitName(value); }
-QString imageAlignmentText(ImageAlignment value) { return QStringLiteral("ImageAlignment.") + imageAlignmentName(value); }
+QString imageAlignmentText(ImageAlignment value) {
+  return QStringLiteral("ImageAlignment.") + imageAlignmentName(value);
+}
 
 ImageFit parseImageFit(const Json* value) {
   if (!value || value->is_null()) return ImageFit::cover;

@@ -1,11 +1,10 @@
 #pragma once
 // How a picture sits in its box: fit, alignment and the crop window. Shared
 // by the image and stream preview components and the image cache.
-#include <optional>
-#include <utility>
-
 #include <QString>
 #include <QtGlobal>
+#include <optional>
+#include <utility>
 
 #include "common/json_fwd.h"
 

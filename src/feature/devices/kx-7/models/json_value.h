@@ -11,7 +11,7 @@ namespace brelo {
 
 class JsonValue {
  public:
-  JsonValue();  // null
+  JsonValue();                   // null
   JsonValue(const Json& value);  // NOLINT: implicit on purpose, a box of a value
   JsonValue(Json&& value);       // NOLINT
   JsonValue(const JsonValue& other);

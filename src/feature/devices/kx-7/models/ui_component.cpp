@@ -16,7 +16,9 @@ namespace ck = ComponentKeys;
 
 QString ComponentError::textForm() const { return QString::fromUtf8(what()); }
 
-QString UnknownComponentTypeError::textForm() const { return QStringLiteral("Exception: ") + QString::fromUtf8(what()); }
+QString UnknownComponentTypeError::textForm() const {
+  return QStringLiteral("Exception: ") + QString::fromUtf8(what());
+}
 
 QString componentErrorText(const std::exception& error) {
   if (const auto* e = dynamic_cast<const ComponentError*>(&error)) return e->textForm();
@@ -40,9 +42,9 @@ QString buttonShapeName(ButtonShape value) {
 }
 
 const std::vector<LayoutIcon>& layoutIconConstants() {
-  static const std::vector<LayoutIcon> icons = {LayoutIcon::radioButtonChecked, LayoutIcon::textFields,
-                                                LayoutIcon::arrowDropDown,      LayoutIcon::toggleOn,
-                                                LayoutIcon::image,              LayoutIcon::videocam};
+  static const std::vector<LayoutIcon> icons = {
+      LayoutIcon::radioButtonChecked, LayoutIcon::textFields, LayoutIcon::arrowDropDown,
+      LayoutIcon::toggleOn,           LayoutIcon::image,      LayoutIcon::videocam};
   return icons;
 }
 
@@ -94,8 +96,8 @@ double placeholderNumberOr(const Json& map, const char* key, double fallback) {
 // placeholder can be made from it.
 std::shared_ptr<PlaceholderComponent> placeholderWithBox(const Json& map) {
   const Json* idValue = cj::present(map, ck::kId);
-  QString id = idValue ? cj::textForm(*idValue)
-                       : QStringLiteral("ph_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+  QString id =
+      idValue ? cj::textForm(*idValue) : QStringLiteral("ph_") + QString::number(QDateTime::currentMSecsSinceEpoch());
   auto p = std::make_shared<PlaceholderComponent>(std::move(id), placeholderNumberOr(map, ck::kX, 0.0),
                                                   placeholderNumberOr(map, ck::kY, 0.0),
                                                   placeholderNumberOr(map, ck::kWidth, kPlaceholderDefaultWidth),
@@ -112,9 +114,8 @@ std::shared_ptr<PlaceholderComponent> placeholderWithBox(const Json& map) {
 
 }  // namespace
 
-PlaceholderComponent::PlaceholderComponent(QString id, double x, double y, double width, double height,
-                                           qint64 zIndex_, JsonValue style_,
-                                           std::optional<QString> originalType,
+PlaceholderComponent::PlaceholderComponent(QString id, double x, double y, double width, double height, qint64 zIndex_,
+                                           JsonValue style_, std::optional<QString> originalType,
                                            std::optional<QString> parseError, JsonValue raw)
     : UIComponent(ComponentTypes::kPlaceholder, std::move(id), x, y, width, height),
       placeholderOriginalType(std::move(originalType)),
@@ -124,8 +125,9 @@ PlaceholderComponent::PlaceholderComponent(QString id, double x, double y, doubl
   style = std::move(style_);
 }
 
-std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(
-    const Json& map, const std::optional<QString>& originalType, const QString& errorText) {
+std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(const Json& map,
+                                                                             const std::optional<QString>& originalType,
+                                                                             const QString& errorText) {
   auto p = placeholderWithBox(map);
   if (originalType) {
     p->placeholderOriginalType = originalType;
@@ -137,8 +139,9 @@ std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(
   return p;
 }
 
-std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(
-    const Json& map, const std::optional<QString>& originalType, const std::exception& error) {
+std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(const Json& map,
+                                                                             const std::optional<QString>& originalType,
+                                                                             const std::exception& error) {
   return fromParseFailure(map, originalType, componentErrorText(error));
 }
 

@@ -2,16 +2,15 @@
 // The base of every layout component, the vocabulary the component types
 // share, the placeholder that keeps an unreadable component whole, and the
 // component factory.
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include <QList>
-#include <QString>
-#include <QStringList>
 
 #include "common/json_fwd.h"
 #include "feature/devices/kx-7/models/json_value.h"

@@ -14,9 +14,9 @@ ButtonComponent::ButtonComponent(QString id, std::optional<QString> text, double
     : UIComponent(ComponentTypes::kButton, std::move(id), x, y, width, height), text(std::move(text)) {}
 
 std::shared_ptr<ButtonComponent> ButtonComponent::fromJson(const Json& map) {
-  auto b = std::make_shared<ButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
-                                             cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                             cj::requiredNumber(map, ck::kHeight));
+  auto b = std::make_shared<ButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt,
+                                             cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+                                             cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   b->readZIndexAndStyle(map);
   b->text = cj::optionalText(map, ck::kText);
   b->icon = cj::readIcon(map);

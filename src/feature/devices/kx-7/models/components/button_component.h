@@ -1,9 +1,8 @@
 #pragma once
 // The plain push button of a layout page.
+#include <QString>
 #include <memory>
 #include <optional>
-
-#include <QString>
 
 #include "feature/devices/kx-7/models/ui_component.h"
 

@@ -16,14 +16,14 @@ constexpr double kDropdownWithLabelDefaultHeight = 50.0;
 
 // --- Dropdown ---------------------------------------------------------------------
 
-DropdownComponent::DropdownComponent(QString id, double x, double y, double width, double height,
-                                     QStringList options_)
+DropdownComponent::DropdownComponent(QString id, double x, double y, double width, double height, QStringList options_)
     : UIComponent(ComponentTypes::kDropdown, std::move(id), x, y, width, height), options(std::move(options_)) {}
 
 std::shared_ptr<DropdownComponent> DropdownComponent::fromJson(const Json& map) {
   auto d = std::make_shared<DropdownComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
                                                cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                               cj::requiredNumber(map, ck::kHeight), cj::requiredTextList(map, ck::kOptions));
+                                               cj::requiredNumber(map, ck::kHeight),
+                                               cj::requiredTextList(map, ck::kOptions));
   d->readZIndexAndStyle(map);
   d->displayLabels = cj::optionalTextList(map, ck::kDisplayLabels);
   d->variableId = cj::optionalText(map, ck::kVariableId);
@@ -57,7 +57,8 @@ DropdownWithLabelComponent::DropdownWithLabelComponent(QString id, double x, dou
 std::shared_ptr<DropdownWithLabelComponent> DropdownWithLabelComponent::fromJson(const Json& map) {
   auto d = std::make_shared<DropdownWithLabelComponent>(
       cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
-      cj::numberOr(map, ck::kWidth, kDropdownWithLabelDefaultWidth), cj::numberOr(map, ck::kHeight, kDropdownWithLabelDefaultHeight));
+      cj::numberOr(map, ck::kWidth, kDropdownWithLabelDefaultWidth),
+      cj::numberOr(map, ck::kHeight, kDropdownWithLabelDefaultHeight));
   d->readZIndexAndStyle(map);
   d->label = cj::textOr(map, ck::kLabel, QStringLiteral("Label"));
   d->options = cj::optionalTextList(map, ck::kOptions).value_or(QStringList());

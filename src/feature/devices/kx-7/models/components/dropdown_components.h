@@ -1,11 +1,10 @@
 #pragma once
 // The selection controls: plain dropdown, dropdown with a caption, and the
 // radio group.
-#include <memory>
-#include <optional>
-
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 #include "feature/devices/kx-7/models/ui_component.h"
 

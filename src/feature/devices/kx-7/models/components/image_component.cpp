@@ -42,8 +42,7 @@ std::optional<ImageCrop> imageCropFromJson(const Json& map) {
 
 }  // namespace
 
-ImageComponent::ImageComponent(QString id, double x, double y, double width, double height, QString path,
-                               bool locked_)
+ImageComponent::ImageComponent(QString id, double x, double y, double width, double height, QString path, bool locked_)
     : UIComponent(ComponentTypes::kImage, std::move(id), x, y, width, height),
       imagePath(std::move(path)),
       locked(locked_) {}
@@ -89,8 +88,9 @@ std::shared_ptr<ImageComponent> ImageComponent::copyWithLayout(const ImageLayout
 }
 
 std::shared_ptr<ImageComponent> ImageComponent::fromJson(const Json& map) {
-  auto img = std::make_shared<ImageComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
-                                              cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight),
+  auto img = std::make_shared<ImageComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                              cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                              cj::requiredNumber(map, ck::kHeight),
                                               cj::textOr(map, ck::kImagePath, QString()), false);
   img->readZIndexAndStyle(map);
   img->imageSource = parseImageSource(cj::present(map, ck::kImageSource), img->imagePath);

@@ -1,9 +1,8 @@
 #pragma once
 // A picture on a layout page: an asset of the application or an online image.
+#include <QString>
 #include <memory>
 #include <optional>
-
-#include <QString>
 
 #include "feature/devices/kx-7/models/image_display.h"
 #include "feature/devices/kx-7/models/image_source.h"
@@ -14,30 +13,30 @@ namespace brelo {
 // Arguments of ImageComponent::copyWithLayout; a clear flag wins over a value
 // given in the same call.
 struct ImageLayoutChanges {
-  std::optional<double> x;
-  std::optional<double> y;
-  std::optional<double> width;
-  std::optional<double> height;
-  std::optional<qint64> zIndex;
-  std::optional<QString> imagePath;
-  std::optional<ImageSource> imageSource;
-  std::optional<ImageFit> fit;
-  std::optional<ImageAlignment> alignment;
-  std::optional<double> scale;
-  std::optional<double> focalX;
-  std::optional<double> focalY;
-  std::optional<ImageCrop> crop;
+  std::optional<double> x = std::nullopt;
+  std::optional<double> y = std::nullopt;
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  std::optional<qint64> zIndex = std::nullopt;
+  std::optional<QString> imagePath = std::nullopt;
+  std::optional<ImageSource> imageSource = std::nullopt;
+  std::optional<ImageFit> fit = std::nullopt;
+  std::optional<ImageAlignment> alignment = std::nullopt;
+  std::optional<double> scale = std::nullopt;
+  std::optional<double> focalX = std::nullopt;
+  std::optional<double> focalY = std::nullopt;
+  std::optional<ImageCrop> crop = std::nullopt;
   bool clearCrop = false;
-  std::optional<double> opacity;
-  std::optional<bool> grayscale;
-  std::optional<Argb> tintColor;
+  std::optional<double> opacity = std::nullopt;
+  std::optional<bool> grayscale = std::nullopt;
+  std::optional<Argb> tintColor = std::nullopt;
   bool clearTintColor = false;
-  std::optional<double> tintStrength;
-  std::optional<double> borderRadius;
-  std::optional<bool> lockAspectRatio;
-  std::optional<double> aspectRatio;
+  std::optional<double> tintStrength = std::nullopt;
+  std::optional<double> borderRadius = std::nullopt;
+  std::optional<bool> lockAspectRatio = std::nullopt;
+  std::optional<double> aspectRatio = std::nullopt;
   bool clearAspectRatio = false;
-  std::optional<bool> locked;
+  std::optional<bool> locked = std::nullopt;
 };
 
 class ImageComponent : public UIComponent {

@@ -16,9 +16,9 @@ PageJumpButtonComponent::PageJumpButtonComponent(QString id, std::optional<QStri
     : UIComponent(ComponentTypes::kPageJumpButton, std::move(id), x, y, width, height), text(std::move(text_)) {}
 
 std::shared_ptr<PageJumpButtonComponent> PageJumpButtonComponent::fromJson(const Json& map) {
-  auto b = std::make_shared<PageJumpButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
-                                                     cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                                     cj::requiredNumber(map, ck::kHeight));
+  auto b = std::make_shared<PageJumpButtonComponent>(
+      cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+      cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   b->readZIndexAndStyle(map);
   b->text = cj::optionalText(map, ck::kText);
   b->icon = cj::readIcon(map);
@@ -53,9 +53,9 @@ PageJumpDropdownComponent::PageJumpDropdownComponent(QString id, std::optional<Q
     : UIComponent(ComponentTypes::kPageJumpDropdown, std::move(id), x, y, width, height), label(std::move(label_)) {}
 
 std::shared_ptr<PageJumpDropdownComponent> PageJumpDropdownComponent::fromJson(const Json& map) {
-  auto d = std::make_shared<PageJumpDropdownComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
-                                                       cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                                       cj::requiredNumber(map, ck::kHeight));
+  auto d = std::make_shared<PageJumpDropdownComponent>(
+      cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+      cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   d->readZIndexAndStyle(map);
   if (const Json* ids = cj::present(map, ck::kPageIds); ids && ids->is_array()) {
     for (const Json& e : *ids) {
@@ -83,9 +83,9 @@ DevicePanelButtonComponent::DevicePanelButtonComponent(QString id, std::optional
     : UIComponent(ComponentTypes::kDevicePanelButton, std::move(id), x, y, width, height), text(std::move(text_)) {}
 
 std::shared_ptr<DevicePanelButtonComponent> DevicePanelButtonComponent::fromJson(const Json& map) {
-  auto b = std::make_shared<DevicePanelButtonComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
-                                                        cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                                        cj::requiredNumber(map, ck::kHeight));
+  auto b = std::make_shared<DevicePanelButtonComponent>(
+      cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+      cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   b->readZIndexAndStyle(map);
   b->text = cj::optionalText(map, ck::kText);
   b->icon = cj::readIcon(map);

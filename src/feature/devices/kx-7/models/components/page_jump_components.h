@@ -1,11 +1,10 @@
 #pragma once
 // The controls that take the user elsewhere: page-jump button and dropdown,
 // and the button that opens another device's panel.
-#include <memory>
-#include <optional>
-
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 #include "feature/devices/kx-7/models/ui_component.h"
 
@@ -30,8 +29,7 @@ class PageJumpButtonComponent : public UIComponent, public LabelTypography {
 
 class PageJumpDropdownComponent : public UIComponent {
  public:
-  PageJumpDropdownComponent(QString id, std::optional<QString> label, double x, double y, double width,
-                            double height);
+  PageJumpDropdownComponent(QString id, std::optional<QString> label, double x, double y, double width, double height);
 
   std::optional<QString> label;
   std::optional<QString> macroId;
@@ -43,8 +41,7 @@ class PageJumpDropdownComponent : public UIComponent {
 
 class DevicePanelButtonComponent : public UIComponent, public LabelTypography {
  public:
-  DevicePanelButtonComponent(QString id, std::optional<QString> text, double x, double y, double width,
-                             double height);
+  DevicePanelButtonComponent(QString id, std::optional<QString> text, double x, double y, double width, double height);
 
   std::optional<QString> text;
   std::optional<LayoutIcon> icon;

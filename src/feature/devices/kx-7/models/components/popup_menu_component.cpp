@@ -14,9 +14,9 @@ PopupMenuComponent::PopupMenuComponent(QString id, std::optional<QString> label_
     : UIComponent(ComponentTypes::kPopupMenu, std::move(id), x, y, width, height), label(std::move(label_)) {}
 
 std::shared_ptr<PopupMenuComponent> PopupMenuComponent::fromJson(const Json& map) {
-  auto p = std::make_shared<PopupMenuComponent>(cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX),
-                                                cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                                cj::requiredNumber(map, ck::kHeight));
+  auto p = std::make_shared<PopupMenuComponent>(
+      cj::requiredText(map, ck::kId), std::nullopt, cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
+      cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
   p->readZIndexAndStyle(map);
   p->label = cj::optionalText(map, ck::kLabel);
   p->items = LayoutActionItem::listFromJson(cj::present(map, ck::kItems));

@@ -1,10 +1,9 @@
 #pragma once
 // A button that runs its only action item, or offers its items in a menu.
-#include <memory>
-#include <optional>
-
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 #include "feature/devices/kx-7/models/layout_action_item.h"
 #include "feature/devices/kx-7/models/ui_component.h"

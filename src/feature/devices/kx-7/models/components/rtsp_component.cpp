@@ -99,9 +99,9 @@ std::shared_ptr<RTSPComponent> RTSPComponent::copyWithLayout(const RtspLayoutCha
 
 std::shared_ptr<RTSPComponent> RTSPComponent::fromJson(const Json& map) {
   StreamUrlTable table = rtspStreamTableFromJson(map);
-  auto r = std::make_shared<RTSPComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
-                                           cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight),
-                                           std::move(table));
+  auto r = std::make_shared<RTSPComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                           cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                           cj::requiredNumber(map, ck::kHeight), std::move(table));
   r->readZIndexAndStyle(map);
   r->variableId = cj::optionalText(map, ck::kVariableId);
   r->tapActions = LayoutActionItem::listFromJson(cj::present(map, ck::kTapActions));

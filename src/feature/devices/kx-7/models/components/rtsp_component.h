@@ -1,12 +1,11 @@
 #pragma once
 // A live stream preview whose address can follow a layout variable.
+#include <QList>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <QList>
-#include <QString>
 
 #include "feature/devices/kx-7/models/image_display.h"
 #include "feature/devices/kx-7/models/layout_action_item.h"
@@ -37,25 +36,25 @@ class StreamUrlTable {
 
 // Arguments of RTSPComponent::copyWithLayout.
 struct RtspLayoutChanges {
-  std::optional<double> x;
-  std::optional<double> y;
-  std::optional<double> width;
-  std::optional<double> height;
-  std::optional<qint64> zIndex;
-  std::optional<JsonValue> style;
-  std::optional<StreamUrlTable> streamUrlByValue;
-  std::optional<QString> variableId;  // taken only with setVariableId
+  std::optional<double> x = std::nullopt;
+  std::optional<double> y = std::nullopt;
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  std::optional<qint64> zIndex = std::nullopt;
+  std::optional<JsonValue> style = std::nullopt;
+  std::optional<StreamUrlTable> streamUrlByValue = std::nullopt;
+  std::optional<QString> variableId = std::nullopt;  // taken only with setVariableId
   bool setVariableId = false;
-  std::optional<QList<LayoutActionItem>> tapActions;
-  std::optional<QString> tapTrigger;
-  std::optional<QString> mpvOptions;
-  std::optional<ImageFit> fit;
-  std::optional<bool> lockAspectRatio;
-  std::optional<double> aspectRatio;
+  std::optional<QList<LayoutActionItem>> tapActions = std::nullopt;
+  std::optional<QString> tapTrigger = std::nullopt;
+  std::optional<QString> mpvOptions = std::nullopt;
+  std::optional<ImageFit> fit = std::nullopt;
+  std::optional<bool> lockAspectRatio = std::nullopt;
+  std::optional<double> aspectRatio = std::nullopt;
   bool clearAspectRatio = false;
-  std::optional<bool> locked;
-  std::optional<double> sourceWidth;
-  std::optional<double> sourceHeight;
+  std::optional<bool> locked = std::nullopt;
+  std::optional<double> sourceWidth = std::nullopt;
+  std::optional<double> sourceHeight = std::nullopt;
 };
 
 class RTSPComponent : public UIComponent {

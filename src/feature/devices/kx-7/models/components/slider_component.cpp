@@ -52,8 +52,9 @@ std::shared_ptr<SliderComponent> SliderComponent::copyWithLayout(const Component
 std::shared_ptr<SliderComponent> SliderComponent::fromJson(const Json& map) {
   JsonValue mappings = cj::readCustomValueMappingsLenient(map);
   QStringList levels = sliderLevelsFromJson(cj::present(map, ck::kLevels));
-  auto s = std::make_shared<SliderComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX), cj::requiredNumber(map, ck::kY),
-                                             cj::requiredNumber(map, ck::kWidth), cj::requiredNumber(map, ck::kHeight));
+  auto s = std::make_shared<SliderComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                             cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                             cj::requiredNumber(map, ck::kHeight));
   s->readZIndexAndStyle(map);
   s->customValueMappings = std::move(mappings);
   s->levels = std::move(levels);
@@ -103,10 +104,12 @@ Json SliderComponent::toJson() const {
   m[ck::kCurveType] = sliderCurveTypeName(curveType).toStdString();
   if (valueSuffix && !valueSuffix->isEmpty()) m[ck::kValueSuffix] = valueSuffix->toStdString();
   if (valueDecimals) m[ck::kValueDecimals] = static_cast<std::int64_t>(*valueDecimals);
-  const std::pair<const char*, const std::optional<Argb>*> colors[] = {
-      {ck::kBackgroundColor, &backgroundColor}, {ck::kActiveTrackColor, &activeTrackColor},
-      {ck::kInactiveTrackColor, &inactiveTrackColor}, {ck::kThumbColor, &thumbColor},
-      {ck::kLabelColor, &labelColor}, {ck::kValueColor, &valueColor}};
+  const std::pair<const char*, const std::optional<Argb>*> colors[] = {{ck::kBackgroundColor, &backgroundColor},
+                                                                       {ck::kActiveTrackColor, &activeTrackColor},
+                                                                       {ck::kInactiveTrackColor, &inactiveTrackColor},
+                                                                       {ck::kThumbColor, &thumbColor},
+                                                                       {ck::kLabelColor, &labelColor},
+                                                                       {ck::kValueColor, &valueColor}};
   for (const auto& [key, color] : colors)
     if (*color) m[key] = cj::colorJson(*color);
   if (borderRadius != 4.0) m[ck::kBorderRadius] = borderRadius;

@@ -1,11 +1,10 @@
 #pragma once
 // A slider that sets a value by dragging (levels such as volume).
+#include <QString>
+#include <QStringList>
 #include <chrono>
 #include <memory>
 #include <optional>
-
-#include <QString>
-#include <QStringList>
 
 #include "feature/devices/kx-7/models/slider_types.h"
 #include "feature/devices/kx-7/models/ui_component.h"
@@ -14,11 +13,11 @@ namespace brelo {
 
 // The box of a component, for copies that may only move and resize it.
 struct ComponentBoxChanges {
-  std::optional<double> x;
-  std::optional<double> y;
-  std::optional<double> width;
-  std::optional<double> height;
-  std::optional<qint64> zIndex;
+  std::optional<double> x = std::nullopt;
+  std::optional<double> y = std::nullopt;
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  std::optional<qint64> zIndex = std::nullopt;
 };
 
 class SliderComponent : public UIComponent {

@@ -40,9 +40,8 @@ ToggleButtonPressAndHoldLists clampToggleButtonPressAndHold(const QList<std::opt
   r.commandIdsOnEdge = toggleClampToTwo(commandIdsOnEdge, noText);
   r.stateBackgroundArgb = toggleClampToTwo(stateBackgroundArgb, noArgb);
   r.stateForegroundArgb = toggleClampToTwo(stateForegroundArgb, noArgb);
-  r.stateLabels = toggleClampToTwo(stateLabels, [](qsizetype i) {
-    return i == 0 ? QStringLiteral("Idle") : QStringLiteral("Moving");
-  });
+  r.stateLabels = toggleClampToTwo(
+      stateLabels, [](qsizetype i) { return i == 0 ? QStringLiteral("Idle") : QStringLiteral("Moving"); });
   r.stateValues = toggleClampToTwo(stateValues, toggleIndexText);
   return r;
 }
@@ -140,8 +139,8 @@ std::shared_ptr<ToggleGroupComponent> ToggleGroupComponent::fromJson(const Json&
   }
   auto g = std::make_shared<ToggleGroupComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
                                                   cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
-                                                  cj::requiredNumber(map, ck::kHeight), std::move(labels), std::move(values),
-                                                  std::move(commandIds));
+                                                  cj::requiredNumber(map, ck::kHeight), std::move(labels),
+                                                  std::move(values), std::move(commandIds));
   g->readZIndexAndStyle(map);
   g->variableId = cj::optionalText(map, ck::kVariableId);
   g->customValueMappings = cj::readCustomValueMappingsStrict(map);

@@ -1,12 +1,11 @@
 #pragma once
 // The toggle button (a cycle of states), the toggle group (one of several
 // segments) and the static or variable-driven text box.
-#include <memory>
-#include <optional>
-
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 #include "feature/devices/kx-7/models/ui_component.h"
 

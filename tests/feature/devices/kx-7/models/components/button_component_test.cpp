@@ -1,7 +1,8 @@
+#include "feature/devices/kx-7/models/components/button_component.h"
+
 #include <gtest/gtest.h>
 
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/button_component.h"
 
 using namespace brelo;
 using brelo::test::box;
@@ -113,16 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"groupIndexList", R"("groupIndexValues":[])", ""},
         ButtonCase{"groupIndexMixed", R"("groupIndexValues":{"i":1.9,"s":"3","j":-4})",
                    R"(groupIndexValues={"i":1,"j":-4})"},
-        ButtonCase{"iconReal", R"("icon":1.0)", "FAIL"},
-        ButtonCase{"iconKnown", R"("icon":57419)", "icon=57419"},
-        ButtonCase{"iconUnknown", R"("icon":1)", "icon=59447"},
-        ButtonCase{"textNumber", R"("text":12)", "FAIL"},
+        ButtonCase{"iconReal", R"("icon":1.0)", "FAIL"}, ButtonCase{"iconKnown", R"("icon":57419)", "icon=57419"},
+        ButtonCase{"iconUnknown", R"("icon":1)", "icon=59447"}, ButtonCase{"textNumber", R"("text":12)", "FAIL"},
         ButtonCase{"commandIdNumber", R"("commandId":3)", "FAIL"},
         ButtonCase{"unknownKeyDropped", R"("label":"x")", ""},
         ButtonCase{"outlineWithoutColor", R"("labelOutline":true)", "+,\"labelOutline\":true"},
         ButtonCase{"fontSizeText", R"("fontSize":"14","bold":false)", "+,\"fontSize\":14.0"},
-        ButtonCase{"fontSizeBad", R"("fontSize":"big")", "FAIL"},
-        ButtonCase{"boldNumber", R"("bold":1)", "FAIL"},
+        ButtonCase{"fontSizeBad", R"("fontSize":"big")", "FAIL"}, ButtonCase{"boldNumber", R"("bold":1)", "FAIL"},
         ButtonCase{"textColorHex", R"("textColor":"0xff")", "+,\"textColor\":255"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"styleEmpty", box("button", R"("style":{})"), commonOut("button", "{}") + kButtonTail},
         ReadCase{"styleKeptInOrder", box("button", R"("style":{"z":1,"a":[true]})"),
                  commonOut("button", R"({"z":1,"a":[true]})") + kButtonTail},
-        ReadCase{"zIndexAndRealBox",
-                 R"({"id":"c1","type":"button","x":1.5,"y":-2,"width":30,"height":40,"zIndex":-3})",
+        ReadCase{"zIndexAndRealBox", R"({"id":"c1","type":"button","x":1.5,"y":-2,"width":30,"height":40,"zIndex":-3})",
                  R"({"id":"c1","type":"button","x":1.5,"y":-2.0,"width":30.0,"height":40.0,"zIndex":-3,"style":null)" +
                      kButtonTail}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -68,8 +67,8 @@ TEST(ComponentVocabulary, ColorReader) {
   EXPECT_EQ(color("\"-16777216\""), 4278190080u);
   EXPECT_EQ(color("\"0xFF000000\""), 4278190080u);
   EXPECT_EQ(color("\"-0x1000000\""), 4278190080u);
-  EXPECT_EQ(color("4294967296"), 0u);            // only the low 32 bits
-  EXPECT_EQ(color("8589934591"), 4294967295u);   // wider than 32 bits
+  EXPECT_EQ(color("4294967296"), 0u);           // only the low 32 bits
+  EXPECT_EQ(color("8589934591"), 4294967295u);  // wider than 32 bits
   EXPECT_EQ(color("null"), std::nullopt);
   EXPECT_THROW(color("\"#FF000000\""), ComponentFormatError);
   EXPECT_THROW(color("\"red\""), ComponentFormatError);

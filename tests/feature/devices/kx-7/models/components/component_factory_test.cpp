@@ -42,16 +42,14 @@ TEST_P(Materialize, KeepsTheBoxAndTakesTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Factory, Materialize,
     ::testing::Values(
-        MaterializeCase{"button",
-                        R"(,"text":"Button","icon":null,"commandId":null,"macroId":null,"variableId":null,)"
-                        R"("selectionValue":null,"buttonType":"elevated","backgroundColor":null,)"
-                        R"("shape":"roundedRectangle","borderRadius":4.0,"customValueMappings":{},)"
-                        R"("groupIndexValues":null,"overrideCommandId":null,"variableShowSelected":true,)"
-                        R"("activeValue":null,"activeColor":null})"},
-        MaterializeCase{"text",
-                        R"(,"text":"Text","variableId":null,"fontSize":null,"color":null,"alignment":"left",)"
-                        R"("borderColor":null,"backgroundColor":null,"bold":false,"italic":false,)"
-                        R"("underline":false,"strikethrough":false})"},
+        MaterializeCase{"button", R"(,"text":"Button","icon":null,"commandId":null,"macroId":null,"variableId":null,)"
+                                  R"("selectionValue":null,"buttonType":"elevated","backgroundColor":null,)"
+                                  R"("shape":"roundedRectangle","borderRadius":4.0,"customValueMappings":{},)"
+                                  R"("groupIndexValues":null,"overrideCommandId":null,"variableShowSelected":true,)"
+                                  R"("activeValue":null,"activeColor":null})"},
+        MaterializeCase{"text", R"(,"text":"Text","variableId":null,"fontSize":null,"color":null,"alignment":"left",)"
+                                R"("borderColor":null,"backgroundColor":null,"bold":false,"italic":false,)"
+                                R"("underline":false,"strikethrough":false})"},
         MaterializeCase{"dropdown",
                         R"(,"options":["A","B"],"variableId":null,"commandId":null,"groupIndexValues":null,)"
                         R"("customValueMappings":{},"overrideCommandId":null})"},
@@ -67,9 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaterializeCase{"toggleButton",
                         R"(,"stateLabels":["Off","On"],"stateValues":["0","1"],"commandIdsOnEdge":[null,null],)"
                         R"("variableId":null,"customValueMappings":{}})"},
-        MaterializeCase{"toggleGroup",
-                        R"(,"labels":["A","B"],"stateValues":["0","1"],"selectCommandIds":[null,null],)"
-                        R"("variableId":null,"customValueMappings":{}})"},
+        MaterializeCase{"toggleGroup", R"(,"labels":["A","B"],"stateValues":["0","1"],"selectCommandIds":[null,null],)"
+                                       R"("variableId":null,"customValueMappings":{}})"},
         MaterializeCase{"image", R"(,"imagePath":"","imageSource":"online","fit":"cover","locked":true})"},
         MaterializeCase{"rtsp", R"(,"streamUrlByValue":{}})"},
         MaterializeCase{"slider",
@@ -89,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComponentFactory, EveryTypeReadsItsOwnOutput) {
   // Each materialised component written and read again gives the same text.
-  for (const char* type : {"button", "text", "dropdown", "dropdownWithLabel", "radioGroup", "toggleButton",
-                           "toggleGroup", "image", "rtsp", "slider", "pageJumpButton", "devicePanelButton",
-                           "pageJumpDropdown", "popupMenu"}) {
+  for (const char* type :
+       {"button", "text", "dropdown", "dropdownWithLabel", "radioGroup", "toggleButton", "toggleGroup", "image", "rtsp",
+        "slider", "pageJumpButton", "devicePanelButton", "pageJumpDropdown", "popupMenu"}) {
     const Json written = materializePlaceholderAs(samplePlaceholder(), type)->toJson();
     EXPECT_EQ(jsonEncodeUtf8(createComponentFromJson(written)->toJson()), jsonEncodeUtf8(written)) << type;
   }

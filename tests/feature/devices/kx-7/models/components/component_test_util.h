@@ -1,12 +1,12 @@
 #pragma once
 // Helpers of the component tests: read a map given as JSON text, write it
 // back as compact text.
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <QString>
-#include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/ui_component.h"
@@ -61,7 +61,9 @@ inline void checkGolden(const GoldenCase& c) {
     EXPECT_NO_THROW(got = roundTrip(c.in)) << c.name;
     EXPECT_EQ(got, c.out) << c.name;
     // Writing is stable: the golden text reads back to itself.
-    if (got == c.out) EXPECT_EQ(roundTrip(c.out), c.out) << c.name << " (second trip)";
+    if (got == c.out) {
+      EXPECT_EQ(roundTrip(c.out), c.out) << c.name << " (second trip)";
+    }
   }
 }
 

@@ -1,7 +1,8 @@
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+
 #include <gtest/gtest.h>
 
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/dropdown_components.h"
 
 using namespace brelo;
 using namespace brelo::test;
@@ -83,23 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
     Dropdown, RadioGroupGolden,
     ::testing::Values(
         GoldenCase{"indexValues", box("radioGroup", R"("options":["A","B","C"],"variableId":"v")"),
-                   kRg + R"(,"options":["A","B","C"],"optionValues":["0","1","2"],"variableId":"v",)"
-                         R"("shape":"roundedRectangle")" +
+                   kRg +
+                       R"(,"options":["A","B","C"],"optionValues":["0","1","2"],"variableId":"v",)"
+                       R"("shape":"roundedRectangle")" +
                        kRgTail},
-        GoldenCase{"shortValuesExtended", box("radioGroup", R"("options":["A","B","C"],"optionValues":["x"],"variableId":"v")"),
-                   kRg + R"(,"options":["A","B","C"],"optionValues":["x","1","2"],"variableId":"v",)"
-                         R"("shape":"roundedRectangle")" +
+        GoldenCase{"shortValuesExtended",
+                   box("radioGroup", R"("options":["A","B","C"],"optionValues":["x"],"variableId":"v")"),
+                   kRg +
+                       R"(,"options":["A","B","C"],"optionValues":["x","1","2"],"variableId":"v",)"
+                       R"("shape":"roundedRectangle")" +
                        kRgTail},
         GoldenCase{"longValuesCut",
                    box("radioGroup", R"("options":["A","B","C"],"optionValues":["p","q","r","s"],"variableId":"v")"),
-                   kRg + R"(,"options":["A","B","C"],"optionValues":["p","q","r"],"variableId":"v",)"
-                         R"("shape":"roundedRectangle")" +
+                   kRg +
+                       R"(,"options":["A","B","C"],"optionValues":["p","q","r"],"variableId":"v",)"
+                       R"("shape":"roundedRectangle")" +
                        kRgTail},
         GoldenCase{"noVariableFails", box("radioGroup", R"("options":["A"])"), "FAIL"},
         GoldenCase{"textColorFails", box("radioGroup", R"("options":["A"],"variableId":"v","backgroundColor":"255")"),
                    "FAIL"},
-        GoldenCase{"mappingsListFails", box("radioGroup", R"("options":["A"],"variableId":"v","customValueMappings":[])"),
-                   "FAIL"},
+        GoldenCase{"mappingsListFails",
+                   box("radioGroup", R"("options":["A"],"variableId":"v","customValueMappings":[])"), "FAIL"},
         GoldenCase{"horizontalTextFails", box("radioGroup", R"("options":["A"],"variableId":"v","horizontal":"no")"),
                    "FAIL"},
         GoldenCase{"allFields",

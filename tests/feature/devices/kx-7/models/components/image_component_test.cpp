@@ -1,10 +1,11 @@
-#include <cmath>
-#include <limits>
+#include "feature/devices/kx-7/models/components/image_component.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/image_component.h"
 
 using namespace brelo;
 using namespace brelo::test;
@@ -112,8 +113,12 @@ TEST(ImageComponent, DefaultsAndCopy) {
   img.aspectRatio = 2.0;
   img.style = Json::object({{"s", 1}});
 
-  auto cleared = img.copyWithLayout({.x = 5.0, .crop = ImageCrop(0.1, 0.1, 0.5, 0.5), .clearCrop = true,
-                                     .tintColor = 1u, .clearTintColor = true, .aspectRatio = 3.0,
+  auto cleared = img.copyWithLayout({.x = 5.0,
+                                     .crop = ImageCrop(0.1, 0.1, 0.5, 0.5),
+                                     .clearCrop = true,
+                                     .tintColor = 1u,
+                                     .clearTintColor = true,
+                                     .aspectRatio = 3.0,
                                      .clearAspectRatio = true});
   EXPECT_EQ(cleared->x, 5.0);
   EXPECT_FALSE(cleared->crop);

@@ -1,7 +1,8 @@
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+
 #include <gtest/gtest.h>
 
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/popup_menu_component.h"
 #include "feature/devices/kx-7/models/layout_action_item.h"
 
 using namespace brelo;
@@ -37,8 +38,8 @@ TEST(LayoutActionItem, ReadThenWrite) {
        R"("setVariableId":"v","setVariableValue":2.5})"},
   };
   for (const auto& c : cases) EXPECT_EQ(itemTrip(c.in), c.out) << c.in;
-  for (const char* bad : {R"({"commandId":1})", R"({"macroId":[]})", R"({"targetPageId":true})",
-                          R"({"setVariableId":2})"})
+  for (const char* bad :
+       {R"({"commandId":1})", R"({"macroId":[]})", R"({"targetPageId":true})", R"({"setVariableId":2})"})
     EXPECT_THROW(itemTrip(bad), ComponentTypeError) << bad;
 }
 
@@ -61,9 +62,11 @@ TEST(LayoutActionItem, CopyWith) {
   EXPECT_EQ(cleared.commandId, std::nullopt);
   EXPECT_EQ(cleared.macroId, QString("m"));
 
-  const LayoutActionItem changed =
-      item.copyWith({.label = QString("N"), .macroId = QString("m2"), .setVariableValue = JsonValue(Json("x")),
-                     .clearOpenDeviceId = true, .clearSetVariableId = true});
+  const LayoutActionItem changed = item.copyWith({.label = QString("N"),
+                                                  .macroId = QString("m2"),
+                                                  .setVariableValue = JsonValue(Json("x")),
+                                                  .clearOpenDeviceId = true,
+                                                  .clearSetVariableId = true});
   EXPECT_EQ(jsonEncodeUtf8(changed.toJson()),
             R"({"label":"N","commandId":"c","macroId":"m2","parameterOverrides":{"p":1},"setVariableValue":"x"})");
   EXPECT_EQ(item.copyWith({.clearSetVariableValue = true}).setVariableValue.isNull(), true);
@@ -93,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"itemsFiltered", box("popupMenu", R"("items":["t",{"label":"One"},null],"label":"Menu")"),
                    commonOut("popupMenu") + R"(,"label":"Menu","items":[{"label":"One"}]})"},
         GoldenCase{"itemsMap", box("popupMenu", R"("items":{"label":"x"},"label":"")"), commonOut("popupMenu") + "}"},
-        GoldenCase{"colorsAndTypography",
-                   box("popupMenu", R"("backgroundColor":"4278190080","textColor":1,"bold":true,"fontSize":11.5)"),
-                   commonOut("popupMenu") + R"(,"backgroundColor":4278190080,"fontSize":11.5,"bold":true,"textColor":1})"},
+        GoldenCase{
+            "colorsAndTypography",
+            box("popupMenu", R"("backgroundColor":"4278190080","textColor":1,"bold":true,"fontSize":11.5)"),
+            commonOut("popupMenu") + R"(,"backgroundColor":4278190080,"fontSize":11.5,"bold":true,"textColor":1})"},
         GoldenCase{"labelNumberFails", box("popupMenu", R"("label":1)"), "FAIL"},
         GoldenCase{"badItemFails", box("popupMenu", R"("items":[{"macroId":1}])"), "FAIL"},
         GoldenCase{"badColorFails", box("popupMenu", R"("backgroundColor":"x")"), "FAIL"}),

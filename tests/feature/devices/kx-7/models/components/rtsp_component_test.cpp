@@ -1,7 +1,8 @@
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
+
 #include <gtest/gtest.h>
 
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/rtsp_component.h"
 
 using namespace brelo;
 using namespace brelo::test;

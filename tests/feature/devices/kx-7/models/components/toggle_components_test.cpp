@@ -1,7 +1,8 @@
+#include "feature/devices/kx-7/models/components/toggle_components.h"
+
 #include <gtest/gtest.h>
 
 #include "component_test_util.h"
-#include "feature/devices/kx-7/models/components/toggle_components.h"
 
 using namespace brelo;
 using namespace brelo::test;
@@ -19,7 +20,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"noLists", box("toggleButton"),
                    kTb + R"(,"stateLabels":["A","B","C"],"stateValues":["0","1","2"],)"
                          R"("commandIdsOnEdge":[null,null,null],"variableId":null,"customValueMappings":{}})"},
-        GoldenCase{"missingValueIsItsPosition", box("toggleButton", R"("stateLabels":["On","Off"],"stateValues":["1"])"),
+        GoldenCase{"missingValueIsItsPosition",
+                   box("toggleButton", R"("stateLabels":["On","Off"],"stateValues":["1"])"),
                    kTb + R"(,"stateLabels":["On","Off"],"stateValues":["1","1"],"commandIdsOnEdge":[null,null],)"
                          R"("variableId":null,"customValueMappings":{}})"},
         GoldenCase{"surplusCut",
@@ -50,10 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        R"("stateForegroundArgb":"red")"),
                    kTb + R"(,"stateLabels":["x"],"stateValues":["0"],"commandIdsOnEdge":[null],)"
                          R"("variableId":null,"customValueMappings":{}})"},
-        GoldenCase{"argbWrittenWhole",
-                   box("toggleButton", R"("stateLabels":["x"],"stateBackgroundArgb":[null,4278190080,"255",1.5])"),
-                   kTb + R"(,"stateLabels":["x"],"stateValues":["0"],"commandIdsOnEdge":[null],)"
-                         R"("variableId":null,"customValueMappings":{},"stateBackgroundArgb":[null,4278190080,255,null]})"},
+        GoldenCase{
+            "argbWrittenWhole",
+            box("toggleButton", R"("stateLabels":["x"],"stateBackgroundArgb":[null,4278190080,"255",1.5])"),
+            kTb + R"(,"stateLabels":["x"],"stateValues":["0"],"commandIdsOnEdge":[null],)"
+                  R"("variableId":null,"customValueMappings":{},"stateBackgroundArgb":[null,4278190080,255,null]})"},
         GoldenCase{"colorsAndTypography",
                    box("toggleButton", R"("stateLabels":["x"],"backgroundColor":"4278190080","foregroundColor":-1,)"
                                        R"("fontSize":"9","bold":true,"underline":true,"labelOutline":true,)"
@@ -119,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                          R"("strikethrough":false})"},
         GoldenCase{"colorTextFails", box("text", R"("text":"a","color":"4278190080")"), "FAIL"},
         GoldenCase{"fontSizeTextFails", box("text", R"("text":"a","fontSize":"14")"), "FAIL"},
-        GoldenCase{"flags", box("text", R"("text":"a","strikethrough":true,"italic":true,"borderColor":1,)"
-                                        R"("backgroundColor":2,"variableId":"v")"),
+        GoldenCase{"flags",
+                   box("text", R"("text":"a","strikethrough":true,"italic":true,"borderColor":1,)"
+                               R"("backgroundColor":2,"variableId":"v")"),
                    kTx + R"(,"text":"a","variableId":"v","fontSize":null,"color":null,"alignment":"left",)"
                          R"("borderColor":1,"backgroundColor":2,"bold":false,"italic":true,"underline":false,)"
                          R"("strikethrough":true})"}),
