@@ -3,7 +3,11 @@
 #include <QSet>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
+#include "feature/devices/kx-7/models/ui_component.h"
 
 namespace brelo::kx7 {
 
@@ -318,6 +322,101 @@ bool ButtonGroup::hasDuplicateComponentIds() const {
     seen.insert(c);
   }
   return false;
+}
+
+namespace {
+bool groupIndexValuesMeet(const std::optional<GroupIndexValues>& values, const QSet<QString>& indexNames) {
+  if (!values || values->empty()) return false;
+  if (indexNames.isEmpty()) return true;
+  for (const auto& [key, value] : *values) {
+    if (indexNames.contains(key)) return true;
+  }
+  return false;
+}
+
+bool groupSetAndEqual(const std::optional<QString>& shared, const std::optional<QString>& own) {
+  return shared && own && *shared == *own;
+}
+}  // namespace
+
+bool ButtonGroup::rebuildComponentIds(const QList<std::shared_ptr<UIComponent>>& components) {
+  QSet<QString> indexNames;
+  for (const auto& m : *indexMappings) indexNames.insert(m->indexName);
+  const bool noSharedTie = !sharedCommandId && !sharedVariableId;
+
+  QStringList selected;
+  QSet<QString> taken;
+  for (const auto& component : components) {
+    bool match = false;
+    switch (childType) {
+      case GroupChildType::dropdown:
+        if (const auto* d = dynamic_cast<const DropdownComponent*>(component.get())) {
+          match = groupIndexValuesMeet(d->groupIndexValues, indexNames) &&
+                  (groupSetAndEqual(sharedCommandId, d->commandId) ||
+                   groupSetAndEqual(sharedVariableId, d->variableId) || noSharedTie);
+        }
+        break;
+      case GroupChildType::dropdownWithLabel:
+        if (const auto* d = dynamic_cast<const DropdownWithLabelComponent*>(component.get())) {
+          match = groupIndexValuesMeet(d->groupIndexValues, indexNames) &&
+                  (groupSetAndEqual(sharedCommandId, d->commandId) ||
+                   groupSetAndEqual(sharedVariableId, d->variableId) || noSharedTie);
+        }
+        break;
+      case GroupChildType::toggleButton:
+        if (const auto* t = dynamic_cast<const ToggleButtonComponent*>(component.get())) {
+          const bool onEdge = sharedCommandId && t->commandIdsOnEdge.contains(std::optional<QString>(*sharedCommandId));
+          match = onEdge || groupSetAndEqual(sharedVariableId, t->variableId) || noSharedTie;
+        }
+        break;
+      case GroupChildType::button:
+        if (const auto* b = dynamic_cast<const ButtonComponent*>(component.get())) {
+          const bool noShared = noSharedTie && !sharedMacroId;
+          match = groupIndexValuesMeet(b->groupIndexValues, indexNames) &&
+                  (groupSetAndEqual(sharedCommandId, b->commandId) || groupSetAndEqual(sharedMacroId, b->macroId) ||
+                   groupSetAndEqual(sharedVariableId, b->variableId) || noShared);
+        }
+        break;
+    }
+    if (match && !taken.contains(component->id)) {
+      taken.insert(component->id);
+      selected.push_back(component->id);
+    }
+  }
+  if (!selected.isEmpty()) {
+    *componentIds = selected;
+    return true;
+  }
+  if (!originalLayouts || !originalLayouts->is_object() || originalLayouts->empty()) return false;
+
+  QSet<QString> known;
+  for (const auto& component : components) known.insert(component->id);
+  QStringList kept;
+  QSet<QString> keptSet;
+  for (const QString& id : *componentIds) {
+    if (keptSet.contains(id)) continue;
+    if (originalLayouts->contains(id.toStdString()) || known.contains(id)) {
+      keptSet.insert(id);
+      kept.push_back(id);
+    }
+  }
+  if (kept.isEmpty()) return false;
+  *componentIds = kept;
+  return true;
+}
+
+void ButtonGroup::storeOriginalLayouts(const QList<std::shared_ptr<UIComponent>>& components) {
+  Json layouts = Json::object();
+  for (const auto& component : components) {
+    if (!componentIds->contains(component->id)) continue;
+    Json box = Json::object();
+    put(box, "x", Json(component->x));
+    put(box, "y", Json(component->y));
+    put(box, "width", Json(component->width));
+    put(box, "height", Json(component->height));
+    layouts[component->id.toStdString()] = std::move(box);
+  }
+  originalLayouts = makeJsonPtr(std::move(layouts));
 }
 
 QString resolveGroupExecutionTarget(const std::optional<QString>& commandTarget,
