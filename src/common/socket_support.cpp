@@ -7,6 +7,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace brelo::net {
 
 bool checkIp(const QString& text) {
@@ -31,6 +35,25 @@ bool isUnroutableAddress(const QHostAddress& address) {
   const quint32 v4 = address.toIPv4Address(&ok);
   if (ok) return v4 == 0;
   return address == QHostAddress(QHostAddress::AnyIPv6) || address == QHostAddress(QHostAddress::Any);
+}
+
+QHostAddress parseAddressOrThrow(const QString& text) {
+  QHostAddress address;
+  if (!address.setAddress(text.trimmed()))
+    throw AddressParseError("Invalid IP address: \"" + text.toStdString() + "\"");
+  return address;
+}
+
+void setBroadcastPermission(QAbstractSocket* socket, bool on) {
+#ifdef Q_OS_UNIX
+  const qintptr fd = socket->socketDescriptor();
+  if (fd < 0) return;
+  const int value = on ? 1 : 0;
+  ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_BROADCAST, &value, sizeof(value));
+#else
+  Q_UNUSED(socket);
+  Q_UNUSED(on);
+#endif
 }
 
 void SettleGate::settle() {

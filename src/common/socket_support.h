@@ -5,6 +5,7 @@
 #include <chrono>
 #include <coroutine>
 #include <optional>
+#include <stdexcept>
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -17,6 +18,29 @@ class QAbstractSocket;
 class QTcpSocket;
 
 namespace brelo::net {
+
+// Errors of the senders that raise (sendUDP, the mvTp sends): a text that is
+// no address, a bad argument, and a socket in the wrong state (bind, lookup,
+// short or failed send).
+class AddressParseError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+class NetArgumentError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+class NetStateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses an address text (trimmed); raises AddressParseError when it is none.
+QHostAddress parseAddressOrThrow(const QString& text);
+
+// Switches the socket's permission to send to broadcast addresses (Qt turns
+// it on for every UDP socket; the senders set it as their mode asks).
+void setBroadcastPermission(QAbstractSocket* socket, bool on);
 
 // The two address markers of the device records.
 inline constexpr char kDemoAddress[] = "999.999.999.999";
