@@ -1,0 +1,34 @@
+#pragma once
+// Preferences: text values under text keys in the "app_prefs" box. While the
+// box is not open (before start-up opened the store, or in fallback mode)
+// reads give absent and writes are dropped.
+#include <optional>
+
+#include <QString>
+#include <QCoroTask>
+
+namespace brelo {
+
+class AppData {
+ public:
+  static QCoro::Task<std::optional<QString>> get(const QString& key);
+  static QCoro::Task<void> set(const QString& key, const QString& value);
+  static QCoro::Task<bool> getBool(const QString& key);
+  static QCoro::Task<void> setBool(const QString& key, bool value);
+  static QCoro::Task<std::optional<qint64>> getInt(const QString& key);
+  static QCoro::Task<void> setInt(const QString& key, qint64 value);
+  static QCoro::Task<void> remove(const QString& key);
+
+  // Synchronous forms of the same operations (the box store is local).
+  static std::optional<QString> getNow(const QString& key);
+  static void setNow(const QString& key, const QString& value);
+  static void removeNow(const QString& key);
+};
+
+class AppDataKeys {
+ public:
+  static QString kx7LayoutHelperBannerDismissedKey(int deviceId);
+  static QString remoteDiscoveryCacheKey(const QString& brand);
+};
+
+}  // namespace brelo

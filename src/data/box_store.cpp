@@ -1,0 +1,323 @@
+#include "data/box_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/json.h"
+
+namespace brelo {
+
+namespace {
+
+struct BoxRegistry {
+  QString dir;
+  std::map<QString, std::shared_ptr<Box>> open;
+  std::map<QString, QString> openFailures;
+};
+
+BoxRegistry& registry() {
+  static BoxRegistry r;
+  return r;
+}
+
+std::vector<std::uint8_t> encodeValue(const Json& value) { return Json::to_cbor(value); }
+
+Json decodeValue(const void* data, int size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  return Json::from_cbor(p, p + size);
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
+      throw BoxError(std::string("prepare failed: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(m_st); }
+  sqlite3_stmt* get() const { return m_st; }
+
+ private:
+  sqlite3_stmt* m_st = nullptr;
+};
+
+BoxKey readKey(sqlite3_stmt* st, int col) {
+  if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(st, col));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  return QString::fromUtf8(text, sqlite3_column_bytes(st, col));
+}
+
+}  // namespace
+
+QString boxKeyText(const BoxKey& key) {
+  if (const auto* i = std::get_if<qint64>(&key)) return QString::number(*i);
+  return std::get<QString>(key);
+}
+
+Box::Box(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path)) {}
+
+Box::~Box() { close(); }
+
+void Box::openFile() {
+  const QByteArray lockPath = (m_path + ".lock").toLocal8Bit();
+  m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_lockFd < 0) throw BoxError("cannot create lock file " + lockPath.toStdString());
+  if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    throw BoxError("box file is locked by another process: " + m_path.toStdString());
+  }
+  const QByteArray file = m_path.toUtf8();
+  int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    close();
+    throw BoxError("cannot open " + m_path.toStdString() + ": " + msg);
+  }
+  sqlite3_busy_timeout(m_db, 200);
+  try {
+    // Reading the header and schema detects a file that is not a database.
+    exec("PRAGMA journal_mode=TRUNCATE");
+    exec("PRAGMA synchronous=FULL");
+    exec("CREATE TABLE IF NOT EXISTS entries(k PRIMARY KEY NOT NULL, v BLOB NOT NULL)");
+    Statement check(m_db, "PRAGMA quick_check(1)");
+    if (sqlite3_step(check.get()) != SQLITE_ROW)
+      throw BoxError(std::string("integrity check failed: ") + sqlite3_errmsg(m_db));
+    const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!result || std::string(result) != "ok")
+      throw BoxError(std::string("box file is damaged: ") + (result ? result : "unknown"));
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void Box::close() {
+  if (m_db) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+  if (m_lockFd >= 0) {
+    ::flock(m_lockFd, LOCK_UN);
+    ::close(m_lockFd);
+    m_lockFd = -1;
+  }
+}
+
+void Box::exec(const char* sql) const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  char* err = nullptr;
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errmsg(m_db);
+    sqlite3_free(err);
+    throw BoxError(msg);
+  }
+}
+
+void Box::checkInjectedFailure() {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  if (!m_failNextWrite.isEmpty()) {
+    const std::string msg = m_failNextWrite.toStdString();
+    m_failNextWrite.clear();
+    throw BoxError(msg);
+  }
+}
+
+void Box::bindKey(sqlite3_stmt* st, int index, const BoxKey& key) const {
+  if (const auto* i = std::get_if<qint64>(&key)) {
+    sqlite3_bind_int64(st, index, *i);
+  } else {
+    const QByteArray text = std::get<QString>(key).toUtf8();
+    sqlite3_bind_text(st, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+  }
+}
+
+std::optional<Json> Box::get(const BoxKey& key) const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  Statement st(m_db, "SELECT v FROM entries WHERE k = ?1");
+  bindKey(st.get(), 1, key);
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) throw BoxError(std::string("read failed: ") + sqlite3_errmsg(m_db));
+  try {
+    return decodeValue(sqlite3_column_blob(st.get(), 0), sqlite3_column_bytes(st.get(), 0));
+  } catch (const std::exception& e) {
+    throw BoxError(std::string("stored value cannot be read: ") + e.what());
+  }
+}
+
+void Box::put(const BoxKey& key, const Json& value) { putAll({{key, value}}); }
+
+void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
+  checkInjectedFailure();
+  exec("BEGIN IMMEDIATE");
+  try {
+    Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
+    for (const auto& [key, value] : entries) {
+      const std::vector<std::uint8_t> blob = encodeValue(value);
+      bindKey(st.get(), 1, key);
+      sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+      if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
+      sqlite3_reset(st.get());
+      sqlite3_clear_bindings(st.get());
+    }
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Box::replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
+  checkInjectedFailure();
+  exec("BEGIN IMMEDIATE");
+  try {
+    exec("DELETE FROM entries");
+    Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
+    for (const auto& [key, value] : entries) {
+      if (!m_failNextWrite.isEmpty()) checkInjectedFailure();
+      const std::vector<std::uint8_t> blob = encodeValue(value);
+      bindKey(st.get(), 1, key);
+      sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+      if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
+      sqlite3_reset(st.get());
+      sqlite3_clear_bindings(st.get());
+    }
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Box::remove(const BoxKey& key) {
+  checkInjectedFailure();
+  Statement st(m_db, "DELETE FROM entries WHERE k = ?1");
+  bindKey(st.get(), 1, key);
+  if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("delete failed: ") + sqlite3_errmsg(m_db));
+}
+
+void Box::clear() {
+  checkInjectedFailure();
+  exec("DELETE FROM entries");
+}
+
+std::vector<Box::RawEntry> Box::rawEntries() const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  std::vector<RawEntry> out;
+  Statement st(m_db, "SELECT k, v FROM entries ORDER BY k");
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    RawEntry e{readKey(st.get(), 0), std::nullopt, QString()};
+    try {
+      e.value = decodeValue(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
+    } catch (const std::exception& ex) {
+      e.error = QString::fromUtf8(ex.what());
+    }
+    out.push_back(std::move(e));
+  }
+  if (rc != SQLITE_DONE) throw BoxError(std::string("read failed: ") + sqlite3_errmsg(m_db));
+  return out;
+}
+
+std::vector<std::pair<BoxKey, Json>> Box::entries() const {
+  std::vector<std::pair<BoxKey, Json>> out;
+  for (auto& e : rawEntries())
+    if (e.value) out.emplace_back(std::move(e.key), std::move(*e.value));
+  return out;
+}
+
+std::vector<BoxKey> Box::keys() const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  std::vector<BoxKey> out;
+  Statement st(m_db, "SELECT k FROM entries ORDER BY k");
+  while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(readKey(st.get(), 0));
+  return out;
+}
+
+std::optional<qint64> Box::largestIntKey() const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  Statement st(m_db, "SELECT MAX(k) FROM entries WHERE typeof(k) = 'integer'");
+  if (sqlite3_step(st.get()) != SQLITE_ROW || sqlite3_column_type(st.get(), 0) == SQLITE_NULL) return std::nullopt;
+  return static_cast<qint64>(sqlite3_column_int64(st.get(), 0));
+}
+
+qint64 Box::count() const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  Statement st(m_db, "SELECT COUNT(*) FROM entries");
+  sqlite3_step(st.get());
+  return sqlite3_column_int64(st.get(), 0);
+}
+
+void BoxStore::init(const QString& dir) {
+  QDir().mkpath(dir);
+  registry().dir = dir;
+}
+
+QString BoxStore::directory() { return registry().dir; }
+
+bool BoxStore::isBoxOpen(const QString& name) {
+  auto it = registry().open.find(name);
+  return it != registry().open.end() && it->second && it->second->isOpen();
+}
+
+std::shared_ptr<Box> BoxStore::box(const QString& name) {
+  auto it = registry().open.find(name);
+  if (it == registry().open.end() || !it->second->isOpen()) return nullptr;
+  return it->second;
+}
+
+std::shared_ptr<Box> BoxStore::openBox(const QString& name) {
+  if (auto b = box(name)) return b;
+  if (registry().dir.isEmpty()) throw BoxError("box store not initialised");
+  auto failure = registry().openFailures.find(name);
+  if (failure != registry().openFailures.end()) throw BoxError(failure->second.toStdString());
+  std::shared_ptr<Box> b(new Box(name, dataFilePath(name)));
+  b->openFile();
+  registry().open[name] = b;
+  return b;
+}
+
+void BoxStore::closeBox(const QString& name) {
+  auto it = registry().open.find(name);
+  if (it == registry().open.end()) return;
+  it->second->close();
+  registry().open.erase(it);
+}
+
+void BoxStore::closeAll() {
+  for (auto& [name, b] : registry().open) b->close();
+  registry().open.clear();
+}
+
+QString BoxStore::dataFilePath(const QString& name) {
+  return QDir::cleanPath(QDir(registry().dir).filePath(name + kExtension));
+}
+
+QString BoxStore::lockFilePath(const QString& name) { return dataFilePath(name) + ".lock"; }
+
+bool BoxStore::isLockedElsewhere(const QString& name) {
+  if (isBoxOpen(name)) return false;
+  const QByteArray path = lockFilePath(name).toLocal8Bit();
+  const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  if (!locked) ::flock(fd, LOCK_UN);
+  ::close(fd);
+  return locked;
+}
+
+void BoxStore::setOpenFailure(const QString& name, const QString& message) {
+  if (message.isEmpty())
+    registry().openFailures.erase(name);
+  else
+    registry().openFailures[name] = message;
+}
+
+}  // namespace brelo

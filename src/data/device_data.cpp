@@ -1,0 +1,642 @@
+#include "data/device_data.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/secret_store.h"
+#include "data/box_store.h"
+#include "data/device_data_state.h"
+#include "data/device_list_order.h"
+#include "data/product_data.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+
+namespace brelo {
+
+namespace detail {
+
+DeviceStoreState& deviceStore() {
+  static DeviceStoreState s;
+  return s;
+}
+
+bool devicesBoxOpen() {
+  auto& s = deviceStore();
+  return s.devicesBox && s.devicesBox->isOpen();
+}
+
+Json protectStoredMap(Json map) {
+  if (map.is_object()) {
+    auto it = map.find(DeviceKeys::kPassword);
+    if (it != map.end() && it->is_string()) *it = SecretStore::protect(jsonString(*it)).toStdString();
+  }
+  return map;
+}
+
+Json restoreStoredMap(Json map) {
+  if (map.is_object()) {
+    auto it = map.find(DeviceKeys::kPassword);
+    if (it != map.end() && it->is_string()) {
+      const QString stored = jsonString(*it);
+      if (SecretStore::isProtected(stored)) *it = SecretStore::unprotect(stored).toStdString();
+    }
+  }
+  return map;
+}
+
+}  // namespace detail
+
+using detail::deviceStore;
+using detail::devicesBoxOpen;
+
+namespace {
+
+constexpr const char* kDensifiedKey = "listorder_densified_v1";
+
+QString boxError(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+int newId() {
+  auto largest = deviceStore().devicesBox->largestIntKey();
+  return largest ? int(*largest) + 1 : 0;
+}
+
+void openStep() {
+  auto& s = deviceStore();
+  if (BoxStore::isBoxOpen(DeviceData::kDevicesBox)) {
+    s.devicesBox = BoxStore::box(DeviceData::kDevicesBox);
+  } else {
+    BoxStore::init(AppPaths::documentsDir());
+    s.devicesBox = BoxStore::openBox(DeviceData::kDevicesBox);
+  }
+  s.prefsBox = BoxStore::isBoxOpen(DeviceData::kPrefsBox) ? BoxStore::box(DeviceData::kPrefsBox)
+                                                         : BoxStore::openBox(DeviceData::kPrefsBox);
+  debugLog("DeviceData: store initialised in " + QDir::toNativeSeparators(BoxStore::directory()));
+}
+
+bool healthCheck() {
+  auto& s = deviceStore();
+  if (!devicesBoxOpen()) return false;
+  try {
+    s.devicesBox->get(QStringLiteral("health_check"));
+    return true;
+  } catch (const std::exception& e) {
+    debugLog("Database health check failed: " + boxError(e));
+    return false;
+  }
+}
+
+QString quarantineStamp() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count() % 1000000;
+  QString stamp = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + '.' +
+                  QStringLiteral("%1").arg(micros, 6, 10, QLatin1Char('0'));
+  return stamp.replace(':', '-');
+}
+
+// Renames the box files out of the way; returns whether any was quarantined.
+// Files that another process still holds are left in place: renaming them
+// would pull the data from under that process.
+bool quarantineBoxFiles() {
+  auto& s = deviceStore();
+  bool any = false;
+  try {
+    if (s.devicesBox) s.devicesBox->close();
+    if (s.prefsBox) s.prefsBox->close();
+    BoxStore::closeBox(DeviceData::kDevicesBox);
+    BoxStore::closeBox(DeviceData::kPrefsBox);
+    if (BoxStore::directory().isEmpty()) BoxStore::init(AppPaths::documentsDir());
+    const QString stamp = quarantineStamp();
+    // While another process holds either box, the store is in use there and
+    // nothing of it is moved.
+    const bool heldElsewhere =
+        BoxStore::isLockedElsewhere(DeviceData::kDevicesBox) || BoxStore::isLockedElsewhere(DeviceData::kPrefsBox);
+    for (const char* name : {DeviceData::kDevicesBox, DeviceData::kPrefsBox}) {
+      const QString data = BoxStore::dataFilePath(name);
+      for (const QString& file : {data, data + "-journal", BoxStore::lockFilePath(name)}) {
+        if (!QFile::exists(file)) continue;
+        const QString shown = QDir::toNativeSeparators(file);
+        if (heldElsewhere) {
+          debugLog("Quarantine rename failed for " + shown + ": the file is locked by another process");
+          continue;
+        }
+        if (QFile::rename(file, file + ".corrupt-" + stamp)) {
+          debugLog("Quarantined " + shown + " (preserved as .corrupt-" + stamp + ")");
+          any = true;
+        } else {
+          debugLog("Quarantine rename failed for " + shown + ": rename refused");
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    debugLog("Quarantine failed: " + boxError(e));
+  }
+  return any;
+}
+
+bool readDensifiedFlag() {
+  auto& s = deviceStore();
+  if (s.densifiedFlagMemory) return true;
+  if (s.prefsBox && s.prefsBox->isOpen()) {
+    try {
+      auto v = s.prefsBox->get(QString::fromLatin1(kDensifiedKey));
+      if (v && ((v->is_string() && v->get<std::string>() == "true") || (v->is_boolean() && v->get<bool>()))) {
+        s.densifiedFlagMemory = true;
+        return true;
+      }
+    } catch (const std::exception& e) {
+      debugLog("ensureListOrderDensified: flag read failed: " + boxError(e));
+    }
+  }
+  return false;
+}
+
+void setDensifiedFlag() {
+  auto& s = deviceStore();
+  s.densifiedFlagMemory = true;
+  if (s.prefsBox && s.prefsBox->isOpen()) s.prefsBox->put(QString::fromLatin1(kDensifiedKey), Json("true"));
+}
+
+QCoro::Task<bool> reloadOnce() {
+  auto& s = deviceStore();
+  s.allDevices = {};
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!devicesBoxOpen() && !DeviceData::storageFallbackMode().value() && BoxStore::isBoxOpen(DeviceData::kDevicesBox)) {
+    try {
+      openStep();
+    } catch (const std::exception& e) {
+      debugLog("DeviceData: rebinding the store during a reload failed: " + boxError(e));
+    }
+  }
+  if (!devicesBoxOpen()) {
+    debugLog("DeviceData: store not available - the device list is empty (in-memory mode)");
+    DeviceData::deviceListVersion().increment();
+    co_return false;
+  }
+  QList<DeviceItem> loaded;
+  for (auto& entry : s.devicesBox->rawEntries()) {
+    if (!entry.value) {
+      debugLog("Error parsing device item: " + entry.error);
+      continue;
+    }
+    try {
+      loaded.push_back(DeviceItem::toItem(detail::restoreStoredMap(std::move(*entry.value))));
+    } catch (const std::exception& e) {
+      debugLog("Error parsing device item: " + QString::fromUtf8(e.what()));
+    }
+  }
+  s.allDevices = std::move(loaded);
+  co_await DeviceData::ensureListOrderDensified();
+  DeviceData::deviceListVersion().increment();
+  co_return true;
+}
+
+}  // namespace
+
+SyncReceiveOperation syncReceiveOperationFromText(const QString& text) {
+  if (text == QLatin1String("replace_all")) return SyncReceiveOperation::replaceAll;
+  if (text == QLatin1String("insert_only")) return SyncReceiveOperation::insertOnly;
+  return SyncReceiveOperation::upsertKeepOthers;
+}
+
+QCoro::Task<void> LegacyDeviceDatabase::updateAllFromJson(const Json&) {
+  throw std::runtime_error("LegacyDeviceDatabase: the legacy device database is not available");
+  co_return;
+}
+
+QCoro::Task<QHash<int, QString>> LegacyDeviceDatabase::getDevicePasswordsById() {
+  throw std::runtime_error("LegacyDeviceDatabase: the legacy device database is not available");
+  co_return {};
+}
+
+QList<DeviceItem>& DeviceData::allDevices() { return deviceStore().allDevices; }
+
+IntNotifier& DeviceData::deviceListVersion() {
+  static IntNotifier n(0);
+  return n;
+}
+
+BoolNotifier& DeviceData::storageFallbackMode() {
+  static BoolNotifier n(false);
+  return n;
+}
+
+LegacyDeviceDatabase& DeviceData::db() {
+  static LegacyDeviceDatabase d;
+  return d;
+}
+
+std::shared_ptr<Box> DeviceData::devicesBox() { return deviceStore().devicesBox; }
+std::shared_ptr<Box> DeviceData::prefsBox() { return deviceStore().prefsBox; }
+bool DeviceData::isReloading() { return deviceStore().loading; }
+
+void DeviceData::setRetryDelays(std::vector<int> millis) { deviceStore().retryDelays = std::move(millis); }
+
+void DeviceData::close() {
+  auto& s = deviceStore();
+  s.devicesBox.reset();
+  s.prefsBox.reset();
+  BoxStore::closeAll();
+}
+
+void DeviceData::resetForTests() {
+  close();
+  auto& s = deviceStore();
+  s.allDevices.clear();
+  s.allDemoDevices.clear();
+  s.initialised = false;
+  s.loading = false;
+  s.densifiedFlagMemory = false;
+  s.retryDelays = {250, 1000, 3000};
+  storageFallbackMode().setValue(false);
+  deviceListVersion().setValue(0);
+}
+
+QCoro::Task<void> DeviceData::initDatabase() {
+  auto& s = deviceStore();
+  if (s.initialised && devicesBoxOpen()) {
+    if (healthCheck()) co_return;
+    debugLog("Database health check failed, reinitializing...");
+    s.initialised = false;
+  }
+  constexpr int kAttempts = 4;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    if (attempt > 1) {
+      const size_t i = size_t(attempt - 2);
+      const int wait = i < s.retryDelays.size() ? s.retryDelays[i] : 0;
+      co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+    }
+    try {
+      openStep();
+      if (devicesBoxOpen()) {
+        s.initialised = true;
+        storageFallbackMode().setValue(false);
+        co_return;
+      }
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("DeviceData: opening the device store failed (attempt %1 of %2): %3")
+                   .arg(attempt).arg(kAttempts).arg(boxError(e)));
+    }
+  }
+  const bool quarantined = quarantineBoxFiles();
+  s.devicesBox.reset();
+  s.prefsBox.reset();
+  s.initialised = true;
+  storageFallbackMode().setValue(true);
+  debugLog(QStringLiteral("DeviceData: device store unavailable after retries - in-memory fallback active; ") +
+           (quarantined ? QStringLiteral("the damaged box files were quarantined")
+                        : QStringLiteral("the box files are still locked by another process or a file-sync service and "
+                                         "the existing data was left in place")));
+}
+
+QCoro::Task<bool> DeviceData::getAllDevice() {
+  auto& s = deviceStore();
+  if (s.loading) {
+    co_await qCoro(&s.loadSignal, &detail::DeviceLoadSignal::finished);
+    if (s.lastLoadError) std::rethrow_exception(s.lastLoadError);
+    co_return s.lastLoadResult;
+  }
+  s.loading = true;
+  s.lastLoadError = nullptr;
+  bool result = false;
+  try {
+    result = co_await reloadOnce();
+  } catch (...) {
+    s.lastLoadError = std::current_exception();
+  }
+  s.loading = false;
+  s.lastLoadResult = result;
+  Q_EMIT s.loadSignal.finished();
+  if (s.lastLoadError) std::rethrow_exception(s.lastLoadError);
+  co_return result;
+}
+
+QCoro::Task<bool> DeviceData::insertDevice(DeviceItem& item) {
+  auto& s = deviceStore();
+  const bool taken = item.id < 0 ? DeviceListOrder::listOrderTaken(s.allDevices, item.listorder)
+                                 : DeviceListOrder::listOrderTakenByOther(s.allDevices, item.listorder, item.id);
+  if (taken) item.listorder = DeviceListOrder::nextListOrder(s.allDevices);
+  if (!devicesBoxOpen()) {
+    debugLog("DeviceData: cannot store device " + item.tag + " (in-memory mode)");
+    co_return false;
+  }
+  if (item.id == -1) {
+    item.id = newId();
+    debugLog("Assigned new ID: " + QString::number(item.id));
+  }
+  s.devicesBox->put(qint64(item.id), detail::protectStoredMap(item.toMap()));
+  co_return co_await getAllDevice();
+}
+
+QCoro::Task<QList<DeviceItem>> DeviceData::insertDevices(QList<DeviceItem> items) {
+  auto& s = deviceStore();
+  if (items.isEmpty()) co_return items;
+  QList<DeviceItem> copy = s.allDevices;
+  for (DeviceItem& item : items) {
+    const bool taken = item.id < 0 ? DeviceListOrder::listOrderTaken(copy, item.listorder)
+                                   : DeviceListOrder::listOrderTakenByOther(copy, item.listorder, item.id);
+    if (taken) item.listorder = DeviceListOrder::nextListOrder(copy);
+    copy.push_back(item);
+  }
+  if (!devicesBoxOpen()) {
+    debugLog("DeviceData: cannot insert a batch of devices (in-memory mode)");
+    co_return QList<DeviceItem>{};
+  }
+  int next = newId();
+  std::vector<std::pair<BoxKey, Json>> entries;
+  entries.reserve(size_t(items.size()));
+  for (DeviceItem& item : items) {
+    if (item.id == -1) {
+      item.id = next++;
+    } else if (item.id + 1 > next) {
+      next = item.id + 1;
+    }
+    entries.emplace_back(qint64(item.id), detail::protectStoredMap(item.toMap()));
+  }
+  s.devicesBox->putAll(entries);
+  co_await getAllDevice();
+  co_return items;
+}
+
+QCoro::Task<bool> DeviceData::updateDevice(int id, DeviceItem& item, bool refreshDeviceList) {
+  auto& s = deviceStore();
+  try {
+    std::optional<int> existing;
+    for (const DeviceItem& d : s.allDevices)
+      if (d.id == id) {
+        existing = d.listorder;
+        break;
+      }
+    item.listorder = DeviceListOrder::resolveUpdateListOrder(s.allDevices, id, item.listorder, existing);
+    if (!devicesBoxOpen()) {
+      debugLog("DeviceData: cannot update device " + QString::number(id) + " (in-memory mode)");
+      co_return false;
+    }
+    if (id == -1) {
+      id = newId();
+      item.id = id;
+      debugLog("Assigned new ID: " + QString::number(id));
+    }
+    s.devicesBox->put(qint64(id), detail::protectStoredMap(item.toMap()));
+    if (refreshDeviceList) {
+      const bool ok = co_await getAllDevice();
+      if (ok) deviceListVersion().increment();
+      co_return ok;
+    }
+    auto it = std::find_if(s.allDevices.begin(), s.allDevices.end(), [&](const DeviceItem& d) { return d.id == id; });
+    if (it == s.allDevices.end()) {
+      s.allDevices.push_back(item);
+    } else {
+      it->layoutData = item.layoutData;
+      it->data = item.data;
+      it->savemodelist = item.savemodelist;
+      it->portnamelist = item.portnamelist;
+      it->modenamelist = item.modenamelist;
+    }
+    co_return true;
+  } catch (const std::exception& e) {
+    debugLog("Failed to update device: " + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+
+QCoro::Task<bool> DeviceData::updateDeviceFromMap(int id, const Json& map) {
+  auto& s = deviceStore();
+  try {
+    if (!devicesBoxOpen()) {
+      debugLog("DeviceData: cannot update device " + QString::number(id) + " from a map (in-memory mode)");
+      co_return false;
+    }
+    s.devicesBox->put(qint64(id), detail::protectStoredMap(map));
+    const bool ok = co_await getAllDevice();
+    if (ok) deviceListVersion().increment();
+    co_return ok;
+  } catch (const std::exception& e) {
+    debugLog("Failed to update device from map: " + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+
+QCoro::Task<bool> DeviceData::deleteDevice(int id) {
+  auto& s = deviceStore();
+  std::optional<DeviceItem> record;
+  for (const DeviceItem& d : s.allDevices)
+    if (d.id == id) {
+      record = d;
+      break;
+    }
+  if (record) co_await RemoteHubStore::beforeDeviceDeleted(*record);
+  if (!devicesBoxOpen()) {
+    debugLog("DeviceData: cannot delete device " + QString::number(id) + " (in-memory mode)");
+    co_return false;
+  }
+  s.devicesBox->remove(qint64(id));
+  co_return co_await getAllDevice();
+}
+
+QCoro::Task<void> DeviceData::checkDbEntries(QList<DeviceItem> devices, QList<ProductItem> products) {
+  // A record is never deleted here: one the catalogue does not know (or knows
+  // twice) stays stored and the home list hides it, and a failed save only
+  // leaves it as it was.
+  const bool catalogueKeepsInDevelopment =
+      std::any_of(products.begin(), products.end(), [](const ProductItem& p) { return p.kxId == QLatin1String("10000"); });
+  for (DeviceItem d : devices) {
+    const QList<ProductItem> matches = ProductData::productsWithId(products, d.modelid);
+    if (matches.size() != 1) {
+      debugLog(matches.isEmpty() ? QStringLiteral("checkDbEntries - no catalogue entry has this model id")
+                                 : QStringLiteral("checkDbEntries - %1 catalogue entries have this model id").arg(matches.size()));
+      debugLog("checkDbEntries - Error getting device with product modelId: " + QString::number(d.modelid));
+      debugLog(QStringLiteral("checkDbEntries - Keeping device (id: %1, tag: %2, modelId: %3); it stays hidden from the home list")
+                   .arg(d.id).arg(d.tag).arg(d.modelid));
+      continue;
+    }
+    const ProductItem& entry = matches.front();
+    try {
+      if (d.kxId == QLatin1String("10000") && !catalogueKeepsInDevelopment) {
+        d.kxId = QStringLiteral("-2");
+        if (!co_await updateDevice(d.id, d)) throw std::runtime_error("the migrated record could not be saved");
+        debugLog("checkDbEntries - Migrated kxId from 10000 to -2 for device " + QString::number(d.id));
+      }
+      if (d.kxId == entry.kxId && d.kxIdAlt == entry.kxIdAlt && d.displayName == entry.displayName) {
+        debugLog("checkDbEntries - All data is correct for device " + QString::number(d.id));
+        continue;
+      }
+      struct Fix {
+        QString DeviceItem::*field;
+        QString entryValue;
+        const char* line;
+      };
+      const Fix fixes[] = {{&DeviceItem::kxId, entry.kxId, "checkDbEntries - Missing kxId has been added"},
+                           {&DeviceItem::kxIdAlt, entry.kxIdAlt, "checkDbEntries - Missing kxIdAlt has been added"},
+                           {&DeviceItem::displayName, entry.displayName, "checkDbEntries - Missing displayName has been added"}};
+      for (const Fix& f : fixes) {
+        if (d.*(f.field) == f.entryValue) continue;
+        d.*(f.field) = f.entryValue;
+        if (!co_await updateDevice(d.id, d)) throw std::runtime_error("the repaired record could not be saved");
+        debugLog(QString::fromLatin1(f.line));
+      }
+    } catch (const std::exception& e) {
+      debugLog("checkDbEntries - unable to update device: " + QString::fromUtf8(e.what()));
+      debugLog(QStringLiteral("checkDbEntries - Keeping device (id: %1, tag: %2, modelId: %3) as stored")
+                   .arg(d.id).arg(d.tag).arg(d.modelid));
+    }
+  }
+}
+
+QCoro::Task<void> DeviceData::ensureListOrderDensified() {
+  auto& s = deviceStore();
+  auto& list = s.allDevices;
+  if (list.isEmpty()) {
+    if (!readDensifiedFlag()) {
+      try {
+        setDensifiedFlag();
+      } catch (const std::exception& e) {
+        debugLog("ensureListOrderDensified: flag write failed: " + boxError(e));
+      }
+    }
+    co_return;
+  }
+  if (readDensifiedFlag()) {
+    if (DeviceListOrder::hasDuplicateListOrders(list)) {
+      DeviceListOrder::sortByListOrder(list);
+      DeviceListOrder::densifyListOrder(list);
+      try {
+        updateListOrder(list);
+      } catch (const std::exception& e) {
+        debugLog("ensureListOrderDensified (self-heal) persist failed: " + boxError(e));
+      }
+    }
+    co_return;
+  }
+  DeviceListOrder::sortByListOrderPreservingTies(list);
+  if (!DeviceListOrder::isContiguousDense(list)) {
+    DeviceListOrder::densifyListOrder(list);
+    try {
+      updateListOrder(list);
+    } catch (const std::exception& e) {
+      debugLog("ensureListOrderDensified (oneshot) persist failed: " + boxError(e));
+    }
+  }
+  try {
+    setDensifiedFlag();
+  } catch (const std::exception& e) {
+    debugLog("ensureListOrderDensified: flag write failed: " + boxError(e));
+  }
+}
+
+void DeviceData::updateListOrder(const QList<DeviceItem>& records) {
+  if (records.isEmpty()) return;
+  if (!devicesBoxOpen()) throw std::logic_error("updateListOrder: no persistence backend available");
+  auto& box = deviceStore().devicesBox;
+  std::vector<std::pair<BoxKey, Json>> entries;
+  entries.reserve(size_t(records.size()));
+  for (const DeviceItem& d : records) {
+    std::optional<Json> stored;
+    try {
+      stored = box->get(qint64(d.id));
+    } catch (const BoxError&) {
+      stored.reset();  // an unreadable stored value is replaced by the record
+    }
+    if (stored && stored->is_object()) {
+      (*stored)[DeviceKeys::kListorder] = d.listorder;
+      entries.emplace_back(qint64(d.id), std::move(*stored));
+    } else {
+      entries.emplace_back(qint64(d.id), detail::protectStoredMap(d.toMap()));
+    }
+  }
+  box->putAll(entries);
+}
+
+void DeviceData::sortAllDevicesByListOrder() { DeviceListOrder::sortByListOrder(deviceStore().allDevices); }
+
+QCoro::Task<void> DeviceData::applyManualHomeOrder(QList<DeviceItem> orderedVisible) {
+  auto& s = deviceStore();
+  co_await s.manualOrderChain.acquire();
+  AsyncSerialGuard guard(s.manualOrderChain);
+  try {
+    if (s.loading) co_await getAllDevice();
+    QList<DeviceItem> visible;
+    QSet<int> visibleIds;
+    for (const DeviceItem& v : orderedVisible) {
+      auto it = std::find_if(s.allDevices.begin(), s.allDevices.end(), [&](const DeviceItem& d) { return d.id == v.id; });
+      if (it != s.allDevices.end() && !visibleIds.contains(it->id)) {
+        visible.push_back(*it);
+        visibleIds.insert(it->id);
+      }
+    }
+    const QSet<int> hubMembers = RemoteHubStore::claimedRemoteIds(s.allDevices);
+    QList<DeviceItem> hidden;
+    QList<DeviceItem> others;
+    for (const DeviceItem& d : s.allDevices) {
+      if (visibleIds.contains(d.id)) continue;
+      if (hubMembers.contains(d.id)) hidden.push_back(d);
+      else others.push_back(d);
+    }
+    DeviceListOrder::sortByListOrder(hidden);
+    DeviceListOrder::applyManualHomeOrderNumbers(hidden, visible);
+    DeviceListOrder::sortByListOrder(others);
+    for (qsizetype j = 0; j < others.size(); ++j) others[j].listorder = int(visible.size() + hidden.size() + j);
+    QList<DeviceItem> result;
+    QSet<int> seen;
+    for (const QList<DeviceItem>* part : {&visible, &hidden, &others})
+      for (const DeviceItem& d : *part)
+        if (!seen.contains(d.id)) {
+          seen.insert(d.id);
+          result.push_back(d);
+        }
+    DeviceListOrder::sortByListOrder(result);
+    s.allDevices = result;
+    bool persisted = false;
+    try {
+      updateListOrder(s.allDevices);
+      deviceListVersion().increment();
+      persisted = true;
+    } catch (const std::exception& e) {
+      debugLog("applyManualHomeOrder persist failed: " + QString::fromUtf8(e.what()) + "\n(no stack trace)");
+    }
+    // Memory must again match what is stored.
+    if (!persisted) co_await getAllDevice();
+  } catch (const std::exception& e) {
+    debugLog("applyManualHomeOrder failed: " + QString::fromUtf8(e.what()) + "\n(no stack trace)");
+  }
+}
+
+QList<DeviceItem>& DeviceData::allDemoDevices() { return deviceStore().allDemoDevices; }
+
+QCoro::Task<QList<DeviceItem>> DeviceData::getAllDemoDevice(const QList<ProductItem>& products) {
+  QList<DeviceItem> list;
+  const Json decoded = jsonDecode(Assets::readText(QStringLiteral("source/json/deviceList.json")));
+  if (!decoded.is_array()) throw std::runtime_error("the demo device list is not an array");
+  for (const Json& entry : decoded) {
+    DeviceItem d = DeviceItem::toItem(entry);
+    list.push_back(d);
+  }
+  auto modelNameOf = [&](const DeviceItem& d) -> std::optional<QString> {
+    for (const ProductItem& p : products)
+      if (p.kxId == d.kxId) return p.modelName;
+    return std::nullopt;
+  };
+  // Insertion sort: records without a catalogue entry compare equal to all,
+  // which is not a strict ordering, so a library sort must not see it.
+  for (qsizetype i = 1; i < list.size(); ++i) {
+    for (qsizetype j = i; j > 0; --j) {
+      auto a = modelNameOf(list[j - 1]);
+      auto b = modelNameOf(list[j]);
+      if (!a || !b || QString::compare(*a, *b, Qt::CaseSensitive) <= 0) break;
+      std::swap(list[j - 1], list[j]);
+    }
+  }
+  deviceStore().allDemoDevices = list;
+  co_return list;
+}
+
+}  // namespace brelo

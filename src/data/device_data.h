@@ -1,0 +1,90 @@
+#pragma once
+// The device store: the "devices" and "app_prefs" boxes, the in-memory list
+// of all device records, list order, the catalogue check and the applying of
+// synced device lists. Static members only; everything runs on the UI thread.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QCoroTask>
+
+#include "common/json_fwd.h"
+#include "data/device_item.h"
+#include "data/value_notifier.h"
+
+namespace brelo {
+
+class Box;
+class ProductItem;
+
+enum class SyncReceiveOperation { replaceAll, upsertKeepOthers, insertOnly };
+SyncReceiveOperation syncReceiveOperationFromText(const QString& text);
+
+struct SyncApplyResult {
+  SyncReceiveOperation operation = SyncReceiveOperation::upsertKeepOthers;
+  int inserted = 0;
+  int updated = 0;
+  int skipped = 0;
+  int failed = 0;
+};
+
+// The legacy device database: kept for its callers, stores nothing.
+class LegacyDeviceDatabase {
+ public:
+  QCoro::Task<void> updateAllFromJson(const Json& rows);
+  QCoro::Task<QHash<int, QString>> getDevicePasswordsById();
+};
+
+class DeviceData {
+ public:
+  static constexpr const char* kDevicesBox = "devices";
+  static constexpr const char* kPrefsBox = "app_prefs";
+
+  // --- state ---
+  static QList<DeviceItem>& allDevices();
+  static IntNotifier& deviceListVersion();
+  static BoolNotifier& storageFallbackMode();
+  static LegacyDeviceDatabase& db();
+  static std::shared_ptr<Box> devicesBox();
+  static std::shared_ptr<Box> prefsBox();
+  static bool isReloading();
+
+  // --- opening ---
+  static QCoro::Task<void> initDatabase();
+  // Waits before attempts 2, 3 and 4 (default 250, 1000, 3000 ms).
+  static void setRetryDelays(std::vector<int> millis);
+  // Closes the boxes and forgets all state (tests, shutdown).
+  static void resetForTests();
+  static void close();
+
+  // --- records ---
+  static QCoro::Task<bool> getAllDevice();
+  static QCoro::Task<bool> insertDevice(DeviceItem& item);
+  static QCoro::Task<QList<DeviceItem>> insertDevices(QList<DeviceItem> items);
+  static QCoro::Task<bool> updateDevice(int id, DeviceItem& item, bool refreshDeviceList = true);
+  static QCoro::Task<bool> updateDeviceFromMap(int id, const Json& map);
+  static QCoro::Task<bool> deleteDevice(int id);
+  static QCoro::Task<void> checkDbEntries(QList<DeviceItem> devices, QList<ProductItem> products);
+
+  // --- list order ---
+  static QCoro::Task<void> ensureListOrderDensified();
+  static void updateListOrder(const QList<DeviceItem>& records);
+  static void sortAllDevicesByListOrder();
+  static QCoro::Task<void> applyManualHomeOrder(QList<DeviceItem> orderedVisible);
+
+  // --- demo list ---
+  static QList<DeviceItem>& allDemoDevices();
+  static QCoro::Task<QList<DeviceItem>> getAllDemoDevice(const QList<ProductItem>& products);
+
+  // --- synced device lists ---
+  static QCoro::Task<SyncApplyResult> applySyncedDevices(const Json& rows, SyncReceiveOperation operation);
+  static QCoro::Task<bool> applySyncedConfig(const Json& rows);
+  static QList<DeviceItem> mergeLocalDataIntoIncoming(const Json& rows, const Json& localMaps);
+  static QString mergeLocalData(const QString& localData, const QString& incomingData);
+  static QStringList syncRowParseFailures(const Json& rows);
+  static std::optional<DeviceItem> readRow(const Json& row);
+};
+
+}  // namespace brelo

@@ -1,0 +1,29 @@
+#include "feature/app_settings/settings_lock.h"
+
+#include <openssl/crypto.h>
+
+#include "common/secret_store.h"
+#include "data/app_data.h"
+
+namespace brelo {
+
+bool SettingsLock::s_enabled = false;
+std::optional<QString> SettingsLock::s_password;
+
+QCoro::Task<void> SettingsLock::load() {
+  s_enabled = co_await AppData::getBool(QString::fromLatin1(kEnabledKey));
+  // The password may be stored protected; plain values read as they are.
+  auto stored = co_await AppData::get(QString::fromLatin1(kPasswordKey));
+  s_password = stored ? std::optional<QString>(SecretStore::unprotect(*stored)) : std::nullopt;
+}
+
+QCoro::Task<bool> SettingsLock::verify(const QString& entry) {
+  if (!s_enabled || !s_password || s_password->isEmpty()) co_return true;
+  const QByteArray a = entry.toUtf8();
+  const QByteArray b = s_password->toUtf8();
+  co_return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+bool SettingsLock::enabled() { return s_enabled; }
+
+}  // namespace brelo

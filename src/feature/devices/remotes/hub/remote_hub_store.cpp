@@ -1,0 +1,111 @@
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+
+#include <algorithm>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+
+namespace brelo {
+
+namespace {
+
+const QStringList& remoteKxIds() {
+  static const QStringList ids = {"-10", "-11", "-12", "-14", "-16", "-17", "-18", "-19", "-20"};
+  return ids;
+}
+
+Json hubDataObject(const QString& data) {
+  if (data.trimmed().isEmpty()) return Json::object();
+  try {
+    Json j = jsonDecode(data);
+    return j.is_object() ? j : Json::object();
+  } catch (const std::exception&) {
+    return Json::object();
+  }
+}
+
+QList<int> memberIdsOf(const Json& data) {
+  QList<int> out;
+  auto it = data.find("memberIds");
+  if (it == data.end() || !it->is_array()) return out;
+  for (const Json& v : *it) {
+    if (v.is_number_integer()) out.push_back(v.get<int>());
+    else if (v.is_string()) {
+      bool ok = false;
+      const int id = jsonString(v).toInt(&ok);
+      if (ok) out.push_back(id);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool RemoteHubStore::isRemoteKxId(const QString& kxId) { return remoteKxIds().contains(kxId); }
+
+QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
+  QSet<int> remotes;
+  for (const DeviceItem& d : records)
+    if (isRemoteKxId(d.kxId)) remotes.insert(d.id);
+  QSet<int> claimed;
+  for (const DeviceItem& d : records) {
+    if (d.kxId != QLatin1String(kHubKxId)) continue;
+    for (int id : memberIdsOf(hubDataObject(d.data)))
+      if (remotes.contains(id)) claimed.insert(id);
+  }
+  return claimed;
+}
+
+QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
+  if (!isRemoteKxId(item.kxId)) co_return;
+  co_await RemoteControllerPool::shared().release(item.id);
+  const QList<DeviceItem> snapshot = DeviceData::allDevices();
+  for (DeviceItem hub : snapshot) {
+    if (hub.kxId != QLatin1String(kHubKxId)) continue;
+    Json data = hubDataObject(hub.data);
+    auto it = data.find("memberIds");
+    if (it == data.end() || !it->is_array()) continue;
+    Json kept = Json::array();
+    bool changed = false;
+    for (const Json& v : *it) {
+      const bool same = (v.is_number_integer() && v.get<qint64>() == item.id) ||
+                        (v.is_string() && jsonString(v) == QString::number(item.id));
+      if (same) changed = true;
+      else kept.push_back(v);
+    }
+    if (!changed) continue;
+    *it = kept;
+    hub.data = jsonEncode(data);
+    co_await DeviceData::updateDevice(hub.id, hub);
+  }
+}
+
+RemoteControllerPool& RemoteControllerPool::shared() {
+  static RemoteControllerPool pool;
+  return pool;
+}
+
+QCoro::Task<void> RemoteControllerPool::release(int) {
+  ++m_releases;
+  co_return;
+}
+
+int RemoteHubSettings::connectTimeoutSec = 30;
+int RemoteHubSettings::sendTimeoutSec = 20;
+int RemoteHubSettings::probeTimeoutMs = 2500;
+int RemoteHubSettings::probeFailureThreshold = 2;
+
+QCoro::Task<void> RemoteHubSettings::load() {
+  auto readInt = [](const char* key, int fallback, int lo, int hi) -> QCoro::Task<int> {
+    auto v = co_await AppData::getInt(QString::fromLatin1(key));
+    co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
+  };
+  connectTimeoutSec = co_await readInt("remote_hub_connect_timeout_sec", 30, 5, 120);
+  sendTimeoutSec = co_await readInt("remote_hub_send_timeout_sec", 20, 5, 60);
+  probeTimeoutMs = co_await readInt("remote_hub_probe_timeout_ms", 2500, 500, 10000);
+  probeFailureThreshold = co_await readInt("remote_hub_probe_failure_threshold", 2, 1, 5);
+}
+
+}  // namespace brelo

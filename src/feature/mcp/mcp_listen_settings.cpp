@@ -1,0 +1,54 @@
+#include "feature/mcp/mcp_listen_settings.h"
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/app_data.h"
+
+namespace brelo {
+
+QCoro::Task<McpListenSettings> McpListenSettings::load() {
+  McpListenSettings s;
+  s.enabled = co_await AppData::getBool(QStringLiteral("mcp_enabled"));
+  const auto port = co_await AppData::getInt(QStringLiteral("mcp_port"));
+  s.port = (port && *port >= 1 && *port <= 65535) ? int(*port) : kDefaultPort;
+  s.user = (co_await AppData::get(QStringLiteral("mcp_basic_user"))).value_or(QString()).trimmed();
+  s.password = (co_await AppData::get(QStringLiteral("mcp_basic_password"))).value_or(QString());
+  const auto hosts = co_await AppData::get(QStringLiteral("mcp_bind_addresses"));
+  if (hosts && !hosts->trimmed().isEmpty()) {
+    try {
+      const Json list = jsonDecode(*hosts);
+      if (list.is_array())
+        for (const Json& h : list)
+          if (h.is_string()) s.bindHosts.push_back(jsonString(h));
+    } catch (const std::exception&) {
+      debugLog("[mcp] mcp_bind_addresses is not a JSON list - listening on the default address");
+    }
+  }
+  co_return s;
+}
+
+AppMcpAppContext& AppMcpAppContext::instance() {
+  static AppMcpAppContext ctx;
+  return ctx;
+}
+
+QCoro::Task<void> AppMcpAppContext::releaseMcpOwnedResources() { co_return; }
+
+McpServer* buildMcpBreloServer(AppMcpAppContext&, AppKx7McpBridge&) {
+  static McpServer server;
+  return &server;
+}
+
+namespace mcp_starter_io {
+
+// The MCP endpoint itself is not part of this build: nothing is bound.
+QCoro::Task<std::optional<int>> start(McpServer*, const McpListenConfig& config) {
+  if (config.port < 1 || config.port > 65535) debugLog("[mcp] port out of range: " + QString::number(config.port));
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> stop() { co_return; }
+
+}  // namespace mcp_starter_io
+
+}  // namespace brelo

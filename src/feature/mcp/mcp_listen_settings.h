@@ -1,0 +1,61 @@
+#pragma once
+// The MCP server's listen settings, read from the preferences.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+namespace brelo {
+
+struct McpListenConfig {
+  int port = 16180;
+  QString user;
+  QString password;
+  QStringList bindHosts;
+};
+
+class McpListenSettings {
+ public:
+  static constexpr int kDefaultPort = 16180;
+  bool enabled = false;
+  int port = kDefaultPort;
+  QString user;
+  QString password;
+  QStringList bindHosts;
+
+  static QCoro::Task<McpListenSettings> load();
+  McpListenConfig listenConfig() const { return {port, user, password, bindHosts}; }
+};
+
+class McpServer;
+class AppKx7McpBridge;
+class LayoutKitCatalogRepository;
+
+// The application side of the layout tools.
+class AppKx7McpBridge {
+ public:
+  explicit AppKx7McpBridge(const LayoutKitCatalogRepository& kits) : m_kits(&kits) {}
+
+ private:
+  const LayoutKitCatalogRepository* m_kits;
+};
+
+// The application context of the non-layout tool domains.
+class AppMcpAppContext {
+ public:
+  static AppMcpAppContext& instance();
+  QCoro::Task<void> releaseMcpOwnedResources();
+};
+
+// The server object with every tool domain registered; no I/O.
+class McpServer {};
+McpServer* buildMcpBreloServer(AppMcpAppContext& context, AppKx7McpBridge& bridge);
+
+namespace mcp_starter_io {
+// The first bound port, or none when nothing could be bound.
+QCoro::Task<std::optional<int>> start(McpServer* server, const McpListenConfig& config);
+QCoro::Task<void> stop();
+}  // namespace mcp_starter_io
+
+}  // namespace brelo

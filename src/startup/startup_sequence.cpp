@@ -1,0 +1,107 @@
+#include "startup/startup_sequence.h"
+
+#include "common/debug_log.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+#include "feature/app_settings/settings_lock.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "feature/devices/remotes/remote_pad_settings.h"
+#include "feature/devices/remotes/roku/roku_pad_settings.h"
+#include "feature/mcp/mcp_listen_settings.h"
+#include "routes/device_route_guard_state.h"
+#include "services/shared_http_service.h"
+
+namespace brelo {
+
+bool StartupSequence::singleDeviceModeAtLaunch = false;
+bool StartupSequence::mediaEngineInitialised = false;
+
+namespace {
+
+QCoro::Task<void> startMcp() {
+  try {
+    const McpListenSettings settings = co_await McpListenSettings::load();
+    if (!settings.enabled) {
+      debugLog(QStringLiteral("[mcp] mcp_enabled is off — endpoint not started"));
+      co_return;
+    }
+    static LayoutKitCatalogRepository kits;
+    static AppKx7McpBridge bridge(kits);
+    McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
+    const auto port = co_await mcp_starter_io::start(server, settings.listenConfig());
+    if (!port)
+      debugLog(QStringLiteral("[mcp] endpoint not started (port ") + QString::number(settings.port) +
+               QStringLiteral(" busy?) — leaving ") + QStringLiteral("mcp_enabled") +
+               QStringLiteral(" set so the next launch can retry"));
+  } catch (const std::exception& e) {
+    debugLog("Error starting MCP server: " + QString::fromUtf8(e.what()));
+  }
+}
+
+void startDetached(QCoro::Task<void>&& task) {
+  // Fire and forget: failures must not reach the lifecycle handler.
+  [](QCoro::Task<void> t) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (const std::exception& e) {
+      debugLog("Lifecycle step failed: " + QString::fromUtf8(e.what()));
+    }
+  }(std::move(task));
+}
+
+void releaseAll() {
+  SharedHttpService::onAppDisposed();
+  startDetached(mcp_starter_io::stop());
+  startDetached(AppMcpAppContext::instance().releaseMcpOwnedResources());
+}
+
+void backgrounded(const char* line) {
+  debugLog(QString::fromUtf8(line));
+  SharedHttpService::onAppPaused();
+  AppShellLifecycle::flushLayoutsForBackground();
+}
+
+}  // namespace
+
+QCoro::Task<void> StartupSequence::run(StartupOptions options) {
+  if (!mediaEngineInitialised) {
+    try {
+      if (options.initMediaEngine) options.initMediaEngine();
+      mediaEngineInitialised = true;
+    } catch (const std::exception& e) {
+      debugLog("Media engine initialisation failed: " + QString::fromUtf8(e.what()));
+    }
+  }
+  co_await DeviceData::initDatabase();
+  co_await SettingsLock::load();
+  co_await RemoteHubSettings::load();
+  co_await RemotePadSettings::load();
+  co_await RokuPadSettings::load();
+  co_await DeviceRouteGuardState::refresh();
+  singleDeviceModeAtLaunch = co_await AppData::getBool(QStringLiteral("single_device_mode_enabled"));
+  co_await startMcp();
+}
+
+void AppShellLifecycle::flushLayoutsForBackground() {
+  if (LayoutStorage::hasPendingSaves()) startDetached(LayoutStorage::flushAll());
+}
+
+void AppShellLifecycle::detached() {
+  debugLog(QStringLiteral("App detached - closing all connections"));
+  releaseAll();
+}
+
+void AppShellLifecycle::resumed() {
+  debugLog(QStringLiteral("App resumed - enabling persistent connections if needed"));
+  SharedHttpService::onAppResumed();
+}
+
+void AppShellLifecycle::inactive() { backgrounded("App inactive - managing connections based on device requirements"); }
+void AppShellLifecycle::hidden() { backgrounded("App hidden - managing connections based on device requirements"); }
+void AppShellLifecycle::paused() { backgrounded("App paused - managing connections based on device requirements"); }
+
+void AppShellLifecycle::dispose() { releaseAll(); }
+
+}  // namespace brelo

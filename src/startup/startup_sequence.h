@@ -1,0 +1,38 @@
+#pragma once
+// The fixed start-up order of the application, each step awaited before the
+// next, and the shell's reactions to lifecycle changes.
+#include <functional>
+
+#include <QCoroTask>
+
+namespace brelo {
+
+struct StartupOptions {
+  // Initialises the media playback engine; raising is logged and start-up goes on.
+  std::function<void()> initMediaEngine;
+};
+
+class StartupSequence {
+ public:
+  // Steps 2 to 10: media engine, device store, settings, route guard, the
+  // single-device flag and the MCP server. The caller then starts the UI.
+  static QCoro::Task<void> run(StartupOptions options);
+
+  static bool singleDeviceModeAtLaunch;
+  static bool mediaEngineInitialised;
+};
+
+// What the root application object does for each lifecycle state.
+class AppShellLifecycle {
+ public:
+  static void detached();
+  static void resumed();
+  static void inactive();
+  static void hidden();
+  static void paused();
+  // The release steps of detach, without the diagnostic line (root dispose).
+  static void dispose();
+  static void flushLayoutsForBackground();
+};
+
+}  // namespace brelo
