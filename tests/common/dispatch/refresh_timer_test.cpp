@@ -70,7 +70,8 @@ TEST(RefreshTimer, OneTimerPerDriverAndTicksPoll) {
   EXPECT_TRUE(d->passedSelf);
   EXPECT_GE(d->portParses, 2);
   EXPECT_GE(d->presetParses, 2);
-  EXPECT_TRUE(test::waitUntil([&] { return firstGuard.isNull(); }, 2s));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(firstGuard.isNull());
   EXPECT_EQ(d->findChildren<QTimer*>().size(), 1);
   d->cancelRefreshTimer();
 }
