@@ -28,7 +28,8 @@ void mvtpWriteHeader(char* out, qsizetype total) {
 bool mvtpIsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::optional<Json> mvtpParseObject(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+  // The parser would read a NUL as the end of input; in JSON text it is never valid.
+  if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
   try {
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
