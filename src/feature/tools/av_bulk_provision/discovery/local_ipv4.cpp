@@ -139,17 +139,25 @@ QCoro::Task<std::optional<QString>> localIpv4OnPrefix(QString prefix) {
 }
 
 QCoro::Task<QString> resolveVi794ScanBindPrefix() {
-  if (co_await localIpv4OnPrefix(QString::fromLatin1(kFactorySubnetPrefix))) co_return QString::fromLatin1(kFactorySubnetPrefix);
-  if (co_await localIpv4OnPrefix(QString::fromLatin1(kLinkLocalPrefix))) co_return QString::fromLatin1(kLinkLocalPrefix);
-  co_return QString::fromLatin1(kFactorySubnetPrefix);
+  // Named locals, not temporaries, in co_await expressions: g++ 12 mishandles the latter.
+  const QString factory = QString::fromLatin1(kFactorySubnetPrefix);
+  const QString linkLocal = QString::fromLatin1(kLinkLocalPrefix);
+  const std::optional<QString> onFactory = co_await localIpv4OnPrefix(factory);
+  if (onFactory) co_return factory;
+  const std::optional<QString> onLinkLocal = co_await localIpv4OnPrefix(linkLocal);
+  if (onLinkLocal) co_return linkLocal;
+  co_return factory;
 }
 
 QCoro::Task<Vi794ClientBind> resolveVi794ClientBind(std::optional<QString> preferredIp) {
   const QString trimmed = preferredIp.value_or(QString()).trimmed();
   if (!trimmed.isEmpty()) {
-    co_return Vi794ClientBind{trimmed, ipv4Slash24Prefix(trimmed).value_or(QString::fromLatin1(kFactorySubnetPrefix))};
+    Vi794ClientBind manual{trimmed, ipv4Slash24Prefix(trimmed).value_or(QString::fromLatin1(kFactorySubnetPrefix))};
+    co_return manual;
   }
-  co_return Vi794ClientBind{std::nullopt, co_await resolveVi794ScanBindPrefix()};
+  const QString prefix = co_await resolveVi794ScanBindPrefix();
+  Vi794ClientBind automatic{std::nullopt, prefix};
+  co_return automatic;
 }
 
 }  // namespace brelo

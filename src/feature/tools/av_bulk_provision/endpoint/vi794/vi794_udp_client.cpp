@@ -38,7 +38,8 @@ QString vi794CmdOf(const Json& command) {
 QCoro::Task<QHostAddress> vi794Destination(QString host, std::chrono::milliseconds lookupTimeout) {
   if (net::isUnroutableHostText(host))
     throw net::NetStateError("VI794 refusing unroutable host \"" + host.toStdString() + "\"");
-  const std::optional<QHostAddress> found = co_await net::lookupFirstAddress(host.trimmed(), lookupTimeout);
+  const QString trimmed = host.trimmed();
+  const std::optional<QHostAddress> found = co_await net::lookupFirstAddress(trimmed, lookupTimeout);
   if (!found) throw net::NetStateError("VI794 could not resolve host \"" + host.toStdString() + "\"");
   if (net::isUnroutableAddress(*found))
     throw net::NetStateError("VI794 refusing unroutable host \"" + host.toStdString() + "\"");
@@ -193,15 +194,19 @@ QCoro::Task<Vi794SendResult> Vi794UdpClient::sendEncoded(bool listenForEcho, boo
 
 QCoro::Task<Vi794SendResult> Vi794UdpClient::sendMvtp(Json command, Vi794SendOptions options) const {
   const Vi794UdpClient self = *this;
-  co_return co_await self.sendEncoded(false, options.multicast, MvtpCodec::encode(command), options.host,
-                                      options.dport, options.sport);
+  const QByteArray bytes = MvtpCodec::encode(command);
+  const Vi794SendResult result =
+      co_await self.sendEncoded(false, options.multicast, bytes, options.host, options.dport, options.sport);
+  co_return result;
 }
 
 QCoro::Task<Vi794SendResult> Vi794UdpClient::sendAllocate(QString channelId, QString ip, bool multicast,
                                                           std::optional<QString> sessionIp) const {
   const Vi794UdpClient self = *this;
-  co_return co_await self.sendEncoded(true, multicast, MvtpCodec::encode(Vi794Allocate::buildAllocateConfig(channelId, ip)),
-                                      sessionIp, std::nullopt, std::nullopt);
+  const QByteArray bytes = MvtpCodec::encode(Vi794Allocate::buildAllocateConfig(channelId, ip));
+  const std::optional<int> none;
+  const Vi794SendResult result = co_await self.sendEncoded(true, multicast, bytes, sessionIp, none, none);
+  co_return result;
 }
 
 QCoro::Task<int> Vi794UdpClient::ackRegistes(QString unitIp, std::chrono::milliseconds window) const {
@@ -297,8 +302,11 @@ QCoro::Task<bool> Vi794UdpClient::pingReachable(QString host, std::chrono::milli
   process.setArguments({QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                         QString::number(static_cast<double>(std::max<qint64>(ms, 1)) / 1000.0, 'f', 3), target});
   process.start();
-  if (!co_await qCoro(process).waitForStarted(milliseconds(ms + 1000))) co_return false;
-  if (!co_await qCoro(process).waitForFinished(milliseconds(ms + 1000))) {
+  const milliseconds limit(ms + 1000);
+  const bool started = co_await qCoro(process).waitForStarted(limit);
+  if (!started) co_return false;
+  const bool finished = co_await qCoro(process).waitForFinished(limit);
+  if (!finished) {
     process.kill();
     process.waitForFinished(200);
     co_return false;
