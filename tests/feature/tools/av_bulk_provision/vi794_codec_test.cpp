@@ -207,3 +207,55 @@ TEST(Vi794SchdTest, ResetPairLayout) {
 
 }  // namespace
 }  // namespace brelo
+
+#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_fast_json.h"
+
+namespace brelo {
+namespace {
+
+std::string jsonShape(const Json& j) {
+  std::string s(1, static_cast<char>('a' + static_cast<int>(j.type())));
+  if (j.is_structured())
+    for (const auto& e : j) s += jsonShape(e);
+  return s;
+}
+
+// What the fast reader accepts, the full parser reads to the same value with
+// the same number kinds; what it gives up on is left to the full parser.
+TEST(MvtpFastJson, AgreesWithTheFullParser) {
+  std::mt19937 rng(2114);
+  const std::vector<std::string> seeds = {
+      R"({"cmd":"registe ok","mac":"aa-bb","cmd id":12345,"neg":-7,"z":0,"t":true,"f":false,"n":null})",
+      R"({"a":[1,[2,{"b":"c\"\\\/\n\t"}],[]],"e":{},"dup":1,"dup":"x"})",
+      R"( { "s" : "\u00e9" , "r" : 1.5e3 , "big" : 123456789012345678901 } )",
+      R"({"x":"é ü","y":[true,false,null,"",-0]})",
+  };
+  const char alphabet[] = "{}[]\":,-0123456789.eE \\tfnulrsa\n\t";
+  int fastCount = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = seeds[i % seeds.size()];
+    for (int k = 0, n = static_cast<int>(rng() % 4); k < n && !text.empty(); ++k) {
+      const size_t at = rng() % text.size();
+      const char c = alphabet[rng() % (sizeof(alphabet) - 1)];
+      switch (rng() % 3) {
+        case 0: text[at] = c; break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, c); break;
+      }
+    }
+    // The reader is only ever given valid UTF-8.
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    if (QString::fromUtf8(bytes).toUtf8() != bytes) continue;
+    Json fast;
+    if (mvtp_detail::fastParseJson(text, fast) != mvtp_detail::FastParse::Ok) continue;
+    ++fastCount;
+    const Json full = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(full.is_discarded()) << text;
+    ASSERT_EQ(fast, full) << text;
+    ASSERT_EQ(jsonShape(fast), jsonShape(full)) << text;
+  }
+  EXPECT_GT(fastCount, 1000);
+}
+
+}  // namespace
+}  // namespace brelo
