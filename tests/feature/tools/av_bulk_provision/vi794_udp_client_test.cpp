@@ -34,7 +34,7 @@ Vi794Network loopbackNetwork() {
   return n;
 }
 
-QCoro::Task<std::string> errorOf(QCoro::Task<> task) {
+QCoro::Task<std::string> clientErrorOf(QCoro::Task<> task) {
   try {
     co_await std::move(task);
   } catch (const std::exception& e) {
@@ -139,7 +139,7 @@ TEST_F(Vi794Client, SendsFromTheirSourcePortsAndCheckEchoes) {
 
 TEST_F(Vi794Client, SendFailuresRaise) {
   Vi794UdpClient client("192.168.0.", QString::fromLatin1(kLocalIp), loopbackNetwork());
-  auto err = [&](QCoro::Task<> t) { return test::run(errorOf(std::move(t))); };
+  auto err = [&](QCoro::Task<> t) { return test::run(clientErrorOf(std::move(t))); };
   EXPECT_NE(err(dropResult(client.sendMvtp(Json{{"cmd", "x"}}, to(QStringLiteral("0.0.0.0"))))).find("unroutable"),
             std::string::npos);
   EXPECT_EQ(err(client.sendSchdReset("aabbccddeeff", "   ")), "sessionIp required for SCHD RESET");
@@ -153,7 +153,7 @@ TEST_F(Vi794Client, SendFailuresRaise) {
 TEST_F(Vi794Client, SchdResetSendsBothPacketsInOrder) {
   Vi794UdpClient client("192.168.0.", QString::fromLatin1(kLocalIp), loopbackNetwork());
   DebugLog::clearRecent();
-  EXPECT_EQ(test::run(errorOf(client.sendSchdReset("AA:BB:CC:DD:EE:FF", QString::fromLatin1(kUnitIp)))), "no error");
+  EXPECT_EQ(test::run(clientErrorOf(client.sendSchdReset("AA:BB:CC:DD:EE:FF", QString::fromLatin1(kUnitIp)))), "no error");
   ASSERT_TRUE(test::waitUntil([&] { return toPort(1180).size() == 2; }, 2s));
   const auto d = toPort(1180);
   EXPECT_EQ(d[0].data, Vi794Schd::buildResetPair("aabbccddeeff").first);
