@@ -1,0 +1,122 @@
+#include "common/command_queue.h"
+
+#include <QPointer>
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+#include "common/debug_log.h"
+
+namespace brelo {
+
+namespace command_queue_detail {
+
+// The outcome of one running action; outlives the queue's wait when the
+// action is slower than the time-out.
+class CommandRun : public QObject {
+  Q_OBJECT
+ public:
+  bool done = false;
+  bool ok = false;
+  QString error;
+ Q_SIGNALS:
+  void finished();
+};
+
+QCoro::Task<void> runAction(CommandQueue::Action action, QPointer<CommandRun> run) {
+  bool ok = false;
+  QString error;
+  try {
+    ok = co_await action();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    if (error.isEmpty()) error = QStringLiteral("unknown error");
+  } catch (...) {
+    error = QStringLiteral("unknown error");
+  }
+  if (!run) co_return;
+  run->done = true;
+  run->ok = ok;
+  run->error = error;
+  Q_EMIT run->finished();
+}
+
+}  // namespace command_queue_detail
+
+CommandQueue::CommandQueue(QObject* parent) : QObject(parent) {}
+
+CommandQueue::~CommandQueue() { m_disposed = true; }
+
+bool CommandQueue::queueCommand(const QString& key, Action action) {
+  if (m_disposed) return false;
+  auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const QueuedCommand& c) { return c.key == key; });
+  if (it != m_waiting.end()) {
+    it->action = std::move(action);
+    debugLog(QStringLiteral("Replaced queued command %1").arg(key));
+  } else {
+    m_waiting.push_back(QueuedCommand{key, std::move(action)});
+    debugLog(QStringLiteral("Queued command %1 (queue size: %2)").arg(key).arg(m_waiting.size()));
+  }
+  startProcessing();
+  return true;
+}
+
+void CommandQueue::startProcessing() {
+  if (m_processing || m_disposed) return;
+  m_processing = true;
+  debugLog(QStringLiteral("Started command queue processing"));
+  drain();  // runs on its own; the caller does not wait
+}
+
+void CommandQueue::clear() {
+  m_waiting.clear();
+  debugLog(QStringLiteral("Command queue cleared"));
+}
+
+void CommandQueue::dispose() {
+  m_disposed = true;
+  m_waiting.clear();
+  debugLog(QStringLiteral("Command queue disposed"));
+}
+
+QCoro::Task<void> CommandQueue::drain() {
+  using command_queue_detail::CommandRun;
+  QPointer<CommandQueue> self(this);
+  while (!m_disposed && !m_waiting.empty()) {
+    QueuedCommand cmd = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    debugLog(QStringLiteral("Processing command %1 (%2 remaining)").arg(cmd.key).arg(m_waiting.size()));
+
+    auto* run = new CommandRun;
+    QPointer<CommandRun> runGuard(run);
+    command_queue_detail::runAction(std::move(cmd.action), runGuard);
+    if (!run->done) {
+      co_await qCoro(run, &CommandRun::finished, m_commandTimeout);
+    }
+    const bool done = run->done;
+    const bool ok = run->ok;
+    const QString error = run->error;
+    run->deleteLater();
+    if (!self) co_return;
+
+    if (!done) {
+      debugLog(QStringLiteral("Error executing command %1: timed out").arg(cmd.key));
+    } else if (!error.isEmpty()) {
+      debugLog(QStringLiteral("Error executing command %1: %2").arg(cmd.key, error));
+    } else if (!ok) {
+      debugLog(QStringLiteral("Command %1 failed").arg(cmd.key));
+    }
+
+    if (!m_disposed && !m_waiting.empty() && m_gap.count() > 0) {
+      co_await QCoro::sleepFor(m_gap);
+      if (!self) co_return;
+    }
+  }
+  m_processing = false;
+  if (!m_disposed) debugLog(QStringLiteral("Command queue empty, stopped processing"));
+  Q_EMIT idle();
+  if (!m_disposed && !m_waiting.empty()) startProcessing();
+}
+
+}  // namespace brelo
+
+#include "command_queue.moc"

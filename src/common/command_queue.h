@@ -1,0 +1,58 @@
+#pragma once
+// A driver's serial queue of keyed commands: one at a time, in order, a fixed
+// gap between them; a newer command replaces a waiting one with the same key.
+// The refresh timer skips its poll while isProcessing() is true.
+#include <chrono>
+#include <functional>
+#include <list>
+
+#include <QObject>
+#include <QString>
+#include <QCoroTask>
+
+namespace brelo {
+
+class CommandQueue : public QObject {
+  Q_OBJECT
+ public:
+  using Action = std::function<QCoro::Task<bool>()>;
+
+  static constexpr std::chrono::milliseconds kDefaultGap{250};
+  // A command that has not finished after this long no longer holds the
+  // queue (a device that never answers would otherwise stop every poll).
+  static constexpr std::chrono::milliseconds kDefaultCommandTimeout{30000};
+
+  explicit CommandQueue(QObject* parent = nullptr);
+  ~CommandQueue() override;
+
+  // False after dispose(); otherwise queues (or replaces by key) and starts.
+  bool queueCommand(const QString& key, Action action);
+  bool isProcessing() const { return m_processing; }
+  bool isDisposed() const { return m_disposed; }
+  int waitingCount() const { return static_cast<int>(m_waiting.size()); }
+  void clear();
+  void dispose();
+
+  void setGap(std::chrono::milliseconds gap) { m_gap = gap; }
+  void setCommandTimeout(std::chrono::milliseconds timeout) { m_commandTimeout = timeout; }
+
+ Q_SIGNALS:
+  // Emitted when a drain ends and the queue is idle again.
+  void idle();
+
+ private:
+  struct QueuedCommand {
+    QString key;
+    Action action;
+  };
+  void startProcessing();
+  QCoro::Task<void> drain();
+
+  std::list<QueuedCommand> m_waiting;
+  bool m_processing = false;
+  bool m_disposed = false;
+  std::chrono::milliseconds m_gap = kDefaultGap;
+  std::chrono::milliseconds m_commandTimeout = kDefaultCommandTimeout;
+};
+
+}  // namespace brelo

@@ -1,0 +1,51 @@
+#pragma once
+// Opening a device: the model id picks the driver class, the driver logs in,
+// and the caller gets the outcome with the driver object.
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QCoroTask>
+
+#include "common/device_driver.h"
+#include "data/device_item.h"
+
+namespace brelo {
+
+struct LoginOutcome {
+  ConnResult result = ConnResult::failed;
+  DriverPtr device;
+};
+
+using DriverFactory = std::function<DriverPtr()>;
+
+struct DispatchEntry {
+  QString modelId;
+  // None for "709": its page builds its own driver.
+  DriverFactory make;
+};
+
+// The model ids with a driver class, in the program's order (43 ids).
+const std::vector<DispatchEntry>& loginDispatchTable();
+// The remote kinds whose pooled controller is released before a login.
+const QStringList& remoteKindIds();
+
+QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item);
+// Every id without a row: a GET of the device root must answer 200.
+QCoro::Task<ConnResult> loginGeneric(DeviceItem item);
+
+// Seams to the services the dispatch uses.
+class LoginDispatch {
+ public:
+  // GET of a URL through the shared HTTP service: the status code; raises on
+  // a transport error or time-out.
+  using HttpGet = std::function<QCoro::Task<int>(QUrl url)>;
+  // The shared remote controller pool's release of one record id.
+  using RemoteRelease = std::function<QCoro::Task<void>(int deviceId)>;
+  static void setHttpGet(HttpGet get);
+  static void setRemoteRelease(RemoteRelease release);
+};
+
+}  // namespace brelo

@@ -1,0 +1,15 @@
+#pragma once
+// KX-965 video wall processor: the driver as far as the login dispatch, the page lifecycle
+// and the user lock need it; it logs in with the shared Sx web login.
+#include "common/basic_driver.h"
+
+namespace brelo::kx965 {
+
+inline constexpr const char* kMainRoutes[] = {"/MainPageKX965"};
+
+class Device : public SxLoginDriver {
+ public:
+  Device();
+};
+
+}  // namespace brelo::kx965

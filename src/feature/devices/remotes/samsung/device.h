@@ -1,0 +1,15 @@
+#pragma once
+// Samsung TV remote: the driver as far as the login dispatch, the page lifecycle
+// and the user lock need it; it logs in without device traffic.
+#include "common/basic_driver.h"
+
+namespace brelo::remotes::samsung {
+
+inline constexpr const char* kMainRoutes[] = {"/MainPageRemoteSamsung"};
+
+class Device : public NoLoginDriver {
+ public:
+  Device();
+};
+
+}  // namespace brelo::remotes::samsung
