@@ -183,7 +183,15 @@ TEST_F(DispatchSeams, ADriverThatRaisesReachesTheCaller) {
     throw std::runtime_error("driver exploded");
     co_return ConnResult::success;
   });
-  EXPECT_THROW(test::run(loginSwitch(record("702", "127.0.0.1"))), std::runtime_error);
+  auto caller = [](DeviceItem item) -> QCoro::Task<QString> {
+    try {
+      co_await loginSwitch(item);
+    } catch (const std::exception& e) {
+      co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+  };
+  EXPECT_EQ(test::run(caller(record("702", "127.0.0.1"))), "driver exploded");
 }
 
 TEST_F(DispatchSeams, PendingFamiliesRefuseToOpen) {
