@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
+#include <QTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -22,8 +24,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   m_banner->setText(QStringLiteral("The device store could not be opened. Brelo is running in memory: "
                                    "changes made now are not saved."));
   m_banner->setVisible(false);
-  m_list = new QListWidget(central);
+  m_list = new QListView(central);
   m_list->setObjectName(QStringLiteral("deviceList"));
+  m_list->setUniformItemSizes(true);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_model = new QStringListModel(this);
+  m_list->setModel(m_model);
   m_empty = new QLabel(QStringLiteral("No devices yet."), central);
   m_empty->setAlignment(Qt::AlignCenter);
   layout->addWidget(m_banner);
@@ -31,8 +37,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(m_empty, 1);
   setCentralWidget(central);
   resize(900, 640);
-  connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { redraw(); });
-  connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { redraw(); });
+  // Store notifications arrive in bursts during a reload: draw once after them.
+  connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { scheduleRedraw(); });
+  connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { scheduleRedraw(); });
   redraw();
 }
 
@@ -61,26 +68,34 @@ QCoro::Task<void> MainWindow::reload() {
   Q_EMIT reloaded();
 }
 
+void MainWindow::scheduleRedraw() {
+  if (m_redrawPending) return;
+  m_redrawPending = true;
+  QTimer::singleShot(0, this, [this] {
+    if (m_redrawPending) redraw();
+  });
+}
+
 void MainWindow::redraw() {
+  m_redrawPending = false;
   m_banner->setVisible(DeviceData::storageFallbackMode().value());
-  m_list->clear();
+  QHash<int, int> catalogueCount;
+  for (const ProductItem& p : ProductData::allProducts()) ++catalogueCount[p.id];
   const QSet<int> hidden = RemoteHubStore::claimedRemoteIds(DeviceData::allDevices());
+  QStringList rows;
+  rows.reserve(DeviceData::allDevices().size());
   for (const DeviceItem& d : DeviceData::allDevices()) {
     // A record is shown only when the catalogue knows its model exactly once.
-    if (ProductData::productsWithId(ProductData::allProducts(), d.modelid).size() != 1) continue;
+    if (catalogueCount.value(d.modelid) != 1) continue;
     if (hidden.contains(d.id)) continue;
-    auto* item = new QListWidgetItem(d.tag.isEmpty() ? QStringLiteral("(no name)") : d.tag, m_list);
-    item->setToolTip(d.displayName + QStringLiteral(" — ") + d.ipaddr);
+    rows << (d.tag.isEmpty() ? QStringLiteral("(no name)") : d.tag);
   }
-  const bool empty = m_list->count() == 0;
+  m_model->setStringList(rows);
+  const bool empty = rows.isEmpty();
   m_list->setVisible(!empty);
   m_empty->setVisible(empty);
 }
 
-QStringList MainWindow::shownTags() const {
-  QStringList tags;
-  for (int i = 0; i < m_list->count(); ++i) tags << m_list->item(i)->text();
-  return tags;
-}
+QStringList MainWindow::shownTags() const { return m_model->stringList(); }
 
 }  // namespace brelo

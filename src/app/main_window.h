@@ -4,7 +4,8 @@
 #include <QCoroTask>
 
 class QLabel;
-class QListWidget;
+class QListView;
+class QStringListModel;
 
 namespace brelo {
 
@@ -22,9 +23,12 @@ class MainWindow : public QMainWindow {
 
  private:
   void redraw();
+  void scheduleRedraw();
 
   QLabel* m_banner;
-  QListWidget* m_list;
+  QListView* m_list;
+  QStringListModel* m_model;
+  bool m_redrawPending = false;
   QLabel* m_empty;
   bool m_checkedCatalogue = false;
 };

@@ -38,8 +38,12 @@ KeyCache& keyCache() {
 QByteArray loadOrCreateKey() {
   KeyCache& c = keyCache();
   std::lock_guard lock(c.mutex);
+  // The cache is keyed by the directory root, so tests that redirect the
+  // application directories get their own key; the directory itself is only
+  // resolved (and created) when the key must be read.
+  const QString root = AppPaths::overriddenRoot();
+  if (!c.key.isEmpty() && c.dir == root) return c.key;
   const QString dir = AppPaths::supportDir();
-  if (!c.key.isEmpty() && c.dir == dir) return c.key;
   const QString path = QDir(dir).filePath(SecretStore::kKeyFileName);
   QFile f(path);
   if (f.exists()) {
@@ -47,7 +51,7 @@ QByteArray loadOrCreateKey() {
     QByteArray key = f.readAll();
     if (key.size() != kKeyLen) throw SecretStoreError("the secret key file is damaged");
     c.key = key;
-    c.dir = dir;
+    c.dir = root;
     return key;
   }
   QByteArray key(kKeyLen, '\0');
@@ -64,7 +68,7 @@ QByteArray loadOrCreateKey() {
     throw SecretStoreError("cannot write the secret key file");
   }
   c.key = key;
-  c.dir = dir;
+  c.dir = root;
   return key;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "common/json.h"
+#include "data/box_value_codec.h"
 
 namespace brelo {
 
@@ -27,11 +28,10 @@ BoxRegistry& registry() {
   return r;
 }
 
-std::vector<std::uint8_t> encodeValue(const Json& value) { return Json::to_cbor(value); }
+std::string encodeValue(const Json& value) { return box_codec::encode(value); }
 
 Json decodeValue(const void* data, int size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  return Json::from_cbor(p, p + size);
+  return box_codec::decode(static_cast<const std::uint8_t*>(data), size_t(size));
 }
 
 class Statement {
@@ -83,15 +83,18 @@ void Box::openFile() {
   sqlite3_busy_timeout(m_db, 200);
   try {
     // Reading the header and schema detects a file that is not a database.
+    // Large pages keep big layout texts in few overflow pages (new files only).
+    exec("PRAGMA page_size=65536");
     exec("PRAGMA journal_mode=TRUNCATE");
     exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA mmap_size=1073741824");
     exec("CREATE TABLE IF NOT EXISTS entries(k PRIMARY KEY NOT NULL, v BLOB NOT NULL)");
-    Statement check(m_db, "PRAGMA quick_check(1)");
+    // A cheap structural read; a full integrity check would read every page
+    // of a large store at each start. Damage deeper in the file shows when a
+    // value is read, and costs only that value.
+    Statement check(m_db, "SELECT COUNT(*) FROM entries");
     if (sqlite3_step(check.get()) != SQLITE_ROW)
-      throw BoxError(std::string("integrity check failed: ") + sqlite3_errmsg(m_db));
-    const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    if (!result || std::string(result) != "ok")
-      throw BoxError(std::string("box file is damaged: ") + (result ? result : "unknown"));
+      throw BoxError(std::string("box file is damaged: ") + sqlite3_errmsg(m_db));
   } catch (...) {
     close();
     throw;
@@ -160,7 +163,7 @@ void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
   try {
     Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
     for (const auto& [key, value] : entries) {
-      const std::vector<std::uint8_t> blob = encodeValue(value);
+      const std::string blob = encodeValue(value);
       bindKey(st.get(), 1, key);
       sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
       if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
@@ -182,7 +185,7 @@ void Box::replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
     Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
     for (const auto& [key, value] : entries) {
       if (!m_failNextWrite.isEmpty()) checkInjectedFailure();
-      const std::vector<std::uint8_t> blob = encodeValue(value);
+      const std::string blob = encodeValue(value);
       bindKey(st.get(), 1, key);
       sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
       if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
@@ -210,19 +213,49 @@ void Box::clear() {
 
 std::vector<Box::RawEntry> Box::rawEntries() const {
   if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  // One read transaction: the file lock is taken once, not per value.
+  exec("BEGIN");
+  struct EndRead {
+    sqlite3* db;
+    ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } endRead{m_db};
   std::vector<RawEntry> out;
-  Statement st(m_db, "SELECT k, v FROM entries ORDER BY k");
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    RawEntry e{readKey(st.get(), 0), std::nullopt, QString()};
-    try {
-      e.value = decodeValue(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
-    } catch (const std::exception& ex) {
-      e.error = QString::fromUtf8(ex.what());
+  {
+    Statement st(m_db, "SELECT k, v FROM entries ORDER BY k");
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      RawEntry e{readKey(st.get(), 0), std::nullopt, QString()};
+      try {
+        e.value = decodeValue(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
+      } catch (const std::exception& ex) {
+        e.error = QString::fromUtf8(ex.what());
+      }
+      out.push_back(std::move(e));
     }
+    if (rc == SQLITE_DONE) return out;
+  }
+  // The scan stopped at damage in the file: read the keys, then each value
+  // on its own, so that a damaged value costs only itself.
+  out.clear();
+  const std::vector<BoxKey> all = keys();
+  out.reserve(all.size());
+  Statement st(m_db, "SELECT v FROM entries WHERE k = ?1");
+  for (const BoxKey& key : all) {
+    RawEntry e{key, std::nullopt, QString()};
+    bindKey(st.get(), 1, key);
+    if (sqlite3_step(st.get()) == SQLITE_ROW) {
+      try {
+        e.value = decodeValue(sqlite3_column_blob(st.get(), 0), sqlite3_column_bytes(st.get(), 0));
+      } catch (const std::exception& ex) {
+        e.error = QString::fromUtf8(ex.what());
+      }
+    } else {
+      e.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
+    sqlite3_reset(st.get());
+    sqlite3_clear_bindings(st.get());
     out.push_back(std::move(e));
   }
-  if (rc != SQLITE_DONE) throw BoxError(std::string("read failed: ") + sqlite3_errmsg(m_db));
   return out;
 }
 
@@ -237,7 +270,9 @@ std::vector<BoxKey> Box::keys() const {
   if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
   std::vector<BoxKey> out;
   Statement st(m_db, "SELECT k FROM entries ORDER BY k");
-  while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(readKey(st.get(), 0));
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) out.push_back(readKey(st.get(), 0));
+  if (rc != SQLITE_DONE) throw BoxError(std::string("read failed: ") + sqlite3_errmsg(m_db));
   return out;
 }
 

@@ -116,8 +116,11 @@ bool quarantineBoxFiles() {
     BoxStore::closeBox(DeviceData::kPrefsBox);
     if (BoxStore::directory().isEmpty()) BoxStore::init(AppPaths::documentsDir());
     const QString stamp = quarantineStamp();
+    // While another process holds either box, the store is in use there and
+    // nothing of it is moved.
+    const bool heldElsewhere =
+        BoxStore::isLockedElsewhere(DeviceData::kDevicesBox) || BoxStore::isLockedElsewhere(DeviceData::kPrefsBox);
     for (const char* name : {DeviceData::kDevicesBox, DeviceData::kPrefsBox}) {
-      const bool heldElsewhere = BoxStore::isLockedElsewhere(name);
       const QString data = BoxStore::dataFilePath(name);
       for (const QString& file : {data, data + "-journal", BoxStore::lockFilePath(name)}) {
         if (!QFile::exists(file)) continue;
@@ -180,7 +183,9 @@ QCoro::Task<bool> reloadOnce() {
     co_return false;
   }
   QList<DeviceItem> loaded;
-  for (auto& entry : s.devicesBox->rawEntries()) {
+  auto rows = s.devicesBox->rawEntries();
+  loaded.reserve(qsizetype(rows.size()));
+  for (auto& entry : rows) {
     if (!entry.value) {
       debugLog("Error parsing device item: " + entry.error);
       continue;
@@ -446,17 +451,23 @@ QCoro::Task<void> DeviceData::checkDbEntries(QList<DeviceItem> devices, QList<Pr
   // leaves it as it was.
   const bool catalogueKeepsInDevelopment =
       std::any_of(products.begin(), products.end(), [](const ProductItem& p) { return p.kxId == QLatin1String("10000"); });
+  QHash<int, qsizetype> byId;  // catalogue id -> index of its first entry
+  QHash<int, int> idCount;
+  for (qsizetype i = 0; i < products.size(); ++i) {
+    if (!byId.contains(products[i].id)) byId.insert(products[i].id, i);
+    ++idCount[products[i].id];
+  }
   for (DeviceItem d : devices) {
-    const QList<ProductItem> matches = ProductData::productsWithId(products, d.modelid);
-    if (matches.size() != 1) {
-      debugLog(matches.isEmpty() ? QStringLiteral("checkDbEntries - no catalogue entry has this model id")
-                                 : QStringLiteral("checkDbEntries - %1 catalogue entries have this model id").arg(matches.size()));
+    const int matchCount = idCount.value(d.modelid);
+    if (matchCount != 1) {
+      debugLog(matchCount == 0 ? QStringLiteral("checkDbEntries - no catalogue entry has this model id")
+                               : QStringLiteral("checkDbEntries - %1 catalogue entries have this model id").arg(matchCount));
       debugLog("checkDbEntries - Error getting device with product modelId: " + QString::number(d.modelid));
       debugLog(QStringLiteral("checkDbEntries - Keeping device (id: %1, tag: %2, modelId: %3); it stays hidden from the home list")
                    .arg(d.id).arg(d.tag).arg(d.modelid));
       continue;
     }
-    const ProductItem& entry = matches.front();
+    const ProductItem& entry = products[byId.value(d.modelid)];
     try {
       if (d.kxId == QLatin1String("10000") && !catalogueKeepsInDevelopment) {
         d.kxId = QStringLiteral("-2");

@@ -1,7 +1,528 @@
 #include "services/shared_http_service.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/log_redact.h"
+#include "data/device_item.h"
+
 namespace brelo {
-void SharedHttpService::onAppPaused() {}
-void SharedHttpService::onAppResumed() {}
-void SharedHttpService::onAppDisposed() {}
+
+namespace http_detail {
+
+using std::chrono::milliseconds;
+
+// Drivers handle their session cookies themselves; the client neither keeps
+// nor sends cookies of its own, so one device's cookie never rides along to
+// another request unasked.
+class NoCookieJar : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// The shared client: every request created on it, also by callers that use
+// the client directly, gets the base options.
+class SharedHttpClient : public QNetworkAccessManager {
+ public:
+  SharedHttpClient(bool closing, milliseconds timeout) : m_closing(closing), m_timeout(timeout) {
+    setCookieJar(new NoCookieJar(this));
+    setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  }
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* outgoingData) override {
+    QNetworkRequest req(original);
+    if (!req.hasRawHeader("User-Agent")) req.setRawHeader("User-Agent", SharedHttpService::userAgent());
+    if (m_closing && !req.hasRawHeader("Connection")) req.setRawHeader("Connection", "close");
+    // Qt's default limit is 50; a caller's own other limit is kept.
+    if (req.maximumRedirectsAllowed() == QNetworkRequest().maximumRedirectsAllowed())
+      req.setMaximumRedirectsAllowed(SharedHttpService::kMaxRedirects);
+    // HTTP/2 would lower-case header names; devices expect them as written.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (req.transferTimeout() == 0) req.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    return QNetworkAccessManager::createRequest(op, req, outgoingData);
+  }
+
+ private:
+  bool m_closing;
+  milliseconds m_timeout;
+};
+
+struct ServiceState {
+  std::shared_ptr<SharedHttpClient> client;
+  // Off at start: the first pause switches to closing mode for the rest of
+  // the run, so a backgrounded application holds no device sockets open.
+  bool persistent = false;
+  bool closing = false;
+  milliseconds timeout = SharedHttpService::kDefaultTimeout;
+};
+
+ServiceState& state() {
+  static ServiceState s;
+  return s;
+}
+
+// A dropped client lives on until the requests running on it have finished
+// (each holds a reference); after the application object is gone (process
+// exit) it is left alone.
+void releaseClient(SharedHttpClient* client) {
+  if (QCoreApplication::instance()) client->deleteLater();
+}
+
+std::shared_ptr<SharedHttpClient> sharedClient() {
+  ServiceState& s = state();
+  if (!s.client) s.client = std::shared_ptr<SharedHttpClient>(new SharedHttpClient(s.closing, s.timeout), releaseClient);
+  return s.client;
+}
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// Connect, send and receive time-outs over one reply: each phase allows its
+// time-out between two signs of progress.
+class ReplyWatch {
+ public:
+  ReplyWatch(QNetworkReply* reply, milliseconds connect, milliseconds send, milliseconds receive)
+      : m_connect(connect), m_send(send), m_receive(receive) {
+    m_timer.setSingleShot(true);
+    arm(HttpErrorKind::connectionTimeout, m_connect);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &m_timer, [this](qint64 sent, qint64) {
+      if (sent > 0 && m_phase != HttpErrorKind::receiveTimeout) arm(HttpErrorKind::sendTimeout, m_send);
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, &m_timer,
+                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer,
+                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer,
+                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
+    QObject::connect(reply, &QNetworkReply::redirected, &m_timer,
+                     [this] { arm(HttpErrorKind::connectionTimeout, m_connect); });
+    QObject::connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
+      m_fired = true;
+      reply->abort();
+    });
+  }
+  bool fired() const { return m_fired; }
+  HttpErrorKind phase() const { return m_phase; }
+  milliseconds limit() const { return m_limit; }
+
+ private:
+  void arm(HttpErrorKind phase, milliseconds limit) {
+    m_phase = phase;
+    m_limit = limit;
+    m_timer.start(limit);
+  }
+
+  QTimer m_timer;
+  milliseconds m_connect, m_send, m_receive;
+  milliseconds m_limit{0};
+  HttpErrorKind m_phase = HttpErrorKind::connectionTimeout;
+  bool m_fired = false;
+};
+
+bool hasSecretHeader(const HttpRequestHeaders& headers) {
+  return std::any_of(headers.begin(), headers.end(), [](const auto& h) { return isSecretHeaderName(h.first.toLatin1()); });
+}
+
+QString decodeText(const QByteArray& bytes, const QByteArray& contentType) {
+  static const QRegularExpression charsetRe(QStringLiteral("charset\\s*=\\s*\"?([^\\s\";]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const auto m = charsetRe.match(QString::fromLatin1(contentType));
+  if (m.hasMatch()) {
+    QStringDecoder decoder(m.captured(1).toLatin1().constData());
+    if (decoder.isValid()) return decoder.decode(bytes);
+  }
+  // No or unknown charset: UTF-8, malformed sequences replaced.
+  return QString::fromUtf8(bytes);
+}
+
+QString kindMessage(HttpErrorKind kind, milliseconds limit) {
+  switch (kind) {
+    case HttpErrorKind::connectionTimeout:
+      return QStringLiteral("The request connection took longer than %1 ms").arg(limit.count());
+    case HttpErrorKind::sendTimeout:
+      return QStringLiteral("The request took longer than %1 ms to send data").arg(limit.count());
+    case HttpErrorKind::receiveTimeout:
+      return QStringLiteral("The request took longer than %1 ms to receive data").arg(limit.count());
+    default:
+      return {};
+  }
+}
+
+HttpErrorKind networkErrorKind(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+      return HttpErrorKind::connectionError;
+    case QNetworkReply::TooManyRedirectsError:
+      return HttpErrorKind::redirectError;
+    case QNetworkReply::ProtocolFailure:
+      return HttpErrorKind::badResponse;
+    default:
+      return HttpErrorKind::unknown;
+  }
+}
+
+void logFailure(const QString& logName, const QString& method, bool withUrl, const QString& logUrl,
+                const HttpError& error) {
+  const QString urlNote = withUrl ? QStringLiteral(" (") + logUrl + QStringLiteral(")") : QString();
+  debugLog(QStringLiteral("SharedHttpService.") + logName + QStringLiteral(" ") + method +
+           (withUrl ? QStringLiteral(" ") + logUrl : QString()) + QStringLiteral(" failed: ") + error.message());
+  if (const auto& r = error.response()) {
+    const QString data = r->isBytes ? bodySizeForLog(r->bytes.size()) : clipForLog(r->text);
+    debugLog(QStringLiteral("Response data: ") + data + urlNote);
+    debugLog(QStringLiteral("Response headers: ") + redactHeadersForLog(r->headers) + urlNote);
+  }
+}
+
+}  // namespace http_detail
+
+using namespace http_detail;
+
+// ---- HttpResponse, HttpError, HttpBody ----
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+  for (const auto& [n, v] : headers)
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+bool HttpResponse::hasHeader(const QByteArray& name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString httpErrorKindName(HttpErrorKind kind) {
+  switch (kind) {
+    case HttpErrorKind::connectionTimeout: return QStringLiteral("connection timeout");
+    case HttpErrorKind::sendTimeout: return QStringLiteral("send timeout");
+    case HttpErrorKind::receiveTimeout: return QStringLiteral("receive timeout");
+    case HttpErrorKind::badResponse: return QStringLiteral("bad response");
+    case HttpErrorKind::connectionError: return QStringLiteral("connection error");
+    case HttpErrorKind::redirectError: return QStringLiteral("redirect error");
+    case HttpErrorKind::unknown: break;
+  }
+  return QStringLiteral("unknown");
+}
+
+HttpError::HttpError(HttpErrorKind kind, QString method, QString url, QString message,
+                     std::optional<HttpResponse> response)
+    : std::runtime_error((QStringLiteral("HttpError [") + httpErrorKindName(kind) + QStringLiteral("]: ") + message)
+                             .toStdString()),
+      m_kind(kind),
+      m_method(std::move(method)),
+      m_url(std::move(url)),
+      m_message(std::move(message)),
+      m_response(std::move(response)) {}
+
+HttpBody::HttpBody(const Json& map) : m_map(std::make_unique<Json>(map)) {}
+HttpBody::HttpBody(const HttpBody& o) : m_bytes(o.m_bytes), m_map(o.m_map ? std::make_unique<Json>(*o.m_map) : nullptr) {}
+HttpBody& HttpBody::operator=(const HttpBody& o) {
+  if (this != &o) {
+    m_bytes = o.m_bytes;
+    m_map = o.m_map ? std::make_unique<Json>(*o.m_map) : nullptr;
+  }
+  return *this;
+}
+HttpBody::~HttpBody() = default;
+
+QByteArray HttpBody::encode(const QString& contentType) const {
+  if (!m_map) return m_bytes;
+  if (contentType.contains(QLatin1String("application/x-www-form-urlencoded"), Qt::CaseInsensitive) &&
+      m_map->is_object()) {
+    QByteArray out;
+    for (const auto& [key, value] : m_map->items()) {
+      if (!out.isEmpty()) out += '&';
+      out += QUrl::toPercentEncoding(QString::fromStdString(key)) + '=' +
+             QUrl::toPercentEncoding(jsonValueText(value));
+    }
+    return out;
+  }
+  return QByteArray::fromStdString(jsonEncodeUtf8(*m_map));
+}
+
+// ---- the service ----
+
+QByteArray SharedHttpService::userAgent() { return QByteArrayLiteral("Qt/" QT_VERSION_STR " (QtNetwork)"); }
+
+void SharedHttpService::setBaseTimeout(std::chrono::milliseconds timeout) {
+  state().timeout = timeout;
+  state().client.reset();
+}
+
+std::chrono::milliseconds SharedHttpService::baseTimeout() { return state().timeout; }
+
+std::shared_ptr<QNetworkAccessManager> SharedHttpService::client() { return sharedClient(); }
+
+HttpOptions SharedHttpService::createOptions(std::optional<QString> contentType,
+                                             std::optional<HttpRequestHeaders> headers,
+                                             std::optional<std::chrono::milliseconds> receiveTimeout,
+                                             std::optional<std::chrono::milliseconds> sendTimeout) {
+  HttpOptions o;
+  o.contentType = std::move(contentType);
+  o.headers = std::move(headers);
+  o.receiveTimeout = receiveTimeout;
+  o.sendTimeout = sendTimeout;
+  return o;
+}
+
+bool SharedHttpService::isUnusableHost(const QString& url) {
+  const QUrl parsed(url, QUrl::TolerantMode);
+  if (!parsed.isValid()) return false;
+  const QString host = parsed.host();
+  if (host.isEmpty()) return false;
+  if (host == QLatin1String(kDemoAddress)) return true;
+  static const QRegularExpression quad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+  if (!quad.match(host).hasMatch()) return false;
+  bool allZero = true;
+  for (const QString& group : host.split(QLatin1Char('.'))) {
+    const int value = group.toInt();
+    if (value > 255) return true;
+    if (value != 0) allZero = false;
+  }
+  // The no-address marker: on Linux a connect to 0.0.0.0 reaches this machine.
+  return allZero;
+}
+
+QString SharedHttpService::sanitizeContentType(const QString& value) {
+  static const QRegularExpression emptyCharset(QStringLiteral("charset=\\s*(?=;|$)"));
+  if (!value.contains(QLatin1String("charset="))) return value;
+  QString out = value;
+  out.replace(emptyCharset, QStringLiteral("charset=utf-8"));
+  return out;
+}
+
+void SharedHttpService::sanitizeHeaders(HttpHeaderList& headers) {
+  for (auto& [name, value] : headers) {
+    if (name.compare("content-type", Qt::CaseInsensitive) != 0) continue;
+    const QString repaired = sanitizeContentType(QString::fromLatin1(value));
+    if (repaired != QString::fromLatin1(value)) value = repaired.toLatin1();
+    return;
+  }
+}
+
+HttpResponse SharedHttpService::readResponse(QNetworkReply* reply, bool bytes) {
+  HttpResponse r;
+  r.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  r.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  r.url = reply->url();
+  r.headers = reply->rawHeaderPairs();
+  sanitizeHeaders(r.headers);
+  r.bytes = reply->readAll();
+  r.isBytes = bytes;
+  if (!bytes) r.text = decodeText(r.bytes, r.header("content-type"));
+  return r;
+}
+
+QCoro::Task<HttpResponse> SharedHttpService::get(QString url, std::optional<HttpOptions> options) {
+  return send(QStringLiteral("GET"), std::move(url), std::nullopt, std::move(options), QStringLiteral("get"));
+}
+
+QCoro::Task<HttpResponse> SharedHttpService::post(QString url, HttpBody data, std::optional<HttpOptions> options) {
+  return send(QStringLiteral("POST"), std::move(url), std::move(data), std::move(options), QStringLiteral("post"));
+}
+
+QCoro::Task<HttpResponse> SharedHttpService::getBinary(QString url, std::optional<HttpOptions> options) {
+  HttpOptions o = options.value_or(HttpOptions{});
+  o.bytes = true;
+  return send(QStringLiteral("GET"), std::move(url), std::nullopt, std::move(o), QStringLiteral("getBinary"));
+}
+
+QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, std::optional<HttpBody> body,
+                                                  std::optional<HttpOptions> options, QString logName) {
+  const HttpOptions opts = options.value_or(HttpOptions{});
+  const QString logUrl = redactUrlForLog(url);
+  if (isUnusableHost(url)) {
+    const QString message = QStringLiteral("Skipped ") + method +
+                            QStringLiteral(" request: host is clearly unusable for networking (") + logUrl +
+                            QStringLiteral(")");
+    debugLog(message);
+    throw HttpError(HttpErrorKind::connectionError, method, url, message);
+  }
+
+  const QString logMethod = opts.bytes ? method + QStringLiteral(" (bytes)") : method;
+  const bool logWithUrl = logName == QLatin1String("get");
+  try {
+    auto client = sharedClient();
+    QUrl current(url, QUrl::TolerantMode);
+    QString currentMethod = method;
+    QString contentType = opts.contentType.value_or(QString());
+    if (contentType.isEmpty() && body) contentType = QString::fromLatin1(kJsonContentType);
+    std::optional<QByteArray> payload;
+    if (body) payload = body->encode(contentType);
+
+    const bool credentials = opts.withCredentials || !current.userInfo().isEmpty() ||
+                             (opts.headers && hasSecretHeader(*opts.headers));
+    const milliseconds connectLimit = state().timeout;
+    const milliseconds sendLimit = opts.sendTimeout.value_or(state().timeout);
+    const milliseconds receiveLimit = opts.receiveTimeout.value_or(state().timeout);
+
+    // Redirects are followed here rather than by Qt, so that the limit, the
+    // same-origin rule for credentials and the refusal of unusable hosts
+    // apply to every hop.
+    for (int redirects = 0;; ++redirects) {
+      QNetworkRequest req(current);
+      if (opts.headers) {
+        for (const auto& [name, value] : *opts.headers) {
+          // The length is computed from the body actually sent.
+          if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) continue;
+          if (!payload && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) continue;
+          req.setRawHeader(name.toLatin1(), value.toUtf8());
+        }
+      }
+      if (!contentType.isEmpty() && (payload || redirects == 0)) req.setRawHeader("Content-Type", contentType.toUtf8());
+      req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+      // Qt's own inactivity timer only as a backstop behind the phase timers.
+      req.setTransferTimeout(static_cast<int>(2 * std::max({connectLimit, sendLimit, receiveLimit}).count() + 1000));
+
+      QNetworkReply* raw = nullptr;
+      if (currentMethod == QLatin1String("GET"))
+        raw = client->get(req);
+      else if (currentMethod == QLatin1String("POST"))
+        raw = client->post(req, payload.value_or(QByteArray()));
+      else
+        raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
+      std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+      ReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      co_await raw;
+
+      if (watch.fired()) throw HttpError(watch.phase(), method, url, kindMessage(watch.phase(), watch.limit()));
+
+      const QNetworkReply::NetworkError error = raw->error();
+      const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      const bool answered = status > 0 && (error == QNetworkReply::NoError || static_cast<int>(error) >= 200);
+      if (!answered) {
+        QString errorText = raw->errorString();
+        errorText.replace(url, logUrl);
+        errorText.replace(current.toString(), redactUrlForLog(current.toString()));
+        if (error == QNetworkReply::NoError) {
+          throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
+                          readResponse(raw, opts.bytes));
+        }
+        throw HttpError(networkErrorKind(error), method, url, errorText);
+      }
+
+      HttpResponse response = readResponse(raw, opts.bytes);
+      const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
+      const QByteArray location = response.header("Location");
+      if (isRedirect && !location.isEmpty()) {
+        const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+        const int defaultPort = current.scheme() == QLatin1String("https") ? 443 : 80;
+        const bool sameOrigin = target.scheme() == current.scheme() && target.host() == current.host() &&
+                                target.port(defaultPort) == current.port(defaultPort);
+        const bool downgrade = current.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        const bool httpTarget = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
+        // Not followed (the redirect itself is the answer): credentials
+        // leaving their origin, https to http, or a target that is not HTTP.
+        if (!(credentials && !sameOrigin) && !downgrade && httpTarget && target.isValid()) {
+          if (redirects >= kMaxRedirects)
+            throw HttpError(HttpErrorKind::redirectError, method, url,
+                            QStringLiteral("More than %1 redirects").arg(kMaxRedirects), std::move(response));
+          if (isUnusableHost(target.toString()))
+            throw HttpError(HttpErrorKind::connectionError, method, url,
+                            QStringLiteral("Redirect to a host that is clearly unusable for networking (") +
+                                redactUrlForLog(target.toString()) + QLatin1Char(')'));
+          if (status == 303 || ((status == 301 || status == 302) && currentMethod == QLatin1String("POST"))) {
+            currentMethod = QStringLiteral("GET");
+            payload.reset();
+          }
+          current = target;
+          continue;
+        }
+      }
+      if (status < 500) co_return response;
+      throw HttpError(HttpErrorKind::badResponse, method, url,
+                      QStringLiteral("The request returned an invalid status code of %1").arg(status),
+                      std::move(response));
+    }
+  } catch (const HttpError& e) {
+    logFailure(logName, logMethod, logWithUrl, logUrl, e);
+    throw;
+  }
+}
+
+// ---- connection modes ----
+
+void SharedHttpService::enablePersistentConnections() {
+  ServiceState& s = state();
+  s.persistent = true;
+  s.closing = false;
+  s.client.reset();
+  debugLog(QStringLiteral("SharedHttpService: persistent connections enabled"));
+}
+
+void SharedHttpService::disablePersistentConnections() {
+  ServiceState& s = state();
+  s.persistent = false;
+  s.closing = true;
+  s.client.reset();
+  debugLog(QStringLiteral("SharedHttpService: persistent connections disabled"));
+}
+
+bool SharedHttpService::persistentConnections() { return state().persistent; }
+bool SharedHttpService::closingMode() { return state().closing; }
+
+void SharedHttpService::onAppPaused() {
+  if (state().persistent) return;
+  disablePersistentConnections();
+  debugLog(QStringLiteral("SharedHttpService: app paused, connections will be closed after each request"));
+}
+
+void SharedHttpService::onAppResumed() {
+  if (!state().persistent) return;
+  enablePersistentConnections();
+  debugLog(QStringLiteral("SharedHttpService: app resumed, persistent connections enabled"));
+}
+
+namespace http_detail {
+void closeClientNow() {
+  ServiceState& s = state();
+  if (!s.client) return;
+  try {
+    s.client->clearConnectionCache();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("SharedHttpService: error while closing connections: ") + QString::fromUtf8(e.what()));
+  }
+  s.client.reset();
+  debugLog(QStringLiteral("SharedHttpService: all connections closed, instance reset"));
+}
+}  // namespace http_detail
+
+QCoro::Task<void> SharedHttpService::closeConnections() {
+  closeClientNow();
+  co_return;
+}
+
+void SharedHttpService::onAppDisposed() {
+  closeClientNow();
+  disablePersistentConnections();
+  debugLog(QStringLiteral("SharedHttpService: app disposed, all connections closed"));
+}
+
 }  // namespace brelo

@@ -1,7 +1,9 @@
 #pragma once
 // Shared helpers of the test executables.
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -26,12 +28,33 @@ class TempAppDirs {
   QTemporaryDir m_dir;
 };
 
-// Runs a coroutine to completion on the current event loop.
+// Runs a coroutine to completion on the current event loop; an exception it
+// raises is raised again here.
 template <typename T>
 T run(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
+  std::exception_ptr error;
+  std::optional<T> result;
+  QCoro::waitFor([](QCoro::Task<T> t, std::exception_ptr& err, std::optional<T>& out) -> QCoro::Task<void> {
+    try {
+      out.emplace(co_await std::move(t));
+    } catch (...) {
+      err = std::current_exception();
+    }
+  }(std::move(task), error, result));
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
 }
-inline void run(QCoro::Task<void>&& task) { QCoro::waitFor(std::move(task)); }
+inline void run(QCoro::Task<void>&& task) {
+  std::exception_ptr error;
+  QCoro::waitFor([](QCoro::Task<void> t, std::exception_ptr& err) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (...) {
+      err = std::current_exception();
+    }
+  }(std::move(task), error));
+  if (error) std::rethrow_exception(error);
+}
 
 // Spins the event loop until `cond` holds or `timeout` passes; true when it held.
 bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -1,0 +1,4 @@
+brelo_bench(bench_layout SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/bench_layout.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/layout_generator.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/layout_generator.h)

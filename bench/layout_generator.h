@@ -1,0 +1,24 @@
+#pragma once
+// Generated control-panel layouts for the benchmarks: a deterministic
+// document of the given size, every record valid for the strict reader.
+#include <string>
+
+#include "common/json_fwd.h"
+
+namespace brelo::bench {
+
+struct LayoutGeneratorOptions {
+  int pages = 20;
+  int components = 2000;  // spread evenly over the pages, all fifteen types but the placeholder mixed
+  int commands = 500;
+  int variables = 200;
+  int groups = 50;
+  int macros = 50;
+  int folders = 10;
+};
+
+Json generateLayoutJson(const LayoutGeneratorOptions& options = {});
+// Compact text, as the layout store keeps it.
+std::string generateLayoutText(const LayoutGeneratorOptions& options = {});
+
+}  // namespace brelo::bench

@@ -1,0 +1,106 @@
+// Start-up up to the first shown window with 1,000 stored devices, beside a
+// bare application window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QCoroTask>
+
+#include "app/main_window.h"
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/devices/kx-7/stream/media_engine.h"
+#include "startup/startup_sequence.h"
+
+namespace {
+
+using namespace brelo;
+
+void seedStore(int count) {
+  QCoro::waitFor(DeviceData::initDatabase());
+  QCoro::waitFor(AppData::set("listorder_densified_v1", "true"));
+  QCoro::waitFor(ProductData::getAllProduct());
+  const ProductItem product = ProductData::allProducts().front();
+  QList<DeviceItem> batch;
+  for (int i = 0; i < count; ++i) {
+    DeviceItem d;
+    d.modelid = product.id;
+    d.kxId = product.kxId;
+    d.kxIdAlt = product.kxIdAlt;
+    d.displayName = product.displayName;
+    d.tag = QStringLiteral("Device %1").arg(i);
+    d.ipaddr = "10.1.0.1";
+    d.username = QStringLiteral("admin");
+    d.password = QStringLiteral("pw");
+    d.portnamelist = R"({"inputs":{},"outputs":{}})";
+    d.listorder = i;
+    batch.push_back(d);
+  }
+  QCoro::waitFor(DeviceData::insertDevices(batch));
+  DeviceData::resetForTests();
+}
+
+void waitShown(QWidget& w) {
+  w.show();
+  while (!w.isVisible()) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+int g_argc = 1;
+char g_arg0[] = "bench_startup";
+char* g_argv[] = {g_arg0, nullptr};
+
+// Both figures start from no application object: the toolkit start is part
+// of start-up and of the floor.
+void BM_StartupToFirstShow(benchmark::State& state) {
+  QTemporaryDir dir;
+  AppPaths::overrideRoot(dir.path());
+  {
+    QApplication seedApp(g_argc, g_argv);
+    seedStore(1000);
+  }
+  for (auto _ : state) {
+    QApplication app(g_argc, g_argv);
+    DeviceData::resetForTests();
+    StartupOptions options;
+    options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
+    QCoro::waitFor(StartupSequence::run(options));
+    MainWindow window;
+    waitShown(window);
+    QCoro::waitFor(window.reload());
+    QCoreApplication::processEvents();
+    if (window.shownTags().size() != 1000) state.SkipWithError("devices not shown");
+  }
+  DeviceData::resetForTests();
+  AppPaths::overrideRoot(QString());
+}
+BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToFirstShow_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    QApplication app(g_argc, g_argv);
+    QMainWindow window;
+    window.resize(900, 640);
+    waitShown(window);
+  }
+}
+BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  brelo::DebugLog::setEcho(false);
+  {
+    QCoreApplication probe(argc, argv);
+    brelo::Assets::setRoot(QCoreApplication::applicationDirPath() + "/../bin");
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

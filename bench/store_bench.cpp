@@ -1,0 +1,100 @@
+// Device store figures: loading a large store, and the cost of one update at
+// two store sizes (a write must not rewrite the whole box).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QCoroTask>
+
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+#include "common/secret_store.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+
+namespace {
+
+using namespace brelo;
+
+template <typename T>
+T await(QCoro::Task<T>&& t) {
+  return QCoro::waitFor(std::move(t));
+}
+void await(QCoro::Task<void>&& t) { QCoro::waitFor(std::move(t)); }
+
+DeviceItem makeRecord(int i, int layoutBytes) {
+  DeviceItem d;
+  d.modelid = 1;
+  d.kxId = "519";
+  d.kxIdAlt = "";
+  d.displayName = "HDMI-port AV network switch";
+  d.tag = QStringLiteral("Device %1").arg(i);
+  d.ipaddr = QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1);
+  d.username = QStringLiteral("admin");
+  d.password = QStringLiteral("secret-%1").arg(i);
+  d.portnamelist = R"({"inputs":{"1":{"name":"In1","position":"1","out":["1"]}}})";
+  QString layout;
+  layout.reserve(layoutBytes);
+  layout += R"({"version":"1.0.0","pages":[{"id":"p1","components":[)";
+  while (layout.size() < layoutBytes - 64)
+    layout += R"({"id":"c","type":"button","x":10.0,"y":20.0,"w":120.0,"h":48.0,"label":"Source"},)";
+  layout += R"({"id":"end"}]}]})";
+  d.layoutData = layout;
+  d.listorder = i;
+  return d;
+}
+
+// A store directory with `count` records, built once per size.
+struct Fixture {
+  QTemporaryDir dir;
+  Fixture(int count, int layoutBytes) {
+    AppPaths::overrideRoot(dir.path());
+    DeviceData::resetForTests();
+    await(DeviceData::initDatabase());
+    await(AppData::set("listorder_densified_v1", "true"));
+    QList<DeviceItem> batch;
+    for (int i = 0; i < count; ++i) batch.push_back(makeRecord(i, layoutBytes));
+    await(DeviceData::insertDevices(batch));
+    DeviceData::resetForTests();
+  }
+};
+
+void BM_StoreLoad1000(benchmark::State& state) {
+  Fixture f(1000, 100 * 1024);
+  for (auto _ : state) {
+    DeviceData::resetForTests();
+    await(DeviceData::initDatabase());
+    const bool ok = await(DeviceData::getAllDevice());
+    if (!ok || DeviceData::allDevices().size() != 1000) state.SkipWithError("load failed");
+  }
+  DeviceData::resetForTests();
+  AppPaths::overrideRoot(QString());
+}
+BENCHMARK(BM_StoreLoad1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StoreUpdate(benchmark::State& state) {
+  const int count = int(state.range(0));
+  Fixture f(count, 2 * 1024);
+  await(DeviceData::initDatabase());
+  await(DeviceData::getAllDevice());
+  DeviceItem item = DeviceData::allDevices()[count / 2];
+  int n = 0;
+  for (auto _ : state) {
+    item.savemodelist = QStringLiteral("{\"rev\":%1}").arg(++n);
+    if (!await(DeviceData::updateDevice(item.id, item, false))) state.SkipWithError("update failed");
+  }
+  DeviceData::resetForTests();
+  AppPaths::overrideRoot(QString());
+}
+BENCHMARK(BM_StoreUpdate)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  brelo::DebugLog::setEcho(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

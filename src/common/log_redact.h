@@ -1,0 +1,33 @@
+#pragma once
+// Redacted forms of URLs, headers and bodies for the debug log: the log is
+// shared with support staff, so cookies, authorization values, URL passwords
+// and credential query values never reach it.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace brelo {
+
+// The URL with a user-info password and the values of credential-like query
+// keys (pass, pwd, psd, token, secret, auth, session, sid, key) replaced by "***".
+QString redactUrlForLog(const QString& url);
+
+// Header lines "Name: value" joined by "; ", the values of Cookie,
+// Set-Cookie, Authorization and Proxy-Authorization replaced by "***".
+QString redactHeadersForLog(const QList<QPair<QByteArray, QByteArray>>& headers);
+
+// True for header names whose values are secrets.
+bool isSecretHeaderName(const QByteArray& name);
+
+// True for field or key names that look like credentials (pass, pwd, psd,
+// token, secret, auth, cookie, session, credential).
+bool isSecretKeyName(const QString& name);
+
+// A body summarised for the log: its size only ("<N bytes>").
+QString bodySizeForLog(qsizetype bytes);
+
+// At most `limit` characters of a text, with a note of the cut.
+QString clipForLog(const QString& text, qsizetype limit = 300);
+
+}  // namespace brelo

@@ -1,0 +1,106 @@
+#pragma once
+// Small building blocks shared by the one-shot socket senders (tcp, telnet,
+// udp) and the mvTp client: address checks, a one-shot coroutine gate, bounded
+// connect/close/lookup waits.
+#include <chrono>
+#include <coroutine>
+#include <optional>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QCoroTask>
+
+class QAbstractSocket;
+class QTcpSocket;
+
+namespace brelo::net {
+
+// Errors of the senders that raise (sendUDP, the mvTp sends): a text that is
+// no address, a bad argument, and a socket in the wrong state (bind, lookup,
+// short or failed send).
+class AddressParseError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+class NetArgumentError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+class NetStateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses an address text (trimmed); raises AddressParseError when it is none.
+QHostAddress parseAddressOrThrow(const QString& text);
+
+// Switches the socket's permission to send to broadcast addresses (Qt turns
+// it on for every UDP socket; the senders set it as their mode asks).
+void setBroadcastPermission(QAbstractSocket* socket, bool on);
+
+// The two address markers of the device records.
+inline constexpr char kDemoAddress[] = "999.999.999.999";
+inline constexpr char kNoAddress[] = "000.000.000.000";
+
+// A dotted quad whose first octet is 1 to 255 and whose others are 0 to 255,
+// without leading zeros. Kept identical to the device record address check.
+bool checkIp(const QString& text);
+
+// True for texts that name "this host, any address" ("0.0.0.0",
+// "000.000.000.000", "::", ...): on Linux a connect or send to them reaches the
+// local machine, so no sender may use them as a destination.
+bool isUnroutableHostText(const QString& text);
+bool isUnroutableAddress(const QHostAddress& address);
+
+// A wake-up for one coroutine. settle() may be called from any signal handler;
+// the waiter resumes from the event loop afterwards, never inside the emitting
+// signal, so it may destroy the sockets that emitted. Only the first settle
+// counts.
+class SettleGate {
+ public:
+  SettleGate() = default;
+  SettleGate(const SettleGate&) = delete;
+  SettleGate& operator=(const SettleGate&) = delete;
+
+  bool isSettled() const { return m_settled; }
+  void settle();
+
+  struct Awaiter {
+    SettleGate* gate;
+    bool await_ready() const noexcept { return gate->m_settled; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { gate->m_waiter = h; }
+    void await_resume() const noexcept {}
+  };
+  Awaiter wait() { return Awaiter{this}; }
+
+ private:
+  bool m_settled = false;
+  std::coroutine_handle<> m_waiter;
+  QObject m_context;  // queued resumes die with the gate
+};
+
+// Connects within `timeout`; false (with `error` filled) on refusal, failure
+// or time-out. The socket is left as it is for the caller to close.
+QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint16 port,
+                                std::chrono::milliseconds timeout, QString* error);
+
+// Closes gracefully, waiting at most `timeout`; false when the socket did not
+// reach the unconnected state in time (it is then aborted).
+QCoro::Task<bool> closeWithin(QAbstractSocket* socket, std::chrono::milliseconds timeout);
+
+// The first address of a name lookup (an address text resolves to itself);
+// absent when the lookup fails, finds nothing or takes longer than `timeout`.
+QCoro::Task<std::optional<QHostAddress>> lookupFirstAddress(QString host, std::chrono::milliseconds timeout);
+
+// clamp(ceil(n / 100), minMs, maxMs): the time given to the OS to put a
+// payload on the wire before a close.
+int transmissionWaitMs(qsizetype payloadBytes, int minMs = 50, int maxMs = 200);
+
+// Lets queued events run once.
+QCoro::Task<> yieldToEventLoop();
+
+}  // namespace brelo::net

@@ -1,0 +1,128 @@
+#include "common/udp.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QCoroTimer>
+
+#include "common/debug_log.h"
+#include "common/socket_support.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr auto kUdpBindMode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+
+bool udpIsBlank(const std::optional<QString>& s) { return !s || s->trimmed().isEmpty(); }
+
+// The destination of a send: the broadcast address, or the first lookup
+// result of the host. Raises NetStateError when there is none or when it is
+// the any-address.
+QCoro::Task<QHostAddress> udpDestination(bool broadcast, QString host, QString broadcastAddress,
+                                         std::chrono::milliseconds lookupTimeout) {
+  if (broadcast) co_return QHostAddress(broadcastAddress);
+  const QString trimmed = host.trimmed();
+  std::optional<QHostAddress> found;
+  if (!net::isUnroutableHostText(trimmed)) found = co_await net::lookupFirstAddress(trimmed, lookupTimeout);
+  else found = QHostAddress(QHostAddress::AnyIPv4);
+  if (!found) throw net::NetStateError("UDP: could not resolve host \"" + host.toStdString() + "\"");
+  if (net::isUnroutableAddress(*found))
+    throw net::NetStateError("UDP: refusing unroutable host \"" + host.toStdString() + "\"");
+  co_return *found;
+}
+
+}  // namespace
+
+QCoro::Task<> sendUDP(int port, QByteArray data, QString host, UdpSendOptions options) {
+  const bool hasBind = !udpIsBlank(options.bindLocalIp);
+  const QHostAddress local = hasBind ? net::parseAddressOrThrow(*options.bindLocalIp) : QHostAddress(QHostAddress::AnyIPv4);
+  auto socket = std::make_unique<QUdpSocket>();
+  if (!socket->bind(local, 0, kUdpBindMode))
+    throw net::NetStateError("UDP bind " + local.toString().toStdString() + " failed: " +
+                             socket->errorString().toStdString());
+  const bool broadcast = host.trimmed().isEmpty();
+  net::setBroadcastPermission(socket.get(), broadcast);
+  socket->setSocketOption(QAbstractSocket::MulticastTtlOption, 255);
+  const QHostAddress destination = co_await udpDestination(broadcast, host, options.broadcastAddress, options.lookupTimeout);
+  const qint64 sent = socket->writeDatagram(data, destination, static_cast<quint16>(port));
+  const QString where = destination.toString() + QLatin1Char(':') + QString::number(port);
+  if (sent < 0) throw net::NetStateError("UDP send to " + where.toStdString() + " failed: " + socket->errorString().toStdString());
+  if (sent < data.size())
+    throw net::NetStateError("UDP: short send (" + std::to_string(sent) + " of " + std::to_string(data.size()) +
+                             " bytes) to " + where.toStdString());
+  QString line = QStringLiteral("UDP sent ") + QString::number(data.size()) + QStringLiteral(" bytes to ") + where;
+  if (broadcast) line += QStringLiteral(" (broadcast)");
+  if (hasBind) line += QStringLiteral(" via ") + *options.bindLocalIp;
+  debugLog(line);
+  if (options.closeDelay.count() > 0) co_await QCoro::sleepFor(options.closeDelay);
+  socket->close();
+}
+
+QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::optional<QString> bindLocalIp,
+                                                std::chrono::milliseconds listenFor, UdpListenOptions options) {
+  QList<QByteArray> received;
+  auto socket = std::make_unique<QUdpSocket>();
+  bool bound = false;
+  if (!udpIsBlank(bindLocalIp)) {
+    QHostAddress local;
+    QString error;
+    if (!local.setAddress(bindLocalIp->trimmed())) error = QStringLiteral("not an IP address");
+    else if (socket->bind(local, 0, kUdpBindMode)) bound = true;
+    else error = socket->errorString();
+    if (!bound) {
+      debugLog(QStringLiteral("UDP bind ") + *bindLocalIp + QStringLiteral(" failed (") + error +
+               QStringLiteral("); falling back to anyIPv4"));
+      socket = std::make_unique<QUdpSocket>();
+    }
+  }
+  if (!bound && !socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0, kUdpBindMode)) {
+    debugLog(QStringLiteral("Error: UDP bind failed: ") + socket->errorString());
+    co_return received;
+  }
+
+  QUdpSocket* s = socket.get();
+  net::SettleGate windowOver;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QList<QMetaObject::Connection> subscription;
+  try {
+    const bool broadcast = options.broadcast || !options.host || options.host->trimmed().isEmpty();
+    net::setBroadcastPermission(s, broadcast);
+    s->setSocketOption(QAbstractSocket::MulticastTtlOption, options.multicastHops);
+    const QHostAddress destination = co_await udpDestination(broadcast, options.host.value_or(QString()),
+                                                             options.broadcastAddress, options.lookupTimeout);
+    const QByteArray payload = options.buildSendData ? options.buildSendData(s->localPort()) : data;
+    const int sends = std::max(1, options.sendRepeats);
+    for (int i = 0; i < sends; ++i) {
+      if (i > 0) co_await QCoro::sleepFor(options.sendRepeatGap);
+      const qint64 sent = s->writeDatagram(payload, destination, static_cast<quint16>(port));
+      if (sent < payload.size()) {
+        debugLog(QStringLiteral("UDP short send (") + QString::number(sent) + QStringLiteral(" of ") +
+                 QString::number(payload.size()) + QStringLiteral(") to ") + destination.toString() +
+                 QLatin1Char(':') + QString::number(port));
+      }
+    }
+    if (listenFor.count() > 0) {
+      auto drain = [&] {
+        while (s->hasPendingDatagrams()) {
+          const QNetworkDatagram d = s->receiveDatagram();
+          if (d.isValid() && !windowOver.isSettled()) received << d.data();
+        }
+      };
+      subscription << QObject::connect(s, &QIODevice::readyRead, &timer, drain);
+      subscription << QObject::connect(&timer, &QTimer::timeout, &timer, [&] { windowOver.settle(); });
+      timer.start(listenFor);
+      drain();
+      co_await windowOver.wait();
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
+  }
+  timer.stop();
+  for (const auto& c : subscription) QObject::disconnect(c);
+  s->close();
+  co_return received;
+}
+
+}  // namespace brelo

@@ -1,0 +1,175 @@
+#include "data/box_value_codec.h"
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace brelo::box_codec {
+
+namespace {
+
+void putHead(std::string& out, std::uint8_t major, std::uint64_t n) {
+  const std::uint8_t m = std::uint8_t(major << 5);
+  if (n < 24) {
+    out.push_back(char(m | n));
+  } else if (n <= 0xFF) {
+    out.push_back(char(m | 24));
+    out.push_back(char(n));
+  } else if (n <= 0xFFFF) {
+    out.push_back(char(m | 25));
+    for (int s = 8; s >= 0; s -= 8) out.push_back(char(n >> s));
+  } else if (n <= 0xFFFFFFFFull) {
+    out.push_back(char(m | 26));
+    for (int s = 24; s >= 0; s -= 8) out.push_back(char(n >> s));
+  } else {
+    out.push_back(char(m | 27));
+    for (int s = 56; s >= 0; s -= 8) out.push_back(char(n >> s));
+  }
+}
+
+void putText(std::string& out, const std::string& s) {
+  putHead(out, 3, s.size());
+  out.append(s);
+}
+
+void encodeInto(std::string& out, const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: out.push_back(char(0xF6)); break;
+    case Json::value_t::boolean: out.push_back(char(v.get<bool>() ? 0xF5 : 0xF4)); break;
+    case Json::value_t::number_unsigned: putHead(out, 0, v.get<std::uint64_t>()); break;
+    case Json::value_t::number_integer: {
+      const std::int64_t i = v.get<std::int64_t>();
+      if (i >= 0) putHead(out, 0, std::uint64_t(i));
+      else putHead(out, 1, std::uint64_t(-(i + 1)));
+      break;
+    }
+    case Json::value_t::number_float: {
+      out.push_back(char(0xFB));
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.get<double>());
+      for (int s = 56; s >= 0; s -= 8) out.push_back(char(bits >> s));
+      break;
+    }
+    case Json::value_t::string: putText(out, v.get_ref<const std::string&>()); break;
+    case Json::value_t::array:
+      putHead(out, 4, v.size());
+      for (const Json& e : v) encodeInto(out, e);
+      break;
+    case Json::value_t::object:
+      putHead(out, 5, v.size());
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        putText(out, it.key());
+        encodeInto(out, it.value());
+      }
+      break;
+    case Json::value_t::binary:
+    case Json::value_t::discarded: out.push_back(char(0xF6)); break;
+  }
+}
+
+class Reader {
+ public:
+  Reader(const std::uint8_t* p, size_t n) : m_p(p), m_end(p + n) {}
+
+  Json value(int depth) {
+    if (depth > 512) throw std::runtime_error("box value nested too deeply");
+    const std::uint8_t b = byte();
+    const std::uint8_t major = b >> 5;
+    const std::uint8_t info = b & 0x1F;
+    switch (major) {
+      case 0: return Json(std::uint64_t(arg(info)));
+      case 1: {
+        const std::uint64_t n = arg(info);
+        if (n > std::uint64_t(INT64_MAX)) throw std::runtime_error("box value integer out of range");
+        return Json(-std::int64_t(n) - 1);
+      }
+      case 3: return Json(text(info));
+      case 4: {
+        const std::uint64_t n = arg(info);
+        Json a = Json::array();
+        a.get_ref<Json::array_t&>().reserve(size_t(std::min<std::uint64_t>(n, remaining())));
+        for (std::uint64_t i = 0; i < n; ++i) a.push_back(value(depth + 1));
+        return a;
+      }
+      case 5: {
+        const std::uint64_t n = arg(info);
+        Json o = Json::object();
+        for (std::uint64_t i = 0; i < n; ++i) {
+          const std::uint8_t kb = byte();
+          if ((kb >> 5) != 3) throw std::runtime_error("box value map key is not a text");
+          std::string key = text(kb & 0x1F);
+          o[std::move(key)] = value(depth + 1);
+        }
+        return o;
+      }
+      case 7:
+        switch (info) {
+          case 20: return Json(false);
+          case 21: return Json(true);
+          case 22: return Json(nullptr);
+          case 27: return Json(std::bit_cast<double>(fixed(8)));
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    throw std::runtime_error("box value has an unsupported item");
+  }
+
+  bool atEnd() const { return m_p == m_end; }
+
+ private:
+  size_t remaining() const { return size_t(m_end - m_p); }
+
+  std::uint8_t byte() {
+    if (m_p >= m_end) throw std::runtime_error("box value is truncated");
+    return *m_p++;
+  }
+
+  std::uint64_t fixed(int bytes) {
+    if (remaining() < size_t(bytes)) throw std::runtime_error("box value is truncated");
+    std::uint64_t n = 0;
+    for (int i = 0; i < bytes; ++i) n = (n << 8) | *m_p++;
+    return n;
+  }
+
+  std::uint64_t arg(std::uint8_t info) {
+    if (info < 24) return info;
+    switch (info) {
+      case 24: return fixed(1);
+      case 25: return fixed(2);
+      case 26: return fixed(4);
+      case 27: return fixed(8);
+      default: throw std::runtime_error("box value has an indefinite length");
+    }
+  }
+
+  std::string text(std::uint8_t info) {
+    const std::uint64_t n = arg(info);
+    if (n > remaining()) throw std::runtime_error("box value is truncated");
+    std::string s(reinterpret_cast<const char*>(m_p), size_t(n));
+    m_p += n;
+    return s;
+  }
+
+  const std::uint8_t* m_p;
+  const std::uint8_t* m_end;
+};
+
+}  // namespace
+
+std::string encode(const Json& value) {
+  std::string out;
+  encodeInto(out, value);
+  return out;
+}
+
+Json decode(const std::uint8_t* data, size_t size) {
+  Reader r(data, size);
+  Json v = r.value(0);
+  if (!r.atEnd()) throw std::runtime_error("box value has trailing bytes");
+  return v;
+}
+
+}  // namespace brelo::box_codec

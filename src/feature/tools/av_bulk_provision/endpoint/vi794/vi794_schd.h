@@ -1,0 +1,22 @@
+#pragma once
+// The raw SCHD factory-reset datagrams of the KX-794 units (not mvTp frames).
+#include <utility>
+
+#include <QByteArray>
+#include <QString>
+
+namespace brelo {
+
+class Vi794Schd {
+ public:
+  static constexpr int kPacketSize = 23;
+  static constexpr int kOpcodeOffset = 20;
+  static constexpr quint8 kOpcodeFirst = 7;
+  static constexpr quint8 kOpcodeSecond = 3;
+
+  // Opcode 7 first, then opcode 3. Any text gives a pair (the MAC bytes are
+  // the channel id's first twelve hex digits, zero-padded).
+  static std::pair<QByteArray, QByteArray> buildResetPair(const QString& channelId);
+};
+
+}  // namespace brelo

@@ -1,0 +1,152 @@
+#include <QApplication>
+#include <QLabel>
+
+#include "app/main_window.h"
+#include "common/debug_log.h"
+#include "data/app_data.h"
+#include "data/box_store.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/app_settings/settings_lock.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "routes/device_route_guard_state.h"
+#include "startup/startup_sequence.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    DebugLog::clearRecent();
+  }
+  void TearDown() override { DeviceData::resetForTests(); }
+
+  // Stores preferences as a previous run would have left them.
+  void prefs(std::initializer_list<std::pair<const char*, const char*>> values) {
+    run(DeviceData::initDatabase());
+    for (auto [k, v] : values) run(AppData::set(k, v));
+    DeviceData::resetForTests();
+  }
+
+  StartupOptions noMedia() {
+    StartupOptions o;
+    o.initMediaEngine = [] {};
+    return o;
+  }
+
+  TempAppDirs m_dirs;
+};
+
+TEST_F(Startup, McpOffByDefault) {
+  run(StartupSequence::run(noMedia()));
+  EXPECT_TRUE(DebugLog::contains("[mcp] mcp_enabled is off — endpoint not started"));
+  EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+}
+
+TEST_F(Startup, McpThatCannotBindLeavesThePreferenceSet) {
+  prefs({{"mcp_enabled", "true"}, {"mcp_port", "16190"}});
+  run(StartupSequence::run(noMedia()));
+  EXPECT_TRUE(DebugLog::contains(
+      "[mcp] endpoint not started (port 16190 busy?) — leaving mcp_enabled set so the next launch can retry"));
+  EXPECT_EQ(run(AppData::get("mcp_enabled")), QString("true"));
+}
+
+TEST_F(Startup, ReadsTheSettingsOfOtherSubsystemsInOrder) {
+  prefs({{"single_device_mode_enabled", "true"},
+         {"settings_lock_enabled", "true"},
+         {"settings_lock_password", "1234"},
+         {"remote_hub_send_timeout_sec", "90"},
+         {"remote_hub_probe_failure_threshold", "0"},
+         {"remote_hub_connect_timeout_sec", "abc"}});
+  run(StartupSequence::run(noMedia()));
+  EXPECT_TRUE(StartupSequence::singleDeviceModeAtLaunch);
+  EXPECT_TRUE(DeviceRouteGuardState::active);
+  EXPECT_TRUE(SettingsLock::enabled());
+  EXPECT_FALSE(run(SettingsLock::verify("1234 ")));
+  EXPECT_TRUE(run(SettingsLock::verify("1234")));
+  EXPECT_EQ(RemoteHubSettings::sendTimeoutSec, 60);
+  EXPECT_EQ(RemoteHubSettings::probeFailureThreshold, 1);
+  EXPECT_EQ(RemoteHubSettings::connectTimeoutSec, 30);
+  StartupSequence::singleDeviceModeAtLaunch = false;
+}
+
+TEST_F(Startup, MediaEngineFailureIsLoggedAndStartupGoesOn) {
+  StartupSequence::mediaEngineInitialised = false;
+  StartupOptions o;
+  o.initMediaEngine = [] { throw std::runtime_error("no audio device"); };
+  run(StartupSequence::run(o));
+  EXPECT_FALSE(StartupSequence::mediaEngineInitialised);
+  EXPECT_TRUE(DebugLog::contains("no audio device"));
+  EXPECT_TRUE(DebugLog::contains("[mcp] mcp_enabled is off"));
+  // The next successful start sets the flag once.
+  run(StartupSequence::run(noMedia()));
+  EXPECT_TRUE(StartupSequence::mediaEngineInitialised);
+}
+
+TEST_F(Startup, LifecycleLinesAndNoFlushWithoutPendingWrites) {
+  AppShellLifecycle::inactive();
+  AppShellLifecycle::hidden();
+  AppShellLifecycle::paused();
+  AppShellLifecycle::resumed();
+  AppShellLifecycle::detached();
+  for (const char* line : {"App inactive - managing connections based on device requirements",
+                           "App hidden - managing connections based on device requirements",
+                           "App paused - managing connections based on device requirements",
+                           "App resumed - enabling persistent connections if needed",
+                           "App detached - closing all connections"})
+    EXPECT_TRUE(DebugLog::contains(line)) << line;
+}
+
+TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {
+  run(StartupSequence::run(noMedia()));
+  ASSERT_TRUE(run(ProductData::getAllProduct()));
+  auto productId = [](const char* kx) {
+    for (const ProductItem& p : ProductData::allProducts())
+      if (p.kxId == kx) return p.id;
+    return -1;
+  };
+  auto make = [&](const char* tag, const char* kx, int order) {
+    DeviceItem d;
+    d.tag = tag;
+    d.kxId = kx;
+    d.modelid = productId(kx);
+    d.ipaddr = "10.0.0.1";
+    d.listorder = order;
+    return d;
+  };
+  DeviceItem tv = make("Lobby TV", "-10", 2);
+  DeviceItem stray = make("Unknown model", "519", 3);
+  stray.modelid = 9999;
+  QList<DeviceItem> batch{make("Rack Switch", "519", 1), make("Panel", "-2", 0), tv, stray, make("Hub", "-13", 4)};
+  batch = run(DeviceData::insertDevices(batch));
+  DeviceItem hub = batch[4];
+  hub.data = QString("{\"memberIds\":[%1]}").arg(batch[2].id);
+  run(DeviceData::updateDevice(hub.id, hub));
+
+  MainWindow window;
+  window.show();
+  run(window.reload());
+  EXPECT_EQ(window.shownTags(), (QStringList{"Panel", "Rack Switch", "Hub"}));
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(DeviceData::allDevices().size(), 5) << "the catalogue check keeps the unknown record";
+}
+
+TEST_F(Startup, MainWindowShowsTheFallbackBanner) {
+  BoxStore::setOpenFailure(DeviceData::kDevicesBox, "locked");
+  run(StartupSequence::run(noMedia()));
+  BoxStore::setOpenFailure(DeviceData::kDevicesBox, QString());
+  MainWindow window;
+  window.show();
+  run(window.reload());
+  bool bannerShown = false;
+  for (QLabel* l : window.findChildren<QLabel*>())
+    if (l->isVisible() && l->text().contains("running in memory")) bannerShown = true;
+  EXPECT_TRUE(bannerShown);
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,387 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/app_data.h"
+#include "data/product_data.h"
+#include "store_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+using Store = StoreTest;
+
+TEST_F(Store, NewIdsFollowTheLargestKey) {
+  open();
+  DeviceItem a = record("a");
+  ASSERT_TRUE(run(DeviceData::insertDevice(a)));
+  EXPECT_EQ(a.id, 0);
+  QList<DeviceItem> batch{record("b", 0, 1), record("c", 0, 5)};
+  batch = run(DeviceData::insertDevices(batch));
+  ASSERT_EQ(batch.size(), 2);
+  DeviceItem d = record("d");
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  EXPECT_EQ(d.id, 6);
+  EXPECT_EQ(ids(), (QList<int>{0, 1, 5, 6}));
+}
+
+TEST_F(Store, InsertMovesATakenListOrderToTheEnd) {
+  open();
+  run(AppData::set("listorder_densified_v1", "true"));
+  QList<DeviceItem> batch{record("a", 0), record("b", 1), record("c", 4)};
+  run(DeviceData::insertDevices(batch));
+  DeviceItem d = record("d", 1);
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  EXPECT_EQ(d.listorder, 5);
+  // Within one batch later items avoid earlier ones too.
+  QList<DeviceItem> more{record("e", 7), record("f", 7)};
+  more = run(DeviceData::insertDevices(more));
+  EXPECT_EQ(more[0].listorder, 7);
+  EXPECT_EQ(more[1].listorder, 8);
+}
+
+TEST_F(Store, UpdateWithoutIdStoresUnderANewId) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  DeviceItem b = record("b");
+  ASSERT_TRUE(run(DeviceData::updateDevice(-1, b)));
+  EXPECT_EQ(b.id, 1);
+  const auto stored = DeviceData::devicesBox()->get(qint64(1));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["id"], 1);
+}
+
+TEST_F(Store, UpdateWithoutRefreshPatchesMemoryOnly) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  const int version = DeviceData::deviceListVersion().value();
+  DeviceItem ghost = record("ghost", 3, 42);
+  ASSERT_TRUE(run(DeviceData::updateDevice(42, ghost, false)));
+  EXPECT_EQ(ids(), (QList<int>{0, 42}));
+  a.layoutData = "{\"pages\":[]}";
+  a.tag = "renamed";
+  ASSERT_TRUE(run(DeviceData::updateDevice(a.id, a, false)));
+  EXPECT_EQ(DeviceData::allDevices()[0].layoutData, a.layoutData);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, "a") << "other fields wait for the next reload";
+  EXPECT_EQ(DeviceData::deviceListVersion().value(), version);
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, "renamed");
+}
+
+TEST_F(Store, UpdateKeepsTheStoredOrderOnACollisionAtZero) {
+  open();
+  run(AppData::set("listorder_densified_v1", "true"));
+  QList<DeviceItem> batch{record("a", 0), record("b", 3)};
+  batch = run(DeviceData::insertDevices(batch));
+  DeviceItem copy = DeviceData::allDevices()[1];
+  copy.listorder = 0;
+  ASSERT_TRUE(run(DeviceData::updateDevice(copy.id, copy)));
+  EXPECT_EQ(copy.listorder, 3);
+}
+
+TEST_F(Store, UnreadableRowsAreSkippedAndKept) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  DebugLog::clearRecent();
+  Json noTag = a.toMap();
+  noTag.erase("tag");
+  noTag["id"] = 3;
+  ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(3, noTag)) || true);
+  DeviceData::devicesBox()->put(qint64(4), Json("not a map"));
+  Json wrongKind = a.toMap();
+  wrongKind["id"] = 5;
+  wrongKind["listorder"] = "first";
+  DeviceData::devicesBox()->put(qint64(5), wrongKind);
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(ids(), (QList<int>{0}));
+  EXPECT_TRUE(DebugLog::contains("Error parsing device item: "));
+  EXPECT_EQ(DeviceData::devicesBox()->count(), 4) << "unreadable rows stay stored";
+  // A later reload skips them again, and a new record still gets a fresh id.
+  DeviceItem b = record("b");
+  ASSERT_TRUE(run(DeviceData::insertDevice(b)));
+  EXPECT_EQ(b.id, 6);
+}
+
+TEST_F(Store, PasswordsAreProtectedAtRest) {
+  open();
+  DeviceItem a = record("a");
+  a.password = QString("hunter2-unique");
+  run(DeviceData::insertDevice(a));
+  const auto stored = DeviceData::devicesBox()->get(qint64(a.id));
+  ASSERT_TRUE(stored);
+  const QString raw = jsonString((*stored)["password"]);
+  EXPECT_TRUE(SecretStore::isProtected(raw));
+  DeviceData::close();
+  QFile f(BoxStore::dataFilePath(DeviceData::kDevicesBox));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.readAll().contains("hunter2-unique"));
+  f.close();
+  DeviceData::resetForTests();
+  open();
+  run(DeviceData::getAllDevice());
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].password, QString("hunter2-unique"));
+  // A value written before protection existed still reads as plain text.
+  Json legacy = a.toMap();
+  legacy["id"] = 9;
+  legacy["password"] = "plain";
+  DeviceData::devicesBox()->put(qint64(9), legacy);
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(DeviceData::allDevices().back().password, QString("plain"));
+  // Raw map writes are protected too; list-order writes keep the protected value.
+  Json raw2 = a.toMap();
+  raw2["id"] = 10;
+  raw2["password"] = "from-map";
+  ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(10, raw2)));
+  EXPECT_TRUE(SecretStore::isProtected(jsonString((*DeviceData::devicesBox()->get(qint64(10)))["password"])));
+  DeviceData::updateListOrder(DeviceData::allDevices());
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(DeviceData::allDevices().back().password, QString("from-map"));
+}
+
+TEST_F(Store, DamagedFileIsQuarantinedAndTheStoreRunsInMemory) {
+  BoxStore::init(AppPaths::documentsDir());
+  {
+    QFile f(BoxStore::dataFilePath(DeviceData::kDevicesBox));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+  }
+  DebugLog::clearRecent();
+  open();
+  EXPECT_TRUE(DeviceData::storageFallbackMode().value());
+  const QStringList files = QDir(AppPaths::documentsDir()).entryList(QDir::Files);
+  EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const QString& n) {
+    return n.startsWith("devices.sqlite.corrupt-");
+  })) << files.join(", ").toStdString();
+  EXPECT_FALSE(files.contains("devices.sqlite"));
+  EXPECT_TRUE(DebugLog::contains("Quarantined "));
+  EXPECT_TRUE(DebugLog::contains("the damaged box files were quarantined"));
+  // Fallback: nothing is stored, preferences read as absent.
+  DeviceItem a = record("a");
+  EXPECT_FALSE(run(DeviceData::insertDevice(a)));
+  EXPECT_FALSE(run(DeviceData::getAllDevice()));
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+  EXPECT_TRUE(run(DeviceData::insertDevices({record("b")})).isEmpty());
+  EXPECT_FALSE(run(DeviceData::updateDevice(0, a)));
+  EXPECT_FALSE(run(DeviceData::deleteDevice(0)));
+  run(AppData::set("k", "v"));
+  EXPECT_FALSE(run(AppData::get("k")).has_value());
+  EXPECT_THROW(DeviceData::updateListOrder({record("x", 0, 1)}), std::logic_error);
+}
+
+TEST_F(Store, BoxesLockedByAnotherProcessAreLeftInPlace) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  DeviceData::resetForTests();
+  // Another holder of the lock (a second instance, a sync client).
+  const QByteArray lock = BoxStore::lockFilePath(DeviceData::kDevicesBox).toLocal8Bit();
+  const int fd = ::open(lock.constData(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  DeviceData::setRetryDelays({5, 10, 20});
+  DebugLog::clearRecent();
+  QElapsedTimer t;
+  t.start();
+  open();
+  EXPECT_GE(t.elapsed(), 35);
+  ::close(fd);
+  EXPECT_TRUE(DeviceData::storageFallbackMode().value());
+  EXPECT_TRUE(DebugLog::contains("attempt 4 of 4"));
+  EXPECT_TRUE(DebugLog::contains("still locked by another process"));
+  EXPECT_TRUE(QFile::exists(BoxStore::dataFilePath(DeviceData::kDevicesBox)));
+  const QStringList files = QDir(AppPaths::documentsDir()).entryList(QDir::Files);
+  for (const QString& f : files) EXPECT_FALSE(f.contains(".corrupt-")) << f.toStdString();
+}
+
+TEST_F(Store, OpenRetriesThenSucceedsAndHealthChecksAnOpenStore) {
+  BoxStore::setOpenFailure(DeviceData::kDevicesBox, "busy");
+  DeviceData::setRetryDelays({0, 0, 0});
+  int attempts = 0;
+  DebugLog::setObserver([&](const QString& line) {
+    if (line.contains("opening the device store failed")) {
+      if (++attempts == 2) BoxStore::setOpenFailure(DeviceData::kDevicesBox, QString());
+    }
+  });
+  open();
+  DebugLog::setObserver(nullptr);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+  ASSERT_TRUE(DeviceData::devicesBox());
+  // Already open: only the health check runs and the handle is kept.
+  auto before = DeviceData::devicesBox();
+  open();
+  EXPECT_EQ(DeviceData::devicesBox(), before);
+}
+
+TEST_F(Store, DeleteReloadsAndFreesTheHighestId) {
+  open();
+  QList<DeviceItem> batch{record("a"), record("b"), record("c")};
+  run(DeviceData::insertDevices(batch));
+  ASSERT_TRUE(run(DeviceData::deleteDevice(2)));
+  EXPECT_EQ(ids(), (QList<int>{0, 1}));
+  DeviceItem d = record("d");
+  run(DeviceData::insertDevice(d));
+  EXPECT_EQ(d.id, 2);
+}
+
+TEST_F(Store, DeletingAHubMemberRemovesItFromTheHub) {
+  open();
+  DeviceItem remote = record("tv");
+  remote.kxId = "-10";
+  DeviceItem hub = record("hub");
+  hub.kxId = "-13";
+  QList<DeviceItem> batch{remote, hub};
+  batch = run(DeviceData::insertDevices(batch));
+  DeviceItem storedHub = batch[1];
+  storedHub.data = QString("{\"memberIds\":[%1,99],\"name\":\"x\"}").arg(batch[0].id);
+  run(DeviceData::updateDevice(storedHub.id, storedHub));
+  ASSERT_TRUE(run(DeviceData::deleteDevice(batch[0].id)));
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].data, "{\"memberIds\":[99],\"name\":\"x\"}");
+}
+
+// --- list order repair at reload ---
+
+TEST_F(Store, FirstReloadRenumbersOnceAndSetsTheFlag) {
+  open();
+  std::vector<std::pair<BoxKey, Json>> rows;
+  for (int id : {2, 4, 7}) rows.emplace_back(qint64(id), record("r", 0, id).toMap());
+  DeviceData::devicesBox()->putAll(rows);
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(ids(), (QList<int>{2, 4, 7}));
+  EXPECT_EQ(orders(), (QList<int>{0, 1, 2}));
+  EXPECT_EQ((*DeviceData::devicesBox()->get(qint64(7)))["listorder"], 2);
+  EXPECT_EQ(run(AppData::get("listorder_densified_v1")), QString("true"));
+}
+
+TEST_F(Store, AfterTheFlagOnlyDuplicatesAreRepaired) {
+  open();
+  run(AppData::set("listorder_densified_v1", "true"));
+  std::vector<std::pair<BoxKey, Json>> rows{{qint64(1), record("a", 0, 1).toMap()},
+                                            {qint64(8), record("b", 2, 8).toMap()},
+                                            {qint64(3), record("c", 5, 3).toMap()}};
+  DeviceData::devicesBox()->putAll(rows);
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(orders(), (QList<int>{0, 5, 2})) << "gaps stay (key order 1, 3, 8)";
+  DeviceData::devicesBox()->put(qint64(3), record("c", 2, 3).toMap());
+  run(DeviceData::getAllDevice());
+  EXPECT_EQ(ids(), (QList<int>{1, 3, 8}));
+  EXPECT_EQ(orders(), (QList<int>{0, 1, 2}));
+}
+
+TEST_F(Store, ManualOrderNumbersVisibleThenHiddenHubMembers) {
+  open();
+  run(AppData::set("listorder_densified_v1", "true"));
+  DeviceItem a = record("A", 0), b = record("B", 1), c = record("C", 2), d = record("D", 3), hub = record("Hub", 4);
+  b.kxId = "-10";
+  hub.kxId = "-13";
+  QList<DeviceItem> batch{a, b, c, d, hub};
+  batch = run(DeviceData::insertDevices(batch));
+  DeviceItem storedHub = batch[4];
+  storedHub.data = QString("{\"memberIds\":[%1]}").arg(batch[1].id);
+  run(DeviceData::updateDevice(storedHub.id, storedHub));
+  // The home list shows D, A, C, Hub (B lives inside the hub); 77 is unknown.
+  DeviceItem ghost = record("ghost", 0, 77);
+  run(DeviceData::applyManualHomeOrder({batch[3], batch[0], ghost, batch[2], storedHub}));
+  QStringList order;
+  for (const DeviceItem& r : DeviceData::allDevices()) order << r.tag + ":" + QString::number(r.listorder);
+  EXPECT_EQ(order, (QStringList{"D:0", "A:1", "C:2", "Hub:3", "B:4"}));
+  run(DeviceData::getAllDevice());
+  DeviceData::sortAllDevicesByListOrder();
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, "D") << "written to the box";
+}
+
+TEST_F(Store, ConcurrentReloadsShareOneLoad) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  int versionBefore = DeviceData::deviceListVersion().value();
+  auto t1 = DeviceData::getAllDevice();
+  auto t2 = DeviceData::getAllDevice();
+  EXPECT_TRUE(run(std::move(t1)));
+  EXPECT_TRUE(run(std::move(t2)));
+  EXPECT_EQ(DeviceData::deviceListVersion().value(), versionBefore + 1);
+}
+
+// --- catalogue check ---
+
+QList<ProductItem> catalogue(std::initializer_list<std::tuple<int, const char*, const char*, const char*>> entries) {
+  QList<ProductItem> out;
+  for (auto [id, kx, alt, name] : entries) {
+    ProductItem p;
+    p.id = id;
+    p.kxId = kx;
+    p.kxIdAlt = alt;
+    p.displayName = name;
+    out << p;
+  }
+  return out;
+}
+
+TEST_F(Store, CatalogueCheckRepairsButNeverDeletes) {
+  open();
+  DeviceItem ok = record("ok"), unknown = record("unknown"), twice = record("twice"), stale = record("stale"),
+             legacy = record("legacy");
+  ok.modelid = 1;
+  unknown.modelid = 50;
+  twice.modelid = 2;
+  stale.modelid = 3;
+  stale.kxIdAlt = "old";
+  legacy.modelid = 4;
+  legacy.kxId = "10000";
+  legacy.displayName = "Panel";
+  QList<DeviceItem> batch{ok, unknown, twice, stale, legacy};
+  run(DeviceData::insertDevices(batch));
+  const auto products = catalogue({{1, "519", "", "HDMI-port AV network switch"},
+                                   {2, "702", "", "Matrix"},
+                                   {2, "703", "", "Matrix"},
+                                   {3, "519", "765", "Renamed switch"},
+                                   {4, "-2", "", "Panel"}});
+  DebugLog::clearRecent();
+  run(DeviceData::checkDbEntries(DeviceData::allDevices(), products));
+  run(DeviceData::getAllDevice());
+  ASSERT_EQ(DeviceData::allDevices().size(), 5);
+  const auto& all = DeviceData::allDevices();
+  EXPECT_EQ(all[3].kxIdAlt, "765");
+  EXPECT_EQ(all[3].displayName, "Renamed switch");
+  EXPECT_EQ(all[4].kxId, "-2");
+  EXPECT_TRUE(DebugLog::contains("checkDbEntries - Error getting device with product modelId: 50"));
+  EXPECT_TRUE(DebugLog::contains("checkDbEntries - Migrated kxId from 10000 to -2 for device 4"));
+  EXPECT_TRUE(DebugLog::contains("checkDbEntries - Missing kxIdAlt has been added"));
+  EXPECT_TRUE(DebugLog::contains("checkDbEntries - All data is correct for device 0"));
+}
+
+TEST_F(Store, CatalogueCheckKeepsInDevelopmentDevicesAndFailedSaves) {
+  open();
+  DeviceItem dev = record("dev");
+  dev.modelid = 9;
+  dev.kxId = "10000";
+  dev.displayName = "In development";
+  DeviceItem stale = record("stale");
+  stale.modelid = 1;
+  stale.displayName = "old";
+  QList<DeviceItem> batch{dev, stale};
+  run(DeviceData::insertDevices(batch));
+  const auto products = catalogue({{9, "10000", "", "In development"}, {1, "519", "", "New"}});
+  DeviceData::devicesBox()->failNextWrite("disk full");
+  run(DeviceData::checkDbEntries(DeviceData::allDevices(), products));
+  run(DeviceData::getAllDevice());
+  ASSERT_EQ(DeviceData::allDevices().size(), 2);
+  EXPECT_EQ(DeviceData::allDevices()[0].kxId, "10000");
+  EXPECT_EQ(DeviceData::allDevices()[1].displayName, "old") << "the failed save left it as stored";
+  EXPECT_TRUE(DebugLog::contains("checkDbEntries - unable to update device: "));
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,72 @@
+#include "fakes/udp_peer_fake.h"
+
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/json.h"
+#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+
+namespace brelo::test {
+
+UdpPeerFake::UdpPeerFake(QObject* parent) : QObject(parent), m_bornMs(QDateTime::currentMSecsSinceEpoch()) {}
+
+UdpPeerFake::~UdpPeerFake() = default;
+
+quint16 UdpPeerFake::bind(const QHostAddress& address, quint16 port) {
+  auto socket = std::make_unique<QUdpSocket>();
+  if (!socket->bind(address, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) return 0;
+  QUdpSocket* s = socket.get();
+  connect(s, &QUdpSocket::readyRead, this, [this, s] { handleReadyRead(s); });
+  m_sockets.push_back(std::move(socket));
+  return s->localPort();
+}
+
+QUdpSocket* UdpPeerFake::socketFor(quint16 port) const {
+  for (const auto& s : m_sockets) {
+    if (port == 0 || s->localPort() == port) return s.get();
+  }
+  return nullptr;
+}
+
+void UdpPeerFake::answerMvtp(const Json& scanAnswer, bool echoCommands) {
+  setResponder([scanAnswer, echoCommands](const Datagram& d) -> QList<Reply> {
+    const std::optional<Json> command = MvtpCodec::tryDecode(d.data);
+    if (!command) return {};
+    const auto cmd = command->find("cmd");
+    if (cmd != command->end() && cmd->is_string() && cmd->get<std::string>() == "scan") {
+      if (scanAnswer.is_null()) return {};
+      return {Reply{MvtpCodec::encode(scanAnswer)}};
+    }
+    if (!echoCommands) return {};
+    return {Reply{MvtpCodec::encode(*command)}};
+  });
+}
+
+bool UdpPeerFake::sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort) {
+  QUdpSocket* s = socketFor(fromPort);
+  return s && s->writeDatagram(data, to, port) == data.size();
+}
+
+void UdpPeerFake::handleReadyRead(QUdpSocket* socket) {
+  while (socket->hasPendingDatagrams()) {
+    const QNetworkDatagram nd = socket->receiveDatagram();
+    if (!nd.isValid()) continue;
+    Datagram d{nd.data(), nd.senderAddress(), static_cast<quint16>(nd.senderPort()), socket->localPort(),
+               QDateTime::currentMSecsSinceEpoch() - m_bornMs};
+    m_datagrams << d;
+    Q_EMIT datagramReceived();
+    if (!m_responder) continue;
+    QPointer<QUdpSocket> guard(socket);
+    for (const Reply& r : m_responder(d)) {
+      auto send = [guard, r, d] {
+        if (guard) guard->writeDatagram(r.bytes, d.sender, d.senderPort);
+      };
+      if (r.delayMs <= 0) send();
+      else QTimer::singleShot(r.delayMs, this, send);
+    }
+  }
+}
+
+}  // namespace brelo::test

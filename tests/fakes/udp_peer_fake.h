@@ -1,0 +1,64 @@
+#pragma once
+// A UDP peer on loopback: binds one address on one or more ports, records
+// every datagram with its sender, and answers through a responder. The mvTp
+// responder plays a KX-794 unit: it answers a scan with a given answer and
+// echoes every other command it can decode.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QUdpSocket>
+
+#include "common/json_fwd.h"
+
+namespace brelo::test {
+
+class UdpPeerFake : public QObject {
+  Q_OBJECT
+ public:
+  struct Datagram {
+    QByteArray data;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    quint16 localPort = 0;
+    qint64 atMs = 0;  // since the fake was made
+  };
+  struct Reply {
+    QByteArray bytes;
+    int delayMs = 0;
+  };
+  using Responder = std::function<QList<Reply>(const Datagram&)>;
+
+  explicit UdpPeerFake(QObject* parent = nullptr);
+  ~UdpPeerFake() override;
+
+  // Binds `address`:`port` (0 picks one; the bound port is returned, 0 on failure).
+  quint16 bind(const QHostAddress& address, quint16 port);
+  void setResponder(Responder responder) { m_responder = std::move(responder); }
+  // mvTp unit: scan -> `scanAnswer` (skipped when null), other commands echoed.
+  void answerMvtp(const Json& scanAnswer, bool echoCommands = true);
+  // Sends from the socket bound on `fromPort` (the first one when 0).
+  bool sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort = 0);
+
+  QList<Datagram> datagrams() const { return m_datagrams; }
+  qsizetype count() const { return m_datagrams.size(); }
+  void clear() { m_datagrams.clear(); }
+
+ Q_SIGNALS:
+  void datagramReceived();
+
+ private:
+  void handleReadyRead(QUdpSocket* socket);
+  QUdpSocket* socketFor(quint16 port) const;
+
+  std::vector<std::unique_ptr<QUdpSocket>> m_sockets;
+  Responder m_responder;
+  QList<Datagram> m_datagrams;
+  qint64 m_bornMs;
+};
+
+}  // namespace brelo::test
