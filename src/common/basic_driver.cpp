@@ -1,6 +1,7 @@
 #include "common/basic_driver.h"
 
 #include "common/debug_log.h"
+#include "feature/devices/local_model/local_model.h"
 
 namespace brelo {
 
@@ -26,12 +27,9 @@ void SxLoginDriver::setSxLogin(SxLogin login) { basic_driver_detail::sxLogin() =
 
 QCoro::Task<ConnResult> SxLoginDriver::login(DeviceItem record) {
   item = record;
-  auto fn = basic_driver_detail::sxLogin();
-  if (!fn) {
-    debugLog(QStringLiteral("login(%1): Sx login is not available").arg(m_kindId));
-    co_return ConnResult::failed;
-  }
-  co_return co_await fn(std::move(record), m_params);
+  if (auto fn = basic_driver_detail::sxLogin()) co_return co_await fn(std::move(record), m_params);
+  co_return co_await loginSx(std::move(record), m_params.successStatus, m_params.base64Encrypt,
+                             m_params.statusNameOrPassError);
 }
 
 }  // namespace brelo

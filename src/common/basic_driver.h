@@ -45,7 +45,7 @@ class SxLoginDriver : public DeviceDriver {
   QString kindId() const override { return m_kindId; }
   const SxLoginParams& sxParams() const { return m_params; }
   QCoro::Task<ConnResult> login(DeviceItem record) override;
-  // The shared Sx login; until it is set the login fails (logged).
+  // Replaces the shared Sx login (tests); none restores it.
   static void setSxLogin(SxLogin login);
 
  private:

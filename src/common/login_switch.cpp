@@ -1,6 +1,8 @@
 #include "common/login_switch.h"
 
 #include "common/debug_log.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "services/shared_http_service.h"
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx204/device.h"
 #include "feature/devices/kx222/device.h"
@@ -128,11 +130,15 @@ QCoro::Task<ConnResult> loginGeneric(DeviceItem item) {
   // Neither marker is a real host: nothing is sent for them.
   if (login_switch_detail::isMarkerAddress(item.ipaddr)) co_return ConnResult::success;
   try {
-    auto get = login_switch_detail::hooks().httpGet;
-    if (!get) throw std::runtime_error("no HTTP client");
     const QUrl url(QStringLiteral("http://") + item.ipaddr + QStringLiteral("/"));
     if (!url.isValid() || url.host().isEmpty()) throw std::runtime_error("invalid address");
-    const int status = co_await get(url);
+    int status = 0;
+    if (auto get = login_switch_detail::hooks().httpGet) {
+      status = co_await get(url);
+    } else {
+      const HttpResponse response = co_await SharedHttpService::get(url.toString());
+      status = response.statusCode;
+    }
     if (status == 200) {
       debugLog(QStringLiteral("success"));
       co_return ConnResult::success;
@@ -153,7 +159,11 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
   debugLog(QStringLiteral("loginSwitch(%1)").arg(id));
 
   if (remoteKindIds().contains(id)) {
-    if (auto release = hooks().remoteRelease) co_await release(item.id);
+    if (auto release = hooks().remoteRelease) {
+      co_await release(item.id);
+    } else {
+      co_await RemoteControllerPool::shared().release(item.id);
+    }
   }
 
   if (isMarkerAddress(item.ipaddr)) {

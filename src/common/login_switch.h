@@ -36,7 +36,7 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item);
 // Every id without a row: a GET of the device root must answer 200.
 QCoro::Task<ConnResult> loginGeneric(DeviceItem item);
 
-// Seams to the services the dispatch uses.
+// Seams to the services the dispatch uses (tests); none restores the defaults.
 class LoginDispatch {
  public:
   // GET of a URL through the shared HTTP service: the status code; raises on

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include "common/basic_driver.h"
@@ -7,6 +8,8 @@
 #include "common/login_switch.h"
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx734/device.h"
+#include "fakes/http_fake.h"
+#include "services/shared_http_service.h"
 #include "support/test_support.h"
 
 using namespace brelo;
@@ -183,7 +186,15 @@ TEST_F(DispatchSeams, ADriverThatRaisesReachesTheCaller) {
     throw std::runtime_error("driver exploded");
     co_return ConnResult::success;
   });
-  EXPECT_THROW(test::run(loginSwitch(record("702", "127.0.0.1"))), std::runtime_error);
+  auto caller = [](DeviceItem item) -> QCoro::Task<QString> {
+    try {
+      co_await loginSwitch(item);
+    } catch (const std::exception& e) {
+      co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+  };
+  EXPECT_EQ(test::run(caller(record("702", "127.0.0.1"))), "driver exploded");
 }
 
 TEST_F(DispatchSeams, PendingFamiliesRefuseToOpen) {
@@ -192,4 +203,57 @@ TEST_F(DispatchSeams, PendingFamiliesRefuseToOpen) {
   ASSERT_TRUE(out.device);
   EXPECT_TRUE(out.device->commandQueue());
   EXPECT_TRUE(events.isEmpty());
+}
+
+// The real path: the shared HTTP service and the Sx login against loopback devices.
+class DispatchOnLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override { SharedHttpService::setBaseTimeout(std::chrono::milliseconds(300)); }
+  void TearDown() override { SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout); }
+};
+
+TEST_F(DispatchOnLoopback, GenericLoginAnswersByStatus) {
+  test::HttpFake ok(QHostAddress("127.0.0.2"));
+  ASSERT_TRUE(ok.listen());
+  ok.onText("GET", "/", 200, "hello");
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.2"))).result, ConnResult::success);
+  ASSERT_EQ(ok.requestCount(), 1);
+  EXPECT_EQ(ok.requests()[0].path, "/");
+
+  test::HttpFake refusing(QHostAddress("127.0.0.3"));
+  ASSERT_TRUE(refusing.listen());
+  refusing.onText("GET", "/", 401, "no");
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.3"))).result, ConnResult::failed);
+
+  test::HttpFake silent(QHostAddress("127.0.0.4"));
+  ASSERT_TRUE(silent.listen());
+  silent.on("GET", "/", [](const test::HttpFakeRequest&) {
+    test::HttpFakeResponse r;
+    r.silent = true;
+    return r;
+  });
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.4"))).result, ConnResult::failed);
+  EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST_F(DispatchOnLoopback, SxDriverLogsInWithoutLoggingCredentials) {
+  test::HttpFake device(QHostAddress("127.0.0.5"));
+  ASSERT_TRUE(device.listen());
+  test::SxLoginConfig config;
+  config.password = QStringLiteral("hunter2-secret");
+  device.enableSxLogin(config);
+  DebugLog::clearRecent();
+  const LoginOutcome good = test::run(loginSwitch(record("799", "127.0.0.5")));
+  EXPECT_EQ(good.result, ConnResult::success);
+  ASSERT_TRUE(good.device);
+  EXPECT_EQ(good.device->userLockableMap()["presets"]["clearMode"]["name"], "Clear Preset");
+  DeviceItem wrong = record("799", "127.0.0.5");
+  wrong.password = QStringLiteral("wrong-secret");
+  EXPECT_EQ(test::run(loginSwitch(wrong)).result, ConnResult::nameOrPassError);
+  for (const QString& line : DebugLog::recent()) {
+    EXPECT_FALSE(line.contains("hunter2") || line.contains("wrong-secret") || line.contains("aHVudGVy"))
+        << line.toStdString();
+  }
 }
