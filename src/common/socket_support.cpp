@@ -1,5 +1,7 @@
 #include "common/socket_support.h"
 
+#include "common/common_func.h"
+
 #include <QAbstractSocket>
 #include <QHostInfo>
 #include <QMetaObject>
@@ -13,12 +15,7 @@
 
 namespace brelo::net {
 
-bool checkIp(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      "^(1\\d{2}|2[0-4]\\d|25[0-5]|[1-9]\\d|[1-9])\\.(1\\d{2}|2[0-4]\\d|25[0-5]|[1-9]\\d|\\d)\\."
-      "(1\\d{2}|2[0-4]\\d|25[0-5]|[1-9]\\d|\\d)\\.(1\\d{2}|2[0-4]\\d|25[0-5]|[1-9]\\d|\\d)$"));
-  return pattern.match(text).hasMatch();
-}
+bool checkIp(const QString& text) { return brelo::checkIp(text); }
 
 bool isUnroutableHostText(const QString& text) {
   const QString t = text.trimmed();

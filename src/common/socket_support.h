@@ -47,7 +47,7 @@ inline constexpr char kDemoAddress[] = "999.999.999.999";
 inline constexpr char kNoAddress[] = "000.000.000.000";
 
 // A dotted quad whose first octet is 1 to 255 and whose others are 0 to 255,
-// without leading zeros. Kept identical to the device record address check.
+// without leading zeros: the device record address check (common_func).
 bool checkIp(const QString& text);
 
 // True for texts that name "this host, any address" ("0.0.0.0",
