@@ -60,7 +60,9 @@ QCoro::Task<void> MainWindow::reload() {
   if (!self) co_return;
   if (devicesLoaded && productsLoaded && !ProductData::allProducts().isEmpty() && !m_checkedCatalogue) {
     m_checkedCatalogue = true;
-    co_await DeviceData::checkDbEntries(DeviceData::allDevices(), ProductData::allProducts());
+    QList<DeviceItem> devices = DeviceData::allDevices();
+    QList<ProductItem> products = ProductData::allProducts();
+    co_await DeviceData::checkDbEntries(std::move(devices), std::move(products));
     if (!self) co_return;
   }
   DeviceData::sortAllDevicesByListOrder();

@@ -81,7 +81,8 @@ QCoro::Task<void> StartupSequence::run(StartupOptions options) {
   co_await RemotePadSettings::load();
   co_await RokuPadSettings::load();
   co_await DeviceRouteGuardState::refresh();
-  singleDeviceModeAtLaunch = co_await AppData::getBool(QStringLiteral("single_device_mode_enabled"));
+  const QString prefKey1 = QStringLiteral("single_device_mode_enabled");  // named keys: g++ 12 mishandles temporaries inside co_await
+  singleDeviceModeAtLaunch = co_await AppData::getBool(prefKey1);
   co_await startMcp();
 }
 

@@ -11,9 +11,11 @@ bool SettingsLock::s_enabled = false;
 std::optional<QString> SettingsLock::s_password;
 
 QCoro::Task<void> SettingsLock::load() {
-  s_enabled = co_await AppData::getBool(QString::fromLatin1(kEnabledKey));
+  const QString prefKey1 = QString::fromLatin1(kEnabledKey);  // named keys: g++ 12 mishandles temporaries inside co_await
+  s_enabled = co_await AppData::getBool(prefKey1);
   // The password may be stored protected; plain values read as they are.
-  auto stored = co_await AppData::get(QString::fromLatin1(kPasswordKey));
+  const QString prefKey2 = QString::fromLatin1(kPasswordKey);
+  auto stored = co_await AppData::get(prefKey2);
   s_password = stored ? std::optional<QString>(SecretStore::unprotect(*stored)) : std::nullopt;
 }
 

@@ -8,12 +8,17 @@ namespace brelo {
 
 QCoro::Task<McpListenSettings> McpListenSettings::load() {
   McpListenSettings s;
-  s.enabled = co_await AppData::getBool(QStringLiteral("mcp_enabled"));
-  const auto port = co_await AppData::getInt(QStringLiteral("mcp_port"));
+  const QString prefKey1 = QStringLiteral("mcp_enabled");  // named keys: g++ 12 mishandles temporaries inside co_await
+  s.enabled = co_await AppData::getBool(prefKey1);
+  const QString prefKey2 = QStringLiteral("mcp_port");
+  const auto port = co_await AppData::getInt(prefKey2);
   s.port = (port && *port >= 1 && *port <= 65535) ? int(*port) : kDefaultPort;
-  s.user = (co_await AppData::get(QStringLiteral("mcp_basic_user"))).value_or(QString()).trimmed();
-  s.password = (co_await AppData::get(QStringLiteral("mcp_basic_password"))).value_or(QString());
-  const auto hosts = co_await AppData::get(QStringLiteral("mcp_bind_addresses"));
+  const QString prefKey3 = QStringLiteral("mcp_basic_user");
+  s.user = (co_await AppData::get(prefKey3)).value_or(QString()).trimmed();
+  const QString prefKey4 = QStringLiteral("mcp_basic_password");
+  s.password = (co_await AppData::get(prefKey4)).value_or(QString());
+  const QString prefKey5 = QStringLiteral("mcp_bind_addresses");
+  const auto hosts = co_await AppData::get(prefKey5);
   if (hosts && !hosts->trimmed().isEmpty()) {
     try {
       const Json list = jsonDecode(*hosts);

@@ -99,7 +99,8 @@ int RemoteHubSettings::probeFailureThreshold = 2;
 
 QCoro::Task<void> RemoteHubSettings::load() {
   auto readInt = [](const char* key, int fallback, int lo, int hi) -> QCoro::Task<int> {
-    auto v = co_await AppData::getInt(QString::fromLatin1(key));
+    const QString prefKey1 = QString::fromLatin1(key);  // named: no temporaries inside co_await
+    auto v = co_await AppData::getInt(prefKey1);
     co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
   };
   connectTimeoutSec = co_await readInt("remote_hub_connect_timeout_sec", 30, 5, 120);
