@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/main_window.h"
+#include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "startup/startup_sequence.h"
@@ -22,15 +23,11 @@ QCoro::Task<MainWindow*> startApplication() {
 }
 
 void installLifecycleHandling(QApplication& app) {
-  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
-    switch (state) {
-      case Qt::ApplicationActive: AppShellLifecycle::resumed(); break;
-      case Qt::ApplicationInactive: AppShellLifecycle::inactive(); break;
-      case Qt::ApplicationHidden: AppShellLifecycle::hidden(); break;
-      case Qt::ApplicationSuspended: AppShellLifecycle::paused(); break;
-    }
-  });
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { AppShellLifecycle::detached(); });
+  auto& lifecycle = AppLifecycle::instance();
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &lifecycle,
+                   [](Qt::ApplicationState state) { AppLifecycle::instance().handleApplicationState(state); });
+  lifecycle.attachQuit(&app);
+  AppShellLifecycle::start();
 }
 
 int runApplication(QApplication& app) {

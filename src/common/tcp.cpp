@@ -46,7 +46,9 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
   QList<int> result = tcpStatusResult(TcpStatus::kError);
   auto socket = std::make_unique<QTcpSocket>();
   QString connectError;
-  const bool connected = co_await net::connectWithin(socket.get(), QHostAddress(ipaddr), static_cast<quint16>(port),
+  // Named locals, not temporaries, in co_await expressions: g++ 12 mishandles the latter.
+  const QHostAddress target(ipaddr);
+  const bool connected = co_await net::connectWithin(socket.get(), target, static_cast<quint16>(port),
                                                      timings.connectTimeout, &connectError);
   if (!connected) {
     debugLog(prefix + QStringLiteral(" error: ") + tcpPayloadSummary(data.size()) + QStringLiteral(" ") + connectError);
@@ -130,8 +132,10 @@ QCoro::Task<> sendTCPOneshot(QString host, int port, QByteArray data, TcpOneshot
   auto socket = std::make_unique<QTcpSocket>();
   QString failure;
   QString connectError;
-  if (!co_await net::connectWithin(socket.get(), QHostAddress(host), static_cast<quint16>(port),
-                                   timings.connectTimeout, &connectError)) {
+  const QHostAddress target(host);
+  const bool connected = co_await net::connectWithin(socket.get(), target, static_cast<quint16>(port),
+                                                     timings.connectTimeout, &connectError);
+  if (!connected) {
     failure = connectError;
   } else {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -90,8 +90,9 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
     const bool broadcast = options.broadcast || !options.host || options.host->trimmed().isEmpty();
     net::setBroadcastPermission(s, broadcast);
     s->setSocketOption(QAbstractSocket::MulticastTtlOption, options.multicastHops);
-    const QHostAddress destination = co_await udpDestination(broadcast, options.host.value_or(QString()),
-                                                             options.broadcastAddress, options.lookupTimeout);
+    const QString host = options.host.value_or(QString());
+    const QHostAddress destination =
+        co_await udpDestination(broadcast, host, options.broadcastAddress, options.lookupTimeout);
     const QByteArray payload = options.buildSendData ? options.buildSendData(s->localPort()) : data;
     const int sends = std::max(1, options.sendRepeats);
     for (int i = 0; i < sends; ++i) {

@@ -1,5 +1,6 @@
 #include "startup/startup_sequence.h"
 
+#include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -82,6 +83,24 @@ QCoro::Task<void> StartupSequence::run(StartupOptions options) {
   co_await DeviceRouteGuardState::refresh();
   singleDeviceModeAtLaunch = co_await AppData::getBool(QStringLiteral("single_device_mode_enabled"));
   co_await startMcp();
+}
+
+void AppShellLifecycle::start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, &AppLifecycle::instance(),
+                   [](AppLifecycleState state) { handle(state); });
+}
+
+void AppShellLifecycle::handle(AppLifecycleState state) {
+  switch (state) {
+    case AppLifecycleState::detached: detached(); break;
+    case AppLifecycleState::resumed: resumed(); break;
+    case AppLifecycleState::inactive: inactive(); break;
+    case AppLifecycleState::hidden: hidden(); break;
+    case AppLifecycleState::paused: paused(); break;
+  }
 }
 
 void AppShellLifecycle::flushLayoutsForBackground() {

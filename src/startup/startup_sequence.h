@@ -22,9 +22,14 @@ class StartupSequence {
   static bool mediaEngineInitialised;
 };
 
+enum class AppLifecycleState;
+
 // What the root application object does for each lifecycle state.
 class AppShellLifecycle {
  public:
+  // Registers the root handler with the lifecycle registry (once).
+  static void start();
+  static void handle(AppLifecycleState state);
   static void detached();
   static void resumed();
   static void inactive();

@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "app/main_window.h"
+#include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
 #include "data/box_store.h"
@@ -99,6 +100,15 @@ TEST_F(Startup, LifecycleLinesAndNoFlushWithoutPendingWrites) {
                            "App resumed - enabling persistent connections if needed",
                            "App detached - closing all connections"})
     EXPECT_TRUE(DebugLog::contains(line)) << line;
+}
+
+TEST_F(Startup, RootHandlerFollowsTheLifecycleRegistry) {
+  AppShellLifecycle::start();
+  AppShellLifecycle::start();  // registering twice must not double the handling
+  AppLifecycle::instance().handleApplicationState(Qt::ApplicationSuspended);
+  EXPECT_EQ(DebugLog::recent().count("App paused - managing connections based on device requirements"), 1);
+  AppLifecycle::instance().handleApplicationState(Qt::ApplicationActive);
+  EXPECT_TRUE(DebugLog::contains("App resumed - enabling persistent connections if needed"));
 }
 
 TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {

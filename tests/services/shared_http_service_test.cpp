@@ -1,4 +1,9 @@
 // The shared HTTP service against loopback device fakes.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <arpa/inet.h>
+
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -7,6 +12,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/log_redact.h"
 #include "fakes/http_fake.h"
 #include "fakes/http_test_run.h"
 #include "services/shared_http_service.h"
@@ -284,6 +290,65 @@ TEST_F(SharedHttpServiceTest, SilentRefusedAndBrokenHostsFailWithinTheirTimeouts
 
   auto garbage = errorOf(SharedHttpService::get(m_fake.url("/garbage")));
   EXPECT_TRUE(garbage);
+}
+
+// A listening socket that never accepts, its accept queue filled: further
+// connection attempts are never taken up.
+class UnansweredListener {
+ public:
+  explicit UnansweredListener(const char* ip) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(80);
+    ::inet_pton(AF_INET, ip, &addr.sin_addr);
+    m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 0) == 0;
+    for (int i = 0; i < 2 && m_ok; ++i) {
+      auto* s = new QTcpSocket;
+      s->connectToHost(QString::fromLatin1(ip), 80);
+      s->waitForConnected(500);
+      m_fillers.emplace_back(s);
+    }
+  }
+  ~UnansweredListener() {
+    m_fillers.clear();
+    ::close(m_fd);
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  int m_fd = -1;
+  bool m_ok = false;
+  std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+TEST_F(SharedHttpServiceTest, AHostThatNeverAcceptsFailsWithinTheTimeout) {
+  UnansweredListener listener("127.0.0.6");
+  ASSERT_TRUE(listener.ok());
+  QElapsedTimer clock;
+  clock.start();
+  auto err = errorOf(SharedHttpService::get(QStringLiteral("http://127.0.0.6/")));
+  ASSERT_TRUE(err);
+  // On loopback the kernel may complete the handshake for the client before
+  // dropping it, so the client sees either phase run out.
+  EXPECT_TRUE(err->kind() == HttpErrorKind::connectionTimeout || err->kind() == HttpErrorKind::receiveTimeout)
+      << err->what();
+  EXPECT_GE(clock.elapsed(), 380);
+  EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST(LogRedact, UrlsHeadersAndKeys) {
+  EXPECT_EQ(redactUrlForLog(QStringLiteral("http://admin:pw@1.2.3.4/a?user=admin&pwd=x&psd=y&cmd=on")),
+            QStringLiteral("http://admin:***@1.2.3.4/a?user=admin&pwd=***&psd=***&cmd=on"));
+  EXPECT_EQ(redactUrlForLog(QStringLiteral("http://1.2.3.4/set?Password=1;token=2")),
+            QStringLiteral("http://1.2.3.4/set?Password=***;token=***"));
+  EXPECT_EQ(redactUrlForLog(QStringLiteral("http://1.2.3.4/status")), QStringLiteral("http://1.2.3.4/status"));
+  EXPECT_EQ(redactHeadersForLog({{"Set-Cookie", "sid=1"}, {"content-type", "text/html"}, {"authorization", "Basic x"}}),
+            QStringLiteral("Set-Cookie: ***; content-type: text/html; authorization: ***"));
+  EXPECT_TRUE(isSecretKeyName(QStringLiteral("sx_login_pwd")));
+  EXPECT_FALSE(isSecretKeyName(QStringLiteral("status")));
 }
 
 TEST_F(SharedHttpServiceTest, SplitAndSlowAnswersArriveWhole) {

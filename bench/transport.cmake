@@ -1,0 +1,1 @@
+brelo_bench(bench_transport SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/transport_bench.cpp)
