@@ -61,7 +61,7 @@ TEST(CommandHandler, BuildsAndChecksParameters) {
   }
   EXPECT_EQ(build("plain", Json{{"x", "{a}"}}), "cgi-bin/plain?x=\\{a\\}");
   DebugLog::clearRecent();
-  EXPECT_EQ(build("plain", Json{{"host", "127.0.0.2"}}), "cgi-bin/plain?x={{x}}");
+  EXPECT_EQ(build("plain", Json{{"host", "127.0.42.2"}}), "cgi-bin/plain?x={{x}}");
   EXPECT_TRUE(DebugLog::contains("Warning: Placeholder {{host}} not found in command."));
   EXPECT_TRUE(DebugLog::contains("Warning: Unresolved placeholders remain in command: cgi-bin/plain?x={{x}}"));
 }
@@ -93,17 +93,17 @@ TEST(CommandHandler, SendsThroughTheSharedServiceAndNeverContactsMarkers) {
                   .startsWith("Failed to send HTTP command: "));
   EXPECT_TRUE(errorOf(h.executeCommand("route", Json{{"input", 2}})).startsWith("Failed to send HTTP command: "));
 
-  test::HttpFake device(QHostAddress("127.0.0.6"));
+  test::HttpFake device(QHostAddress("127.0.42.6"));
   ASSERT_TRUE(device.listen());
   device.onText("GET", "/cgi-bin/route", 200, "OK");
   device.onText("POST", "/login.php", 200, "welcome");
-  EXPECT_EQ(test::run(h.executeCommand("route", Json{{"input", 3}, {"host", "127.0.0.6"}})), "HTTP response: OK");
+  EXPECT_EQ(test::run(h.executeCommand("route", Json{{"input", 3}, {"host", "127.0.42.6"}})), "HTTP response: OK");
   ASSERT_EQ(device.requestCount(), 1);
   EXPECT_EQ(device.requests()[0].target, "/cgi-bin/route?prm=3,1");
 
   DebugLog::clearRecent();
   const QString posted = test::run(h.executeCommand(
-      "login", Json{{"user", "admin"}, {"password", "s3cr3t-pw"}, {"host", "127.0.0.6"}, {"httpMethod", "POST"}}));
+      "login", Json{{"user", "admin"}, {"password", "s3cr3t-pw"}, {"host", "127.0.42.6"}, {"httpMethod", "POST"}}));
   EXPECT_EQ(posted, "HTTP response: welcome");
   ASSERT_EQ(device.requestCount(), 2);
   EXPECT_EQ(device.requests()[1].body, "login.php?user=admin&password=s3cr3t-pw");

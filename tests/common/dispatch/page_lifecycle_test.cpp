@@ -65,7 +65,7 @@ TEST(LoadPresets, Cases) {
   EXPECT_EQ(loadPresets(R"({"1":{"name":"Mine","data":{"x":1}}})", 2)["2"]["name"], "Preset2");
 }
 
-namespace {
+namespace page_lifecycle_test {
 
 struct SaveRecorder {
   QList<DeviceItem> saved;
@@ -106,7 +106,8 @@ class PageLifecycleTest : public ::testing::Test {
   PageContext ctx;
 };
 
-}  // namespace
+}  // namespace page_lifecycle_test
+using namespace page_lifecycle_test;
 
 TEST_F(PageLifecycleTest, InitSettingsTakesOnlyWellFormedTexts) {
   struct Case {

@@ -9,7 +9,7 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
-namespace {
+namespace in_development_test {
 class InDevelopmentPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,7 +30,8 @@ class InDevelopmentPage : public ::testing::Test {
   QList<DeviceItem> saved;
   DeviceItem record;
 };
-}  // namespace
+}  // namespace in_development_test
+using namespace in_development_test;
 
 TEST_F(InDevelopmentPage, EmptyRecordGetsTheDriverMapsOnClose) {
   {

@@ -14,7 +14,7 @@
 
 using namespace brelo;
 
-namespace {
+namespace login_switch_test {
 
 DeviceItem record(const QString& kxId, const QString& address) {
   DeviceItem item;
@@ -57,7 +57,8 @@ class DispatchSeams : public ::testing::Test {
   ConnResult sxResult = ConnResult::success;
 };
 
-}  // namespace
+}  // namespace login_switch_test
+using namespace login_switch_test;
 
 TEST(LoginDispatchTable, CoversEveryModelIdOnce) {
   const QStringList expected = {"519", "765", "709", "702", "332", "222", "579", "435", "551", "325", "254",
@@ -213,19 +214,19 @@ class DispatchOnLoopback : public ::testing::Test {
 };
 
 TEST_F(DispatchOnLoopback, GenericLoginAnswersByStatus) {
-  test::HttpFake ok(QHostAddress("127.0.0.2"));
+  test::HttpFake ok(QHostAddress("127.0.42.2"));
   ASSERT_TRUE(ok.listen());
   ok.onText("GET", "/", 200, "hello");
-  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.2"))).result, ConnResult::success);
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.42.2"))).result, ConnResult::success);
   ASSERT_EQ(ok.requestCount(), 1);
   EXPECT_EQ(ok.requests()[0].path, "/");
 
-  test::HttpFake refusing(QHostAddress("127.0.0.3"));
+  test::HttpFake refusing(QHostAddress("127.0.42.3"));
   ASSERT_TRUE(refusing.listen());
   refusing.onText("GET", "/", 401, "no");
-  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.3"))).result, ConnResult::failed);
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.42.3"))).result, ConnResult::failed);
 
-  test::HttpFake silent(QHostAddress("127.0.0.4"));
+  test::HttpFake silent(QHostAddress("127.0.42.4"));
   ASSERT_TRUE(silent.listen());
   silent.on("GET", "/", [](const test::HttpFakeRequest&) {
     test::HttpFakeResponse r;
@@ -234,22 +235,22 @@ TEST_F(DispatchOnLoopback, GenericLoginAnswersByStatus) {
   });
   QElapsedTimer t;
   t.start();
-  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.0.4"))).result, ConnResult::failed);
+  EXPECT_EQ(test::run(loginSwitch(record("10000", "127.0.42.4"))).result, ConnResult::failed);
   EXPECT_LT(t.elapsed(), 5000);
 }
 
 TEST_F(DispatchOnLoopback, SxDriverLogsInWithoutLoggingCredentials) {
-  test::HttpFake device(QHostAddress("127.0.0.5"));
+  test::HttpFake device(QHostAddress("127.0.42.5"));
   ASSERT_TRUE(device.listen());
   test::SxLoginConfig config;
   config.password = QStringLiteral("hunter2-secret");
   device.enableSxLogin(config);
   DebugLog::clearRecent();
-  const LoginOutcome good = test::run(loginSwitch(record("799", "127.0.0.5")));
+  const LoginOutcome good = test::run(loginSwitch(record("799", "127.0.42.5")));
   EXPECT_EQ(good.result, ConnResult::success);
   ASSERT_TRUE(good.device);
   EXPECT_EQ(good.device->userLockableMap()["presets"]["clearMode"]["name"], "Clear Preset");
-  DeviceItem wrong = record("799", "127.0.0.5");
+  DeviceItem wrong = record("799", "127.0.42.5");
   wrong.password = QStringLiteral("wrong-secret");
   EXPECT_EQ(test::run(loginSwitch(wrong)).result, ConnResult::nameOrPassError);
   for (const QString& line : DebugLog::recent()) {

@@ -9,7 +9,7 @@
 
 using namespace brelo;
 
-namespace {
+namespace web_link_test {
 DeviceItem linkRecord(const QString& data) {
   DeviceItem item;
   item.kxId = "-3";
@@ -29,7 +29,8 @@ class RecordingOpener : public UrlOpener {
   bool answer = true;
   bool raise = false;
 };
-}  // namespace
+}  // namespace web_link_test
+using namespace web_link_test;
 
 TEST(WebLinkData, ParsesAndNormalises) {
   const std::pair<const char*, const char*> cases[] = {
