@@ -157,40 +157,29 @@ std::optional<Json> Box::get(const BoxKey& key) const {
 
 void Box::put(const BoxKey& key, const Json& value) { putAll({{key, value}}); }
 
-void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
-  checkInjectedFailure();
-  exec("BEGIN IMMEDIATE");
-  try {
-    Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
-    for (const auto& [key, value] : entries) {
-      const std::string blob = encodeValue(value);
-      bindKey(st.get(), 1, key);
-      sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-      if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
-      sqlite3_reset(st.get());
-      sqlite3_clear_bindings(st.get());
-    }
-    exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-}
+void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) { writeTransaction(false, entries); }
 
-void Box::replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries) {
+void Box::replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries) { writeTransaction(true, entries); }
+
+void Box::writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, Json>>& entries) {
   checkInjectedFailure();
   exec("BEGIN IMMEDIATE");
   try {
-    exec("DELETE FROM entries");
+    if (clearFirst) exec("DELETE FROM entries");
     Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
+    int written = 0;
     for (const auto& [key, value] : entries) {
-      if (!m_failNextWrite.isEmpty()) checkInjectedFailure();
+      if (m_failAfterWrites >= 0 && written == m_failAfterWrites) {
+        m_failAfterWrites = -1;
+        throw BoxError("write failed: injected");
+      }
       const std::string blob = encodeValue(value);
       bindKey(st.get(), 1, key);
       sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
       if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
       sqlite3_reset(st.get());
       sqlite3_clear_bindings(st.get());
+      ++written;
     }
     exec("COMMIT");
   } catch (...) {

@@ -60,6 +60,8 @@ class Box {
 
   // Test hook: the next write fails with this message (empty: none).
   void failNextWrite(const QString& message) { m_failNextWrite = message; }
+  // Test hook: the next batch write fails after `count` of its entries.
+  void failAfterWrites(int count) { m_failAfterWrites = count; }
 
  private:
   friend class BoxStore;
@@ -67,6 +69,7 @@ class Box {
   void openFile();
   void exec(const char* sql) const;
   void checkInjectedFailure();
+  void writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, Json>>& entries);
   void bindKey(sqlite3_stmt* st, int index, const BoxKey& key) const;
 
   QString m_name;
@@ -74,6 +77,7 @@ class Box {
   sqlite3* m_db = nullptr;
   int m_lockFd = -1;
   QString m_failNextWrite;
+  int m_failAfterWrites = -1;
 };
 
 class BoxStore {

@@ -72,6 +72,16 @@ QString normalizedModelId(const Json& map) {
   return normalized(map, kModelId);
 }
 
+// The five JSON texts and the list position read the same way in both readers.
+void readStateFields(const Json& map, DeviceItem& d) {
+  d.modenamelist = textOr(findKey(map, kModenamelist), kModenamelist);
+  d.portnamelist = textOr(findKey(map, kPortnamelist), kPortnamelist);
+  d.savemodelist = textOr(findKey(map, kSavemodelist), kSavemodelist);
+  d.data = textOr(findKey(map, kData), kData);
+  d.layoutData = textOr(findKey(map, kLayoutData), kLayoutData);
+  d.listorder = intOr(findKey(map, kListorder), kListorder, 0);
+}
+
 }  // namespace
 
 Json DeviceItem::toMap() const {
@@ -107,12 +117,7 @@ DeviceItem DeviceItem::toItem(const Json& map) {
   d.kxId = textEither(map, kKxIdLower, kKxId);
   d.kxIdAlt = textEither(map, kKxIdAltLower, kKxIdAlt);
   d.displayName = textEither(map, kDisplayNameLower, kDisplayName);
-  d.modenamelist = textOr(findKey(map, kModenamelist), kModenamelist);
-  d.portnamelist = textOr(findKey(map, kPortnamelist), kPortnamelist);
-  d.savemodelist = textOr(findKey(map, kSavemodelist), kSavemodelist);
-  d.data = textOr(findKey(map, kData), kData);
-  d.layoutData = textOr(findKey(map, kLayoutData), kLayoutData);
-  d.listorder = intOr(findKey(map, kListorder), kListorder, 0);
+  readStateFields(map, d);
   return d;
 }
 
@@ -128,12 +133,7 @@ DeviceItem DeviceItem::staticToItem(const Json& map) {
   d.kxId = requiredText(map, kKxIdLower);
   d.kxIdAlt = requiredText(map, kKxIdAltLower);
   d.displayName = requiredText(map, kDisplayName);
-  d.modenamelist = textOr(findKey(map, kModenamelist), kModenamelist);
-  d.portnamelist = textOr(findKey(map, kPortnamelist), kPortnamelist);
-  d.savemodelist = textOr(findKey(map, kSavemodelist), kSavemodelist);
-  d.data = textOr(findKey(map, kData), kData);
-  d.layoutData = textOr(findKey(map, kLayoutData), kLayoutData);
-  d.listorder = intOr(findKey(map, kListorder), kListorder, 0);
+  readStateFields(map, d);
   return d;
 }
 

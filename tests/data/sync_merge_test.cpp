@@ -121,13 +121,15 @@ TEST_F(Sync, ReplaceAllReassignsDuplicateIds) {
 TEST_F(Sync, ReplaceAllIsAtomic) {
   open();
   seed(rows({row(0, "10.0.0.1", "Old A", 3), row(1, "10.0.0.2", "Old B", 3, "", 1)}));
-  DeviceData::devicesBox()->failNextWrite("disk full");
-  const SyncApplyResult r =
-      run(DeviceData::applySyncedDevices(rows({row(0, "10.0.0.3", "New", 3)}), SyncReceiveOperation::replaceAll));
-  EXPECT_EQ(r.failed, 1);
+  // The write fails after the box was cleared and one new record written.
+  DeviceData::devicesBox()->failAfterWrites(1);
+  const SyncApplyResult r = run(DeviceData::applySyncedDevices(
+      rows({row(0, "10.0.0.3", "New", 3), row(1, "10.0.0.4", "Newer", 3, "", 1)}), SyncReceiveOperation::replaceAll));
+  EXPECT_EQ(r.failed, 2);
   EXPECT_EQ(r.inserted, 0);
   run(DeviceData::getAllDevice());
   ASSERT_EQ(DeviceData::allDevices().size(), 2);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, "Old A");
   EXPECT_EQ(DeviceData::allDevices()[1].tag, "Old B");
 }
 
