@@ -70,8 +70,6 @@ void Assets::setRoot(const QString& dir) { assetRoot() = dir; }
 
 QString Assets::path(const QString& relative) { return QDir(root()).filePath(relative); }
 
-bool Assets::exists(const QString& relative) { return QFile::exists(path(relative)); }
-
 QByteArray Assets::readBytes(const QString& relative) {
   QFile f(path(relative));
   if (!f.open(QIODevice::ReadOnly))

@@ -25,7 +25,6 @@ class Assets {
  public:
   // Absolute path of an asset, e.g. path("source/json/productList.json").
   static QString path(const QString& relative);
-  static bool exists(const QString& relative);
   // Raises std::runtime_error naming the asset when it cannot be read.
   static QByteArray readBytes(const QString& relative);
   static QString readText(const QString& relative);

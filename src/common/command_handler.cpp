@@ -5,7 +5,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "common/log_secrets.h"
+#include "common/log_redact.h"
 #include "data/device_item.h"
 #include "services/shared_http_service.h"
 
@@ -23,7 +23,7 @@ QString valueText(const Json& v) { return jsonValueText(v); }
 QString paramsForLog(const Json& params) {
   Json copy = params;
   for (auto it = copy.begin(); it != copy.end(); ++it) {
-    if (isSecretLogKey(QString::fromStdString(it.key()))) *it = kRedacted;
+    if (isSecretKeyName(QString::fromStdString(it.key()))) *it = kRedacted;
   }
   return jsonEncode(copy);
 }
@@ -32,7 +32,7 @@ QString paramsForLog(const Json& params) {
 QString commandForLog(QString command, const Json& params) {
   if (!params.is_object()) return command;
   for (auto it = params.begin(); it != params.end(); ++it) {
-    if (!isSecretLogKey(QString::fromStdString(it.key()))) continue;
+    if (!isSecretKeyName(QString::fromStdString(it.key()))) continue;
     const QString value = valueText(*it);
     if (value.isEmpty()) continue;
     command.replace(value, QString::fromLatin1(kRedacted));

@@ -9,6 +9,9 @@
 
 namespace brelo {
 
+// What stands in the log in place of a secret value.
+inline constexpr const char* kRedacted = "***";
+
 // The URL with a user-info password and the values of credential-like query
 // keys (pass, pwd, psd, token, secret, auth, session, sid, key) replaced by "***".
 QString redactUrlForLog(const QString& url);

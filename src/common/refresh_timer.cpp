@@ -3,7 +3,7 @@
 #include "common/command_queue.h"
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "common/log_secrets.h"
+#include "common/log_redact.h"
 
 namespace brelo {
 
@@ -165,7 +165,7 @@ QString plainValueText(const Json& value) {
       for (auto it = value.begin(); it != value.end(); ++it) {
         const QString key = QString::fromStdString(it.key());
         parts << key + QStringLiteral(": ") +
-                     (isSecretLogKey(key) ? QString::fromLatin1(kRedacted) : plainValueText(it.value()));
+                     (isSecretKeyName(key) ? QString::fromLatin1(kRedacted) : plainValueText(it.value()));
       }
       return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
@@ -202,7 +202,7 @@ Json parseChanges(const Json& newMap, const Json& oldMap, bool suppressPrint, co
       if (!suppressPrint) {
         const QString sep = (o.is_array() && n.is_array()) ? QStringLiteral(" ") : QStringLiteral(": ");
         // Values under credential-like keys stay out of the log.
-        const bool secret = isSecretLogKey(key) || isSecretLogKey(prefix);
+        const bool secret = isSecretKeyName(key) || isSecretKeyName(prefix);
         const QString oldText = secret ? QString::fromLatin1(kRedacted) : plainValueText(o);
         const QString newText = secret ? QString::fromLatin1(kRedacted) : plainValueText(n);
         debugLog(QStringLiteral("Value changed: ") + path + sep + QStringLiteral("\nold value: ") + oldText +

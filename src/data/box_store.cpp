@@ -55,11 +55,6 @@ BoxKey readKey(sqlite3_stmt* st, int col) {
 
 }  // namespace
 
-QString boxKeyText(const BoxKey& key) {
-  if (const auto* i = std::get_if<qint64>(&key)) return QString::number(*i);
-  return std::get<QString>(key);
-}
-
 Box::Box(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path)) {}
 
 Box::~Box() { close(); }
@@ -245,13 +240,6 @@ std::vector<Box::RawEntry> Box::rawEntries() const {
     sqlite3_clear_bindings(st.get());
     out.push_back(std::move(e));
   }
-  return out;
-}
-
-std::vector<std::pair<BoxKey, Json>> Box::entries() const {
-  std::vector<std::pair<BoxKey, Json>> out;
-  for (auto& e : rawEntries())
-    if (e.value) out.emplace_back(std::move(e.key), std::move(*e.value));
   return out;
 }
 

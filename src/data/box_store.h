@@ -24,7 +24,6 @@ class BoxError : public std::runtime_error {
 };
 
 using BoxKey = std::variant<qint64, QString>;
-QString boxKeyText(const BoxKey& key);
 
 class Box {
  public:
@@ -45,7 +44,6 @@ class Box {
   void replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries);
   void remove(const BoxKey& key);
   void clear();
-  std::vector<std::pair<BoxKey, Json>> entries() const;
   // Entries whose value could not be decoded are reported, not thrown.
   struct RawEntry {
     BoxKey key;

@@ -239,7 +239,6 @@ LegacyDeviceDatabase& DeviceData::db() {
 
 std::shared_ptr<Box> DeviceData::devicesBox() { return deviceStore().devicesBox; }
 std::shared_ptr<Box> DeviceData::prefsBox() { return deviceStore().prefsBox; }
-bool DeviceData::isReloading() { return deviceStore().loading; }
 
 void DeviceData::setRetryDelays(std::vector<int> millis) { deviceStore().retryDelays = std::move(millis); }
 

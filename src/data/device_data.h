@@ -49,7 +49,6 @@ class DeviceData {
   static LegacyDeviceDatabase& db();
   static std::shared_ptr<Box> devicesBox();
   static std::shared_ptr<Box> prefsBox();
-  static bool isReloading();
 
   // --- opening ---
   static QCoro::Task<void> initDatabase();

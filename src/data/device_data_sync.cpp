@@ -250,16 +250,17 @@ QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(const Json& rows, Sy
     const QList<DeviceItem> local = allDevices();
     std::map<QString, int> keyCount;
     std::map<QString, int> idByKey;
+    QStringList localKeys;
     for (const DeviceItem& d : local) {
       const QString key = DeviceIdentity::syncIdentityKey(d.toMap());
-      const int n = ++keyCount[key];
-      if (n == 1) idByKey[key] = d.id;
-      else
-        debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 local rows) — excluded from matching")
-                     .arg(key).arg(std::count_if(local.begin(), local.end(), [&](const DeviceItem& o) {
-                       return DeviceIdentity::syncIdentityKey(o.toMap()) == key;
-                     })));
+      localKeys << key;
+      if (++keyCount[key] == 1) idByKey[key] = d.id;
     }
+    std::map<QString, int> seen;
+    for (const QString& key : localKeys)
+      if (++seen[key] > 1)
+        debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 local rows) — excluded from matching")
+                     .arg(key).arg(keyCount[key]));
     if (rows.is_array()) {
       for (const Json& row : rows) {
         std::optional<DeviceItem> item;

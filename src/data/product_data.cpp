@@ -88,11 +88,11 @@ QList<CategoryItem>& ProductData::allCategory() {
 
 bool ProductData::loadNow() {
   // Each load fills its own lists and publishes them, so overlapping loads
-  // never leave an entry twice.
+  // never leave an entry twice. On a failure the products read so far stay
+  // and the categories are empty.
   QList<ProductItem> products;
   QList<CategoryItem> categories;
   allCategory() = {};
-  allProducts() = {};
   try {
     Json list = readStrictArray(kProductListAsset);
     for (const Json& e : list) {
@@ -106,15 +106,14 @@ bool ProductData::loadNow() {
       return QString::compare(jsonString((*a)["kxid"]), jsonString((*b)["kxid"]), Qt::CaseSensitive) < 0;
     });
     for (const Json* e : sorted) products.push_back(ProductItem::toItem(*e));
-    allProducts() = products;
     Json cats = readStrictArray(kCategoryListAsset);
     for (const Json& e : cats) categories.push_back(CategoryItem::toItem(e));
   } catch (...) {
-    allProducts() = products;
+    allProducts() = std::move(products);
     throw;
   }
-  allProducts() = products;
-  allCategory() = categories;
+  allProducts() = std::move(products);
+  allCategory() = std::move(categories);
   return true;
 }
 

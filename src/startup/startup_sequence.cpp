@@ -122,6 +122,5 @@ void AppShellLifecycle::inactive() { backgrounded("App inactive - managing conne
 void AppShellLifecycle::hidden() { backgrounded("App hidden - managing connections based on device requirements"); }
 void AppShellLifecycle::paused() { backgrounded("App paused - managing connections based on device requirements"); }
 
-void AppShellLifecycle::dispose() { releaseAll(); }
 
 }  // namespace brelo

@@ -35,8 +35,6 @@ class AppShellLifecycle {
   static void inactive();
   static void hidden();
   static void paused();
-  // The release steps of detach, without the diagnostic line (root dispose).
-  static void dispose();
   static void flushLayoutsForBackground();
 };
 

@@ -2,18 +2,9 @@
 
 namespace brelo {
 
-namespace {
-int g_flushes = 0;
-}
-
 // No layout writes are queued anywhere yet.
 bool LayoutStorage::hasPendingSaves() { return false; }
 
-QCoro::Task<void> LayoutStorage::flushAll() {
-  ++g_flushes;
-  co_return;
-}
-
-int LayoutStorage::flushCount() { return g_flushes; }
+QCoro::Task<void> LayoutStorage::flushAll() { co_return; }
 
 }  // namespace brelo

@@ -9,8 +9,6 @@ class LayoutStorage {
  public:
   static bool hasPendingSaves();
   static QCoro::Task<void> flushAll();
-  // Number of flushes started (diagnostics and tests).
-  static int flushCount();
 };
 
 }  // namespace brelo

@@ -26,18 +26,23 @@ Json hubDataObject(const QString& data) {
   }
 }
 
+// A member id as hubs store it: a number, or its decimal text.
+std::optional<int> memberIdOf(const Json& v) {
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_string()) {
+    bool ok = false;
+    const int id = jsonString(v).toInt(&ok);
+    if (ok) return id;
+  }
+  return std::nullopt;
+}
+
 QList<int> memberIdsOf(const Json& data) {
   QList<int> out;
   auto it = data.find("memberIds");
   if (it == data.end() || !it->is_array()) return out;
-  for (const Json& v : *it) {
-    if (v.is_number_integer()) out.push_back(v.get<int>());
-    else if (v.is_string()) {
-      bool ok = false;
-      const int id = jsonString(v).toInt(&ok);
-      if (ok) out.push_back(id);
-    }
-  }
+  for (const Json& v : *it)
+    if (auto id = memberIdOf(v)) out.push_back(*id);
   return out;
 }
 
@@ -70,9 +75,7 @@ QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
     Json kept = Json::array();
     bool changed = false;
     for (const Json& v : *it) {
-      const bool same = (v.is_number_integer() && v.get<qint64>() == item.id) ||
-                        (v.is_string() && jsonString(v) == QString::number(item.id));
-      if (same) changed = true;
+      if (memberIdOf(v) == item.id) changed = true;
       else kept.push_back(v);
     }
     if (!changed) continue;
@@ -87,10 +90,8 @@ RemoteControllerPool& RemoteControllerPool::shared() {
   return pool;
 }
 
-QCoro::Task<void> RemoteControllerPool::release(int) {
-  ++m_releases;
-  co_return;
-}
+// No controllers are pooled yet: nothing to release.
+QCoro::Task<void> RemoteControllerPool::release(int) { co_return; }
 
 int RemoteHubSettings::connectTimeoutSec = 30;
 int RemoteHubSettings::sendTimeoutSec = 20;

@@ -25,10 +25,6 @@ class RemoteControllerPool {
  public:
   static RemoteControllerPool& shared();
   QCoro::Task<void> release(int deviceId);
-  int releaseCount() const { return m_releases; }
-
- private:
-  int m_releases = 0;
 };
 
 // Remote hub time-outs, read from the preferences at start-up.
