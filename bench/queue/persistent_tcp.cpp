@@ -2,6 +2,8 @@
 // no pause between them, beside raw writes of the same bytes on one socket.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -51,7 +53,7 @@ void BM_QueuePersistentTcp(benchmark::State& state) {
   const qsizetype expected = kQueueBenchPayload.size() * kQueueBenchCommands;
   for (auto _ : state) {
     device.clear();
-    QList<QCoro::Task<QString>> results;
+    std::vector<QCoro::Task<QString>> results;
     results.reserve(kQueueBenchCommands);
     for (int i = 0; i < kQueueBenchCommands; ++i) results.push_back(brelo::kx7::CommandExecutor::queue(command));
     for (auto& r : results) {
