@@ -357,7 +357,7 @@ QCoro::Task<HttpResponse> SharedHttpService::getBinary(QString url, std::optiona
 QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, std::optional<HttpBody> body,
                                                   std::optional<HttpOptions> options, QString logName) {
   const HttpOptions opts = options.value_or(HttpOptions{});
-  const QString logUrl = redactUrlForLog(url);
+  const QString logUrl = opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url);
   if (isUnusableHost(url)) {
     const QString message = QStringLiteral("Skipped ") + method +
                             QStringLiteral(" request: host is clearly unusable for networking (") + logUrl +
@@ -431,7 +431,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       HttpResponse response = readResponse(raw, opts.bytes);
       const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
       const QByteArray location = response.header("Location");
-      if (isRedirect && !location.isEmpty()) {
+      if (opts.followRedirects && isRedirect && !location.isEmpty()) {
         const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
         const int defaultPort = current.scheme() == QLatin1String("https") ? 443 : 80;
         const bool sameOrigin = target.scheme() == current.scheme() && target.host() == current.host() &&
