@@ -70,6 +70,10 @@ int defaultPortOfScheme(const QUrl& url) { return url.scheme() == QLatin1String(
 
 bool isAuthStatus(int status) { return status == 401 || status == 403; }
 
+// A payload for the log: credential-like values hidden, also a leading one
+// ("password=..." without a "?" in front), since login commands carry them.
+QString payloadForLog(const QString& payload) { return redactUrlForLog(QLatin1Char('?') + payload).mid(1); }
+
 HttpCommandRequest baseRequest(const LayoutCommand& c, const QString& method, const QString& url,
                                const HeaderList& headers, const std::optional<QString>& body, const QString& host,
                                int port) {
@@ -316,7 +320,7 @@ RegularTarget regularHttpTarget(const LayoutCommand& c, const QString& host, int
   debugLog(QStringLiteral("CommandExecutor: Building URL from IP/port/payload: %1:%2/%3")
                .arg(host)
                .arg(port)
-               .arg(redactUrlForLog(payload)));
+               .arg(payloadForLog(payload)));
   out.connectionHost = host;
   out.connectionPort = port;
   return out;
@@ -337,7 +341,7 @@ QCoro::Task<QString> executeHttp(LayoutCommandPtr command, QString host, int giv
       debugLog(QStringLiteral("CommandExecutor: Using regular HTTP path"));
       debugLog(QStringLiteral("CommandExecutor: Regular HTTP - target=%1, payload=%2")
                    .arg(redactUrlForLog(c.target.value_or(host)),
-                        c.payloadString ? redactUrlForLog(*c.payloadString) : QStringLiteral("null")));
+                        c.payloadString ? payloadForLog(*c.payloadString) : QStringLiteral("null")));
       const int port = c.port ? int(*c.port) : givenPort;
       const RegularTarget target = regularHttpTarget(c, host, port);
       HeaderList headers = headersFromJson(c.httpHeaders);

@@ -164,6 +164,20 @@ TEST_F(HttpCommandTest, SendsTheRegularFormToTheDevice) {
   EXPECT_TRUE(device.requests()[1].body.isEmpty());
 }
 
+TEST_F(HttpCommandTest, KeepsCredentialsOutOfTheLog) {
+  device.setFallback([](const HttpFakeRequest&) { return HttpFakeResponse::text(200, "ok"); });
+  for (const QString& payload : {QStringLiteral("password=s3cret&user=a"), QStringLiteral("login?user=a&pwd=s3cret")}) {
+    auto login = command(payload, HttpMethod::post);
+    brelo::test::run(CommandExecutor::execute(login));
+  }
+  HttpConnectionManager::resetForTests();  // a fresh endpoint client per pair of requests
+  auto byUrl = makeCommand({.target = QStringLiteral("http://admin:s3cret@%1:%2/x?token=s3cret").arg(device.host()).arg(device.port())});
+  brelo::test::run(CommandExecutor::execute(byUrl));
+  EXPECT_EQ(device.requestCount(), 3);
+  EXPECT_FALSE(DebugLog::contains(QStringLiteral("s3cret")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("CommandExecutor: Regular HTTP - target=")));
+}
+
 TEST_F(HttpCommandTest, OneShotRequestsAreNotAwaited) {
   auto c = command(QStringLiteral("abc"), HttpMethod::post);
   c->connectionStrategy = ConnectionStrategy::httpOneshot;
