@@ -29,10 +29,8 @@ CommandExecutor::ReauthCommandRunner CommandExecutor::reauthCommandRunner;
 std::shared_ptr<VariableManager> CommandExecutor::liveVariables;
 std::optional<int> CommandExecutor::activeLayoutDeviceId;
 
-namespace {
-
-constexpr int kReauthAttemptLimit = 3;
-constexpr int kRemoteSendWorkers = 4;
+// Named, not anonymous: its types live in the frames of public coroutines.
+namespace command_queue_detail {
 
 // The queue's refusal of a command without a target: its text is the bare message.
 class QueueRejection : public CommandFailure {
@@ -107,6 +105,18 @@ struct ExecutorState {
   // Bumped by a reset so that a loop still waiting from before stops.
   quint64 generation = 0;
 };
+
+}  // namespace command_queue_detail
+
+namespace {
+
+using command_queue_detail::CommandCompletion;
+using command_queue_detail::ExecutorState;
+using command_queue_detail::QueueItem;
+using command_queue_detail::QueueRejection;
+
+constexpr int kReauthAttemptLimit = 3;
+constexpr int kRemoteSendWorkers = 4;
 
 ExecutorState& executorState() {
   static ExecutorState s;
