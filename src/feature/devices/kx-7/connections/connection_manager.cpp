@@ -54,7 +54,7 @@ QCoro::Task<bool> ConnectionManager::send(QString host, int port, QByteArray byt
   }
   touch(host, port);
   if (checkTrigger) {
-    co_await QCoro::sleepFor(wait);
+    co_await sleepAtLeast(wait);
     const QString buffer = peekResponseBuffer(host, port);
     if (!buffer.isEmpty() && matchesReauthTrigger(buffer, *triggerPattern)) {
       throw TcpReauthException(host, port, QString::fromLatin1(connection_texts::kTriggerInResponse));

@@ -14,6 +14,15 @@
 
 namespace brelo::kx7 {
 
+QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration) {
+  if (duration.count() <= 0) co_return;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setSingleShot(true);
+  timer.start(duration);
+  co_await timer;
+}
+
 PersistentConnectionPool::Entry::~Entry() {
   for (const auto& c : subscription) QObject::disconnect(c);
   if (socket) {
@@ -247,7 +256,7 @@ QCoro::Task<bool> PersistentConnectionPool::pollForPattern(QString host, int por
     if (matchesPattern(stripAnsi ? stripAnsiEscapes(buffer) : buffer, pattern)) co_return true;
     const qint64 left = timeout.count() - clock.elapsed();
     if (left <= 0) break;
-    co_await QCoro::sleepFor(std::min(m_timings.pollPeriod, std::chrono::milliseconds(left)));
+    co_await sleepAtLeast(std::min(m_timings.pollPeriod, std::chrono::milliseconds(left)));
   }
   co_return !require;
 }

@@ -27,6 +27,9 @@ class TelnetFilter;
 
 namespace brelo::kx7 {
 
+// Waits at least `duration` (coarse timers may fire a little early).
+QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration);
+
 // One row of the connection manager dialog.
 struct ConnectionStatus {
   QString host;

@@ -58,7 +58,7 @@ TcpSendResult sent(qsizetype bytes, const char* label, std::optional<QString> ex
 QCoro::Task<std::optional<QString>> responseExcerptAfterWait(const TcpTransportProfile& profile, const QString& host,
                                                              int port, bool telnet) {
   if (profile.response.waitAfterSendMs <= 0) co_return std::nullopt;
-  co_await QCoro::sleepFor(std::chrono::milliseconds(profile.response.waitAfterSendMs));
+  co_await sleepAtLeast(std::chrono::milliseconds(profile.response.waitAfterSendMs));
   const std::optional<QString> recent = telnet ? TelnetConnectionManager::shared().getRecentResponse(host, port)
                                                : ConnectionManager::shared().getRecentResponse(host, port);
   if (!recent || recent->isEmpty()) co_return std::nullopt;

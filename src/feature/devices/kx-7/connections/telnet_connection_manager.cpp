@@ -64,7 +64,7 @@ QCoro::Task<QPointer<QTcpSocket>> TelnetConnectionManager::getConnection(
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < t.settleCap.count()) {
-    co_await QCoro::sleepFor(t.pollPeriod);
+    co_await sleepAtLeast(t.pollPeriod);
     if (!guard || guard->state() != QAbstractSocket::ConnectedState) break;
     if (!entry->filter->hasReceived()) continue;
     const auto& last = entry->filter->lastNegotiationAt();
@@ -82,7 +82,7 @@ QCoro::Task<QPointer<QTcpSocket>> TelnetConnectionManager::getConnection(
     QElapsedTimer ready;
     ready.start();
     while (ready.elapsed() < timeout.count()) {
-      co_await QCoro::sleepFor(t.pollPeriod);
+      co_await sleepAtLeast(t.pollPeriod);
       const QString buffer = entry->responseBuffer;
       if (watchTrigger && !buffer.isEmpty() && matchesTelnetReauthTrigger(buffer, *reauthTriggerPattern, stripAnsi)) {
         debugLog(line + QStringLiteral(": reauth trigger seen ") + quoted(*reauthTriggerPattern) +
@@ -146,7 +146,7 @@ QCoro::Task<bool> TelnetConnectionManager::send(QString host, int port, QByteArr
   if (checkTrigger) {
     debugLog(line + QStringLiteral(": waiting ") + QString::number(wait.count()) +
              QStringLiteral("ms then checking response for reauth trigger ") + quoted(*triggerPattern));
-    co_await QCoro::sleepFor(wait);
+    co_await sleepAtLeast(wait);
     const QString buffer = peekResponseBuffer(host, port);
     if (!buffer.isEmpty() && matchesTelnetReauthTrigger(buffer, *triggerPattern, stripAnsi)) {
       debugLog(line + QStringLiteral(": reauth trigger seen in response after send -> throwing so reauth runs on retry"));
