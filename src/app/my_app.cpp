@@ -7,7 +7,9 @@
 #include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
+#include "feature/devices/web_shortcut/web_link.h"
 #include "startup/startup_sequence.h"
+#include "ui/desktop_url_opener.h"
 
 namespace brelo {
 
@@ -33,6 +35,7 @@ void installLifecycleHandling(QApplication& app) {
 int runApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Brelo"));
   installLifecycleHandling(app);
+  WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   startApplication();
   const int rc = app.exec();
   DebugLog::flush();

@@ -357,7 +357,7 @@ QCoro::Task<HttpResponse> SharedHttpService::getBinary(QString url, std::optiona
 QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, std::optional<HttpBody> body,
                                                   std::optional<HttpOptions> options, QString logName) {
   const HttpOptions opts = options.value_or(HttpOptions{});
-  const QString logUrl = redactUrlForLog(url);
+  const QString logUrl = opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url);
   if (isUnusableHost(url)) {
     const QString message = QStringLiteral("Skipped ") + method +
                             QStringLiteral(" request: host is clearly unusable for networking (") + logUrl +

@@ -84,7 +84,7 @@ struct HttpOptions {
   bool bytes = false;
   // The body carries credentials: redirects are followed within the same
   // origin only (requests with a Cookie or Authorization header, or a user in
-  // the URL, are treated so anyway).
+  // the URL, are treated so anyway). Its URL is logged without the query.
   bool withCredentials = false;
 };
 

@@ -29,6 +29,8 @@ class TcpLineFake : public QObject {
   bool listen(const QHostAddress& address, quint16 port = 0);
   QHostAddress address() const { return m_server.serverAddress(); }
   quint16 port() const { return m_server.serverPort(); }
+  // Stops accepting: later connects are refused.
+  void stopListening() { m_server.close(); }
 
   void setMode(Mode mode) { m_mode = mode; }
   void setReply(const QByteArray& reply) { m_reply = reply; }

@@ -1,10 +1,37 @@
 #include "feature/devices/kx436/device.h"
 
+#include "common/debug_log.h"
+#include "common/greeting_login.h"
 #include "common/json.h"
+#include "common/socket_support.h"
+#include "data/device_item.h"
 
 namespace brelo::kx436 {
 
-Device::Device() : PendingDriver(QStringLiteral("436")) {}
+Device::Device() = default;
+Device::~Device() = default;
+
+LoginOptions& Device::loginOptions() {
+  static LoginOptions options;
+  return options;
+}
+
+QCoro::Task<ConnResult> Device::login(DeviceItem record) {
+  item = record;
+  if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::success;
+  const LoginOptions options = loginOptions();
+  // Any text the controller sends first is its welcome banner.
+  net::GreetingResult greeting = co_await net::awaitGreeting(
+      record.ipaddr, options.port, options.wait,
+      [](const QByteArray& received) { return !received.trimmed().isEmpty(); });
+  if (!greeting.greeted) {
+    debugLog("KX436 login: no welcome banner from " + record.ipaddr);
+    co_return ConnResult::failed;
+  }
+  m_banner = greeting.received;
+  m_session = std::move(greeting.socket);
+  co_return ConnResult::success;
+}
 
 Json Device::userLockableMap() const {
   Json map = Json::object();

@@ -1,14 +1,74 @@
 #pragma once
-// Layout persistence as the application shell sees it: whether layout writes
-// are pending, and flushing them when the application leaves the foreground.
+// The layout of each KX-7 device as compact JSON text in its record's
+// layoutData, written through the device store. Three ways in: a debounced
+// save for runtime state (one timer for all devices), an immediate save of a
+// document, and an immediate write of JSON text from another writer. Every
+// store write of one device runs in that device's one write chain, so an
+// older text never lands after a newer one. Static members only; UI thread.
+//
+// The record that the store reads and changes is the device's row in
+// DeviceData::allDevices; the record passed in is only its id and the
+// fallback when the device has no row.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
 #include <QCoroTask>
+
+#include "data/device_item.h"
+#include "data/value_notifier.h"
 
 namespace brelo {
 
+namespace kx7 {
+class LayoutModel;
+struct LayoutLoadOutcome;
+}  // namespace kx7
+
+// One durable write of a record. The default is
+// DeviceData::updateDevice(id, record, refreshDeviceList: false).
+using LayoutRecordWriter = std::function<QCoro::Task<bool>(int id, DeviceItem& record)>;
+
 class LayoutStorage {
  public:
-  static bool hasPendingSaves();
+  static constexpr int kDefaultDebounceMs = 800;
+
+  // ---- writing ----
+  // Queue a debounced save; the document is encoded when the flush writes it.
+  static void saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model);
+  // Bump the document's epoch and write it now; true when the device's chain
+  // drained with every write successful.
+  static QCoro::Task<bool> saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model);
+  // Put the text into the record at once, write it now and announce it as an
+  // external write once it is durable.
+  static QCoro::Task<bool> saveLayoutJsonCoalesced(DeviceItem device, QString json);
+  // Write every queued save and drain every write chain.
   static QCoro::Task<void> flushAll();
+  // A debounced save, or a document or text for a chain, is queued.
+  static bool hasPendingSaves();
+  // Drop what is queued for the device; a write already running goes on.
+  static void clearPendingForDevice(int deviceId);
+
+  // Incremented after external JSON text was written durably.
+  static IntNotifier& externalLayoutWriteVersion();
+  static std::optional<int> lastExternalWriteDeviceId();
+
+  // ---- loading (never writes) ----
+  static QCoro::Task<kx7::LayoutLoadOutcome> loadLayoutWithOutcome(DeviceItem device);
+  // The document when the record held layout text, else none.
+  static QCoro::Task<std::shared_ptr<kx7::LayoutModel>> loadLayout(DeviceItem device);
+
+  // The epoch of a stored text, read from its last 64 characters; 0 when
+  // it cannot be read.
+  static qint64 storedLayoutEpochMs(const QString& text);
+
+  // ---- settings for tests ----
+  static void setDebounceMs(int ms);
+  // An empty writer restores the device store.
+  static void setRecordWriter(LayoutRecordWriter writer);
+  // Forgets all state (queued saves, chains, counters) and the settings.
+  static void resetForTests();
 };
 
 }  // namespace brelo

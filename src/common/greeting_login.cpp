@@ -1,0 +1,60 @@
+#include "common/greeting_login.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QCoroAbstractSocket>
+
+#include "common/debug_log.h"
+#include "common/socket_support.h"
+
+namespace brelo::net {
+
+namespace {
+std::chrono::milliseconds greetingRemaining(const QElapsedTimer& clock, std::chrono::milliseconds deadline) {
+  const auto left = deadline - std::chrono::milliseconds(clock.elapsed());
+  return left.count() > 0 ? left : std::chrono::milliseconds(0);
+}
+}  // namespace
+
+QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chrono::milliseconds deadline,
+                                          std::function<bool(const QByteArray&)> isGreeting) {
+  GreetingResult result;
+  QElapsedTimer clock;
+  clock.start();
+  host = host.trimmed();
+  if (host.isEmpty() || isUnroutableHostText(host)) {
+    debugLog("Greeting login: no usable address " + host);
+    co_return result;
+  }
+  const std::optional<QHostAddress> address = co_await lookupFirstAddress(host, greetingRemaining(clock, deadline));
+  if (!address || isUnroutableAddress(*address)) {
+    debugLog("Greeting login: address not found " + host);
+    co_return result;
+  }
+  auto socket = std::make_unique<QTcpSocket>();
+  QString error;
+  const bool connected = co_await connectWithin(socket.get(), *address, port, greetingRemaining(clock, deadline), &error);
+  if (!connected) {
+    debugLog(QStringLiteral("Greeting login: connect to %1:%2 failed: %3").arg(host).arg(port).arg(error));
+    co_return result;
+  }
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  while (true) {
+    result.received += socket->readAll();
+    if (isGreeting(result.received)) {
+      result.greeted = true;
+      result.socket = std::move(socket);
+      co_return result;
+    }
+    const auto left = greetingRemaining(clock, deadline);
+    if (left.count() == 0 || socket->state() != QAbstractSocket::ConnectedState) break;
+    const bool more = co_await qCoro(socket.get()).waitForReadyRead(left);
+    if (!more && socket->bytesAvailable() == 0) break;
+  }
+  debugLog(QStringLiteral("Greeting login: no greeting from %1:%2 (%3 bytes read)")
+               .arg(host).arg(port).arg(result.received.size()));
+  co_await closeWithin(socket.get(), std::chrono::milliseconds(1000));
+  co_return result;
+}
+
+}  // namespace brelo::net

@@ -1,0 +1,74 @@
+#pragma once
+// The one way layout commands leave the application: a process-wide FIFO
+// queue that runs one command at a time with a short pause after each,
+// dispatches by protocol (TCP/Telnet, HTTP, UDP, remote hub) and parks a
+// command whose login was lost until a re-login succeeds or gives up.
+// Everything runs on the UI thread's event loop; the state is static.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QCoroTask>
+
+#include "common/json_fwd.h"
+#include "feature/devices/kx-7/models/command.h"
+
+namespace brelo::kx7 {
+
+class VariableManager;
+
+class CommandExecutor {
+ public:
+  // Connection-level re-login: runs a layout macro aimed at host:port.
+  using ReauthMacroRunner = std::function<QCoro::Task<bool>(QString host, int port, QString macroId)>;
+  // Per-command re-login: runs the layout command with that id aimed at host:port.
+  using ReauthCommandRunner = std::function<QCoro::Task<bool>(QString commandId, QString host, int port)>;
+
+  // Registration points, set by the control-panel device and layout pages
+  // while they are open; empty/none otherwise.
+  static ReauthMacroRunner reauthMacroRunner;
+  static ReauthCommandRunner reauthCommandRunner;
+  static std::shared_ptr<VariableManager> liveVariables;
+  static std::optional<int> activeLayoutDeviceId;
+
+  // Appends the command to the queue and answers its result text when it has
+  // run (or its failure). Fails at once, queueing nothing, when a non-remote
+  // command has no target and no deviceIp.
+  static QCoro::Task<QString> queue(LayoutCommandPtr command, std::optional<QString> deviceIp = std::nullopt,
+                                    std::optional<int> devicePort = std::nullopt);
+  // Runs one command now, outside the queue (the processing loop, the retry
+  // after re-login and the re-login runners use it).
+  static QCoro::Task<QString> execute(LayoutCommandPtr command, std::optional<QString> deviceIp = std::nullopt,
+                                      std::optional<int> devicePort = std::nullopt);
+
+  // Waiting items; the parked and the running item are not counted.
+  static int queueLength();
+  // True while a command is parked waiting for re-login.
+  static bool isBlockedWaitingReauth();
+  // The execution-state map of one control-panel device:
+  // {"deviceId", "host", "queueLength", "blockedWaitingReauth"}.
+  static Json executionState(int deviceId, const QString& host);
+
+  // Live variables of the open layout page; none/false when no page is registered.
+  static std::optional<Json> liveVariableValue(const QString& variableId);
+  static bool setLiveVariableValue(const QString& variableId, const Json& value);
+
+  // Waits of the queue, shortened by tests.
+  struct Timings {
+    std::chrono::milliseconds defaultPause{10};
+    std::chrono::milliseconds persistentTcpPause{150};
+    std::chrono::milliseconds reauthRetryWait{500};
+  };
+  static Timings& timings();
+
+  // Forgets the queue, the parked item and every registration (tests). Items
+  // still waiting are failed so that no caller waits forever.
+  static void resetForTests();
+
+ private:
+  CommandExecutor() = delete;
+};
+
+}  // namespace brelo::kx7

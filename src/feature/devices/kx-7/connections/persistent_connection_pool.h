@@ -1,0 +1,144 @@
+#pragma once
+// What the persistent TCP and Telnet pools share: one open socket per target
+// "host:port" (the texts as given, no name resolution), a rolling buffer of
+// what the device sent, the connection-level re-login macro ids, status rows
+// for the connection manager dialog, and the idle sweep. The two managers add
+// their own way of opening a connection.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QCoroTask>
+
+namespace brelo {
+class TelnetFilter;
+}
+
+namespace brelo::kx7 {
+
+// One row of the connection manager dialog.
+struct ConnectionStatus {
+  QString host;
+  int port = 0;
+  bool isConnected = true;  // always true for a listed connection
+  QDateTime lastActivity;
+  std::optional<QString> reauthMacroId;
+};
+
+// Every wait of the pools, replaceable so tests run them short.
+struct PersistentConnectionTimings {
+  std::chrono::milliseconds connectTimeout{5000};
+  std::chrono::milliseconds sweepInterval{30000};
+  std::chrono::milliseconds idleLimit{300000};  // idle longer than this is closed
+  std::chrono::milliseconds pollPeriod{100};    // pattern and prompt polling
+  // Telnet sessions only.
+  std::chrono::milliseconds settleCap{3000};
+  std::chrono::milliseconds settleQuiet{200};
+  std::chrono::milliseconds defaultReadyTimeout{10000};
+  std::chrono::milliseconds closeTimeout{1000};
+};
+
+class PersistentConnectionPool : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr qsizetype kResponseBufferCap = 8192;
+
+  static QString connectionKey(const QString& host, int port);
+
+  // The last 8192 characters received, or none without connection or data.
+  std::optional<QString> getRecentResponse(const QString& host, int port) const;
+  // The whole buffer, "" without connection.
+  QString peekResponseBuffer(const QString& host, int port) const;
+  // Empties an open connection's buffer; an unknown target is left alone.
+  void clearResponseBuffer(const QString& host, int port);
+
+  std::optional<QString> getReauthMacroId(const QString& host, int port) const;
+  void setReauthMacroId(const QString& host, int port, const std::optional<QString>& macroId);
+
+  // One row per open connection, in opening order, keyed "host:port".
+  std::vector<std::pair<QString, ConnectionStatus>> getConnectionStatuses() const;
+  bool hasConnection(const QString& host, int port) const;
+
+  void closeConnection(const QString& host, int port);
+  void closeAll();
+  void dispose();
+
+  // Empty patterns never match; a regular expression ignoring case with "."
+  // matching line ends, else a plain substring test ignoring case.
+  static bool matchesPattern(const QString& text, const QString& pattern);
+
+  // One tick of the idle sweep at `now` (the timer passes the current time).
+  void runIdleSweep(const QDateTime& now);
+  bool isSweepRunning() const { return m_keepaliveTimer != nullptr; }
+
+  void setTimings(const PersistentConnectionTimings& timings) { m_timings = timings; }
+  const PersistentConnectionTimings& timings() const { return m_timings; }
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  explicit PersistentConnectionPool(QObject* parent = nullptr);
+  ~PersistentConnectionPool() override;
+
+  struct Entry {
+    QString key;
+    QString host;
+    int port = 0;
+    QPointer<QTcpSocket> socket;
+    QDateTime lastActivity;
+    QList<QMetaObject::Connection> subscription;
+    QString responseBuffer;
+    std::unique_ptr<TelnetFilter> filter;  // Telnet sessions only
+    qint64 lastIacAtMs = -1;               // Telnet settle: last IAC seen (ms since open)
+    bool received = false;
+    QDateTime openedAt;
+  };
+
+  // Log prefix of the manager ("ConnectionManager ", "TelnetConnectionManager ").
+  virtual QString logName() const = 0;
+  // Text of a close failure in closeConnection.
+  virtual QString closeFailureLine(const QString& host, int port, const QString& error) const = 0;
+
+  // Connects within the connect timeout with no-delay on; the socket, or
+  // null with `error` filled.
+  QCoro::Task<QTcpSocket*> openSocket(QString host, int port, QString* error);
+  // Feeds incoming data into the buffer (through `entry.filter` when set,
+  // writing negotiation answers back) and watches for the peer's close.
+  void subscribe(Entry& entry);
+  // Stores an opened entry (a racing open of the same key keeps the first
+  // stored one and closes this one); returns the pooled socket.
+  QTcpSocket* store(std::unique_ptr<Entry> entry);
+  // Closes a socket whose entry is dropped: cancels the subscription first.
+  void closeEntrySocket(Entry& entry);
+  Entry* find(const QString& host, int port);
+  const Entry* find(const QString& host, int port) const;
+  // Forgets a connection whose write failed, closing its socket.
+  void dropAfterFailure(const QString& host, int port);
+  void touch(const QString& host, int port);
+
+  static void appendCapped(QString& buffer, const QString& text);
+
+ private:
+  void startKeepaliveTimer();
+  void stopKeepaliveTimerIfIdle();
+  void handlePeerClosed(const QString& key, QTcpSocket* socket);
+
+  std::vector<std::unique_ptr<Entry>> m_connections;
+  QHash<QString, std::optional<QString>> m_reauthMacroIds;
+  QTimer* m_keepaliveTimer = nullptr;
+  PersistentConnectionTimings m_timings;
+};
+
+}  // namespace brelo::kx7

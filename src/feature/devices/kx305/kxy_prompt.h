@@ -1,0 +1,14 @@
+#pragma once
+// The KXY controller's prompt and greeting tests.
+#include <QRegularExpression>
+#include <QString>
+
+namespace brelo::kx305 {
+
+// "KX-IP<n>C>" at the end of any line (trailing white space allowed).
+const QRegularExpression& kxyPromptRegex();
+
+// True when the text shows the controller's greeting or prompt.
+bool looksLikeLogin(const QString& text);
+
+}  // namespace brelo::kx305
