@@ -17,6 +17,7 @@
 #include "data/device_data.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/persistence/async_latch.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo {
 
@@ -515,6 +516,18 @@ void LayoutStorage::clearPendingForDevice(int deviceId) {
   }
   device(deviceId).clearedGeneration = nextGeneration();
   if (s.pending.isEmpty()) stopDebounce();
+}
+
+QCoro::Task<kx7::LayoutLoadOutcome> LayoutStorage::loadLayoutWithOutcome(DeviceItem device) {
+  // The record's current text, read once; loading never writes.
+  const DeviceItem* current = findRow(device.id);
+  co_return kx7::loadLayoutOutcomeFromText(current ? current->layoutData : device.layoutData);
+}
+
+QCoro::Task<std::shared_ptr<kx7::LayoutModel>> LayoutStorage::loadLayout(DeviceItem device) {
+  kx7::LayoutLoadOutcome outcome = co_await loadLayoutWithOutcome(std::move(device));
+  if (!outcome.hadStoredLayout) co_return std::shared_ptr<kx7::LayoutModel>();
+  co_return std::move(outcome.model);
 }
 
 IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
