@@ -49,8 +49,6 @@ QCoro::Task<void> prefetchWorker(std::shared_ptr<PrefetchCursor> cursor) {
 
 }  // namespace image_urls_detail
 
-using namespace image_urls_detail;
-
 QStringList onlineImageUrlsFromLayout(const LayoutModel& layout) {
   QStringList out;
   for (const ComponentPtr& component : layout.allComponents()) {
@@ -63,12 +61,12 @@ QStringList onlineImageUrlsFromLayout(const LayoutModel& layout) {
 }
 
 void prefetchLayoutOnlineImages(const LayoutModel& layout, int workers) {
-  auto cursor = std::make_shared<PrefetchCursor>();
+  auto cursor = std::make_shared<image_urls_detail::PrefetchCursor>();
   for (const QString& address : onlineImageUrlsFromLayout(layout))
     if (isCacheableOnlineLayoutImageUrl(address)) cursor->addresses.push_back(address);
   if (cursor->addresses.isEmpty()) return;
   const int count = std::clamp(workers, 1, int(cursor->addresses.size()));
-  for (int i = 0; i < count; ++i) prefetchWorker(cursor);
+  for (int i = 0; i < count; ++i) image_urls_detail::prefetchWorker(cursor);
 }
 
 QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
@@ -81,7 +79,7 @@ QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
   } catch (const std::exception&) {
     return out;
   }
-  walkJsonForImageUrls(root, out);
+  image_urls_detail::walkJsonForImageUrls(root, out);
   return out;
 }
 

@@ -49,8 +49,8 @@ LayoutLoadOutcome readStoredText(const QString& text) {
     out.model = LayoutModel::empty();
     out.invalidJson = true;
     out.storedTextUnreadable = true;
-    out.issues.push_back(parseIssue(LayoutIssueSeverity::error, QLatin1String(kStoredLayoutNotJsonMessage) + decodeError,
-                                    decodeError));
+    out.issues.push_back(
+        parseIssue(LayoutIssueSeverity::error, QLatin1String(kStoredLayoutNotJsonMessage) + decodeError, decodeError));
     return out;
   }
 
@@ -97,8 +97,8 @@ LayoutLoadOutcome loadLayoutOutcomeFromText(const QString& text) {
     }
     // The record may still hold text nobody could read: never save over it.
     out.storedTextUnreadable = !text.isEmpty();
-    out.issues.push_back(load_outcome_detail::parseIssue(
-        LayoutIssueSeverity::error, QLatin1String(kUnexpectedLoadErrorMessage) + error, error));
+    out.issues.push_back(load_outcome_detail::parseIssue(LayoutIssueSeverity::error,
+                                                         QLatin1String(kUnexpectedLoadErrorMessage) + error, error));
     return out;
   }
 }

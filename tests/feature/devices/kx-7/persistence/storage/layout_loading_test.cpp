@@ -60,7 +60,14 @@ TEST_F(LayoutLoadingTest, EachKindOfStoredTextGivesItsOutcome) {
       {"array", "[1,2]", true, false, true, true, {S::error}, true},
       {"not json", "{\"pages\": [", true, false, true, true, {S::error}, true},
       {"strict", QString::fromStdString(validLayout()), true, false, false, false, {}, true},
-      {"other version", QString::fromStdString(withField("version", "2.0.0")), true, true, false, true, {S::warning, S::error}, true},
+      {"other version",
+       QString::fromStdString(withField("version", "2.0.0")),
+       true,
+       true,
+       false,
+       true,
+       {S::warning, S::error},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
