@@ -361,7 +361,7 @@ QCoro::Task<void> flushDevice(int id) {
           if (!now) throw std::runtime_error("Device not found: " + idText.toStdString());
           const WriteOutcome outcome = co_await persistText(id, *now, std::move(text), generation, entry.generation);
           if (outcome.error) std::rethrow_exception(outcome.error);
-          if (!outcome.ok)
+          if (!outcome.ok && layout_storage_detail::state().pending.contains(id))
             debugLog("LayoutStorage: updateDevice failed for device " + idText + ", keeping layout queued for retry");
         }
       }

@@ -267,6 +267,13 @@ TEST_F(LayoutImageStoreTest, EvictionFindsImagesAtAnyDepthOfTheLayoutText) {
   EXPECT_TRUE(QFile::exists(*b));  // an asset-sourced path is not an online picture
 }
 
+TEST(LayoutImageUrls, DeeplyNestedLayoutTextIsWalkedWithoutRecursion) {
+  const int depth = 200000;
+  const QString image = R"({"type":"image","imagePath":"https://h/deep.png"})";
+  const QString text = QString("[").repeated(depth) + image + QString("]").repeated(depth);
+  EXPECT_EQ(onlineImageUrlsFromLayoutData(text), QStringList{"https://h/deep.png"});
+}
+
 TEST_F(LayoutImageStoreTest, SecondCallerForARunningDownloadSharesIt) {
   fake.on("GET", "/slow.png", [](const HttpFakeRequest&) {
     auto r = HttpFakeResponse::text(200, "SLOW", "image/png");
