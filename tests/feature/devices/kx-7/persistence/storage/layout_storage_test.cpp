@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,20 @@ TEST_F(LayoutStorageTest, FailedChainWriteLeavesLaterQueuedWritesForTheNextCall)
   EXPECT_TRUE(run(std::move(waiting)));  // joined the failed drain, then drained its own document
   EXPECT_EQ(nameIn(store->stored(1)), "d1");
   EXPECT_FALSE(DebugLog::contains("LayoutStorage: immediate save FAILED"));  // a refusal is no error
+}
+
+TEST_F(LayoutStorageTest, DocumentWithoutAJsonFormIsNeverWritten) {
+  const QString old = textOf("old", 100);
+  addDevice(1, old);
+  auto bad = doc("bad");
+  bad->canvasWidth = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(*row(1), bad)));
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: immediate save FAILED for device 1 (layout NOT persisted, JsonError): "));
+  LayoutStorage::saveLayout(*row(1), bad);
+  run(LayoutStorage::flushAll());
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: flush failed for device 1, save kept pending: Failed to encode JSON"));
+  EXPECT_TRUE(store->attempts.isEmpty());
+  EXPECT_EQ(row(1)->layoutData, old);
 }
 
 // ---- interleavings of the debounced flush and the write chain ----
