@@ -15,6 +15,13 @@ QString redactUrlForLog(const QString& url) {
   return out;
 }
 
+QString redactUrlQueryForLog(const QString& url) {
+  QString out = redactUrlForLog(url);
+  const qsizetype query = out.indexOf(QLatin1Char('?'));
+  if (query >= 0) out = out.left(query) + QStringLiteral("?***");
+  return out;
+}
+
 bool isSecretHeaderName(const QByteArray& name) {
   const QByteArray n = name.trimmed().toLower();
   return n == "cookie" || n == "set-cookie" || n == "authorization" || n == "proxy-authorization";

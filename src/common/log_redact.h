@@ -15,6 +15,9 @@ inline constexpr const char* kRedacted = "***";
 // The URL with a user-info password and the values of credential-like query
 // keys (pass, pwd, psd, token, secret, auth, session, sid, key) replaced by "***".
 QString redactUrlForLog(const QString& url);
+// As redactUrlForLog, with the whole query hidden ("?***"): for requests whose
+// query itself carries credentials.
+QString redactUrlQueryForLog(const QString& url);
 
 // Header lines "Name: value" joined by "; ", the values of Cookie,
 // Set-Cookie, Authorization and Proxy-Authorization replaced by "***".
