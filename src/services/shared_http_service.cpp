@@ -353,7 +353,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       HttpResponse response = readResponse(raw, opts.bytes);
       const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
       const QByteArray location = response.header("Location");
-      if (isRedirect && !location.isEmpty()) {
+      if (opts.followRedirects && isRedirect && !location.isEmpty()) {
         const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
         const int defaultPort = current.scheme() == QLatin1String("https") ? 443 : 80;
         const bool sameOrigin = target.scheme() == current.scheme() && target.host() == current.host() &&
