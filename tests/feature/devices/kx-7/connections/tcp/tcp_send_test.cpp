@@ -108,6 +108,10 @@ TEST_F(TcpSendTest, PersistentTcpFallbackAndReauth) {
   EXPECT_EQ(failure(c, port),
             QStringLiteral("Exception: TCP command failed: Exception: TCP fallback send failed (status 333)"));
 
+  // The demo address sends nothing and succeeds through the fallback.
+  EXPECT_EQ(send(c, 4001, QStringLiteral("999.999.999.999")).buildSuccessMessage(),
+            QStringLiteral("TCP command sent (fallback): 5 bytes sent"));
+
   c.reauthCommandId = QStringLiteral("login");
   EXPECT_EQ(failure(c, port), QStringLiteral("TcpReauthException: TCP send failed (127.0.0.1:") +
                                   QString::number(port) + QStringLiteral(")"));
