@@ -127,7 +127,9 @@ TEST_F(TcpSendTest, PersistentTelnet) {
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
   LayoutCommand c = command(CS::telnetPersistent, QStringLiteral("show"));
   c.telnetReadyPattern = QStringLiteral("sw>");
-  c.telnetRequireReady = true;
+  // Persistent sessions refuse every option, whatever the profile maps.
+  c.tcpTransportProfile =
+      QStringLiteral(R"({"telnet":{"handshakePolicy":"optionMap","optionReplies":{"1":251}},"ready":{"require":true}})");
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("Telnet command sent (persistent): 6 bytes sent"));
   EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 252, 1}) + "show\r\n"; }));
