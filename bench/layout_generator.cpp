@@ -22,7 +22,24 @@ void genSetIfPresent(Json& map, const char* key, Json value) {
   if (map.contains(key)) map[key] = std::move(value);
 }
 
-Json genComponent(int n, int pageIndex, const LayoutGeneratorOptions& o) {
+// Hands out reference ids, turning the requested share of them into ids
+// that exist nowhere.
+class GenReferences {
+ public:
+  explicit GenReferences(int brokenPercent) : m_brokenPercent(brokenPercent) {}
+  std::string operator()(std::string id) {
+    // 37 is coprime to 100: every run of 100 references breaks exactly the
+    // requested number, scattered rather than in one block.
+    const bool broken = (m_count++ * 37) % 100 < m_brokenPercent;
+    return broken ? "missing_" + id : id;
+  }
+
+ private:
+  int m_brokenPercent;
+  long m_count = 0;
+};
+
+Json genComponent(int n, int pageIndex, const LayoutGeneratorOptions& o, GenReferences& ref) {
   // Every second component is a button so that groups have members.
   const char* type = (n % 2 == 0) ? "button" : kGenComponentTypes[(n / 2) % kGenTypeCount];
   const double x = static_cast<double>((n * 37) % 1800);
@@ -30,16 +47,17 @@ Json genComponent(int n, int pageIndex, const LayoutGeneratorOptions& o) {
   PlaceholderComponent ph(QString::fromStdString(genId("cmp_", n)), x, y, 120.5, 48.0, n % 5);
   Json map = materializePlaceholderAs(ph, QString::fromLatin1(type))->toJson();
   map["style"] = Json::object({{"opacity", 0.9}, {"corner", 6}});
-  genSetIfPresent(map, "commandId", Json(genId("cmd_", n % o.commands)));
+  if (map.contains("commandId")) map["commandId"] = ref(genId("cmd_", n % o.commands));
   genSetIfPresent(map, "text", Json("Label " + std::to_string(n)));
-  if (std::string(type) != "radioGroup") genSetIfPresent(map, "variableId", Json(genId("var_", n % o.variables)));
+  if (std::string(type) != "radioGroup" && map.contains("variableId"))
+    map["variableId"] = ref(genId("var_", n % o.variables));
   genSetIfPresent(map, "groupIndexValues", Json::object({{"index", n % 8}, {"rowIndex", n % 3}}));
   genSetIfPresent(map, "customValueMappings", Json::object({{"input", std::to_string(n % 16)}}));
-  genSetIfPresent(map, "targetPageId", Json(genId("page_", (pageIndex + 1) % o.pages)));
+  if (map.contains("targetPageId")) map["targetPageId"] = ref(genId("page_", (pageIndex + 1) % o.pages));
   return map;
 }
 
-Json genCommand(int n, const LayoutGeneratorOptions& o) {
+Json genCommand(int n, const LayoutGeneratorOptions& o, GenReferences& ref) {
   static const char* kProtocols[] = {"tcp", "http", "udp", "remote"};
   const std::string protocol = kProtocols[n % 4];
   Json c = Json::object();
@@ -56,7 +74,7 @@ Json genCommand(int n, const LayoutGeneratorOptions& o) {
   c["httpMethod"] = protocol == "http" ? Json("post") : Json(nullptr);
   c["httpHeaders"] = protocol == "http" ? Json::object({{"Content-Type", "application/json"}}) : Json(nullptr);
   c["requestTimeout"] = 3000 + n;
-  c["folderId"] = n % 2 == 0 ? Json(genId("fld_", n % o.folders)) : Json(nullptr);
+  c["folderId"] = n % 2 == 0 ? Json(ref(genId("fld_", n % o.folders))) : Json(nullptr);
   if (protocol == "tcp") c["tcpPreset"] = "rawTcpLine";
   return c;
 }
@@ -73,13 +91,13 @@ Json genVariable(int n, const LayoutGeneratorOptions& o) {
   return v;
 }
 
-Json genMacro(int n, const LayoutGeneratorOptions& o) {
+Json genMacro(int n, const LayoutGeneratorOptions& o, GenReferences& ref) {
   Json steps = Json::array();
   for (int s = 0; s < 6; ++s) {
     Json step = Json::object();
     switch (s % 3) {
       case 0:
-        step["commandId"] = genId("cmd_", (n * 6 + s) % o.commands);
+        step["commandId"] = ref(genId("cmd_", (n * 6 + s) % o.commands));
         step["parameters"] = Json::object({{"target", "10.0.1.1"}});
         step["condition"] =
             Json::object({{"variableId", genId("var_", n % o.variables)}, {"operator", "equals"}, {"value", 1}});
@@ -88,7 +106,7 @@ Json genMacro(int n, const LayoutGeneratorOptions& o) {
         step["delayMs"] = 250;
         break;
       default:
-        step["setVariableId"] = genId("var_", (n + s) % o.variables);
+        step["setVariableId"] = ref(genId("var_", (n + s) % o.variables));
         step["setVariableOperation"] = "increment";
         step["setVariableValue"] = 1;
         break;
@@ -105,10 +123,10 @@ Json genMacro(int n, const LayoutGeneratorOptions& o) {
   return m;
 }
 
-Json genGroup(int n, const LayoutGeneratorOptions& o) {
+Json genGroup(int n, const LayoutGeneratorOptions& o, GenReferences& ref) {
   const int perGroup = 8;
   Json members = Json::array();
-  for (int k = 0; k < perGroup; ++k) members.push_back(genId("cmp_", ((n * perGroup + k) * 2) % o.components));
+  for (int k = 0; k < perGroup; ++k) members.push_back(ref(genId("cmp_", ((n * perGroup + k) * 2) % o.components)));
   Json mapping = Json::object({{"placeholderName", "input"}, {"indexName", "index"}, {"indexValue", 0},
                                {"operationType", "offset"}, {"offset", 1.0}});
   Json g = Json::object();
@@ -118,7 +136,7 @@ Json genGroup(int n, const LayoutGeneratorOptions& o) {
   g["commandTemplate"] = "ROUTE {{input}} {{output}}";
   g["indexMappings"] = Json::array({mapping});
   g["labelIndexMappings"] = Json::array();
-  g["sharedCommandId"] = genId("cmd_", n % o.commands);
+  g["sharedCommandId"] = ref(genId("cmd_", n % o.commands));
   g["gridColumns"] = 4;
   g["customValueMappings"] = Json::object({{"output", "1"}});
   g["protocol"] = "tcp";
@@ -130,6 +148,7 @@ Json genGroup(int n, const LayoutGeneratorOptions& o) {
 }  // namespace
 
 Json generateLayoutJson(const LayoutGeneratorOptions& o) {
+  GenReferences ref(o.brokenReferencePercent);
   Json doc = Json::object();
   doc["version"] = "1.0.0";
   doc["name"] = "Generated layout";
@@ -140,7 +159,7 @@ Json generateLayoutJson(const LayoutGeneratorOptions& o) {
   int n = 0;
   for (int p = 0; p < o.pages; ++p) {
     Json components = Json::array();
-    for (int k = 0; k < perPage && n < o.components; ++k, ++n) components.push_back(genComponent(n, p, o));
+    for (int k = 0; k < perPage && n < o.components; ++k, ++n) components.push_back(genComponent(n, p, o, ref));
     pages.push_back(Json::object({{"id", genId("page_", p)},
                                   {"name", "Page " + std::to_string(p + 1)},
                                   {"components", std::move(components)},
@@ -152,21 +171,21 @@ Json generateLayoutJson(const LayoutGeneratorOptions& o) {
   for (int i = 0; i < o.variables; ++i) variables.push_back(genVariable(i, o));
   doc["variables"] = std::move(variables);
   Json commands = Json::array();
-  for (int i = 0; i < o.commands; ++i) commands.push_back(genCommand(i, o));
+  for (int i = 0; i < o.commands; ++i) commands.push_back(genCommand(i, o, ref));
   doc["commands"] = std::move(commands);
   Json macros = Json::array();
-  for (int i = 0; i < o.macros; ++i) macros.push_back(genMacro(i, o));
+  for (int i = 0; i < o.macros; ++i) macros.push_back(genMacro(i, o, ref));
   doc["macros"] = std::move(macros);
   Json groups = Json::array();
-  for (int i = 0; i < o.groups; ++i) groups.push_back(genGroup(i, o));
+  for (int i = 0; i < o.groups; ++i) groups.push_back(genGroup(i, o, ref));
   doc["buttonGroups"] = std::move(groups);
   Json folders = Json::array();
   Json order = Json::array();
   for (int i = 0; i < o.folders; ++i) {
     folders.push_back(Json::object({{"id", genId("fld_", i)}, {"name", "Folder " + std::to_string(i)}}));
-    order.push_back("f:" + genId("fld_", i));
+    order.push_back("f:" + ref(genId("fld_", i)));
   }
-  for (int i = 0; i < o.commands; ++i) order.push_back("c:" + genId("cmd_", i));
+  for (int i = 0; i < o.commands; ++i) order.push_back("c:" + ref(genId("cmd_", i)));
   doc["commandFolders"] = std::move(folders);
   doc["commandOrder"] = std::move(order);
   doc["metadata"] = Json::object({{"showFeedbackBubbles", true},

@@ -15,6 +15,11 @@ struct LayoutGeneratorOptions {
   int groups = 50;
   int macros = 50;
   int folders = 10;
+  // Percentage of the references between entries (component commands,
+  // variables and page targets, group members and shared commands, macro
+  // step commands and variables, command folders, command-order entries)
+  // that name an id which does not exist; spread evenly over the document.
+  int brokenReferencePercent = 0;
 };
 
 Json generateLayoutJson(const LayoutGeneratorOptions& options = {});

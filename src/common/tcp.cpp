@@ -115,15 +115,20 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
 }
 
 QCoro::Task<> sendTCPOneshot(QString host, int port, QByteArray data, TcpOneshotTimings timings) {
+  co_await sendTCPOneshotReporting(std::move(host), port, std::move(data), timings);
+}
+
+QCoro::Task<std::optional<QString>> sendTCPOneshotReporting(QString host, int port, QByteArray data,
+                                                            TcpOneshotTimings timings) {
   const QString prefix = QStringLiteral("tcp sendTCPOneshot TcpTransportProfile ") + host + QLatin1Char(':') +
                          QString::number(port);
   if (host == QLatin1String(net::kDemoAddress)) {
     debugLog(prefix + QStringLiteral(": Skipping test IP"));
-    co_return;
+    co_return std::nullopt;
   }
   if (!net::checkIp(host) || net::isUnroutableHostText(host)) {
     debugLog(prefix + QStringLiteral(": Invalid IP address"));
-    co_return;
+    co_return QStringLiteral("Invalid IP address");
   }
   debugLog(prefix + QStringLiteral(": Attempting connection (timeout: ") +
            QString::number(timings.connectTimeout.count()) + QStringLiteral("ms)..."));
@@ -167,7 +172,8 @@ QCoro::Task<> sendTCPOneshot(QString host, int port, QByteArray data, TcpOneshot
   } else {
     debugLog(prefix + QStringLiteral(": Error closing socket: ") + socket->errorString());
   }
-  co_return;
+  if (!failure.isEmpty()) co_return failure;
+  co_return std::nullopt;
 }
 
 }  // namespace brelo

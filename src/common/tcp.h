@@ -3,6 +3,7 @@
 // first chunk of the answer, close. Network failures never raise: sendTCP
 // answers with four-element status codes, sendTCPOneshot only logs.
 #include <chrono>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
@@ -39,6 +40,10 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
 
 // Delivers `data` and closes; reads nothing back.
 QCoro::Task<> sendTCPOneshot(QString host, int port, QByteArray data, TcpOneshotTimings timings = {});
+// The same send, answering why it failed (invalid address, connect, write
+// or stream error); none when the payload went out (or the demo address).
+QCoro::Task<std::optional<QString>> sendTCPOneshotReporting(QString host, int port, QByteArray data,
+                                                            TcpOneshotTimings timings = {});
 
 // The four-element status answer of sendTCP for `code`.
 QList<int> tcpStatusResult(int code);

@@ -83,16 +83,26 @@ QString stripAnsiEscapes(const QString& text) {
 QCoro::Task<> sendTelnetOneshot(QString host, int port, QByteArray data, std::chrono::milliseconds negotiationQuiet,
                                 TelnetOptionPolicy policy, std::chrono::milliseconds readyTimeout, bool stripAnsi,
                                 std::optional<QString> readyPattern, TelnetOneshotTimings timings) {
+  co_await sendTelnetOneshotReporting(std::move(host), port, std::move(data), negotiationQuiet, std::move(policy),
+                                      readyTimeout, stripAnsi, std::move(readyPattern), timings);
+}
+
+QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int port, QByteArray data,
+                                                               std::chrono::milliseconds negotiationQuiet,
+                                                               TelnetOptionPolicy policy,
+                                                               std::chrono::milliseconds readyTimeout, bool stripAnsi,
+                                                               std::optional<QString> readyPattern,
+                                                               TelnetOneshotTimings timings) {
   using namespace std::chrono;
   const QString hostPort = host + QLatin1Char(':') + QString::number(port);
   const QString prefix = QStringLiteral("telnet sendTelnetOneshot TcpTransportProfile ") + hostPort;
   if (host == QLatin1String(net::kDemoAddress)) {
     debugLog(prefix + QStringLiteral(": Skipping test IP"));
-    co_return;
+    co_return std::nullopt;
   }
   if (net::isUnroutableHostText(host)) {
     debugLog(prefix + QStringLiteral(": Invalid IP address"));
-    co_return;
+    co_return QStringLiteral("Invalid IP address");
   }
 
   TelnetFilter filter(policy);
@@ -189,7 +199,8 @@ QCoro::Task<> sendTelnetOneshot(QString host, int port, QByteArray data, std::ch
   } else {
     debugLog(prefix + QStringLiteral(": Error closing socket: ") + socket->errorString());
   }
-  co_return;
+  if (!failure.isEmpty()) co_return failure;
+  co_return std::nullopt;
 }
 
 }  // namespace brelo

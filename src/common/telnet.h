@@ -100,5 +100,14 @@ struct TelnetOneshotTimings {
 QCoro::Task<> sendTelnetOneshot(QString host, int port, QByteArray data, std::chrono::milliseconds negotiationQuiet,
                                 TelnetOptionPolicy policy, std::chrono::milliseconds readyTimeout, bool stripAnsi,
                                 std::optional<QString> readyPattern, TelnetOneshotTimings timings = {});
+// The same exchange, answering why it failed (unroutable or unresolved host,
+// connect or write error, device gone before the send); none when the
+// payload went out (or the demo address).
+QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int port, QByteArray data,
+                                                               std::chrono::milliseconds negotiationQuiet,
+                                                               TelnetOptionPolicy policy,
+                                                               std::chrono::milliseconds readyTimeout, bool stripAnsi,
+                                                               std::optional<QString> readyPattern,
+                                                               TelnetOneshotTimings timings = {});
 
 }  // namespace brelo

@@ -18,6 +18,7 @@
 #include "data/device_data_state.h"
 #include "data/device_list_order.h"
 #include "data/product_data.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 namespace brelo {
@@ -440,6 +441,8 @@ QCoro::Task<bool> DeviceData::deleteDevice(int id) {
     debugLog("DeviceData: cannot delete device " + QString::number(id) + " (in-memory mode)");
     co_return false;
   }
+  // A record that later reuses the id must never receive this device's layout.
+  LayoutStorage::clearPendingForDevice(id);
   s.devicesBox->remove(qint64(id));
   co_return co_await getAllDevice();
 }

@@ -18,6 +18,7 @@
 #include "common/json.h"
 #include "common/log_redact.h"
 #include "data/device_item.h"
+#include "services/http_reply_watch.h"
 
 namespace brelo {
 
@@ -94,48 +95,6 @@ struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
-// Connect, send and receive time-outs over one reply: each phase allows its
-// time-out between two signs of progress.
-class ReplyWatch {
- public:
-  ReplyWatch(QNetworkReply* reply, milliseconds connect, milliseconds send, milliseconds receive)
-      : m_connect(connect), m_send(send), m_receive(receive) {
-    m_timer.setSingleShot(true);
-    arm(HttpErrorKind::connectionTimeout, m_connect);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &m_timer, [this](qint64 sent, qint64) {
-      if (sent > 0 && m_phase != HttpErrorKind::receiveTimeout) arm(HttpErrorKind::sendTimeout, m_send);
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, &m_timer,
-                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer,
-                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer,
-                     [this] { arm(HttpErrorKind::receiveTimeout, m_receive); });
-    QObject::connect(reply, &QNetworkReply::redirected, &m_timer,
-                     [this] { arm(HttpErrorKind::connectionTimeout, m_connect); });
-    QObject::connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
-      m_fired = true;
-      reply->abort();
-    });
-  }
-  bool fired() const { return m_fired; }
-  HttpErrorKind phase() const { return m_phase; }
-  milliseconds limit() const { return m_limit; }
-
- private:
-  void arm(HttpErrorKind phase, milliseconds limit) {
-    m_phase = phase;
-    m_limit = limit;
-    m_timer.start(limit);
-  }
-
-  QTimer m_timer;
-  milliseconds m_connect, m_send, m_receive;
-  milliseconds m_limit{0};
-  HttpErrorKind m_phase = HttpErrorKind::connectionTimeout;
-  bool m_fired = false;
-};
-
 bool hasSecretHeader(const HttpRequestHeaders& headers) {
   return std::any_of(headers.begin(), headers.end(), [](const auto& h) { return isSecretHeaderName(h.first.toLatin1()); });
 }
@@ -150,43 +109,6 @@ QString decodeText(const QByteArray& bytes, const QByteArray& contentType) {
   }
   // No or unknown charset: UTF-8, malformed sequences replaced.
   return QString::fromUtf8(bytes);
-}
-
-QString kindMessage(HttpErrorKind kind, milliseconds limit) {
-  switch (kind) {
-    case HttpErrorKind::connectionTimeout:
-      return QStringLiteral("The request connection took longer than %1 ms").arg(limit.count());
-    case HttpErrorKind::sendTimeout:
-      return QStringLiteral("The request took longer than %1 ms to send data").arg(limit.count());
-    case HttpErrorKind::receiveTimeout:
-      return QStringLiteral("The request took longer than %1 ms to receive data").arg(limit.count());
-    default:
-      return {};
-  }
-}
-
-HttpErrorKind networkErrorKind(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-      return HttpErrorKind::connectionError;
-    case QNetworkReply::TooManyRedirectsError:
-      return HttpErrorKind::redirectError;
-    case QNetworkReply::ProtocolFailure:
-      return HttpErrorKind::badResponse;
-    default:
-      return HttpErrorKind::unknown;
-  }
 }
 
 void logFailure(const QString& logName, const QString& method, bool withUrl, const QString& logUrl,
@@ -409,10 +331,10 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       else
         raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
       std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-      ReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
       co_await raw;
 
-      if (watch.fired()) throw HttpError(watch.phase(), method, url, kindMessage(watch.phase(), watch.limit()));
+      if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
 
       const QNetworkReply::NetworkError error = raw->error();
       const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -425,13 +347,13 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
                           readResponse(raw, opts.bytes));
         }
-        throw HttpError(networkErrorKind(error), method, url, errorText);
+        throw HttpError(httpErrorKindOf(error), method, url, errorText);
       }
 
       HttpResponse response = readResponse(raw, opts.bytes);
       const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
       const QByteArray location = response.header("Location");
-      if (isRedirect && !location.isEmpty()) {
+      if (opts.followRedirects && isRedirect && !location.isEmpty()) {
         const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
         const int defaultPort = current.scheme() == QLatin1String("https") ? 443 : 80;
         const bool sameOrigin = target.scheme() == current.scheme() && target.host() == current.host() &&

@@ -86,6 +86,8 @@ struct HttpOptions {
   // origin only (requests with a Cookie or Authorization header, or a user in
   // the URL, are treated so anyway). Its URL is logged without the query.
   bool withCredentials = false;
+  // False: a redirect answer is returned as it is (logins that read the 302).
+  bool followRedirects = true;
 };
 
 // A request body: text, raw bytes or a map (form-encoded for a form content

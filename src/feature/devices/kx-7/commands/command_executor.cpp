@@ -1,7 +1,24 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 
+#include <coroutine>
+#include <deque>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <QCoroTimer>
+
+#include "common/debug_log.h"
 #include "common/json.h"
+#include "common/telnet.h"
+#include "common/udp.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
+#include "feature/devices/kx-7/commands/command_executor_http.h"
+#include "feature/devices/kx-7/commands/command_executor_transports.h"
+#include "feature/devices/kx-7/commands/udp_framing.h"
+#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "feature/devices/remotes/hub/remote_send_service.h"
 
 namespace brelo::kx7 {
 
@@ -10,39 +27,531 @@ CommandExecutor::ReauthCommandRunner CommandExecutor::reauthCommandRunner;
 std::shared_ptr<VariableManager> CommandExecutor::liveVariables;
 std::optional<int> CommandExecutor::activeLayoutDeviceId;
 
+namespace {
+
+constexpr int kReauthAttemptLimit = 3;
+constexpr int kRemoteSendWorkers = 4;
+
+// The queue's refusal of a command without a target: its text is the bare message.
+class QueueRejection : public CommandFailure {
+ public:
+  using CommandFailure::CommandFailure;
+  QString text() const override { return message(); }
+};
+
+// The pending result of one queue item, completed exactly once.
+class CommandCompletion {
+ public:
+  bool done() const { return m_done; }
+
+  void succeed(const QString& result) {
+    if (m_done) return;
+    m_result = result;
+    finish();
+  }
+  void fail(std::exception_ptr error) {
+    if (m_done) return;
+    m_error = std::move(error);
+    finish();
+  }
+  template <typename Error>
+  void fail(const Error& error) {
+    fail(std::make_exception_ptr(error));
+  }
+
+  QString takeResult() {
+    if (m_error) std::rethrow_exception(m_error);
+    return m_result;
+  }
+
+  // Awaiting resumes on a later turn of the event loop, never inside the
+  // queue's own step.
+  auto operator co_await() {
+    struct Awaiter {
+      CommandCompletion* self;
+      bool await_ready() const noexcept { return self->m_done; }
+      void await_suspend(std::coroutine_handle<> h) { self->m_waiter = h; }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{this};
+  }
+
+ private:
+  void finish() {
+    m_done = true;
+    if (auto h = std::exchange(m_waiter, {})) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+  }
+
+  bool m_done = false;
+  QString m_result;
+  std::exception_ptr m_error;
+  std::coroutine_handle<> m_waiter;
+};
+
+struct QueueItem {
+  LayoutCommandPtr command;
+  std::optional<QString> deviceIp;
+  std::optional<int> devicePort;
+  std::shared_ptr<CommandCompletion> completer;
+};
+
+struct ExecutorState {
+  std::deque<QueueItem> commandQueue;
+  bool isProcessing = false;
+  std::optional<QueueItem> blockedItem;
+  int reauthAttempts = 0;
+  // Bumped by a reset so that a loop still waiting from before stops.
+  quint64 generation = 0;
+};
+
+ExecutorState& executorState() {
+  static ExecutorState s;
+  return s;
+}
+
+QString nullableText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+QString nullableText(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+
+std::optional<QString> executionTarget(const LayoutCommand& command, const std::optional<QString>& deviceIp) {
+  if (command.target && !command.target->isEmpty()) return command.target;
+  if (deviceIp && !deviceIp->isEmpty()) return deviceIp;
+  return std::nullopt;
+}
+
+int defaultPortFor(Protocol protocol) {
+  switch (protocol) {
+    case Protocol::tcp: return 23;
+    case Protocol::udp: return 5000;
+    default: return 80;
+  }
+}
+
+bool usesTelnetManager(const LayoutCommand& command) {
+  return command.connectionStrategy == ConnectionStrategy::telnetPersistent;
+}
+
+// Precise: the pauses are lower bounds that devices rely on.
+QCoro::Task<void> executorSleep(std::chrono::milliseconds wait) {
+  if (wait.count() <= 0) co_return;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setSingleShot(true);
+  timer.start(wait);
+  co_await qCoro(timer).waitForTimeout();
+}
+
+// The pause after a command, from its effective TCP profile.
+std::chrono::milliseconds pauseAfter(const LayoutCommand& command, const std::optional<int>& devicePort) {
+  const TcpProfileFacts profile = CommandExecutorTransports::current().tcpProfile(command, devicePort);
+  if (profile.interCommandDelayMs) return std::chrono::milliseconds(std::max<qint64>(0, *profile.interCommandDelayMs));
+  const ConnectionStrategy s = profile.strategy;
+  if ((command.protocol == Protocol::http && s == ConnectionStrategy::httpOneshot) ||
+      s == ConnectionStrategy::telnetOneshot)
+    return std::chrono::milliseconds(0);
+  if (command.protocol == Protocol::tcp &&
+      (s == ConnectionStrategy::telnetPersistent || s == ConnectionStrategy::tcpPersistent))
+    return CommandExecutor::timings().persistentTcpPause;
+  return CommandExecutor::timings().defaultPause;
+}
+
+// How a failure of `execute` is treated by the queue.
+struct FailureKind {
+  bool parks = false;
+  QString log;
+};
+
+FailureKind classifyFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const HttpAuthException& e) {
+    return {true, QStringLiteral("CommandExecutor: Auth error (%1) for %2:%3").arg(e.statusCode()).arg(e.host()).arg(e.port())};
+  } catch (const TcpReauthException& e) {
+    return {true,
+            QStringLiteral("CommandExecutor: TCP/telnet error for %1:%2: %3").arg(e.host()).arg(e.port()).arg(e.message())};
+  } catch (...) {
+    return {};
+  }
+}
+
+void releaseBlocked(ExecutorState& s) {
+  s.blockedItem.reset();
+  s.reauthAttempts = 0;
+}
+
+// One re-login of the parked command; true when it may be retried.
+QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, int bufferPort) {
+  auto& transports = CommandExecutorTransports::current();
+  const LayoutCommand& c = *command;
+  const bool tcp = c.protocol == Protocol::tcp;
+  const bool telnet = usesTelnetManager(c);
+  const bool hasReauthCommand = c.reauthCommandId && !c.reauthCommandId->isEmpty();
+
+  if (hasReauthCommand && CommandExecutor::reauthCommandRunner) {
+    const QString id = *c.reauthCommandId;
+    debugLog(QStringLiteral("CommandExecutor: Using per-command reauth: ") + id);
+    if (tcp) transports.clearResponseBuffer(telnet, host, bufferPort);
+    bool ok = false;
+    try {
+      const auto runner = CommandExecutor::reauthCommandRunner;  // the page may replace it meanwhile
+      ok = co_await runner(id, host, port);
+      debugLog(QStringLiteral("CommandExecutor: Per-command reauth result: ") + (ok ? "true" : "false"));
+    } catch (...) {
+      debugLog(QStringLiteral("CommandExecutor: Per-command reauth failed: ") + failureText(std::current_exception()));
+      ok = false;
+    }
+    co_return ok;
+  }
+  if (hasReauthCommand) {
+    debugLog(QStringLiteral("CommandExecutor: WARNING - Reauth command ID set but no callback registered!"));
+    co_return false;
+  }
+
+  const std::optional<QString> macroId =
+      tcp ? transports.tcpReauthMacroId(telnet, host, port) : transports.httpReauthMacroId(host, port);
+  if (!macroId || macroId->isEmpty() || !CommandExecutor::reauthMacroRunner) {
+    if (tcp) {
+      debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for TCP/telnet %1:%2").arg(host).arg(port));
+      co_return false;
+    }
+    if (c.connectionStrategy == ConnectionStrategy::httpManaged) co_return true;  // the endpoint keeps its cookies
+    debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for %1:%2").arg(host).arg(port));
+    co_return false;
+  }
+  debugLog((tcp ? QStringLiteral("CommandExecutor: Using TCP/telnet connection-level reauth macro: ")
+                : QStringLiteral("CommandExecutor: Using connection-level reauth macro: ")) +
+           *macroId);
+  bool ok = false;
+  try {
+    const auto runner = CommandExecutor::reauthMacroRunner;
+    ok = co_await runner(host, port, *macroId);
+    debugLog(QStringLiteral("CommandExecutor: Reauth macro result: ") + (ok ? "true" : "false"));
+  } catch (...) {
+    debugLog(QStringLiteral("CommandExecutor: Reauth macro failed: ") + failureText(std::current_exception()));
+    ok = false;
+  }
+  co_return ok;
+}
+
+// One attempt for the parked item: true when it is settled (released or
+// failed), false when it stays parked for another attempt.
+QCoro::Task<bool> handleBlockedItem() {
+  ExecutorState& s = executorState();
+  if (!s.blockedItem) co_return true;
+  const quint64 generation = s.generation;
+  const QueueItem item = *s.blockedItem;
+  const LayoutCommand& c = *item.command;
+
+  const std::optional<QString> target = executionTarget(c, item.deviceIp);
+  const int port = c.port ? int(*c.port) : item.devicePort.value_or(defaultPortFor(c.protocol));
+  if (!target) {
+    item.completer->fail(CommandError(QStringLiteral("No target for blocked command")));
+    releaseBlocked(s);
+    co_return true;
+  }
+  const QString host = *target;
+  const int bufferPort = c.port ? int(*c.port) : item.devicePort.value_or(23);
+
+  const int attempt = ++s.reauthAttempts;
+  debugLog(QStringLiteral("CommandExecutor: Reauth attempt %1/%2 for %3:%4").arg(attempt).arg(kReauthAttemptLimit).arg(host).arg(port));
+  debugLog(QStringLiteral("CommandExecutor: Checking reauth options - reauthCommandId: %1, callback registered: %2")
+               .arg(c.reauthCommandId.value_or(QStringLiteral("null")),
+                    CommandExecutor::reauthCommandRunner ? QStringLiteral("true") : QStringLiteral("false")));
+
+  const bool ok = co_await runReauth(item.command, host, port, bufferPort);
+  if (generation != s.generation) co_return true;
+
+  if (!ok) {
+    if (attempt < kReauthAttemptLimit) co_return false;
+    item.completer->fail(
+        CommandError(QStringLiteral("Reauth failed after %1 attempts for %2:%3").arg(kReauthAttemptLimit).arg(host).arg(port)));
+    releaseBlocked(s);
+    co_return true;
+  }
+
+  if (c.protocol == Protocol::tcp)
+    CommandExecutorTransports::current().clearResponseBuffer(usesTelnetManager(c), host, bufferPort);
+
+  std::exception_ptr failure;
+  QString result;
+  try {
+    result = co_await CommandExecutor::execute(item.command, item.deviceIp, item.devicePort);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (generation != s.generation) co_return true;
+  if (!failure) {
+    item.completer->succeed(result);
+    releaseBlocked(s);
+    co_return true;
+  }
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HttpAuthException& e) {
+    debugLog(QStringLiteral("CommandExecutor: Retry still failed with auth error: %1").arg(e.statusCode()));
+    if (attempt < kReauthAttemptLimit) co_return false;
+    item.completer->fail(CommandError(QStringLiteral("Authentication failed after %1 attempts for %2:%3")
+                                          .arg(kReauthAttemptLimit)
+                                          .arg(e.host())
+                                          .arg(e.port())));
+  } catch (const TcpReauthException& e) {
+    debugLog(QStringLiteral("CommandExecutor: Retry still failed with TCP/telnet error: ") + e.message());
+    if (attempt < kReauthAttemptLimit) co_return false;
+    item.completer->fail(CommandError(QStringLiteral("TCP/telnet reauth failed after %1 attempts for %2:%3")
+                                          .arg(kReauthAttemptLimit)
+                                          .arg(e.host())
+                                          .arg(e.port())));
+  } catch (...) {
+    item.completer->fail(failure);
+  }
+  releaseBlocked(s);
+  co_return true;
+}
+
+QCoro::Task<void> processQueue() {
+  ExecutorState& s = executorState();
+  if (s.isProcessing || s.commandQueue.empty()) co_return;
+  s.isProcessing = true;
+  const quint64 generation = s.generation;
+  struct ProcessingFlag {  // cleared however the loop ends
+    ExecutorState& s;
+    quint64 generation;
+    ~ProcessingFlag() {
+      if (s.generation == generation) s.isProcessing = false;
+    }
+  } flag{s, generation};
+
+  while (generation == s.generation && (!s.commandQueue.empty() || s.blockedItem)) {
+    if (s.blockedItem) {
+      const bool settled = co_await handleBlockedItem();
+      if (generation != s.generation) break;
+      if (settled) continue;
+      debugLog(QStringLiteral("CommandExecutor: Reauth attempt failed, waiting before retry..."));
+      const std::chrono::milliseconds wait = CommandExecutor::timings().reauthRetryWait;
+      co_await executorSleep(wait);
+      continue;
+    }
+
+    QueueItem item = s.commandQueue.front();
+    s.commandQueue.pop_front();
+    std::exception_ptr failure;
+    QString result;
+    try {
+      result = co_await CommandExecutor::execute(item.command, item.deviceIp, item.devicePort);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (generation != s.generation) {
+      if (failure) item.completer->fail(failure);
+      else item.completer->succeed(result);
+      break;
+    }
+    if (!failure) {
+      item.completer->succeed(result);
+    } else if (const FailureKind kind = classifyFailure(failure); kind.parks) {
+      debugLog(kind.log);
+      s.blockedItem = item;
+      s.reauthAttempts = 0;
+      co_await handleBlockedItem();  // false leaves it parked for the next pass
+      if (generation != s.generation) break;
+    } else {
+      item.completer->fail(failure);
+    }
+    const std::chrono::milliseconds pause = pauseAfter(*item.command, item.devicePort);
+    co_await executorSleep(pause);
+  }
+}
+
+// ---- UDP ----
+
+QByteArray udpPayloadBytes(const LayoutCommand& c) {
+  if (c.payloadFormat == PayloadFormat::hex) {
+    const std::vector<quint8> raw = LayoutCommand::hexStringToBytes(c.payload);
+    return QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size()));
+  }
+  QByteArray bytes = (c.payloadString ? *c.payloadString : LayoutCommand::hexToString(c.payload)).toUtf8();
+  if (c.appendCrlf.value_or(false)) bytes = maybeAppendCrlf(bytes);
+  return bytes;
+}
+
+QCoro::Task<QString> executeUdp(LayoutCommandPtr command, QString host, int port) {
+  std::exception_ptr failure;
+  qsizetype sent = 0;
+  try {
+    const QByteArray framed = applyUdpFrame(udpPayloadBytes(*command), command->udpFrame);
+    sent = framed.size();
+    const UdpSendOptions options;  // named: no temporaries inside co_await
+    co_await sendUDP(port, framed, host, options);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) throw CommandError(QStringLiteral("UDP command failed: ") + failureText(failure));
+  co_return QStringLiteral("UDP command sent: %1 bytes to %2:%3").arg(sent).arg(host).arg(port);
+}
+
+// ---- TCP / Telnet ----
+
+QCoro::Task<void> applyTcpResponseCapture(TcpProfileFacts profile, QString host, int port) {
+  if (profile.captureVariableId.isEmpty() || !CommandExecutor::liveVariables) co_return;
+  const std::chrono::milliseconds wait(profile.waitAfterSendMs);
+  co_await executorSleep(wait);
+  auto& transports = CommandExecutorTransports::current();
+  const bool telnet =
+      profile.strategy == ConnectionStrategy::telnetOneshot || profile.strategy == ConnectionStrategy::telnetPersistent;
+  QString buffer = transports.peekResponseBuffer(telnet, host, port);
+  if (profile.stripAnsi) buffer = stripAnsiEscapes(buffer);
+  const std::optional<QString> value = applyTcpCapture(buffer, profile.capturePattern.isEmpty() ? std::nullopt : std::optional<QString>(profile.capturePattern));
+  const auto store = CommandExecutor::liveVariables;  // may be replaced while we waited
+  if (value && store) transports.setVariableValue(*store, profile.captureVariableId, Json(*value));
+}
+
+QCoro::Task<QString> executeTcp(LayoutCommandPtr command, QString host, int port) {
+  auto& transports = CommandExecutorTransports::current();
+  std::exception_ptr failure;
+  QString message;
+  try {
+    const TcpProfileFacts profile = transports.tcpProfile(*command, port);
+    const TcpSendOutcome outcome = co_await transports.sendTcp(command, host, port);
+    if (!outcome.success)
+      throw CommandError(outcome.error.isEmpty() ? QStringLiteral("TCP command failed") : outcome.error);
+    co_await applyTcpResponseCapture(profile, host, port);
+    message = outcome.message;
+  } catch (const TcpReauthException&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) throw CommandError(QStringLiteral("TCP command failed: ") + failureText(failure));
+  co_return message;
+}
+
+// ---- remote hub ----
+
+std::optional<int> remoteIntParameter(const Json& parameters, const char* key) {
+  auto it = parameters.find(key);
+  if (it == parameters.end() || it->is_null()) return std::nullopt;
+  if (it->is_number_integer()) return it->get<int>();
+  bool ok = false;
+  const int v = jsonValueText(*it).trimmed().toInt(&ok);
+  return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+std::optional<QString> remoteTextParameter(const Json& parameters, const char* key) {
+  auto it = parameters.find(key);
+  if (it == parameters.end() || it->is_null()) return std::nullopt;
+  return jsonValueText(*it);
+}
+
+QCoro::Task<QString> executeRemote(LayoutCommandPtr command) {
+  const Json parameters = command->parameters && command->parameters->is_object() ? *command->parameters : Json::object();
+  const QString prefix = QStringLiteral("Remote command \"%1\": ").arg(command->name);
+
+  const std::optional<RemoteKey> key = RemoteSendService::parseRemoteKey(remoteTextParameter(parameters, "remoteKey"));
+  if (!key) throw CommandError(prefix + QStringLiteral("missing or invalid remoteKey"));
+  const RemoteSendScope scope = RemoteSendService::parseScope(remoteTextParameter(parameters, "scope"));
+  const std::optional<int> memberId = remoteIntParameter(parameters, "memberId");
+  std::optional<int> hubId = remoteIntParameter(parameters, "hubId");
+  if (!hubId && CommandExecutor::activeLayoutDeviceId) {
+    if (auto panel = RemoteHubStore::findById(*CommandExecutor::activeLayoutDeviceId))
+      hubId = RemoteHubStore::readLayoutRemoteHubId(*panel);
+  }
+  if (!hubId) throw CommandError(prefix + QStringLiteral("no hubId (set layout Remote Hub or parameters.hubId)"));
+  const std::optional<DeviceItem> hub = RemoteHubStore::findById(*hubId);
+  if (!hub || !RemoteHubStore::isHub(*hub)) throw CommandError(prefix + QStringLiteral("hub %1 not found").arg(*hubId));
+
+  RemoteSendService service(kRemoteSendWorkers, RemoteControllerPool::shared());
+  const RemoteSendAggregateResult aggregate = co_await service.sendToHub(*hub, *key, memberId, scope);
+  if (aggregate.allOk()) co_return aggregate.summaryLine();
+  QString text = aggregate.summaryLine();
+  QStringList problems;
+  for (const RemoteSendMemberResult& r : aggregate.results)
+    if (!r.ok) problems << r.label + QStringLiteral(": ") + r.error;
+  if (!problems.isEmpty()) text += QStringLiteral(" \u2014 ") + problems.join(QStringLiteral("; "));
+  throw CommandError(text);
+}
+
+}  // namespace
+
 CommandExecutor::Timings& CommandExecutor::timings() {
   static Timings t;
   return t;
 }
 
-// Placeholder until the queue lands.
-QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr, std::optional<QString>, std::optional<int>) {
-  throw CommandError(QStringLiteral("not available yet"));
+QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr command, std::optional<QString> deviceIp,
+                                            std::optional<int> devicePort) {
+  if (command->protocol != Protocol::remote && !executionTarget(*command, deviceIp)) {
+    throw QueueRejection(QStringLiteral("Cannot queue command \"%1\": No target IP specified. Command must have a "
+                                        "target or deviceIp must be provided.")
+                             .arg(command->name));
+  }
+  auto completer = std::make_shared<CommandCompletion>();
+  executorState().commandQueue.push_back(QueueItem{command, deviceIp, devicePort, completer});
+  { auto loop = processQueue(); }  // runs on its own; never awaited here
+  co_await *completer;
+  co_return completer->takeResult();
+}
+
+QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr command, std::optional<QString> deviceIp,
+                                              std::optional<int> devicePort) {
+  if (command->protocol == Protocol::remote) co_return co_await executeRemote(command);
+  const std::optional<QString> target = executionTarget(*command, deviceIp);
+  if (!target) {
+    throw CommandError(QStringLiteral("Cannot execute command \"%1\": No target IP specified. Command must have a "
+                                      "target or deviceIp must be provided.")
+                           .arg(command->name));
+  }
+  const std::optional<int> port = command->port ? std::optional<int>(int(*command->port)) : devicePort;
+  debugLog(QStringLiteral("CommandExecutor.execute: command=\"%1\", command.port=%2, devicePort=%3, final port=%4")
+               .arg(command->name, nullableText(command->port), nullableText(devicePort), nullableText(port)));
+  switch (command->protocol) {
+    case Protocol::tcp: co_return co_await executeTcp(command, *target, port.value_or(23));
+    case Protocol::http: co_return co_await command_http::executeHttp(command, *target, port.value_or(80));
+    case Protocol::udp: co_return co_await executeUdp(command, *target, port.value_or(5000));
+    case Protocol::remote: break;
+  }
   co_return QString();
 }
 
-QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr, std::optional<QString>, std::optional<int>) {
-  throw CommandError(QStringLiteral("not available yet"));
-  co_return QString();
-}
+int CommandExecutor::queueLength() { return int(executorState().commandQueue.size()); }
 
-int CommandExecutor::queueLength() { return 0; }
-bool CommandExecutor::isBlockedWaitingReauth() { return false; }
+bool CommandExecutor::isBlockedWaitingReauth() { return executorState().blockedItem.has_value(); }
 
 Json CommandExecutor::executionState(int deviceId, const QString& host) {
-  return Json{{"deviceId", deviceId}, {"host", host}, {"queueLength", queueLength()},
+  return Json{{"deviceId", deviceId},
+              {"host", host},
+              {"queueLength", queueLength()},
               {"blockedWaitingReauth", isBlockedWaitingReauth()}};
 }
 
-std::optional<Json> CommandExecutor::liveVariableValue(const QString&) { return std::nullopt; }
-bool CommandExecutor::setLiveVariableValue(const QString&, const Json&) { return false; }
+std::optional<Json> CommandExecutor::liveVariableValue(const QString& variableId) {
+  const auto store = liveVariables;
+  if (!store) return std::nullopt;
+  return CommandExecutorTransports::current().variableValue(*store, variableId);
+}
+
+bool CommandExecutor::setLiveVariableValue(const QString& variableId, const Json& value) {
+  const auto store = liveVariables;
+  if (!store) return false;
+  return CommandExecutorTransports::current().setVariableValue(*store, variableId, value);
+}
 
 void CommandExecutor::resetForTests() {
+  ExecutorState& s = executorState();
+  ++s.generation;
+  const CommandStateError reset(QStringLiteral("command queue reset"));
+  if (s.blockedItem) s.blockedItem->completer->fail(reset);
+  for (QueueItem& item : s.commandQueue) item.completer->fail(reset);
+  s.commandQueue.clear();
+  s.blockedItem.reset();
+  s.reauthAttempts = 0;
+  s.isProcessing = false;
   reauthMacroRunner = nullptr;
   reauthCommandRunner = nullptr;
   liveVariables.reset();
   activeLayoutDeviceId.reset();
   timings() = Timings{};
+  CommandExecutorTransports::current() = CommandExecutorTransports::defaults();
 }
 
 }  // namespace brelo::kx7

@@ -1,24 +1,78 @@
 #include "feature/devices/kx-7/connections/connection_manager.h"
 
+#include <QRegularExpression>
+#include <QCoroTimer>
+
+#include "common/debug_log.h"
+#include "feature/devices/kx-7/commands/command_errors.h"
+
 namespace brelo::kx7 {
 
-// Interface stubs; the behaviour follows.
 ConnectionManager::ConnectionManager() = default;
+
 ConnectionManager& ConnectionManager::shared() {
   static auto* instance = new ConnectionManager();  // lives for the whole run
   return *instance;
 }
-void ConnectionManager::resetForTests() {}
-QCoro::Task<QPointer<QTcpSocket>> ConnectionManager::getConnection(QString, int) { co_return QPointer<QTcpSocket>(); }
-QCoro::Task<bool> ConnectionManager::send(QString, int, QByteArray, std::optional<QString>, std::chrono::milliseconds) {
-  co_return false;
+
+void ConnectionManager::resetForTests() {
+  ConnectionManager& m = shared();
+  m.closeAll();
+  m.clearReauthMacroIds();
+  m.setTimings({});
 }
-QCoro::Task<bool> ConnectionManager::waitForPattern(QString, int, QString, bool require, bool,
-                                                    std::chrono::milliseconds) {
-  co_return !require;
-}
+
 QString ConnectionManager::logName() const { return QStringLiteral("ConnectionManager "); }
-QString ConnectionManager::closeFailureLine(const QString&, int, const QString&) const { return {}; }
-bool matchesReauthTrigger(const QString&, const QString&) { return false; }
+
+QCoro::Task<QPointer<QTcpSocket>> ConnectionManager::getConnection(QString host, int port) {
+  if (Entry* e = find(host, port)) co_return QPointer<QTcpSocket>(e->socket);
+  QString error;
+  QTcpSocket* socket = co_await openSocket(host, port, &error);
+  if (!socket) {
+    debugLog(QStringLiteral("Failed to connect to ") + connectionKey(host, port) + QStringLiteral(": ") + error);
+    co_return QPointer<QTcpSocket>();
+  }
+  co_return QPointer<QTcpSocket>(store(makeEntry(host, port, socket, false)));
+}
+
+QCoro::Task<bool> ConnectionManager::send(QString host, int port, QByteArray bytes,
+                                          std::optional<QString> triggerPattern, std::chrono::milliseconds wait) {
+  const QPointer<QTcpSocket> socket = co_await getConnection(host, port);
+  if (!socket) co_return false;
+  const bool checkTrigger = triggerPattern && !triggerPattern->isEmpty();
+  if (checkTrigger) {
+    const QString buffer = peekResponseBuffer(host, port);
+    if (!buffer.isEmpty() && matchesReauthTrigger(buffer, *triggerPattern)) {
+      throw TcpReauthException(host, port, QString::fromLatin1(connection_texts::kTriggerBeforeSend));
+    }
+  }
+  QString error;
+  if (!co_await writeAndFlush(socket, bytes, &error)) {
+    debugLog(QStringLiteral("Failed to send data to ") + connectionKey(host, port) + QStringLiteral(": ") + error);
+    dropAfterFailure(host, port);
+    co_return false;
+  }
+  touch(host, port);
+  if (checkTrigger) {
+    co_await sleepAtLeast(wait);
+    const QString buffer = peekResponseBuffer(host, port);
+    if (!buffer.isEmpty() && matchesReauthTrigger(buffer, *triggerPattern)) {
+      throw TcpReauthException(host, port, QString::fromLatin1(connection_texts::kTriggerInResponse));
+    }
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> ConnectionManager::waitForPattern(QString host, int port, QString pattern, bool require,
+                                                    bool stripAnsi, std::chrono::milliseconds timeout) {
+  co_await getConnection(host, port);
+  co_return co_await pollForPattern(host, port, pattern, require, stripAnsi, timeout);
+}
+
+bool matchesReauthTrigger(const QString& text, const QString& pattern) {
+  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+  if (!re.isValid()) return text.toLower().contains(pattern.toLower());
+  return re.match(text).hasMatch();
+}
 
 }  // namespace brelo::kx7

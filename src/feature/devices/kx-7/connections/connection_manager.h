@@ -44,7 +44,6 @@ class ConnectionManager : public PersistentConnectionPool {
 
  protected:
   QString logName() const override;
-  QString closeFailureLine(const QString& host, int port, const QString& error) const override;
 
  private:
   ConnectionManager();

@@ -212,7 +212,8 @@ std::shared_ptr<PersistentCookieJar> HttpConnectionManager::getOrCreateCookieJar
 QCoro::Task<std::shared_ptr<ManagedHttpClient>> HttpConnectionManager::getOrCreateConnection(QString host, int port) {
   co_await initialize();
   const QString key = endpointKey(host, port);
-  if (const auto it = m_clients.find(key); it != m_clients.end()) co_return it->second;
+  // A copy: QCoro moves from an lvalue handed to co_return.
+  if (const auto it = m_clients.find(key); it != m_clients.end()) co_return std::shared_ptr<ManagedHttpClient>(it->second);
 
   const auto jar = getOrCreateCookieJar(host, port);
   HttpConnectionConfig& config = configFor(host, port);

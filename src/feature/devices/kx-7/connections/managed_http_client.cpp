@@ -11,7 +11,6 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
-#include <QTimer>
 
 #include <QCoroNetworkReply>
 
@@ -19,6 +18,7 @@
 #include "common/json.h"
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
+#include "services/http_reply_watch.h"
 
 namespace brelo::kx7 {
 
@@ -38,76 +38,9 @@ class DetachedCookieJar : public QNetworkCookieJar {
   bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
-// Connect, send and receive time-outs over one reply: each phase allows its
-// time-out between two signs of progress.
-class TransferWatch {
- public:
-  TransferWatch(QNetworkReply* reply, milliseconds connect, milliseconds send, milliseconds receive)
-      : m_send(send), m_receive(receive) {
-    m_timer.setSingleShot(true);
-    arm(HttpErrorKind::connectionTimeout, connect);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &m_timer, [this](qint64 sent, qint64) {
-      if (sent > 0 && m_phase != HttpErrorKind::receiveTimeout) arm(HttpErrorKind::sendTimeout, m_send);
-    });
-    const auto receiving = [this] { arm(HttpErrorKind::receiveTimeout, m_receive); };
-    QObject::connect(reply, &QNetworkReply::requestSent, &m_timer, receiving);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, receiving);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer, receiving);
-    QObject::connect(&m_timer, &QTimer::timeout, reply, [this, reply] {
-      m_fired = true;
-      reply->abort();
-    });
-  }
-  bool fired() const { return m_fired; }
-  HttpErrorKind phase() const { return m_phase; }
-  QString message() const {
-    const auto ms = m_limit.count();
-    switch (m_phase) {
-      case HttpErrorKind::connectionTimeout: return QStringLiteral("The request connection took longer than %1 ms").arg(ms);
-      case HttpErrorKind::sendTimeout: return QStringLiteral("The request took longer than %1 ms to send data").arg(ms);
-      default: return QStringLiteral("The request took longer than %1 ms to receive data").arg(ms);
-    }
-  }
-
- private:
-  void arm(HttpErrorKind phase, milliseconds limit) {
-    m_phase = phase;
-    m_limit = limit;
-    m_timer.start(limit);
-  }
-
-  QTimer m_timer;
-  milliseconds m_send, m_receive;
-  milliseconds m_limit{0};
-  HttpErrorKind m_phase = HttpErrorKind::connectionTimeout;
-  bool m_fired = false;
-};
-
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
-
-HttpErrorKind networkErrorKind(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-      return HttpErrorKind::connectionError;
-    case QNetworkReply::ProtocolFailure:
-      return HttpErrorKind::badResponse;
-    default:
-      return HttpErrorKind::unknown;
-  }
-}
 
 int defaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
 
@@ -286,7 +219,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     QObject::connect(raw, &QNetworkReply::sslErrors, raw,
                      [this, raw](const QList<QSslError>& errors) { handleSslErrors(raw, errors); });
-    TransferWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+    HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
     co_await raw;
 
     if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
@@ -300,7 +233,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
       errorText.replace(current.toString(), redactUrlForLog(current.toString()));
       if (error == QNetworkReply::NoError)
         throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"));
-      throw HttpError(networkErrorKind(error), method, url, errorText);
+      throw HttpError(httpErrorKindOf(error), method, url, errorText);
     }
 
     // Cookies of every answer are kept, redirects included.

@@ -27,6 +27,9 @@ class TelnetFilter;
 
 namespace brelo::kx7 {
 
+// Waits at least `duration` (coarse timers may fire a little early).
+QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration);
+
 // One row of the connection manager dialog.
 struct ConnectionStatus {
   QString host;
@@ -92,7 +95,14 @@ class PersistentConnectionPool : public QObject {
   explicit PersistentConnectionPool(QObject* parent = nullptr);
   ~PersistentConnectionPool() override;
 
+  // One open (or opening) connection. It owns its socket; dropping the entry
+  // ends the subscription and releases the socket.
   struct Entry {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry();
+
     QString key;
     QString host;
     int port = 0;
@@ -101,39 +111,44 @@ class PersistentConnectionPool : public QObject {
     QList<QMetaObject::Connection> subscription;
     QString responseBuffer;
     std::unique_ptr<TelnetFilter> filter;  // Telnet sessions only
-    qint64 lastIacAtMs = -1;               // Telnet settle: last IAC seen (ms since open)
-    bool received = false;
-    QDateTime openedAt;
   };
 
   // Log prefix of the manager ("ConnectionManager ", "TelnetConnectionManager ").
   virtual QString logName() const = 0;
-  // Text of a close failure in closeConnection.
-  virtual QString closeFailureLine(const QString& host, int port, const QString& error) const = 0;
 
-  // Connects within the connect timeout with no-delay on; the socket, or
-  // null with `error` filled.
+  // Connects within the connect timeout with no-delay on; the socket (owned
+  // by the caller), or null with `error` filled.
   QCoro::Task<QTcpSocket*> openSocket(QString host, int port, QString* error);
-  // Feeds incoming data into the buffer (through `entry.filter` when set,
-  // writing negotiation answers back) and watches for the peer's close.
-  void subscribe(Entry& entry);
-  // Stores an opened entry (a racing open of the same key keeps the first
-  // stored one and closes this one); returns the pooled socket.
+  // A new entry for an opened socket, already fed by the socket: incoming
+  // data goes into the buffer (through `withTelnetFilter`'s filter, whose
+  // negotiation answers are written back at once) and the peer's close drops
+  // the pooled entry that still holds this socket.
+  std::unique_ptr<Entry> makeEntry(const QString& host, int port, QTcpSocket* socket, bool withTelnetFilter);
+  // Pools an opened entry and returns its socket. When a racing open of the
+  // same target was pooled first, this one is closed and the pooled socket
+  // returned; a socket the device already closed gives null.
   QTcpSocket* store(std::unique_ptr<Entry> entry);
-  // Closes a socket whose entry is dropped: cancels the subscription first.
+  // Cancels the subscription, then closes the socket.
   void closeEntrySocket(Entry& entry);
   Entry* find(const QString& host, int port);
   const Entry* find(const QString& host, int port) const;
   // Forgets a connection whose write failed, closing its socket.
   void dropAfterFailure(const QString& host, int port);
   void touch(const QString& host, int port);
+  // Writes and waits for the flush; false with `error` filled on failure.
+  QCoro::Task<bool> writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes, QString* error);
+  // Polls the whole buffer for `pattern` until `timeout`; !require at the end.
+  QCoro::Task<bool> pollForPattern(QString host, int port, QString pattern, bool require, bool stripAnsi,
+                                   std::chrono::milliseconds timeout);
 
   static void appendCapped(QString& buffer, const QString& text);
+  void clearReauthMacroIds() { m_reauthMacroIds.clear(); }
 
  private:
   void startKeepaliveTimer();
   void stopKeepaliveTimerIfIdle();
   void handlePeerClosed(const QString& key, QTcpSocket* socket);
+  void handleData(Entry& entry);
 
   std::vector<std::unique_ptr<Entry>> m_connections;
   QHash<QString, std::optional<QString>> m_reauthMacroIds;

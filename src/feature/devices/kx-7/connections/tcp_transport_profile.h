@@ -182,7 +182,7 @@ std::optional<TcpPayloadEncoding> layoutCommandTcpEncoding(const LayoutCommand& 
 std::optional<QString> layoutCommandTcpTransportProfileJson(const LayoutCommand& command);
 
 TcpPreset inferTcpPreset(const LayoutCommand& command, std::optional<qint64> defaultPort);
-// Raises TcpProfileFormatError for a latin1 character above U+00FF.
+// Raises CommandArgumentError for a latin1 character above U+00FF.
 QByteArray encodePayload(const QString& text, TcpPayloadEncoding encoding);
 QByteArray maybeAppendCrlf(const QByteArray& bytes);
 LayoutCommandPtr applyPresetToCommand(const LayoutCommand& command, TcpPreset preset);
@@ -194,6 +194,12 @@ QString summaryChipText(const TcpTransportProfile& profile);
 // (case-insensitive, "." matching line ends), the trimmed text without a
 // pattern, a plain substring test for an invalid pattern; none when nothing.
 std::optional<QString> applyTcpCapture(const QString& text, const std::optional<QString>& pattern);
+
+// Whether an answer of the persistent path's one-shot fallback (sendTCP)
+// counts as sent: a reply chunk, no reply (111), an early close (444) and the
+// demo address (999) do; a connect/write error (333) and an invalid address
+// (888) do not.
+bool tcpFallbackCountsAsSent(const QList<int>& result);
 
 // Timings of the one-shot senders behind the send paths, replaceable so
 // tests run them short.

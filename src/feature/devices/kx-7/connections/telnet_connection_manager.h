@@ -41,7 +41,6 @@ class TelnetConnectionManager : public PersistentConnectionPool {
 
  protected:
   QString logName() const override;
-  QString closeFailureLine(const QString& host, int port, const QString& error) const override;
 
  private:
   TelnetConnectionManager();

@@ -37,7 +37,7 @@ std::optional<int> memberIdOf(const Json& v) {
   return std::nullopt;
 }
 
-QList<int> memberIdsOf(const Json& data) {
+QList<int> hubMemberIdsOfData(const Json& data) {
   QList<int> out;
   auto it = data.find("memberIds");
   if (it == data.end() || !it->is_array()) return out;
@@ -46,7 +46,52 @@ QList<int> memberIdsOf(const Json& data) {
   return out;
 }
 
+// An id written as an integer, another number (truncated) or a numeric text.
+std::optional<int> hubLooseIdOf(const Json* v) {
+  if (!v) return std::nullopt;
+  if (v->is_number_integer()) return v->get<int>();
+  if (v->is_number()) return int(v->get<double>());
+  if (v->is_string()) {
+    bool ok = false;
+    const QString text = jsonString(*v).trimmed();
+    const int id = text.toInt(&ok);
+    if (ok) return id;
+    const double d = text.toDouble(&ok);
+    if (ok) return int(d);
+  }
+  return std::nullopt;
+}
+
+const Json* hubMember(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
 }  // namespace
+
+bool RemoteHubStore::isHub(const DeviceItem& record) { return record.kxId == QLatin1String(kHubKxId); }
+
+bool RemoteHubStore::isRemote(const DeviceItem& record) { return isRemoteKxId(record.kxId); }
+
+std::optional<DeviceItem> RemoteHubStore::findById(int id) {
+  for (const DeviceItem& d : DeviceData::allDevices())
+    if (d.id == id) return d;
+  return std::nullopt;
+}
+
+std::optional<int> RemoteHubStore::readLayoutRemoteHubId(const DeviceItem& record) {
+  const Json data = hubDataObject(record.data);
+  const Json* layout = hubMember(data, "layout");
+  if (!layout || !layout->is_object()) return std::nullopt;
+  return hubLooseIdOf(hubMember(*layout, "remoteHubId"));
+}
+
+QList<int> RemoteHubStore::memberIdsOf(const DeviceItem& hub) { return hubMemberIdsOfData(hubDataObject(hub.data)); }
+
+std::optional<int> RemoteHubStore::defaultMemberIdOf(const DeviceItem& hub) {
+  const Json data = hubDataObject(hub.data);
+  return hubLooseIdOf(hubMember(data, "defaultMemberId"));
+}
 
 bool RemoteHubStore::isRemoteKxId(const QString& kxId) { return remoteKxIds().contains(kxId); }
 
@@ -57,7 +102,7 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
   QSet<int> claimed;
   for (const DeviceItem& d : records) {
     if (d.kxId != QLatin1String(kHubKxId)) continue;
-    for (int id : memberIdsOf(hubDataObject(d.data)))
+    for (int id : hubMemberIdsOfData(hubDataObject(d.data)))
       if (remotes.contains(id)) claimed.insert(id);
   }
   return claimed;

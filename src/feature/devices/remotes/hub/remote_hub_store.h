@@ -1,6 +1,8 @@
 #pragma once
 // What the device store needs of the remote hub: hub membership kept in the
 // hub records' data JSON ("memberIds"), and the deletion hook.
+#include <optional>
+
 #include <QList>
 #include <QSet>
 #include <QCoroTask>
@@ -13,6 +15,17 @@ class RemoteHubStore {
  public:
   static constexpr const char* kHubKxId = "-13";
   static bool isRemoteKxId(const QString& kxId);
+  static bool isHub(const DeviceItem& record);
+  static bool isRemote(const DeviceItem& record);
+  // The stored record with that id (DeviceData::allDevices), or none.
+  static std::optional<DeviceItem> findById(int id);
+  // The hub id a control-panel record names under "layout"."remoteHubId"
+  // (an integer, a number truncated or a numeric text), or none.
+  static std::optional<int> readLayoutRemoteHubId(const DeviceItem& record);
+  // A hub's "memberIds" as integers (other entries dropped).
+  static QList<int> memberIdsOf(const DeviceItem& hub);
+  // A hub's "defaultMemberId", read like "remoteHubId".
+  static std::optional<int> defaultMemberIdOf(const DeviceItem& hub);
   // Ids of remotes listed as members by some hub in `records` (and present
   // there as remotes); the home list hides them inside their hub.
   static QSet<int> claimedRemoteIds(const QList<DeviceItem>& records);

@@ -18,46 +18,46 @@ namespace {
 constexpr const char* kLenientModelRecord = "LayoutModel";
 constexpr const char* kLenientPageRecord = "OperationPage";
 
-constexpr const char* kKeyVersion = "version";
-constexpr const char* kKeyName = "name";
-constexpr const char* kKeyCanvasWidth = "canvasWidth";
-constexpr const char* kKeyCanvasHeight = "canvasHeight";
-constexpr const char* kKeyPages = "pages";
-constexpr const char* kKeyVariables = "variables";
-constexpr const char* kKeyCommands = "commands";
-constexpr const char* kKeyMacros = "macros";
-constexpr const char* kKeyButtonGroups = "buttonGroups";
-constexpr const char* kKeyCommandFolders = "commandFolders";
-constexpr const char* kKeyCommandOrder = "commandOrder";
-constexpr const char* kKeyMetadata = "metadata";
-constexpr const char* kKeyInfiniteCanvasMode = "infiniteCanvasMode";
-constexpr const char* kKeyLastModifiedEpochMs = "lastModifiedEpochMs";
-constexpr const char* kKeyId = "id";
-constexpr const char* kKeyComponents = "components";
-constexpr const char* kKeyType = "type";
+constexpr const char* kLenientKeyVersion = "version";
+constexpr const char* kLenientKeyName = "name";
+constexpr const char* kLenientKeyCanvasWidth = "canvasWidth";
+constexpr const char* kLenientKeyCanvasHeight = "canvasHeight";
+constexpr const char* kLenientKeyPages = "pages";
+constexpr const char* kLenientKeyVariables = "variables";
+constexpr const char* kLenientKeyCommands = "commands";
+constexpr const char* kLenientKeyMacros = "macros";
+constexpr const char* kLenientKeyButtonGroups = "buttonGroups";
+constexpr const char* kLenientKeyCommandFolders = "commandFolders";
+constexpr const char* kLenientKeyCommandOrder = "commandOrder";
+constexpr const char* kLenientKeyMetadata = "metadata";
+constexpr const char* kLenientKeyInfiniteCanvasMode = "infiniteCanvasMode";
+constexpr const char* kLenientKeyLastModifiedEpochMs = "lastModifiedEpochMs";
+constexpr const char* kLenientKeyId = "id";
+constexpr const char* kLenientKeyComponents = "components";
+constexpr const char* kLenientKeyType = "type";
 
 constexpr double kLenientDefaultCanvasWidth = 1920.0;
 constexpr double kLenientDefaultCanvasHeight = 1080.0;
 constexpr const char* kLenientDefaultPageName = "Page";
 constexpr const char* kLenientFirstPageName = "Page 1";
 
-constexpr const char* kStrictFailedLog = "deserializeStrictThenLenient: strict failed, recovering: ";
-constexpr const char* kStrictFailedMessage =
+constexpr const char* kLenientStrictFailedLog = "deserializeStrictThenLenient: strict failed, recovering: ";
+constexpr const char* kLenientStrictFailedMessage =
     "Layout did not pass strict validation (%1). Recovered a partial layout where possible.";
-constexpr const char* kAllPagesFailed =
+constexpr const char* kLenientAllPagesFailed =
     "lenient deserializer: all %1 page entries failed to load; refusing to fabricate a replacement layout";
-constexpr const char* kSkippedPage = "Skipped a page that failed to load: ";
-constexpr const char* kSkippedVariable = "Skipped invalid variable: ";
-constexpr const char* kSkippedCommand = "Skipped invalid custom command: ";
-constexpr const char* kSkippedMacro = "Skipped invalid macro: ";
-constexpr const char* kSkippedGroup = "Skipped invalid button group: ";
-constexpr const char* kSkippedFolder = "Skipped invalid command folder: ";
-constexpr const char* kFailedComponent = "Failed to parse %1 component \"%2\" on \"%3\": %4";
-constexpr const char* kUnknownType = "Unknown component type \"%1\" on page \"%2\"; using placeholder.";
-constexpr const char* kMissingType = "Component on page \"%1\" has no type; using placeholder.";
-constexpr const char* kMissingTypeError = "Missing type field";
-constexpr const char* kUnknownTypeError = "Unknown component type: ";
-constexpr const char* kUnknownFailure = "unknown error";
+constexpr const char* kLenientSkippedPage = "Skipped a page that failed to load: ";
+constexpr const char* kLenientSkippedVariable = "Skipped invalid variable: ";
+constexpr const char* kLenientSkippedCommand = "Skipped invalid custom command: ";
+constexpr const char* kLenientSkippedMacro = "Skipped invalid macro: ";
+constexpr const char* kLenientSkippedGroup = "Skipped invalid button group: ";
+constexpr const char* kLenientSkippedFolder = "Skipped invalid command folder: ";
+constexpr const char* kLenientFailedComponent = "Failed to parse %1 component \"%2\" on \"%3\": %4";
+constexpr const char* kLenientUnknownType = "Unknown component type \"%1\" on page \"%2\"; using placeholder.";
+constexpr const char* kLenientMissingType = "Component on page \"%1\" has no type; using placeholder.";
+constexpr const char* kLenientMissingTypeError = "Missing type field";
+constexpr const char* kLenientUnknownTypeError = "Unknown component type: ";
+constexpr const char* kLenientUnknownFailure = "unknown error";
 
 // The types handed to the component factory, compared with case.
 const char* const kLenientKnownTypes[] = {
@@ -82,7 +82,7 @@ QString lenientFailureText(std::exception_ptr failure) {
   } catch (const std::exception& e) {
     return componentErrorText(e);
   } catch (...) {
-    return QLatin1String(kUnknownFailure);
+    return QLatin1String(kLenientUnknownFailure);
   }
 }
 
@@ -130,27 +130,27 @@ Json safeCastList(const Json& value) {
 
 ComponentPtr parseComponentLenient(const Json& componentJson, LayoutIssueList& issues, const QString& pageId,
                                    const QString& pageName) {
-  const Json* idValue = field(componentJson, kKeyId);
+  const Json* idValue = field(componentJson, kLenientKeyId);
   const std::optional<QString> componentId =
       idValue ? std::optional<QString>(textForm(*idValue)) : std::nullopt;
 
   std::optional<QString> type;
-  if (const Json* t = field(componentJson, kKeyType)) type = textForm(*t);
+  if (const Json* t = field(componentJson, kLenientKeyType)) type = textForm(*t);
   if (type && type->isEmpty()) type.reset();
 
   if (!type) {
     issues.push_back(LayoutIssue::parse(LayoutIssueCategory::unknownComponentType,
-                                        QString::fromLatin1(kMissingType).arg(pageName),
+                                        QString::fromLatin1(kLenientMissingType).arg(pageName),
                                         {.pageId = pageId, .componentId = componentId, .detail = componentId}));
-    return PlaceholderComponent::fromParseFailure(componentJson, std::nullopt, QLatin1String(kMissingTypeError));
+    return PlaceholderComponent::fromParseFailure(componentJson, std::nullopt, QLatin1String(kLenientMissingTypeError));
   }
 
   if (!lenientIsKnownType(*type)) {
     issues.push_back(LayoutIssue::parse(LayoutIssueCategory::unknownComponentType,
-                                        QString::fromLatin1(kUnknownType).arg(*type, pageName),
+                                        QString::fromLatin1(kLenientUnknownType).arg(*type, pageName),
                                         {.pageId = pageId, .componentId = componentId, .detail = type}));
     return PlaceholderComponent::fromParseFailure(componentJson, type,
-                                                  UnknownComponentTypeError(kUnknownTypeError + type->toStdString()));
+                                                  UnknownComponentTypeError(kLenientUnknownTypeError + type->toStdString()));
   }
 
   std::exception_ptr failure;
@@ -162,18 +162,18 @@ ComponentPtr parseComponentLenient(const Json& componentJson, LayoutIssueList& i
   const QString error = lenientFailureText(failure);
   const QString idText = idValue ? textForm(*idValue) : QStringLiteral("null");
   issues.push_back(LayoutIssue::parse(LayoutIssueCategory::parseError,
-                                      QString::fromLatin1(kFailedComponent).arg(*type, idText, pageName, error),
+                                      QString::fromLatin1(kLenientFailedComponent).arg(*type, idText, pageName, error),
                                       {.pageId = pageId, .componentId = componentId, .detail = error}));
   return PlaceholderComponent::fromParseFailure(componentJson, type, error);
 }
 
 OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueList& issues) {
-  const QString id = optText(pageJson, kKeyId, kLenientPageRecord).value_or(generateId());
+  const QString id = optText(pageJson, kLenientKeyId, kLenientPageRecord).value_or(generateId());
   const QString name =
-      optText(pageJson, kKeyName, kLenientPageRecord).value_or(QLatin1String(kLenientDefaultPageName));
+      optText(pageJson, kLenientKeyName, kLenientPageRecord).value_or(QLatin1String(kLenientDefaultPageName));
   QList<ComponentPtr> components;
-  if (const Json* v = field(pageJson, kKeyComponents)) {
-    if (!v->is_array()) fail(kLenientPageRecord, kKeyComponents, "must be a list");
+  if (const Json* v = field(pageJson, kLenientKeyComponents)) {
+    if (!v->is_array()) fail(kLenientPageRecord, kLenientKeyComponents, "must be a list");
     components.reserve(static_cast<qsizetype>(v->size()));
     for (const Json& e : *v) {
       // A non-map entry carries nothing to keep.
@@ -181,8 +181,8 @@ OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueL
       components.push_back(parseComponentLenient(e, issues, id, name));
     }
   }
-  const double w = lenientCanvasSize(pageJson, kKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientPageRecord);
-  const double h = lenientCanvasSize(pageJson, kKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientPageRecord);
+  const double w = lenientCanvasSize(pageJson, kLenientKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientPageRecord);
+  const double h = lenientCanvasSize(pageJson, kLenientKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientPageRecord);
   return std::make_shared<OperationPage>(id, name, std::move(components), w, h);
 }
 
@@ -192,15 +192,15 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
   using namespace layout_lenient_detail;
 
   QString version = QString::fromLatin1(LayoutVersion::kCurrent);
-  if (const Json* v = field(json, kKeyVersion)) {
-    if (!v->is_string()) fail(kLenientModelRecord, kKeyVersion, "must be a text or null");
+  if (const Json* v = field(json, kLenientKeyVersion)) {
+    if (!v->is_string()) fail(kLenientModelRecord, kLenientKeyVersion, "must be a text or null");
     version = jsonString(*v);
   }
   if (!LayoutVersion::isSupported(version))
     throw LayoutFormatError(QLatin1String(LayoutVersion::kUnsupportedMessage) + version);
 
   auto pages = makeRecordList<OperationPage>();
-  const Json* pagesValue = field(json, kKeyPages);
+  const Json* pagesValue = field(json, kLenientKeyPages);
   if (pagesValue && pagesValue->is_array()) {
     static const Json kEmptyMap = Json::object();
     for (const Json& e : *pagesValue) {
@@ -212,18 +212,18 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
         failure = std::current_exception();
       }
       const QString error = lenientFailureText(failure);
-      issues.push_back(LayoutIssue::parse(LayoutIssueCategory::parseError, QLatin1String(kSkippedPage) + error,
+      issues.push_back(LayoutIssue::parse(LayoutIssueCategory::parseError, QLatin1String(kLenientSkippedPage) + error,
                                           {.severity = LayoutIssueSeverity::error, .detail = error}));
     }
   }
   if (pages->isEmpty()) {
     if (pagesValue && pagesValue->is_array() && !pagesValue->empty())
-      throw LayoutFormatError(QString::fromLatin1(kAllPagesFailed).arg(pagesValue->size()));
-    const Json* nameValue = field(json, kKeyName);
+      throw LayoutFormatError(QString::fromLatin1(kLenientAllPagesFailed).arg(pagesValue->size()));
+    const Json* nameValue = field(json, kLenientKeyName);
     const QString pageName =
         nameValue && nameValue->is_string() ? jsonString(*nameValue) : QLatin1String(kLenientFirstPageName);
-    const Json* w = field(json, kKeyCanvasWidth);
-    const Json* h = field(json, kKeyCanvasHeight);
+    const Json* w = field(json, kLenientKeyCanvasWidth);
+    const Json* h = field(json, kLenientKeyCanvasHeight);
     pages->push_back(std::make_shared<OperationPage>(
         generateId(), pageName, QList<ComponentPtr>{},
         w && w->is_number() ? w->get<double>() : kLenientDefaultCanvasWidth,
@@ -231,27 +231,27 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
   }
 
   auto variables =
-      lenientReadList<LayoutVariable>(json, kKeyVariables, kSkippedVariable, &LayoutVariable::fromJson, issues);
-  auto commands = lenientReadList<LayoutCommand>(json, kKeyCommands, kSkippedCommand, &LayoutCommand::fromJson, issues);
-  auto macros = lenientReadList<LayoutMacro>(json, kKeyMacros, kSkippedMacro, &LayoutMacro::fromJson, issues);
-  auto groups = lenientReadList<ButtonGroup>(json, kKeyButtonGroups, kSkippedGroup, &ButtonGroup::fromJson, issues);
+      lenientReadList<LayoutVariable>(json, kLenientKeyVariables, kLenientSkippedVariable, &LayoutVariable::fromJson, issues);
+  auto commands = lenientReadList<LayoutCommand>(json, kLenientKeyCommands, kLenientSkippedCommand, &LayoutCommand::fromJson, issues);
+  auto macros = lenientReadList<LayoutMacro>(json, kLenientKeyMacros, kLenientSkippedMacro, &LayoutMacro::fromJson, issues);
+  auto groups = lenientReadList<ButtonGroup>(json, kLenientKeyButtonGroups, kLenientSkippedGroup, &ButtonGroup::fromJson, issues);
   auto folders =
-      lenientReadList<CommandFolder>(json, kKeyCommandFolders, kSkippedFolder, &CommandFolder::fromJson, issues);
+      lenientReadList<CommandFolder>(json, kLenientKeyCommandFolders, kLenientSkippedFolder, &CommandFolder::fromJson, issues);
 
-  const auto name = optText(json, kKeyName, kLenientModelRecord);
-  const double width = lenientCanvasSize(json, kKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientModelRecord);
-  const double height = lenientCanvasSize(json, kKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientModelRecord);
+  const auto name = optText(json, kLenientKeyName, kLenientModelRecord);
+  const double width = lenientCanvasSize(json, kLenientKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientModelRecord);
+  const double height = lenientCanvasSize(json, kLenientKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientModelRecord);
   auto commandOrder = std::make_shared<QStringList>();
-  if (const Json* v = field(json, kKeyCommandOrder); v && v->is_array()) {
+  if (const Json* v = field(json, kLenientKeyCommandOrder); v && v->is_array()) {
     for (const Json& e : *v)
       if (e.is_string()) commandOrder->push_back(jsonString(e));
   }
   JsonPtr metadata;
-  if (const Json* v = field(json, kKeyMetadata)) metadata = makeJsonPtr(safeCastMap(*v));
-  const bool infinite = boolOr(json, kKeyInfiniteCanvasMode, false, kLenientModelRecord);
+  if (const Json* v = field(json, kLenientKeyMetadata)) metadata = makeJsonPtr(safeCastMap(*v));
+  const bool infinite = boolOr(json, kLenientKeyInfiniteCanvasMode, false, kLenientModelRecord);
   qint64 lastModified = 0;
-  if (const Json* v = field(json, kKeyLastModifiedEpochMs)) {
-    if (!v->is_number()) fail(kLenientModelRecord, kKeyLastModifiedEpochMs, "must be a number or null");
+  if (const Json* v = field(json, kLenientKeyLastModifiedEpochMs)) {
+    if (!v->is_number()) fail(kLenientModelRecord, kLenientKeyLastModifiedEpochMs, "must be a number or null");
     lastModified = numberToInt64(*v);
   }
 
@@ -275,11 +275,11 @@ std::unique_ptr<LayoutModel> deserializeStrictThenLenient(const Json& json, Layo
     failure = std::current_exception();
   }
   const QString error = lenientFailureText(failure);
-  debugLog(QLatin1String(kStrictFailedLog) + error);
+  debugLog(QLatin1String(kLenientStrictFailedLog) + error);
   LayoutIssueList local;
   auto model = layoutModelFromJsonLenient(json, local);
   local.push_front(LayoutIssue::parse(LayoutIssueCategory::parseError,
-                                      QString::fromLatin1(kStrictFailedMessage).arg(error), {.detail = error}));
+                                      QString::fromLatin1(kLenientStrictFailedMessage).arg(error), {.detail = error}));
   if (issues) issues->append(local);
   return model;
 }

@@ -1,0 +1,93 @@
+#include "feature/devices/kx-7/persistence/layout_image_urls.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/models/components/image_component.h"
+#include "feature/devices/kx-7/models/image_source.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/persistence/layout_image_store_common.h"
+#include "feature/devices/kx-7/persistence/layout_image_store_io.h"
+
+namespace brelo::kx7 {
+
+namespace image_urls_detail {
+
+void walkJsonForImageUrls(const Json& value, QStringList& out) {
+  if (value.is_object()) {
+    auto type = value.find("type");
+    if (type != value.end() && jsonValueText(*type) == QLatin1String("image")) {
+      auto pathIt = value.find("imagePath");
+      const QString path = pathIt == value.end() ? QString() : jsonValueText(*pathIt);
+      auto sourceIt = value.find("imageSource");
+      const Json* source = sourceIt == value.end() ? nullptr : &*sourceIt;
+      if (parseImageSource(source, path) == ImageSource::online && isOnlineLayoutImageUrl(path))
+        out.push_back(path.trimmed());
+    }
+    for (const auto& item : value.items()) walkJsonForImageUrls(item.value(), out);
+  } else if (value.is_array()) {
+    for (const Json& item : value) walkJsonForImageUrls(item, out);
+  }
+}
+
+struct PrefetchCursor {
+  QStringList addresses;
+  qsizetype next = 0;
+};
+
+QCoro::Task<void> prefetchWorker(std::shared_ptr<PrefetchCursor> cursor) {
+  while (cursor->next < cursor->addresses.size()) {
+    const QString address = cursor->addresses[cursor->next++];
+    try {
+      co_await LayoutImageStore::instance().fetchAndCache(address);
+    } catch (...) {
+      // A failed picture leaves the others to fetch.
+    }
+  }
+}
+
+}  // namespace image_urls_detail
+
+using namespace image_urls_detail;
+
+QStringList onlineImageUrlsFromLayout(const LayoutModel& layout) {
+  QStringList out;
+  for (const ComponentPtr& component : layout.allComponents()) {
+    auto image = std::dynamic_pointer_cast<ImageComponent>(component);
+    if (!image || image->imageSource != ImageSource::online) continue;
+    const QString path = image->imagePath.trimmed();
+    if (!path.isEmpty() && isNetworkImagePath(path)) out.push_back(path);
+  }
+  return out;
+}
+
+void prefetchLayoutOnlineImages(const LayoutModel& layout, int workers) {
+  auto cursor = std::make_shared<PrefetchCursor>();
+  for (const QString& address : onlineImageUrlsFromLayout(layout))
+    if (isCacheableOnlineLayoutImageUrl(address)) cursor->addresses.push_back(address);
+  if (cursor->addresses.isEmpty()) return;
+  const int count = std::clamp(workers, 1, int(cursor->addresses.size()));
+  for (int i = 0; i < count; ++i) prefetchWorker(cursor);
+}
+
+QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
+  QStringList out;
+  const QString trimmed = layoutJson.trimmed();
+  if (trimmed.isEmpty()) return out;
+  Json root;
+  try {
+    root = jsonParseStrict(trimmed.toStdString());
+  } catch (const std::exception&) {
+    return out;
+  }
+  walkJsonForImageUrls(root, out);
+  return out;
+}
+
+QCoro::Task<void> evictLayoutImageCacheForLayoutData(QString layoutJson) {
+  const QStringList addresses = onlineImageUrlsFromLayoutData(layoutJson);
+  if (!addresses.isEmpty()) co_await LayoutImageStore::instance().removeAll(addresses);
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,111 @@
+#pragma once
+// Shared set-up of the queue tests: a clean executor with short waits, and
+// stand-ins for the transports that record what the queue asked of them.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "common/debug_log.h"
+#include "feature/devices/kx-7/commands/command_errors.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/commands/command_executor_transports.h"
+#include "support/test_support.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace brelo::kx7::queue_test {
+
+struct CommandSpec {
+  QString name = QStringLiteral("cmd");
+  Protocol protocol = Protocol::http;
+  std::optional<QString> target{};
+  std::optional<qint64> port{};
+  std::optional<QString> payloadString{};
+  std::optional<ConnectionStrategy> strategy{};
+  std::optional<QString> reauthCommandId{};
+  std::optional<HttpMethod> method{};
+  QString responseType = QStringLiteral("plain");
+};
+
+inline LayoutCommandPtr makeCommand(const CommandSpec& s) {
+  LayoutCommand::CustomArgs a;
+  a.id = s.name;
+  a.name = s.name;
+  a.protocol = s.protocol;
+  a.target = s.target;
+  a.port = s.port;
+  a.payloadString = s.payloadString;
+  a.connectionStrategy = s.strategy;
+  a.reauthCommandId = s.reauthCommandId;
+  a.httpMethod = s.method;
+  a.responseType = s.responseType;
+  return LayoutCommand::custom(a);
+}
+
+// The text form of the failure a task ends with; empty when it succeeds.
+inline QString failureOf(QCoro::Task<QString>&& task) {
+  try {
+    brelo::test::run(std::move(task));
+  } catch (...) {
+    return failureText(std::current_exception());
+  }
+  return QString();
+}
+
+inline HttpResponse answer(int status, const QString& body) {
+  HttpResponse r;
+  r.statusCode = status;
+  r.text = body;
+  r.bytes = body.toUtf8();
+  return r;
+}
+
+// Stand-in HTTP endpoint: answers by handler, records each request with the
+// time it started (ms since the test began).
+struct FakeHttpEndpoint {
+  struct Call {
+    QString url;
+    QString method;
+    qint64 atMs = 0;
+    HttpCommandRequest request;
+  };
+  std::function<HttpResponse(const HttpCommandRequest&, int callIndex)> handler =
+      [](const HttpCommandRequest&, int) { return answer(200, QStringLiteral("ok")); };
+  QList<Call> calls;
+  QElapsedTimer clock;
+
+  void install() {
+    clock.start();
+    CommandExecutorTransports::current().sendHttp = [this](HttpCommandRequest r) -> QCoro::Task<HttpResponse> {
+      return respond(this, std::move(r));
+    };
+  }
+
+ private:
+  static QCoro::Task<HttpResponse> respond(FakeHttpEndpoint* self, HttpCommandRequest r) {
+    self->calls.append({r.url, r.method, self->clock.elapsed(), r});
+    const int index = int(self->calls.size()) - 1;
+    co_return self->handler(r, index);
+  }
+};
+
+class QueueTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CommandExecutor::resetForTests();
+    CommandExecutor::timings() = {std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+                                  std::chrono::milliseconds(1)};
+    DebugLog::clearRecent();
+  }
+  void TearDown() override { CommandExecutor::resetForTests(); }
+};
+
+}  // namespace brelo::kx7::queue_test

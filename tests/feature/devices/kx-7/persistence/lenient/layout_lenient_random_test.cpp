@@ -1,0 +1,312 @@
+// Randomized lenient loading: damaged layouts (truncated text, wrong kinds,
+// duplicate ids, dangling references, huge and non-finite numbers) never
+// crash the reader, never change the input, give up only with the reader's
+// own error, account for every dropped or replaced entry with exactly one
+// issue, and give a document that reads strictly once written back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "feature/devices/kx-7/models/layout_errors.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_lenient_deserializer.h"
+#include "feature/devices/kx-7/persistence/layout_serializer.h"
+#include "lenient_test_util.h"
+
+namespace brelo::kx7 {
+namespace {
+
+using lenient_test::compact;
+using lenient_test::J;
+
+const char* const kRandomComponentTypes[] = {
+    "button", "dropdown",       "dropdownWithLabel", "radioGroup",       "toggleButton", "toggleGroup", "text",
+    "image",  "rtsp",           "slider",            "pageJumpButton",   "devicePanelButton", "pageJumpDropdown",
+    "popupMenu"};
+
+// A valid layout of every component type, with references between entries.
+Json randomSeedLayout() {
+  Json pages = Json::array();
+  for (int p = 0; p < 2; ++p) {
+    Json components = Json::array();
+    int n = 0;
+    for (const char* type : kRandomComponentTypes) {
+      ++n;
+      PlaceholderComponent ph(QStringLiteral("p%1c%2").arg(p).arg(n - 1), 10.0 * n, 20.0, 100.0, 40.0, n);
+      Json c = materializePlaceholderAs(ph, QString::fromLatin1(type))->toJson();
+      if (c.contains("commandId")) c["commandId"] = "k1";
+      if (c.contains("variableId")) c["variableId"] = "v1";
+      if (c.contains("targetPageId")) c["targetPageId"] = "page1";
+      components.push_back(std::move(c));
+    }
+    components.push_back(J(R"({"id":"ph)" + std::to_string(p) +
+                           R"(","type":"placeholder","x":0,"y":0,"width":5,"height":5,)"
+                           R"("placeholderOriginalType":"gizmo","placeholderRaw":{"type":"gizmo","x":1}})"));
+    pages.push_back(Json::object({{"id", "page" + std::to_string(p)},
+                                  {"name", "Page " + std::to_string(p)},
+                                  {"components", std::move(components)},
+                                  {"canvasWidth", 1280},
+                                  {"canvasHeight", 800}}));
+  }
+  Json doc = J(R"({"version":"1.0.0","name":"Random","canvasWidth":1920,"canvasHeight":1080,
+    "variables":[{"id":"v1","name":"Level","type":"number","value":3},{"id":"v2","name":"Mode","type":"list","value":"a,b"}],
+    "commands":[{"id":"k1","name":"Power","type":"custom","protocol":"tcp","payload":"PWR\\r","port":23,"folderId":"f1"},
+                {"id":"k2","name":"Get","type":"custom","protocol":"http","payload":"/x","httpMethod":"GET",
+                 "reauthCommandId":"k1"}],
+    "macros":[{"id":"m1","name":"Start","steps":[{"commandId":"k1"},{"delayMs":10}]}],
+    "buttonGroups":[{"id":"g1","name":"Inputs","componentIds":["p0c0","p1c0"],"commandTemplate":"IN{{i}}",
+                     "sharedCommandId":"k2",
+                     "indexMappings":[{"placeholderName":"i","indexName":"index","indexValue":1}]}],
+    "commandFolders":[{"id":"f1","name":"Main"}],"commandOrder":["f:f1","c:k1","c:k2"],
+    "metadata":{"note":"seed"},"infiniteCanvasMode":false,"lastModifiedEpochMs":1700000000000})");
+  doc["pages"] = std::move(pages);
+  return doc;
+}
+
+class LenientRandom {
+ public:
+  explicit LenientRandom(unsigned seed) : m_rng(seed) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+
+  Json scalar() {
+    static const char* const kTexts[] = {"",       "k1",      "k2",    "m1",          "v1",   "page0", "p0c0",
+                                         "gone",   "button",  "Button", "placeholder", "1.0.0", "2.0.0", "c:gone",
+                                         "f:gone", "\xC3\xA9", "x"};
+    switch (below(12)) {
+      case 0: return Json(nullptr);
+      case 1: return Json(below(2) == 0);
+      case 2: return Json(below(100) - 50);
+      case 3: return Json(std::numeric_limits<double>::quiet_NaN());
+      case 4: return Json(std::numeric_limits<double>::infinity() * (below(2) ? 1 : -1));
+      case 5: return Json(1e308 * (below(2) ? 1 : -1));
+      case 6: return Json(std::numeric_limits<std::int64_t>::min());
+      case 7: return Json(std::numeric_limits<std::uint64_t>::max());
+      case 8: return Json(-0.0);
+      case 9: return Json::array();
+      case 10: return Json::object();
+      default: return Json(kTexts[below(static_cast<int>(std::size(kTexts)))]);
+    }
+  }
+
+  // A random node of the tree (the root included).
+  Json& pick(Json& root) {
+    Json* at = &root;
+    for (int depth = 0; depth < 9 && at->is_structured() && !at->empty() && below(5) > 0; ++depth) {
+      const auto index = static_cast<size_t>(below(static_cast<int>(at->size())));
+      at = at->is_array() ? &(*at)[index] : &std::next(at->begin(), static_cast<std::ptrdiff_t>(index)).value();
+    }
+    return *at;
+  }
+
+  void mutate(Json& doc) {
+    Json& at = pick(doc);
+    switch (below(8)) {
+      case 0:
+      case 1: at = scalar(); break;
+      case 2:  // drop a key
+        if (at.is_object() && !at.empty()) at.erase(std::next(at.begin(), below(static_cast<int>(at.size()))).key());
+        break;
+      case 3:  // duplicate an entry: duplicate ids
+        if (at.is_array() && !at.empty()) at.push_back(Json(at[static_cast<size_t>(below(static_cast<int>(at.size())))]));
+        break;
+      case 4:  // dangle or retarget a reference
+        if (at.is_object()) {
+          static const char* const kRefs[] = {"commandId", "macroId", "variableId", "targetPageId", "folderId",
+                                              "sharedCommandId", "reauthCommandId", "id", "type"};
+          at[kRefs[below(static_cast<int>(std::size(kRefs)))]] = scalar();
+        }
+        break;
+      case 5:  // cut a list short
+        if (at.is_array() && !at.empty()) at.erase(at.begin() + below(static_cast<int>(at.size())), at.end());
+        break;
+      case 6: at = Json::array({Json(at)}); break;
+      default:
+        if (at.is_object()) at["unexpected"] = scalar();
+        break;
+    }
+  }
+
+ private:
+  std::mt19937 m_rng;
+};
+
+// Would the page entry pass the lenient page rules (wrong kinds fail it)?
+bool lenientPageShouldLoad(const Json& element) {
+  if (!element.is_object()) return true;
+  const auto ok = [&](const char* key, bool (Json::*kind)() const noexcept) {
+    const auto it = element.find(key);
+    return it == element.end() || it->is_null() || ((*it).*kind)();
+  };
+  return ok("id", &Json::is_string) && ok("name", &Json::is_string) && ok("components", &Json::is_array) &&
+         ok("canvasWidth", &Json::is_number) && ok("canvasHeight", &Json::is_number);
+}
+
+qsizetype countMessagesStarting(const LayoutIssueList& issues, const char* prefix) {
+  qsizetype n = 0;
+  for (const auto& i : issues) n += i.message().startsWith(QLatin1String(prefix)) ? 1 : 0;
+  return n;
+}
+
+struct RandomTally {
+  int loaded = 0;
+  int refused = 0;
+  int withIssues = 0;
+};
+
+void checkLenientLoad(const Json& doc, const std::string& label, RandomTally& tally) {
+  // Compared as text: NaN is not equal to itself.
+  const std::string before = doc.dump();
+  LayoutIssueList issues;
+  std::unique_ptr<LayoutModel> model;
+  try {
+    model = layoutModelFromJsonLenient(doc, issues);
+  } catch (const LayoutFormatError&) {
+    ++tally.refused;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << label << ": unexpected error kind: " << e.what();
+  }
+  EXPECT_EQ(doc.dump(), before) << label << ": the input changed";
+  // The strict-then-lenient entry point agrees on success and raises only
+  // the reader's own error.
+  try {
+    LayoutIssueList viaStrict;
+    auto again = deserializeStrictThenLenient(doc, &viaStrict);
+    EXPECT_TRUE(model) << label;
+    if (!viaStrict.isEmpty()) {
+      EXPECT_EQ(viaStrict.size(), issues.size() + 1) << label;
+    }
+  } catch (const LayoutFormatError&) {
+    EXPECT_FALSE(model) << label;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << label << ": unexpected error kind: " << e.what();
+  }
+  if (!model) return;
+  ++tally.loaded;
+  if (!issues.isEmpty()) ++tally.withIssues;
+
+  // Every dropped entry of a top-level list made exactly one issue.
+  struct ListRule {
+    const char* key;
+    qsizetype kept;
+    const char* prefix;
+  };
+  const ListRule lists[] = {
+      {"variables", model->variables->size(), "Skipped invalid variable: "},
+      {"commands", model->commands->size(), "Skipped invalid custom command: "},
+      {"macros", model->macros->size(), "Skipped invalid macro: "},
+      {"buttonGroups", model->buttonGroups->size(), "Skipped invalid button group: "},
+      {"commandFolders", model->commandFolders->size(), "Skipped invalid command folder: "},
+  };
+  qsizetype accounted = 0;
+  for (const auto& rule : lists) {
+    const auto it = doc.find(rule.key);
+    const qsizetype given = it != doc.end() && it->is_array() ? static_cast<qsizetype>(it->size()) : 0;
+    const qsizetype skipped = countMessagesStarting(issues, rule.prefix);
+    EXPECT_EQ(given, rule.kept + skipped) << label << ": " << rule.key;
+    accounted += skipped;
+  }
+
+  // Pages: the kept ones in order, each component kept or replaced with one issue.
+  const auto pagesIt = doc.find("pages");
+  const bool pageList = pagesIt != doc.end() && pagesIt->is_array() && !pagesIt->empty();
+  qsizetype expectedComponentIssues = 0;
+  if (pageList) {
+    qsizetype out = 0;
+    for (const Json& element : *pagesIt) {
+      if (!lenientPageShouldLoad(element)) continue;
+      if (out >= model->pages->size()) break;
+      const auto& page = model->pages->at(out++);
+      const auto comps = element.is_object() ? element.find("components") : element.end();
+      qsizetype maps = 0;
+      if (element.is_object() && comps != element.end() && comps->is_array()) {
+        for (const Json& c : *comps) {
+          if (!c.is_object()) continue;
+          if (maps >= page->components.size()) break;
+          const auto& read = page->components.at(maps++);
+          const auto type = c.find("type");
+          const bool givenPlaceholder = type != c.end() && type->is_string() && *type == "placeholder";
+          if (read->type == QLatin1String("placeholder") && !givenPlaceholder) {
+            ++expectedComponentIssues;
+          } else {
+            EXPECT_TRUE(type != c.end() && type->is_string() && read->type == QString::fromStdString(*type)) << label;
+          }
+        }
+      }
+      EXPECT_EQ(maps, page->components.size()) << label << ": components of " << page->id.toStdString();
+    }
+    EXPECT_EQ(out, model->pages->size()) << label;
+    const qsizetype pageIssues = countMessagesStarting(issues, "Skipped a page that failed to load: ");
+    EXPECT_EQ(static_cast<qsizetype>(pagesIt->size()), model->pages->size() + pageIssues) << label;
+    accounted += pageIssues;
+  } else {
+    EXPECT_EQ(model->pages->size(), 1) << label;
+  }
+  EXPECT_EQ(issues.size(), accounted + expectedComponentIssues) << label << ": issues beyond the dropped entries";
+
+  // What loaded writes back as a layout the strict reader takes, and that
+  // write is stable.
+  try {
+    const Json written = model->toJson();
+    auto strict = LayoutSerializer::deserialize(written);
+    // dump, not the store's encoder: non-finite numbers (which no decoded
+    // text holds) have no JSON form.
+    EXPECT_EQ(strict->toJson().dump(), written.dump()) << label;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << label << ": recovered layout does not read strictly: " << e.what();
+  }
+}
+
+TEST(LenientRandom, MutatedLayouts) {
+  const Json seed = randomSeedLayout();
+  {
+    LayoutIssueList issues;
+    ASSERT_NO_THROW(LayoutSerializer::deserialize(seed));
+    ASSERT_NO_THROW(layoutModelFromJsonLenient(seed, issues));
+    ASSERT_TRUE(issues.isEmpty());
+  }
+  LenientRandom random(20261215);
+  RandomTally tally;
+  constexpr int kCases = 3000;
+  for (int i = 0; i < kCases; ++i) {
+    Json doc = seed;
+    for (int m = 1 + random.below(4); m > 0; --m) random.mutate(doc);
+    if (!doc.is_object()) continue;  // the store refuses non-objects before reading
+    checkLenientLoad(doc, "case " + std::to_string(i), tally);
+  }
+  // Both outcomes must be exercised.
+  EXPECT_GT(tally.withIssues, kCases / 10);
+  EXPECT_GT(tally.refused, 0);
+}
+
+TEST(LenientRandom, TruncatedAndCorruptedText) {
+  const std::string text = compact(randomSeedLayout());
+  LenientRandom random(7);
+  RandomTally tally;
+  int notJson = 0;
+  for (int i = 0; i < 1500; ++i) {
+    std::string damaged = text;
+    if (i % 3 == 0) {
+      damaged.resize(static_cast<size_t>(random.below(static_cast<int>(text.size()))));
+    } else {
+      for (int k = 1 + random.below(3); k > 0; --k) {
+        static const char kBytes[] = "{}[],:\"0e-.\\ xn";
+        damaged[static_cast<size_t>(random.below(static_cast<int>(damaged.size())))] =
+            kBytes[random.below(static_cast<int>(sizeof kBytes - 1))];
+      }
+    }
+    Json doc;
+    try {
+      doc = jsonParseStrict(damaged);
+    } catch (const JsonError&) {
+      ++notJson;
+      continue;
+    }
+    if (doc.is_object()) checkLenientLoad(doc, "text case " + std::to_string(i), tally);
+  }
+  EXPECT_GT(notJson, 0);
+  EXPECT_GT(tally.loaded, 0);
+}
+
+}  // namespace
+}  // namespace brelo::kx7

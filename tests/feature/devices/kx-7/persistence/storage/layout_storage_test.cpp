@@ -1,0 +1,462 @@
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/secret_store.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "layout_store_fake.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+using kx7::LayoutModel;
+using Outcome = LayoutStoreFake::Outcome;
+
+std::shared_ptr<LayoutModel> doc(const QString& name, qint64 epoch = 0) {
+  std::shared_ptr<LayoutModel> m = LayoutModel::empty();
+  m->name = name;
+  m->lastModifiedEpochMs = epoch;
+  return m;
+}
+
+// The compact text this store writes for a document with that name and epoch.
+QString textOf(const QString& name, qint64 epoch) { return jsonEncode(doc(name, epoch)->toJson()); }
+
+QString nameIn(const QString& text) {
+  const Json j = Json::parse(text.toStdString());
+  return QString::fromStdString(j.value("name", std::string()));
+}
+
+class LayoutStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh(); }
+  // A new store fake and empty state; loops of cases call it per case.
+  void fresh(int debounceMs = 20) {
+    store.reset();
+    LayoutStorage::resetForTests();
+    LayoutStorage::setDebounceMs(debounceMs);
+    DeviceData::resetForTests();
+    DebugLog::clearRecent();
+    store = std::make_unique<LayoutStoreFake>();
+  }
+  void TearDown() override {
+    store.reset();
+    LayoutStorage::resetForTests();
+    DeviceData::resetForTests();
+  }
+
+  static DeviceItem& addDevice(int id, const QString& layout) {
+    DeviceItem d;
+    d.id = id;
+    d.kxId = "-2";
+    d.tag = "Panel " + QString::number(id);
+    d.layoutData = layout;
+    DeviceData::allDevices().push_back(d);
+    return DeviceData::allDevices().back();
+  }
+  static DeviceItem* row(int id) {
+    for (DeviceItem& d : DeviceData::allDevices())
+      if (d.id == id) return &d;
+    return nullptr;
+  }
+  bool waitLanded(int count) {
+    return waitUntil([&] { return store->landed.size() >= count; });
+  }
+  // The flush has run (or found nothing to do) once the pending save is gone
+  // or a write was tried.
+  bool waitFlushTried(int attempts) {
+    return waitUntil([&] { return store->attempts.size() >= attempts; });
+  }
+
+  std::unique_ptr<LayoutStoreFake> store;
+};
+
+TEST_F(LayoutStorageTest, DebouncedSavesOfABurstAreWrittenOncePerDeviceWithTheDocumentAsItIsAtTheFlush) {
+  addDevice(1, textOf("one", 100));
+  addDevice(2, textOf("two", 100));
+  auto a = doc("a1");
+  auto b = doc("b1");
+  LayoutStorage::saveLayout(*row(1), a);
+  LayoutStorage::saveLayout(*row(1), a);
+  LayoutStorage::saveLayout(*row(2), b);
+  LayoutStorage::saveLayout(*row(1), a);
+  a->name = QString("a-final");  // changed after the last save, before the flush
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+
+  ASSERT_TRUE(waitLanded(2));
+  ASSERT_EQ(store->attempts.size(), 2);
+  EXPECT_EQ(store->attempts[0].id, 1);  // in the order first queued
+  EXPECT_EQ(nameIn(store->attempts[0].text), "a-final");
+  EXPECT_EQ(nameIn(store->attempts[1].text), "b1");
+  EXPECT_EQ(row(1)->layoutData, store->attempts[0].text);
+  EXPECT_TRUE(store->attempts[0].text.endsWith("\"lastModifiedEpochMs\":" + QString::number(a->lastModifiedEpochMs) + "}"));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+}
+
+TEST_F(LayoutStorageTest, DebouncedSaveNeverCreatesAStoredLayout) {
+  addDevice(1, QString());
+  LayoutStorage::saveLayout(*row(1), doc("x"));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  run(LayoutStorage::flushAll());
+  EXPECT_TRUE(store->attempts.isEmpty());
+  EXPECT_TRUE(row(1)->layoutData.isEmpty());
+}
+
+TEST_F(LayoutStorageTest, StaleCheckComparesTheStoredEpochs) {
+  struct Case {
+    const char* name;
+    QString before;  // stored when the save is queued
+    QString after;   // put there by another writer before the flush
+    bool written;
+  };
+  // Another writer's indented text: its epoch is not within the last 64 characters.
+  const QString indented = "{\n  \"lastModifiedEpochMs\": 100,\n  \"name\": \"other writer\",\n  \"note\": \"" +
+                           QString(80, QChar('x')) + "\"\n}";
+  const std::vector<Case> cases = {
+      {"epochs differ", textOf("old", 100), textOf("external", 200), false},
+      {"same epoch", textOf("old", 100), textOf("rewritten", 100), true},
+      {"stored epoch unreadable", textOf("old", 100), indented, true},
+      {"queued epoch unreadable", indented, textOf("external", 200), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    addDevice(1, c.before);
+    LayoutStorage::saveLayout(*row(1), doc("mine"));
+    row(1)->layoutData = c.after;
+    run(LayoutStorage::flushAll());
+    EXPECT_EQ(store->landed.size(), c.written ? 1 : 0);
+    EXPECT_EQ(nameIn(row(1)->layoutData) == "mine", c.written);
+    EXPECT_EQ(DebugLog::contains("LayoutStorage: skipping stale pending save for device 1 (stored blob changed while the "
+                                 "save was queued: epoch 100 -> 200, length "),
+              !c.written);
+    EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  }
+}
+
+TEST_F(LayoutStorageTest, StoredEpochIsReadFromTheTextsTail) {
+  const QString padding(200, QChar('x'));
+  struct Case {
+    QString text;
+    qint64 epoch;
+  };
+  const std::vector<Case> cases = {
+      {QString(), 0},
+      {"{\"lastModifiedEpochMs\":1734}", 1734},
+      {"{\"lastModifiedEpochMs\" :  42 }", 42},
+      {"{\"a\":\"" + padding + "\",\"lastModifiedEpochMs\":987654321}", 987654321},
+      {"{\"lastModifiedEpochMs\":5,\"a\":\"" + padding + "\"}", 0},  // beyond the last 64 characters
+      {"{\"lastModifiedEpochMs\":\"5\"}", 0},
+      {"{\"lastModifiedEpochMs\":99999999999999999999999}", 0},  // no valid integer
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutStorage::storedLayoutEpochMs(c.text), c.epoch) << c.text.left(40).toStdString();
+}
+
+TEST_F(LayoutStorageTest, FailedFlushKeepsTheSaveQueuedAndPutsTheOldTextBack) {
+  struct Case {
+    Outcome outcome;
+    const char* line;
+  };
+  for (const Case& c : {Case{Outcome::refuse, "LayoutStorage: updateDevice failed for device 1, keeping layout queued for retry"},
+                        Case{Outcome::raise, "LayoutStorage: flush failed for device 1, save kept pending: disk unplugged"}}) {
+    fresh();
+    const QString old = textOf("old", 100);
+    addDevice(1, old);
+    store->failNext(c.outcome);
+    LayoutStorage::saveLayout(*row(1), doc("new"));
+    ASSERT_TRUE(waitUntil([&] { return DebugLog::contains(c.line); })) << c.line;
+    EXPECT_EQ(row(1)->layoutData, old);
+    EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+    run(LayoutStorage::flushAll());
+    ASSERT_EQ(store->landed.size(), 1);
+    EXPECT_EQ(nameIn(row(1)->layoutData), "new");
+    EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  }
+}
+
+TEST_F(LayoutStorageTest, FlushOfAMissingDeviceKeepsItsSaveUntilCleared) {
+  DeviceItem gone;
+  gone.id = 9;
+  gone.layoutData = textOf("old", 100);
+  LayoutStorage::saveLayout(gone, doc("new"));
+  run(LayoutStorage::flushAll());
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: flush failed for device 9, save kept pending: Device not found: 9"));
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  LayoutStorage::clearPendingForDevice(9);
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  EXPECT_TRUE(store->attempts.isEmpty());
+}
+
+TEST_F(LayoutStorageTest, ImmediateSavesWhileAWriteRunsWriteOnlyTheNewestDocument) {
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto first = LayoutStorage::saveLayoutImmediate(*row(1), doc("d1"));
+  ASSERT_TRUE(waitFlushTried(1));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());  // only a running write
+  auto second = LayoutStorage::saveLayoutImmediate(*row(1), doc("d2"));
+  auto third = LayoutStorage::saveLayoutImmediate(*row(1), doc("d3"));
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  gate->open();
+  EXPECT_TRUE(run(std::move(first)));
+  EXPECT_TRUE(run(std::move(second)));
+  EXPECT_TRUE(run(std::move(third)));
+  ASSERT_EQ(store->attempts.size(), 2);
+  EXPECT_EQ(nameIn(store->attempts[1].text), "d3");
+  EXPECT_EQ(nameIn(row(1)->layoutData), "d3");
+  EXPECT_EQ(store->maxInFlight, 1);
+}
+
+TEST_F(LayoutStorageTest, ExternalTextIsInTheRecordAtOnceAndAnnouncedWhenDurable) {
+  addDevice(1, textOf("old", 100));
+  const QString external = textOf("from tool", 300);
+  auto gate = store->holdNext();
+  auto write = LayoutStorage::saveLayoutJsonCoalesced(*row(1), external);
+  EXPECT_EQ(row(1)->layoutData, external);
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 0);
+  gate->open();
+  EXPECT_TRUE(run(std::move(write)));
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 1);
+  EXPECT_EQ(LayoutStorage::lastExternalWriteDeviceId(), 1);
+  EXPECT_EQ(store->stored(1), external);
+}
+
+TEST_F(LayoutStorageTest, FailedExternalWriteAnnouncesNothingAndTheRecordGoesBack) {
+  struct Case {
+    Outcome outcome;
+    bool logsFailure;
+  };
+  for (const Case& c : {Case{Outcome::refuse, false}, Case{Outcome::raise, true}}) {
+    fresh();
+    const QString old = textOf("old", 100);
+    addDevice(1, old);
+    store->failNext(c.outcome);
+    EXPECT_FALSE(run(LayoutStorage::saveLayoutJsonCoalesced(*row(1), textOf("from tool", 300))));
+    EXPECT_EQ(row(1)->layoutData, old);
+    EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 0);
+    EXPECT_FALSE(LayoutStorage::lastExternalWriteDeviceId().has_value());
+    EXPECT_EQ(DebugLog::contains("LayoutStorage: durable layout write FAILED for device 1 (layout NOT persisted, "),
+              c.logsFailure);
+  }
+}
+
+TEST_F(LayoutStorageTest, ExternalTextReplacedByADocumentBeforeItsWriteIsNeverWritten) {
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
+  ASSERT_TRUE(waitFlushTried(1));
+  auto external = LayoutStorage::saveLayoutJsonCoalesced(*row(1), textOf("from tool", 300));
+  auto replacing = LayoutStorage::saveLayoutImmediate(*row(1), doc("d1"));
+  gate->open();
+  EXPECT_TRUE(run(std::move(running)));
+  EXPECT_TRUE(run(std::move(external)));
+  EXPECT_TRUE(run(std::move(replacing)));
+  ASSERT_EQ(store->attempts.size(), 2);
+  EXPECT_EQ(nameIn(store->attempts[1].text), "d1");
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 0);
+}
+
+TEST_F(LayoutStorageTest, FailedChainWriteLeavesLaterQueuedWritesForTheNextCall) {
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext(Outcome::refuse);
+  auto failing = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
+  ASSERT_TRUE(waitFlushTried(1));
+  auto waiting = LayoutStorage::saveLayoutImmediate(*row(1), doc("d1"));
+  gate->open();
+  EXPECT_FALSE(run(std::move(failing)));
+  EXPECT_TRUE(run(std::move(waiting)));  // joined the failed drain, then drained its own document
+  EXPECT_EQ(nameIn(store->stored(1)), "d1");
+  EXPECT_FALSE(DebugLog::contains("LayoutStorage: immediate save FAILED"));  // a refusal is no error
+}
+
+// ---- interleavings of the debounced flush and the write chain ----
+
+TEST_F(LayoutStorageTest, SaveQueuedWhileItsDeviceIsBeingWrittenSurvivesThatWrite) {
+  struct Case {
+    const char* name;
+    Outcome firstWrite;
+  };
+  for (const Case& c : {Case{"write succeeds", Outcome::ok}, Case{"write refused", Outcome::refuse}}) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    addDevice(1, textOf("old", 100));
+    auto gate = store->holdNext(c.firstWrite);
+    auto page = doc("p1");
+    LayoutStorage::saveLayout(*row(1), page);
+    ASSERT_TRUE(waitFlushTried(1));
+    // Queued while the first text is in flight: a newer state of the same page.
+    page->name = QString("p2");
+    LayoutStorage::saveLayout(*row(1), page);
+    gate->open();
+    run(LayoutStorage::flushAll());
+    EXPECT_FALSE(DebugLog::contains("skipping stale"));
+    EXPECT_EQ(nameIn(store->stored(1)), "p2");
+    EXPECT_EQ(nameIn(row(1)->layoutData), "p2");
+    EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  }
+}
+
+TEST_F(LayoutStorageTest, FlushAndChainOfOneDeviceWriteOneAtATimeInCallOrder) {
+  addDevice(1, textOf("old", 100));
+  // A debounced write in flight, then an external text: the text lands last.
+  auto gate = store->holdNext();
+  LayoutStorage::saveLayout(*row(1), doc("page"));
+  ASSERT_TRUE(waitFlushTried(1));
+  const QString external = textOf("from tool", 400);
+  auto write = LayoutStorage::saveLayoutJsonCoalesced(*row(1), external);
+  gate->open();
+  EXPECT_TRUE(run(std::move(write)));
+  ASSERT_EQ(store->landed.size(), 2);
+  EXPECT_EQ(store->stored(1), external);
+
+  // A document write in flight, then a debounced save: the debounced one lands last.
+  auto gate2 = store->holdNext();
+  auto immediate = LayoutStorage::saveLayoutImmediate(*row(1), doc("edit"));
+  ASSERT_TRUE(waitFlushTried(3));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  gate2->open();
+  EXPECT_TRUE(run(std::move(immediate)));
+  ASSERT_TRUE(waitLanded(4));
+  EXPECT_EQ(nameIn(store->landed[2].text), "edit");
+  EXPECT_EQ(nameIn(store->landed[3].text), "runtime");
+  EXPECT_EQ(nameIn(row(1)->layoutData), "runtime");
+  EXPECT_EQ(store->maxInFlight, 1);
+}
+
+TEST_F(LayoutStorageTest, ExternalTextSupersedesAnOlderDebouncedSave) {
+  addDevice(1, textOf("old", 100));
+  LayoutStorage::saveLayout(*row(1), doc("page"));
+  const QString external = textOf("from tool", 200);
+  EXPECT_TRUE(run(LayoutStorage::saveLayoutJsonCoalesced(*row(1), external)));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  run(LayoutStorage::flushAll());
+  EXPECT_EQ(store->landed.size(), 1);
+  EXPECT_EQ(row(1)->layoutData, external);
+}
+
+TEST_F(LayoutStorageTest, ClearingADeviceDropsEverythingQueuedAndShowsWhatIsStored) {
+  const QString old = textOf("old", 100);
+  addDevice(1, old);
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
+  ASSERT_TRUE(waitFlushTried(1));
+  auto external = LayoutStorage::saveLayoutJsonCoalesced(*row(1), textOf("from tool", 300));
+  LayoutStorage::saveLayout(*row(1), doc("page"));
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+
+  LayoutStorage::clearPendingForDevice(1);
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  EXPECT_EQ(row(1)->layoutData, old);  // the dropped text was never stored
+  gate->open();
+  EXPECT_TRUE(run(std::move(running)));  // the write that already ran goes on
+  EXPECT_TRUE(run(std::move(external)));
+  run(LayoutStorage::flushAll());
+  ASSERT_EQ(store->attempts.size(), 1);
+  EXPECT_EQ(nameIn(row(1)->layoutData), "d0");
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 0);
+}
+
+TEST_F(LayoutStorageTest, FlushAllWritesQueuedSavesAtOnceAndWaitsForRunningChains) {
+  fresh(60 * 1000);  // the timer never fires in this test
+  addDevice(1, textOf("old", 100));
+  addDevice(2, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutImmediate(*row(2), doc("edit"));
+  ASSERT_TRUE(waitFlushTried(1));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  auto flush = LayoutStorage::flushAll();
+  ASSERT_TRUE(waitLanded(1));  // device 1 needs no timer
+  EXPECT_EQ(nameIn(row(1)->layoutData), "runtime");
+  gate->open();
+  run(std::move(flush));
+  EXPECT_EQ(nameIn(row(2)->layoutData), "edit");
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  EXPECT_TRUE(run(std::move(running)));
+}
+
+TEST_F(LayoutStorageTest, BurstOfAThousandSavesWritesAFewTimesAndTheLastTextWins) {
+  addDevice(1, textOf("old", 100));
+  auto page = doc("v0");
+  std::vector<QCoro::Task<bool>> immediate;
+  for (int i = 0; i < 1000; ++i) {
+    page->name = "v" + QString::number(i);
+    if (i % 2 == 0) {
+      LayoutStorage::saveLayout(*row(1), page);
+    } else {
+      immediate.push_back(LayoutStorage::saveLayoutImmediate(*row(1), page));
+    }
+    if (i % 250 == 0) QCoreApplication::processEvents();
+  }
+  for (auto& t : immediate) EXPECT_TRUE(run(std::move(t)));
+  run(LayoutStorage::flushAll());
+  EXPECT_LE(store->attempts.size(), 6);
+  EXPECT_EQ(nameIn(store->stored(1)), "v999");
+  EXPECT_EQ(nameIn(row(1)->layoutData), "v999");
+}
+
+// ---- the real device store ----
+
+class LayoutStorageDeviceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    SecretStore::resetCache();
+    DeviceData::setRetryDelays({0, 0, 0});
+    LayoutStorage::resetForTests();
+    LayoutStorage::setDebounceMs(10);
+    run(DeviceData::initDatabase());
+  }
+  void TearDown() override {
+    LayoutStorage::resetForTests();
+    DeviceData::resetForTests();
+    SecretStore::resetCache();
+  }
+  static int insert(const QString& tag, const QString& layout) {
+    DeviceItem d;
+    d.kxId = "-2";
+    d.tag = tag;
+    d.layoutData = layout;
+    EXPECT_TRUE(run(DeviceData::insertDevice(d)));
+    for (const DeviceItem& r : DeviceData::allDevices())
+      if (r.tag == tag) return r.id;
+    return -1;
+  }
+  static DeviceItem record(int id) {
+    for (const DeviceItem& r : DeviceData::allDevices())
+      if (r.id == id) return r;
+    return {};
+  }
+
+  TempAppDirs m_dirs;
+};
+
+TEST_F(LayoutStorageDeviceStoreTest, WritesGoThroughTheDeviceStore) {
+  const int id = insert("panel", textOf("old", 100));
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(run(LayoutStorage::saveLayoutImmediate(record(id), doc("edited"))));
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));  // read back from the box
+  EXPECT_EQ(nameIn(record(id).layoutData), "edited");
+}
+
+TEST_F(LayoutStorageDeviceStoreTest, DeletingADeviceDropsItsQueuedWrites) {
+  const int id = insert("panel", textOf("old", 100));
+  LayoutStorage::saveLayout(record(id), doc("dead device's layout"));
+  ASSERT_TRUE(LayoutStorage::hasPendingSaves());
+  EXPECT_TRUE(run(DeviceData::deleteDevice(id)));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+
+  const int reused = insert("new panel", textOf("its own", 100));
+  ASSERT_EQ(reused, id);  // the id is handed out again
+  run(LayoutStorage::flushAll());
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(nameIn(record(reused).layoutData), "its own");
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,1 @@
+brelo_test_group(test_kx7_tcp DIRS feature/devices/kx-7/connections/tcp)
