@@ -17,14 +17,14 @@
 namespace brelo::kx7 {
 
 namespace {
-const QString kSetVariableOperationSet = QStringLiteral("set");
-const QString kSetVariableOperationIncrement = QStringLiteral("increment");
-const QString kSetVariableOperationDecrement = QStringLiteral("decrement");
-const QString kSetVariableOperationCopy = QStringLiteral("copy");
-const QString kStepTypePageJump = QStringLiteral("pageJump");
-const QString kLoopTypeFor = QStringLiteral("for");
+const QString kEngineSetOpSet = QStringLiteral("set");
+const QString kEngineSetOpIncrement = QStringLiteral("increment");
+const QString kEngineSetOpDecrement = QStringLiteral("decrement");
+const QString kEngineSetOpCopy = QStringLiteral("copy");
+const QString kEngineStepPageJump = QStringLiteral("pageJump");
+const QString kEngineLoopFor = QStringLiteral("for");
 
-QString macroStepLabel(qsizetype i) { return QStringLiteral("MacroEngine: setVariable step[%1]").arg(i); }
+QString engineSetStepLabel(qsizetype i) { return QStringLiteral("MacroEngine: setVariable step[%1]").arg(i); }
 }  // namespace
 
 std::shared_ptr<MacroEngine> MacroEngine::create(Options options) {
@@ -129,7 +129,7 @@ QCoro::Task<bool> MacroEngine::runSteps(MacroStepList steps, std::shared_ptr<Mac
       if (!m_isValid) co_return false;
     }
 
-    if (step->loopType == kLoopTypeFor && step->loopCount && *step->loopCount > 0 && step->bodySteps &&
+    if (step->loopType == kEngineLoopFor && step->loopCount && *step->loopCount > 0 && step->bodySteps &&
         !step->bodySteps->isEmpty()) {
       const std::optional<bool> loopOk = co_await runForLoop(step, locals, placeholders, callStack);
       if (!loopOk) co_return false;
@@ -140,11 +140,11 @@ QCoro::Task<bool> MacroEngine::runSteps(MacroStepList steps, std::shared_ptr<Mac
     if (step->setVariableId) {
       const QString destination = step->setVariableId->trimmed();
       if (destination.isEmpty()) {
-        debugLog(macroStepLabel(i) + QStringLiteral(" empty destination id"));
+        debugLog(engineSetStepLabel(i) + QStringLiteral(" empty destination id"));
         result = false;
         continue;
       }
-      const QString operation = step->setVariableOperation.value_or(kSetVariableOperationSet).trimmed().toLower();
+      const QString operation = step->setVariableOperation.value_or(kEngineSetOpSet).trimmed().toLower();
       if (!applySetVariableStep(*locals, destination, step->setVariableValue, operation, step->setVariableSourceId,
                                 i)) {
         result = false;
@@ -152,7 +152,7 @@ QCoro::Task<bool> MacroEngine::runSteps(MacroStepList steps, std::shared_ptr<Mac
       continue;
     }
 
-    if (step->stepType == kStepTypePageJump) {
+    if (step->stepType == kEngineStepPageJump) {
       if (!m_isValid) co_return false;
       const QString target = step->targetPageId.value_or(QString()).trimmed();
       if (target.isEmpty()) {
@@ -254,32 +254,32 @@ bool MacroEngine::applySetVariableStep(MacroLocals& locals, const QString& desti
                                        const QString& operation, const std::optional<QString>& sourceId,
                                        qsizetype stepIndex) {
   QString op = operation;
-  if (op != kSetVariableOperationSet && op != kSetVariableOperationIncrement &&
-      op != kSetVariableOperationDecrement && op != kSetVariableOperationCopy) {
-    debugLog(macroStepLabel(stepIndex) + QStringLiteral(" unknown operation \"") + operation +
+  if (op != kEngineSetOpSet && op != kEngineSetOpIncrement &&
+      op != kEngineSetOpDecrement && op != kEngineSetOpCopy) {
+    debugLog(engineSetStepLabel(stepIndex) + QStringLiteral(" unknown operation \"") + operation +
              QStringLiteral("\" (dest=") + destinationId + QStringLiteral("); treating as set"));
-    op = kSetVariableOperationSet;
+    op = kEngineSetOpSet;
   }
   JsonPtr newValue;
-  if (op == kSetVariableOperationCopy) {
+  if (op == kEngineSetOpCopy) {
     const QString source = sourceId.value_or(QString()).trimmed();
     if (source.isEmpty()) {
-      debugLog(macroStepLabel(stepIndex) + QStringLiteral(" copy missing setVariableSourceId (dest=") + destinationId +
+      debugLog(engineSetStepLabel(stepIndex) + QStringLiteral(" copy missing setVariableSourceId (dest=") + destinationId +
                QStringLiteral(")"));
       return false;
     }
     if (!storeHas(source) && !locals.contains(source)) {
-      debugLog(macroStepLabel(stepIndex) + QStringLiteral(" unknown source \"") + source +
+      debugLog(engineSetStepLabel(stepIndex) + QStringLiteral(" unknown source \"") + source +
                QStringLiteral("\" (tried layout then macro context; dest=") + destinationId + QStringLiteral(")"));
       return false;
     }
     newValue = resolveVariableValue(source, locals);
-  } else if (op == kSetVariableOperationSet) {
+  } else if (op == kEngineSetOpSet) {
     newValue = wholeNumberAsInt(value);
   } else {
     const double current = macroNumberOf(resolveVariableValue(destinationId, locals)).value_or(0.0);
     const double amount = macroNumberOf(value).value_or(1.0);
-    const double next = op == kSetVariableOperationIncrement ? current + amount : current - amount;
+    const double next = op == kEngineSetOpIncrement ? current + amount : current - amount;
     newValue = makeJsonPtr(macroWholeNumberAsInt(Json(next)));
   }
   writeVariableValue(destinationId, newValue, locals);

@@ -9,8 +9,8 @@
 namespace brelo::kx7 {
 
 namespace {
-constexpr const char* kRulePattern = "pattern";
-constexpr const char* kRuleJsonPath = "jsonPath";
+constexpr const char* kParserRulePattern = "pattern";
+constexpr const char* kParserRuleJsonPath = "jsonPath";
 }  // namespace
 
 ResponseParser::ResponseParser(std::shared_ptr<VariableManager> variableManager)
@@ -22,8 +22,8 @@ void ResponseParser::parseAndUpdate(const QString& reply, const Json& rules) con
     for (const auto& [key, rule] : rules.items()) {
       if (!rule.is_object()) continue;
       JsonPtr value;
-      const Json* path = recjson::field(rule, kRuleJsonPath);
-      const Json* pattern = recjson::field(rule, kRulePattern);
+      const Json* path = recjson::field(rule, kParserRuleJsonPath);
+      const Json* pattern = recjson::field(rule, kParserRulePattern);
       if (path) {
         value = _extractJsonValue(reply, jsonString(*path));
       } else if (pattern) {

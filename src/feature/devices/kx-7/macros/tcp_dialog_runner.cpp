@@ -17,18 +17,13 @@
 namespace brelo::kx7 {
 
 namespace {
-constexpr const char* kLogPrefix = "TcpDialogRunner: ";
+constexpr const char* kDialogLogPrefix = "TcpDialogRunner: ";
 constexpr int kDialogDefaultPort = 23;
-constexpr qint64 kDefaultResponseWaitMs = 2000;
-constexpr qint64 kDefaultWaitForTimeoutMs = 10000;
-constexpr qint64 kDefaultDialogDelayMs = 1000;
+constexpr qint64 kDialogResponseWaitMs = 2000;
+constexpr qint64 kDialogWaitForTimeoutMs = 10000;
+constexpr qint64 kDialogDelayMs = 1000;
 
-const QString kStepTcpSend = QStringLiteral("tcpSend");
-const QString kStepTcpWaitFor = QStringLiteral("tcpWaitFor");
-const QString kStepTcpCapture = QStringLiteral("tcpCapture");
-const QString kStepTcpDelay = QStringLiteral("tcpDelay");
-
-void dialogLog(const QString& text) { debugLog(QString::fromLatin1(kLogPrefix) + text); }
+void dialogLog(const QString& text) { debugLog(QString::fromLatin1(kDialogLogPrefix) + text); }
 
 std::chrono::milliseconds dialogMs(qint64 ms) { return std::chrono::milliseconds(std::max<qint64>(ms, 0)); }
 }  // namespace
@@ -88,9 +83,8 @@ bool TcpDialogRunner::_isTelnet(const std::optional<QString>& strategy, int port
 bool TcpDialogRunner::_strategyFromParams(int port) const { return _isTelnet(_stringParam("connectionStrategy"), port); }
 
 QCoro::Task<void> TcpDialogRunner::executeStep(MacroStepPtr step) {
-  if (!step) co_return;
+  if (!step || !step->isTcpDialogStep()) co_return;
   const QString type = step->stepType.value_or(QString());
-  if (type != kStepTcpSend && type != kStepTcpWaitFor && type != kStepTcpCapture && type != kStepTcpDelay) co_return;
   m_params = step->parameters && step->parameters->is_object() ? step->parameters : makeJsonPtr(Json::object());
 
   const std::optional<QString> target = _stringParam("target") ? _stringParam("target") : m_options.defaultTarget;
@@ -101,12 +95,12 @@ QCoro::Task<void> TcpDialogRunner::executeStep(MacroStepPtr step) {
   const int port = static_cast<int>(_intParam("port").value_or(m_options.defaultPort.value_or(kDialogDefaultPort)));
   const bool telnet = _strategyFromParams(port);
 
-  if (type == kStepTcpDelay) {
-    const qint64 delay = step->delayMs ? *step->delayMs : _intParam("delayMs").value_or(kDefaultDialogDelayMs);
+  if (step->isTcpDelay()) {
+    const qint64 delay = step->delayMs ? *step->delayMs : _intParam("delayMs").value_or(kDialogDelayMs);
     if (delay > 0) co_await QCoro::sleepFor(dialogMs(delay));
-  } else if (type == kStepTcpWaitFor) {
+  } else if (step->isTcpWaitFor()) {
     co_await _waitFor(*target, port, telnet);
-  } else if (type == kStepTcpSend) {
+  } else if (step->isTcpSend()) {
     co_await _send(*target, port, telnet, step);
   } else {
     co_await _capture(*target, port, telnet);
@@ -139,7 +133,7 @@ QCoro::Task<void> TcpDialogRunner::_send(QString target, int port, bool telnet, 
   }
 
   const std::optional<QString> trigger = _stringParam("reauthTriggerPattern");
-  const qint64 responseWaitMs = _intParam("responseWaitMs").value_or(kDefaultResponseWaitMs);
+  const qint64 responseWaitMs = _intParam("responseWaitMs").value_or(kDialogResponseWaitMs);
   const QString where = target + QLatin1Char(':') + QString::number(port);
   if (telnet) {
     const bool requireReady = exactlyTrue("requireReady");
@@ -164,7 +158,7 @@ QCoro::Task<void> TcpDialogRunner::_waitFor(QString target, int port, bool telne
     dialogLog(QStringLiteral("tcpWaitFor missing pattern"));
     co_return;
   }
-  const qint64 timeoutMs = _intParam("timeoutMs").value_or(kDefaultWaitForTimeoutMs);
+  const qint64 timeoutMs = _intParam("timeoutMs").value_or(kDialogWaitForTimeoutMs);
   const bool require = optionalBool("require").value_or(true);
   const bool stripAnsi = exactlyTrue("stripAnsi");
   bool seen = false;
