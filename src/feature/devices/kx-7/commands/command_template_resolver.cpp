@@ -137,7 +137,7 @@ Json CommandTemplateResolver::_applyIndexOperation(qint64 index, const IndexMapp
     case IndexOperationType::expression: {
       if (!mapping.expression) return plain;
       QString expr = *mapping.expression;
-      expr.replace(QLatin1String("index"), QString::number(index));
+      expr.replace(QLatin1String("index"), numberText(index));
       try {
         return numberJson(_evaluateSimpleExpression(expr));
       } catch (const std::exception&) {

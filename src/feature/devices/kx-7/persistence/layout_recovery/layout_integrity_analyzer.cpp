@@ -104,22 +104,27 @@ class IntegrityRun {
 
   // ---- pass 3 ----
 
+  // The three reference checks of a component differ only in the set, the
+  // word of the message, the category and the field that takes the id.
+  void checkRef(const QSet<QString>& known, const char* word, Category category,
+                std::optional<QString> LayoutIssueFields::*field, const std::optional<QString>& id,
+                const QString& label) {
+    if (!analyzerHasText(id) || known.contains(*id)) return;
+    LayoutIssueFields fields{.pageId = m_pageId, .componentId = m_component->id};
+    fields.*field = id;
+    add(category, componentMessage(label, word, *id), std::move(fields));
+  }
+
   void checkCmd(const std::optional<QString>& id, const QString& label) {
-    if (!analyzerHasText(id) || m_commands.contains(*id)) return;
-    add(Category::missingCommand, componentMessage(label, "command", *id),
-        {.pageId = m_pageId, .componentId = m_component->id, .commandId = id});
+    checkRef(m_commands, "command", Category::missingCommand, &LayoutIssueFields::commandId, id, label);
   }
 
   void checkMacro(const std::optional<QString>& id, const QString& label) {
-    if (!analyzerHasText(id) || m_macros.contains(*id)) return;
-    add(Category::missingMacro, componentMessage(label, "macro", *id),
-        {.pageId = m_pageId, .componentId = m_component->id, .macroId = id});
+    checkRef(m_macros, "macro", Category::missingMacro, &LayoutIssueFields::macroId, id, label);
   }
 
   void checkVar(const std::optional<QString>& id, const QString& label) {
-    if (!analyzerHasText(id) || m_variables.contains(*id)) return;
-    add(Category::missingVariable, componentMessage(label, "variable", *id),
-        {.pageId = m_pageId, .componentId = m_component->id, .variableId = id});
+    checkRef(m_variables, "variable", Category::missingVariable, &LayoutIssueFields::variableId, id, label);
   }
 
   void checkPage(const std::optional<QString>& id, const QString& message) {
