@@ -157,7 +157,7 @@ std::unique_ptr<PersistentConnectionPool::Entry> PersistentConnectionPool::makeE
   entry->host = host;
   entry->port = port;
   entry->socket = socket;
-  entry->lastActivity = QDateTime::currentDateTime();
+  entry->lastActivity = QDateTime::currentDateTimeUtc();
   if (withTelnetFilter) entry->filter = std::make_unique<TelnetFilter>();
   Entry* e = entry.get();
   const QString key = entry->key;
@@ -191,7 +191,7 @@ void PersistentConnectionPool::handlePeerClosed(const QString& key, QTcpSocket* 
 QTcpSocket* PersistentConnectionPool::store(std::unique_ptr<Entry> entry) {
   if (Entry* existing = find(entry->host, entry->port)) return existing->socket;
   if (!entry->socket || entry->socket->state() != QAbstractSocket::ConnectedState) return nullptr;
-  entry->lastActivity = QDateTime::currentDateTime();
+  entry->lastActivity = QDateTime::currentDateTimeUtc();
   QTcpSocket* socket = entry->socket;
   m_connections.push_back(std::move(entry));
   startKeepaliveTimer();
@@ -221,7 +221,7 @@ void PersistentConnectionPool::dropAfterFailure(const QString& host, int port) {
 }
 
 void PersistentConnectionPool::touch(const QString& host, int port) {
-  if (Entry* e = find(host, port)) e->lastActivity = QDateTime::currentDateTime();
+  if (Entry* e = find(host, port)) e->lastActivity = QDateTime::currentDateTimeUtc();
 }
 
 QCoro::Task<bool> PersistentConnectionPool::writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes,
@@ -283,7 +283,7 @@ void PersistentConnectionPool::startKeepaliveTimer() {
   if (m_keepaliveTimer) return;
   m_keepaliveTimer = new QTimer(this);
   m_keepaliveTimer->setInterval(m_timings.sweepInterval);
-  connect(m_keepaliveTimer, &QTimer::timeout, this, [this] { runIdleSweep(QDateTime::currentDateTime()); });
+  connect(m_keepaliveTimer, &QTimer::timeout, this, [this] { runIdleSweep(QDateTime::currentDateTimeUtc()); });
   m_keepaliveTimer->start();
 }
 

@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/connections/tcp_transport_profile.h"
 
+#include <unordered_map>
+
 #include <QStringList>
 
 #include "common/debug_log.h"
@@ -428,17 +430,39 @@ TcpTransportProfile TcpTransportProfile::forPreset(TcpPreset preset) {
   return p;
 }
 
+namespace {
+// The profile text of a command is read on every send (and again for the
+// pause after it); the reading of one text is kept, since it only depends on
+// the text.
+struct ParsedProfileText {
+  std::optional<TcpTransportProfile> profile;  // none: the text is not an object
+  std::optional<QString> error;
+};
+
+const ParsedProfileText& parsedProfileText(const QString& text) {
+  static std::unordered_map<QString, ParsedProfileText> cache;
+  constexpr std::size_t kMaxCachedProfiles = 512;
+  if (auto it = cache.find(text); it != cache.end()) return it->second;
+  if (cache.size() >= kMaxCachedProfiles) cache.clear();
+  ParsedProfileText parsed;
+  try {
+    const Json decoded = jsonDecode(text);
+    if (decoded.is_object()) parsed.profile = TcpTransportProfile::fromJson(decoded);
+  } catch (const std::exception& e) {
+    parsed.error = QString::fromUtf8(e.what());
+  }
+  return cache.emplace(text, std::move(parsed)).first->second;
+}
+}  // namespace
+
 TcpTransportProfile TcpTransportProfile::fromCommand(const LayoutCommand& command, std::optional<qint64> defaultPort) {
   const TcpPreset start = layoutCommandTcpPreset(command).value_or(inferTcpPreset(command, defaultPort));
   TcpTransportProfile p = forPreset(start).merge(profileFromFlatCommand(command, defaultPort));
 
   if (const auto text = layoutCommandTcpTransportProfileJson(command); text && !text->trimmed().isEmpty()) {
-    try {
-      const Json decoded = jsonDecode(*text);
-      if (decoded.is_object()) p = p.merge(fromJson(decoded));
-    } catch (const std::exception& e) {
-      debugLog(QLatin1String(kLogInvalidJson) + QString::fromUtf8(e.what()));
-    }
+    const ParsedProfileText& parsed = parsedProfileText(*text);
+    if (parsed.error) debugLog(QLatin1String(kLogInvalidJson) + *parsed.error);
+    else if (parsed.profile) p = p.merge(*parsed.profile);
   }
   if (const auto encoding = layoutCommandTcpEncoding(command); encoding && *encoding != p.send.encoding) {
     p.send.encoding = *encoding;

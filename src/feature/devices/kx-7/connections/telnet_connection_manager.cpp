@@ -68,7 +68,7 @@ QCoro::Task<QPointer<QTcpSocket>> TelnetConnectionManager::getConnection(
     if (!guard || guard->state() != QAbstractSocket::ConnectedState) break;
     if (!entry->filter->hasReceived()) continue;
     const auto& last = entry->filter->lastNegotiationAt();
-    if (!last || last->msecsTo(QDateTime::currentDateTime()) >= t.settleQuiet.count()) break;
+    if (!last || last->msecsTo(QDateTime::currentDateTimeUtc()) >= t.settleQuiet.count()) break;
   }
 
   if (waitReady) {
