@@ -48,7 +48,7 @@ HeaderList headersFromJson(const JsonPtr& headers) {
   HeaderList out;
   if (!headers || !headers->is_object()) return out;
   for (auto it = headers->begin(); it != headers->end(); ++it)
-    out.append({QString::fromStdString(it.key()), jsonValueText(it.value())});
+    out.append({QString::fromStdString(it.key()), valueText(it.value())});
   return out;
 }
 

@@ -104,4 +104,9 @@ struct LayoutRecoveryFocusTarget {
   QString componentId;
 };
 
+// The leading issue of a layout that only the lenient reader could read
+// (both the load with outcome and deserializeStrictThenLenient write it).
+inline constexpr const char* kStrictValidationFailedMessage =
+    "Layout did not pass strict validation (%1). Recovered a partial layout where possible.";
+
 }  // namespace brelo::kx7

@@ -21,8 +21,6 @@ namespace lenient_keys = LayoutModelKeys;
 constexpr const char* kLenientDefaultPageName = "Page";
 
 constexpr const char* kLenientStrictFailedLog = "deserializeStrictThenLenient: strict failed, recovering: ";
-constexpr const char* kLenientStrictFailedMessage =
-    "Layout did not pass strict validation (%1). Recovered a partial layout where possible.";
 constexpr const char* kLenientAllPagesFailed =
     "lenient deserializer: all %1 page entries failed to load; refusing to fabricate a replacement layout";
 constexpr const char* kLenientSkippedPage = "Skipped a page that failed to load: ";
@@ -258,7 +256,7 @@ std::unique_ptr<LayoutModel> deserializeStrictThenLenient(const Json& json, Layo
   LayoutIssueList local;
   auto model = layoutModelFromJsonLenient(json, local);
   local.push_front(LayoutIssue::parse(LayoutIssueCategory::parseError,
-                                      QString::fromLatin1(kLenientStrictFailedMessage).arg(error), {.detail = error}));
+                                      QString::fromLatin1(kStrictValidationFailedMessage).arg(error), {.detail = error}));
   if (issues) issues->append(local);
   return model;
 }

@@ -27,8 +27,6 @@ struct LayoutLoadOutcome {
 
 // The messages of the issues a load makes.
 inline constexpr const char* kStoredLayoutNotJsonMessage = "Stored layout is not valid JSON: ";
-inline constexpr const char* kStrictValidationFailedMessage =
-    "Layout did not pass strict validation (%1). Recovered a partial layout where possible.";
 inline constexpr const char* kNoPagesRecoveredMessage =
     "Could not recover any pages from the stored layout. Original data was preserved for recovery.";
 inline constexpr const char* kUnexpectedLoadErrorMessage = "Unexpected error loading layout: ";
