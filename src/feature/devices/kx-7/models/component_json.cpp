@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 
 namespace brelo::component_json {
@@ -157,10 +158,7 @@ std::optional<double> parseRealText(const QString& text) {
   return d;
 }
 
-QString textForm(const Json& value) {
-  if (value.is_string()) return jsonString(value);
-  return QString::fromStdString(value.dump());
-}
+QString textForm(const Json& value) { return kx7::valueText(value); }
 
 JsonValue safeCastMap(const Json* value) {
   if (!value || !value->is_object()) return JsonValue();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
 
 namespace brelo::kx7 {
@@ -110,10 +111,7 @@ QStringList requireTextList(const Json& value, const char* key, const char* reco
   return out;
 }
 
-QString textForm(const Json& v) {
-  if (v.is_string()) return jsonString(v);
-  return QString::fromStdString(v.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString textForm(const Json& v) { return valueText(v); }
 
 Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(nullptr); }
 Json intOrNull(const std::optional<qint64>& v) { return v ? Json(static_cast<std::int64_t>(*v)) : Json(nullptr); }

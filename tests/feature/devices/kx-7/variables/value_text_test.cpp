@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/models/command.h"
 
 namespace brelo::kx7 {
 namespace {
@@ -106,6 +107,26 @@ TEST(NumberText, ParsesDecimalTextsOnly) {
     if (!n) continue;
     EXPECT_EQ(n->isInt, c.isInt) << c.text;
     EXPECT_DOUBLE_EQ(n->toDouble(), c.value) << c.text;
+  }
+}
+
+// The layout records turn values into text by the same rule (override maps,
+// texts read from JSON).
+TEST(ValueText, LayoutRecordsUseTheSameRule) {
+  LayoutCommand::CustomArgs args;
+  args.id = QStringLiteral("c1");
+  const LayoutCommandPtr base = LayoutCommand::custom(args);
+  struct Case {
+    Json value;
+    const char* text;
+  };
+  const Case cases[] = {{Json(5.0), "5.0"}, {Json(1e16), "10000000000000000.0"}, {Json(12), "12"},
+                        {Json::parse("[1, 2.5]"), "[1, 2.5]"}, {Json(true), "true"}};
+  for (const Case& c : cases) {
+    const LayoutCommandPtr changed = LayoutCommand::applyOverrides(base, Json{{"target", c.value}});
+    ASSERT_TRUE(changed->target);
+    EXPECT_EQ(*changed->target, QString::fromLatin1(c.text));
+    EXPECT_EQ(*changed->target, valueText(c.value));
   }
 }
 
