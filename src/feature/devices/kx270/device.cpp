@@ -10,6 +10,7 @@
 #include "common/socket_support.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx270 {
 
@@ -73,11 +74,7 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = record;
   if (!record.username || !record.password) throw std::invalid_argument("KX270 login: the record has no user name or password");
-  Json switches = Json::array();
-  if (settings().contains("options") && settings()["options"].is_object()) {
-    const Json& options = settings()["options"];
-    if (options.contains("switches") && options["switches"].is_array()) switches = options["switches"];
-  }
+  const Json switches = switchListOf(settings());
   int attempts = 0;
   int successes = 0;
   for (const Json& entry : switches) {

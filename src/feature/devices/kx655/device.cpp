@@ -100,11 +100,7 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = record;
   if (!record.username || !record.password) throw std::invalid_argument("KX655 login: the record has no user name or password");
-  Json switches = Json::array();
-  if (settings().contains("options") && settings()["options"].is_object()) {
-    const Json& options = settings()["options"];
-    if (options.contains("switches") && options["switches"].is_array()) switches = options["switches"];
-  }
+  const Json switches = switchListOf(settings());
   int attempts = 0;
   int successes = 0;
   for (const Json& entry : switches) {
@@ -122,6 +118,11 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   }
   if (attempts == 0) co_return co_await loginToAddress(record.ipaddr, *record.username, *record.password, ownAddressPause);
   co_return successes > 0 ? ConnResult::success : ConnResult::failed;
+}
+
+QCoro::Task<int> Device::logout() {
+  if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
+  co_return co_await logoutSwitchList(switchListOf(settings()));
 }
 
 }  // namespace brelo::kx655

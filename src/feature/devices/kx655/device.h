@@ -1,17 +1,18 @@
 #pragma once
 // KX-655 multi-unit AV network switch: the driver as far as the login dispatch, the page lifecycle
 // and the user lock need it. It logs in to each switch of its switch list over the switches' CGI
-// web API (RSA-encrypted password); polling, parsing and writes are still to come.
+// web API (RSA-encrypted password); it logs out of them the same way. Polling, parsing and writes are still to come.
 #include <chrono>
 
 #include "common/device_driver.h"
+#include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx655 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX655"};
 
 namespace paths {
-inline constexpr const char* kLogout = "/cgi/set.cgi?cmd=home_logout";
+inline constexpr const char* kLogout = kSwitchLogoutPath;
 inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
 inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
 inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=hdmi_hdmiportVlan";
@@ -37,6 +38,9 @@ class Device : public DeviceDriver {
   // Takes the modulus of a "home_login" answer; false when it has no "data".
   bool setStatusInfo(const Json& reply);
   void setToken0(const QString& user, const QString& password);
+  // Ends the session on every usable switch: 1 all done, otherwise 0 or -1
+  // from the last that failed.
+  QCoro::Task<int> logout();
 
   QString modulus;
   QString exponent = QStringLiteral("10001");

@@ -18,12 +18,6 @@ QString kx734Url(const QString& address, const char* path) {
 
 bool kx734Skipped(const QString& address) { return address.isEmpty() || address == QLatin1String(kDemoAddress); }
 
-Json kx734Switches(const Json& settings) {
-  if (!settings.contains("options") || !settings["options"].is_object()) return Json::array();
-  const Json& options = settings["options"];
-  return options.contains("switches") && options["switches"].is_array() ? options["switches"] : Json::array();
-}
-
 QString kx734Text(const Json& entry, const char* key) {
   return entry.is_object() && entry.contains(key) ? jsonValueText(entry[key]) : QString();
 }
@@ -101,7 +95,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (!record.username || !record.password) throw std::invalid_argument("KX734 login: the record has no user name or password");
   int attempts = 0;
   int successes = 0;
-  for (const Json& entry : kx734Switches(settings())) {
+  for (const Json& entry : switchListOf(settings())) {
     const QString address = kx734Text(entry, "ipaddr");
     if (kx734Skipped(address)) continue;
     ++attempts;
@@ -122,31 +116,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 
 QCoro::Task<int> Device::logout() {
   if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
-  int result = 1;
-  for (const Json& entry : kx734Switches(settings())) {
-    const QString id = kx734Text(entry, "switchId");
-    const QString address = kx734Text(entry, "ipaddr");
-    if (kx734Skipped(address)) {
-      debugLog(QStringLiteral("Skipping logout for switch ") + id + QStringLiteral(" (demo mode or invalid IP)"));
-      continue;
-    }
-    debugLog(QStringLiteral("Logging out from switch ") + id + QStringLiteral(" at ") + address);
-    try {
-      const HttpResponse response = co_await SharedHttpService::get(kx734Url(address, paths::kLogout));
-      if (response.statusCode == 200) {
-        debugLog(QStringLiteral("Successfully logged out from switch ") + id);
-      } else {
-        debugLog(QStringLiteral("Failed to logout from switch ") + id + QStringLiteral(" (status: ") +
-                 QString::number(response.statusCode) + QStringLiteral(")"));
-        result = 0;
-      }
-    } catch (const std::exception& e) {
-      debugLog(QStringLiteral("Error logging out from switch ") + id + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-      result = -1;
-    }
-  }
-  debugLog(QStringLiteral("Logout process completed for all switches"));
-  co_return result;
+  co_return co_await logoutSwitchList(switchListOf(settings()));
 }
 
 }  // namespace brelo::kx734

@@ -6,13 +6,14 @@
 
 #include "common/command_queue.h"
 #include "common/device_driver.h"
+#include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx734 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX734"};
 
 namespace paths {
-inline constexpr const char* kLogout = "/cgi/set.cgi?cmd=home_logout";
+inline constexpr const char* kLogout = kSwitchLogoutPath;
 inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
 inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
 inline constexpr const char* kVlanMembership = "/cgi/get.cgi?cmd=vlan_membership";

@@ -132,3 +132,28 @@ TEST(Kx655Login, MissingCredentialsOrUnusableModulusRaise) {
   EXPECT_EQ(fake.logins, 0);  // no password sent
   EXPECT_ANY_THROW(test::run(device.login(record655(std::nullopt))));
 }
+
+TEST(Kx655Login, LogoutOfEachUsableSwitch) {
+  Fake655 first("127.0.65.1");
+  Fake655 second("127.0.65.2");
+  first.logoutStatus = 404;
+  ASSERT_TRUE(first.http.listen());
+  ASSERT_TRUE(second.http.listen());
+  kx655::Device device;
+  device.item = record655();
+  device.settings()["options"]["switches"] =
+      Json::array({switchEntry(1, "127.0.65.1"), switchEntry(2, "999.999.999.999"), switchEntry(3, "127.0.65.2")});
+  DebugLog::clearRecent();
+  EXPECT_EQ(test::run(device.logout()), 0);
+  EXPECT_TRUE(DebugLog::contains("Failed to logout from switch 1 (status: 404)"));
+  EXPECT_TRUE(DebugLog::contains("Skipping logout for switch 2 (demo mode or invalid IP)"));
+  EXPECT_TRUE(DebugLog::contains("Successfully logged out from switch 3"));
+  ASSERT_EQ(second.http.requestCount(), 1);
+  EXPECT_EQ(second.http.requests()[0].method, "GET");
+
+  first.logoutStatus = 200;
+  EXPECT_EQ(test::run(device.logout()), 1);
+  device.item.ipaddr = "999.999.999.999";
+  EXPECT_EQ(test::run(device.logout()), 1);
+  EXPECT_EQ(second.http.requestCount(), 2);  // the demo record sends nothing
+}
