@@ -9,6 +9,8 @@
 
 namespace brelo::kx305 {
 
+bool kx305GreetingSeen(const QByteArray& received) { return looksLikeLogin(QString::fromLatin1(received)); }
+
 Device::Device() = default;
 Device::~Device() = default;
 
@@ -23,9 +25,8 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (m_session && m_session->state() == QAbstractSocket::ConnectedState) co_return ConnResult::success;
   if (!m_reconnectEnabled) co_return ConnResult::failed;
   const LoginOptions options = loginOptions();
-  net::GreetingResult greeting = co_await net::awaitGreeting(
-      record.ipaddr, options.port, options.wait,
-      [](const QByteArray& received) { return looksLikeLogin(QString::fromLatin1(received)); });
+  const std::function<bool(const QByteArray&)> isGreeting = &kx305GreetingSeen;
+  net::GreetingResult greeting = co_await net::awaitGreeting(record.ipaddr, options.port, options.wait, isGreeting);
   if (!greeting.greeted) {
     debugLog("KX305 login completer timed out");
     m_reconnectEnabled = false;

@@ -8,6 +8,8 @@
 
 namespace brelo::kx436 {
 
+bool kx436BannerSeen(const QByteArray& received) { return !received.trimmed().isEmpty(); }
+
 Device::Device() = default;
 Device::~Device() = default;
 
@@ -21,9 +23,8 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::success;
   const LoginOptions options = loginOptions();
   // Any text the controller sends first is its welcome banner.
-  net::GreetingResult greeting = co_await net::awaitGreeting(
-      record.ipaddr, options.port, options.wait,
-      [](const QByteArray& received) { return !received.trimmed().isEmpty(); });
+  const std::function<bool(const QByteArray&)> isGreeting = &kx436BannerSeen;
+  net::GreetingResult greeting = co_await net::awaitGreeting(record.ipaddr, options.port, options.wait, isGreeting);
   if (!greeting.greeted) {
     debugLog("KX436 login: no welcome banner from " + record.ipaddr);
     co_return ConnResult::failed;

@@ -17,6 +17,8 @@
 #include "feature/devices/kx-7/commands/command_executor_transports.h"
 #include "feature/devices/kx-7/commands/udp_framing.h"
 #include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx-7/variables/variable_manager.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/hub/remote_send_service.h"
 
@@ -27,10 +29,8 @@ CommandExecutor::ReauthCommandRunner CommandExecutor::reauthCommandRunner;
 std::shared_ptr<VariableManager> CommandExecutor::liveVariables;
 std::optional<int> CommandExecutor::activeLayoutDeviceId;
 
-namespace {
-
-constexpr int kReauthAttemptLimit = 3;
-constexpr int kRemoteSendWorkers = 4;
+// Named, not anonymous: its types live in the frames of public coroutines.
+namespace command_queue_detail {
 
 // The queue's refusal of a command without a target: its text is the bare message.
 class QueueRejection : public CommandFailure {
@@ -105,6 +105,18 @@ struct ExecutorState {
   // Bumped by a reset so that a loop still waiting from before stops.
   quint64 generation = 0;
 };
+
+}  // namespace command_queue_detail
+
+namespace {
+
+using command_queue_detail::CommandCompletion;
+using command_queue_detail::ExecutorState;
+using command_queue_detail::QueueItem;
+using command_queue_detail::QueueRejection;
+
+constexpr int kReauthAttemptLimit = 3;
+constexpr int kRemoteSendWorkers = 4;
 
 ExecutorState& executorState() {
   static ExecutorState s;
@@ -215,7 +227,8 @@ QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, in
       debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for TCP/telnet %1:%2").arg(host).arg(port));
       co_return false;
     }
-    if (c.connectionStrategy == ConnectionStrategy::httpManaged) co_return true;  // the endpoint keeps its cookies
+    // The endpoint keeps its cookies (managed is the default of HTTP commands).
+    if (c.connectionStrategy.value_or(ConnectionStrategy::httpManaged) == ConnectionStrategy::httpManaged) co_return true;
     debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for %1:%2").arg(host).arg(port));
     co_return false;
   }
@@ -403,7 +416,7 @@ QCoro::Task<void> applyTcpResponseCapture(TcpProfileFacts profile, QString host,
   if (profile.stripAnsi) buffer = stripAnsiEscapes(buffer);
   const std::optional<QString> value = applyTcpCapture(buffer, profile.capturePattern.isEmpty() ? std::nullopt : std::optional<QString>(profile.capturePattern));
   const auto store = CommandExecutor::liveVariables;  // may be replaced while we waited
-  if (value && store) transports.setVariableValue(*store, profile.captureVariableId, Json(*value));
+  if (value && store) store->setVariableValue(profile.captureVariableId, Json(*value));
 }
 
 QCoro::Task<QString> executeTcp(LayoutCommandPtr command, QString host, int port) {
@@ -433,14 +446,14 @@ std::optional<int> remoteIntParameter(const Json& parameters, const char* key) {
   if (it == parameters.end() || it->is_null()) return std::nullopt;
   if (it->is_number_integer()) return it->get<int>();
   bool ok = false;
-  const int v = jsonValueText(*it).trimmed().toInt(&ok);
+  const int v = valueText(*it).trimmed().toInt(&ok);
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 
 std::optional<QString> remoteTextParameter(const Json& parameters, const char* key) {
   auto it = parameters.find(key);
   if (it == parameters.end() || it->is_null()) return std::nullopt;
-  return jsonValueText(*it);
+  return valueText(*it);
 }
 
 QCoro::Task<QString> executeRemote(LayoutCommandPtr command) {
@@ -527,13 +540,16 @@ Json CommandExecutor::executionState(int deviceId, const QString& host) {
 std::optional<Json> CommandExecutor::liveVariableValue(const QString& variableId) {
   const auto store = liveVariables;
   if (!store) return std::nullopt;
-  return CommandExecutorTransports::current().variableValue(*store, variableId);
+  if (!store->contains(variableId)) return std::nullopt;
+  const JsonPtr value = store->getVariableValue(variableId);
+  return value ? *value : Json(nullptr);
 }
 
 bool CommandExecutor::setLiveVariableValue(const QString& variableId, const Json& value) {
   const auto store = liveVariables;
-  if (!store) return false;
-  return CommandExecutorTransports::current().setVariableValue(*store, variableId, value);
+  if (!store || !store->contains(variableId)) return false;
+  store->setVariableValue(variableId, value);
+  return true;
 }
 
 void CommandExecutor::resetForTests() {

@@ -8,6 +8,8 @@
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
 #include "feature/devices/kx-7/commands/command_executor_transports.h"
+#include "feature/devices/kx-7/commands/curl_parser.h"
+#include "feature/devices/kx-7/utils/value_text.h"
 
 namespace brelo::kx7::command_http {
 
@@ -19,31 +21,11 @@ QString methodUpper(HttpMethod method) {
 
 bool methodCarriesBody(HttpMethod m) { return m == HttpMethod::post || m == HttpMethod::put || m == HttpMethod::patch; }
 
-HttpAnswerKind answerKindFor(const QString& responseType) {
+HttpResponseKind answerKindFor(const QString& responseType) {
   const QString t = responseType.trimmed().toLower();
-  if (t == QLatin1String("plain") || t == QLatin1String("text") || t == QLatin1String("html"))
-    return HttpAnswerKind::plainText;
-  if (t == QLatin1String("bytes") || t == QLatin1String("binary")) return HttpAnswerKind::bytes;
-  if (t == QLatin1String("json")) return HttpAnswerKind::json;
-  return HttpAnswerKind::plainText;
-}
-
-// A decoded value in the compact form of result texts: {key: value, ...},
-// [a, b], strings without quotes. (Number-to-text: the shared helper's rule.)
-QString httpAnswerValueText(const Json& v) {
-  if (v.is_object()) {
-    QStringList parts;
-    for (auto it = v.begin(); it != v.end(); ++it)
-      parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + httpAnswerValueText(it.value());
-    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-  }
-  if (v.is_array()) {
-    QStringList parts;
-    for (const Json& e : v) parts << httpAnswerValueText(e);
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-  }
-  if (v.is_string()) return jsonString(v);
-  return QString::fromStdString(v.dump());
+  if (t == QLatin1String("bytes") || t == QLatin1String("binary")) return HttpResponseKind::bytes;
+  if (t == QLatin1String("json")) return HttpResponseKind::json;
+  return HttpResponseKind::plain;
 }
 
 // The answer body as the client hands it over: a JSON answer of a JSON
@@ -53,13 +35,14 @@ struct AnswerBody {
   QString text;
 };
 
-AnswerBody answerBody(const HttpResponse& answer) {
+AnswerBody answerBody(const ManagedHttpResponse& answer) {
   AnswerBody out;
+  if (answer.json) out.decoded = *answer.json;
   out.text = answer.isBytes ? QString::fromUtf8(answer.bytes) : answer.text;
   return out;
 }
 
-QString bodyText(const AnswerBody& body) { return body.decoded ? httpAnswerValueText(*body.decoded) : body.text; }
+QString bodyText(const AnswerBody& body) { return body.decoded ? valueText(*body.decoded) : body.text; }
 
 HeaderList headersFromJson(const JsonPtr& headers) {
   HeaderList out;
@@ -86,6 +69,10 @@ QString payloadText(const LayoutCommand& c) {
 int defaultPortOfScheme(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
 
 bool isAuthStatus(int status) { return status == 401 || status == 403; }
+
+// A payload for the log: credential-like values hidden, also a leading one
+// ("password=..." without a "?" in front), since login commands carry them.
+QString payloadForLog(const QString& payload) { return redactUrlForLog(QLatin1Char('?') + payload).mid(1); }
 
 HttpCommandRequest baseRequest(const LayoutCommand& c, const QString& method, const QString& url,
                                const HeaderList& headers, const std::optional<QString>& body, const QString& host,
@@ -118,7 +105,7 @@ QCoro::Task<void> httpOneshotRun(HttpCommandRequest request, QString logPrefix) 
 QCoro::Task<QString> httpAwaitAnswer(HttpCommandRequest request, HttpMethod method, QString responseType,
                                      std::optional<QString> triggerPattern, QString authHost, int authPort,
                                      QString triggerLog) {
-  std::optional<HttpResponse> answer;
+  std::optional<ManagedHttpResponse> answer;
   try {
     const auto sender = CommandExecutorTransports::current().sendHttp;
     answer = co_await sender(request);
@@ -151,9 +138,8 @@ QCoro::Task<QString> executeAdvancedHttpRequest(LayoutCommandPtr command, QStrin
   QString result;
   try {
     FetchRequest parsed;
-    auto& transports = CommandExecutorTransports::current();
-    if (transports.isCurlRequest && transports.isCurlRequest(text)) {
-      const std::optional<ParsedCurlRequest> curl = transports.parseCurlRequest(text);
+    if (isCurlRequest(text)) {
+      const std::optional<CurlParseResult> curl = parseCurlRequest(text);
       if (!curl) throw CommandError(QStringLiteral("Invalid curl request: Could not parse"));
       parsed.url = curl->url;
       parsed.method = parseHttpMethod(curl->method);
@@ -284,7 +270,7 @@ bool matchesReauthTrigger(const QString& body, const QString& pattern) {
   return re.match(body).hasMatch();
 }
 
-QString parseHttpResponse(const HttpResponse& answer, const QString& responseType, HttpMethod method) {
+QString parseHttpResponse(const ManagedHttpResponse& answer, const QString& responseType, HttpMethod method) {
   const int status = answer.statusCode;
   const QString prefix = QStringLiteral("HTTP %1 response (%2): ").arg(methodUpper(method)).arg(status);
   const QString type = responseType.toLower();
@@ -298,9 +284,9 @@ QString parseHttpResponse(const HttpResponse& answer, const QString& responseTyp
     return prefix + text.left(200) + QStringLiteral("...");
   }
   if (type == QLatin1String("json")) {
-    if (body.decoded) return prefix + httpAnswerValueText(*body.decoded);
+    if (body.decoded) return prefix + valueText(*body.decoded);
     try {
-      return prefix + httpAnswerValueText(jsonDecode(body.text));
+      return prefix + valueText(jsonDecode(body.text));
     } catch (const JsonError&) {
       if (body.text.trimmed().startsWith(QLatin1Char('<')))
         return prefix + QStringLiteral("Received HTML instead of JSON (%1 chars)").arg(body.text.size());
@@ -334,7 +320,7 @@ RegularTarget regularHttpTarget(const LayoutCommand& c, const QString& host, int
   debugLog(QStringLiteral("CommandExecutor: Building URL from IP/port/payload: %1:%2/%3")
                .arg(host)
                .arg(port)
-               .arg(redactUrlForLog(payload)));
+               .arg(payloadForLog(payload)));
   out.connectionHost = host;
   out.connectionPort = port;
   return out;
@@ -355,7 +341,7 @@ QCoro::Task<QString> executeHttp(LayoutCommandPtr command, QString host, int giv
       debugLog(QStringLiteral("CommandExecutor: Using regular HTTP path"));
       debugLog(QStringLiteral("CommandExecutor: Regular HTTP - target=%1, payload=%2")
                    .arg(redactUrlForLog(c.target.value_or(host)),
-                        c.payloadString ? redactUrlForLog(*c.payloadString) : QStringLiteral("null")));
+                        c.payloadString ? payloadForLog(*c.payloadString) : QStringLiteral("null")));
       const int port = c.port ? int(*c.port) : givenPort;
       const RegularTarget target = regularHttpTarget(c, host, port);
       HeaderList headers = headersFromJson(c.httpHeaders);

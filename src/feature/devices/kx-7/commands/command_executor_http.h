@@ -10,7 +10,7 @@
 #include <QCoroTask>
 
 #include "feature/devices/kx-7/models/command.h"
-#include "services/shared_http_service.h"
+#include "feature/devices/kx-7/connections/managed_http_client.h"
 
 namespace brelo::kx7::command_http {
 
@@ -35,7 +35,7 @@ HeaderList normalizeHeaders(const HeaderList& headers);
 // Raises CommandError "Invalid fetch request: Could not parse URL".
 FetchRequest parseFetchRequest(const QString& text);
 std::optional<QString> extractFetchBody(const QString& text);
-QString parseHttpResponse(const HttpResponse& answer, const QString& responseType, HttpMethod method);
+QString parseHttpResponse(const ManagedHttpResponse& answer, const QString& responseType, HttpMethod method);
 bool matchesReauthTrigger(const QString& body, const QString& pattern);
 // The URL of the regular form and its managed endpoint.
 struct RegularTarget {

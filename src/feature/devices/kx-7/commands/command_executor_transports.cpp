@@ -2,14 +2,10 @@
 
 #include <memory>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QCoroNetworkReply>
-
 #include "common/json.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/connections/tcp_transport_profile.h"
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 
@@ -41,36 +37,19 @@ PersistentConnectionPool& transportsPool(bool telnet) {
   return ConnectionManager::shared();
 }
 
-std::shared_ptr<QNetworkAccessManager> transportsHttpClient() {
-  static std::shared_ptr<QNetworkAccessManager> client = std::make_shared<QNetworkAccessManager>();
-  return client;
-}
-
-QCoro::Task<HttpResponse> transportsSendHttp(HttpCommandRequest request) {
-  const auto client = transportsHttpClient();
-  QNetworkRequest req{QUrl(request.url)};
-  for (const auto& [name, value] : request.headers) req.setRawHeader(name.toUtf8(), value.toUtf8());
-  req.setTransferTimeout(int(request.timeout.count()));
-  if (request.followRedirects) {
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(request.maxRedirects);
-  } else {
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  }
-  std::unique_ptr<QNetworkReply> reply(
-      client->sendCustomRequest(req, request.method.toUtf8(), request.body.value_or(QByteArray())));
-  co_await qCoro(reply.get()).waitForFinished();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) {
-    const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
-    throw HttpError(timedOut ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionError, request.method,
-                    request.url, reply->errorString());
-  }
-  HttpResponse answer = SharedHttpService::readResponse(reply.get(), request.answerKind == HttpAnswerKind::bytes);
-  if (answer.statusCode >= 500)
-    throw HttpError(HttpErrorKind::badResponse, request.method, request.url,
-                    QStringLiteral("status %1").arg(answer.statusCode), answer);
-  co_return answer;
+QCoro::Task<ManagedHttpResponse> transportsSendHttp(HttpCommandRequest request) {
+  const std::shared_ptr<ManagedHttpClient> client =
+      co_await HttpConnectionManager::instance().getOrCreateConnection(request.connectionHost, request.connectionPort);
+  if (!client)
+    throw HttpError(HttpErrorKind::unknown, request.method, request.url, QStringLiteral("No HTTP client for the endpoint"));
+  ManagedHttpRequestOptions options;
+  options.headers = request.headers;
+  options.sendTimeout = request.timeout;
+  options.receiveTimeout = request.timeout;
+  options.followRedirects = request.followRedirects;
+  options.maxRedirects = request.maxRedirects;
+  options.responseKind = request.answerKind;
+  co_return co_await client->request(request.method, request.url, request.body, options);
 }
 
 }  // namespace
@@ -90,10 +69,6 @@ CommandExecutorTransports CommandExecutorTransports::defaults() {
   };
   t.httpReauthMacroId = [](const QString&, int) { return std::optional<QString>(); };
   t.sendHttp = transportsSendHttp;
-  t.isCurlRequest = [](const QString&) { return false; };
-  t.parseCurlRequest = [](const QString&) { return std::optional<ParsedCurlRequest>(); };
-  t.variableValue = [](VariableManager&, const QString&) { return std::optional<Json>(); };
-  t.setVariableValue = [](VariableManager&, const QString&, const Json&) { return false; };
   return t;
 }
 

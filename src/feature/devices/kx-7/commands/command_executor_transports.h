@@ -1,6 +1,6 @@
 #pragma once
 // The lower layers the command queue talks to (TCP/Telnet profile and
-// connection pools, the managed HTTP endpoints, the live variable store),
+// connection pools, the managed HTTP endpoints),
 // behind one replaceable set of functions so that the queue's own rules are
 // tested against stand-ins and the transports against their loopback fakes.
 #include <chrono>
@@ -8,18 +8,15 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QCoroTask>
 
 #include "common/json_fwd.h"
 #include "feature/devices/kx-7/models/command.h"
+#include "feature/devices/kx-7/connections/managed_http_client.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx7 {
-
-class VariableManager;
 
 // What the queue needs of a command's effective TCP profile.
 struct TcpProfileFacts {
@@ -38,8 +35,6 @@ struct TcpSendOutcome {
   QString error;    // the send's own error text, may be empty
 };
 
-enum class HttpAnswerKind { plainText, bytes, json };
-
 // One HTTP request of a layout command.
 struct HttpCommandRequest {
   QString method;  // upper case
@@ -49,17 +44,9 @@ struct HttpCommandRequest {
   std::chrono::milliseconds timeout{5000};
   bool followRedirects = true;
   int maxRedirects = 5;
-  HttpAnswerKind answerKind = HttpAnswerKind::json;
+  HttpResponseKind answerKind = HttpResponseKind::json;
   QString connectionHost;  // the managed endpoint
   int connectionPort = 80;
-};
-
-// A pasted curl command line, parsed.
-struct ParsedCurlRequest {
-  QString url;
-  QString method;
-  QList<QPair<QString, QString>> headers;
-  std::optional<QString> body;
 };
 
 struct CommandExecutorTransports {
@@ -70,13 +57,9 @@ struct CommandExecutorTransports {
   std::function<void(bool telnet, const QString& host, int port)> clearResponseBuffer;
   std::function<std::optional<QString>(bool telnet, const QString& host, int port)> tcpReauthMacroId;
   std::function<std::optional<QString>(const QString& host, int port)> httpReauthMacroId;
-  // Every status below 500 is an answer; other failures raise (HttpError).
-  std::function<QCoro::Task<HttpResponse>(HttpCommandRequest request)> sendHttp;
-  std::function<bool(const QString& text)> isCurlRequest;
-  std::function<std::optional<ParsedCurlRequest>(const QString& text)> parseCurlRequest;
-  std::function<std::optional<Json>(VariableManager& store, const QString& id)> variableValue;
-  // False when the store has no variable with that id.
-  std::function<bool(VariableManager& store, const QString& id, const Json& value)> setVariableValue;
+  // Through the managed endpoint: every status below 500 is an answer; other
+  // failures raise (HttpError).
+  std::function<QCoro::Task<ManagedHttpResponse>(HttpCommandRequest request)> sendHttp;
 
   // The set in use; defaults are the real transports.
   static CommandExecutorTransports& current();

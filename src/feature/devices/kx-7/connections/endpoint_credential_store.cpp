@@ -13,7 +13,7 @@ namespace brelo::kx7 {
 
 namespace credential_store_detail {
 
-constexpr const char* kLogPrefix = "EndpointCredentialStore: ";
+constexpr const char* kCredentialLogPrefix = "EndpointCredentialStore: ";
 
 QString storePath() { return QDir(AppPaths::supportDir()).filePath(QLatin1String(FileEndpointCredentialStore::kFileName)); }
 
@@ -23,14 +23,14 @@ Json readAll() {
   QFile f(storePath());
   if (!f.exists()) return Json::object();
   if (!f.open(QIODevice::ReadOnly)) {
-    debugLog(QLatin1String(kLogPrefix) + QStringLiteral("cannot read ") + f.fileName());
+    debugLog(QLatin1String(kCredentialLogPrefix) + QStringLiteral("cannot read ") + f.fileName());
     return Json::object();
   }
   try {
     Json all = jsonParseStrict(f.readAll().toStdString());
     if (all.is_object()) return all;
   } catch (const std::exception& e) {
-    debugLog(QLatin1String(kLogPrefix) + QStringLiteral("damaged store: ") + QString::fromUtf8(e.what()));
+    debugLog(QLatin1String(kCredentialLogPrefix) + QStringLiteral("damaged store: ") + QString::fromUtf8(e.what()));
   }
   return Json::object();
 }
@@ -51,7 +51,7 @@ std::optional<QString> FileEndpointCredentialStore::read(const QString& name) {
   const auto plain = SecretStore::decryptBytes(QByteArray::fromBase64(QByteArray::fromStdString(it->get<std::string>())));
   if (!plain) {
     // Another user's key or a damaged value: as if nothing were stored.
-    debugLog(QLatin1String(kLogPrefix) + QStringLiteral("cannot unseal ") + name);
+    debugLog(QLatin1String(kCredentialLogPrefix) + QStringLiteral("cannot unseal ") + name);
     return std::nullopt;
   }
   return QString::fromUtf8(*plain);

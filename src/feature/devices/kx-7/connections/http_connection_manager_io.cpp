@@ -11,26 +11,28 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/connections/owner_only_file.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
+#include "feature/devices/kx-7/models/record_json.h"
 
 namespace brelo::kx7 {
 
 namespace http_manager_detail {
 
-constexpr const char* kLogPrefix = "HttpConnectionManager: ";
+constexpr const char* kManagerLogPrefix = "HttpConnectionManager: ";
 constexpr const char* kHostKey = "host";
 constexpr const char* kPortKey = "port";
 constexpr const char* kUserKey = "basicAuthUsername";
 constexpr const char* kPasswordKey = "basicAuthPassword";
 constexpr const char* kReauthKey = "reauthMacroId";
 constexpr int kFallbackPort = 80;
+constexpr const char* kRecordName = "HttpConnectionConfig";
 
-struct Timeouts {
+struct ManagerTimeouts {
   std::chrono::milliseconds connect = ManagedHttpClient::kDefaultTimeout;
   std::chrono::milliseconds transfer = ManagedHttpClient::kDefaultTimeout;
 };
 
-Timeouts& timeouts() {
-  static Timeouts t;
+ManagerTimeouts& managerTimeouts() {
+  static ManagerTimeouts t;
   return t;
 }
 
@@ -43,19 +45,10 @@ HttpConnectionManager*& managerSlot() {
 QString passwordEntry(const QString& key) { return QStringLiteral("http:") + key + QStringLiteral(":basicAuthPassword"); }
 QString pinEntry(const QString& key) { return QStringLiteral("http:") + key + QStringLiteral(":certificateSha256"); }
 
-void log(const QString& text) { debugLog(QLatin1String(kLogPrefix) + text); }
-
-std::optional<QString> optionalText(const Json& json, const char* name) {
-  const auto it = json.find(name);
-  if (it == json.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw std::runtime_error(std::string("\"") + name + "\" is not a text");
-  return QString::fromStdString(it->get<std::string>());
-}
-
-Json textOrNull(const std::optional<QString>& value) { return value ? Json(value->toStdString()) : Json(nullptr); }
+void managerLog(const QString& text) { debugLog(QLatin1String(kManagerLogPrefix) + text); }
 
 // host and port of a key "host:port"; none unless it splits into exactly two parts.
-std::optional<std::pair<QString, int>> splitKey(const QString& key) {
+std::optional<std::pair<QString, int>> splitEndpointKey(const QString& key) {
   const QStringList parts = key.split(QLatin1Char(':'));
   if (parts.size() != 2) return std::nullopt;
   bool ok = false;
@@ -63,7 +56,7 @@ std::optional<std::pair<QString, int>> splitKey(const QString& key) {
   return std::make_pair(parts.at(0), ok ? port : kFallbackPort);
 }
 
-void appendOnce(QStringList& order, const QString& key) {
+void appendKeyOnce(QStringList& order, const QString& key) {
   if (!order.contains(key)) order.append(key);
 }
 
@@ -97,25 +90,22 @@ std::optional<QString> HttpConnectionConfig::basicAuthHeader() const {
 
 Json HttpConnectionConfig::toJson() const {
   Json out = Json::object();
-  out[kHostKey] = host.toStdString();
-  out[kPortKey] = port;
-  out[kUserKey] = textOrNull(basicAuthUsername);
-  out[kReauthKey] = textOrNull(reauthMacroId);
+  recjson::put(out, kHostKey, Json(host.toStdString()));
+  recjson::put(out, kPortKey, Json(port));
+  recjson::put(out, kUserKey, recjson::textOrNull(basicAuthUsername));
+  recjson::put(out, kReauthKey, recjson::textOrNull(reauthMacroId));
   return out;
 }
 
 HttpConnectionConfig HttpConnectionConfig::fromJson(const Json& json) {
   if (!json.is_object()) throw std::runtime_error("not an object");
-  const auto host = json.find(kHostKey);
-  if (host == json.end() || !host->is_string()) throw std::runtime_error("\"host\" is not a text");
-  const auto port = json.find(kPortKey);
-  if (port == json.end() || !port->is_number_integer()) throw std::runtime_error("\"port\" is not an integer");
   HttpConnectionConfig c;
-  c.host = QString::fromStdString(host->get<std::string>());
-  c.port = port->get<int>();
-  c.basicAuthUsername = optionalText(json, kUserKey);
-  c.basicAuthPassword = optionalText(json, kPasswordKey);
-  c.reauthMacroId = optionalText(json, kReauthKey);
+  c.host = recjson::requireText(json, kHostKey, kRecordName);
+  const qint64 port = recjson::requireInt(json, kPortKey, kRecordName);
+  c.port = static_cast<int>(port);
+  c.basicAuthUsername = recjson::optText(json, kUserKey, kRecordName);
+  c.basicAuthPassword = recjson::optText(json, kPasswordKey, kRecordName);
+  c.reauthMacroId = recjson::optText(json, kReauthKey, kRecordName);
   return c;
 }
 
@@ -139,11 +129,11 @@ void HttpConnectionManager::resetForTests() {
   slot->dispose();
   delete slot;
   slot = nullptr;
-  timeouts() = Timeouts{};
+  managerTimeouts() = ManagerTimeouts{};
 }
 
-void HttpConnectionManager::setConnectTimeout(std::chrono::milliseconds timeout) { timeouts().connect = timeout; }
-void HttpConnectionManager::setDefaultTransferTimeout(std::chrono::milliseconds timeout) { timeouts().transfer = timeout; }
+void HttpConnectionManager::setConnectTimeout(std::chrono::milliseconds timeout) { managerTimeouts().connect = timeout; }
+void HttpConnectionManager::setDefaultTransferTimeout(std::chrono::milliseconds timeout) { managerTimeouts().transfer = timeout; }
 
 void HttpConnectionManager::setCredentialStore(std::shared_ptr<EndpointCredentialStore> store) {
   m_credentials = std::move(store);
@@ -182,7 +172,7 @@ QCoro::Task<void> HttpConnectionManager::initialize() {
     ensureOwnerOnlyFolder(base);
     m_cookieStoragePath = base;
   } catch (const std::exception& e) {
-    log(QStringLiteral("Failed to initialize cookie storage: ") + QString::fromUtf8(e.what()));
+    managerLog(QStringLiteral("Failed to initialize cookie storage: ") + QString::fromUtf8(e.what()));
   }
   co_return;
 }
@@ -198,14 +188,14 @@ std::shared_ptr<PersistentCookieJar> HttpConnectionManager::getOrCreateCookieJar
       ensureOwnerOnlyFolder(folder);
       jar->load();
     } catch (const std::exception& e) {
-      log(QStringLiteral("Failed to read cookies for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      managerLog(QStringLiteral("Failed to read cookies for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   } else {
     // No documents folder: the endpoint's cookies live for this run only.
     jar = std::make_shared<PersistentCookieJar>();
   }
   m_cookieJars.emplace(key, jar);
-  appendOnce(m_jarOrder, key);
+  appendKeyOnce(m_jarOrder, key);
   return jar;
 }
 
@@ -221,9 +211,9 @@ QCoro::Task<std::shared_ptr<ManagedHttpClient>> HttpConnectionManager::getOrCrea
   settings.host = host;
   settings.port = port;
   settings.authorizationHeader = config.basicAuthHeader();
-  settings.connectTimeout = timeouts().connect;
-  settings.sendTimeout = timeouts().transfer;
-  settings.receiveTimeout = timeouts().transfer;
+  settings.connectTimeout = managerTimeouts().connect;
+  settings.sendTimeout = managerTimeouts().transfer;
+  settings.receiveTimeout = managerTimeouts().transfer;
   // The store is looked up at use time, so a replaced store is honoured.
   const QPointer<HttpConnectionManager> self(this);
   settings.pins.read = [self, key]() -> std::optional<QString> {
@@ -231,7 +221,7 @@ QCoro::Task<std::shared_ptr<ManagedHttpClient>> HttpConnectionManager::getOrCrea
     try {
       return self->credentials().read(pinEntry(key));
     } catch (const std::exception& e) {
-      log(QStringLiteral("Failed to read the certificate pin for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      managerLog(QStringLiteral("Failed to read the certificate pin for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
       return std::nullopt;
     }
   };
@@ -240,7 +230,7 @@ QCoro::Task<std::shared_ptr<ManagedHttpClient>> HttpConnectionManager::getOrCrea
     try {
       self->credentials().write(pinEntry(key), fingerprint);
     } catch (const std::exception& e) {
-      log(QStringLiteral("Failed to store the certificate pin for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      managerLog(QStringLiteral("Failed to store the certificate pin for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   };
   auto client = std::make_shared<ManagedHttpClient>(std::move(settings), jar);
@@ -268,7 +258,7 @@ void HttpConnectionManager::setBasicAuth(const QString& host, int port, const st
       credentials().remove(passwordEntry(key));
   } catch (const std::exception& e) {
     // The password still works for this run; it is never written elsewhere.
-    log(QStringLiteral("Failed to store the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    managerLog(QStringLiteral("Failed to store the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   }
   m_clients.erase(key);
   notify();
@@ -299,7 +289,7 @@ QCoro::Task<QList<QNetworkCookie>> HttpConnectionManager::getCookies(QString hos
   if (it == m_cookieJars.end()) co_return QList<QNetworkCookie>{};
   const QUrl url(QStringLiteral("http://") + key + QStringLiteral("/"));
   if (!url.isValid()) {
-    log(QStringLiteral("Failed to get cookies for ") + key + QStringLiteral(": invalid URL"));
+    managerLog(QStringLiteral("Failed to get cookies for ") + key + QStringLiteral(": invalid URL"));
     co_return QList<QNetworkCookie>{};
   }
   co_return it->second->cookiesForUrl(url);
@@ -311,7 +301,7 @@ QCoro::Task<CookieSummary> HttpConnectionManager::getCookieSummary(QString host,
   if (it == m_cookieJars.end()) co_return CookieSummary{};
   const QUrl url(QStringLiteral("http://") + key + QStringLiteral("/"));
   if (!url.isValid()) {
-    log(QStringLiteral("Failed to get cookie summary for ") + key + QStringLiteral(": invalid URL"));
+    managerLog(QStringLiteral("Failed to get cookie summary for ") + key + QStringLiteral(": invalid URL"));
     co_return CookieSummary{};
   }
   co_return CookieSummary{static_cast<int>(it->second->cookiesForUrl(url).size())};
@@ -319,10 +309,10 @@ QCoro::Task<CookieSummary> HttpConnectionManager::getCookieSummary(QString host,
 
 QCoro::Task<QList<HttpConnectionStatus>> HttpConnectionManager::getConnectionStatuses() {
   QStringList keys = m_configOrder;
-  for (const QString& key : m_jarOrder) appendOnce(keys, key);
+  for (const QString& key : m_jarOrder) appendKeyOnce(keys, key);
   QList<HttpConnectionStatus> out;
   for (const QString& key : keys) {
-    const auto split = splitKey(key);
+    const auto split = splitEndpointKey(key);
     if (!split) continue;
     HttpConnectionStatus status;
     status.host = split->first;
@@ -352,12 +342,12 @@ QCoro::Task<void> HttpConnectionManager::removeConnection(QString host, int port
     credentials().remove(passwordEntry(key));
     credentials().remove(pinEntry(key));
   } catch (const std::exception& e) {
-    log(QStringLiteral("Failed to delete the credentials of ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    managerLog(QStringLiteral("Failed to delete the credentials of ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   }
   if (m_cookieStoragePath) {
     QDir folder(QDir(*m_cookieStoragePath).filePath(endpointFolderName(key)));
     if (folder.exists() && !folder.removeRecursively())
-      log(QStringLiteral("Failed to delete cookie dir for ") + key + QStringLiteral(": cannot remove ") + folder.path());
+      managerLog(QStringLiteral("Failed to delete cookie dir for ") + key + QStringLiteral(": cannot remove ") + folder.path());
   }
   notify();
   co_return;
@@ -366,7 +356,7 @@ QCoro::Task<void> HttpConnectionManager::removeConnection(QString host, int port
 QCoro::Task<void> HttpConnectionManager::closeAll() {
   const QStringList jarKeys = m_jarOrder;
   for (const QString& key : jarKeys) {
-    const auto split = splitKey(key);
+    const auto split = splitEndpointKey(key);
     if (split) co_await removeConnection(split->first, split->second);
   }
   // Endpoints known only by their config lose their stored password too.
@@ -374,7 +364,7 @@ QCoro::Task<void> HttpConnectionManager::closeAll() {
     try {
       credentials().remove(passwordEntry(key));
     } catch (const std::exception& e) {
-      log(QStringLiteral("Failed to delete the credentials of ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      managerLog(QStringLiteral("Failed to delete the credentials of ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   }
   m_configs.clear();
@@ -402,19 +392,19 @@ void HttpConnectionManager::loadFromMetadata(const Json& map) {
             credentials().write(passwordEntry(config.key()), *config.basicAuthPassword);
             movedPassword = true;
           } catch (const std::exception& e) {
-            log(QStringLiteral("Failed to store the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            managerLog(QStringLiteral("Failed to store the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
           }
         } else {
           try {
             config.basicAuthPassword = credentials().read(passwordEntry(config.key()));
           } catch (const std::exception& e) {
-            log(QStringLiteral("Failed to read the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            managerLog(QStringLiteral("Failed to read the password for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
           }
         }
         m_configs[key] = std::move(config);
-        appendOnce(m_configOrder, key);
+        appendKeyOnce(m_configOrder, key);
       } catch (const std::exception& e) {
-        log(QStringLiteral("Failed to load config for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        managerLog(QStringLiteral("Failed to load config for ") + key + QStringLiteral(": ") + QString::fromUtf8(e.what()));
       }
     }
   }

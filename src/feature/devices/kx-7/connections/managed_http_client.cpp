@@ -26,7 +26,7 @@ namespace managed_http_detail {
 
 using std::chrono::milliseconds;
 
-constexpr const char* kLogPrefix = "ManagedHttpClient: ";
+constexpr const char* kClientLogPrefix = "ManagedHttpClient: ";
 
 // Cookies are added and stored by the client itself (the endpoint's jar is
 // shared by successive clients and merged with a caller's own Cookie
@@ -125,12 +125,12 @@ void ManagedHttpClient::handleSslErrors(QNetworkReply* reply, const QList<QSslEr
       return;
     case PinDecision::pinNow:
       if (m_settings.pins.write) m_settings.pins.write(fingerprint);
-      debugLog(QLatin1String(kLogPrefix) + QStringLiteral("pinned the self-signed certificate of ") + key() +
+      debugLog(QLatin1String(kClientLogPrefix) + QStringLiteral("pinned the self-signed certificate of ") + key() +
                QStringLiteral(" (SHA-256 ") + fingerprint + QStringLiteral(")"));
       reply->ignoreSslErrors(errors);
       return;
     case PinDecision::reject:
-      debugLog(QLatin1String(kLogPrefix) + QStringLiteral("certificate of ") + key() + QStringLiteral(" refused") +
+      debugLog(QLatin1String(kClientLogPrefix) + QStringLiteral("certificate of ") + key() + QStringLiteral(" refused") +
                (pinned && *pinned != fingerprint ? QStringLiteral(": it differs from the pinned one") : QString()));
       return;
   }

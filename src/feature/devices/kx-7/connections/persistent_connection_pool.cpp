@@ -104,6 +104,12 @@ void PersistentConnectionPool::appendCapped(QString& buffer, const QString& text
 }
 
 QCoro::Task<QTcpSocket*> PersistentConnectionPool::openSocket(QString host, int port, QString* error) {
+  // The record markers are no addresses; looking them up would ask a name server.
+  if (host == QLatin1String(net::kDemoAddress) || host == QLatin1String(net::kNoAddress) ||
+      net::isUnroutableHostText(host)) {
+    *error = QStringLiteral("refusing address ") + host;
+    co_return nullptr;
+  }
   const auto timeout = m_timings.connectTimeout;
   QElapsedTimer clock;
   clock.start();

@@ -7,6 +7,7 @@
 #include "common/telnet.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
 #include "feature/devices/kx-7/models/record_json.h"
+#include "feature/devices/kx-7/utils/value_text.h"
 
 namespace brelo::kx7 {
 
@@ -96,13 +97,15 @@ const Json& readObject(const Json& map, const char* key) {
   return *v;
 }
 
+std::optional<int> decimalInt(const QString& text) {
+  const auto n = parseNumberText(text);
+  if (!n || !n->isInt) return std::nullopt;
+  return static_cast<int>(n->intValue);
+}
+
 std::optional<int> intOrDecimalText(const Json& v) {
   if (v.is_number_integer() || v.is_number_unsigned()) return static_cast<int>(recjson::numberToInt64(v));
-  if (v.is_string()) {
-    bool ok = false;
-    const int n = jsonString(v).toInt(&ok);
-    if (ok) return n;
-  }
+  if (v.is_string()) return decimalInt(jsonString(v));
   return std::nullopt;
 }
 
@@ -140,7 +143,7 @@ std::optional<QString> parameterText(const LayoutCommand& command, const char* k
   if (!command.parameters || !command.parameters->is_object()) return std::nullopt;
   const Json* v = member(*command.parameters, key);
   if (!v) return std::nullopt;
-  return jsonValueText(*v);
+  return valueText(*v);
 }
 
 TcpTransportProfile profileFromFlatCommand(const LayoutCommand& command, std::optional<qint64> defaultPort) {
@@ -241,10 +244,9 @@ TelnetOptions TelnetOptions::fromJson(const Json& map) {
   o.negotiationQuietMs = readNumber(map, kTelnet, kNegotiationQuietMs);
   if (const Json* replies = member(map, kOptionReplies); replies && replies->is_object()) {
     for (const auto& [k, v] : replies->items()) {
-      bool ok = false;
-      const int option = QString::fromStdString(k).toInt(&ok);
+      const auto option = decimalInt(QString::fromStdString(k));
       const auto reply = intOrDecimalText(v);
-      if (ok && reply) o.optionReplies[option] = *reply;
+      if (option && reply) o.optionReplies[*option] = *reply;
     }
   }
   return o;

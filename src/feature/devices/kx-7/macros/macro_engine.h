@@ -36,15 +36,16 @@ using MacroPlaceholderMap = QHash<QString, QString>;
 // The ids of the macros on the current chain of nested calls.
 using MacroCallStack = std::shared_ptr<QSet<QString>>;
 
+// Queues a command and completes with its reply text once it was sent; a
+// failed command raises.
+using QueueCommandFn = std::function<QCoro::Task<QString>(LayoutCommandPtr command, std::optional<QString> deviceIp,
+                                                          std::optional<qint64> port)>;
+
 // What the engine reaches outside itself. Empty members fall back to the
 // application's shared services (the command queue, the shared TCP and
 // Telnet connection managers); tests give fakes.
 struct MacroEngineServices {
-  // Queues a command and completes with its reply text once it was sent;
-  // a failed command raises.
-  std::function<QCoro::Task<QString>(LayoutCommandPtr command, std::optional<QString> deviceIp,
-                                     std::optional<qint64> port)>
-      queueCommand;
+  QueueCommandFn queueCommand;
   // Runs one TCP dialog step (tcpSend, tcpWaitFor, tcpCapture, tcpDelay).
   std::function<QCoro::Task<void>(MacroStepPtr step, std::shared_ptr<VariableManager> variables,
                                   const CommandMap& commands, std::optional<QString> deviceIp,
@@ -89,9 +90,10 @@ class MacroEngine : public std::enable_shared_from_this<MacroEngine> {
 
   QCoro::Task<bool> runSteps(MacroStepList steps, std::shared_ptr<MacroLocals> locals,
                              std::shared_ptr<MacroPlaceholderMap> placeholders, MacroCallStack callStack);
-  QCoro::Task<bool> runForLoop(MacroStepPtr step, std::shared_ptr<MacroLocals> locals,
+  // The two below answer none when the engine became invalid meanwhile.
+  QCoro::Task<std::optional<bool>> runForLoop(MacroStepPtr step, std::shared_ptr<MacroLocals> locals,
                                std::shared_ptr<MacroPlaceholderMap> placeholders, MacroCallStack callStack);
-  QCoro::Task<bool> runCommandStep(MacroStepPtr step, std::shared_ptr<MacroLocals> locals,
+  QCoro::Task<std::optional<bool>> runCommandStep(MacroStepPtr step, std::shared_ptr<MacroLocals> locals,
                                    std::shared_ptr<MacroPlaceholderMap> placeholders);
   bool applySetVariableStep(MacroLocals& locals, const QString& destinationId, const JsonPtr& value,
                             const QString& operation, const std::optional<QString>& sourceId, qsizetype stepIndex);

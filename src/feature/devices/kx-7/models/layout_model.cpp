@@ -9,6 +9,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
+#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "feature/devices/kx-7/models/layout_version.h"
 
 namespace brelo::kx7 {
@@ -16,34 +17,35 @@ namespace brelo::kx7 {
 using namespace recjson;
 
 namespace {
-constexpr const char* kModelRecord = "LayoutModel";
-constexpr const char* kPageRecord = "OperationPage";
+namespace model_keys = LayoutModelKeys;
+constexpr const char* kModelRecord = model_keys::kModelRecord;
+constexpr const char* kPageRecord = model_keys::kPageRecord;
 constexpr const char* kFolderRecord = "CommandFolder";
 
-constexpr const char* kModelVersion = "version";
-constexpr const char* kModelName = "name";
-constexpr const char* kModelCanvasWidth = "canvasWidth";
-constexpr const char* kModelCanvasHeight = "canvasHeight";
-constexpr const char* kModelPages = "pages";
-constexpr const char* kModelVariables = "variables";
-constexpr const char* kModelCommands = "commands";
-constexpr const char* kModelMacros = "macros";
-constexpr const char* kModelButtonGroups = "buttonGroups";
-constexpr const char* kModelCommandFolders = "commandFolders";
-constexpr const char* kModelCommandOrder = "commandOrder";
-constexpr const char* kModelMetadata = "metadata";
-constexpr const char* kModelInfiniteCanvasMode = "infiniteCanvasMode";
-constexpr const char* kModelLastModifiedEpochMs = "lastModifiedEpochMs";
+constexpr const char* kModelVersion = model_keys::kVersion;
+constexpr const char* kModelName = model_keys::kName;
+constexpr const char* kModelCanvasWidth = model_keys::kCanvasWidth;
+constexpr const char* kModelCanvasHeight = model_keys::kCanvasHeight;
+constexpr const char* kModelPages = model_keys::kPages;
+constexpr const char* kModelVariables = model_keys::kVariables;
+constexpr const char* kModelCommands = model_keys::kCommands;
+constexpr const char* kModelMacros = model_keys::kMacros;
+constexpr const char* kModelButtonGroups = model_keys::kButtonGroups;
+constexpr const char* kModelCommandFolders = model_keys::kCommandFolders;
+constexpr const char* kModelCommandOrder = model_keys::kCommandOrder;
+constexpr const char* kModelMetadata = model_keys::kMetadata;
+constexpr const char* kModelInfiniteCanvasMode = model_keys::kInfiniteCanvasMode;
+constexpr const char* kModelLastModifiedEpochMs = model_keys::kLastModifiedEpochMs;
 
-constexpr const char* kPageId = "id";
-constexpr const char* kPageName = "name";
-constexpr const char* kPageComponents = "components";
-constexpr const char* kPageCanvasWidth = "canvasWidth";
-constexpr const char* kPageCanvasHeight = "canvasHeight";
+constexpr const char* kPageId = model_keys::kPageId;
+constexpr const char* kPageName = model_keys::kPageName;
+constexpr const char* kPageComponents = model_keys::kPageComponents;
+constexpr const char* kPageCanvasWidth = model_keys::kCanvasWidth;
+constexpr const char* kPageCanvasHeight = model_keys::kCanvasHeight;
 
-constexpr double kDefaultCanvasWidth = 1920.0;
-constexpr double kDefaultCanvasHeight = 1080.0;
-constexpr const char* kDefaultPageName = "Page 1";
+constexpr double kDefaultCanvasWidth = model_keys::kDefaultCanvasWidth;
+constexpr double kDefaultCanvasHeight = model_keys::kDefaultCanvasHeight;
+constexpr const char* kDefaultPageName = model_keys::kDefaultPageName;
 constexpr const char* kEmptyLayoutName = "New Layout";
 constexpr const char* kPagesYieldedNothing =
     "LayoutModel.fromJson: pages array was present but yielded no pages; creating one default page (possible "

@@ -23,7 +23,8 @@ class AsyncLatch {
     const auto waiters = std::move(m_waiters);
     m_waiters.clear();
     for (std::coroutine_handle<> h : waiters)
-      QMetaObject::invokeMethod(&m_context, [h] { h.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &m_context, [h] { h.resume(); }, Qt::QueuedConnection);
   }
 
   struct Awaiter {

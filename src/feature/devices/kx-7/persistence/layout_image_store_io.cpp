@@ -58,8 +58,6 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace image_store_io_detail
 
-using namespace image_store_io_detail;
-
 LayoutImageStore::LayoutImageStore() = default;
 LayoutImageStore::~LayoutImageStore() = default;
 
@@ -99,19 +97,20 @@ QHash<QString, LayoutImageStore::_IndexEntry>& LayoutImageStore::_loadIndex() {
       const Json root = jsonParseStrict(std::string_view(bytes.constData(), size_t(bytes.size())));
       const Json* entries = nullptr;
       if (root.is_object()) {
-        auto it = root.find(kEntriesKey);
+        auto it = root.find(image_store_io_detail::kEntriesKey);
         if (it != root.end() && it->is_object()) entries = &*it;
       }
       if (entries) {
         for (auto it = entries->begin(); it != entries->end(); ++it) {
           if (!it->is_object()) continue;
           const Json& e = *it;
-          auto name = e.find(kFileNameKey);
+          auto name = e.find(image_store_io_detail::kFileNameKey);
           if (name != e.end() && !name->is_null() && !name->is_string())
             throw std::runtime_error("\"fileName\" is not text");
           const QString fileName = name != e.end() && name->is_string() ? jsonString(*name) : QString();
-          const qint64 fetchedAt = readInteger(e, kFetchedAtKey, nowMs());
-          const qint64 byteSize = readInteger(e, kByteSizeKey, 0);
+          const qint64 fetchedAt = image_store_io_detail::readInteger(e, image_store_io_detail::kFetchedAtKey,
+                                                                      image_store_io_detail::nowMs());
+          const qint64 byteSize = image_store_io_detail::readInteger(e, image_store_io_detail::kByteSizeKey, 0);
           // Only names of this cache's own form are ever opened or deleted.
           if (fileName.isEmpty() || !isLayoutImageCacheFileName(fileName)) continue;
           const QString address = QString::fromStdString(it.key());
@@ -138,15 +137,16 @@ void LayoutImageStore::_saveIndex() {
     auto it = index.constFind(address);
     if (it == index.constEnd()) continue;
     Json e = Json::object();
-    e[kFileNameKey] = it->fileName;
-    e[kFetchedAtKey] = it->fetchedAtMs;
-    e[kByteSizeKey] = it->byteSize;
+    e[image_store_io_detail::kFileNameKey] = it->fileName;
+    e[image_store_io_detail::kFetchedAtKey] = it->fetchedAtMs;
+    e[image_store_io_detail::kByteSizeKey] = it->byteSize;
     entries[address.toStdString()] = std::move(e);
   }
   Json out = Json::object();
-  out[kEntriesKey] = std::move(entries);
+  out[image_store_io_detail::kEntriesKey] = std::move(entries);
   // Written whole and renamed into place: the file is always one complete index.
-  writeWholeFile(QDir(root).filePath(QLatin1String(kLayoutImageIndexFileName)), QByteArray::fromStdString(jsonEncodeUtf8(out)));
+  image_store_io_detail::writeWholeFile(QDir(root).filePath(QLatin1String(kLayoutImageIndexFileName)),
+                                        QByteArray::fromStdString(jsonEncodeUtf8(out)));
 }
 
 QCoro::Task<std::optional<QString>> LayoutImageStore::getCachedFilePath(QString address) {
@@ -179,7 +179,8 @@ QCoro::Task<std::optional<QString>> LayoutImageStore::fetchAndCache(QString addr
   if (!run) {
     run = std::make_shared<SharedRun<std::optional<QString>>>();
     m_inFlight.insert(key, run);
-    [](LayoutImageStore* self, QString key, std::shared_ptr<SharedRun<std::optional<QString>>> run) -> QCoro::Task<void> {
+    [](LayoutImageStore* self, QString key,
+       std::shared_ptr<SharedRun<std::optional<QString>>> run) -> QCoro::Task<void> {
       try {
         run->result = co_await self->_fetchAndCacheImpl(key);
       } catch (...) {
@@ -212,9 +213,10 @@ QCoro::Task<std::optional<QString>> LayoutImageStore::_fetchAndCacheImpl(QString
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     if (!m_network) m_network = std::make_unique<QNetworkAccessManager>();
 
-    auto download = std::make_shared<Download>();
+    auto download = std::make_shared<image_store_io_detail::Download>();
     QPointer<QNetworkReply> reply = m_network->get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(),
+                                                                   [](QNetworkReply* r) { r->deleteLater(); });
     QNetworkReply* r = reply.data();
     // The limit stops the download while the body streams in.
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, download] {
@@ -285,9 +287,9 @@ QString LayoutImageStore::_writeCachedBytes(const QByteArray& bytes, const QStri
     if (QFileInfo(old).isFile()) QFile::remove(old);
   }
   const QString path = pathOf(fileName);
-  writeWholeFile(path, bytes);
+  image_store_io_detail::writeWholeFile(path, bytes);
   if (!index.contains(address)) m_indexOrder.push_back(address);
-  index.insert(address, _IndexEntry{fileName, nowMs(), bytes.size()});
+  index.insert(address, _IndexEntry{fileName, image_store_io_detail::nowMs(), bytes.size()});
   _saveIndex();
   return path;
 }

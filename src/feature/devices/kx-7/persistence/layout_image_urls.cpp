@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/components/image_component.h"
@@ -14,20 +15,29 @@ namespace brelo::kx7 {
 
 namespace image_urls_detail {
 
-void walkJsonForImageUrls(const Json& value, QStringList& out) {
-  if (value.is_object()) {
-    auto type = value.find("type");
-    if (type != value.end() && jsonValueText(*type) == QLatin1String("image")) {
-      auto pathIt = value.find("imagePath");
-      const QString path = pathIt == value.end() ? QString() : jsonValueText(*pathIt);
-      auto sourceIt = value.find("imageSource");
-      const Json* source = sourceIt == value.end() ? nullptr : &*sourceIt;
-      if (parseImageSource(source, path) == ImageSource::online && isOnlineLayoutImageUrl(path))
-        out.push_back(path.trimmed());
+// Depth first, each object's own image before its values in key order. An
+// explicit stack: stored text of any nesting depth cannot exhaust the call stack.
+void walkJsonForImageUrls(const Json& root, QStringList& out) {
+  std::vector<const Json*> pending{&root};
+  while (!pending.empty()) {
+    const Json& value = *pending.back();
+    pending.pop_back();
+    if (value.is_object()) {
+      auto type = value.find("type");
+      if (type != value.end() && jsonValueText(*type) == QLatin1String("image")) {
+        auto pathIt = value.find("imagePath");
+        const QString path = pathIt == value.end() ? QString() : jsonValueText(*pathIt);
+        auto sourceIt = value.find("imageSource");
+        const Json* source = sourceIt == value.end() ? nullptr : &*sourceIt;
+        if (parseImageSource(source, path) == ImageSource::online && isOnlineLayoutImageUrl(path))
+          out.push_back(path.trimmed());
+      }
     }
-    for (const auto& item : value.items()) walkJsonForImageUrls(item.value(), out);
-  } else if (value.is_array()) {
-    for (const Json& item : value) walkJsonForImageUrls(item, out);
+    if (value.is_object() || value.is_array()) {
+      const size_t first = pending.size();
+      for (const Json& child : value) pending.push_back(&child);
+      std::reverse(pending.begin() + qsizetype(first), pending.end());
+    }
   }
 }
 
@@ -49,8 +59,6 @@ QCoro::Task<void> prefetchWorker(std::shared_ptr<PrefetchCursor> cursor) {
 
 }  // namespace image_urls_detail
 
-using namespace image_urls_detail;
-
 QStringList onlineImageUrlsFromLayout(const LayoutModel& layout) {
   QStringList out;
   for (const ComponentPtr& component : layout.allComponents()) {
@@ -63,12 +71,12 @@ QStringList onlineImageUrlsFromLayout(const LayoutModel& layout) {
 }
 
 void prefetchLayoutOnlineImages(const LayoutModel& layout, int workers) {
-  auto cursor = std::make_shared<PrefetchCursor>();
+  auto cursor = std::make_shared<image_urls_detail::PrefetchCursor>();
   for (const QString& address : onlineImageUrlsFromLayout(layout))
     if (isCacheableOnlineLayoutImageUrl(address)) cursor->addresses.push_back(address);
   if (cursor->addresses.isEmpty()) return;
   const int count = std::clamp(workers, 1, int(cursor->addresses.size()));
-  for (int i = 0; i < count; ++i) prefetchWorker(cursor);
+  for (int i = 0; i < count; ++i) image_urls_detail::prefetchWorker(cursor);
 }
 
 QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
@@ -81,7 +89,7 @@ QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
   } catch (const std::exception&) {
     return out;
   }
-  walkJsonForImageUrls(root, out);
+  image_urls_detail::walkJsonForImageUrls(root, out);
   return out;
 }
 

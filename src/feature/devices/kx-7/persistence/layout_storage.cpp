@@ -17,6 +17,7 @@
 #include "data/device_data.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/persistence/async_latch.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo {
 
@@ -235,8 +236,8 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
 QCoro::Task<bool> persistJson(int id, DeviceItem fallback, QString text, quint64 generation) {
   const WriteOutcome outcome = co_await persistText(id, std::move(fallback), std::move(text), generation, generation);
   if (outcome.error)
-    debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) + " (layout NOT persisted, " +
-             errorKind(outcome.error) + "): " + errorText(outcome.error));
+    debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) +
+             " (layout NOT persisted, " + errorKind(outcome.error) + "): " + errorText(outcome.error));
   co_return outcome.ok;
 }
 
@@ -360,7 +361,7 @@ QCoro::Task<void> flushDevice(int id) {
           if (!now) throw std::runtime_error("Device not found: " + idText.toStdString());
           const WriteOutcome outcome = co_await persistText(id, *now, std::move(text), generation, entry.generation);
           if (outcome.error) std::rethrow_exception(outcome.error);
-          if (!outcome.ok)
+          if (!outcome.ok && layout_storage_detail::state().pending.contains(id))
             debugLog("LayoutStorage: updateDevice failed for device " + idText + ", keeping layout queued for retry");
         }
       }
@@ -416,8 +417,6 @@ void restartDebounce() {
 
 }  // namespace layout_storage_detail
 
-using namespace layout_storage_detail;
-
 qint64 LayoutStorage::storedLayoutEpochMs(const QString& text) {
   if (text.isEmpty()) return 0;
   static const QRegularExpression pattern(QStringLiteral("\"lastModifiedEpochMs\"\\s*:\\s*(\\d+)"));
@@ -432,57 +431,59 @@ qint64 LayoutStorage::storedLayoutEpochMs(const QString& text) {
 void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model) {
   if (!model) return;
   model->bumpModificationEpoch();
-  const DeviceItem* current = findRow(device.id);
+  const DeviceItem* current = layout_storage_detail::findRow(device.id);
   const QString stored = current ? current->layoutData : device.layoutData;
   // A debounced save never creates a stored layout where there is none.
   if (stored.isEmpty()) return;
-  auto& s = state();
+  auto& s = layout_storage_detail::state();
   if (!s.pending.contains(device.id)) s.pendingOrder.push_back(device.id);
-  s.pending.insert(device.id, PendingSave{std::move(model), stored.size(), storedLayoutEpochMs(stored), nextGeneration()});
-  restartDebounce();
+  s.pending.insert(device.id,
+                   layout_storage_detail::PendingSave{std::move(model), stored.size(), storedLayoutEpochMs(stored),
+                                                      layout_storage_detail::nextGeneration()});
+  layout_storage_detail::restartDebounce();
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model) {
   if (!model) co_return false;
   model->bumpModificationEpoch();
-  DeviceState& d = layout_storage_detail::device(device.id);
-  d.queued = ChainEntry{std::move(model), QString(), nextGeneration()};
-  co_return co_await awaitChain(device.id, std::move(device));
+  layout_storage_detail::DeviceState& d = layout_storage_detail::device(device.id);
+  d.queued = layout_storage_detail::ChainEntry{std::move(model), QString(), layout_storage_detail::nextGeneration()};
+  co_return co_await layout_storage_detail::awaitChain(device.id, std::move(device));
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
   const int id = device.id;
-  DeviceState& d = layout_storage_detail::device(id);
-  const quint64 generation = nextGeneration();
+  layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
+  const quint64 generation = layout_storage_detail::nextGeneration();
   // Every later read of the record sees the text before it is durable.
-  DeviceItem* row = findRow(id);
+  DeviceItem* row = layout_storage_detail::findRow(id);
   if (!d.durableText) d.durableText = row ? row->layoutData : device.layoutData;
   if (row) row->layoutData = json;
   device.layoutData = json;
   d.placedGeneration = generation;
-  d.queued = ChainEntry{nullptr, std::move(json), generation};
+  d.queued = layout_storage_detail::ChainEntry{nullptr, std::move(json), generation};
   d.notifyExternal = true;
-  co_return co_await awaitChain(id, std::move(device));
+  co_return co_await layout_storage_detail::awaitChain(id, std::move(device));
 }
 
 QCoro::Task<void> LayoutStorage::flushAll() {
-  stopDebounce();
-  co_await flushPendingSaves();
-  auto& s = state();
+  layout_storage_detail::stopDebounce();
+  co_await layout_storage_detail::flushPendingSaves();
+  auto& s = layout_storage_detail::state();
   QList<int> ids;
   for (auto it = s.devices.cbegin(); it != s.devices.cend(); ++it)
     if (it->queued || it->drain) ids.push_back(it.key());
   for (int id : ids) {
-    std::shared_ptr<Run> run = device(id).drain;
+    std::shared_ptr<layout_storage_detail::Run> run = layout_storage_detail::device(id).drain;
     if (run) {
       co_await run->done.wait();
       continue;
     }
-    if (!device(id).queued) continue;
-    if (const DeviceItem* row = findRow(id)) {
-      co_await awaitChain(id, *row);
+    if (!layout_storage_detail::device(id).queued) continue;
+    if (const DeviceItem* row = layout_storage_detail::findRow(id)) {
+      co_await layout_storage_detail::awaitChain(id, *row);
     } else {
-      DeviceState& d = device(id);
+      layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
       d.queued.reset();
       d.notifyExternal = false;
     }
@@ -490,15 +491,15 @@ QCoro::Task<void> LayoutStorage::flushAll() {
 }
 
 bool LayoutStorage::hasPendingSaves() {
-  const auto& s = state();
+  const auto& s = layout_storage_detail::state();
   if (!s.pending.isEmpty()) return true;
-  for (const DeviceState& d : s.devices)
+  for (const layout_storage_detail::DeviceState& d : s.devices)
     if (d.queued) return true;
   return false;
 }
 
 void LayoutStorage::clearPendingForDevice(int deviceId) {
-  auto& s = state();
+  auto& s = layout_storage_detail::state();
   s.pending.remove(deviceId);
   s.pendingOrder.removeAll(deviceId);
   auto it = s.devices.find(deviceId);
@@ -506,15 +507,27 @@ void LayoutStorage::clearPendingForDevice(int deviceId) {
     // A text that was shown in the record but will now never be written goes
     // back to what the store holds.
     if (it->queued && !it->queued->model && it->placedGeneration == it->queued->generation && it->durableText) {
-      if (DeviceItem* row = findRow(deviceId)) row->layoutData = *it->durableText;
+      if (DeviceItem* row = layout_storage_detail::findRow(deviceId)) row->layoutData = *it->durableText;
       it->placedGeneration = 0;
     }
     it->queued.reset();
     it->notifyExternal = false;
     if (!it->writeTail) it->durableText.reset();
   }
-  device(deviceId).clearedGeneration = nextGeneration();
-  if (s.pending.isEmpty()) stopDebounce();
+  layout_storage_detail::device(deviceId).clearedGeneration = layout_storage_detail::nextGeneration();
+  if (s.pending.isEmpty()) layout_storage_detail::stopDebounce();
+}
+
+QCoro::Task<kx7::LayoutLoadOutcome> LayoutStorage::loadLayoutWithOutcome(DeviceItem device) {
+  // The record's current text, read once; loading never writes.
+  const DeviceItem* current = layout_storage_detail::findRow(device.id);
+  co_return kx7::loadLayoutOutcomeFromText(current ? current->layoutData : device.layoutData);
+}
+
+QCoro::Task<std::shared_ptr<kx7::LayoutModel>> LayoutStorage::loadLayout(DeviceItem device) {
+  kx7::LayoutLoadOutcome outcome = co_await loadLayoutWithOutcome(std::move(device));
+  if (!outcome.hadStoredLayout) co_return std::shared_ptr<kx7::LayoutModel>();
+  co_return std::move(outcome.model);
 }
 
 IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
@@ -522,15 +535,19 @@ IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
   return version;
 }
 
-std::optional<int> LayoutStorage::lastExternalWriteDeviceId() { return state().lastExternalWriteDeviceId; }
+std::optional<int> LayoutStorage::lastExternalWriteDeviceId() {
+  return layout_storage_detail::state().lastExternalWriteDeviceId;
+}
 
-void LayoutStorage::setDebounceMs(int ms) { state().debounceMs = ms; }
+void LayoutStorage::setDebounceMs(int ms) { layout_storage_detail::state().debounceMs = ms; }
 
-void LayoutStorage::setRecordWriter(LayoutRecordWriter writer) { state().writer = std::move(writer); }
+void LayoutStorage::setRecordWriter(LayoutRecordWriter writer) {
+  layout_storage_detail::state().writer = std::move(writer);
+}
 
 void LayoutStorage::resetForTests() {
-  auto& s = state();
-  stopDebounce();
+  auto& s = layout_storage_detail::state();
+  layout_storage_detail::stopDebounce();
   s.pending.clear();
   s.pendingOrder.clear();
   s.devices.clear();

@@ -18,12 +18,12 @@
 
 #include "data/device_item.h"
 #include "data/value_notifier.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo {
 
 namespace kx7 {
 class LayoutModel;
-struct LayoutLoadOutcome;
 }  // namespace kx7
 
 // One durable write of a record. The default is

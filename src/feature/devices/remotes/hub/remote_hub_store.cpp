@@ -143,16 +143,20 @@ int RemoteHubSettings::sendTimeoutSec = 20;
 int RemoteHubSettings::probeTimeoutMs = 2500;
 int RemoteHubSettings::probeFailureThreshold = 2;
 
+namespace remote_hub_settings_detail {
+QCoro::Task<int> readClampedInt(const char* key, int fallback, int lo, int hi) {
+  const QString prefKey1 = QString::fromLatin1(key);  // named: no temporaries inside co_await
+  auto v = co_await AppData::getInt(prefKey1);
+  co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
+}
+}  // namespace remote_hub_settings_detail
+
 QCoro::Task<void> RemoteHubSettings::load() {
-  auto readInt = [](const char* key, int fallback, int lo, int hi) -> QCoro::Task<int> {
-    const QString prefKey1 = QString::fromLatin1(key);  // named: no temporaries inside co_await
-    auto v = co_await AppData::getInt(prefKey1);
-    co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
-  };
-  connectTimeoutSec = co_await readInt("remote_hub_connect_timeout_sec", 30, 5, 120);
-  sendTimeoutSec = co_await readInt("remote_hub_send_timeout_sec", 20, 5, 60);
-  probeTimeoutMs = co_await readInt("remote_hub_probe_timeout_ms", 2500, 500, 10000);
-  probeFailureThreshold = co_await readInt("remote_hub_probe_failure_threshold", 2, 1, 5);
+  using remote_hub_settings_detail::readClampedInt;
+  connectTimeoutSec = co_await readClampedInt("remote_hub_connect_timeout_sec", 30, 5, 120);
+  sendTimeoutSec = co_await readClampedInt("remote_hub_send_timeout_sec", 20, 5, 60);
+  probeTimeoutMs = co_await readClampedInt("remote_hub_probe_timeout_ms", 2500, 500, 10000);
+  probeFailureThreshold = co_await readClampedInt("remote_hub_probe_failure_threshold", 2, 1, 5);
 }
 
 }  // namespace brelo

@@ -8,7 +8,20 @@
 
 namespace brelo {
 
+// Named, not anonymous: its types live in the frames of public coroutines.
+namespace remote_send_detail {
+struct RemoteSendJob {
+  QList<DeviceItem> members;
+  QList<RemoteSendMemberResult> results;
+  qsizetype next = 0;
+  RemoteKey key = RemoteKey::select;
+  RemoteSendService::MemberSender sender;
+};
+}  // namespace remote_send_detail
+
 namespace {
+
+using remote_send_detail::RemoteSendJob;
 
 RemoteSendService::MemberSender& remoteSendOverride() {
   static RemoteSendService::MemberSender sender;
@@ -26,13 +39,6 @@ QCoro::Task<RemoteSendMemberResult> remotePoolSend(DeviceItem member, RemoteKey)
                                    QStringLiteral("No remote controller available")};
 }
 
-struct RemoteSendJob {
-  QList<DeviceItem> members;
-  QList<RemoteSendMemberResult> results;
-  qsizetype next = 0;
-  RemoteKey key = RemoteKey::select;
-  RemoteSendService::MemberSender sender;
-};
 
 QCoro::Task<void> remoteSendWorker(std::shared_ptr<RemoteSendJob> job) {
   while (job->next < job->members.size()) {

@@ -6,6 +6,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
+#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "feature/devices/kx-7/models/layout_version.h"
 #include "feature/devices/kx-7/persistence/layout_serializer.h"
 
@@ -15,31 +16,9 @@ using namespace recjson;
 
 namespace {
 
-constexpr const char* kLenientModelRecord = "LayoutModel";
-constexpr const char* kLenientPageRecord = "OperationPage";
+namespace lenient_keys = LayoutModelKeys;
 
-constexpr const char* kLenientKeyVersion = "version";
-constexpr const char* kLenientKeyName = "name";
-constexpr const char* kLenientKeyCanvasWidth = "canvasWidth";
-constexpr const char* kLenientKeyCanvasHeight = "canvasHeight";
-constexpr const char* kLenientKeyPages = "pages";
-constexpr const char* kLenientKeyVariables = "variables";
-constexpr const char* kLenientKeyCommands = "commands";
-constexpr const char* kLenientKeyMacros = "macros";
-constexpr const char* kLenientKeyButtonGroups = "buttonGroups";
-constexpr const char* kLenientKeyCommandFolders = "commandFolders";
-constexpr const char* kLenientKeyCommandOrder = "commandOrder";
-constexpr const char* kLenientKeyMetadata = "metadata";
-constexpr const char* kLenientKeyInfiniteCanvasMode = "infiniteCanvasMode";
-constexpr const char* kLenientKeyLastModifiedEpochMs = "lastModifiedEpochMs";
-constexpr const char* kLenientKeyId = "id";
-constexpr const char* kLenientKeyComponents = "components";
-constexpr const char* kLenientKeyType = "type";
-
-constexpr double kLenientDefaultCanvasWidth = 1920.0;
-constexpr double kLenientDefaultCanvasHeight = 1080.0;
 constexpr const char* kLenientDefaultPageName = "Page";
-constexpr const char* kLenientFirstPageName = "Page 1";
 
 constexpr const char* kLenientStrictFailedLog = "deserializeStrictThenLenient: strict failed, recovering: ";
 constexpr const char* kLenientStrictFailedMessage =
@@ -130,12 +109,12 @@ Json safeCastList(const Json& value) {
 
 ComponentPtr parseComponentLenient(const Json& componentJson, LayoutIssueList& issues, const QString& pageId,
                                    const QString& pageName) {
-  const Json* idValue = field(componentJson, kLenientKeyId);
+  const Json* idValue = field(componentJson, lenient_keys::kPageId);
   const std::optional<QString> componentId =
       idValue ? std::optional<QString>(textForm(*idValue)) : std::nullopt;
 
   std::optional<QString> type;
-  if (const Json* t = field(componentJson, kLenientKeyType)) type = textForm(*t);
+  if (const Json* t = field(componentJson, ComponentKeys::kType)) type = textForm(*t);
   if (type && type->isEmpty()) type.reset();
 
   if (!type) {
@@ -168,12 +147,12 @@ ComponentPtr parseComponentLenient(const Json& componentJson, LayoutIssueList& i
 }
 
 OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueList& issues) {
-  const QString id = optText(pageJson, kLenientKeyId, kLenientPageRecord).value_or(generateId());
+  const QString id = optText(pageJson, lenient_keys::kPageId, lenient_keys::kPageRecord).value_or(generateId());
   const QString name =
-      optText(pageJson, kLenientKeyName, kLenientPageRecord).value_or(QLatin1String(kLenientDefaultPageName));
+      optText(pageJson, lenient_keys::kName, lenient_keys::kPageRecord).value_or(QLatin1String(kLenientDefaultPageName));
   QList<ComponentPtr> components;
-  if (const Json* v = field(pageJson, kLenientKeyComponents)) {
-    if (!v->is_array()) fail(kLenientPageRecord, kLenientKeyComponents, "must be a list");
+  if (const Json* v = field(pageJson, lenient_keys::kPageComponents)) {
+    if (!v->is_array()) fail(lenient_keys::kPageRecord, lenient_keys::kPageComponents, "must be a list");
     components.reserve(static_cast<qsizetype>(v->size()));
     for (const Json& e : *v) {
       // A non-map entry carries nothing to keep.
@@ -181,8 +160,8 @@ OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueL
       components.push_back(parseComponentLenient(e, issues, id, name));
     }
   }
-  const double w = lenientCanvasSize(pageJson, kLenientKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientPageRecord);
-  const double h = lenientCanvasSize(pageJson, kLenientKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientPageRecord);
+  const double w = lenientCanvasSize(pageJson, lenient_keys::kCanvasWidth, lenient_keys::kDefaultCanvasWidth, lenient_keys::kPageRecord);
+  const double h = lenientCanvasSize(pageJson, lenient_keys::kCanvasHeight, lenient_keys::kDefaultCanvasHeight, lenient_keys::kPageRecord);
   return std::make_shared<OperationPage>(id, name, std::move(components), w, h);
 }
 
@@ -192,15 +171,15 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
   using namespace layout_lenient_detail;
 
   QString version = QString::fromLatin1(LayoutVersion::kCurrent);
-  if (const Json* v = field(json, kLenientKeyVersion)) {
-    if (!v->is_string()) fail(kLenientModelRecord, kLenientKeyVersion, "must be a text or null");
+  if (const Json* v = field(json, lenient_keys::kVersion)) {
+    if (!v->is_string()) fail(lenient_keys::kModelRecord, lenient_keys::kVersion, "must be a text or null");
     version = jsonString(*v);
   }
   if (!LayoutVersion::isSupported(version))
     throw LayoutFormatError(QLatin1String(LayoutVersion::kUnsupportedMessage) + version);
 
   auto pages = makeRecordList<OperationPage>();
-  const Json* pagesValue = field(json, kLenientKeyPages);
+  const Json* pagesValue = field(json, lenient_keys::kPages);
   if (pagesValue && pagesValue->is_array()) {
     static const Json kEmptyMap = Json::object();
     for (const Json& e : *pagesValue) {
@@ -219,39 +198,39 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
   if (pages->isEmpty()) {
     if (pagesValue && pagesValue->is_array() && !pagesValue->empty())
       throw LayoutFormatError(QString::fromLatin1(kLenientAllPagesFailed).arg(pagesValue->size()));
-    const Json* nameValue = field(json, kLenientKeyName);
+    const Json* nameValue = field(json, lenient_keys::kName);
     const QString pageName =
-        nameValue && nameValue->is_string() ? jsonString(*nameValue) : QLatin1String(kLenientFirstPageName);
-    const Json* w = field(json, kLenientKeyCanvasWidth);
-    const Json* h = field(json, kLenientKeyCanvasHeight);
+        nameValue && nameValue->is_string() ? jsonString(*nameValue) : QLatin1String(lenient_keys::kDefaultPageName);
+    const Json* w = field(json, lenient_keys::kCanvasWidth);
+    const Json* h = field(json, lenient_keys::kCanvasHeight);
     pages->push_back(std::make_shared<OperationPage>(
         generateId(), pageName, QList<ComponentPtr>{},
-        w && w->is_number() ? w->get<double>() : kLenientDefaultCanvasWidth,
-        h && h->is_number() ? h->get<double>() : kLenientDefaultCanvasHeight));
+        w && w->is_number() ? w->get<double>() : lenient_keys::kDefaultCanvasWidth,
+        h && h->is_number() ? h->get<double>() : lenient_keys::kDefaultCanvasHeight));
   }
 
   auto variables =
-      lenientReadList<LayoutVariable>(json, kLenientKeyVariables, kLenientSkippedVariable, &LayoutVariable::fromJson, issues);
-  auto commands = lenientReadList<LayoutCommand>(json, kLenientKeyCommands, kLenientSkippedCommand, &LayoutCommand::fromJson, issues);
-  auto macros = lenientReadList<LayoutMacro>(json, kLenientKeyMacros, kLenientSkippedMacro, &LayoutMacro::fromJson, issues);
-  auto groups = lenientReadList<ButtonGroup>(json, kLenientKeyButtonGroups, kLenientSkippedGroup, &ButtonGroup::fromJson, issues);
+      lenientReadList<LayoutVariable>(json, lenient_keys::kVariables, kLenientSkippedVariable, &LayoutVariable::fromJson, issues);
+  auto commands = lenientReadList<LayoutCommand>(json, lenient_keys::kCommands, kLenientSkippedCommand, &LayoutCommand::fromJson, issues);
+  auto macros = lenientReadList<LayoutMacro>(json, lenient_keys::kMacros, kLenientSkippedMacro, &LayoutMacro::fromJson, issues);
+  auto groups = lenientReadList<ButtonGroup>(json, lenient_keys::kButtonGroups, kLenientSkippedGroup, &ButtonGroup::fromJson, issues);
   auto folders =
-      lenientReadList<CommandFolder>(json, kLenientKeyCommandFolders, kLenientSkippedFolder, &CommandFolder::fromJson, issues);
+      lenientReadList<CommandFolder>(json, lenient_keys::kCommandFolders, kLenientSkippedFolder, &CommandFolder::fromJson, issues);
 
-  const auto name = optText(json, kLenientKeyName, kLenientModelRecord);
-  const double width = lenientCanvasSize(json, kLenientKeyCanvasWidth, kLenientDefaultCanvasWidth, kLenientModelRecord);
-  const double height = lenientCanvasSize(json, kLenientKeyCanvasHeight, kLenientDefaultCanvasHeight, kLenientModelRecord);
+  const auto name = optText(json, lenient_keys::kName, lenient_keys::kModelRecord);
+  const double width = lenientCanvasSize(json, lenient_keys::kCanvasWidth, lenient_keys::kDefaultCanvasWidth, lenient_keys::kModelRecord);
+  const double height = lenientCanvasSize(json, lenient_keys::kCanvasHeight, lenient_keys::kDefaultCanvasHeight, lenient_keys::kModelRecord);
   auto commandOrder = std::make_shared<QStringList>();
-  if (const Json* v = field(json, kLenientKeyCommandOrder); v && v->is_array()) {
+  if (const Json* v = field(json, lenient_keys::kCommandOrder); v && v->is_array()) {
     for (const Json& e : *v)
       if (e.is_string()) commandOrder->push_back(jsonString(e));
   }
   JsonPtr metadata;
-  if (const Json* v = field(json, kLenientKeyMetadata)) metadata = makeJsonPtr(safeCastMap(*v));
-  const bool infinite = boolOr(json, kLenientKeyInfiniteCanvasMode, false, kLenientModelRecord);
+  if (const Json* v = field(json, lenient_keys::kMetadata)) metadata = makeJsonPtr(safeCastMap(*v));
+  const bool infinite = boolOr(json, lenient_keys::kInfiniteCanvasMode, false, lenient_keys::kModelRecord);
   qint64 lastModified = 0;
-  if (const Json* v = field(json, kLenientKeyLastModifiedEpochMs)) {
-    if (!v->is_number()) fail(kLenientModelRecord, kLenientKeyLastModifiedEpochMs, "must be a number or null");
+  if (const Json* v = field(json, lenient_keys::kLastModifiedEpochMs)) {
+    if (!v->is_number()) fail(lenient_keys::kModelRecord, lenient_keys::kLastModifiedEpochMs, "must be a number or null");
     lastModified = numberToInt64(*v);
   }
 

@@ -88,6 +88,18 @@ void Vi794UdpClient::tryJoinMulticast(QUdpSocket* socket, const QString& group) 
   if (!error.isEmpty()) debugLog(QStringLiteral("Vi794UdpClient.joinMulticast ") + group + QStringLiteral(": ") + error);
 }
 
+// Collects the scan answers that reach the socket.
+QMetaObject::Connection vi794CollectScanAnswers(QUdpSocket* s, QList<Vi794ScanCandidate>& collected) {
+  return QObject::connect(s, &QIODevice::readyRead, s, [&collected, s] {
+    while (s->hasPendingDatagrams()) {
+      const QNetworkDatagram d = s->receiveDatagram();
+      if (!d.isValid()) continue;
+      const std::optional<Json> decoded = MvtpCodec::tryDecode(d.data());
+      if (decoded) collected << Vi794ScanParser::parsePayload(*decoded, d.senderAddress().toString());
+    }
+  });
+}
+
 QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::milliseconds listenFor) const {
   const Vi794UdpClient self = *this;  // the caller's client may go while we wait
   const Vi794Network& net = self.m_network;
@@ -95,16 +107,6 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
   std::unique_ptr<QUdpSocket> command;
   std::unique_ptr<QUdpSocket> presence;
   QList<QMetaObject::Connection> subscription;
-  auto subscribe = [&](QUdpSocket* s) {
-    subscription << QObject::connect(s, &QIODevice::readyRead, s, [&collected, s] {
-      while (s->hasPendingDatagrams()) {
-        const QNetworkDatagram d = s->receiveDatagram();
-        if (!d.isValid()) continue;
-        const std::optional<Json> decoded = MvtpCodec::tryDecode(d.data());
-        if (decoded) collected << Vi794ScanParser::parsePayload(*decoded, d.senderAddress().toString());
-      }
-    });
-  };
   try {
     const std::optional<QHostAddress> bind = co_await self.resolveBindAddress();
     const QHostAddress local = bind.value_or(QHostAddress(QHostAddress::AnyIPv4));
@@ -115,7 +117,7 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
     command->setSocketOption(QAbstractSocket::MulticastTtlOption, net.multicastHops);
     command->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
     tryJoinMulticast(command.get(), net.commandGroup);
-    subscribe(command.get());
+    subscription << vi794CollectScanAnswers(command.get(), collected);
 
     presence = std::make_unique<QUdpSocket>();
     if (!presence->bind(local, net.presencePort, kVi794BindMode)) {
@@ -125,7 +127,7 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
     }
     if (presence) {
       tryJoinMulticast(presence.get(), net.presenceGroup);
-      subscribe(presence.get());
+      subscription << vi794CollectScanAnswers(presence.get(), collected);
     }
 
     const QByteArray frame = MvtpCodec::encode(Vi794Allocate::buildScanCommand());

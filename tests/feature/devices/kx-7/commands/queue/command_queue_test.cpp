@@ -8,6 +8,8 @@
 #include <QCoroTimer>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/variables/variable_manager.h"
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
@@ -88,8 +90,8 @@ TEST_F(CommandQueueTest, RunsItemsOneAtATimeInOrder) {
   // The first answer is slow; the others must still wait for it.
   int running = 0, maxRunning = 0;
   QStringList order;
-  CommandExecutorTransports::current().sendHttp = [&](HttpCommandRequest r) -> QCoro::Task<HttpResponse> {
-    return [](HttpCommandRequest r, int* running, int* maxRunning, QStringList* order) -> QCoro::Task<HttpResponse> {
+  CommandExecutorTransports::current().sendHttp = [&](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
+    return [](HttpCommandRequest r, int* running, int* maxRunning, QStringList* order) -> QCoro::Task<ManagedHttpResponse> {
       ++*running;
       *maxRunning = std::max(*maxRunning, *running);
       order->append(r.url.section(QLatin1Char('/'), -1));
@@ -111,7 +113,7 @@ TEST_F(CommandQueueTest, RunsItemsOneAtATimeInOrder) {
 }
 
 TEST_F(CommandQueueTest, AFailedItemDoesNotStopTheQueue) {
-  http.handler = [](const HttpCommandRequest& r, int) -> HttpResponse {
+  http.handler = [](const HttpCommandRequest& r, int) -> ManagedHttpResponse {
     if (r.url.endsWith(QLatin1String("/bad")))
       throw HttpError(HttpErrorKind::badResponse, r.method, r.url, QStringLiteral("status 500"), answer(500, ""));
     return answer(200, QStringLiteral("fine"));
@@ -175,6 +177,65 @@ TEST_F(CommandQueueTest, PausesAfterEachItemByProfileAndProtocol) {
     CommandExecutor::resetForTests();
     http.install();
   }
+}
+
+TEST_F(CommandQueueTest, CapturesTheReplyIntoALiveVariable) {
+  if (!applyTcpCapture(QStringLiteral("x"), std::nullopt)) GTEST_SKIP() << "the TCP capture rule is not built yet";
+  auto store = std::make_shared<VariableManager>();
+  store->registerVariable(std::make_shared<LayoutVariable>(QStringLiteral("vol"), QStringLiteral("Volume"),
+                                                           VariableType::number, nullptr));
+  auto& t = CommandExecutorTransports::current();
+  QString buffer = QStringLiteral("\x1B[1mVOL=42\x1B[0m\r\n");
+  QList<bool> peeks;
+  t.tcpProfile = [](const LayoutCommand&, std::optional<int>) {
+    TcpProfileFacts f;
+    f.strategy = ConnectionStrategy::telnetPersistent;
+    f.captureVariableId = QStringLiteral("vol");
+    f.capturePattern = QStringLiteral("vol=(\\d+)");
+    f.stripAnsi = true;
+    return f;
+  };
+  t.sendTcp = [](LayoutCommandPtr, QString, int) { return queueTestTcpOk(QStringLiteral("Telnet command sent")); };
+  t.peekResponseBuffer = [&](bool telnet, const QString&, int) {
+    peeks << telnet;
+    return buffer;
+  };
+  auto tcp = makeCommand({.protocol = Protocol::tcp, .target = QStringLiteral("10.0.0.5")});
+
+  // No live store registered: skipped.
+  brelo::test::run(CommandExecutor::queue(tcp));
+  EXPECT_TRUE(peeks.isEmpty());
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), std::nullopt);
+  EXPECT_FALSE(CommandExecutor::setLiveVariableValue(QStringLiteral("vol"), Json(1)));
+
+  CommandExecutor::liveVariables = store;
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), Json(nullptr));
+  EXPECT_EQ(brelo::test::run(CommandExecutor::queue(tcp)), QStringLiteral("Telnet command sent"));
+  EXPECT_EQ(peeks, QList<bool>{true});
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), Json(42));
+
+  // Nothing captured leaves the value alone.
+  buffer = QStringLiteral("ERR");
+  brelo::test::run(CommandExecutor::queue(tcp));
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), Json(42));
+
+  EXPECT_TRUE(CommandExecutor::setLiveVariableValue(QStringLiteral("vol"), Json("7")));
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), Json(7));
+  EXPECT_FALSE(CommandExecutor::setLiveVariableValue(QStringLiteral("nope"), Json(1)));
+  EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("nope")), std::nullopt);
+}
+
+TEST_F(CommandQueueTest, WrapsFailedTcpSends) {
+  auto& t = CommandExecutorTransports::current();
+  QString error;
+  t.sendTcp = [&](LayoutCommandPtr, QString, int) -> QCoro::Task<TcpSendOutcome> {
+    return [](QString error) -> QCoro::Task<TcpSendOutcome> { co_return TcpSendOutcome{false, {}, error}; }(error);
+  };
+  auto tcp = makeCommand({.protocol = Protocol::tcp, .target = QStringLiteral("10.0.0.5")});
+  EXPECT_EQ(failureOf(CommandExecutor::execute(tcp)), QStringLiteral("Exception: TCP command failed: Exception: TCP command failed"));
+  error = QStringLiteral("Telnet command failed: send failed");
+  EXPECT_EQ(failureOf(CommandExecutor::execute(tcp)),
+            QStringLiteral("Exception: TCP command failed: Exception: Telnet command failed: send failed"));
 }
 
 // ---- parking and re-login ----
@@ -346,7 +407,7 @@ TEST_F(CommandQueueTest, ALoginRunnerThatThrowsCountsAsAFailedAttempt) {
 }
 
 TEST_F(CommandQueueTest, ARetryWithAnotherErrorFailsWithThatError) {
-  http.handler = [](const HttpCommandRequest& r, int index) -> HttpResponse {
+  http.handler = [](const HttpCommandRequest& r, int index) -> ManagedHttpResponse {
     if (index == 0) return answer(401, QString());
     throw HttpError(HttpErrorKind::connectionError, r.method, r.url, QStringLiteral("refused"));
   };

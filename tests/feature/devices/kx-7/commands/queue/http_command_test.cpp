@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 #include "fakes/http_fake.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/commands/command_executor_http.h"
 #include "queue_test_support.h"
 
@@ -87,11 +88,17 @@ TEST(HttpCommandParsing, TurnsAnswersIntoOneLine) {
     EXPECT_EQ(parseHttpResponse(answer(c.status, c.body), QString::fromLatin1(c.responseType), c.method), c.expected)
         << c.responseType << " " << c.status;
 
-  HttpResponse bytes = answer(200, QString());
+  ManagedHttpResponse bytes = answer(200, QString());
   bytes.isBytes = true;
   bytes.bytes = QByteArray(7, '\0');
   EXPECT_EQ(parseHttpResponse(bytes, QStringLiteral("binary"), HttpMethod::get),
             QStringLiteral("HTTP GET response (200): Binary data (7 bytes)"));
+
+  // JSON the client already decoded.
+  ManagedHttpResponse decoded = answer(200, QStringLiteral("ignored"));
+  decoded.json = std::make_shared<const Json>(Json{{"v", 1.5}, {"list", {"x", 2}}});
+  EXPECT_EQ(parseHttpResponse(decoded, QStringLiteral("JSON"), HttpMethod::get),
+            QStringLiteral("HTTP GET response (200): {v: 1.5, list: [x, 2]}"));
 }
 
 TEST(HttpCommandParsing, BuildsRegularUrls) {
@@ -121,10 +128,16 @@ TEST(HttpCommandParsing, BuildsRegularUrls) {
 
 class HttpCommandTest : public QueueTestBase {
  protected:
+  brelo::test::TempAppDirs dirs;
   HttpFake device{QHostAddress::LocalHost, 0};
   void SetUp() override {
     QueueTestBase::SetUp();
+    HttpConnectionManager::resetForTests();
     ASSERT_TRUE(device.listen());
+  }
+  void TearDown() override {
+    HttpConnectionManager::resetForTests();
+    QueueTestBase::TearDown();
   }
   LayoutCommandPtr command(const QString& path, HttpMethod method = HttpMethod::get) {
     return makeCommand({.target = device.host(), .port = device.port(), .payloadString = path, .method = method});
@@ -149,6 +162,20 @@ TEST_F(HttpCommandTest, SendsTheRegularFormToTheDevice) {
   EXPECT_EQ(brelo::test::run(CommandExecutor::queue(command(QStringLiteral("state")))),
             QStringLiteral("HTTP GET response (200): on"));
   EXPECT_TRUE(device.requests()[1].body.isEmpty());
+}
+
+TEST_F(HttpCommandTest, KeepsCredentialsOutOfTheLog) {
+  device.setFallback([](const HttpFakeRequest&) { return HttpFakeResponse::text(200, "ok"); });
+  for (const QString& payload : {QStringLiteral("password=s3cret&user=a"), QStringLiteral("login?user=a&pwd=s3cret")}) {
+    auto login = command(payload, HttpMethod::post);
+    brelo::test::run(CommandExecutor::execute(login));
+  }
+  HttpConnectionManager::resetForTests();  // a fresh endpoint client per pair of requests
+  auto byUrl = makeCommand({.target = QStringLiteral("http://admin:s3cret@%1:%2/x?token=s3cret").arg(device.host()).arg(device.port())});
+  brelo::test::run(CommandExecutor::execute(byUrl));
+  EXPECT_EQ(device.requestCount(), 3);
+  EXPECT_FALSE(DebugLog::contains(QStringLiteral("s3cret")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("CommandExecutor: Regular HTTP - target=")));
 }
 
 TEST_F(HttpCommandTest, OneShotRequestsAreNotAwaited) {
@@ -188,6 +215,7 @@ TEST_F(HttpCommandTest, LostLoginAnswersRaiseAuthFailures) {
       {"boom", std::nullopt, "Exception: HTTP command failed: Exception: "},
   };
   for (const Case& c : cases) {
+    HttpConnectionManager::resetForTests();  // each case on a fresh endpoint client
     auto cmd = command(c.path);
     cmd->reauthTriggerPattern = c.trigger;
     const QString failure = failureOf(CommandExecutor::execute(cmd));
@@ -197,6 +225,7 @@ TEST_F(HttpCommandTest, LostLoginAnswersRaiseAuthFailures) {
       EXPECT_TRUE(failure.startsWith(c.expected)) << failure.toStdString();
     }
   }
+  HttpConnectionManager::resetForTests();
   try {
     brelo::test::run(CommandExecutor::execute(command(QStringLiteral("locked"))));
     FAIL();

@@ -60,8 +60,8 @@ inline QString failureOf(QCoro::Task<QString>&& task) {
   return QString();
 }
 
-inline HttpResponse answer(int status, const QString& body) {
-  HttpResponse r;
+inline ManagedHttpResponse answer(int status, const QString& body) {
+  ManagedHttpResponse r;
   r.statusCode = status;
   r.text = body;
   r.bytes = body.toUtf8();
@@ -77,20 +77,20 @@ struct FakeHttpEndpoint {
     qint64 atMs = 0;
     HttpCommandRequest request;
   };
-  std::function<HttpResponse(const HttpCommandRequest&, int callIndex)> handler =
+  std::function<ManagedHttpResponse(const HttpCommandRequest&, int callIndex)> handler =
       [](const HttpCommandRequest&, int) { return answer(200, QStringLiteral("ok")); };
   QList<Call> calls;
   QElapsedTimer clock;
 
   void install() {
     clock.start();
-    CommandExecutorTransports::current().sendHttp = [this](HttpCommandRequest r) -> QCoro::Task<HttpResponse> {
+    CommandExecutorTransports::current().sendHttp = [this](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
       return respond(this, std::move(r));
     };
   }
 
  private:
-  static QCoro::Task<HttpResponse> respond(FakeHttpEndpoint* self, HttpCommandRequest r) {
+  static QCoro::Task<ManagedHttpResponse> respond(FakeHttpEndpoint* self, HttpCommandRequest r) {
     self->calls.append({r.url, r.method, self->clock.elapsed(), r});
     const int index = int(self->calls.size()) - 1;
     co_return self->handler(r, index);

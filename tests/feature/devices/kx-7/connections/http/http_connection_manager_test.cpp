@@ -168,6 +168,22 @@ TEST_F(HttpConnectionManagerTest, PasswordsLiveInTheCredentialStoreOnly) {
   EXPECT_TRUE(m_store->values.empty());
 }
 
+TEST_F(HttpConnectionManagerTest, NothingSecretReachesTheLog) {
+  m_fake.on("GET", QStringLiteral("/login"), [](const HttpFakeRequest&) {
+    return HttpFakeResponse::text(200, "in").withHeader("Set-Cookie", "sid=cookie-secret");
+  });
+  m_fake.onText("GET", QStringLiteral("/boom"), 500, "down");
+  manager().setBasicAuth(host(), port(), QStringLiteral("admin"), QStringLiteral("pass-secret"));
+  get(QStringLiteral("/login"));
+  get();
+  brelo::test::errorOf(client()->get(m_fake.url(QStringLiteral("/boom?token=token-secret"))));
+  manager().loadFromMetadata(jsonParseStrict(R"({"h:1": {"host": "h", "port": 1, "basicAuthPassword": "legacy-secret"},
+                                                  "h:2": {"host": "h", "port": "2", "basicAuthPassword": "bad-secret"}})"));
+  for (const QString& line : DebugLog::recent())
+    for (const char* secret : {"cookie-secret", "pass-secret", "token-secret", "legacy-secret", "bad-secret", "YWRtaW46"})
+      EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+}
+
 TEST_F(HttpConnectionManagerTest, LegacyPasswordMovesOutAndMetadataIsSavedAtOnce) {
   std::optional<Json> saved;
   manager().setMetadataSaveHandler([&](const Json& map) { saved = map; });

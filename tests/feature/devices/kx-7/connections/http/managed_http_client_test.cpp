@@ -227,6 +227,18 @@ TEST_F(ManagedHttpClientTest, ClientDroppedMidRequestFinishes) {
   EXPECT_EQ(runOk(std::move(task)).text, QStringLiteral("late"));
 }
 
+// A request started and never awaited (a one-shot command) still goes out
+// and completes, also when its client is dropped at once.
+TEST_F(ManagedHttpClientTest, UnawaitedRequestStillRuns) {
+  m_fake.onText("POST", QStringLiteral("/fire"), 200, "ok");
+  {
+    auto client = makeClient();
+    auto task = client->post(m_fake.url(QStringLiteral("/fire")), QByteArray("x=1"));
+  }
+  ASSERT_TRUE(m_fake.waitForRequests(1));
+  EXPECT_EQ(m_fake.requests().last().body, QByteArray("x=1"));
+}
+
 TEST(ManagedHttpClientPins, Decisions) {
   using D = ManagedHttpClient::PinDecision;
   using E = QSslError::SslError;

@@ -129,6 +129,12 @@ TEST_F(ConnectionManagerTest, ConnectFailureIsFalseAndLogged) {
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("Failed to connect to 127.0.0.1:") + QString::number(port) +
                                  QStringLiteral(": ")));
   EXPECT_TRUE(tcp().getConnectionStatuses().empty());
+  // The record markers are refused before any name lookup.
+  for (const char* marker : {"999.999.999.999", "000.000.000.000", "0.0.0.0"}) {
+    DebugLog::clearRecent();
+    EXPECT_FALSE(test::run(tcp().send(QString::fromLatin1(marker), 4001, "x", std::nullopt, 0ms))) << marker;
+    EXPECT_TRUE(DebugLog::contains(QStringLiteral("refusing address ") + QString::fromLatin1(marker))) << marker;
+  }
 }
 
 TEST_F(ConnectionManagerTest, BufferKeepsTheLast8192Characters) {

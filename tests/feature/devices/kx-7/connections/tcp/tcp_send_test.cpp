@@ -108,6 +108,10 @@ TEST_F(TcpSendTest, PersistentTcpFallbackAndReauth) {
   EXPECT_EQ(failure(c, port),
             QStringLiteral("Exception: TCP command failed: Exception: TCP fallback send failed (status 333)"));
 
+  // The demo address sends nothing and succeeds through the fallback.
+  EXPECT_EQ(send(c, 4001, QStringLiteral("999.999.999.999")).buildSuccessMessage(),
+            QStringLiteral("TCP command sent (fallback): 5 bytes sent"));
+
   c.reauthCommandId = QStringLiteral("login");
   EXPECT_EQ(failure(c, port), QStringLiteral("TcpReauthException: TCP send failed (127.0.0.1:") +
                                   QString::number(port) + QStringLiteral(")"));
@@ -123,7 +127,9 @@ TEST_F(TcpSendTest, PersistentTelnet) {
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
   LayoutCommand c = command(CS::telnetPersistent, QStringLiteral("show"));
   c.telnetReadyPattern = QStringLiteral("sw>");
-  c.telnetRequireReady = true;
+  // Persistent sessions refuse every option, whatever the profile maps.
+  c.tcpTransportProfile =
+      QStringLiteral(R"({"telnet":{"handshakePolicy":"optionMap","optionReplies":{"1":251}},"ready":{"require":true}})");
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("Telnet command sent (persistent): 6 bytes sent"));
   EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 252, 1}) + "show\r\n"; }));

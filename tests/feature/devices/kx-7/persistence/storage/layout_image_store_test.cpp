@@ -205,10 +205,10 @@ TEST_F(LayoutImageStoreTest, IndexEntriesAreReadOnlyWhenTheyNameFilesOfTheCache)
   writeFile(QDir(cacheDir()).filePath(goodName), "G");
   const QString outside = QDir(dirs.support()).filePath("keep.png");
   writeFile(outside, "precious");
-  writeIndex(QByteArray("{\"entries\":{") +                                       //
-             "\"http://127.0.0.1:1/empty.png\":{\"fileName\":\"\"}," +             //
+  writeIndex(QByteArray("{\"entries\":{") +                                         //
+             "\"http://127.0.0.1:1/empty.png\":{\"fileName\":\"\"}," +              //
              "\"http://127.0.0.1:1/escape.png\":{\"fileName\":\"../keep.png\"}," +  //
-             "\"http://127.0.0.1:1/other\":\"not an object\"," +                   //
+             "\"http://127.0.0.1:1/other\":\"not an object\"," +                    //
              "\"" + good.toUtf8() + "\":{\"fileName\":\"" + goodName.toUtf8() + "\",\"fetchedAtMs\":12.7}}}");
   EXPECT_TRUE(run(store().getCachedFilePath(good)).has_value());
   EXPECT_FALSE(run(store().getCachedFilePath("http://127.0.0.1:1/escape.png")).has_value());
@@ -221,10 +221,11 @@ TEST_F(LayoutImageStoreTest, IndexEntriesAreReadOnlyWhenTheyNameFilesOfTheCache)
 
 TEST_F(LayoutImageStoreTest, UnreadableIndexGivesAnEmptyIndex) {
   const QString url = fake.url("/a.png");
-  const QByteArray entry = QByteArray("\"") + url.toUtf8() + "\":{\"fileName\":\"" +
-                           (layoutImageCacheKey(url) + ".png").toUtf8() + "\"";
-  for (const QByteArray& text : {QByteArray("not json {"), QByteArray("{\"entries\":{") + entry + ",\"byteSize\":\"big\"}}}",
-                                 QByteArray("{\"entries\":{\"") + url.toUtf8() + "\":{\"fileName\":7}}}"}) {
+  const QByteArray entry =
+      QByteArray("\"") + url.toUtf8() + "\":{\"fileName\":\"" + (layoutImageCacheKey(url) + ".png").toUtf8() + "\"";
+  for (const QByteArray& text :
+       {QByteArray("not json {"), QByteArray("{\"entries\":{") + entry + ",\"byteSize\":\"big\"}}}",
+        QByteArray("{\"entries\":{\"") + url.toUtf8() + "\":{\"fileName\":7}}}"}) {
     SCOPED_TRACE(text.toStdString());
     store().resetForTests();
     DebugLog::clearRecent();
@@ -256,13 +257,21 @@ TEST_F(LayoutImageStoreTest, EvictionFindsImagesAtAnyDepthOfTheLayoutText) {
   run(evictLayoutImageCacheForLayoutData("{not json"));
   EXPECT_TRUE(QFile::exists(*a));
 
-  const std::string text = R"({"pages":[{"components":[{"type":"image","imagePath":" )" + fake.url("/a.png").toStdString() +
-                           R"( "}]}],"metadata":{"deep":[{"type":"image","imagePath":")" + fake.url("/b.png").toStdString() +
-                           R"(","imageSource":"asset"}]}})";
+  const std::string text = R"({"pages":[{"components":[{"type":"image","imagePath":" )" +
+                           fake.url("/a.png").toStdString() +
+                           R"( "}]}],"metadata":{"deep":[{"type":"image","imagePath":")" +
+                           fake.url("/b.png").toStdString() + R"(","imageSource":"asset"}]}})";
   EXPECT_EQ(onlineImageUrlsFromLayoutData(QString::fromStdString(text)), QStringList{fake.url("/a.png")});
   run(evictLayoutImageCacheForLayoutData(QString::fromStdString(text)));
   EXPECT_FALSE(QFile::exists(*a));
   EXPECT_TRUE(QFile::exists(*b));  // an asset-sourced path is not an online picture
+}
+
+TEST(LayoutImageUrls, DeeplyNestedLayoutTextIsWalkedWithoutRecursion) {
+  const int depth = 200000;
+  const QString image = R"({"type":"image","imagePath":"https://h/deep.png"})";
+  const QString text = QString("[").repeated(depth) + image + QString("]").repeated(depth);
+  EXPECT_EQ(onlineImageUrlsFromLayoutData(text), QStringList{"https://h/deep.png"});
 }
 
 TEST_F(LayoutImageStoreTest, SecondCallerForARunningDownloadSharesIt) {
@@ -301,9 +310,11 @@ TEST_F(LayoutImageStoreTest, DownloadsCarryNoCookiesOrCredentials) {
 }
 
 TEST_F(LayoutImageStoreTest, RedirectsAreFollowedABoundedNumberOfTimes) {
-  fake.on("GET", "/moved.png", [this](const HttpFakeRequest&) { return HttpFakeResponse::redirect(fake.url("/a.png").toUtf8()); });
+  fake.on("GET", "/moved.png",
+          [this](const HttpFakeRequest&) { return HttpFakeResponse::redirect(fake.url("/a.png").toUtf8()); });
   serve("/a.png", 200, "A");
-  fake.on("GET", "/loop", [this](const HttpFakeRequest&) { return HttpFakeResponse::redirect(fake.url("/loop").toUtf8()); });
+  fake.on("GET", "/loop",
+          [this](const HttpFakeRequest&) { return HttpFakeResponse::redirect(fake.url("/loop").toUtf8()); });
   EXPECT_TRUE(run(store().fetchAndCache(fake.url("/moved.png"))).has_value());
   fake.clearRequests();
   EXPECT_FALSE(run(store().fetchAndCache(fake.url("/loop"))).has_value());
@@ -323,7 +334,8 @@ TEST_F(LayoutImageStoreTest, SilentServerTimesOut) {
   EXPECT_TRUE(DebugLog::contains("LayoutImageStore: fetch failed for " + fake.url("/silent.png") + ": "));
 }
 
-std::shared_ptr<ImageComponent> image(const QString& id, const QString& path, ImageSource source = ImageSource::online) {
+std::shared_ptr<ImageComponent> image(const QString& id, const QString& path,
+                                      ImageSource source = ImageSource::online) {
   auto c = std::make_shared<ImageComponent>(id, 0, 0, 10, 10, path, false);
   c->imageSource = source;
   return c;
@@ -333,9 +345,14 @@ TEST_F(LayoutImageStoreTest, PrefetchCachesEveryCacheablePictureOfALayout) {
   for (const char* p : {"/1.png", "/2.png", "/3.png", "/4.png", "/5.png"}) serve(p, 200, "IMG");
   std::shared_ptr<LayoutModel> layout = LayoutModel::empty();
   auto& page = layout->pages->first()->components;
-  page = {image("a", " " + fake.url("/1.png")), image("b", fake.url("/2.png")), image("c", fake.url("/1.png")),
-          image("d", fake.url("/logo.svg")), image("e", "assets/local.png", ImageSource::asset),
-          image("f", fake.url("/3.png")), image("g", fake.url("/4.png")), image("h", fake.url("/5.png"))};
+  page = {image("a", " " + fake.url("/1.png")),
+          image("b", fake.url("/2.png")),
+          image("c", fake.url("/1.png")),
+          image("d", fake.url("/logo.svg")),
+          image("e", "assets/local.png", ImageSource::asset),
+          image("f", fake.url("/3.png")),
+          image("g", fake.url("/4.png")),
+          image("h", fake.url("/5.png"))};
   EXPECT_EQ(onlineImageUrlsFromLayout(*layout).size(), 7);  // repeats and the svg included
   prefetchLayoutOnlineImages(*layout);
   ASSERT_TRUE(test::waitUntil([&] { return index()["entries"].size() == 5u; }));

@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,8 @@ TEST_F(LayoutStorageTest, DebouncedSavesOfABurstAreWrittenOncePerDeviceWithTheDo
   EXPECT_EQ(nameIn(store->attempts[0].text), "a-final");
   EXPECT_EQ(nameIn(store->attempts[1].text), "b1");
   EXPECT_EQ(row(1)->layoutData, store->attempts[0].text);
-  EXPECT_TRUE(store->attempts[0].text.endsWith("\"lastModifiedEpochMs\":" + QString::number(a->lastModifiedEpochMs) + "}"));
+  EXPECT_TRUE(
+      store->attempts[0].text.endsWith("\"lastModifiedEpochMs\":" + QString::number(a->lastModifiedEpochMs) + "}"));
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
 }
 
@@ -134,9 +136,10 @@ TEST_F(LayoutStorageTest, StaleCheckComparesTheStoredEpochs) {
     run(LayoutStorage::flushAll());
     EXPECT_EQ(store->landed.size(), c.written ? 1 : 0);
     EXPECT_EQ(nameIn(row(1)->layoutData) == "mine", c.written);
-    EXPECT_EQ(DebugLog::contains("LayoutStorage: skipping stale pending save for device 1 (stored blob changed while the "
-                                 "save was queued: epoch 100 -> 200, length "),
-              !c.written);
+    EXPECT_EQ(
+        DebugLog::contains("LayoutStorage: skipping stale pending save for device 1 (stored blob changed while the "
+                           "save was queued: epoch 100 -> 200, length "),
+        !c.written);
     EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   }
 }
@@ -156,7 +159,8 @@ TEST_F(LayoutStorageTest, StoredEpochIsReadFromTheTextsTail) {
       {"{\"lastModifiedEpochMs\":\"5\"}", 0},
       {"{\"lastModifiedEpochMs\":99999999999999999999999}", 0},  // no valid integer
   };
-  for (const Case& c : cases) EXPECT_EQ(LayoutStorage::storedLayoutEpochMs(c.text), c.epoch) << c.text.left(40).toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(LayoutStorage::storedLayoutEpochMs(c.text), c.epoch) << c.text.left(40).toStdString();
 }
 
 TEST_F(LayoutStorageTest, FailedFlushKeepsTheSaveQueuedAndPutsTheOldTextBack) {
@@ -164,8 +168,9 @@ TEST_F(LayoutStorageTest, FailedFlushKeepsTheSaveQueuedAndPutsTheOldTextBack) {
     Outcome outcome;
     const char* line;
   };
-  for (const Case& c : {Case{Outcome::refuse, "LayoutStorage: updateDevice failed for device 1, keeping layout queued for retry"},
-                        Case{Outcome::raise, "LayoutStorage: flush failed for device 1, save kept pending: disk unplugged"}}) {
+  for (const Case& c :
+       {Case{Outcome::refuse, "LayoutStorage: updateDevice failed for device 1, keeping layout queued for retry"},
+        Case{Outcome::raise, "LayoutStorage: flush failed for device 1, save kept pending: disk unplugged"}}) {
     fresh();
     const QString old = textOf("old", 100);
     addDevice(1, old);
@@ -273,6 +278,20 @@ TEST_F(LayoutStorageTest, FailedChainWriteLeavesLaterQueuedWritesForTheNextCall)
   EXPECT_TRUE(run(std::move(waiting)));  // joined the failed drain, then drained its own document
   EXPECT_EQ(nameIn(store->stored(1)), "d1");
   EXPECT_FALSE(DebugLog::contains("LayoutStorage: immediate save FAILED"));  // a refusal is no error
+}
+
+TEST_F(LayoutStorageTest, DocumentWithoutAJsonFormIsNeverWritten) {
+  const QString old = textOf("old", 100);
+  addDevice(1, old);
+  auto bad = doc("bad");
+  bad->canvasWidth = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(*row(1), bad)));
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: immediate save FAILED for device 1 (layout NOT persisted, JsonError): "));
+  LayoutStorage::saveLayout(*row(1), bad);
+  run(LayoutStorage::flushAll());
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: flush failed for device 1, save kept pending: Failed to encode JSON"));
+  EXPECT_TRUE(store->attempts.isEmpty());
+  EXPECT_EQ(row(1)->layoutData, old);
 }
 
 // ---- interleavings of the debounced flush and the write chain ----
