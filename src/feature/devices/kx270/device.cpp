@@ -1,16 +1,154 @@
 #include "feature/devices/kx270/device.h"
 
+#include <QCoroTimer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/debug_log.h"
 #include "common/json.h"
+#include "common/socket_support.h"
+#include "data/device_item.h"
+#include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx270 {
 
-Device::Device() : PendingDriver(QStringLiteral("270")) {}
+namespace {
+bool kx270IsHtml(const QString& text) {
+  return text.contains(QLatin1String("<!DOCTYPE HTML>")) || text.contains(QLatin1String("<!DOCTYPE html>")) ||
+         text.contains(QLatin1String("<html")) || text.contains(QLatin1String("<HTML"));
+}
+
+QString kx270FormValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+}  // namespace
+
+Device::Device() {
+  settings()["options"] = Json{{"switches", Json::array()}, {"switchCount", 1}};
+}
 
 Json Device::userLockableMap() const {
   Json map = Json::object();
   map["ports"] = lockableGroup("ports", {"portInfo", "Input/Output Setup", "filterPorts", "Filter Ports"});
   map["deviceProperties"] = lockableGroup("deviceProperties", {"switchManagement", "Switch Management", "saveConfig", "Save Configuration", "showSwitchIds", "Show Switch IDs", "reboot", "Reboot", "manual", "Product Manual"});
   return map;
+}
+
+QString Device::normalizeSwitchIp(const Json& value) {
+  return value.is_null() ? QString() : jsonValueText(value).trimmed();
+}
+
+QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QString password) {
+  address = normalizeSwitchIp(address);
+  if (loginPause.count() > 0) co_await QCoro::sleepFor(loginPause);
+  const QString body = QStringLiteral("JUMP=login.asp&userId=Username&userName=") + kx270FormValue(user) +
+                       QStringLiteral("&passwordId=Password&password=") + kx270FormValue(password);
+  HttpOptions options;
+  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
+  options.headers = HttpRequestHeaders{
+      {QStringLiteral("Upgrade-Insecure-Requests"), QStringLiteral("1")},
+      {QStringLiteral("Referer"), QStringLiteral("http://") + address + QString::fromLatin1(paths::kLoginPage)}};
+  options.withCredentials = true;
+  options.followRedirects = false;  // the redirect carries the session id
+  try {
+    const HttpResponse response = co_await SharedHttpService::post(
+        QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin), HttpBody(body), options);
+    const QString location = QString::fromUtf8(response.header("location"));
+    if (response.statusCode == 302 && location.contains(QLatin1String("SESSIONID="))) {
+      const QString session = QUrlQuery(QUrl(location)).queryItemValue(QStringLiteral("SESSIONID"), QUrl::FullyDecoded);
+      if (!session.isEmpty()) {
+        sessionCookies[address] = QString::fromLatin1(kCookiePrefix) + session;
+        debugLog(QStringLiteral("Login success for ") + address);
+        co_return ConnResult::success;
+      }
+    }
+    debugLog(QStringLiteral("Login failed for ") + address + QStringLiteral(". Status: ") +
+             QString::number(response.statusCode));
+    co_return ConnResult::failed;
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Login exception for ") + address + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    co_return ConnResult::exception;
+  }
+}
+
+QCoro::Task<ConnResult> Device::login(DeviceItem record) {
+  item = record;
+  if (!record.username || !record.password) throw std::invalid_argument("KX270 login: the record has no user name or password");
+  const Json switches = switchListOf(settings());
+  int attempts = 0;
+  int successes = 0;
+  for (const Json& entry : switches) {
+    const QString address = entry.is_object() && entry.contains("ipaddr") ? normalizeSwitchIp(entry["ipaddr"]) : QString();
+    if (address.isEmpty() || address == QLatin1String(kDemoAddress)) continue;
+    ++attempts;
+    const QString name = (entry.contains("switchId") ? jsonValueText(entry["switchId"]) : QString()) +
+                         QStringLiteral(" at ") + address;
+    debugLog(QStringLiteral("Attempting login to switch ") + name);
+    const ConnResult result = co_await loginToSwitch(address, *record.username, *record.password);
+    if (result == ConnResult::success) {
+      ++successes;
+      debugLog(QStringLiteral("Successfully logged into switch ") + name);
+    } else {
+      debugLog(QStringLiteral("Failed to login to switch ") + name + QStringLiteral(": ") + connResultName(result));
+    }
+  }
+  if (attempts > 0) co_return successes > 0 ? ConnResult::success : ConnResult::failed;
+  if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::failed;
+  co_return co_await loginToSwitch(record.ipaddr, *record.username, *record.password);
+}
+
+QCoro::Task<bool> Device::recoverAuthForSwitch(QString address) {
+  address = normalizeSwitchIp(address);
+  debugLog(QStringLiteral("Attempting to recover authentication for switch at ") + address);
+  sessionCookies.erase(address);
+  if (!item.username || !item.password) throw std::invalid_argument("KX270 re-login: the record has no user name or password");
+  const ConnResult result = co_await loginToSwitch(address, *item.username, *item.password);
+  if (result == ConnResult::success) {
+    debugLog(QStringLiteral("Successfully recovered authentication for ") + address);
+    co_return true;
+  }
+  debugLog(QStringLiteral("Failed to recover authentication for ") + address + QStringLiteral(": ") +
+           connResultName(result));
+  co_return false;
+}
+
+HttpRequestHeaders Device::getHeaders(const QString& address) const {
+  HttpRequestHeaders headers{{QStringLiteral("X-Requested-With"), QStringLiteral("XMLHttpRequest")}};
+  const auto found = sessionCookies.find(normalizeSwitchIp(address));
+  if (found != sessionCookies.end()) headers.append({QStringLiteral("Cookie"), found->second});
+  return headers;
+}
+
+bool Device::checkAuth(const HttpResponse& response) {
+  if (response.statusCode != 200) return false;
+  const QString& body = response.text;
+  if (body.contains(QLatin1String("login.asp"))) return false;
+  if (body.contains(QLatin1String("<!DOCTYPE html>")) &&
+      (body.contains(QLatin1String("login")) || body.contains(QLatin1String("password")) ||
+       body.contains(QLatin1String("userName"))))
+    return false;
+  if (body.contains(QLatin1String("<title>Vlan Port Configuration</title>"))) return true;
+  try {
+    const Json decoded = safeJsonDecode(body);
+    return !(decoded.is_object() && decoded.contains("reason") && decoded["reason"] == "notAuth");
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+Json Device::safeJsonDecode(const QString& text) {
+  if (kx270IsHtml(text)) return Json::object();
+  QString fixed = text.trimmed();
+  fixed.replace(QLatin1Char('\''), QLatin1Char('"'));
+  static const QRegularExpression bareKey(QStringLiteral("([{,]\\s*)([a-zA-Z0-9_]+)\\s*:"));
+  fixed.replace(bareKey, QStringLiteral("\\1\"\\2\":"));
+  const qsizetype missing = fixed.count(QLatin1Char('{')) - fixed.count(QLatin1Char('}'));
+  if (missing > 0) fixed += QString(missing, QLatin1Char('}'));
+  try {
+    return jsonDecode(fixed);
+  } catch (const std::exception&) {
+    return Json::object();
+  }
 }
 
 }  // namespace brelo::kx270
