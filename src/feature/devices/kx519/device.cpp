@@ -5,7 +5,7 @@
 #include "common/socket_support.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/local_model.h"
-#include "feature/devices/local_model/rsa_encrypt.h"
+#include "feature/devices/local_model/switch_login_form.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx519 {
@@ -19,7 +19,7 @@ QString kx519Url(const DeviceItem& record, const char* path) {
 Device::Device() = default;
 
 QCoro::Task<int> Device::getModulus(DeviceItem record) {
-  co_await getGeneric(record.ipaddr, kx519Url(record, paths::kLogout));
+  co_await getGeneric(record.ipaddr, kx519Url(record, kSwitchLogoutPath));
   try {
     const HttpResponse response = co_await SharedHttpService::get(kx519Url(record, paths::kLoginQuery));
     if (response.statusCode != 200) co_return 0;
@@ -39,8 +39,7 @@ bool Device::setStatusInfo(const Json& reply) {
 }
 
 void Device::setToken0(const QString& user, const QString& password) {
-  const QString secret = modulus.isEmpty() ? password : RSAEncrypt(password, modulus, exponent).encrypt();
-  m_token0 = QStringLiteral("_ds=1&username=") + user + QStringLiteral("&password=") + secret + QStringLiteral("&_de=1");
+  m_token0 = switchLoginForm(user, password, modulus, exponent);
 }
 
 QCoro::Task<int> Device::sendToken0(DeviceItem record) {
@@ -77,7 +76,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 QCoro::Task<int> Device::logout() {
   if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
   try {
-    const HttpResponse response = co_await SharedHttpService::get(kx519Url(item, paths::kLogout));
+    const HttpResponse response = co_await SharedHttpService::get(kx519Url(item, kSwitchLogoutPath));
     co_return response.statusCode == 200 ? 1 : 0;
   } catch (const std::exception&) {
     co_return -1;

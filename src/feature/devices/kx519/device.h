@@ -9,7 +9,6 @@ namespace brelo::kx519 {
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX519", "/MainPageKX765"};
 
 namespace paths {
-inline constexpr const char* kLogout = "/cgi/set.cgi?cmd=home_logout";
 inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
 inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
 inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=port_hdmiportVlan";

@@ -199,11 +199,13 @@ TEST_F(DispatchSeams, ADriverThatRaisesReachesTheCaller) {
 }
 
 TEST_F(DispatchSeams, PendingFamiliesRefuseToOpen) {
-  const LoginOutcome out = test::run(loginSwitch(record("734", "127.0.0.1")));
+  const LoginOutcome out = test::run(loginSwitch(record("575", "127.0.0.1")));
   EXPECT_EQ(out.result, ConnResult::failed);
   ASSERT_TRUE(out.device);
-  EXPECT_TRUE(out.device->commandQueue());
   EXPECT_TRUE(events.isEmpty());
+  // The KX-734 driver carries a command queue from construction.
+  for (const auto& row : loginDispatchTable())
+    if (row.modelId == "734") EXPECT_TRUE(row.make()->commandQueue());
 }
 
 // The real path: the shared HTTP service and the Sx login against loopback devices.
