@@ -204,8 +204,11 @@ TEST_F(DispatchSeams, PendingFamiliesRefuseToOpen) {
   ASSERT_TRUE(out.device);
   EXPECT_TRUE(events.isEmpty());
   // The KX-734 driver carries a command queue from construction.
-  for (const auto& row : loginDispatchTable())
-    if (row.modelId == "734") EXPECT_TRUE(row.make()->commandQueue());
+  for (const auto& row : loginDispatchTable()) {
+    if (row.modelId == "734") {
+      EXPECT_TRUE(row.make()->commandQueue());
+    }
+  }
 }
 
 // The real path: the shared HTTP service and the Sx login against loopback devices.
