@@ -51,8 +51,9 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   options.withCredentials = true;
   options.followRedirects = false;  // the redirect carries the session id
   try {
-    const HttpResponse response = co_await SharedHttpService::post(
-        QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin), HttpBody(body), options);
+    const QString url = QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin);  // named: no temporaries inside co_await
+    const HttpBody payload(body);
+    const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     const QString location = QString::fromUtf8(response.header("location"));
     if (response.statusCode == 302 && location.contains(QLatin1String("SESSIONID="))) {
       const QString session = QUrlQuery(QUrl(location)).queryItemValue(QStringLiteral("SESSIONID"), QUrl::FullyDecoded);

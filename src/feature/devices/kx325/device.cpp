@@ -59,8 +59,9 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record, LoginArgs args) {
   options.headers = headers;
   options.withCredentials = true;
   try {
-    const HttpResponse response = co_await SharedHttpService::post(
-        kx325Url(address, paths::kLoginCookie), HttpBody(form), options);
+    const QString url = kx325Url(address, paths::kLoginCookie);  // named: no temporaries inside co_await
+    const HttpBody payload(form);
+    const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     if (response.statusCode == 200) co_return ConnResult::success;
     if (response.statusCode == 401 || response.statusCode == 403) co_return ConnResult::nameOrPassError;
     co_return ConnResult::failed;
@@ -84,7 +85,8 @@ QCoro::Task<ConnResult> Device::logout(DeviceItem record) {
   };
   for (int attempt = 0; attempt < kLogoutAttempts; ++attempt) {
     try {
-      const HttpResponse response = co_await SharedHttpService::get(kx325Url(record.ipaddr, paths::kLoginCookie), options);
+      const QString url = kx325Url(record.ipaddr, paths::kLoginCookie);  // named: no temporaries inside co_await
+      const HttpResponse response = co_await SharedHttpService::get(url, options);
       co_return response.statusCode == 401 ? ConnResult::success : ConnResult::failed;
     } catch (const std::exception& e) {
       debugLog(QStringLiteral("logout error: ") + QString::fromUtf8(e.what()));

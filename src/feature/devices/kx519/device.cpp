@@ -19,22 +19,19 @@ QString kx519Url(const DeviceItem& record, const char* path) {
 Device::Device() = default;
 
 QCoro::Task<int> Device::getModulus(DeviceItem record) {
-  co_await getGeneric(record.ipaddr, kx519Url(record, kSwitchLogoutPath));
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx519Url(record, paths::kLoginQuery));
-    if (response.statusCode != 200) co_return 0;
-    co_return setStatusInfo(jsonDecode(response.text)) ? 1 : -1;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX519 getModulus failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  const QString logoutUrl = kx519Url(record, kSwitchLogoutPath);  // named: no temporaries inside co_await
+  co_await getGeneric(record.ipaddr, logoutUrl);
+  const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
+  const QString url = kx519Url(record, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX519");
+  co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
 
 bool Device::setStatusInfo(const Json& reply) {
-  if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return false;
-  const Json& data = reply["data"];
-  // Without a modulus the marker "admin" makes the encryption fail loudly.
-  modulus = data.contains("modulus") ? jsonValueText(data["modulus"]) : QStringLiteral("admin");
+  // Without a usable modulus a marker makes the encryption fail loudly.
+  const std::optional<QString> found = switchLoginModulus(reply);
+  if (!found) return false;
+  modulus = *found;
   return true;
 }
 
@@ -43,16 +40,8 @@ void Device::setToken0(const QString& user, const QString& password) {
 }
 
 QCoro::Task<int> Device::sendToken0(DeviceItem record) {
-  HttpOptions options;
-  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
-  options.withCredentials = true;
-  try {
-    const HttpResponse response = co_await SharedHttpService::post(kx519Url(record, paths::kLoginAuth), HttpBody(m_token0), options);
-    co_return response.statusCode == 200 ? 1 : 0;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX519 sendToken0 failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  return postSwitchLoginToken(kx519Url(record, paths::kLoginAuth), m_token0.toUtf8(),
+                              QString::fromLatin1(LocalModelTexts::kFormContentType), QStringLiteral("KX519"));
 }
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
@@ -61,22 +50,16 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (co_await getModulus(record) != 1) co_return ConnResult::failed;
   setToken0(*record.username, *record.password);
   if (co_await sendToken0(record) != 1) co_return ConnResult::failed;
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx519Url(record, paths::kRoutingVlan));
-    if (response.statusCode != 200) co_return ConnResult::failed;
-    const Json reply = jsonDecode(response.text);
-    if (reply.is_object() && reply.contains("reason") && reply["reason"] == "notAuth") co_return ConnResult::nameOrPassError;
-    co_return ConnResult::success;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX519 login check failed: ") + QString::fromUtf8(e.what()));
-    co_return ConnResult::exception;
-  }
+  const QString checkUrl = kx519Url(record, paths::kRoutingVlan);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX519");
+  co_return co_await checkSwitchSession(checkUrl, false, logName);
 }
 
 QCoro::Task<int> Device::logout() {
   if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
   try {
-    const HttpResponse response = co_await SharedHttpService::get(kx519Url(item, kSwitchLogoutPath));
+    const QString url = kx519Url(item, kSwitchLogoutPath);  // named: no temporaries inside co_await
+    const HttpResponse response = co_await SharedHttpService::get(url);
     co_return response.statusCode == 200 ? 1 : 0;
   } catch (const std::exception&) {
     co_return -1;

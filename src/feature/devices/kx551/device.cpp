@@ -40,8 +40,8 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::success;
   QString reply;
   try {
-    const HttpResponse response =
-        co_await SharedHttpService::get(QStringLiteral("http://") + record.ipaddr + QString::fromLatin1(kStatusPath));
+    const QString url = QStringLiteral("http://") + record.ipaddr + QString::fromLatin1(kStatusPath);  // named: no temporaries inside co_await
+    const HttpResponse response = co_await SharedHttpService::get(url);
     reply = response.text;
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("KX551 login failed: ") + QString::fromUtf8(e.what()));

@@ -38,15 +38,12 @@ Device::Device() {
 }
 
 QCoro::Task<int> Device::getModulusForSwitch(QString address) {
-  co_await getGeneric(address, kx655Url(address, paths::kLogout));
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx655Url(address, paths::kLoginQuery));
-    if (response.statusCode != 200) co_return 0;
-    co_return setStatusInfo(jsonDecode(response.text)) ? 1 : -1;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX655 getModulus failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  const QString logoutUrl = kx655Url(address, paths::kLogout);  // named: no temporaries inside co_await
+  co_await getGeneric(address, logoutUrl);
+  const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
+  const QString url = kx655Url(address, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX655");
+  co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
 
 bool Device::setStatusInfo(const Json& reply) {
@@ -61,17 +58,8 @@ void Device::setToken0(const QString& user, const QString& password) {
 }
 
 QCoro::Task<int> Device::sendToken0ToSwitch(QString address) {
-  HttpOptions options;
-  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
-  options.withCredentials = true;
-  try {
-    const HttpResponse response =
-        co_await SharedHttpService::post(kx655Url(address, paths::kLoginAuth), HttpBody(m_token0), options);
-    co_return response.statusCode == 200 ? 1 : 0;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX655 sendToken0 failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  return postSwitchLoginToken(kx655Url(address, paths::kLoginAuth), m_token0.toUtf8(),
+                              QString::fromLatin1(LocalModelTexts::kFormContentType), QStringLiteral("KX655"));
 }
 
 QCoro::Task<ConnResult> Device::loginToAddress(QString address, QString user, QString password,
@@ -80,17 +68,9 @@ QCoro::Task<ConnResult> Device::loginToAddress(QString address, QString user, QS
   setToken0(user, password);
   if (co_await sendToken0ToSwitch(address) != 1) co_return ConnResult::failed;
   if (pause.count() > 0) co_await QCoro::sleepFor(pause);
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx655Url(address, paths::kRoutingVlan));
-    if (response.statusCode != 200) co_return ConnResult::failed;
-    const Json reply = jsonDecode(response.text);
-    if (!reply.is_object()) co_return ConnResult::exception;
-    if (reply.contains("reason") && reply["reason"] == "notAuth") co_return ConnResult::nameOrPassError;
-    co_return ConnResult::success;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX655 login check failed: ") + QString::fromUtf8(e.what()));
-    co_return ConnResult::exception;
-  }
+  const QString checkUrl = kx655Url(address, paths::kRoutingVlan);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX655");
+  co_return co_await checkSwitchSession(checkUrl, true, logName);
 }
 
 QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QString password) {

@@ -35,14 +35,10 @@ Json Device::userLockableMap() const {
 }
 
 QCoro::Task<int> Device::getModulus(QString address) {
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx734Url(address, paths::kLoginQuery));
-    if (response.statusCode != 200) co_return 0;
-    co_return setStatusInfo(jsonDecode(response.text)) ? 1 : -1;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX734 getModulus failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
+  const QString url = kx734Url(address, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX734");
+  co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
 
 bool Device::setStatusInfo(const Json& reply) {
@@ -60,17 +56,8 @@ QCoro::Task<int> Device::sendToken0(QString address) {
   // The switch takes the whole form text as the name of the only member.
   Json body = Json::object();
   body[m_token0.toStdString()] = Json::object();
-  HttpOptions options;
-  options.contentType = QStringLiteral("application/json");
-  options.withCredentials = true;
-  try {
-    const HttpResponse response =
-        co_await SharedHttpService::post(kx734Url(address, paths::kLoginAuth), HttpBody(jsonEncode(body)), options);
-    co_return response.statusCode == 200 ? 1 : 0;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX734 sendToken0 failed: ") + QString::fromUtf8(e.what()));
-    co_return -1;
-  }
+  return postSwitchLoginToken(kx734Url(address, paths::kLoginAuth), QByteArray::fromStdString(jsonEncodeUtf8(body)),
+                              QStringLiteral("application/json"), QStringLiteral("KX734"));
 }
 
 QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QString password) {
@@ -78,16 +65,9 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   setToken0(user, password);
   if (co_await sendToken0(address) != 1) co_return ConnResult::failed;
   if (loginPause.count() > 0) co_await QCoro::sleepFor(loginPause);
-  try {
-    const HttpResponse response = co_await SharedHttpService::get(kx734Url(address, paths::kVlanMembership));
-    if (response.statusCode != 200) co_return ConnResult::failed;
-    const Json reply = jsonDecode(response.text);
-    if (reply.is_object() && reply.contains("reason") && reply["reason"] == "notAuth") co_return ConnResult::nameOrPassError;
-    co_return ConnResult::success;
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("KX734 login check failed: ") + QString::fromUtf8(e.what()));
-    co_return ConnResult::exception;
-  }
+  const QString checkUrl = kx734Url(address, paths::kVlanMembership);  // named: no temporaries inside co_await
+  const QString logName = QStringLiteral("KX734");
+  co_return co_await checkSwitchSession(checkUrl, false, logName);
 }
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {

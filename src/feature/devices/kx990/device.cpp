@@ -49,9 +49,10 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   const QString body = QStringLiteral("username=") + record.usernameOrEmpty() + QStringLiteral("&password=") +
                        record.passwordOrEmpty();
   try {
-    const HttpResponse response = co_await SharedHttpService::post(
-        QStringLiteral("http://") + record.ipaddr + QStringLiteral("/") + QString::fromLatin1(kLoginPage), HttpBody(body),
-        options);
+    // Named: no temporaries inside co_await.
+    const QString url = QStringLiteral("http://") + record.ipaddr + QStringLiteral("/") + QString::fromLatin1(kLoginPage);
+    const HttpBody payload(body);
+    const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     Json variables = parseLoginPageVariables(response.text);
     Json shown = variables;
     if (shown.contains("mx_key")) shown["mx_key"] = "***";

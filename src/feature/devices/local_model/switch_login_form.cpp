@@ -39,8 +39,8 @@ QCoro::Task<int> logoutSwitchList(Json switches) {
     }
     debugLog(QStringLiteral("Logging out from switch ") + id + QStringLiteral(" at ") + address);
     try {
-      const HttpResponse response =
-          co_await SharedHttpService::get(QStringLiteral("http://") + address + QString::fromLatin1(kSwitchLogoutPath));
+      const QString url = QStringLiteral("http://") + address + QString::fromLatin1(kSwitchLogoutPath);  // named: no temporaries inside co_await
+      const HttpResponse response = co_await SharedHttpService::get(url);
       if (response.statusCode == 200) {
         debugLog(QStringLiteral("Successfully logged out from switch ") + id);
       } else {
@@ -55,6 +55,45 @@ QCoro::Task<int> logoutSwitchList(Json switches) {
   }
   debugLog(QStringLiteral("Logout process completed for all switches"));
   co_return result;
+}
+
+QCoro::Task<int> fetchSwitchLoginReply(QString url, std::function<bool(const Json&)> take, QString logName) {
+  try {
+    const HttpResponse response = co_await SharedHttpService::get(url);
+    if (response.statusCode != 200) co_return 0;
+    co_return take(jsonDecode(response.text)) ? 1 : -1;
+  } catch (const std::exception& e) {
+    debugLog(logName + QStringLiteral(" getModulus failed: ") + QString::fromUtf8(e.what()));
+    co_return -1;
+  }
+}
+
+QCoro::Task<int> postSwitchLoginToken(QString url, QByteArray body, QString contentType, QString logName) {
+  HttpOptions options;
+  options.contentType = contentType;
+  options.withCredentials = true;
+  try {
+    const HttpBody payload(body);  // named: no temporaries inside co_await
+    const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
+    co_return response.statusCode == 200 ? 1 : 0;
+  } catch (const std::exception& e) {
+    debugLog(logName + QStringLiteral(" sendToken0 failed: ") + QString::fromUtf8(e.what()));
+    co_return -1;
+  }
+}
+
+QCoro::Task<ConnResult> checkSwitchSession(QString url, bool requireObject, QString logName) {
+  try {
+    const HttpResponse response = co_await SharedHttpService::get(url);
+    if (response.statusCode != 200) co_return ConnResult::failed;
+    const Json reply = jsonDecode(response.text);
+    if (!reply.is_object()) co_return requireObject ? ConnResult::exception : ConnResult::success;
+    if (reply.contains("reason") && reply["reason"] == "notAuth") co_return ConnResult::nameOrPassError;
+    co_return ConnResult::success;
+  } catch (const std::exception& e) {
+    debugLog(logName + QStringLiteral(" login check failed: ") + QString::fromUtf8(e.what()));
+    co_return ConnResult::exception;
+  }
 }
 
 }  // namespace brelo

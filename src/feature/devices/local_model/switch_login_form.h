@@ -2,11 +2,13 @@
 // The login form of the managed switches' CGI web API:
 // "_ds=1&username=<user>&password=<password>&_de=1", the password RSA-encrypted
 // under the modulus the switch reported, or as typed when it reported none.
+#include <functional>
 #include <optional>
 
 #include <QCoroTask>
 #include <QString>
 
+#include "common/device_driver.h"
 #include "common/json_fwd.h"
 
 namespace brelo {
@@ -32,5 +34,17 @@ Json switchListOf(const Json& settings);
 // 1 when all answered 200, otherwise 0 (another status) or -1 (a failed
 // request) from the last switch that did not.
 QCoro::Task<int> logoutSwitchList(Json switches);
+
+// The three exchanges of the switches' login, each logged under `logName`
+// ("KX519", ...) when it fails:
+// the GET of the login query: 1 when `take` accepts the decoded 200 answer,
+// 0 for another status, -1 for a failed request or an answer `take` refuses;
+QCoro::Task<int> fetchSwitchLoginReply(QString url, std::function<bool(const Json&)> take, QString logName);
+// the POST of the login token: 1 for status 200, 0 for another, -1 when it failed;
+QCoro::Task<int> postSwitchLoginToken(QString url, QByteArray body, QString contentType, QString logName);
+// the session check: failed for a status other than 200, nameOrPassError for
+// {"reason": "notAuth"}, success otherwise (exception for a non-object answer
+// when `requireObject`), exception for a failed request or undecodable body.
+QCoro::Task<ConnResult> checkSwitchSession(QString url, bool requireObject, QString logName);
 
 }  // namespace brelo
