@@ -9,6 +9,28 @@ namespace brelo {
 namespace cj = component_json;
 namespace ck = ComponentKeys;
 
+namespace {
+// The page-jump and device-panel buttons share the button's look: its kind,
+// background, shape, corner radius and label typography, written last.
+template <typename NavButton>
+void readNavButtonStyle(NavButton& b, const Json& map) {
+  b.buttonType = cj::readButtonType(map);
+  b.backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
+  b.shape = cj::readButtonShape(map);
+  b.borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
+  static_cast<LabelTypography&>(b) = cj::readTypography(map);
+}
+
+template <typename NavButton>
+void writeNavButtonStyle(Json& m, const NavButton& b) {
+  m[ck::kButtonType] = buttonTypeName(b.buttonType).toStdString();
+  m[ck::kBackgroundColor] = cj::colorJson(b.backgroundColor);
+  m[ck::kShape] = buttonShapeName(b.shape).toStdString();
+  m[ck::kBorderRadius] = b.borderRadius;
+  cj::putTypographyJson(m, static_cast<const LabelTypography&>(b));
+}
+}  // namespace
+
 // --- Page-jump button -----------------------------------------------------------------
 
 PageJumpButtonComponent::PageJumpButtonComponent(QString id, std::optional<QString> text_, double x, double y,
@@ -24,11 +46,7 @@ std::shared_ptr<PageJumpButtonComponent> PageJumpButtonComponent::fromJson(const
   b->icon = cj::readIcon(map);
   b->targetPageId = cj::optionalText(map, ck::kTargetPageId);
   b->macroId = cj::optionalText(map, ck::kMacroId);
-  b->buttonType = cj::readButtonType(map);
-  b->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
-  b->shape = cj::readButtonShape(map);
-  b->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
-  static_cast<LabelTypography&>(*b) = cj::readTypography(map);
+  readNavButtonStyle(*b, map);
   return b;
 }
 
@@ -38,11 +56,7 @@ Json PageJumpButtonComponent::toJson() const {
   m[ck::kIcon] = cj::iconJson(icon);
   m[ck::kTargetPageId] = cj::textJson(targetPageId);
   m[ck::kMacroId] = cj::textJson(macroId);
-  m[ck::kButtonType] = buttonTypeName(buttonType).toStdString();
-  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
-  m[ck::kShape] = buttonShapeName(shape).toStdString();
-  m[ck::kBorderRadius] = borderRadius;
-  cj::putTypographyJson(m, static_cast<const LabelTypography&>(*this));
+  writeNavButtonStyle(m, *this);
   return m;
 }
 
@@ -90,11 +104,7 @@ std::shared_ptr<DevicePanelButtonComponent> DevicePanelButtonComponent::fromJson
   b->text = cj::optionalText(map, ck::kText);
   b->icon = cj::readIcon(map);
   b->targetDeviceId = cj::lenientIntegerFromJson(cj::present(map, ck::kTargetDeviceId));
-  b->buttonType = cj::readButtonType(map);
-  b->backgroundColor = cj::colorFromJson(cj::present(map, ck::kBackgroundColor), ck::kBackgroundColor);
-  b->shape = cj::readButtonShape(map);
-  b->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
-  static_cast<LabelTypography&>(*b) = cj::readTypography(map);
+  readNavButtonStyle(*b, map);
   return b;
 }
 
@@ -103,11 +113,7 @@ Json DevicePanelButtonComponent::toJson() const {
   m[ck::kText] = cj::textJson(text);
   m[ck::kIcon] = cj::iconJson(icon);
   m[ck::kTargetDeviceId] = targetDeviceId ? Json(static_cast<std::int64_t>(*targetDeviceId)) : Json(nullptr);
-  m[ck::kButtonType] = buttonTypeName(buttonType).toStdString();
-  m[ck::kBackgroundColor] = cj::colorJson(backgroundColor);
-  m[ck::kShape] = buttonShapeName(shape).toStdString();
-  m[ck::kBorderRadius] = borderRadius;
-  cj::putTypographyJson(m, static_cast<const LabelTypography&>(*this));
+  writeNavButtonStyle(m, *this);
   return m;
 }
 
