@@ -182,8 +182,10 @@ QCoro::Task<QString> CommandHandler::sendHttpCommand(QString command, Json param
     HttpResponse response;
     if (hasMethod && method == QLatin1String("POST")) {
       debugLog(QStringLiteral("Sending POST to %1 with body %2").arg(commandForLog(url, params), commandForLog(command, params)));
-      response = co_await SharedHttpService::post(
-          url, HttpBody(command), SharedHttpService::createOptions(QStringLiteral("application/x-www-form-urlencoded")));
+      const HttpBody body(command);
+      const std::optional<HttpOptions> options =
+          SharedHttpService::createOptions(QStringLiteral("application/x-www-form-urlencoded"));
+      response = co_await SharedHttpService::post(url, body, options);
     } else {
       debugLog(QStringLiteral("Sending GET to %1").arg(commandForLog(url, params)));
       response = co_await SharedHttpService::get(url);

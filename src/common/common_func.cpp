@@ -204,7 +204,8 @@ QCoro::Task<std::optional<PdfManual>> getPdf(QString modelId, std::function<void
   const qlonglong id = modelId.toLongLong(&isInt);
   if (isInt && id < 0) co_return std::nullopt;  // the application's own kinds have no manual
   const QString fileName = modelId + QStringLiteral(".pdf");
-  const auto path = co_await fromAsset(QStringLiteral("source/pdf/") + fileName, fileName);
+  const QString assetPath = QStringLiteral("source/pdf/") + fileName;
+  const auto path = co_await fromAsset(assetPath, fileName);
   if (!path) co_return std::nullopt;
   PdfManual manual{*path, QStringLiteral("KX-") + modelId + QStringLiteral(" Manual")};
   if (open) open(manual);

@@ -136,7 +136,8 @@ QCoro::Task<ConnResult> loginGeneric(DeviceItem item) {
     if (auto get = login_switch_detail::hooks().httpGet) {
       status = co_await get(url);
     } else {
-      const HttpResponse response = co_await SharedHttpService::get(url.toString());
+      const QString address = url.toString();
+      const HttpResponse response = co_await SharedHttpService::get(address);
       status = response.statusCode;
     }
     if (status == 200) {

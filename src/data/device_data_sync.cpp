@@ -259,7 +259,7 @@ QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(const Json& rows, Sy
     std::map<QString, int> seen;
     for (const QString& key : localKeys)
       if (++seen[key] > 1)
-        debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 local rows) — excluded from matching")
+        debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 rows) — excluded from matching")
                      .arg(key).arg(keyCount[key]));
     if (rows.is_array()) {
       for (const Json& row : rows) {

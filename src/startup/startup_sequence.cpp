@@ -31,7 +31,8 @@ QCoro::Task<void> startMcp() {
     static LayoutKitCatalogRepository kits;
     static AppKx7McpBridge bridge(kits);
     McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
-    const auto port = co_await mcp_starter_io::start(server, settings.listenConfig());
+    const McpListenConfig listenConfig = settings.listenConfig();
+    const auto port = co_await mcp_starter_io::start(server, listenConfig);
     if (!port)
       debugLog(QStringLiteral("[mcp] endpoint not started (port ") + QString::number(settings.port) +
                QStringLiteral(" busy?) — leaving ") + QStringLiteral("mcp_enabled") +

@@ -96,7 +96,8 @@ TEST_F(Store, UnreadableRowsAreSkippedAndKept) {
   Json noTag = a.toMap();
   noTag.erase("tag");
   noTag["id"] = 3;
-  ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(3, noTag)) || true);
+  // The raw map is stored as given; the reload that follows still reads the box.
+  ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(3, noTag)));
   DeviceData::devicesBox()->put(qint64(4), Json("not a map"));
   Json wrongKind = a.toMap();
   wrongKind["id"] = 5;

@@ -70,7 +70,7 @@ TEST_F(Sync, AmbiguousLocalIdentityFailsAndChangesNothing) {
   const SyncApplyResult r = run(DeviceData::applySyncedDevices(rows({row(9, "10.0.0.9", "TV", 3, "{\"x\":1}")}),
                                                                SyncReceiveOperation::upsertKeepOthers));
   EXPECT_EQ(r.failed, 1);
-  EXPECT_TRUE(DebugLog::contains("applySyncedDevices: ambiguous local identity `10.0.0.9|tv|3` (2 local rows)"));
+  EXPECT_TRUE(DebugLog::contains("applySyncedDevices: ambiguous local identity `10.0.0.9|tv|3` (2 rows) — excluded from matching"));
   for (const DeviceItem& d : DeviceData::allDevices()) EXPECT_EQ(d.data, "");
 }
 

@@ -50,6 +50,11 @@ void TelnetFake::handleConnection() {
         guard->flush();
       });
     }
+    if (m_closeAfterScriptMs >= 0) {
+      QTimer::singleShot(at + m_closeAfterScriptMs, this, [guard] {
+        if (guard) guard->disconnectFromHost();
+      });
+    }
   }
 }
 

@@ -25,6 +25,8 @@ class TelnetFake : public QObject {
   quint16 port() const { return m_server.serverPort(); }
 
   void setScript(QList<Step> steps) { m_script = std::move(steps); }
+  // Closes each connection this many ms after its last step (-1: never).
+  void setCloseAfterScriptMs(int ms) { m_closeAfterScriptMs = ms; }
   // Convenience chunks.
   static QByteArray iac(std::initializer_list<int> bytes);
 
@@ -42,6 +44,7 @@ class TelnetFake : public QObject {
 
   QTcpServer m_server;
   QList<Step> m_script;
+  int m_closeAfterScriptMs = -1;
   QByteArray m_received;
   int m_connections = 0;
   int m_closed = 0;

@@ -56,6 +56,7 @@ TEST(CommandHandler, BuildsAndChecksParameters) {
   EXPECT_THROW(build("route", Json{{"output", 2}}), CommandHandlerError);
   try {
     build("route", Json::object());
+    ADD_FAILURE() << "a missing required parameter must raise";
   } catch (const CommandHandlerError& e) {
     EXPECT_STREQ(e.what(), "Missing required parameter: input");
   }

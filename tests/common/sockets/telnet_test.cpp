@@ -167,12 +167,21 @@ TEST(SendTelnetOneshot, RefusedAndRefusedAddressesAreLogLinesOnly) {
 
 TEST(SendTelnetOneshot, DeviceThatClosesEarlyIsAnErrorNotACrash) {
   TelnetFake fake;
+  fake.setCloseAfterScriptMs(0);  // hangs up right after the accept
   ASSERT_TRUE(fake.listen(QHostAddress(kTelnetIp), kTelnetPort));
-  // Empty script: the device stays silent for the whole (short) cap.
   TelnetOneshotTimings t = kFast;
   t.handshakeCap = 150ms;
-  test::run(sendTelnetOneshot(kTelnetIp, kTelnetPort, "X", 40ms, TelnetOptionPolicy(), 0ms, false, std::nullopt, t));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == "X"; }, 2s));
+  DebugLog::clearRecent();
+  const std::optional<QString> failure = test::run(sendTelnetOneshotReporting(
+      kTelnetIp, kTelnetPort, "X", 40ms, TelnetOptionPolicy(), 0ms, false, std::nullopt, t));
+  EXPECT_EQ(fake.connectionCount(), 1);
+  EXPECT_EQ(fake.closedCount(), 1);
+  ASSERT_TRUE(failure.has_value());
+  const QString prefix = QStringLiteral("telnet sendTelnetOneshot TcpTransportProfile 127.0.3.2:23");
+  EXPECT_TRUE(DebugLog::contains(prefix + QStringLiteral(" error: ")));
+  EXPECT_FALSE(DebugLog::contains(prefix + QStringLiteral(": Sent 1 bytes")));
+  EXPECT_TRUE(DebugLog::contains(prefix + QStringLiteral(": Socket closed")));
+  EXPECT_TRUE(fake.received().isEmpty());
 }
 
 }  // namespace

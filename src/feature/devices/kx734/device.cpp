@@ -96,7 +96,8 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 
 QCoro::Task<int> Device::logout() {
   if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
-  co_return co_await logoutSwitchList(switchListOf(settings()));
+  const Json switches = switchListOf(settings());
+  co_return co_await logoutSwitchList(switches);
 }
 
 }  // namespace brelo::kx734

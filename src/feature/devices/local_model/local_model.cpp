@@ -60,8 +60,9 @@ QCoro::Task<bool> postGeneric(HttpBody data, QString ipaddr, QString path) {
   if (isDemo(ipaddr)) co_return true;
   QString error;
   try {
-    const HttpResponse response =
-        co_await SharedHttpService::post(QStringLiteral("http://") + ipaddr + QLatin1Char('/') + path, data, formOptions());
+    const QString url = QStringLiteral("http://") + ipaddr + QLatin1Char('/') + path;
+    const std::optional<HttpOptions> options = formOptions();
+    const HttpResponse response = co_await SharedHttpService::post(url, data, options);
     co_return response.statusCode == 200;
   } catch (const std::exception& e) {
     error = errorText(e);

@@ -19,7 +19,8 @@ QCoro::Task<bool> PageController::open() {
   m_opened = true;
   const DeviceItem record = m_device->item;
   try {
-    const bool ok = co_await WebLinkLauncher::openDevice(QPointer<PageContext>(&m_context), record);
+    const QPointer<PageContext> context(&m_context);
+    const bool ok = co_await WebLinkLauncher::openDevice(context, record);
     co_return ok;
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("web shortcut open error: %1").arg(QString::fromUtf8(e.what())));

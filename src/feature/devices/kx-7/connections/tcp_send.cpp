@@ -125,8 +125,9 @@ QCoro::Task<TcpSendResult> executeTelnetOneshot(TcpTransportProfile profile, QSt
                                                 std::chrono::milliseconds replyTimeout) {
   const auto quiet = profile.telnet.negotiationQuietMs ? std::chrono::milliseconds(*profile.telnet.negotiationQuietMs)
                                                        : timingsStore().defaultNegotiationQuiet;
+  const TelnetOptionPolicy policy = telnetOptionPolicy(profile);
   const std::optional<QString> failure = co_await sendTelnetOneshotReporting(
-      host, port, bytes, quiet, telnetOptionPolicy(profile), replyTimeout, profile.ready.stripAnsi,
+      host, port, bytes, quiet, policy, replyTimeout, profile.ready.stripAnsi,
       profile.ready.pattern, timingsStore().telnetOneshot);
   TcpSendResult r = sent(bytes.size(), tcp_texts::kLabelTelnetOneshot);
   if (failure) {

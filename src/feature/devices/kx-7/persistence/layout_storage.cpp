@@ -177,7 +177,10 @@ QCoro::Task<QString> encodeOffThread(Json map) {
 
 // The map is built here, at the moment the write starts; only its snapshot
 // crosses to the worker.
-QCoro::Task<QString> serialize(const kx7::LayoutModel& model) { co_return co_await encodeOffThread(model.toJson()); }
+QCoro::Task<QString> serialize(const kx7::LayoutModel& model) {
+  Json map = model.toJson();
+  co_return co_await encodeOffThread(std::move(map));
+}
 
 // ---- one store write (the caller holds the device's write turn) ----
 

@@ -180,7 +180,6 @@ TEST_F(CommandQueueTest, PausesAfterEachItemByProfileAndProtocol) {
 }
 
 TEST_F(CommandQueueTest, CapturesTheReplyIntoALiveVariable) {
-  if (!applyTcpCapture(QStringLiteral("x"), std::nullopt)) GTEST_SKIP() << "the TCP capture rule is not built yet";
   auto store = std::make_shared<VariableManager>();
   store->registerVariable(std::make_shared<LayoutVariable>(QStringLiteral("vol"), QStringLiteral("Volume"),
                                                            VariableType::number, nullptr));

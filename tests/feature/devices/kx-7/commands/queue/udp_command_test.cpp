@@ -70,10 +70,10 @@ TEST_F(UdpCommandTest, ReportsFramingAndPayloadFailures) {
 
 TEST_F(UdpCommandTest, UsesPort5000WhenNoneIsGiven) {
   UdpPeerFake device;
-  if (device.bind(QHostAddress(QStringLiteral("127.0.0.9")), 5000) == 0) GTEST_SKIP() << "127.0.0.9:5000 is taken";
+  ASSERT_NE(device.bind(QHostAddress(QStringLiteral("127.0.50.9")), 5000), 0) << "127.0.50.9:5000 is taken";
   auto c = makeCommand({.protocol = Protocol::udp, .payloadString = QStringLiteral("hi")});
-  EXPECT_EQ(brelo::test::run(CommandExecutor::queue(c, QStringLiteral("127.0.0.9"))),
-            QStringLiteral("UDP command sent: 2 bytes to 127.0.0.9:5000"));
+  EXPECT_EQ(brelo::test::run(CommandExecutor::queue(c, QStringLiteral("127.0.50.9"))),
+            QStringLiteral("UDP command sent: 2 bytes to 127.0.50.9:5000"));
   EXPECT_TRUE(brelo::test::waitUntil([&] { return device.count() == 1; }));
 }
 
