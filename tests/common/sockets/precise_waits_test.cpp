@@ -1,6 +1,7 @@
 // The stated waits are lower bounds: measured from outside, none ends early.
 // Coarse Qt timers fire up to 5% early, so each wait is long enough (>= 100 ms)
 // that 5% would show, and each is repeated.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
