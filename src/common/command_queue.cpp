@@ -5,6 +5,7 @@
 #include <QCoroTimer>
 
 #include "common/debug_log.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -15,6 +16,7 @@ namespace command_queue_detail {
 class CommandRun : public QObject {
   Q_OBJECT
  public:
+  CancelToken cancel;
   bool done = false;
   bool ok = false;
   QString error;
@@ -22,11 +24,12 @@ class CommandRun : public QObject {
   void finished();
 };
 
-QCoro::Task<void> runAction(CommandQueue::Action action, QPointer<CommandRun> run) {
+QCoro::Task<void> runAction(CommandQueue::CancellableAction action, QPointer<CommandRun> run) {
   bool ok = false;
   QString error;
   try {
-    ok = co_await action();
+    const QPointer<CancelToken> token(run ? &run->cancel : nullptr);
+    ok = co_await action(token);
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
     if (error.isEmpty()) error = QStringLiteral("unknown error");
@@ -47,6 +50,11 @@ CommandQueue::CommandQueue(QObject* parent) : QObject(parent) {}
 CommandQueue::~CommandQueue() { m_disposed = true; }
 
 bool CommandQueue::queueCommand(const QString& key, Action action) {
+  if (m_disposed) return false;
+  return queueCommand(key, [plain = std::move(action)](QPointer<CancelToken>) { return plain(); });
+}
+
+bool CommandQueue::queueCommand(const QString& key, CancellableAction action) {
   if (m_disposed) return false;
   auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const QueuedCommand& c) { return c.key == key; });
   if (it != m_waiting.end()) {
@@ -89,8 +97,16 @@ QCoro::Task<void> CommandQueue::drain() {
     auto* run = new CommandRun;
     QPointer<CommandRun> runGuard(run);
     command_queue_detail::runAction(std::move(cmd.action), runGuard);
+    bool timedOut = false;
     if (!run->done) {
-      co_await qCoro(run, &CommandRun::finished, m_commandTimeout);
+      const bool finished = co_await preciseWaitForSignal(run, &CommandRun::finished, m_commandTimeout);
+      if (!finished && !run->done) {
+        timedOut = true;
+        debugLog(QStringLiteral("Error executing command %1: timed out").arg(cmd.key));
+        run->cancel.cancel();
+        // The device's turn stays taken until the cancelled command has ended.
+        if (!run->done) co_await preciseWaitForSignal(run, &CommandRun::finished, std::chrono::milliseconds(-1));
+      }
     }
     const bool done = run->done;
     const bool ok = run->ok;
@@ -98,8 +114,8 @@ QCoro::Task<void> CommandQueue::drain() {
     run->deleteLater();
     if (!self) co_return;
 
-    if (!done) {
-      debugLog(QStringLiteral("Error executing command %1: timed out").arg(cmd.key));
+    if (timedOut || !done) {
+      // already logged, or the run went away with the queue
     } else if (!error.isEmpty()) {
       debugLog(QStringLiteral("Error executing command %1: %2").arg(cmd.key, error));
     } else if (!ok) {
@@ -107,7 +123,7 @@ QCoro::Task<void> CommandQueue::drain() {
     }
 
     if (!m_disposed && !m_waiting.empty() && m_gap.count() > 0) {
-      co_await QCoro::sleepFor(m_gap);
+      co_await preciseSleep(m_gap);
       if (!self) co_return;
     }
   }

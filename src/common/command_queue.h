@@ -7,8 +7,11 @@
 #include <list>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QCoroTask>
+
+#include "common/async/cancel_token.h"
 
 namespace brelo {
 
@@ -16,10 +19,13 @@ class CommandQueue : public QObject {
   Q_OBJECT
  public:
   using Action = std::function<QCoro::Task<bool>()>;
+  // An action that is told when the queue gives up on it: it hands the token
+  // to its requests (HttpOptions::cancel), which then abort and end it.
+  using CancellableAction = std::function<QCoro::Task<bool>(QPointer<CancelToken>)>;
 
   static constexpr std::chrono::milliseconds kDefaultGap{250};
-  // A command that has not finished after this long no longer holds the
-  // queue (a device that never answers would otherwise stop every poll).
+  // A command that has not finished after this long is cancelled; the next
+  // one starts only once it has ended, so one device never sees two at once.
   static constexpr std::chrono::milliseconds kDefaultCommandTimeout{30000};
 
   explicit CommandQueue(QObject* parent = nullptr);
@@ -27,6 +33,7 @@ class CommandQueue : public QObject {
 
   // False after dispose(); otherwise queues (or replaces by key) and starts.
   bool queueCommand(const QString& key, Action action);
+  bool queueCommand(const QString& key, CancellableAction action);
   bool isProcessing() const { return m_processing; }
   bool isDisposed() const { return m_disposed; }
   int waitingCount() const { return static_cast<int>(m_waiting.size()); }
@@ -43,7 +50,7 @@ class CommandQueue : public QObject {
  private:
   struct QueuedCommand {
     QString key;
-    Action action;
+    CancellableAction action;
   };
   void startProcessing();
   QCoro::Task<void> drain();

@@ -6,6 +6,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::net {
 
@@ -48,7 +49,7 @@ QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chron
     }
     const auto left = greetingRemaining(clock, deadline);
     if (left.count() == 0 || socket->state() != QAbstractSocket::ConnectedState) break;
-    const bool more = co_await qCoro(socket.get()).waitForReadyRead(left);
+    const bool more = co_await preciseWaitForReadyRead(socket.get(), left);
     if (!more && socket->bytesAvailable() == 0) break;
   }
   debugLog(QStringLiteral("Greeting login: no greeting from %1:%2 (%3 bytes read)")

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "common/refresh_timer.h"
 #include "data/device_data.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -407,7 +408,8 @@ QCoro::Task<void> awaitPendingStandardDisposeWrite(std::chrono::milliseconds tim
   using namespace page_lifecycle_detail;
   std::shared_ptr<PendingSave> pending = globals().pending;
   if (!pending || pending->done) co_return;
-  co_await qCoro(pending.get(), &PendingSave::finished, timeout);
+  PendingSave* waited = pending.get();
+  co_await preciseWaitForSignal(waited, &PendingSave::finished, timeout);
 }
 
 bool delayRefresh(const DriverPtr& driver, int ms) {
@@ -419,13 +421,16 @@ bool delayRefresh(const DriverPtr& driver, int ms) {
   try {
     if (usePause && driver->time) driver->pauseTimer = true;
     std::weak_ptr<DeviceDriver> weak = driver;
-    QTimer::singleShot(ms, driver.get(), [weak, usePause]() {
+    PreciseTimer* delay = PreciseTimer::singleShot(driver.get());
+    QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
+    QObject::connect(delay, &QTimer::timeout, driver.get(), [weak, usePause]() {
       DriverPtr d = weak.lock();
       if (!d) return;
       if (usePause) d->pauseTimer = false;
       debugLog(QStringLiteral("delayRefresh timer fired"));
       d->refresh.increment();
     });
+    delay->start(ms);
     return true;
   } catch (const std::exception& e) {
     if (usePause) driver->pauseTimer = false;

@@ -4,6 +4,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -142,7 +143,7 @@ QTimer* refreshTimer(const QString& label, const DriverPtr& driver, QPointer<Pag
     debugLog(QStringLiteral("refreshTimer - cancel: %1").arg(QString::fromUtf8(e.what())));
   }
   debugLog(QStringLiteral("startTimer: %1").arg(label));
-  auto* timer = new QTimer(driver.get());
+  auto* timer = new PreciseTimer(driver.get());
   timer->setInterval(delay);
   QPointer<QTimer> guard(timer);
   std::weak_ptr<DeviceDriver> weak = driver;

@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include "common/async/precise_timer.h"
 #endif
 
 namespace brelo::net {
@@ -66,7 +67,7 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
   SettleGate gate;
   bool connected = false;
   QString failure;
-  QTimer timer;
+  PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
     if (gate.isSettled()) return;
@@ -96,7 +97,7 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
 QCoro::Task<bool> closeWithin(QAbstractSocket* socket, std::chrono::milliseconds timeout) {
   if (socket->state() == QAbstractSocket::UnconnectedState) co_return true;
   SettleGate gate;
-  QTimer timer;
+  PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.settle(); });
   const auto onDone = QObject::connect(socket, &QAbstractSocket::disconnected, &timer, [&] { gate.settle(); });
@@ -123,7 +124,7 @@ QCoro::Task<std::optional<QHostAddress>> lookupFirstAddress(QString host, std::c
   SettleGate gate;
   std::optional<QHostAddress> found;
   QObject context;
-  QTimer timer;
+  PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.settle(); });
   const int id = QHostInfo::lookupHost(host, &context, [&](const QHostInfo& info) {

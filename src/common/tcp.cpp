@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -54,7 +55,7 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
     debugLog(prefix + QStringLiteral(" error: ") + tcpPayloadSummary(data.size()) + QStringLiteral(" ") + connectError);
   } else {
     net::SettleGate gate;
-    QTimer timer;
+    PreciseTimer timer;
     timer.setSingleShot(true);
     QTcpSocket* s = socket.get();
     auto fulfil = [&](QList<int> value, const QString& line) {
@@ -154,7 +155,7 @@ QCoro::Task<std::optional<QString>> sendTCPOneshotReporting(QString host, int po
       debugLog(prefix + QStringLiteral(": \u2713 Data flushed to socket buffer"));
       const int wait = net::transmissionWaitMs(n, timings.minTransmitWaitMs, timings.maxTransmitWaitMs);
       debugLog(prefix + QStringLiteral(": Waiting ") + QString::number(wait) + QStringLiteral("ms for transmission..."));
-      if (wait > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+      if (wait > 0) co_await preciseSleep(std::chrono::milliseconds(wait));
       if (socket->error() != QAbstractSocket::UnknownSocketError &&
           socket->error() != QAbstractSocket::RemoteHostClosedError) {
         failure = socket->errorString();

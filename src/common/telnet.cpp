@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -150,7 +151,7 @@ QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int
     handshake.start();
     while (true) {
       if (handshake.elapsed() >= timings.handshakeCap.count()) break;
-      co_await QCoro::sleepFor(timings.pollPeriod);
+      co_await preciseSleep(timings.pollPeriod);
       if (!filter.hasReceived()) continue;
       if (!filter.lastNegotiationAt()) {
         debugLog(prefix + QStringLiteral(": Handshake complete"));
@@ -167,7 +168,7 @@ QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int
       QElapsedTimer ready;
       ready.start();
       while (ready.elapsed() < readyTimeout.count()) {
-        co_await QCoro::sleepFor(timings.pollPeriod);
+        co_await preciseSleep(timings.pollPeriod);
         const QString text = (stripAnsi ? stripAnsiEscapes(buffer) : buffer).toLower();
         if (text.contains(pattern)) {
           debugLog(prefix + QStringLiteral(": Ready pattern seen"));
@@ -184,7 +185,7 @@ QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int
       failure = s->errorString();
     } else {
       s->flush();
-      co_await QCoro::sleepFor(
+      co_await preciseSleep(
           milliseconds(net::transmissionWaitMs(n, timings.minTransmitWaitMs, timings.maxTransmitWaitMs)));
       debugLog(prefix + QStringLiteral(": Sent ") + QString::number(n) + QStringLiteral(" bytes"));
     }

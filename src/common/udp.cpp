@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -55,7 +56,7 @@ QCoro::Task<> sendUDP(int port, QByteArray data, QString host, UdpSendOptions op
   if (broadcast) line += QStringLiteral(" (broadcast)");
   if (hasBind) line += QStringLiteral(" via ") + *options.bindLocalIp;
   debugLog(line);
-  if (options.closeDelay.count() > 0) co_await QCoro::sleepFor(options.closeDelay);
+  if (options.closeDelay.count() > 0) co_await preciseSleep(options.closeDelay);
   socket->close();
 }
 
@@ -83,7 +84,7 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
 
   QUdpSocket* s = socket.get();
   net::SettleGate windowOver;
-  QTimer timer;
+  PreciseTimer timer;
   timer.setSingleShot(true);
   QList<QMetaObject::Connection> subscription;
   try {
@@ -96,7 +97,7 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
     const QByteArray payload = options.buildSendData ? options.buildSendData(s->localPort()) : data;
     const int sends = std::max(1, options.sendRepeats);
     for (int i = 0; i < sends; ++i) {
-      if (i > 0) co_await QCoro::sleepFor(options.sendRepeatGap);
+      if (i > 0) co_await preciseSleep(options.sendRepeatGap);
       const qint64 sent = s->writeDatagram(payload, destination, static_cast<quint16>(port));
       if (sent < payload.size()) {
         debugLog(QStringLiteral("UDP short send (") + QString::number(sent) + QStringLiteral(" of ") +

@@ -20,6 +20,7 @@
 #include "data/product_data.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -170,7 +171,7 @@ void setDensifiedFlag() {
 QCoro::Task<bool> reloadOnce() {
   auto& s = deviceStore();
   s.allDevices = {};
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  co_await preciseSleep(std::chrono::milliseconds(0));
   if (!devicesBoxOpen() && !DeviceData::storageFallbackMode().value() && BoxStore::isBoxOpen(DeviceData::kDevicesBox)) {
     try {
       openStep();
@@ -275,7 +276,7 @@ QCoro::Task<void> DeviceData::initDatabase() {
     if (attempt > 1) {
       const size_t i = size_t(attempt - 2);
       const int wait = i < s.retryDelays.size() ? s.retryDelays[i] : 0;
-      co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+      co_await preciseSleep(std::chrono::milliseconds(wait));
     }
     try {
       openStep();

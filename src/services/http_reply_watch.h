@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "services/shared_http_service.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -30,7 +31,7 @@ class HttpReplyWatch {
  private:
   void arm(HttpErrorKind phase, std::chrono::milliseconds limit);
 
-  QTimer m_timer;
+  PreciseTimer m_timer;
   std::chrono::milliseconds m_connect, m_send, m_receive;
   std::chrono::milliseconds m_limit{0};
   HttpErrorKind m_phase = HttpErrorKind::connectionTimeout;

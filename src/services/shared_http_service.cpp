@@ -26,6 +26,9 @@ namespace http_detail {
 
 using std::chrono::milliseconds;
 
+// The error text of a request its caller cancelled.
+constexpr char kCancelledMessage[] = "The request was cancelled";
+
 // Drivers handle their session cookies themselves; the client neither keeps
 // nor sends cookies of its own, so one device's cookie never rides along to
 // another request unasked.
@@ -323,6 +326,8 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       // Qt's own inactivity timer only as a backstop behind the phase timers.
       req.setTransferTimeout(static_cast<int>(2 * std::max({connectLimit, sendLimit, receiveLimit}).count() + 1000));
 
+      if (opts.cancel && opts.cancel->isCancelled())
+        throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
       QNetworkReply* raw = nullptr;
       if (currentMethod == QLatin1String("GET"))
         raw = client->get(req);
@@ -332,8 +337,17 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
         raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
       std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
       HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      bool cancelled = false;
+      QMetaObject::Connection onCancel;
+      if (opts.cancel)
+        onCancel = QObject::connect(opts.cancel.data(), &CancelToken::cancelled, raw, [raw, &cancelled] {
+          cancelled = true;
+          raw->abort();
+        });
       co_await raw;
+      QObject::disconnect(onCancel);
 
+      if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
       if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
 
       const QNetworkReply::NetworkError error = raw->error();

@@ -12,12 +12,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <QCoroTask>
 
 #include "common/json_fwd.h"
+#include "common/async/cancel_token.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -88,6 +90,9 @@ struct HttpOptions {
   bool withCredentials = false;
   // False: a redirect answer is returned as it is (logins that read the 302).
   bool followRedirects = true;
+  // When it is cancelled the request is aborted and fails with a connection
+  // error; a cancelled token sends nothing.
+  QPointer<CancelToken> cancel;
 };
 
 // A request body: text, raw bytes or a map (form-encoded for a form content

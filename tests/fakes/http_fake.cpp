@@ -185,11 +185,14 @@ void HttpFake::handleNewConnection() {
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handleData(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
       auto it = m_state.find(socket);
+      int index = 0;
       if (it != m_state.end()) {
+        index = it->second->index;
         delete it->second;
         m_state.erase(it);
       }
       socket->deleteLater();
+      if (index > 0) Q_EMIT connectionClosed(index);
     });
   }
 }

@@ -114,6 +114,8 @@ class HttpFake : public QObject {
 
  Q_SIGNALS:
   void requestReceived(int index);
+  // The client closed (or aborted) connection `connection` (1-based).
+  void connectionClosed(int connection);
 
  private:
   struct Connection;

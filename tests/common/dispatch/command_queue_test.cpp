@@ -83,6 +83,34 @@ TEST(CommandQueue, SameKeyWhileRunningIsAppendedAfterTheGap) {
   EXPECT_GE(t.elapsed(), 55);
 }
 
+// The pause between commands is a lower bound (coarse timers came up to 5%
+// early): measured from the end of one action to the start of the next.
+TEST(CommandQueue, PauseBetweenCommandsIsNeverShort) {
+  CommandQueue q;
+  q.setGap(120ms);
+  QElapsedTimer clock;
+  for (int i = 0; i < 10; ++i) {
+    qint64 firstEnded = -1;
+    qint64 secondStarted = -1;
+    Gate gate;  // holds the first command until the second is waiting
+    q.queueCommand("a", [&]() -> QCoro::Task<bool> {
+      if (!gate.isOpen()) co_await qCoro(&gate, &Gate::opened);
+      clock.start();
+      firstEnded = 0;
+      co_return true;
+    });
+    q.queueCommand("b", [&]() -> QCoro::Task<bool> {
+      secondStarted = clock.elapsed();
+      co_return true;
+    });
+    gate.open();
+    ASSERT_TRUE(waitIdle(q));
+    ASSERT_EQ(firstEnded, 0);
+    EXPECT_GE(secondStarted, 120);
+    EXPECT_LT(secondStarted, 120 + 1500);
+  }
+}
+
 TEST(CommandQueue, FailuresAndErrorsDoNotStopTheQueue) {
   CommandQueue q;
   q.setGap(1ms);
@@ -132,21 +160,46 @@ TEST(CommandQueue, ClearKeepsTheRunningCommand) {
   EXPECT_EQ(log.last(), "D");
 }
 
-TEST(CommandQueue, ACommandThatNeverEndsReleasesTheQueue) {
+TEST(CommandQueue, ACommandThatNeverEndsIsCancelledBeforeTheNextStarts) {
   CommandQueue q;
   q.setGap(1ms);
   q.setCommandTimeout(50ms);
   QStringList log;
   Gate never;
   DebugLog::clearRecent();
-  q.queueCommand("hang", gated(&log, "hang", &never));
+  q.queueCommand("hang", [&log, &never](QPointer<CancelToken> cancel) -> QCoro::Task<bool> {
+    log << "hang:start";
+    CancelToken* token = cancel.data();
+    if (token && !token->isCancelled()) co_await qCoro(token, &CancelToken::cancelled);
+    log << (never.isOpen() ? "hang:end" : "hang:cancelled");
+    co_return false;
+  });
   q.queueCommand("next", record(&log, "next"));
   ASSERT_TRUE(waitIdle(q));
-  EXPECT_EQ(log, (QStringList{"hang:start", "next"}));
+  EXPECT_EQ(log, (QStringList{"hang:start", "hang:cancelled", "next"}));
   EXPECT_TRUE(DebugLog::contains("Error executing command hang: timed out"));
-  never.open();  // the late finish is ignored
+  EXPECT_FALSE(DebugLog::contains("Command hang failed"));
+  never.open();
   QCoreApplication::processEvents();
   EXPECT_FALSE(q.isProcessing());
+}
+
+TEST(CommandQueue, ACommandThatIgnoresTheCancelKeepsTheDeviceUntilItEnds) {
+  CommandQueue q;
+  q.setGap(1ms);
+  q.setCommandTimeout(50ms);
+  QStringList log;
+  Gate gate;
+  DebugLog::clearRecent();
+  q.queueCommand("hang", gated(&log, "hang", &gate));
+  q.queueCommand("next", record(&log, "next"));
+  ASSERT_TRUE(test::waitUntil([] { return DebugLog::contains("Error executing command hang: timed out"); }, 5s));
+  // Long past the time-out and the gap, the next command has still not started.
+  EXPECT_FALSE(test::waitUntil([&] { return log.contains("next"); }, 300ms));
+  EXPECT_TRUE(q.isProcessing());
+  gate.open();
+  ASSERT_TRUE(waitIdle(q));
+  EXPECT_EQ(log, (QStringList{"hang:start", "hang:end", "next"}));
 }
 
 TEST(CommandQueue, DestroyedMidCommand) {

@@ -11,6 +11,7 @@
 #include "data/device_item.h"
 #include "feature/devices/local_model/local_model.h"
 #include "feature/devices/local_model/switch_login_form.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx270 {
 
@@ -40,7 +41,7 @@ QString Device::normalizeSwitchIp(const Json& value) {
 
 QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QString password) {
   address = normalizeSwitchIp(address);
-  if (loginPause.count() > 0) co_await QCoro::sleepFor(loginPause);
+  if (loginPause.count() > 0) co_await preciseSleep(loginPause);
   const QString body = QStringLiteral("JUMP=login.asp&userId=Username&userName=") + kx270FormValue(user) +
                        QStringLiteral("&passwordId=Password&password=") + kx270FormValue(password);
   HttpOptions options;

@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "common/socket_support.h"
 #include "data/device_item.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx371 {
 
@@ -39,7 +40,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
     const bool connected = co_await net::connectWithin(socket.get(), *address, options.port, options.connectTimeout, &error);
     if (connected) {
       co_await net::closeWithin(socket.get(), options.connectTimeout);
-      co_await QCoro::sleepFor(options.settle);
+      co_await preciseSleep(options.settle);
       co_return ConnResult::success;
     }
     debugLog(QStringLiteral("kx371 login: attempt %1 to %2:%3 failed: %4")

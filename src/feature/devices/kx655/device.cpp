@@ -9,6 +9,7 @@
 #include "feature/devices/local_model/local_model.h"
 #include "feature/devices/local_model/switch_login_form.h"
 #include "services/shared_http_service.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx655 {
 
@@ -67,7 +68,7 @@ QCoro::Task<ConnResult> Device::loginToAddress(QString address, QString user, QS
   if (co_await getModulusForSwitch(address) != 1) co_return ConnResult::failed;
   setToken0(user, password);
   if (co_await sendToken0ToSwitch(address) != 1) co_return ConnResult::failed;
-  if (pause.count() > 0) co_await QCoro::sleepFor(pause);
+  if (pause.count() > 0) co_await preciseSleep(pause);
   const QString checkUrl = kx655Url(address, paths::kRoutingVlan);  // named: no temporaries inside co_await
   const QString logName = QStringLiteral("KX655");
   co_return co_await checkSwitchSession(checkUrl, true, logName);

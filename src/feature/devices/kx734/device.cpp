@@ -8,6 +8,7 @@
 #include "data/device_item.h"
 #include "feature/devices/local_model/switch_login_form.h"
 #include "services/shared_http_service.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx734 {
 
@@ -64,7 +65,7 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   if (co_await getModulus(address) != 1) co_return ConnResult::failed;
   setToken0(user, password);
   if (co_await sendToken0(address) != 1) co_return ConnResult::failed;
-  if (loginPause.count() > 0) co_await QCoro::sleepFor(loginPause);
+  if (loginPause.count() > 0) co_await preciseSleep(loginPause);
   const QString checkUrl = kx734Url(address, paths::kVlanMembership);  // named: no temporaries inside co_await
   const QString logName = QStringLiteral("KX734");
   co_return co_await checkSwitchSession(checkUrl, false, logName);

@@ -8,6 +8,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -99,7 +100,7 @@ QCoro::Task<bool> postWithCookie(QString cookie, std::optional<QString> ipaddr, 
       error = errorText(e);
     }
     debugLog(QStringLiteral("postWithCookie catch: ") + logUrl + QLatin1Char(' ') + error);
-    co_await QCoro::sleepFor(retryWait);
+    co_await preciseSleep(retryWait);
   }
   co_return false;
 }

@@ -8,6 +8,7 @@
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/macros/macro_default_services.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -41,7 +42,7 @@ QCoro::Task<bool> LayoutActionExecutor::executeWith(std::shared_ptr<const State>
   const QString pageId = item.targetPageId.value_or(QString()).trimmed();
   if (!pageId.isEmpty()) {
     if (o.onPageJump && o.onPageJump(pageId)) {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+      co_await preciseSleep(std::chrono::milliseconds(0));
     } else {
       ok = false;
     }

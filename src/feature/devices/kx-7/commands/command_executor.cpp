@@ -21,6 +21,7 @@
 #include "feature/devices/kx-7/variables/variable_manager.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/hub/remote_send_service.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -147,11 +148,7 @@ bool usesTelnetManager(const LayoutCommand& command) {
 // Precise: the pauses are lower bounds that devices rely on.
 QCoro::Task<void> executorSleep(std::chrono::milliseconds wait) {
   if (wait.count() <= 0) co_return;
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setSingleShot(true);
-  timer.start(wait);
-  co_await qCoro(timer).waitForTimeout();
+  co_await preciseSleep(wait);
 }
 
 // The pause after a command, from its effective TCP profile.

@@ -11,16 +11,13 @@
 #include "common/debug_log.h"
 #include "common/socket_support.h"
 #include "common/telnet.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
 QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration) {
   if (duration.count() <= 0) co_return;
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setSingleShot(true);
-  timer.start(duration);
-  co_await timer;
+  co_await preciseSleep(duration);
 }
 
 PersistentConnectionPool::Entry::~Entry() {
@@ -239,7 +236,7 @@ QCoro::Task<bool> PersistentConnectionPool::writeAndFlush(QPointer<QTcpSocket> s
     if (socket->state() != QAbstractSocket::ConnectedState) break;
     const QPointer<QTcpSocket> guard = socket;
     QAbstractSocket* raw = guard.data();
-    const std::optional<qint64> written = co_await qCoro(raw).waitForBytesWritten(m_timings.connectTimeout);
+    const std::optional<qint64> written = co_await preciseWaitForBytesWritten(raw, m_timings.connectTimeout);
     if (!guard) break;
     if (!written && guard->bytesToWrite() > 0) {
       *error = guard->errorString();
@@ -281,7 +278,7 @@ void PersistentConnectionPool::runIdleSweep(const QDateTime& now) {
 
 void PersistentConnectionPool::startKeepaliveTimer() {
   if (m_keepaliveTimer) return;
-  m_keepaliveTimer = new QTimer(this);
+  m_keepaliveTimer = new PreciseTimer(this);
   m_keepaliveTimer->setInterval(m_timings.sweepInterval);
   connect(m_keepaliveTimer, &QTimer::timeout, this, [this] { runIdleSweep(QDateTime::currentDateTimeUtc()); });
   m_keepaliveTimer->start();

@@ -13,6 +13,7 @@
 #include "feature/devices/kx-7/macros/macro_values.h"
 #include "feature/devices/kx-7/macros/response_parser.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -125,7 +126,7 @@ QCoro::Task<bool> MacroEngine::runSteps(MacroStepList steps, std::shared_ptr<Mac
     }
 
     if (step->delayMs && *step->delayMs > 0) {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(*step->delayMs));
+      co_await preciseSleep(std::chrono::milliseconds(*step->delayMs));
       if (!m_isValid) co_return false;
     }
 
@@ -163,7 +164,7 @@ QCoro::Task<bool> MacroEngine::runSteps(MacroStepList steps, std::shared_ptr<Mac
       }
       if (result) {
         // Let the page that was just shown build before the next step runs.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await preciseSleep(std::chrono::milliseconds(0));
         if (!m_isValid) co_return false;
       }
       continue;

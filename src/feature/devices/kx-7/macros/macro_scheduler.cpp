@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/debug_log.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -42,10 +43,15 @@ void MacroScheduler::scheduleMacro(const LayoutMacroPtr& macro) {
              QString::number(*macro->intervalSeconds) + QStringLiteral(" s is not above 0"));
     return;
   }
-  TimerPtr timer(new QTimer());
-  timer->setTimerType(Qt::CoarseTimer);
+  // Precise: an interval is a lower bound, also with many schedulers running.
+  TimerPtr timer(new PreciseTimer());
   timer->setInterval(intervalUnit() * *macro->intervalSeconds);
-  QObject::connect(timer.get(), &QTimer::timeout, [this, macro] { tick(macro); });
+  // Restarted at each tick: no gap is then shorter than the interval, also
+  // after a tick that came late.
+  QObject::connect(timer.get(), &QTimer::timeout, [this, macro, raw = timer.get()] {
+    raw->start();
+    tick(macro);
+  });
   timer->start();
   m_timers[macro->id] = std::move(timer);
 }

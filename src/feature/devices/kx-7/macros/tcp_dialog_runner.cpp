@@ -13,6 +13,7 @@
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -97,7 +98,7 @@ QCoro::Task<void> TcpDialogRunner::executeStep(MacroStepPtr step) {
 
   if (step->isTcpDelay()) {
     const qint64 delay = step->delayMs ? *step->delayMs : _intParam("delayMs").value_or(kDialogDelayMs);
-    if (delay > 0) co_await QCoro::sleepFor(dialogMs(delay));
+    if (delay > 0) co_await preciseSleep(dialogMs(delay));
   } else if (step->isTcpWaitFor()) {
     co_await _waitFor(*target, port, telnet);
   } else if (step->isTcpSend()) {
@@ -195,7 +196,7 @@ QString TcpDialogRunner::bufferOf(const QString& target, int port, bool telnet) 
 QCoro::Task<void> TcpDialogRunner::_storeCapture(QString target, int port, bool telnet, QString variableId,
                                                  std::optional<QString> pattern, bool stripAnsi, qint64 waitMs,
                                                  bool clearBuffer) {
-  if (waitMs > 0) co_await QCoro::sleepFor(dialogMs(waitMs));
+  if (waitMs > 0) co_await preciseSleep(dialogMs(waitMs));
   QString buffer = bufferOf(target, port, telnet);
   if (stripAnsi) buffer = stripAnsiEscapes(buffer);
   const std::optional<QString> value = buffer.isEmpty() ? std::nullopt : applyTcpCapture(buffer, pattern);

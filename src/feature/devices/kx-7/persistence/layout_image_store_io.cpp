@@ -21,6 +21,7 @@
 #include "feature/devices/kx-7/models/image_source.h"
 #include "feature/devices/kx-7/persistence/async_latch.h"
 #include "feature/devices/kx-7/persistence/layout_image_store_common.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
@@ -235,7 +236,7 @@ QCoro::Task<std::optional<QString>> LayoutImageStore::_fetchAndCacheImpl(QString
         r->abort();
       }
     });
-    QTimer timer;
+    PreciseTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, r, [r, download] {
       download->timedOut = true;

@@ -18,6 +18,7 @@
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/persistence/async_latch.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -411,7 +412,7 @@ QCoro::Task<void> flushPendingSaves() {
 void restartDebounce() {
   auto& s = state();
   if (!s.debounce) {
-    s.debounce = std::make_unique<QTimer>();
+    s.debounce = std::make_unique<PreciseTimer>();
     s.debounce->setSingleShot(true);
     QObject::connect(s.debounce.get(), &QTimer::timeout, [] { flushPendingSaves(); });
   }

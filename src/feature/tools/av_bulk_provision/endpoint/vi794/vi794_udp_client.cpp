@@ -20,6 +20,7 @@
 #include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_polish.h"
 #include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_scan_parser.h"
 #include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_schd.h"
+#include "common/async/precise_timer.h"
 
 namespace brelo {
 
@@ -136,7 +137,7 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
       if (to.isNull() || net::isUnroutableAddress(to)) continue;
       for (quint16 port : net.scanPorts) command->writeDatagram(frame, to, port);
     }
-    co_await QCoro::sleepFor(listenFor);
+    co_await preciseSleep(listenFor);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Vi794UdpClient.scan: ") + QString::fromStdString(e.what()));
   }
@@ -188,7 +189,7 @@ QCoro::Task<Vi794SendResult> Vi794UdpClient::sendEncoded(bool listenForEcho, boo
   if (sent < bytes.size())
     throw net::NetStateError("VI794 short send (" + std::to_string(sent) + " of " + std::to_string(bytes.size()) +
                              ") to " + where);
-  co_await QCoro::sleepFor(listenForEcho ? net.echoWait : net.sendSettle);
+  co_await preciseSleep(listenForEcho ? net.echoWait : net.sendSettle);
   QObject::disconnect(subscription);
   socket->close();
   co_return result;
@@ -253,7 +254,7 @@ QCoro::Task<int> Vi794UdpClient::ackRegistes(QString unitIp, std::chrono::millis
                  QString::number(d.senderPort()));
       }
     });
-    co_await QCoro::sleepFor(window);
+    co_await preciseSleep(window);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Vi794 ackRegistes: ") + QString::fromStdString(e.what()));
   }
@@ -287,7 +288,7 @@ QCoro::Task<> Vi794UdpClient::sendSchdReset(QString channelId, QString sessionIp
     debugLog(QStringLiteral("Vi794 SCHD opcode=0x") +
              QString::number(static_cast<quint8>(packet[Vi794Schd::kOpcodeOffset]), 16) + QStringLiteral(" -> ") +
              where + QStringLiteral(" via ") + via);
-    co_await QCoro::sleepFor(net.schdGap);
+    co_await preciseSleep(net.schdGap);
   }
   socket->close();
 }
