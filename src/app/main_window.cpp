@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/debug_log.h"
+#include "common/secret_store.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
@@ -24,6 +25,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   m_banner->setText(QStringLiteral("The device store could not be opened. Brelo is running in memory: "
                                    "changes made now are not saved."));
   m_banner->setVisible(false);
+  // Sealed passwords that this user's key cannot open stay sealed; say why.
+  m_keyBanner = new QLabel(central);
+  m_keyBanner->setObjectName(QStringLiteral("secretKeyBanner"));
+  m_keyBanner->setWordWrap(true);
+  m_keyBanner->setStyleSheet(QStringLiteral("background:#b00020;color:white;padding:8px;"));
+  m_keyBanner->setVisible(false);
   m_list = new QListView(central);
   m_list->setObjectName(QStringLiteral("deviceList"));
   m_list->setUniformItemSizes(true);
@@ -33,6 +40,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   m_empty = new QLabel(QStringLiteral("No devices yet."), central);
   m_empty->setAlignment(Qt::AlignCenter);
   layout->addWidget(m_banner);
+  layout->addWidget(m_keyBanner);
   layout->addWidget(m_list, 1);
   layout->addWidget(m_empty, 1);
   setCentralWidget(central);
@@ -81,6 +89,9 @@ void MainWindow::scheduleRedraw() {
 void MainWindow::redraw() {
   m_redrawPending = false;
   m_banner->setVisible(DeviceData::storageFallbackMode().value());
+  const QString keyProblem = SecretStore::problem();
+  m_keyBanner->setText(keyProblem);
+  m_keyBanner->setVisible(!keyProblem.isEmpty());
   QHash<int, int> catalogueCount;
   for (const ProductItem& p : ProductData::allProducts()) ++catalogueCount[p.id];
   const QSet<int> hidden = RemoteHubStore::claimedRemoteIds(DeviceData::allDevices());

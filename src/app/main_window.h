@@ -26,6 +26,7 @@ class MainWindow : public QMainWindow {
   void scheduleRedraw();
 
   QLabel* m_banner;
+  QLabel* m_keyBanner;
   QListView* m_list;
   QStringListModel* m_model;
   bool m_redrawPending = false;

@@ -20,21 +20,15 @@ constexpr const char* kMethodHttp = "http";
 QString valueText(const Json& v) { return jsonValueText(v); }
 
 // The parameter map for the log: credential-like values hidden.
-QString paramsForLog(const Json& params) {
-  Json copy = params;
-  for (auto it = copy.begin(); it != copy.end(); ++it) {
-    if (isSecretKeyName(QString::fromStdString(it.key()))) *it = kRedacted;
-  }
-  return jsonEncode(copy);
-}
+QString paramsForLog(const Json& params) { return jsonEncode(redactJsonForLog(params)); }
 
 // A command text for the log with the values of credential-like parameters hidden.
 QString commandForLog(QString command, const Json& params) {
   if (!params.is_object()) return command;
   for (auto it = params.begin(); it != params.end(); ++it) {
-    if (!isSecretKeyName(QString::fromStdString(it.key()))) continue;
     const QString value = valueText(*it);
     if (value.isEmpty()) continue;
+    if (!isSecretKeyName(QString::fromStdString(it.key())) && !looksLikeCredential(value)) continue;
     command.replace(value, QString::fromLatin1(kRedacted));
     QString escaped = value;
     escaped.replace(QLatin1Char('{'), QStringLiteral("\\{")).replace(QLatin1Char('}'), QStringLiteral("\\}"));

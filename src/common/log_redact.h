@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include "common/json_fwd.h"
+
 namespace brelo {
 
 // What stands in the log in place of a secret value.
@@ -26,9 +28,27 @@ QString redactHeadersForLog(const QList<QPair<QByteArray, QByteArray>>& headers)
 // True for header names whose values are secrets.
 bool isSecretHeaderName(const QByteArray& name);
 
-// True for field or key names that look like credentials (pass, pwd, psd,
-// token, secret, auth, cookie, session, credential).
+// True for field or key names that look like credentials: names containing
+// pass, pwd, psd, token, secret, auth, cookie, session or credential, and names
+// with a word pw, pin or psk, or ending in the word key ("apiKey", "wifi_key";
+// not "keyName").
 bool isSecretKeyName(const QString& name);
+
+// True for values that look like credentials whatever their key: sealed
+// values, private keys, "Bearer"/"Basic" authorisations, JSON web tokens,
+// long hexadecimal strings and long random-looking tokens (letters of both
+// cases and digits). Ordinary words, numbers, addresses and names are not.
+bool looksLikeCredential(const QString& value);
+
+// A copy of a JSON value for the log: members under secret key names and
+// text values that look like credentials become "***", at any depth.
+Json redactJsonForLog(const Json& value);
+
+// A URL path (or a URL) for the log: path segments that look like
+// credentials, and every segment after a login word ("login", "logon",
+// "signin", "auth") or a secret key name, become "***"; the query is
+// redacted as by redactUrlForLog.
+QString redactPathForLog(const QString& pathOrUrl);
 
 // A body summarised for the log: its size only ("<N bytes>").
 QString bodySizeForLog(qsizetype bytes);

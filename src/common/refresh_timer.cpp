@@ -160,7 +160,7 @@ QString plainValueText(const Json& value) {
     case Json::value_t::null:
       return QStringLiteral("null");
     case Json::value_t::string:
-      return jsonString(value);
+      return looksLikeCredential(jsonString(value)) ? QString::fromLatin1(kRedacted) : jsonString(value);
     case Json::value_t::object: {
       QStringList parts;
       for (auto it = value.begin(); it != value.end(); ++it) {

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -33,6 +34,24 @@ struct KeyCache {
 KeyCache& keyCache() {
   static KeyCache c;
   return c;
+}
+
+// Sealed texts read in this run that the key did not open. They are written
+// back exactly as read, never replaced by an empty value or sealed again.
+struct UnreadableSet {
+  std::mutex mutex;
+  std::set<QString> values;
+};
+
+UnreadableSet& unreadableSet() {
+  static UnreadableSet u;
+  return u;
+}
+
+std::optional<QByteArray> openSealedText(const QString& value) {
+  const QByteArray sealed = QByteArray::fromBase64(value.mid(int(strlen(SecretStore::kMarker))).toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+  return SecretStore::decryptBytes(sealed);
 }
 
 QByteArray loadOrCreateKey() {
@@ -123,19 +142,51 @@ std::optional<QByteArray> SecretStore::decryptBytes(const QByteArray& sealed) {
 }
 
 QString SecretStore::protect(const QString& plain) {
-  if (plain.isEmpty() || isProtected(plain)) return plain;
+  if (plain.isEmpty()) return plain;
+  if (isProtected(plain) && (isUnreadable(plain) || openSealedText(plain))) return plain;
   return QLatin1String(kMarker) + QString::fromLatin1(encryptBytes(plain.toUtf8()).toBase64());
+}
+
+OpenedSecret SecretStore::open(const QString& stored) {
+  if (!isProtected(stored)) return {SecretState::plain, stored};
+  if (auto plain = openSealedText(stored)) return {SecretState::opened, QString::fromUtf8(*plain)};
+  bool first = false;
+  {
+    UnreadableSet& u = unreadableSet();
+    std::lock_guard lock(u.mutex);
+    first = u.values.empty();
+    u.values.insert(stored);
+  }
+  if (first) debugLog(QStringLiteral("SecretStore: ") + QLatin1String(kKeyMissingMessage));
+  return {SecretState::unreadable, stored};
 }
 
 QString SecretStore::unprotect(const QString& value) {
   if (!isProtected(value)) return value;
-  const QByteArray sealed = QByteArray::fromBase64(value.mid(int(strlen(kMarker))).toLatin1());
-  auto plain = decryptBytes(sealed);
+  auto plain = openSealedText(value);
   if (!plain) {
     debugLog("SecretStore: a protected value cannot be decrypted with this user's key; it reads as empty");
     return QString();
   }
   return QString::fromUtf8(*plain);
+}
+
+bool SecretStore::isUnreadable(const QString& value) {
+  UnreadableSet& u = unreadableSet();
+  std::lock_guard lock(u.mutex);
+  return u.values.count(value) > 0;
+}
+
+QString SecretStore::problem() {
+  UnreadableSet& u = unreadableSet();
+  std::lock_guard lock(u.mutex);
+  return u.values.empty() ? QString() : QString::fromLatin1(kKeyMissingMessage);
+}
+
+void SecretStore::resetUnreadable() {
+  UnreadableSet& u = unreadableSet();
+  std::lock_guard lock(u.mutex);
+  u.values.clear();
 }
 
 void SecretStore::resetCache() {

@@ -14,6 +14,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/secret_store.h"
+#include "common/stored_secrets.h"
 #include "data/box_store.h"
 #include "data/device_data_state.h"
 #include "data/device_list_order.h"
@@ -36,22 +37,10 @@ bool devicesBoxOpen() {
   return s.devicesBox && s.devicesBox->isOpen();
 }
 
-Json protectStoredMap(Json map) {
-  if (map.is_object()) {
-    auto it = map.find(DeviceKeys::kPassword);
-    if (it != map.end() && it->is_string()) *it = SecretStore::protect(jsonString(*it)).toStdString();
-  }
-  return map;
-}
+Json protectStoredMap(Json map) { return StoredSecrets::sealDeviceMap(std::move(map)); }
 
 Json restoreStoredMap(Json map) {
-  if (map.is_object()) {
-    auto it = map.find(DeviceKeys::kPassword);
-    if (it != map.end() && it->is_string()) {
-      const QString stored = jsonString(*it);
-      if (SecretStore::isProtected(stored)) *it = SecretStore::unprotect(stored).toStdString();
-    }
-  }
+  StoredSecrets::openDeviceMap(map);
   return map;
 }
 
@@ -187,18 +176,29 @@ QCoro::Task<bool> reloadOnce() {
   QList<DeviceItem> loaded;
   auto rows = s.devicesBox->rawEntries();
   loaded.reserve(qsizetype(rows.size()));
+  std::vector<std::pair<BoxKey, Json>> resealed;  // rows that still held a secret in the clear
   for (auto& entry : rows) {
     if (!entry.value) {
       debugLog("Error parsing device item: " + entry.error);
       continue;
     }
     try {
-      loaded.push_back(DeviceItem::toItem(detail::restoreStoredMap(std::move(*entry.value))));
+      Json& map = *entry.value;
+      const OpenedStoredText opened = StoredSecrets::openDeviceMap(map);
+      loaded.push_back(DeviceItem::toItem(map));
+      if (opened.hadPlain) resealed.emplace_back(entry.key, StoredSecrets::sealDeviceMap(std::move(map)));
     } catch (const std::exception& e) {
       debugLog("Error parsing device item: " + QString::fromUtf8(e.what()));
     }
   }
   s.allDevices = std::move(loaded);
+  if (!resealed.empty()) {
+    try {
+      s.devicesBox->putAll(resealed);
+    } catch (const std::exception& e) {
+      debugLog("DeviceData: sealing stored passwords failed: " + boxError(e));
+    }
+  }
   co_await DeviceData::ensureListOrderDensified();
   DeviceData::deviceListVersion().increment();
   co_return true;

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "common/app_lifecycle.h"
 #include "common/debug_log.h"
+#include "common/secret_store.h"
 #include "data/app_data.h"
 #include "data/box_store.h"
 #include "data/device_data.h"
@@ -156,6 +157,24 @@ TEST_F(Startup, MainWindowShowsTheFallbackBanner) {
   for (QLabel* l : window.findChildren<QLabel*>())
     if (l->isVisible() && l->text().contains("running in memory")) bannerShown = true;
   EXPECT_TRUE(bannerShown);
+}
+
+TEST_F(Startup, MainWindowSaysWhenTheSecretKeyIsMissing) {
+  run(StartupSequence::run(noMedia()));
+  SecretStore::resetUnreadable();
+  MainWindow window;
+  window.show();
+  run(window.reload());
+  auto* banner = window.findChild<QLabel*>(QStringLiteral("secretKeyBanner"));
+  ASSERT_TRUE(banner);
+  EXPECT_FALSE(banner->isVisible());
+  // A sealed value that this key cannot open (sealed under another key).
+  const QString foreign = QString::fromLatin1(SecretStore::kMarker) + QString::fromLatin1(QByteArray(40, 'x').toBase64());
+  ASSERT_EQ(SecretStore::open(foreign).state, SecretState::unreadable);
+  run(window.reload());
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->text(), QString::fromLatin1(SecretStore::kKeyMissingMessage));
+  SecretStore::resetUnreadable();
 }
 
 }  // namespace

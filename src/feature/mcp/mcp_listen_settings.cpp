@@ -1,7 +1,11 @@
 #include "feature/mcp/mcp_listen_settings.h"
 
+#include <openssl/rand.h>
+
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/secret_store.h"
+#include "common/stored_secrets.h"
 #include "data/app_data.h"
 
 namespace brelo {
@@ -15,8 +19,10 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
   s.port = (port && *port >= 1 && *port <= 65535) ? int(*port) : kDefaultPort;
   const QString prefKey3 = QStringLiteral("mcp_basic_user");
   s.user = (co_await AppData::get(prefKey3)).value_or(QString()).trimmed();
-  const QString prefKey4 = QStringLiteral("mcp_basic_password");
-  s.password = (co_await AppData::get(prefKey4)).value_or(QString());
+  const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
+  s.password = password ? password->value : QString();
+  s.passwordUnreadable = password && password->state == SecretState::unreadable;
+  if (s.passwordUnreadable) debugLog(QStringLiteral("[mcp] mcp_basic_password: ") + QLatin1String(SecretStore::kKeyMissingMessage));
   const QString prefKey5 = QStringLiteral("mcp_bind_addresses");
   const auto hosts = co_await AppData::get(prefKey5);
   if (hosts && !hosts->trimmed().isEmpty()) {
@@ -30,6 +36,14 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
     }
   }
   co_return s;
+}
+
+McpListenConfig McpListenSettings::listenConfig() const {
+  if (!passwordUnreadable) return {port, user, password, bindHosts};
+  QByteArray random(32, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), int(random.size())) != 1)
+    throw SecretStoreError("no random bytes for the MCP password");
+  return {port, user, QString::fromLatin1(random.toHex()), bindHosts};
 }
 
 AppMcpAppContext& AppMcpAppContext::instance() {

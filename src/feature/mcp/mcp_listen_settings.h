@@ -21,11 +21,18 @@ class McpListenSettings {
   bool enabled = false;
   int port = kDefaultPort;
   QString user;
+  // The password as stored in "mcp_basic_password" is sealed; here it is
+  // plain, or the sealed text when it cannot be unsealed.
   QString password;
   QStringList bindHosts;
+  // The stored password could not be unsealed (key file lost or replaced).
+  bool passwordUnreadable = false;
 
   static QCoro::Task<McpListenSettings> load();
-  McpListenConfig listenConfig() const { return {port, user, password, bindHosts}; }
+  // With an unreadable password the listeners get a random one that nobody
+  // knows, so no client logs in until the key file is back or the password
+  // is entered again.
+  McpListenConfig listenConfig() const;
 };
 
 class McpServer;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/debug_log.h"
 #include "common/secret_store.h"
 #include "support/test_support.h"
 
@@ -42,4 +43,61 @@ TEST(SecretStore, PlainValuesPassAndDamagedOnesReadEmpty) {
   EXPECT_EQ(SecretStore::unprotect(sealed), "");
   EXPECT_EQ(SecretStore::unprotect(QString(SecretStore::kMarker) + "!!"), "");
   SecretStore::resetCache();
+}
+
+namespace {
+
+// Puts another key in place of the user's key file (a restored profile, a
+// replaced file), or deletes it.
+void replaceKeyFile(const QString& support, bool remove) {
+  const QString path = QDir(support).filePath(SecretStore::kKeyFileName);
+  QFile::remove(path);
+  if (!remove) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(32, 'z'));
+  }
+  SecretStore::resetCache();
+}
+
+}  // namespace
+
+TEST(SecretStore, TypedTextThatStartsWithTheMarkerIsSealedAndRoundTrips) {
+  brelo::test::TempAppDirs dirs;
+  SecretStore::resetCache();
+  SecretStore::resetUnreadable();
+  for (const QString& typed : {QString("enc:v1:"), QString("enc:v1:abc"), QString("enc:v1:!!not base64"),
+                              QString(SecretStore::kMarker) + QString(40, 'A')}) {
+    const QString stored = SecretStore::protect(typed);
+    EXPECT_NE(stored, typed) << "a typed value is always sealed: " << typed.toStdString();
+    const brelo::OpenedSecret back = SecretStore::open(stored);
+    EXPECT_EQ(back.state, brelo::SecretState::opened);
+    EXPECT_EQ(back.value, typed);
+  }
+  EXPECT_TRUE(SecretStore::problem().isEmpty());
+  SecretStore::resetCache();
+}
+
+TEST(SecretStore, ValuesALostOrReplacedKeyCannotOpenStaySealedAsTheyAre) {
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "key file deleted" : "key file replaced");
+    brelo::test::TempAppDirs dirs;
+    SecretStore::resetCache();
+    SecretStore::resetUnreadable();
+    const QString sealed = SecretStore::protect("hunter2");
+    EXPECT_EQ(SecretStore::open("plain").state, brelo::SecretState::plain);
+    replaceKeyFile(dirs.support(), deleted);
+
+    brelo::DebugLog::clearRecent();
+    const brelo::OpenedSecret opened = SecretStore::open(sealed);
+    EXPECT_EQ(opened.state, brelo::SecretState::unreadable);
+    EXPECT_EQ(opened.value, sealed) << "never read as an empty password";
+    EXPECT_TRUE(SecretStore::isUnreadable(sealed));
+    EXPECT_EQ(SecretStore::problem(), QString::fromLatin1(SecretStore::kKeyMissingMessage));
+    EXPECT_TRUE(brelo::DebugLog::contains(QString::fromLatin1(SecretStore::kKeyMissingMessage)));
+    // Writing it back keeps the sealed text byte for byte.
+    EXPECT_EQ(SecretStore::protect(opened.value), sealed);
+    SecretStore::resetUnreadable();
+    SecretStore::resetCache();
+  }
 }

@@ -31,13 +31,8 @@ HttpOptions formOptions(const QString& cookie = QString()) {
 
 QString bodyForLog(const HttpBody& data) { return bodySizeForLog(data.encode(QString::fromLatin1(kFormContentType)).size()); }
 
-// The answer's pairs for the log, with values of secret-looking keys hidden.
-QString pairsForLog(const Json& pairs) {
-  Json shown = Json::object();
-  for (const auto& [key, value] : pairs.items())
-    shown[key] = isSecretKeyName(QString::fromStdString(key)) ? Json("***") : value;
-  return jsonEncode(shown);
-}
+// The answer's pairs for the log, with secret keys and credential-looking values hidden.
+QString pairsForLog(const Json& pairs) { return jsonEncode(redactJsonForLog(pairs)); }
 
 }  // namespace local_model_detail
 

@@ -70,9 +70,21 @@ int defaultPortOfScheme(const QUrl& url) { return url.scheme() == QLatin1String(
 
 bool isAuthStatus(int status) { return status == 401 || status == 403; }
 
-// A payload for the log: credential-like values hidden, also a leading one
-// ("password=..." without a "?" in front), since login commands carry them.
-QString payloadForLog(const QString& payload) { return redactUrlForLog(QLatin1Char('?') + payload).mid(1); }
+// A payload for the log: login commands carry passwords as JSON bodies, as
+// "password=..." pairs (also without a "?" in front) and as path segments
+// ("login/admin/secret"). JSON is logged masked (or as its size when it does
+// not parse), anything else with its credential pairs and segments hidden.
+QString payloadForLog(const QString& payload) {
+  const QString trimmed = payload.trimmed();
+  if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('['))) {
+    try {
+      return jsonEncode(redactJsonForLog(jsonParseStrict(trimmed.toStdString())));
+    } catch (const std::exception&) {
+      return bodySizeForLog(payload.toUtf8().size());
+    }
+  }
+  return redactPathForLog(redactUrlForLog(QLatin1Char('?') + payload).mid(1));
+}
 
 HttpCommandRequest baseRequest(const LayoutCommand& c, const QString& method, const QString& url,
                                const HeaderList& headers, const std::optional<QString>& body, const QString& host,
@@ -150,7 +162,7 @@ QCoro::Task<QString> executeAdvancedHttpRequest(LayoutCommandPtr command, QStrin
     }
     const QString method = methodUpper(parsed.method);
     debugLog(QStringLiteral("CommandExecutor: Advanced HTTP parsed - method=%1, url=%2")
-                 .arg(httpMethodName(parsed.method), redactUrlForLog(parsed.url)));
+                 .arg(httpMethodName(parsed.method), redactPathForLog(parsed.url)));
     debugLog(QStringLiteral("CommandExecutor: Advanced HTTP headers (%1): %2")
                  .arg(parsed.headers.size())
                  .arg(headerNamesForLog(parsed.headers)));
@@ -165,7 +177,7 @@ QCoro::Task<QString> executeAdvancedHttpRequest(LayoutCommandPtr command, QStrin
     const bool oneshot = c.connectionStrategy == ConnectionStrategy::httpOneshot;
     const QString strategy = connectionStrategyName(c.connectionStrategy.value_or(ConnectionStrategy::httpManaged));
     debugLog(QStringLiteral("CommandExecutor: Advanced HTTP - strategy=%1, making %2 request to %3")
-                 .arg(strategy, httpMethodName(parsed.method), redactUrlForLog(parsed.url)));
+                 .arg(strategy, httpMethodName(parsed.method), redactPathForLog(parsed.url)));
 
     const std::optional<QString> body =
         (methodCarriesBody(parsed.method) || parsed.method == HttpMethod::delete_) ? parsed.body : std::nullopt;
@@ -310,7 +322,7 @@ RegularTarget regularHttpTarget(const LayoutCommand& c, const QString& host, int
       if (url.path().isEmpty()) url.setPath(QStringLiteral("/"));
       out.url = url.toString(QUrl::FullyEncoded);
     }
-    debugLog(QStringLiteral("CommandExecutor: Using target as URL: ") + redactUrlForLog(out.url));
+    debugLog(QStringLiteral("CommandExecutor: Using target as URL: ") + redactPathForLog(out.url));
     out.connectionHost = parses ? url.host() : host;
     out.connectionPort = c.port ? int(*c.port) : (parses ? url.port(defaultPortOfScheme(url)) : port);
     return out;
@@ -340,7 +352,7 @@ QCoro::Task<QString> executeHttp(LayoutCommandPtr command, QString host, int giv
     } else {
       debugLog(QStringLiteral("CommandExecutor: Using regular HTTP path"));
       debugLog(QStringLiteral("CommandExecutor: Regular HTTP - target=%1, payload=%2")
-                   .arg(redactUrlForLog(c.target.value_or(host)),
+                   .arg(redactPathForLog(c.target.value_or(host)),
                         c.payloadString ? payloadForLog(*c.payloadString) : QStringLiteral("null")));
       const int port = c.port ? int(*c.port) : givenPort;
       const RegularTarget target = regularHttpTarget(c, host, port);

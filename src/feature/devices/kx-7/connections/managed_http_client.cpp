@@ -150,7 +150,8 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
                                                             ManagedHttpRequestOptions options) {
   // The client may be dropped by the manager while this runs.
   const std::shared_ptr<ManagedHttpClient> self = shared_from_this();
-  const QString logUrl = redactUrlForLog(url);
+  // Logins may sit in the path ("/login/admin/secret") as well as the query.
+  const QString logUrl = redactPathForLog(url);
   const QUrl origin(url, QUrl::TolerantMode);
   if (!origin.isValid() || origin.host().isEmpty() ||
       (origin.scheme() != QLatin1String("http") && origin.scheme() != QLatin1String("https")))
@@ -230,7 +231,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     if (!answered) {
       QString errorText = raw->errorString();
       errorText.replace(url, logUrl);
-      errorText.replace(current.toString(), redactUrlForLog(current.toString()));
+      errorText.replace(current.toString(), redactPathForLog(current.toString()));
       if (error == QNetworkReply::NoError)
         throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"));
       throw HttpError(httpErrorKindOf(error), method, url, errorText);

@@ -178,6 +178,25 @@ TEST_F(HttpCommandTest, KeepsCredentialsOutOfTheLog) {
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("CommandExecutor: Regular HTTP - target=")));
 }
 
+TEST_F(HttpCommandTest, LoginsInJsonBodiesAndUrlPathsAreLoggedMasked) {
+  device.setFallback([](const HttpFakeRequest&) { return HttpFakeResponse::text(200, "ok"); });
+  DebugLog::clearRecent();
+  brelo::test::run(CommandExecutor::execute(
+      command(QStringLiteral(R"({"user":"admin","password":"s3cretPw9"})"), HttpMethod::post)));
+  HttpConnectionManager::resetForTests();
+  brelo::test::run(CommandExecutor::execute(command(QStringLiteral("login/admin/s3cretPw9"))));
+  HttpConnectionManager::resetForTests();
+  auto byUrl = makeCommand(
+      {.target = QStringLiteral("http://%1:%2/cgi/auth/admin/s3cretPw9").arg(device.host()).arg(device.port())});
+  brelo::test::run(CommandExecutor::execute(byUrl));
+  ASSERT_EQ(device.requestCount(), 3);
+  EXPECT_EQ(device.requests()[1].target, QByteArray("/login/admin/s3cretPw9")) << "the device still gets the login";
+  EXPECT_FALSE(DebugLog::contains(QStringLiteral("s3cretPw9")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral(R"(payload={"user":"admin","password":"***"})")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("payload=login/***/***")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("/cgi/auth/***/***")));
+}
+
 TEST_F(HttpCommandTest, OneShotRequestsAreNotAwaited) {
   auto c = command(QStringLiteral("abc"), HttpMethod::post);
   c->connectionStrategy = ConnectionStrategy::httpOneshot;

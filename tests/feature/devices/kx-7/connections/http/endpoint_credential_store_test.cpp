@@ -55,5 +55,37 @@ TEST(FileEndpointCredentialStore, DamagedFileReadsAsEmptyAndIsReplaced) {
   EXPECT_FALSE(store.read(QStringLiteral("a")));
 }
 
+TEST(FileEndpointCredentialStore, CorruptFileIsMovedAsideAndTheOtherEndpointsSurvive) {
+  brelo::test::TempAppDirs dirs;
+  FileEndpointCredentialStore store;
+  store.write(QStringLiteral("http://10.0.0.1:80"), QStringLiteral("pw-one"));
+  store.write(QStringLiteral("http://10.0.0.2:80"), QStringLiteral("pw-two"));
+  store.write(QStringLiteral("http://10.0.0.3:80"), QStringLiteral("pw-three"));
+  const QString path = QDir(AppPaths::supportDir()).filePath(QLatin1String(FileEndpointCredentialStore::kFileName));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  f.close();
+  // A torn write: the file ends inside the third entry.
+  const QByteArray torn = whole.left(whole.lastIndexOf(':') + 6);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(torn);
+  f.close();
+
+  store.write(QStringLiteral("http://10.0.0.4:80"), QStringLiteral("pw-four"));
+  EXPECT_EQ(store.read(QStringLiteral("http://10.0.0.1:80")), QStringLiteral("pw-one"));
+  EXPECT_EQ(store.read(QStringLiteral("http://10.0.0.2:80")), QStringLiteral("pw-two"));
+  EXPECT_EQ(store.read(QStringLiteral("http://10.0.0.4:80")), QStringLiteral("pw-four"));
+  EXPECT_FALSE(store.read(QStringLiteral("http://10.0.0.3:80")));
+
+  // The damaged file is kept beside, byte for byte.
+  const QStringList aside = QDir(AppPaths::supportDir())
+                                .entryList({QLatin1String(FileEndpointCredentialStore::kFileName) + QStringLiteral(".corrupt-*")});
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QDir(AppPaths::supportDir()).filePath(aside[0]));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), torn);
+}
+
 }  // namespace
 }  // namespace brelo::kx7
