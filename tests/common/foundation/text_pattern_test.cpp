@@ -27,7 +27,9 @@ TEST_P(TextPatternCases, MatchesAsTheCallerAsks) {
   const auto found = findTextPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.options);
   EXPECT_EQ(found.matched, c.matched) << c.name;
   EXPECT_EQ(found.invalidExpression, c.invalid) << c.name;
-  if (c.invalid) EXPECT_FALSE(found.errorString.isEmpty()) << c.name;
+  if (c.invalid) {
+    EXPECT_FALSE(found.errorString.isEmpty()) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

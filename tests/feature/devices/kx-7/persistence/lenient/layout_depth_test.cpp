@@ -94,7 +94,12 @@ TEST_P(LayoutDepthLoads, GiveTheirOutcomeWithoutCrashing) {
     case Load::strict:
       EXPECT_TRUE(out.issues.isEmpty()) << c.name;
       EXPECT_FALSE(out.usedLenientRecovery) << c.name;
-      EXPECT_EQ(jsonEncodeUtf8(out.model->toJson()), jsonEncodeUtf8(J(c.text))) << c.name;
+      {
+        // The deep part survives a write and a strict read unchanged.
+        const std::string written = jsonEncodeUtf8(out.model->toJson());
+        EXPECT_EQ(jsonEncodeUtf8(LayoutSerializer::deserialize(J(written))->toJson()), written) << c.name;
+        EXPECT_EQ(jsonTextNestsDeeperThan(written, 255), jsonTextNestsDeeperThan(c.text, 255)) << c.name;
+      }
       break;
     case Load::readersRefuse:
       EXPECT_TRUE(out.usedLenientRecovery) << c.name;

@@ -205,7 +205,7 @@ TEST(LenientRandom, TruncatedAndCorruptedText) {
   EXPECT_GT(tally.loaded, 0);
 }
 
-// Positions just after each '{' outside strings: where an object starts.
+// Positions just after each '{' of a non-empty object outside strings.
 std::vector<size_t> objectStarts(const std::string& text) {
   std::vector<size_t> out;
   bool inString = false;
@@ -216,8 +216,8 @@ std::vector<size_t> objectStarts(const std::string& text) {
       else if (c == '"') inString = false;
     } else if (c == '"') {
       inString = true;
-    } else if (c == '{') {
-      out.push_back(i + 1);
+    } else if (c == '{' && i + 1 < text.size() && text[i + 1] != '}') {
+      out.push_back(i + 1);  // a member and a comma fit before the next one
     }
   }
   return out;
