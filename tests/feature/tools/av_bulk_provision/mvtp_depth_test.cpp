@@ -27,7 +27,9 @@ TEST(MvtpDepth, DeepDatagramsAreAbsentAndShallowOnesRoundTrip) {
     const QByteArray datagram = MvtpCodec::frame(QByteArray::fromStdString(text + "\n"));
     const std::optional<Json> decoded = MvtpCodec::tryDecode(datagram);
     ASSERT_EQ(decoded.has_value(), c.decodes);
-    if (c.decodes) EXPECT_EQ(MvtpCodec::encode(*decoded), datagram);
+    if (c.decodes) {
+      EXPECT_EQ(MvtpCodec::encode(*decoded), datagram);
+    }
   }
 }
 
