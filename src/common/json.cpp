@@ -1,6 +1,10 @@
 #include "common/json.h"
+#include "common/json_read.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "common/debug_log.h"
 
@@ -12,19 +16,46 @@ bool isJsonSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-void checkEncodable(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::number_float:
-      if (!std::isfinite(v.get<double>())) throw JsonError("Failed to encode JSON: non-finite number");
-      break;
-    case Json::value_t::object:
-      for (const auto& [k, e] : v.items()) checkEncodable(e);
-      break;
-    case Json::value_t::array:
-      for (const auto& e : v) checkEncodable(e);
-      break;
-    default:
-      break;
+const char* const kTooDeep = "nesting deeper than 512 levels";
+static_assert(kJsonMaxDepth == 512, "kTooDeep names the limit");
+
+// Visits every value of `root` with its nesting level (a container counts
+// its own level) through an explicit stack; false from `visit` stops.
+template <typename Visit>
+bool walkJson(const Json& root, Visit&& visit) {
+  std::vector<std::pair<const Json*, int>> stack;
+  stack.emplace_back(&root, 0);
+  while (!stack.empty()) {
+    const auto [v, above] = stack.back();
+    stack.pop_back();
+    const bool container = v->is_array() || v->is_object();
+    const int level = container ? above + 1 : above;
+    if (!visit(*v, level)) return false;
+    if (!container) continue;
+    if (v->is_array()) {
+      for (const Json& e : *v) stack.emplace_back(&e, level);
+    } else {
+      for (auto it = v->begin(); it != v->end(); ++it) stack.emplace_back(&*it, level);
+    }
+  }
+  return true;
+}
+
+void checkEncodable(const Json& root) {
+  walkJson(root, [](const Json& v, int level) {
+    if (level > kJsonMaxDepth) throw JsonError(std::string("Failed to encode JSON: ") + kTooDeep);
+    if (v.is_number_float() && !std::isfinite(v.get<double>()))
+      throw JsonError("Failed to encode JSON: non-finite number");
+    return true;
+  });
+}
+
+Json parseChecked(std::string_view text, const char* context) {
+  if (jsonTextNestsDeeperThan(text, kJsonMaxDepth)) throw JsonError(std::string(context) + ": " + kTooDeep);
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const std::exception& e) {
+    throw JsonError(std::string(context) + ": " + e.what());
   }
 }
 
@@ -87,7 +118,37 @@ std::string jsonLenientCleanup(std::string_view in) {
   return out;
 }
 
-Json jsonParseStrict(std::string_view text, const char* context) {
+bool jsonTextNestsDeeperThan(std::string_view text, int maxDepth) {
+  int depth = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
+      while (p < end) {
+        const char s = *p++;
+        if (s == '\\') {
+          if (p < end) ++p;
+        } else if (s == '"') {
+          break;
+        }
+      }
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+bool jsonNestsDeeperThan(const Json& value, int maxDepth) {
+  return !walkJson(value, [maxDepth](const Json&, int level) { return level <= maxDepth; });
+}
+
+Json jsonParseStrict(std::string_view text, const char* context) { return parseChecked(text, context); }
+
+Json jsonParseStrictForWalk(std::string_view text, const char* context) {
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const std::exception& e) {
@@ -95,15 +156,31 @@ Json jsonParseStrict(std::string_view text, const char* context) {
   }
 }
 
+std::optional<Json> jsonTryParseStrict(std::string_view text) {
+  if (jsonTextNestsDeeperThan(text, kJsonMaxDepth)) return std::nullopt;
+  Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> jsonInt64(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  return std::nullopt;
+}
+
 Json jsonDecode(std::string_view text) {
   const std::string cleaned = jsonLenientCleanup(text);
   if (cleaned.empty()) return Json("");
   try {
-    return Json::parse(cleaned);
-  } catch (const std::exception& e) {
-    const std::string msg = std::string("Failed to decode JSON: ") + e.what();
-    debugLog(QString::fromStdString(msg));
-    throw JsonError(msg);
+    return parseChecked(cleaned, "Failed to decode JSON");
+  } catch (const JsonError& e) {
+    debugLog(QString::fromUtf8(e.what()));
+    throw;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/json_read.h"
 #include "data/box_store.h"
 #include "data/device_data.h"
 #include "data/device_data_state.h"
@@ -16,11 +17,8 @@ namespace {
 Json objectOrEmpty(const QString& text, bool* invalid = nullptr) {
   if (invalid) *invalid = false;
   if (text.trimmed().isEmpty()) return Json::object();
-  try {
-    Json j = Json::parse(text.toStdString());
-    if (j.is_object()) return j;
-  } catch (const std::exception&) {
-  }
+  std::optional<Json> j = jsonTryParseStrict(text.toStdString());
+  if (j && j->is_object()) return std::move(*j);
   if (invalid) *invalid = true;
   return Json::object();
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "common/json.h"
+#include "common/json_read.h"
 
 namespace brelo {
 
@@ -177,15 +178,10 @@ std::optional<QString> DeviceIdentity::identityHw(const Json& map) {
   if (!data || !data->is_string()) return std::nullopt;
   const QString text = jsonString(*data);
   if (text.trimmed().isEmpty()) return std::nullopt;
-  Json decoded;
-  try {
-    decoded = Json::parse(text.toStdString());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (!decoded.is_object()) return std::nullopt;
-  auto it = decoded.find("tvHwId");
-  if (it == decoded.end() || !it->is_string()) return std::nullopt;
+  const std::optional<Json> decoded = jsonTryParseStrict(text.toStdString());
+  if (!decoded || !decoded->is_object()) return std::nullopt;
+  auto it = decoded->find("tvHwId");
+  if (it == decoded->end() || !it->is_string()) return std::nullopt;
   const QString hw = jsonString(*it);
   if (hw.isEmpty() || hwIdRank(hw) <= 0) return std::nullopt;
   return QStringLiteral("hw:") + hw;

@@ -1,1 +1,1 @@
-brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs)
+brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs feature/devices/remotes)

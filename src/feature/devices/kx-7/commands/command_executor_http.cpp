@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "common/debug_log.h"
+#include "common/text_pattern.h"
 #include "common/json.h"
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
@@ -274,12 +275,11 @@ FetchRequest parseFetchRequest(const QString& text) {
 }
 
 bool matchesReauthTrigger(const QString& body, const QString& pattern) {
-  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-  if (!re.isValid()) {
+  const TextPatternMatch found =
+      findTextPattern(body, pattern, {.ignoreCase = true, .dotMatchesLineEnds = false, .plainTextFallback = true});
+  if (found.invalidExpression)
     debugLog(QStringLiteral("CommandExecutor: Invalid regex pattern \"%1\", using string match").arg(pattern));
-    return body.toLower().contains(pattern.toLower());
-  }
-  return re.match(body).hasMatch();
+  return found.matched;
 }
 
 QString parseHttpResponse(const ManagedHttpResponse& answer, const QString& responseType, HttpMethod method) {

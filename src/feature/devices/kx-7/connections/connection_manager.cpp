@@ -4,6 +4,7 @@
 #include <QCoroTimer>
 
 #include "common/debug_log.h"
+#include "common/text_pattern.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
 
 namespace brelo::kx7 {
@@ -70,9 +71,7 @@ QCoro::Task<bool> ConnectionManager::waitForPattern(QString host, int port, QStr
 }
 
 bool matchesReauthTrigger(const QString& text, const QString& pattern) {
-  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-  if (!re.isValid()) return text.toLower().contains(pattern.toLower());
-  return re.match(text).hasMatch();
+  return textPatternMatches(text, pattern, {.ignoreCase = true, .dotMatchesLineEnds = false, .plainTextFallback = true});
 }
 
 }  // namespace brelo::kx7

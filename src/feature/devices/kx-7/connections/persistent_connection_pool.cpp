@@ -9,6 +9,7 @@
 #include <QCoroTimer>
 
 #include "common/debug_log.h"
+#include "common/text_pattern.h"
 #include "common/socket_support.h"
 #include "common/telnet.h"
 #include "common/async/precise_timer.h"
@@ -89,10 +90,7 @@ std::vector<std::pair<QString, ConnectionStatus>> PersistentConnectionPool::getC
 
 bool PersistentConnectionPool::matchesPattern(const QString& text, const QString& pattern) {
   if (pattern.isEmpty()) return false;
-  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-  if (!re.isValid()) return text.toLower().contains(pattern.toLower());
-  return re.match(text).hasMatch();
+  return textPatternMatches(text, pattern, {.ignoreCase = true, .dotMatchesLineEnds = true, .plainTextFallback = true});
 }
 
 void PersistentConnectionPool::appendCapped(QString& buffer, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/debug_log.h"
+#include "common/text_pattern.h"
 #include "common/tcp.h"
 #include "common/telnet.h"
 #include "feature/devices/kx-7/commands/command_errors.h"
@@ -195,15 +196,13 @@ QString TcpSendResult::buildSuccessMessage() const {
 std::optional<QString> applyTcpCapture(const QString& text, const std::optional<QString>& pattern) {
   if (text.isEmpty()) return std::nullopt;
   if (!pattern || pattern->trimmed().isEmpty()) return text.trimmed();
-  const QRegularExpression re(*pattern, QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::DotMatchesEverythingOption);
-  if (!re.isValid()) {
-    if (text.contains(*pattern, Qt::CaseInsensitive)) return text.trimmed();
-    return std::nullopt;
-  }
-  const QRegularExpressionMatch m = re.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  if (re.captureCount() >= 1 && m.capturedStart(1) >= 0) return m.captured(1);
+  const TextPatternMatch found =
+      findTextPattern(text, *pattern, {.ignoreCase = true, .dotMatchesLineEnds = true, .plainTextFallback = true});
+  if (!found.matched) return std::nullopt;
+  // Found as plain text: there is no group to take.
+  if (found.invalidExpression) return text.trimmed();
+  const QRegularExpressionMatch& m = found.match;
+  if (found.captureCount >= 1 && m.capturedStart(1) >= 0) return m.captured(1);
   return m.captured(0);
 }
 

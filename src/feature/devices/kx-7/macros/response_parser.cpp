@@ -4,6 +4,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/text_pattern.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
@@ -40,17 +41,19 @@ void ResponseParser::parseAndUpdate(const QString& reply, const Json& rules) con
 }
 
 JsonPtr ResponseParser::_extractRegexValue(const QString& reply, const QString& pattern) {
-  const QRegularExpression re(pattern);
-  if (!re.isValid()) {
-    debugLog(QStringLiteral("Error extracting regex value: ") + re.errorString());
+  // Rules are exact: case counts and a bad expression is an error, not text.
+  const TextPatternMatch found =
+      findTextPattern(reply, pattern, {.ignoreCase = false, .dotMatchesLineEnds = false, .plainTextFallback = false});
+  if (found.invalidExpression) {
+    debugLog(QStringLiteral("Error extracting regex value: ") + found.errorString);
     return nullptr;
   }
-  if (re.captureCount() < 1) {
+  if (found.captureCount < 1) {
     debugLog(QStringLiteral("Error extracting regex value: pattern has no group"));
     return nullptr;
   }
-  const auto match = re.match(reply);
-  if (!match.hasMatch()) return nullptr;
+  if (!found.matched) return nullptr;
+  const QRegularExpressionMatch& match = found.match;
   // A group that took no part in the match gives no value.
   if (match.capturedStart(1) < 0) return nullptr;
   return makeJsonPtr(Json(match.captured(1)));

@@ -35,6 +35,7 @@ constexpr const char* kErrOrderPrefix = "commandOrder entries must start with \"
 constexpr const char* kErrOrderUnknown = "commandOrder references unknown command id \"%1\"";
 
 constexpr int kFormatVersion = 1;
+constexpr const char* kBundleRecord = "command bundle";
 
 bool bundleVersionOk(const Json* v) { return v && v->is_number() && *v == Json(kFormatVersion); }
 
@@ -49,6 +50,7 @@ QString bundleIndented(const Json& value) {
 Json bundleDecodeObject(const QString& text) {
   Json root = jsonDecode(text);
   if (!root.is_object()) bundleFail(QLatin1String(kErrRootNotObject));
+  recjson::requireRecordDepth(root, kBundleRecord);
   return root;
 }
 
@@ -63,6 +65,7 @@ QString encodeCommandEnvelope(const LayoutCommand& command) {
 }
 
 LayoutCommandPtr decodeCommandEnvelope(const Json& map) {
+  recjson::requireRecordDepth(map, kBundleRecord);
   const Json* version = recjson::field(map, kEnvelopeVersionKey);
   if (!bundleVersionOk(version)) bundleFail(QString::fromLatin1(kErrEnvelopeVersion).arg(bundleValueText(version)));
   const Json* command = recjson::field(map, kEnvelopeCommandKey);
@@ -134,6 +137,7 @@ void applyFolderBundleImportFromJsonString(LayoutModel& layout, const CommandFol
 }
 
 void applyFolderBundleImport(LayoutModel& layout, const CommandFolder& folder, const Json& map) {
+  recjson::requireRecordDepth(map, kBundleRecord);
   const Json* version = recjson::field(map, kBundleVersionKey);
   if (!bundleVersionOk(version)) bundleFail(QString::fromLatin1(kErrBundleVersion).arg(bundleValueText(version)));
   const Json* commandsJson = recjson::field(map, kBundleCommandsKey);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx-7/models/component_json.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -52,6 +53,8 @@ const std::vector<std::pair<const char*, ComponentReader>>& factoryReaders() {
 
 ComponentPtr createComponentFromJson(const Json& map) {
   if (!map.is_object()) component_json::failType(ComponentKeys::kType, "a text in a component map", &map);
+  if (jsonNestsDeeperThan(map, kJsonMaxRecordDepth))
+    throw ComponentTypeError("component map nested deeper than " + std::to_string(kJsonMaxRecordDepth) + " levels");
   const QString type = component_json::requiredText(map, ComponentKeys::kType);
   const std::string typeUtf8 = type.toStdString();
   for (const auto& [name, reader] : factoryReaders())

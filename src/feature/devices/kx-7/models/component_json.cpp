@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 
@@ -90,12 +91,9 @@ QStringList requiredTextList(const Json& map, const char* key) {
   return *list;
 }
 
-bool isInteger(const Json& value) { return value.is_number_integer(); }
+bool isInteger(const Json& value) { return jsonInt64(value).has_value(); }
 
-qint64 integerValue(const Json& value) {
-  if (value.is_number_unsigned()) return static_cast<qint64>(value.get<quint64>());
-  return value.get<qint64>();
-}
+qint64 integerValue(const Json& value) { return jsonInt64(value).value_or(0); }
 
 qint64 truncateToInt64(double value) {
   if (std::isnan(value)) return 0;

@@ -35,8 +35,10 @@ bool boolOr(const Json& map, const char* key, bool fallback);
 std::optional<QStringList> optionalTextList(const Json& map, const char* key);
 QStringList requiredTextList(const Json& map, const char* key);
 
+// An integer in the signed 64-bit range (jsonInt64); a larger one is no
+// integer and is refused or ignored as the field treats a wrong value.
 bool isInteger(const Json& value);
-qint64 integerValue(const Json& value);  // of an integer (unsigned wraps to 64 bits)
+qint64 integerValue(const Json& value);  // of a value isInteger accepts
 // Toward zero, NaN as 0, saturating at the 64-bit range.
 qint64 truncateToInt64(double value);
 // Decimal, or hexadecimal after "0x", with an optional sign; surrounding

@@ -158,6 +158,7 @@ LayoutModel::LayoutModel(QString version_, std::optional<QString> name_, double 
 LayoutModel::~LayoutModel() = default;
 
 std::unique_ptr<LayoutModel> LayoutModel::fromJson(const Json& map) {
+  requireRecordDepth(map, kModelRecord);
   QString version = QString::fromLatin1(LayoutVersion::kCurrent);
   if (const auto v = LayoutVersion::getVersionFromJson(map)) version = *v;
   if (!LayoutVersion::isSupported(version)) throw LayoutFormatError(QLatin1String(LayoutVersion::kUnsupportedMessage) + version);

@@ -327,6 +327,8 @@ Json MacroVariable::toJson() const {
 // ---- LayoutMacro ----
 
 LayoutMacroPtr LayoutMacro::fromJson(const Json& map) {
+  // Loop steps nest; their reader recurses.
+  requireRecordDepth(map, kMacroRecord);
   auto m = std::make_shared<LayoutMacro>();
   const auto trigger = optText(map, kMacroTrigger, kMacroRecord);
   m->trigger = trigger && *trigger == QLatin1String("timer") ? MacroTrigger::timer : MacroTrigger::manual;

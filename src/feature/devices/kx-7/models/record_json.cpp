@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
 
@@ -28,6 +29,13 @@ void fail(const char* record, const char* key, const char* expected) {
                                                                   QLatin1String(expected)));
 }
 
+void requireRecordDepth(const Json& value, const char* record) {
+  if (!jsonNestsDeeperThan(value, kJsonMaxRecordDepth)) return;
+  throw LayoutFormatError(QStringLiteral("%1: nested deeper than %2 levels")
+                              .arg(QLatin1String(record))
+                              .arg(kJsonMaxRecordDepth));
+}
+
 QString requireText(const Json& map, const char* key, const char* record) {
   const Json* v = field(map, key);
   if (!v || !v->is_string()) fail(record, key, "must be a text");
@@ -41,14 +49,12 @@ std::optional<QString> optText(const Json& map, const char* key, const char* rec
   return jsonString(*v);
 }
 
-bool isInt(const Json& v) {
-  if (v.is_number_integer() && !v.is_number_unsigned()) return true;
-  return v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
-}
+bool isInt(const Json& v) { return jsonInt64(v).has_value(); }
 
 qint64 asInt64(const Json& v, const char* record, const char* key) {
-  if (!isInt(v)) fail(record, key, "must be an integer");
-  return v.is_number_unsigned() ? static_cast<qint64>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
+  const std::optional<std::int64_t> i = jsonInt64(v);
+  if (!i) fail(record, key, "must be an integer");
+  return *i;
 }
 
 qint64 truncateToInt64(double v) {

@@ -39,6 +39,11 @@ QStringList requireTextList(const Json& value, const char* key, const char* reco
 
 [[noreturn]] void fail(const char* record, const char* key, const char* expected);
 
+// Refuses, before any reading, a value that nests arrays and objects deeper
+// than the record readers take (kJsonMaxRecordDepth): reading, copying and
+// writing a record recurse over its values.
+void requireRecordDepth(const Json& value, const char* record);
+
 // Integer forms of JSON numbers. asInt64 takes integers only (an unsigned
 // value beyond the signed range fails); truncateToInt64 cuts reals toward
 // zero, clamped to the signed range.

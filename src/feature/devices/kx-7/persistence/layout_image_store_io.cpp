@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/persistence/layout_image_store_io.h"
 
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <QDateTime>
@@ -18,6 +20,7 @@
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx-7/models/image_source.h"
 #include "feature/devices/kx-7/persistence/async_latch.h"
 #include "feature/devices/kx-7/persistence/layout_image_store_common.h"
@@ -35,11 +38,18 @@ constexpr const char* kByteSizeKey = "byteSize";
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // A number as an integer (fraction dropped); `fallback` when absent or null.
+// A number beyond the 64-bit range is as wrong as a text: the index is bad.
 qint64 readInteger(const Json& map, const char* key, qint64 fallback) {
   auto it = map.find(key);
   if (it == map.end() || it->is_null()) return fallback;
-  if (it->is_number_integer()) return it->get<qint64>();
-  if (it->is_number()) return static_cast<qint64>(it->get<double>());
+  if (const std::optional<std::int64_t> i = jsonInt64(*it)) return *i;
+  if (it->is_number_float()) {
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    const double t = std::trunc(it->get<double>());
+    if (t >= -kLimit && t < kLimit) return static_cast<qint64>(t);
+    throw std::runtime_error(std::string("\"") + key + "\" is out of range");
+  }
+  if (it->is_number()) throw std::runtime_error(std::string("\"") + key + "\" is out of range");
   throw std::runtime_error(std::string("\"") + key + "\" is not a number");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx-7/models/components/image_component.h"
 #include "feature/devices/kx-7/models/image_source.h"
 #include "feature/devices/kx-7/models/layout_model.h"
@@ -23,12 +24,14 @@ void walkJsonForImageUrls(const Json& root, QStringList& out) {
     const Json& value = *pending.back();
     pending.pop_back();
     if (value.is_object()) {
+      // Only texts can name the type, the path or the source; the text form
+      // of a nested value would be written out recursively, so it is never made.
       auto type = value.find("type");
-      if (type != value.end() && jsonValueText(*type) == QLatin1String("image")) {
+      if (type != value.end() && type->is_string() && jsonString(*type) == QLatin1String("image")) {
         auto pathIt = value.find("imagePath");
-        const QString path = pathIt == value.end() ? QString() : jsonValueText(*pathIt);
+        const QString path = pathIt != value.end() && pathIt->is_string() ? jsonString(*pathIt) : QString();
         auto sourceIt = value.find("imageSource");
-        const Json* source = sourceIt == value.end() ? nullptr : &*sourceIt;
+        const Json* source = sourceIt != value.end() && sourceIt->is_string() ? &*sourceIt : nullptr;
         if (parseImageSource(source, path) == ImageSource::online && isOnlineLayoutImageUrl(path))
           out.push_back(path.trimmed());
       }
@@ -85,7 +88,9 @@ QStringList onlineImageUrlsFromLayoutData(const QString& layoutJson) {
   if (trimmed.isEmpty()) return out;
   Json root;
   try {
-    root = jsonParseStrict(trimmed.toStdString());
+    // Eviction must find the pictures of any stored text, however deep; the
+    // walk keeps its own stack and the value goes nowhere else.
+    root = jsonParseStrictForWalk(trimmed.toStdString());
   } catch (const std::exception&) {
     return out;
   }

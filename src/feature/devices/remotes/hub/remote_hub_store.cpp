@@ -1,9 +1,13 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/json_read.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
 
@@ -26,9 +30,26 @@ Json hubDataObject(const QString& data) {
   }
 }
 
+// Record ids are ints: a value outside that range names no record and
+// gives no id, like any other value that is not a number.
+std::optional<int> hubIntOf(std::int64_t v) {
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+std::optional<int> hubTruncatedIntOf(double d) {
+  if (!std::isfinite(d)) return std::nullopt;
+  const double t = std::trunc(d);
+  if (t < double(std::numeric_limits<int>::min()) || t > double(std::numeric_limits<int>::max())) return std::nullopt;
+  return static_cast<int>(t);
+}
+
 // A member id as hubs store it: a number, or its decimal text.
 std::optional<int> memberIdOf(const Json& v) {
-  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number_integer()) {
+    const std::optional<std::int64_t> i = jsonInt64(v);
+    return i ? hubIntOf(*i) : std::nullopt;
+  }
   if (v.is_string()) {
     bool ok = false;
     const int id = jsonString(v).toInt(&ok);
@@ -49,15 +70,15 @@ QList<int> hubMemberIdsOfData(const Json& data) {
 // An id written as an integer, another number (truncated) or a numeric text.
 std::optional<int> hubLooseIdOf(const Json* v) {
   if (!v) return std::nullopt;
-  if (v->is_number_integer()) return v->get<int>();
-  if (v->is_number()) return int(v->get<double>());
+  if (v->is_number_integer()) return memberIdOf(*v);
+  if (v->is_number()) return hubTruncatedIntOf(v->get<double>());
   if (v->is_string()) {
     bool ok = false;
     const QString text = jsonString(*v).trimmed();
     const int id = text.toInt(&ok);
     if (ok) return id;
     const double d = text.toDouble(&ok);
-    if (ok) return int(d);
+    if (ok) return hubTruncatedIntOf(d);
   }
   return std::nullopt;
 }

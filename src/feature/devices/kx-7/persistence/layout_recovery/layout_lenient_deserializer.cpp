@@ -168,6 +168,7 @@ OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueL
 std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, LayoutIssueList& issues) {
   using namespace layout_lenient_detail;
 
+  requireRecordDepth(json, lenient_keys::kModelRecord);
   QString version = QString::fromLatin1(LayoutVersion::kCurrent);
   if (const Json* v = field(json, lenient_keys::kVersion)) {
     if (!v->is_string()) fail(lenient_keys::kModelRecord, lenient_keys::kVersion, "must be a text or null");

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_fast_json.h"
 
 namespace brelo {
@@ -36,8 +37,8 @@ std::optional<Json> mvtpParseObject(std::string_view text) {
   try {
     Json fast;
     if (mvtp_detail::fastParseJson(text, fast) == mvtp_detail::FastParse::Ok) return fast;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    std::optional<Json> value = jsonTryParseStrict(text);
+    if (!value || !value->is_object()) return std::nullopt;
     return value;
   } catch (const std::exception&) {
     return std::nullopt;

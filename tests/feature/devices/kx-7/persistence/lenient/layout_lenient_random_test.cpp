@@ -2,14 +2,19 @@
 // duplicate ids, dangling references, huge and non-finite numbers) never
 // crash the reader, never change the input, give up only with the reader's
 // own error, account for every dropped or replaced entry with exactly one
-// issue, and give a document that reads strictly once written back.
+// issue, and give a document that reads strictly once written back; deep
+// values anywhere give a clean outcome at every depth.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <random>
+#include <vector>
 
+#include "common/json_read.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_lenient_deserializer.h"
 #include "feature/devices/kx-7/persistence/layout_serializer.h"
 #include "lenient_random_util.h"
@@ -198,6 +203,67 @@ TEST(LenientRandom, TruncatedAndCorruptedText) {
   }
   EXPECT_GT(notJson, 0);
   EXPECT_GT(tally.loaded, 0);
+}
+
+// Positions just after each '{' of a non-empty object outside strings.
+std::vector<size_t> objectStarts(const std::string& text) {
+  std::vector<size_t> out;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' && i + 1 < text.size() && text[i + 1] != '}') {
+      out.push_back(i + 1);  // a member and a comma fit before the next one
+    }
+  }
+  return out;
+}
+
+TEST(LenientRandom, DeepValuesAnywhereGiveACleanOutcome) {
+  const std::string text = compact(randomSeedLayout());
+  const std::vector<size_t> starts = objectStarts(text);
+  ASSERT_GT(starts.size(), 20u);
+  LenientRandom random(512);
+  // Around both limits and far beyond them.
+  const int depths[] = {1, 100, 250, 255, 256, 300, 505, 511, 512, 2000, 60000};
+  int read = 0;
+  int refused = 0;
+  int notJson = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int depth = depths[random.below(int(std::size(depths)))];
+    const bool lists = random.below(2) == 0;
+    std::string deep;
+    for (int d = 0; d < depth; ++d) deep += lists ? "[" : "{\"d\":";
+    deep += "0";
+    deep += std::string(size_t(depth), lists ? ']' : '}');
+    std::string damaged = text;
+    damaged.insert(starts[size_t(random.below(int(starts.size())))], "\"deep\":" + deep + ",");
+    const std::string label = "deep case " + std::to_string(i);
+    const LayoutLoadOutcome out = loadLayoutOutcomeFromText(QString::fromStdString(damaged));
+    ASSERT_TRUE(out.model) << label;
+    if (jsonTextNestsDeeperThan(damaged, kJsonMaxDepth)) {
+      ++notJson;
+      EXPECT_TRUE(out.invalidJson) << label;
+    } else if (jsonTextNestsDeeperThan(damaged, kJsonMaxRecordDepth)) {
+      ++refused;
+      EXPECT_TRUE(out.usedLenientRecovery) << label;
+      ASSERT_FALSE(out.issues.isEmpty()) << label;
+      EXPECT_EQ(out.issues.back().message(), QLatin1String(kNoPagesRecoveredMessage)) << label;
+    } else {
+      ++read;
+      EXPECT_FALSE(out.invalidJson) << label;
+      EXPECT_FALSE(out.strictErrorText && out.strictErrorText->contains("nested deeper")) << label;
+      // What was read writes back (the writer takes it) and reads strictly again.
+      EXPECT_NO_THROW(LayoutSerializer::deserialize(jsonParseStrict(jsonEncodeUtf8(out.model->toJson())))) << label;
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(notJson, 0);
 }
 
 }  // namespace

@@ -236,6 +236,29 @@ TEST_F(LayoutImageStoreTest, UnreadableIndexGivesAnEmptyIndex) {
   }
 }
 
+TEST_F(LayoutImageStoreTest, IndexNumbersBeyondTheIntegerRangeFailTheLoadInsteadOfOverflowing) {
+  const QString url = fake.url("/n.png");
+  const QByteArray fileName = (layoutImageCacheKey(url) + ".png").toUtf8();
+  struct Case {
+    const char* key;
+    const char* value;
+    bool loads;
+  };
+  for (const Case& c : {Case{"fetchedAtMs", "9223372036854775807", true}, Case{"byteSize", "-9223372036854775808", true},
+                        Case{"byteSize", "1e18", true}, Case{"fetchedAtMs", "9223372036854775808", false},
+                        Case{"byteSize", "18446744073709551615", false}, Case{"fetchedAtMs", "1e300", false},
+                        Case{"byteSize", "-1e300", false}, Case{"fetchedAtMs", "9.3e18", false}}) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    store().resetForTests();
+    DebugLog::clearRecent();
+    writeFile(QDir(cacheDir()).filePath(QString::fromUtf8(fileName)), "P");
+    writeIndex(QByteArray("{\"entries\":{\"") + url.toUtf8() + "\":{\"fileName\":\"" + fileName + "\",\"" + c.key +
+               "\":" + c.value + "}}}");
+    EXPECT_EQ(run(store().getCachedFilePath(url)).has_value(), c.loads);
+    EXPECT_EQ(DebugLog::contains("LayoutImageStore: index load failed: "), !c.loads);
+  }
+}
+
 TEST_F(LayoutImageStoreTest, RemoveAllRemovesEachAddressOnceAndSkipsOthers) {
   serve("/a.png", 200, "A");
   serve("/b.png", 200, "B");
