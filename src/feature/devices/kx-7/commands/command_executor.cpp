@@ -127,8 +127,10 @@ ExecutorState& executorState() {
 QString nullableText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
 QString nullableText(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
 
+// A command's own empty target is no target at all: it is never replaced by
+// the device's address (the controls test it the same way before queueing).
 std::optional<QString> executionTarget(const LayoutCommand& command, const std::optional<QString>& deviceIp) {
-  if (command.target && !command.target->isEmpty()) return command.target;
+  if (command.target) return command.target->isEmpty() ? std::nullopt : command.target;
   if (deviceIp && !deviceIp->isEmpty()) return deviceIp;
   return std::nullopt;
 }

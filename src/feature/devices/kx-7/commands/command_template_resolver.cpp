@@ -20,6 +20,7 @@ constexpr const char* kNonFiniteExpression = "Non-finite expression result";
 constexpr const char* kValuesPreviewPrefix = "Values: ";
 constexpr const char* kValuesPreviewEmpty = "Values: \u2014";
 constexpr int kValuesPreviewCount = 5;
+constexpr const char* kVariablePlaceholderOpening = "{{var:";
 
 const QRegularExpression& ctrVariablePattern() {
   static const QRegularExpression re(QStringLiteral("\\{\\{var:([^}]+)\\}\\}"));
@@ -102,7 +103,7 @@ QString CommandTemplateResolver::resolveTemplate(const IndexMappingList& indexMa
     }
   }
 
-  if (m_variableManager && text.contains(QLatin1String("{{var:"))) {
+  if (m_variableManager && text.contains(QLatin1String(kVariablePlaceholderOpening))) {
     QString out;
     qsizetype last = 0;
     auto matches = ctrVariablePattern().globalMatch(text);
@@ -241,6 +242,17 @@ CommandTemplateResolver::_NumberRange CommandTemplateResolver::_extractNumber(co
 }
 
 // --- Free functions -----------------------------------------------------------
+
+QStringList templateVariableIds(const QString& text) {
+  QStringList ids;
+  if (!text.contains(QLatin1String(kVariablePlaceholderOpening))) return ids;
+  auto matches = ctrVariablePattern().globalMatch(text);
+  while (matches.hasNext()) {
+    const QString id = matches.next().captured(1).trimmed();
+    if (!id.isEmpty()) ids.push_back(id);
+  }
+  return ids;
+}
 
 bool layoutCommandFieldMayHavePlaceholders(const std::optional<QString>& text) {
   return text && layoutCommandFieldMayHavePlaceholders(*text);

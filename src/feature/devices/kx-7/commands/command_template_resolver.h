@@ -83,6 +83,10 @@ std::optional<QString> resolveLayoutCommandTemplateField(const CommandTemplateRe
                                                          const Json* customValueMappings,
                                                          const IndexMappingList* indexMappings);
 
+// The ids named by the text's {{var:<id>}} placeholders, trimmed, in order;
+// a blank id names nothing.
+QStringList templateVariableIds(const QString& text);
+
 // True when the text is present and contains "{{".
 bool layoutCommandFieldMayHavePlaceholders(const std::optional<QString>& text);
 bool layoutCommandFieldMayHavePlaceholders(const QString& text);

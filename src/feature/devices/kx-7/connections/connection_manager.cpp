@@ -50,7 +50,7 @@ QCoro::Task<bool> ConnectionManager::send(QString host, int port, QByteArray byt
   QString error;
   if (!co_await writeAndFlush(socket, bytes, &error)) {
     debugLog(QStringLiteral("Failed to send data to ") + connectionKey(host, port) + QStringLiteral(": ") + error);
-    dropAfterFailure(host, port);
+    dropAfterFailure(host, port, socket);
     co_return false;
   }
   touch(host, port);

@@ -205,9 +205,11 @@ void PersistentConnectionPool::closeEntrySocket(Entry& entry) {
   }
 }
 
-void PersistentConnectionPool::dropAfterFailure(const QString& host, int port) {
+void PersistentConnectionPool::dropAfterFailure(const QString& host, int port, const QPointer<QTcpSocket>& socket) {
+  if (!socket) return;
   const QString key = connectionKey(host, port);
-  auto it = std::find_if(m_connections.begin(), m_connections.end(), [&](const auto& e) { return e->key == key; });
+  auto it = std::find_if(m_connections.begin(), m_connections.end(),
+                         [&](const auto& e) { return e->key == key && e->socket == socket; });
   if (it == m_connections.end()) return;
   closeEntrySocket(**it);
   m_connections.erase(it);

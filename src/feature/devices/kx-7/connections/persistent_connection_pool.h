@@ -132,8 +132,10 @@ class PersistentConnectionPool : public QObject {
   void closeEntrySocket(Entry& entry);
   Entry* find(const QString& host, int port);
   const Entry* find(const QString& host, int port) const;
-  // Forgets a connection whose write failed, closing its socket.
-  void dropAfterFailure(const QString& host, int port);
+  // Forgets the connection of `socket` after its write failed, closing it.
+  // A newer connection of the same target, opened while the write waited,
+  // stays; a socket already gone takes nothing along.
+  void dropAfterFailure(const QString& host, int port, const QPointer<QTcpSocket>& socket);
   void touch(const QString& host, int port);
   // Writes and waits for the flush; false with `error` filled on failure.
   QCoro::Task<bool> writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes, QString* error);

@@ -139,7 +139,7 @@ QCoro::Task<bool> TelnetConnectionManager::send(QString host, int port, QByteArr
   QString error;
   if (!co_await writeAndFlush(socket, bytes, &error)) {
     debugLog(logName() + QStringLiteral("send to ") + connectionKey(host, port) + QStringLiteral(": ") + error);
-    dropAfterFailure(host, port);
+    dropAfterFailure(host, port, socket);
     co_return false;
   }
   touch(host, port);

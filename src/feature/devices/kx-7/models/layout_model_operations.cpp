@@ -3,13 +3,17 @@
 #include <QSet>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/commands/command_template_resolver.h"
+#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
 #include "feature/devices/kx-7/models/component_variable_bindings.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/utils/value_text.h"
 
 namespace brelo::kx7 {
 
@@ -17,60 +21,113 @@ namespace {
 constexpr const char* kDuplicateSuffix = " copy";
 constexpr const char* kDuplicateFallbackBase = "Page";
 
+constexpr const char* kTcpDialogCaptureVariableKey = "captureVariableId";
+
 template <typename T>
-bool opsBoundTo(const UIComponent& c, const QString& variableId) {
-  if (const auto* t = dynamic_cast<const T*>(&c)) return t->variableId && *t->variableId == variableId;
-  return false;
+void opsAddBinding(const UIComponent& c, QSet<QString>& ids) {
+  if (const auto* t = dynamic_cast<const T*>(&c); t && t->variableId) ids.insert(*t->variableId);
 }
 
-// The layout variable a component is bound to, as the runtime controls read it.
-bool opsComponentBindsVariable(const UIComponent& c, const QString& variableId) {
-  if (const auto* radio = dynamic_cast<const RadioGroupComponent*>(&c)) return radio->variableId == variableId;
-  return opsBoundTo<ButtonComponent>(c, variableId) || opsBoundTo<SliderComponent>(c, variableId) ||
-         opsBoundTo<RTSPComponent>(c, variableId) || opsBoundTo<TextComponent>(c, variableId) ||
-         opsBoundTo<ToggleButtonComponent>(c, variableId) || opsBoundTo<ToggleGroupComponent>(c, variableId) ||
-         opsBoundTo<DropdownComponent>(c, variableId) || opsBoundTo<DropdownWithLabelComponent>(c, variableId);
+void opsAddActionItems(const QList<LayoutActionItem>& items, QSet<QString>& ids) {
+  for (const auto& item : items) {
+    if (item.setVariableId) ids.insert(*item.setVariableId);
+  }
 }
 
-bool opsStepUsesVariable(const MacroStep& s, const QString& id) {
-  auto is = [&](const std::optional<QString>& v) { return v && *v == id; };
-  if (is(s.setVariableId) || is(s.setVariableSourceId) || is(s.loopVariableId)) return true;
-  if (s.condition && s.condition->variableId == id) return true;
+// The layout variables a component reads or writes, as the runtime controls
+// and action items use them.
+void opsAddComponentVariables(const UIComponent& c, QSet<QString>& ids) {
+  if (const auto* radio = dynamic_cast<const RadioGroupComponent*>(&c)) ids.insert(radio->variableId);
+  opsAddBinding<ButtonComponent>(c, ids);
+  opsAddBinding<SliderComponent>(c, ids);
+  opsAddBinding<RTSPComponent>(c, ids);
+  opsAddBinding<TextComponent>(c, ids);
+  opsAddBinding<ToggleButtonComponent>(c, ids);
+  opsAddBinding<ToggleGroupComponent>(c, ids);
+  opsAddBinding<DropdownComponent>(c, ids);
+  opsAddBinding<DropdownWithLabelComponent>(c, ids);
+  if (const auto* popup = dynamic_cast<const PopupMenuComponent*>(&c)) opsAddActionItems(popup->items, ids);
+  if (const auto* rtsp = dynamic_cast<const RTSPComponent*>(&c)) opsAddActionItems(rtsp->tapActions, ids);
+}
+
+void opsAddStepVariables(const MacroStep& s, QSet<QString>& ids) {
+  auto add = [&](const std::optional<QString>& v) {
+    if (v) ids.insert(*v);
+  };
+  add(s.setVariableId);
+  add(s.setVariableSourceId);
+  add(s.loopVariableId);
+  if (s.condition) ids.insert(s.condition->variableId);
   if (s.placeholderOverrides) {
     for (const auto& [name, binding] : *s.placeholderOverrides) {
-      if (binding->kind() == PlaceholderBindingKind::layoutVar && is(binding->variableId)) return true;
+      if (binding->kind() == PlaceholderBindingKind::layoutVar) add(binding->variableId);
+    }
+  }
+  // Reply rules are keyed by the variable they write.
+  if (s.responseParsingRules && s.responseParsingRules->is_object()) {
+    for (auto it = s.responseParsingRules->begin(); it != s.responseParsingRules->end(); ++it) {
+      ids.insert(QString::fromStdString(it.key()));
+    }
+  }
+  if ((s.isTcpSend() || s.isTcpCapture()) && s.parameters && s.parameters->is_object()) {
+    if (const auto it = s.parameters->find(kTcpDialogCaptureVariableKey); it != s.parameters->end() && !it->is_null()) {
+      const QString id = valueText(*it).trimmed();
+      if (!id.isEmpty()) ids.insert(id);
     }
   }
   if (s.bodySteps) {
     for (const auto& body : *s.bodySteps) {
-      if (opsStepUsesVariable(*body, id)) return true;
+      if (body) opsAddStepVariables(*body, ids);
     }
   }
-  return false;
+}
+
+// {{var:<id>}} may stand in any text of a command.
+void opsAddTemplateVariables(const Json& value, QSet<QString>& ids) {
+  if (value.is_string()) {
+    for (const QString& id : templateVariableIds(jsonString(value))) ids.insert(id);
+  } else if (value.is_structured()) {
+    for (const auto& element : value) opsAddTemplateVariables(element, ids);
+  }
+}
+
+void opsAddCommandVariables(const LayoutCommand& command, QSet<QString>& ids) {
+  opsAddTemplateVariables(command.toJson(), ids);
+  // Only a stored profile text can name a capture variable; presets never do.
+  if (const auto text = layoutCommandTcpTransportProfileJson(command); text && !text->trimmed().isEmpty()) {
+    const auto capture = TcpTransportProfile::fromCommand(command, std::nullopt).response.captureVariableId;
+    if (capture) ids.insert(*capture);
+  }
+}
+
+// Every variable id that something in the document uses: a group shares it
+// or looks values up in it, a control binds it, an action item, macro step,
+// reply rule or TCP capture writes it, a command reads it.
+QSet<QString> opsVariableIdsInUse(const LayoutModel& model) {
+  QSet<QString> ids;
+  for (const auto& g : *model.buttonGroups) {
+    if (g->sharedVariableId) ids.insert(*g->sharedVariableId);
+    for (const auto& m : *g->indexMappings) {
+      if (m->lookupVariableId) ids.insert(*m->lookupVariableId);
+    }
+  }
+  for (const auto& page : *model.pages) {
+    for (const auto& c : page->components) opsAddComponentVariables(*c, ids);
+  }
+  for (const auto& macro : *model.macros) {
+    for (const auto& step : macro->steps) {
+      if (step) opsAddStepVariables(*step, ids);
+    }
+  }
+  for (const auto& command : *model.commands) {
+    if (command) opsAddCommandVariables(*command, ids);
+  }
+  return ids;
 }
 }  // namespace
 
-// A group's shared variable is removed with the group only when nothing left
-// in the document still uses it: another group may share it, a control on
-// another page may be bound to it, a macro may read or write it.
 bool LayoutModel::isVariableStillBound(const QString& variableId) const {
-  for (const auto& g : *buttonGroups) {
-    if (g->sharedVariableId && *g->sharedVariableId == variableId) return true;
-    for (const auto& m : *g->indexMappings) {
-      if (m->lookupVariableId && *m->lookupVariableId == variableId) return true;
-    }
-  }
-  for (const auto& page : *pages) {
-    for (const auto& c : page->components) {
-      if (opsComponentBindsVariable(*c, variableId)) return true;
-    }
-  }
-  for (const auto& macro : *macros) {
-    for (const auto& step : macro->steps) {
-      if (opsStepUsesVariable(*step, variableId)) return true;
-    }
-  }
-  return false;
+  return opsVariableIdsInUse(*this).contains(variableId);
 }
 
 bool LayoutModel::removePage(const QString& pageId) {
@@ -87,17 +144,8 @@ bool LayoutModel::removePage(const QString& pageId) {
   QSet<QString> componentIds;
   for (const auto& c : page->components) componentIds.insert(c->id);
 
-  for (qsizetype i = variables->size() - 1; i >= 0; --i) {
-    const auto& v = (*variables)[i];
-    if ((v->pageId && *v->pageId == page->id) || (v->componentId && componentIds.contains(*v->componentId))) {
-      const LayoutVariablePtr removed = v;
-      variables->removeAt(i);
-      removed->dispose();
-    }
-  }
-
-  // The page leaves before the groups are looked at, so that its controls no
-  // longer count as users of a shared variable.
+  // The page leaves before anything is looked at, so that its controls no
+  // longer count as users of a variable.
   pages->removeAt(pageIndex);
 
   const RecordList<ButtonGroup> groups = *buttonGroups;
@@ -131,6 +179,20 @@ bool LayoutModel::removePage(const QString& pageId) {
       }
     }
     invalidateComponentGroupIndex();
+  }
+
+  // The variables made for the page and its controls go with it, unless
+  // something elsewhere still reads or writes them.
+  const QSet<QString> inUse = opsVariableIdsInUse(*this);
+  for (qsizetype i = variables->size() - 1; i >= 0; --i) {
+    const auto& v = (*variables)[i];
+    const bool tied = (v->pageId && *v->pageId == page->id) ||
+                      (v->componentId && componentIds.contains(*v->componentId));
+    if (tied && !inUse.contains(v->id)) {
+      const LayoutVariablePtr removed = v;
+      variables->removeAt(i);
+      removed->dispose();
+    }
   }
 
   bumpModificationEpoch();

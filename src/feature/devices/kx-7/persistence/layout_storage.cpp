@@ -528,10 +528,12 @@ QCoro::Task<kx7::LayoutLoadOutcome> LayoutStorage::loadLayoutWithOutcome(DeviceI
   co_return kx7::loadLayoutOutcomeFromText(current ? current->layoutData : device.layoutData);
 }
 
-QCoro::Task<std::shared_ptr<kx7::LayoutModel>> LayoutStorage::loadLayout(DeviceItem device) {
+QCoro::Task<LoadedLayout> LayoutStorage::loadLayout(DeviceItem device) {
   kx7::LayoutLoadOutcome outcome = co_await loadLayoutWithOutcome(std::move(device));
-  if (!outcome.hadStoredLayout) co_return std::shared_ptr<kx7::LayoutModel>();
-  co_return std::move(outcome.model);
+  LoadedLayout loaded;
+  loaded.storedTextUnreadable = outcome.storedTextUnreadable;
+  if (outcome.hadStoredLayout) loaded.model = std::move(outcome.model);
+  co_return loaded;
 }
 
 IntNotifier& LayoutStorage::externalLayoutWriteVersion() {

@@ -30,6 +30,15 @@ class LayoutModel;
 // DeviceData::updateDevice(id, record, refreshDeviceList: false).
 using LayoutRecordWriter = std::function<QCoro::Task<bool>(int id, DeviceItem& record)>;
 
+// What loadLayout hands back.
+struct LoadedLayout {
+  // The document when the record held layout text, else none.
+  std::shared_ptr<kx7::LayoutModel> model;
+  // The record holds text that could not be read: `model` (when there is one)
+  // is a substitute, and saving it would overwrite the only copy.
+  bool storedTextUnreadable = false;
+};
+
 class LayoutStorage {
  public:
   static constexpr int kDefaultDebounceMs = 800;
@@ -56,8 +65,7 @@ class LayoutStorage {
 
   // ---- loading (never writes) ----
   static QCoro::Task<kx7::LayoutLoadOutcome> loadLayoutWithOutcome(DeviceItem device);
-  // The document when the record held layout text, else none.
-  static QCoro::Task<std::shared_ptr<kx7::LayoutModel>> loadLayout(DeviceItem device);
+  static QCoro::Task<LoadedLayout> loadLayout(DeviceItem device);
 
   // The epoch of a stored text, read from its last 64 characters; 0 when
   // it cannot be read.

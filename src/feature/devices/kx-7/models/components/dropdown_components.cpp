@@ -74,13 +74,14 @@ std::shared_ptr<DropdownWithLabelComponent> DropdownWithLabelComponent::fromJson
   d->valueColor = cj::colorFromJson(cj::present(map, ck::kValueColor), ck::kValueColor);
   d->shape = cj::readButtonShape(map);
   d->borderRadius = cj::numberOr(map, ck::kBorderRadius, 4.0);
-  const LabelTypography t = cj::readTypography(map);
-  d->fontSize = t.fontSize;
-  d->bold = t.bold;
-  d->italic = t.italic;
-  d->underline = t.underline;
-  d->labelOutline = t.labelOutline;
-  d->labelOutlineColor = t.labelOutlineColor;
+  // The label typography without a caption colour: this control has no
+  // "textColor", so whatever another type left under that key is not read.
+  d->fontSize = cj::fontSizeFromJson(cj::present(map, ck::kFontSize));
+  d->bold = cj::boolOr(map, ck::kBold, false);
+  d->italic = cj::boolOr(map, ck::kItalic, false);
+  d->underline = cj::boolOr(map, ck::kUnderline, false);
+  d->labelOutline = cj::boolOr(map, ck::kLabelOutline, false);
+  d->labelOutlineColor = cj::colorFromJson(cj::present(map, ck::kLabelOutlineColor), ck::kLabelOutlineColor);
   return d;
 }
 

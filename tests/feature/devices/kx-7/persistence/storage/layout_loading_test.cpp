@@ -87,7 +87,10 @@ TEST_F(LayoutLoadingTest, EachKindOfStoredTextGivesItsOutcome) {
       EXPECT_EQ(out.issues[i].category(), LayoutIssueCategory::parseError);
       EXPECT_TRUE(out.issues[i].detail().has_value());
     }
-    EXPECT_EQ(bool(run(LayoutStorage::loadLayout(given))), c.loadGivesModel);
+    const LoadedLayout loaded = run(LayoutStorage::loadLayout(given));
+    EXPECT_EQ(bool(loaded.model), c.loadGivesModel);
+    // A substitute for unreadable text is flagged, so that nobody saves it over the text.
+    EXPECT_EQ(loaded.storedTextUnreadable, c.unreadable);
     EXPECT_EQ(DeviceData::allDevices().first().layoutData, c.text);  // loading never writes
   }
 }
@@ -117,6 +120,12 @@ TEST_F(LayoutLoadingTest, LenientRecoveryKeepsWhatItCanRead) {
   EXPECT_EQ(out.issues[0].severity(), LayoutIssueSeverity::warning);
   EXPECT_EQ(out.model->name, QString("Boardroom"));
   EXPECT_EQ(out.model->pages->size(), 1);
+
+  // What was recovered is the stored layout itself, not a stand-in for it.
+  const LoadedLayout loaded = run(LayoutStorage::loadLayout(DeviceData::allDevices().first()));
+  ASSERT_TRUE(loaded.model);
+  EXPECT_FALSE(loaded.storedTextUnreadable);
+  EXPECT_EQ(loaded.model->name, QString("Boardroom"));
 }
 
 TEST_F(LayoutLoadingTest, TheCurrentRecordIsReadBeforeTheGivenOne) {
