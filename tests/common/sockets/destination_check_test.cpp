@@ -46,6 +46,14 @@ TEST(DestinationCheck, CheckIpMatchesTheWholeText) {
     EXPECT_FALSE(checkIp(QString::fromLatin1(text))) << text;
 }
 
+TEST(DestinationCheck, HttpHostsAsQUrlFoldsThem) {
+  for (const char* url : {"http://[::]/", "http://[::0]:8080/", "http://[0:0::0]/", "http://[::ffff:0.0.0.0]/",
+                          "http://0/", "http://0x0/", "http://0.0/x", "http://127. 0.0.2/", "http:// 127.0.0.2/"})
+    EXPECT_TRUE(SharedHttpService::isUnusableHost(QString::fromLatin1(url))) << url;
+  for (const char* url : {"http://[::1]/", "http://127.0.0.2/", "http://user@127.0.0.2:8080/x?a=b c"})
+    EXPECT_FALSE(SharedHttpService::isUnusableHost(QString::fromLatin1(url))) << url;
+}
+
 TEST(DestinationCheck, LookupsGiveTheNullAddressForRefusedTexts) {
   for (const char* text : {"0", "[::]", "127.0.0.1\n", "::ffff:0.0.0.0"}) {
     const std::optional<QHostAddress> found = test::run(net::lookupFirstAddress(QString::fromLatin1(text), 1000ms));
