@@ -91,12 +91,13 @@ QString parseCcToTc(const QString& text) {
 }
 
 bool checkIp(const QString& text) {
-  // ASCII digits only: a device address never holds other numerals.
+  // ASCII digits only: a device address never holds other numerals. "\z",
+  // not "$", which would also match before a final line feed.
   static const QRegularExpression re(QStringLiteral(
       "^(1[0-9]{2}|2[0-4][0-9]|25[0-5]|[1-9][0-9]|[1-9])\\."
       "(1[0-9]{2}|2[0-4][0-9]|25[0-5]|[1-9][0-9]|[0-9])\\."
       "(1[0-9]{2}|2[0-4][0-9]|25[0-5]|[1-9][0-9]|[0-9])\\."
-      "(1[0-9]{2}|2[0-4][0-9]|25[0-5]|[1-9][0-9]|[0-9])$"));
+      "(1[0-9]{2}|2[0-4][0-9]|25[0-5]|[1-9][0-9]|[0-9])\\z"));
   return re.match(text).hasMatch();
 }
 

@@ -1,6 +1,7 @@
 #include "common/login_switch.h"
 
 #include "common/debug_log.h"
+#include "common/socket_support.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "services/shared_http_service.h"
 #include "feature/devices/kx-7/device.h"
@@ -131,7 +132,9 @@ QCoro::Task<ConnResult> loginGeneric(DeviceItem item) {
   if (login_switch_detail::isMarkerAddress(item.ipaddr)) co_return ConnResult::success;
   try {
     const QUrl url(QStringLiteral("http://") + item.ipaddr + QStringLiteral("/"));
-    if (!url.isValid() || url.host().isEmpty()) throw std::runtime_error("invalid address");
+    // QUrl drops white space from the host, so the text is checked as given.
+    if (!url.isValid() || url.host().isEmpty() || net::isUnroutableHostText(item.ipaddr))
+      throw std::runtime_error("invalid address");
     int status = 0;
     if (auto get = login_switch_detail::hooks().httpGet) {
       status = co_await get(url);

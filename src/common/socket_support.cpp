@@ -19,20 +19,34 @@ namespace brelo::net {
 bool checkIp(const QString& text) { return brelo::checkIp(text); }
 
 bool isUnroutableHostText(const QString& text) {
-  const QString t = text.trimmed();
-  static const QRegularExpression zeroQuad(QStringLiteral("^0+\\.0+\\.0+\\.0+$"));
-  if (zeroQuad.match(t).hasMatch()) return true;
+  if (text.isEmpty()) return false;
+  if (text == QLatin1String(kDemoAddress) || text == QLatin1String(kNoAddress)) return true;
+  // QHostAddress and the resolver both skip white space, so "1.2.3.4\n" and
+  // "1. 2.3.4" would reach a connect as an address no check saw.
+  for (const QChar c : text) {
+    if (c.isSpace() || c.category() == QChar::Other_Control) return true;
+  }
+  static const QRegularExpression zeroQuad(QStringLiteral("^0+\\.0+\\.0+\\.0+\\z"));
+  if (zeroQuad.match(text).hasMatch()) return true;
+  QString literal = text;
+  if (literal.size() >= 2 && literal.startsWith(QLatin1Char('[')) && literal.endsWith(QLatin1Char(']')))
+    literal = literal.mid(1, literal.size() - 2);
+  // Parsing also folds the short and numeric IPv4 forms ("0", "0x0", "0.0").
   QHostAddress address;
-  if (address.setAddress(t)) return isUnroutableAddress(address);
+  if (address.setAddress(literal)) return isUnroutableAddress(address);
   return false;
 }
 
 bool isUnroutableAddress(const QHostAddress& address) {
   if (address.isNull()) return true;
-  bool ok = false;
-  const quint32 v4 = address.toIPv4Address(&ok);
-  if (ok) return v4 == 0;
-  return address == QHostAddress(QHostAddress::AnyIPv6) || address == QHostAddress(QHostAddress::Any);
+  if (address.protocol() == QAbstractSocket::IPv4Protocol) return address.toIPv4Address() == 0;
+  const Q_IPV6ADDR a = address.toIPv6Address();
+  bool zeroPrefix = true;
+  for (int i = 0; i < 10; ++i) zeroPrefix = zeroPrefix && a[i] == 0;
+  const bool zeroTail = a[12] == 0 && a[13] == 0 && a[14] == 0 && a[15] == 0;
+  if (!zeroPrefix || !zeroTail) return false;
+  // "::" itself, or the IPv4-mapped 0.0.0.0.
+  return (a[10] == 0 && a[11] == 0) || (a[10] == 0xff && a[11] == 0xff);
 }
 
 QHostAddress parseAddressOrThrow(const QString& text) {
@@ -117,25 +131,54 @@ QCoro::Task<bool> closeWithin(QAbstractSocket* socket, std::chrono::milliseconds
   co_return false;
 }
 
-QCoro::Task<std::optional<QHostAddress>> lookupFirstAddress(QString host, std::chrono::milliseconds timeout) {
-  QHostAddress direct;
-  if (direct.setAddress(host)) co_return direct;
-  if (host.isEmpty()) co_return std::nullopt;
+namespace {
+
+// Every address a name resolves to; absent on failure or time-out.
+QCoro::Task<std::optional<QList<QHostAddress>>> lookupAllAddresses(QString host, std::chrono::milliseconds timeout) {
   SettleGate gate;
-  std::optional<QHostAddress> found;
+  std::optional<QList<QHostAddress>> found;
   QObject context;
   PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.settle(); });
   const int id = QHostInfo::lookupHost(host, &context, [&](const QHostInfo& info) {
     if (gate.isSettled()) return;
-    if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) found = info.addresses().first();
+    if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) found = info.addresses();
     gate.settle();
   });
   timer.start(timeout);
   co_await gate.wait();
   if (!found) QHostInfo::abortHostLookup(id);
   co_return found;
+}
+
+bool anyUnroutable(const QList<QHostAddress>& addresses) {
+  return std::any_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) { return isUnroutableAddress(a); });
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QHostAddress>> lookupFirstAddress(QString host, std::chrono::milliseconds timeout) {
+  if (isUnroutableHostText(host)) co_return QHostAddress();
+  QHostAddress direct;
+  if (direct.setAddress(host)) co_return direct;
+  if (host.isEmpty()) co_return std::nullopt;
+  const std::optional<QList<QHostAddress>> found = co_await lookupAllAddresses(host, timeout);
+  if (!found) co_return std::nullopt;
+  // One any-address among the results is enough: a client may try them all.
+  if (anyUnroutable(*found)) co_return QHostAddress();
+  co_return found->first();
+}
+
+QCoro::Task<bool> resolvesToUnroutable(QString host, std::chrono::milliseconds timeout) {
+  if (host.isEmpty()) co_return false;
+  if (isUnroutableHostText(host)) co_return true;
+  QString literal = host;
+  if (literal.startsWith(QLatin1Char('[')) && literal.endsWith(QLatin1Char(']'))) literal = literal.mid(1, literal.size() - 2);
+  QHostAddress direct;
+  if (direct.setAddress(literal)) co_return isUnroutableAddress(direct);
+  const std::optional<QList<QHostAddress>> found = co_await lookupAllAddresses(host, timeout);
+  co_return found && anyUnroutable(*found);
 }
 
 int transmissionWaitMs(qsizetype payloadBytes, int minMs, int maxMs) {

@@ -50,11 +50,24 @@ inline constexpr char kNoAddress[] = "000.000.000.000";
 // without leading zeros: the device record address check (common_func).
 bool checkIp(const QString& text);
 
-// True for texts that name "this host, any address" ("0.0.0.0",
-// "000.000.000.000", "::", ...): on Linux a connect or send to them reaches the
-// local machine, so no sender may use them as a destination.
+// The one destination check of every sender (HTTP, TCP, Telnet, UDP, mvTp,
+// ping). On Linux a connect or send to an any-address reaches this machine,
+// and a text that is checked in one form but connected in another (Qt and the
+// resolver drop white space) slips past every other test. So a destination
+// text is refused when it is one of the two record markers, holds white space
+// anywhere, or spells an any-address in any form ("0", "0.0.0.0",
+// "000.000.000.000", "0x0", "::", "[::]", "::0", "0:0::0", "::ffff:0.0.0.0",
+// ...). The empty text is not refused here; each sender gives it its own meaning.
 bool isUnroutableHostText(const QString& text);
+// The check after resolution: the null address and every any-address (IPv4,
+// IPv6 with or without a scope, IPv4-mapped).
 bool isUnroutableAddress(const QHostAddress& address);
+
+// Both checks for callers whose client resolves the name itself (the HTTP
+// clients): true when the text is refused or when any address the name
+// resolves to is an any-address. A name that does not resolve in `timeout`
+// passes; the connect then fails on its own.
+QCoro::Task<bool> resolvesToUnroutable(QString host, std::chrono::milliseconds timeout);
 
 // A wake-up for one coroutine. settle() may be called from any signal handler;
 // the waiter resumes from the event loop afterwards, never inside the emitting
@@ -94,6 +107,8 @@ QCoro::Task<bool> closeWithin(QAbstractSocket* socket, std::chrono::milliseconds
 
 // The first address of a name lookup (an address text resolves to itself);
 // absent when the lookup fails, finds nothing or takes longer than `timeout`.
+// A text refused by isUnroutableHostText, or a name with an any-address among
+// its results, gives the null address, which isUnroutableAddress refuses.
 QCoro::Task<std::optional<QHostAddress>> lookupFirstAddress(QString host, std::chrono::milliseconds timeout);
 
 // clamp(ceil(n / 100), minMs, maxMs): the time given to the OS to put a

@@ -123,7 +123,7 @@ QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int
     failure = QStringLiteral("could not resolve host \"") + host + QLatin1Char('"');
   } else if (net::isUnroutableAddress(*address)) {
     // A name may resolve to 0.0.0.0, which would reach this machine.
-    failure = QStringLiteral("refusing unroutable address ") + address->toString();
+    failure = QStringLiteral("refusing unroutable address ") + (address->isNull() ? host : address->toString());
   } else if (!co_await net::connectWithin(socket.get(), *address, static_cast<quint16>(port), remaining, &connectError)) {
     failure = connectError;
   } else {

@@ -23,10 +23,11 @@ bool udpIsBlank(const std::optional<QString>& s) { return !s || s->trimmed().isE
 QCoro::Task<QHostAddress> udpDestination(bool broadcast, QString host, QString broadcastAddress,
                                          std::chrono::milliseconds lookupTimeout) {
   if (broadcast) co_return QHostAddress(broadcastAddress);
-  const QString trimmed = host.trimmed();
-  std::optional<QHostAddress> found;
-  if (!net::isUnroutableHostText(trimmed)) found = co_await net::lookupFirstAddress(trimmed, lookupTimeout);
-  else found = QHostAddress(QHostAddress::AnyIPv4);
+  // A blank host is the broadcast mode; any other host is used exactly as
+  // given, so white space around it is refused rather than trimmed away.
+  if (net::isUnroutableHostText(host))
+    throw net::NetStateError("UDP: refusing unroutable host \"" + host.toStdString() + "\"");
+  const std::optional<QHostAddress> found = co_await net::lookupFirstAddress(host, lookupTimeout);
   if (!found) throw net::NetStateError("UDP: could not resolve host \"" + host.toStdString() + "\"");
   if (net::isUnroutableAddress(*found))
     throw net::NetStateError("UDP: refusing unroutable host \"" + host.toStdString() + "\"");

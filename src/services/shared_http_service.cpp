@@ -17,6 +17,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
+#include "common/socket_support.h"
 #include "data/device_item.h"
 #include "services/http_reply_watch.h"
 
@@ -217,12 +218,31 @@ HttpOptions SharedHttpService::createOptions(std::optional<QString> contentType,
   return o;
 }
 
+namespace {
+
+// The host part of the URL as written (QUrl drops white space from it).
+QString httpRawHost(const QString& url) {
+  const qsizetype start = url.indexOf(QLatin1String("://"));
+  if (start < 0) return QString();
+  qsizetype end = start + 3;
+  while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?') && url[end] != QLatin1Char('#'))
+    ++end;
+  const QString authority = url.mid(start + 3, end - start - 3);
+  return authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+}
+
+}  // namespace
+
 bool SharedHttpService::isUnusableHost(const QString& url) {
   const QUrl parsed(url, QUrl::TolerantMode);
   if (!parsed.isValid()) return false;
   const QString host = parsed.host();
   if (host.isEmpty()) return false;
   if (host == QLatin1String(kDemoAddress)) return true;
+  const QString rawHost = httpRawHost(url);
+  if (std::any_of(rawHost.begin(), rawHost.end(), [](QChar c) { return c.isSpace(); })) return true;
+  // QUrl has folded the any-address spellings ("0", "0x0", "[::]") by now.
+  if (net::isUnroutableHostText(host)) return true;
   static const QRegularExpression quad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
   if (!quad.match(host).hasMatch()) return false;
   bool allZero = true;
@@ -233,6 +253,20 @@ bool SharedHttpService::isUnusableHost(const QString& url) {
   }
   // The no-address marker: on Linux a connect to 0.0.0.0 reaches this machine.
   return allZero;
+}
+
+QCoro::Task<bool> SharedHttpService::refusesHost(QString url) {
+  if (isUnusableHost(url)) co_return true;
+  const QUrl parsed(url, QUrl::TolerantMode);
+  if (!parsed.isValid()) co_return false;
+  const QString host = parsed.host();
+  const std::chrono::milliseconds timeout = state().timeout;
+  co_return co_await net::resolvesToUnroutable(host, timeout);
+}
+
+QString SharedHttpService::unusableHostMessage(const QString& method, const QString& logUrl) {
+  return QStringLiteral("Skipped ") + method + QStringLiteral(" request: host is clearly unusable for networking (") +
+         logUrl + QStringLiteral(")");
 }
 
 QString SharedHttpService::sanitizeContentType(const QString& value) {
@@ -283,10 +317,8 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
                                                   std::optional<HttpOptions> options, QString logName) {
   const HttpOptions opts = options.value_or(HttpOptions{});
   const QString logUrl = opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url);
-  if (isUnusableHost(url)) {
-    const QString message = QStringLiteral("Skipped ") + method +
-                            QStringLiteral(" request: host is clearly unusable for networking (") + logUrl +
-                            QStringLiteral(")");
+  if (co_await refusesHost(url)) {
+    const QString message = unusableHostMessage(method, logUrl);
     debugLog(message);
     throw HttpError(HttpErrorKind::connectionError, method, url, message);
   }
@@ -380,7 +412,8 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           if (redirects >= kMaxRedirects)
             throw HttpError(HttpErrorKind::redirectError, method, url,
                             QStringLiteral("More than %1 redirects").arg(kMaxRedirects), std::move(response));
-          if (isUnusableHost(target.toString()))
+          const QString targetText = target.toString();
+          if (co_await refusesHost(targetText))
             throw HttpError(HttpErrorKind::connectionError, method, url,
                             QStringLiteral("Redirect to a host that is clearly unusable for networking (") +
                                 redactUrlForLog(target.toString()) + QLatin1Char(')'));

@@ -161,10 +161,16 @@ class SharedHttpService {
   static QString sanitizeContentType(const QString& value);
   static void sanitizeHeaders(HttpHeaderList& headers);
 
-  // True when the URL's host can never be reached: the demo address, the
-  // no-address marker (0.0.0.0 in any spelling) and dotted quads with a group
-  // above 255.
+  // True when the URL's host can never be reached or is this machine: the
+  // demo address, dotted quads with a group above 255, and every text the
+  // sockets' destination check refuses (any-address spellings such as
+  // 0.0.0.0 or [::], white space in the host).
   static bool isUnusableHost(const QString& url);
+  // isUnusableHost, and also a host name that resolves to an any-address
+  // (it would reach this machine). Names that do not resolve pass.
+  static QCoro::Task<bool> refusesHost(QString url);
+  // The log and error text of a refused request.
+  static QString unusableHostMessage(const QString& method, const QString& logUrl);
 
   // Base timeouts (connect, send, receive) of clients built from now on.
   static void setBaseTimeout(std::chrono::milliseconds timeout);

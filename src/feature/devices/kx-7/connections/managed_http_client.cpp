@@ -19,6 +19,7 @@
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
 #include "services/http_reply_watch.h"
+#include "services/shared_http_service.h"
 
 namespace brelo::kx7 {
 
@@ -166,6 +167,11 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
   QString currentMethod = method.toUpper();
   std::optional<QByteArray> payload = std::move(body);
   for (int redirects = 0;; ++redirects) {
+    // Hosts that are this machine are refused on every hop, as by the shared service.
+    const QString hopUrl = redirects == 0 ? url : current.toString();
+    if (co_await SharedHttpService::refusesHost(hopUrl))
+      throw HttpError(HttpErrorKind::connectionError, method, url,
+                      SharedHttpService::unusableHostMessage(currentMethod, redactUrlForLog(hopUrl)));
     // Credentials of this endpoint, and those the caller wrote, stay with
     // its origin when a redirect leads elsewhere.
     const bool atOrigin = sameOrigin(current, origin);

@@ -115,7 +115,7 @@ QCoro::Task<QTcpSocket*> PersistentConnectionPool::openSocket(QString host, int 
   }
   // A name may resolve to 0.0.0.0, which would reach this machine.
   if (net::isUnroutableAddress(*address)) {
-    *error = QStringLiteral("refusing unroutable address ") + address->toString();
+    *error = QStringLiteral("refusing unroutable address ") + (address->isNull() ? host : address->toString());
     co_return nullptr;
   }
   auto socket = std::make_unique<QTcpSocket>();

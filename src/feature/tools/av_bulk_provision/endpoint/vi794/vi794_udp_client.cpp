@@ -50,7 +50,7 @@ QCoro::Task<QHostAddress> vi794Destination(QString host, std::chrono::millisecon
 // A host for the system ping: an address or a host name, never something the
 // command could read as an option.
 bool vi794PingHostAllowed(const QString& host) {
-  static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.:_%-]*$"));
+  static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.:_%-]*\\z"));
   return allowed.match(host).hasMatch() && !net::isUnroutableHostText(host);
 }
 
@@ -216,7 +216,8 @@ QCoro::Task<int> Vi794UdpClient::ackRegistes(QString unitIp, std::chrono::millis
   const Vi794UdpClient self = *this;
   const Vi794Network& net = self.m_network;
   const QString unit = unitIp.trimmed();
-  if (unit.isEmpty()) co_return 0;
+  // Replies go to the matching sender, so a unit that is this machine gets none.
+  if (unit.isEmpty() || net::isUnroutableHostText(unit)) co_return 0;
   const std::optional<QHostAddress> bind = co_await self.resolveBindAddress();  // may raise
   std::set<QString> acknowledged;
   std::map<QString, QElapsedTimer> lastAck;
@@ -295,15 +296,20 @@ QCoro::Task<> Vi794UdpClient::sendSchdReset(QString channelId, QString sessionIp
 
 QCoro::Task<bool> Vi794UdpClient::pingReachable(QString host, std::chrono::milliseconds timeout) const {
   using namespace std::chrono;
-  const QString target = host.trimmed();
+  const QString target = host;
   if (!vi794PingHostAllowed(target)) co_return false;
+  // The ping gets the checked address, not the name, so it cannot resolve the
+  // name to this machine on its own.
+  const std::optional<QHostAddress> address = co_await net::lookupFirstAddress(target, timeout);
+  if (!address || net::isUnroutableAddress(*address)) co_return false;
   // No platform echo service here: the system ping, in this platform's syntax
   // (one request, reply time-out in seconds, fractions allowed).
   const qint64 ms = std::max<qint64>(0, timeout.count());
   QProcess process;
   process.setProgram(QStringLiteral("ping"));
   process.setArguments({QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                        QString::number(static_cast<double>(std::max<qint64>(ms, 1)) / 1000.0, 'f', 3), target});
+                        QString::number(static_cast<double>(std::max<qint64>(ms, 1)) / 1000.0, 'f', 3),
+                        address->toString()});
   process.start();
   const milliseconds limit(ms + 1000);
   const bool started = co_await qCoro(process).waitForStarted(limit);
