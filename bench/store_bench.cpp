@@ -1,6 +1,7 @@
 // Device store figures: loading a large store, and the cost of one update at
 // two store sizes (a write must not rewrite the whole box).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -71,6 +72,34 @@ void BM_StoreLoad1000(benchmark::State& state) {
   AppPaths::overrideRoot(QString());
 }
 BENCHMARK(BM_StoreLoad1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of a load: the same rows read with a bare SQLite SELECT, each
+// stored value turned into one QString and kept, as the load keeps its records.
+void BM_StoreLoad1000_Floor(benchmark::State& state) {
+  Fixture f(1000, 100 * 1024);
+  const QByteArray file = (AppPaths::documentsDir() + "/devices.sqlite").toUtf8();
+  QList<QString> values;
+  for (auto _ : state) {
+    values = {};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT k, v FROM entries ORDER BY k", -1, &st, nullptr);
+    values.reserve(1000);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      values.push_back(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (values.size() != 1000) state.SkipWithError("load failed");
+  }
+  values = {};
+  DeviceData::resetForTests();
+  AppPaths::overrideRoot(QString());
+}
+BENCHMARK(BM_StoreLoad1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StoreUpdate(benchmark::State& state) {
   const int count = int(state.range(0));

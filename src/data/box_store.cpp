@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -47,6 +48,19 @@ class Statement {
   sqlite3_stmt* m_st = nullptr;
 };
 
+// Box files hold the user's devices and preferences: owner only, whatever
+// the umask, also for files an older version created more openly.
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateDirMode = 0700;
+
+void makePrivate(const QString& path) {
+  const QByteArray p = QFile::encodeName(path);
+  const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
+  if (fd < 0) throw BoxError("cannot create box file " + p.toStdString());
+  ::fchmod(fd, kPrivateFileMode);
+  ::close(fd);
+}
+
 BoxKey readKey(sqlite3_stmt* st, int col) {
   if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(st, col));
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -61,13 +75,17 @@ Box::~Box() { close(); }
 
 void Box::openFile() {
   const QByteArray lockPath = (m_path + ".lock").toLocal8Bit();
-  m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
   if (m_lockFd < 0) throw BoxError("cannot create lock file " + lockPath.toStdString());
+  ::fchmod(m_lockFd, kPrivateFileMode);
   if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
     ::close(m_lockFd);
     m_lockFd = -1;
     throw BoxError("box file is locked by another process: " + m_path.toStdString());
   }
+  makePrivate(m_path);
+  // SQLite gives its journal the mode of the database file.
+  if (QFile::exists(m_path + "-journal")) makePrivate(m_path + "-journal");
   const QByteArray file = m_path.toUtf8();
   int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -84,12 +102,17 @@ void Box::openFile() {
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA mmap_size=1073741824");
     exec("CREATE TABLE IF NOT EXISTS entries(k PRIMARY KEY NOT NULL, v BLOB NOT NULL)");
-    // A cheap structural read; a full integrity check would read every page
-    // of a large store at each start. Damage deeper in the file shows when a
-    // value is read, and costs only that value.
-    Statement check(m_db, "SELECT COUNT(*) FROM entries");
+    // A cheap structural read: the table and its key index are walked page
+    // by page (values are not read) and must list the same number of entries.
+    // A full integrity check would read every page of a large store at each
+    // start; damage inside one value shows when it is read, and costs only it.
+    Statement check(m_db,
+                    "SELECT (SELECT COUNT(*) FROM entries NOT INDEXED),"
+                    " (SELECT COUNT(*) FROM entries INDEXED BY sqlite_autoindex_entries_1)");
     if (sqlite3_step(check.get()) != SQLITE_ROW)
       throw BoxError(std::string("box file is damaged: ") + sqlite3_errmsg(m_db));
+    if (sqlite3_column_int64(check.get(), 0) != sqlite3_column_int64(check.get(), 1))
+      throw BoxError("box file is damaged: its key index and its entries disagree");
   } catch (...) {
     close();
     throw;
@@ -196,6 +219,22 @@ void Box::clear() {
 }
 
 std::vector<Box::RawEntry> Box::rawEntries() const {
+  std::vector<RawEntry> out;
+  forEachStoredValue([&](const BoxKey& key, const std::uint8_t* data, size_t size, const QString& error) {
+    RawEntry e{key, std::nullopt, error};
+    if (data) {
+      try {
+        e.value = box_codec::decode(data, size);
+      } catch (const std::exception& ex) {
+        e.error = QString::fromUtf8(ex.what());
+      }
+    }
+    out.push_back(std::move(e));
+  });
+  return out;
+}
+
+void Box::forEachStoredValue(const RawValueVisitor& visit) const {
   if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
   // One read transaction: the file lock is taken once, not per value.
   exec("BEGIN");
@@ -203,44 +242,38 @@ std::vector<Box::RawEntry> Box::rawEntries() const {
     sqlite3* db;
     ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
   } endRead{m_db};
-  std::vector<RawEntry> out;
+  size_t delivered = 0;
   {
     Statement st(m_db, "SELECT k, v FROM entries ORDER BY k");
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-      RawEntry e{readKey(st.get(), 0), std::nullopt, QString()};
-      try {
-        e.value = decodeValue(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
-      } catch (const std::exception& ex) {
-        e.error = QString::fromUtf8(ex.what());
-      }
-      out.push_back(std::move(e));
+      BoxKey key = readKey(st.get(), 0);
+      const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.get(), 1));
+      const int size = sqlite3_column_bytes(st.get(), 1);
+      static const std::uint8_t kEmpty = 0;
+      visit(key, data ? data : &kEmpty, size_t(size), QString());
+      ++delivered;
     }
-    if (rc == SQLITE_DONE) return out;
+    if (rc == SQLITE_DONE) return;
   }
-  // The scan stopped at damage in the file: read the keys, then each value
-  // on its own, so that a damaged value costs only itself.
-  out.clear();
+  // The scan stopped at damage in the file: list the keys (in the same
+  // order), then read each value after the ones already given on its own, so
+  // that a damaged value costs only itself.
   const std::vector<BoxKey> all = keys();
-  out.reserve(all.size());
   Statement st(m_db, "SELECT v FROM entries WHERE k = ?1");
-  for (const BoxKey& key : all) {
-    RawEntry e{key, std::nullopt, QString()};
+  for (size_t i = delivered; i < all.size(); ++i) {
+    const BoxKey& key = all[i];
     bindKey(st.get(), 1, key);
     if (sqlite3_step(st.get()) == SQLITE_ROW) {
-      try {
-        e.value = decodeValue(sqlite3_column_blob(st.get(), 0), sqlite3_column_bytes(st.get(), 0));
-      } catch (const std::exception& ex) {
-        e.error = QString::fromUtf8(ex.what());
-      }
+      const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.get(), 0));
+      static const std::uint8_t kEmpty = 0;
+      visit(key, data ? data : &kEmpty, size_t(sqlite3_column_bytes(st.get(), 0)), QString());
     } else {
-      e.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+      visit(key, nullptr, 0, QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
-    out.push_back(std::move(e));
   }
-  return out;
 }
 
 std::vector<BoxKey> Box::keys() const {
@@ -269,6 +302,7 @@ qint64 Box::count() const {
 
 void BoxStore::init(const QString& dir) {
   QDir().mkpath(dir);
+  ::chmod(QFile::encodeName(dir).constData(), kPrivateDirMode);
   registry().dir = dir;
 }
 

@@ -3,7 +3,10 @@
 // directory, values kept in their JSON shape (CBOR-encoded), entries returned
 // in ascending key order. Writes are transactions, so a crash never leaves a
 // half-written value; a damaged file fails to open and can be quarantined.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -51,6 +54,12 @@ class Box {
     QString error;
   };
   std::vector<RawEntry> rawEntries() const;
+  // Every entry's stored bytes in key order, without decoding them: `data`
+  // is valid only during the call, and null (with `error`) for an entry that
+  // cannot be read. Damage in the file costs only the entries it hits.
+  using RawValueVisitor =
+      std::function<void(const BoxKey& key, const std::uint8_t* data, size_t size, const QString& error)>;
+  void forEachStoredValue(const RawValueVisitor& visit) const;
   std::vector<BoxKey> keys() const;
   std::optional<qint64> largestIntKey() const;
   qint64 count() const;

@@ -117,6 +117,77 @@ class Reader {
     throw std::runtime_error("box value has an unsupported item");
   }
 
+  // Checks one value as value() would read it, without building it.
+  void skip(int depth) {
+    if (depth > 512) throw std::runtime_error("box value nested too deeply");
+    const std::uint8_t b = byte();
+    const std::uint8_t major = b >> 5;
+    const std::uint8_t info = b & 0x1F;
+    switch (major) {
+      case 0: arg(info); return;
+      case 1:
+        if (arg(info) > std::uint64_t(INT64_MAX)) throw std::runtime_error("box value integer out of range");
+        return;
+      case 3: textView(info); return;
+      case 4: {
+        const std::uint64_t n = arg(info);
+        for (std::uint64_t i = 0; i < n; ++i) skip(depth + 1);
+        return;
+      }
+      case 5: {
+        const std::uint64_t n = arg(info);
+        for (std::uint64_t i = 0; i < n; ++i) {
+          const std::uint8_t kb = byte();
+          if ((kb >> 5) != 3) throw std::runtime_error("box value map key is not a text");
+          textView(kb & 0x1F);
+          skip(depth + 1);
+        }
+        return;
+      }
+      case 7:
+        if (info == 20 || info == 21 || info == 22) return;
+        if (info == 27) {
+          fixed(8);
+          return;
+        }
+        break;
+      default: break;
+    }
+    throw std::runtime_error("box value has an unsupported item");
+  }
+
+  // A top-level map: each key and its value in place (scalars) or checked.
+  void fields(const std::function<void(std::string_view, const FieldView&)>& each) {
+    const std::uint8_t b = byte();
+    if ((b >> 5) != 5) throw std::runtime_error("box value is not a map");
+    const std::uint64_t n = arg(b & 0x1F);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::uint8_t kb = byte();
+      if ((kb >> 5) != 3) throw std::runtime_error("box value map key is not a text");
+      const std::string_view key = textView(kb & 0x1F);
+      FieldView v;
+      const std::uint8_t vb = *peek();
+      const std::uint8_t major = vb >> 5;
+      if (major == 0 || major == 1) {
+        ++m_p;
+        const std::uint64_t arg0 = arg(vb & 0x1F);
+        if (major == 1 && arg0 > std::uint64_t(INT64_MAX)) throw std::runtime_error("box value integer out of range");
+        v.kind = FieldView::Kind::integer;
+        v.integer = major == 0 ? std::int64_t(arg0) : -std::int64_t(arg0) - 1;
+      } else if (major == 3) {
+        ++m_p;
+        v.kind = FieldView::Kind::text;
+        v.text = textView(vb & 0x1F);
+      } else if (vb == 0xF6) {
+        ++m_p;
+        v.kind = FieldView::Kind::null;
+      } else {
+        skip(1);
+      }
+      each(key, v);
+    }
+  }
+
   bool atEnd() const { return m_p == m_end; }
 
  private:
@@ -145,6 +216,19 @@ class Reader {
     }
   }
 
+  const std::uint8_t* peek() const {
+    if (m_p >= m_end) throw std::runtime_error("box value is truncated");
+    return m_p;
+  }
+
+  std::string_view textView(std::uint8_t info) {
+    const std::uint64_t n = arg(info);
+    if (n > remaining()) throw std::runtime_error("box value is truncated");
+    std::string_view s(reinterpret_cast<const char*>(m_p), size_t(n));
+    m_p += n;
+    return s;
+  }
+
   std::string text(std::uint8_t info) {
     const std::uint64_t n = arg(info);
     if (n > remaining()) throw std::runtime_error("box value is truncated");
@@ -170,6 +254,17 @@ Json decode(const std::uint8_t* data, size_t size) {
   Json v = r.value(0);
   if (!r.atEnd()) throw std::runtime_error("box value has trailing bytes");
   return v;
+}
+
+bool readMapFields(const std::uint8_t* data, size_t size,
+                   const std::function<void(std::string_view, const FieldView&)>& each) {
+  try {
+    Reader r(data, size);
+    r.fields(each);
+    return r.atEnd();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace brelo::box_codec

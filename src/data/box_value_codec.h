@@ -2,7 +2,9 @@
 // The binary form of box values: standard CBOR (RFC 8949) for the JSON data
 // model, with texts copied in one piece so that large layout texts load fast.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/json_fwd.h"
 
@@ -11,5 +13,20 @@ namespace brelo::box_codec {
 std::string encode(const Json& value);
 // Raises std::runtime_error on truncated or malformed input.
 Json decode(const std::uint8_t* data, size_t size);
+
+// One value of a top-level map, read in place: a text is a view into the
+// buffer, valid while the buffer is.
+struct FieldView {
+  enum class Kind { null, integer, text, other };
+  Kind kind = Kind::other;
+  std::string_view text;
+  std::int64_t integer = 0;  // as JSON's signed reading of the stored number
+};
+
+// Hands each key and value of a stored map to `each` without building JSON;
+// nested values are checked and skipped. Returns false when the value is not
+// a map with text keys or is malformed anywhere (decode() then names the fault).
+bool readMapFields(const std::uint8_t* data, size_t size,
+                   const std::function<void(std::string_view key, const FieldView& value)>& each);
 
 }  // namespace brelo::box_codec

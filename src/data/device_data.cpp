@@ -15,10 +15,13 @@
 #include "common/json.h"
 #include "common/secret_store.h"
 #include "common/stored_secrets.h"
+#include "data/box_salvage.h"
 #include "data/box_store.h"
+#include "data/box_value_codec.h"
 #include "data/device_data_state.h"
 #include "data/device_list_order.h"
 #include "data/product_data.h"
+#include "data/stored_device_reader.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "common/async/precise_timer.h"
@@ -60,16 +63,25 @@ int newId() {
   return largest ? int(*largest) + 1 : 0;
 }
 
+// Opens each box that is not open yet. A box that fails leaves the other one
+// open, so that one damaged file never takes the other box down with it.
 void openStep() {
   auto& s = deviceStore();
-  if (BoxStore::isBoxOpen(DeviceData::kDevicesBox)) {
-    s.devicesBox = BoxStore::box(DeviceData::kDevicesBox);
-  } else {
+  if (!BoxStore::isBoxOpen(DeviceData::kDevicesBox) || BoxStore::directory().isEmpty())
     BoxStore::init(AppPaths::documentsDir());
-    s.devicesBox = BoxStore::openBox(DeviceData::kDevicesBox);
-  }
-  s.prefsBox = BoxStore::isBoxOpen(DeviceData::kPrefsBox) ? BoxStore::box(DeviceData::kPrefsBox)
-                                                         : BoxStore::openBox(DeviceData::kPrefsBox);
+  QString failures;
+  auto openOne = [&](const char* name, std::shared_ptr<Box>& handle) {
+    try {
+      handle = BoxStore::isBoxOpen(name) ? BoxStore::box(name) : BoxStore::openBox(name);
+    } catch (const std::exception& e) {
+      handle.reset();
+      if (!failures.isEmpty()) failures += QStringLiteral("; ");
+      failures += QString::fromLatin1(name) + QStringLiteral(": ") + boxError(e);
+    }
+  };
+  openOne(DeviceData::kDevicesBox, s.devicesBox);
+  openOne(DeviceData::kPrefsBox, s.prefsBox);
+  if (!failures.isEmpty()) throw BoxError(failures.toStdString());
   debugLog("DeviceData: store initialised in " + QDir::toNativeSeparators(BoxStore::directory()));
 }
 
@@ -94,24 +106,33 @@ QString quarantineStamp() {
   return stamp.replace(':', '-');
 }
 
-// Renames the box files out of the way; returns whether any was quarantined.
+struct QuarantinedBox {
+  QString name;
+  QString dataFile;  // the data file under its new name; empty when there was none
+  QString journalFile;
+};
+
+// Renames the files of the boxes in `names` out of the way, and only those.
 // Files that another process still holds are left in place: renaming them
 // would pull the data from under that process.
-bool quarantineBoxFiles() {
+std::vector<QuarantinedBox> quarantineBoxFiles(const std::vector<QString>& names) {
   auto& s = deviceStore();
-  bool any = false;
+  std::vector<QuarantinedBox> out;
   try {
-    if (s.devicesBox) s.devicesBox->close();
-    if (s.prefsBox) s.prefsBox->close();
-    BoxStore::closeBox(DeviceData::kDevicesBox);
-    BoxStore::closeBox(DeviceData::kPrefsBox);
+    for (const QString& name : names) {
+      if (name == QLatin1String(DeviceData::kDevicesBox) && s.devicesBox) s.devicesBox->close();
+      if (name == QLatin1String(DeviceData::kPrefsBox) && s.prefsBox) s.prefsBox->close();
+      BoxStore::closeBox(name);
+    }
     if (BoxStore::directory().isEmpty()) BoxStore::init(AppPaths::documentsDir());
     const QString stamp = quarantineStamp();
     // While another process holds either box, the store is in use there and
     // nothing of it is moved.
     const bool heldElsewhere =
         BoxStore::isLockedElsewhere(DeviceData::kDevicesBox) || BoxStore::isLockedElsewhere(DeviceData::kPrefsBox);
-    for (const char* name : {DeviceData::kDevicesBox, DeviceData::kPrefsBox}) {
+    for (const QString& name : names) {
+      QuarantinedBox moved{name, QString(), QString()};
+      bool any = false;
       const QString data = BoxStore::dataFilePath(name);
       for (const QString& file : {data, data + "-journal", BoxStore::lockFilePath(name)}) {
         if (!QFile::exists(file)) continue;
@@ -120,18 +141,52 @@ bool quarantineBoxFiles() {
           debugLog("Quarantine rename failed for " + shown + ": the file is locked by another process");
           continue;
         }
-        if (QFile::rename(file, file + ".corrupt-" + stamp)) {
+        const QString target = file + ".corrupt-" + stamp;
+        if (QFile::rename(file, target)) {
           debugLog("Quarantined " + shown + " (preserved as .corrupt-" + stamp + ")");
           any = true;
+          if (file == data) moved.dataFile = target;
+          else if (file == data + "-journal") moved.journalFile = target;
         } else {
           debugLog("Quarantine rename failed for " + shown + ": rename refused");
         }
       }
+      if (any) out.push_back(moved);
     }
   } catch (const std::exception& e) {
     debugLog("Quarantine failed: " + boxError(e));
   }
-  return any;
+  return out;
+}
+
+// A quarantined box starts again as a new, empty file, into which every entry
+// that still reads from the old file is copied.
+void reopenQuarantinedBox(const QuarantinedBox& moved) {
+  auto& s = deviceStore();
+  std::shared_ptr<Box>& handle =
+      moved.name == QLatin1String(DeviceData::kDevicesBox) ? s.devicesBox : s.prefsBox;
+  try {
+    handle = BoxStore::openBox(moved.name);
+  } catch (const std::exception& e) {
+    handle.reset();
+    debugLog("DeviceData: a new " + moved.name + " box could not be created: " + boxError(e));
+    return;
+  }
+  if (moved.dataFile.isEmpty()) return;
+  const QString shown = QDir::toNativeSeparators(moved.dataFile);
+  try {
+    const BoxSalvageResult r = salvageBoxFile(moved.dataFile, moved.journalFile, *handle, BoxStore::directory());
+    if (r.readable) {
+      debugLog(QStringLiteral("DeviceData: salvaged %1 of %2 entries of box %3 from %4; %5 could not be read")
+                   .arg(r.saved).arg(r.saved + r.lost).arg(moved.name, shown).arg(r.lost));
+    } else {
+      debugLog(QStringLiteral("DeviceData: nothing of box %1 could be read from %2 (%3); the file is kept")
+                   .arg(moved.name, shown, r.error));
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("DeviceData: salvaging box %1 from %2 failed: %3; the file is kept")
+                 .arg(moved.name, shown, boxError(e)));
+  }
 }
 
 bool readDensifiedFlag() {
@@ -174,23 +229,25 @@ QCoro::Task<bool> reloadOnce() {
     co_return false;
   }
   QList<DeviceItem> loaded;
-  auto rows = s.devicesBox->rawEntries();
-  loaded.reserve(qsizetype(rows.size()));
+  loaded.reserve(qsizetype(s.devicesBox->count()));
   std::vector<std::pair<BoxKey, Json>> resealed;  // rows that still held a secret in the clear
-  for (auto& entry : rows) {
-    if (!entry.value) {
-      debugLog("Error parsing device item: " + entry.error);
-      continue;
+  s.devicesBox->forEachStoredValue([&](const BoxKey& key, const std::uint8_t* data, size_t size, const QString& error) {
+    if (!data) {
+      debugLog("Error parsing device item: " + error);
+      return;
     }
     try {
-      Json& map = *entry.value;
-      const OpenedStoredText opened = StoredSecrets::openDeviceMap(map);
-      loaded.push_back(DeviceItem::toItem(map));
-      if (opened.hadPlain) resealed.emplace_back(entry.key, StoredSecrets::sealDeviceMap(std::move(map)));
+      bool heldPlainSecret = false;
+      DeviceItem item = readStoredDevice(data, size, &heldPlainSecret);
+      if (heldPlainSecret) {
+        // Reseal the row as stored, so members this version does not read are kept.
+        resealed.emplace_back(key, StoredSecrets::sealDeviceMap(box_codec::decode(data, size)));
+      }
+      loaded.push_back(std::move(item));
     } catch (const std::exception& e) {
       debugLog("Error parsing device item: " + QString::fromUtf8(e.what()));
     }
-  }
+  });
   s.allDevices = std::move(loaded);
   if (!resealed.empty()) {
     try {
@@ -290,15 +347,25 @@ QCoro::Task<void> DeviceData::initDatabase() {
                    .arg(attempt).arg(kAttempts).arg(boxError(e)));
     }
   }
-  const bool quarantined = quarantineBoxFiles();
+  std::vector<QString> failed;
+  if (!devicesBoxOpen()) failed.emplace_back(QString::fromLatin1(kDevicesBox));
+  if (!(s.prefsBox && s.prefsBox->isOpen())) failed.emplace_back(QString::fromLatin1(kPrefsBox));
+  const std::vector<QuarantinedBox> quarantined = quarantineBoxFiles(failed);
+  for (const QuarantinedBox& moved : quarantined) reopenQuarantinedBox(moved);
+  s.initialised = true;
+  if (devicesBoxOpen()) {
+    storageFallbackMode().setValue(false);
+    co_return;
+  }
   s.devicesBox.reset();
   s.prefsBox.reset();
-  s.initialised = true;
+  BoxStore::closeBox(QString::fromLatin1(kDevicesBox));
+  BoxStore::closeBox(QString::fromLatin1(kPrefsBox));
   storageFallbackMode().setValue(true);
   debugLog(QStringLiteral("DeviceData: device store unavailable after retries - in-memory fallback active; ") +
-           (quarantined ? QStringLiteral("the damaged box files were quarantined")
-                        : QStringLiteral("the box files are still locked by another process or a file-sync service and "
-                                         "the existing data was left in place")));
+           (!quarantined.empty() ? QStringLiteral("the damaged box files were quarantined")
+                                 : QStringLiteral("the box files are still locked by another process or a file-sync service and "
+                                                  "the existing data was left in place")));
 }
 
 QCoro::Task<bool> DeviceData::getAllDevice() {

@@ -150,13 +150,15 @@ TEST_F(Store, PasswordsAreProtectedAtRest) {
   EXPECT_EQ(DeviceData::allDevices().back().password, QString("from-map"));
 }
 
-TEST_F(Store, DamagedFileIsQuarantinedAndTheStoreRunsInMemory) {
+TEST_F(Store, DamagedFileIsQuarantinedAndWithoutANewBoxTheStoreRunsInMemory) {
   BoxStore::init(AppPaths::documentsDir());
   {
     QFile f(BoxStore::dataFilePath(DeviceData::kDevicesBox));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'x'));
   }
+  // Not even a new, empty box can be created in its place.
+  BoxStore::setOpenFailure(DeviceData::kDevicesBox, "disk full");
   DebugLog::clearRecent();
   open();
   EXPECT_TRUE(DeviceData::storageFallbackMode().value());

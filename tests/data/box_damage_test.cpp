@@ -1,0 +1,216 @@
+// Damaged box files: quarantine of only the damaged box, salvage of what
+// still reads, and the privacy of the files.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+#include "data/app_data.h"
+#include "store_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+class BoxDamage : public StoreTest {
+ protected:
+  static QString docs() { return AppPaths::documentsDir(); }
+  static QString filePath(const QString& name) { return QDir(docs()).filePath(name); }
+
+  // `count` records (each with a layout of about `layoutBytes`) and one
+  // preference, then the store is closed.
+  QList<DeviceItem> writeStore(int count, int layoutBytes) {
+    open();
+    QList<DeviceItem> batch;
+    for (int i = 0; i < count; ++i) {
+      DeviceItem d = record(QStringLiteral("dev-%1").arg(i), i);
+      d.password = QStringLiteral("pw-%1").arg(i);
+      d.layoutData = QStringLiteral("{\"n\":%1,\"pad\":\"%2\"}").arg(i).arg(QString(layoutBytes, QChar('a' + i % 26)));
+      batch << d;
+    }
+    batch = run(DeviceData::insertDevices(batch));
+    run(AppData::set("theme", "dark"));
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    return batch;
+  }
+
+  static void overwrite(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+
+  static QStringList quarantined(const QString& prefix) {
+    return QDir(docs()).entryList({prefix + ".corrupt-*"}, QDir::Files | QDir::Hidden);
+  }
+
+  static QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // The records now shown must be exactly the written ones with those ids.
+  static void expectShownAreOriginals(const QList<DeviceItem>& written) {
+    for (const DeviceItem& shown : DeviceData::allDevices()) {
+      auto it = std::find_if(written.begin(), written.end(), [&](const DeviceItem& w) { return w.id == shown.id; });
+      ASSERT_NE(it, written.end()) << shown.id;
+      EXPECT_EQ(shown, *it) << shown.id;
+    }
+  }
+};
+
+TEST_F(BoxDamage, ADamagedBoxNeverTakesTheOtherOneDown) {
+  struct Case {
+    const char* damaged;
+    bool devicesSurvive;
+    bool preferenceSurvives;
+    const char* quarantinedBox;  // null: nothing is quarantined
+  };
+  const Case cases[] = {
+      {"app_prefs.sqlite", true, false, "app_prefs.sqlite"},
+      {"devices.sqlite", false, true, "devices.sqlite"},
+      {"devices.sqlite-journal", true, true, nullptr},
+      {"app_prefs.sqlite-journal", true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    TearDown();
+    SetUp();
+    QDir(docs()).removeRecursively();
+    const QList<DeviceItem> written = writeStore(5, 100);
+    {
+      QFile f(filePath(c.damaged));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(8192, 'x'));
+    }
+    DebugLog::clearRecent();
+    open();
+    EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+    ASSERT_TRUE(run(DeviceData::getAllDevice()));
+    EXPECT_EQ(DeviceData::allDevices().size(), c.devicesSurvive ? written.size() : 0);
+    expectShownAreOriginals(written);
+    EXPECT_EQ(run(AppData::get("theme")), c.preferenceSurvives ? std::optional<QString>("dark") : std::nullopt);
+    for (const char* box : {"devices.sqlite", "app_prefs.sqlite"}) {
+      const bool expected = c.quarantinedBox && QLatin1String(c.quarantinedBox) == QLatin1String(box);
+      EXPECT_EQ(!quarantined(box).isEmpty(), expected) << box;
+      EXPECT_TRUE(QFile::exists(filePath(box))) << box << " is open again";
+    }
+    // Both boxes take writes again.
+    run(AppData::set("after", "yes"));
+    EXPECT_EQ(run(AppData::get("after")), QString("yes"));
+    DeviceItem extra = record("extra");
+    EXPECT_TRUE(run(DeviceData::insertDevice(extra)));
+  }
+}
+
+TEST_F(BoxDamage, HeaderDamageKeepsEveryRecordThatReads) {
+  // The store's own page size, and a smaller one as older SQLite files have.
+  for (int pageSize : {0, 4096}) {
+    SCOPED_TRACE(pageSize);
+    TearDown();
+    SetUp();
+    QDir(docs()).removeRecursively();
+    if (pageSize) {
+      QDir().mkpath(docs());
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(filePath("devices.sqlite").toUtf8().constData(), &db), SQLITE_OK);
+      const std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+                              "; CREATE TABLE entries(k PRIMARY KEY NOT NULL, v BLOB NOT NULL)";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const QList<DeviceItem> written = writeStore(40, 3000);
+    const QString file = filePath("devices.sqlite");
+    overwrite(file, 0, QByteArray(100, '\0'));
+    const QByteArray damaged = readAll(file);
+    DebugLog::clearRecent();
+    open();
+    EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+    ASSERT_TRUE(run(DeviceData::getAllDevice()));
+    EXPECT_EQ(DeviceData::allDevices().size(), written.size());
+    expectShownAreOriginals(written);
+    EXPECT_TRUE(DebugLog::contains("Quarantined "));
+    EXPECT_TRUE(DebugLog::contains("salvaged 40 of 40 entries of box devices from ")) << DebugLog::recent().join('\n').toStdString();
+    EXPECT_TRUE(DebugLog::contains("; 0 could not be read"));
+    EXPECT_EQ(run(AppData::get("theme")), QString("dark"));
+    // The quarantined file is kept exactly as it was found.
+    const QStringList moved = quarantined("devices.sqlite");
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(readAll(filePath(moved[0])), damaged);
+    // No working copy is left behind.
+    EXPECT_TRUE(QDir(docs()).entryList({".salvage-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    // The next start reads the new box as it is.
+    DeviceData::resetForTests();
+    DebugLog::clearRecent();
+    open();
+    run(DeviceData::getAllDevice());
+    EXPECT_EQ(DeviceData::allDevices().size(), written.size());
+    EXPECT_FALSE(DebugLog::contains("Quarantined "));
+  }
+}
+
+TEST_F(BoxDamage, PageDamageLosesOnlyTheRowsOnThatPage) {
+  // About three records per 64 KiB page.
+  const QList<DeviceItem> written = writeStore(30, 20000);
+  const QString file = filePath("devices.sqlite");
+  const qint64 pages = QFileInfo(file).size() / 65536;
+  ASSERT_GE(pages, 8);
+  overwrite(file, (pages / 2) * 65536, QByteArray(65536, '\x5a'));
+  DebugLog::clearRecent();
+  open();
+  EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  const qsizetype shown = DeviceData::allDevices().size();
+  EXPECT_GT(shown, 20);
+  EXPECT_LT(shown, 30);
+  expectShownAreOriginals(written);
+  const QString line = QStringLiteral("salvaged %1 of 30 entries of box devices").arg(shown);
+  EXPECT_TRUE(DebugLog::contains(line)) << DebugLog::recent().join('\n').toStdString();
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("; %1 could not be read").arg(30 - shown)));
+  EXPECT_EQ(quarantined("devices.sqlite").size(), 1);
+  EXPECT_TRUE(quarantined("app_prefs.sqlite").isEmpty());
+}
+
+TEST_F(BoxDamage, BoxFilesAndTheirFolderArePrivate) {
+  const mode_t oldMask = ::umask(0002);
+  // A folder and a store left open to others by an older version.
+  QDir().mkpath(docs());
+  ::chmod(QFile::encodeName(docs()).constData(), 0775);
+  writeStore(2, 10);
+  for (const QString& name : QDir(docs()).entryList(QDir::Files | QDir::Hidden))
+    ::chmod(QFile::encodeName(filePath(name)).constData(), 0664);
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  run(AppData::set("k", "v"));
+  ::umask(oldMask);
+  auto modeOf = [](const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return mode_t(-1);
+    return mode_t(st.st_mode & 07777);
+  };
+  EXPECT_EQ(modeOf(docs()), mode_t(0700));
+  for (const char* name : {"devices.sqlite", "devices.sqlite-journal", "devices.sqlite.lock", "app_prefs.sqlite",
+                           "app_prefs.sqlite-journal", "app_prefs.sqlite.lock"}) {
+    EXPECT_EQ(modeOf(filePath(name)), mode_t(0600)) << name;
+  }
+  // New files, in a folder that did not exist.
+  DeviceData::resetForTests();
+  QDir(docs()).removeRecursively();
+  ::umask(0);
+  open();
+  DeviceItem b = record("b");
+  run(DeviceData::insertDevice(b));
+  ::umask(oldMask);
+  EXPECT_EQ(modeOf(docs()), mode_t(0700));
+  for (const char* name : {"devices.sqlite", "devices.sqlite-journal", "app_prefs.sqlite"})
+    EXPECT_EQ(modeOf(filePath(name)), mode_t(0600)) << name;
+}
+
+}  // namespace
+}  // namespace brelo::test
