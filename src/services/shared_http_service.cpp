@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -18,6 +19,7 @@
 #include "common/json.h"
 #include "common/log_redact.h"
 #include "data/device_item.h"
+#include "services/http_reply_limits.h"
 #include "services/http_reply_watch.h"
 
 namespace brelo {
@@ -71,6 +73,7 @@ struct ServiceState {
   bool persistent = false;
   bool closing = false;
   milliseconds timeout = SharedHttpService::kDefaultTimeout;
+  qint64 maxResponseSize = SharedHttpService::kDefaultMaxResponseSize;
 };
 
 ServiceState& state() {
@@ -148,6 +151,8 @@ QString httpErrorKindName(HttpErrorKind kind) {
     case HttpErrorKind::badResponse: return QStringLiteral("bad response");
     case HttpErrorKind::connectionError: return QStringLiteral("connection error");
     case HttpErrorKind::redirectError: return QStringLiteral("redirect error");
+    case HttpErrorKind::responseTooLarge: return QStringLiteral("response too large");
+    case HttpErrorKind::requestTimeout: return QStringLiteral("request timeout");
     case HttpErrorKind::unknown: break;
   }
   return QStringLiteral("unknown");
@@ -199,6 +204,9 @@ void SharedHttpService::setBaseTimeout(std::chrono::milliseconds timeout) {
 }
 
 std::chrono::milliseconds SharedHttpService::baseTimeout() { return state().timeout; }
+
+void SharedHttpService::setMaxResponseSize(qint64 bytes) { state().maxResponseSize = bytes; }
+qint64 SharedHttpService::maxResponseSize() { return state().maxResponseSize; }
 
 std::shared_ptr<QNetworkAccessManager> SharedHttpService::client() { return sharedClient(); }
 
@@ -304,6 +312,9 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
     const milliseconds connectLimit = state().timeout;
     const milliseconds sendLimit = opts.sendTimeout.value_or(state().timeout);
     const milliseconds receiveLimit = opts.receiveTimeout.value_or(state().timeout);
+    const milliseconds deadlineLength = opts.deadline.value_or(defaultHttpDeadline(connectLimit, sendLimit, receiveLimit));
+    const QDeadlineTimer deadline(deadlineLength, Qt::PreciseTimer);
+    const qint64 maxBody = state().maxResponseSize;
 
     // Redirects are followed here rather than by Qt, so that the limit, the
     // same-origin rule for credentials and the refusal of unusable hosts
@@ -332,9 +343,11 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
         raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
       std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
       HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      HttpReplyLimits limits(raw, maxBody, deadline, deadlineLength);
       co_await raw;
 
       if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+      if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
       const QNetworkReply::NetworkError error = raw->error();
       const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
