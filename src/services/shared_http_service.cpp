@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -19,6 +20,7 @@
 #include "common/log_redact.h"
 #include "common/socket_support.h"
 #include "data/device_item.h"
+#include "services/http_reply_limits.h"
 #include "services/http_reply_watch.h"
 
 namespace brelo {
@@ -75,6 +77,7 @@ struct ServiceState {
   bool persistent = false;
   bool closing = false;
   milliseconds timeout = SharedHttpService::kDefaultTimeout;
+  qint64 maxResponseSize = SharedHttpService::kDefaultMaxResponseSize;
 };
 
 ServiceState& state() {
@@ -152,6 +155,8 @@ QString httpErrorKindName(HttpErrorKind kind) {
     case HttpErrorKind::badResponse: return QStringLiteral("bad response");
     case HttpErrorKind::connectionError: return QStringLiteral("connection error");
     case HttpErrorKind::redirectError: return QStringLiteral("redirect error");
+    case HttpErrorKind::responseTooLarge: return QStringLiteral("response too large");
+    case HttpErrorKind::requestTimeout: return QStringLiteral("request timeout");
     case HttpErrorKind::unknown: break;
   }
   return QStringLiteral("unknown");
@@ -203,6 +208,9 @@ void SharedHttpService::setBaseTimeout(std::chrono::milliseconds timeout) {
 }
 
 std::chrono::milliseconds SharedHttpService::baseTimeout() { return state().timeout; }
+
+void SharedHttpService::setMaxResponseSize(qint64 bytes) { state().maxResponseSize = bytes; }
+qint64 SharedHttpService::maxResponseSize() { return state().maxResponseSize; }
 
 std::shared_ptr<QNetworkAccessManager> SharedHttpService::client() { return sharedClient(); }
 
@@ -339,6 +347,9 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
     const milliseconds connectLimit = state().timeout;
     const milliseconds sendLimit = opts.sendTimeout.value_or(state().timeout);
     const milliseconds receiveLimit = opts.receiveTimeout.value_or(state().timeout);
+    const milliseconds deadlineLength = opts.deadline.value_or(defaultHttpDeadline(connectLimit, sendLimit, receiveLimit));
+    const QDeadlineTimer deadline(deadlineLength, Qt::PreciseTimer);
+    const qint64 maxBody = state().maxResponseSize;
 
     // Redirects are followed here rather than by Qt, so that the limit, the
     // same-origin rule for credentials and the refusal of unusable hosts
@@ -376,11 +387,13 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           cancelled = true;
           raw->abort();
         });
+      HttpReplyLimits limits(raw, maxBody, deadline, deadlineLength);
       co_await raw;
       QObject::disconnect(onCancel);
 
       if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
       if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+      if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
       const QNetworkReply::NetworkError error = raw->error();
       const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

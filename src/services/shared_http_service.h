@@ -50,6 +50,8 @@ enum class HttpErrorKind {
   badResponse,  // a status of 500 or more, or an answer without a status
   connectionError,
   redirectError,  // more than the allowed redirects
+  responseTooLarge,  // the body passed the size cap while streaming in
+  requestTimeout,    // the overall deadline of the request passed
   unknown,
 };
 
@@ -93,6 +95,9 @@ struct HttpOptions {
   // When it is cancelled the request is aborted and fails with a connection
   // error; a cancelled token sends nothing.
   QPointer<CancelToken> cancel;
+  // The whole request, redirects included, ends by then; unset: the sum of
+  // its connect, send and receive time-outs.
+  std::optional<std::chrono::milliseconds> deadline;
 };
 
 // A request body: text, raw bytes or a map (form-encoded for a form content
@@ -122,6 +127,8 @@ class SharedHttpService {
   static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
   static constexpr int kMaxRedirects = 3;
   static constexpr const char* kJsonContentType = "application/json";
+  // Answers are cut off (and the request fails) once their body passes this.
+  static constexpr qint64 kDefaultMaxResponseSize = 16 * 1024 * 1024;
 
   SharedHttpService() = delete;
 
@@ -175,6 +182,10 @@ class SharedHttpService {
   // Base timeouts (connect, send, receive) of clients built from now on.
   static void setBaseTimeout(std::chrono::milliseconds timeout);
   static std::chrono::milliseconds baseTimeout();
+
+  // The body size cap of requests sent through get, post and getBinary.
+  static void setMaxResponseSize(qint64 bytes);
+  static qint64 maxResponseSize();
 
   // The exact User-Agent text.
   static QByteArray userAgent();

@@ -184,6 +184,7 @@ void HttpFake::handleNewConnection() {
     m_state[socket] = conn;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handleData(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+      ++m_closedConnections;
       auto it = m_state.find(socket);
       int index = 0;
       if (it != m_state.end()) {
@@ -273,12 +274,19 @@ void HttpFake::answer(QTcpSocket* socket, const HttpFakeRequest& request, const 
     head += name + ": " + value + "\r\n";
     if (sameName(name, "Content-Length")) hasLength = true;
   }
-  if (response.chunkedEncoding)
+  if (response.chunkedEncoding || !response.endlessPiece.isEmpty())
     head += "Transfer-Encoding: chunked\r\n";
   else if (!hasLength)
     head += "Content-Length: " + QByteArray::number(total) + "\r\n";
   if (close) head += "Connection: close\r\n";
   head += "\r\n";
+
+  if (!response.endlessPiece.isEmpty()) {
+    socket->write(head);
+    const QByteArray& p = response.endlessPiece;
+    writeEndless(socket, QByteArray::number(p.size(), 16) + "\r\n" + p + "\r\n", response.chunkDelay);
+    return;
+  }
 
   QList<QByteArray> out;
   if (response.chunkedEncoding) {
@@ -323,6 +331,29 @@ void HttpFake::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, std::ch
   QPointer<QTcpSocket> guard(socket);
   QTimer::singleShot(gap, this, [this, guard, pieces, gap, close] {
     if (guard) writePieces(guard, pieces, gap, close);
+  });
+}
+
+void HttpFake::writeEndless(QTcpSocket* socket, QByteArray chunk, std::chrono::milliseconds gap) {
+  if (m_state.find(socket) == m_state.end() || socket->state() != QAbstractSocket::ConnectedState) return;
+  const qsizetype body = chunk.size() - chunk.indexOf("\r\n") - 4;
+  QPointer<QTcpSocket> guard(socket);
+  if (gap.count() > 0) {
+    socket->write(chunk);
+    m_endlessBytes += body;
+    QTimer::singleShot(gap, this, [this, guard, chunk, gap] {
+      if (guard) writeEndless(guard, chunk, gap);
+    });
+    return;
+  }
+  // As fast as the client reads: a little ahead of what the kernel took, so
+  // the fake's own memory stays small; looked at again each millisecond.
+  while (socket->bytesToWrite() < 4 * chunk.size()) {
+    socket->write(chunk);
+    m_endlessBytes += body;
+  }
+  QTimer::singleShot(1, this, [this, guard, chunk] {
+    if (guard) writeEndless(guard, chunk, std::chrono::milliseconds(0));
   });
 }
 

@@ -59,6 +59,10 @@ struct HttpFakeResponse {
   bool closeWithoutAnswer = false;          // close the connection at once
   QByteArray raw;                           // non-empty: written as is, then the connection closes
   bool closeAfter = false;                  // close the connection after answering
+  // Non-empty: after the head (chunked) this piece is sent as one chunk
+  // after another, chunkDelay apart or as fast as the client reads, until
+  // the client closes the connection.
+  QByteArray endlessPiece;
 
   static HttpFakeResponse text(int status, const QByteArray& body, const QByteArray& contentType = "text/plain");
   static HttpFakeResponse redirect(const QByteArray& location, int status = 302);
@@ -108,6 +112,10 @@ class HttpFake : public QObject {
   const QList<HttpFakeRequest>& requests() const { return m_requests; }
   int requestCount() const { return static_cast<int>(m_requests.size()); }
   int connectionCount() const { return m_connections; }
+  // Connections the client (or the fake) has closed so far.
+  int closedConnectionCount() const { return m_closedConnections; }
+  // Body bytes of endless answers written so far.
+  qint64 endlessBytesWritten() const { return m_endlessBytes; }
   void clearRequests() { m_requests.clear(); }
   // Spins the event loop until `count` requests arrived or the time passed.
   bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
@@ -123,6 +131,7 @@ class HttpFake : public QObject {
   void handleData(QTcpSocket* socket);
   void answer(QTcpSocket* socket, const HttpFakeRequest& request, const HttpFakeResponse& response);
   void writePieces(QTcpSocket* socket, QList<QByteArray> pieces, std::chrono::milliseconds gap, bool close);
+  void writeEndless(QTcpSocket* socket, QByteArray chunk, std::chrono::milliseconds gap);
   HttpFakeResponse dispatch(const HttpFakeRequest& request);
 
   QHostAddress m_address;
@@ -137,6 +146,8 @@ class HttpFake : public QObject {
   HttpFakeHandler m_fallback;
   QList<HttpFakeRequest> m_requests;
   int m_connections = 0;
+  int m_closedConnections = 0;
+  qint64 m_endlessBytes = 0;
   std::map<QTcpSocket*, Connection*> m_state;
 };
 

@@ -66,6 +66,10 @@ QString TlsHttpFake::url(const QString& path) const {
   return QStringLiteral("https://%1:%2%3").arg(host()).arg(port()).arg(path);
 }
 
+void TlsHttpFake::redirect(const QByteArray& path, const QByteArray& location, int status) {
+  m_redirects[path] = {status, location};
+}
+
 void TlsHttpFake::handleConnection() {
   while (QTcpSocket* next = m_server.nextPendingConnection()) {
     auto* socket = qobject_cast<QSslSocket*>(next);
@@ -84,6 +88,15 @@ void TlsHttpFake::handleConnection() {
         return;
       }
       ++m_requests;
+      const QByteArray head = socket->property("head").toByteArray();
+      const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
+      m_targets.append(target);
+      if (const auto it = m_redirects.constFind(target.split('?').first()); it != m_redirects.constEnd()) {
+        socket->write("HTTP/1.1 " + QByteArray::number(it->first) + " Redirect\r\nLocation: " + it->second +
+                      "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+      }
       socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                     QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
       socket->disconnectFromHost();

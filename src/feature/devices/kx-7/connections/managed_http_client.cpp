@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -18,6 +19,7 @@
 #include "common/json.h"
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
+#include "services/http_reply_limits.h"
 #include "services/http_reply_watch.h"
 #include "services/shared_http_service.h"
 
@@ -161,6 +163,9 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
   const milliseconds sendLimit = options.sendTimeout.value_or(m_settings.sendTimeout);
   const milliseconds receiveLimit = options.receiveTimeout.value_or(m_settings.receiveTimeout);
   const milliseconds connectLimit = m_settings.connectTimeout;
+  const milliseconds deadlineLength =
+      options.deadline.value_or(defaultHttpDeadline(connectLimit, sendLimit, receiveLimit));
+  const QDeadlineTimer deadline(deadlineLength, Qt::PreciseTimer);
   const int maxRedirects = std::max(0, options.maxRedirects);
 
   QUrl current = origin;
@@ -227,9 +232,11 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     QObject::connect(raw, &QNetworkReply::sslErrors, raw,
                      [this, raw](const QList<QSslError>& errors) { handleSslErrors(raw, errors); });
     HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+    HttpReplyLimits limits(raw, m_settings.maxResponseSize, deadline, deadlineLength);
     co_await raw;
 
     if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+    if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
     const QNetworkReply::NetworkError error = raw->error();
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -268,7 +275,10 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     if (options.followRedirects && isRedirect && !location.isEmpty()) {
       const QUrl target = current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
       const bool httpTarget = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
-      if (target.isValid() && httpTarget) {
+      // From https to http is not followed (the redirect itself is the
+      // answer): cookies and credentials would travel in the clear.
+      const bool downgrade = current.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+      if (target.isValid() && httpTarget && !downgrade) {
         if (redirects >= maxRedirects)
           throw HttpError(HttpErrorKind::redirectError, method, url,
                           QStringLiteral("More than %1 redirects").arg(maxRedirects), std::move(response));

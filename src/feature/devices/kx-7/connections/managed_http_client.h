@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP client of one managed endpoint "host:port": its own connection
 // pool, the endpoint's persistent cookie jar, an optional fixed basic-auth
-// header, connect/send/receive time-outs, redirects under the caller's
-// limits, content-type repair and plain-safe text decoding, and HTTPS with
+// header, connect/send/receive time-outs, an overall deadline and a body
+// size cap, redirects under the caller's limits (never from https to http),
+// content-type repair and plain-safe text decoding, and HTTPS with
 // trust-on-first-use pinning of a self-signed certificate.
 #include <chrono>
 #include <functional>
@@ -41,6 +42,9 @@ struct ManagedHttpRequestOptions {
   bool followRedirects = true;
   int maxRedirects = 5;
   HttpResponseKind responseKind = HttpResponseKind::json;
+  // The whole request, redirects included, ends by then; unset: the sum of
+  // its connect, send and receive time-outs.
+  std::optional<std::chrono::milliseconds> deadline;
 };
 
 // An answer (any status below 500). `json` is set for the json kind when the
@@ -61,6 +65,8 @@ class ManagedHttpClient : public std::enable_shared_from_this<ManagedHttpClient>
   static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
   // Request bodies without a Content-Type header of the caller get this one.
   static constexpr const char* kDefaultBodyContentType = "application/x-www-form-urlencoded";
+  // Answers are cut off (and the request fails) once their body passes this.
+  static constexpr qint64 kDefaultMaxResponseSize = SharedHttpService::kDefaultMaxResponseSize;
 
   struct Settings {
     QString host;
@@ -69,6 +75,7 @@ class ManagedHttpClient : public std::enable_shared_from_this<ManagedHttpClient>
     std::chrono::milliseconds connectTimeout = kDefaultTimeout;
     std::chrono::milliseconds sendTimeout = kDefaultTimeout;
     std::chrono::milliseconds receiveTimeout = kDefaultTimeout;
+    qint64 maxResponseSize = kDefaultMaxResponseSize;
     CertificatePinStore pins;
   };
 

@@ -1,0 +1,72 @@
+#include "services/http_reply_limits.h"
+
+#include <algorithm>
+
+#include <QNetworkRequest>
+
+namespace brelo {
+
+namespace http_limits_detail {
+constexpr const char* kResponseTooLargeText = "The answer is larger than %1 bytes";
+constexpr const char* kRequestTimeoutText = "The request took longer than %1 ms in all";
+}  // namespace http_limits_detail
+
+std::chrono::milliseconds defaultHttpDeadline(std::chrono::milliseconds connect, std::chrono::milliseconds send,
+                                              std::chrono::milliseconds receive) {
+  return connect + send + receive;
+}
+
+HttpReplyLimits::HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, const QDeadlineTimer& deadline,
+                                 std::chrono::milliseconds deadlineLength)
+    : m_reply(reply), m_maxBodyBytes(maxBodyBytes), m_deadlineLength(deadlineLength) {
+  // Coarse timers may fire up to 5% early; the deadline is a promise.
+  m_timer.setTimerType(Qt::PreciseTimer);
+  m_timer.setSingleShot(true);
+  QObject::connect(&m_timer, &QTimer::timeout, reply, [this] { fire(HttpErrorKind::requestTimeout); });
+  if (!deadline.isForever()) {
+    // Rounded up: never a fraction of a millisecond before the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    m_timer.start(std::max(std::chrono::milliseconds(0), left));
+  }
+
+  // Qt holds readyRead back while more data is queued for the reply, so
+  // under a fast peer the buffer is also looked at on a short period.
+  m_poll.setInterval(10);
+  QObject::connect(&m_poll, &QTimer::timeout, reply, [this] { checkSize(m_reply->bytesAvailable(), -1); });
+  m_poll.start();
+  // Checked as the body streams in, before Qt's buffer can grow past the cap.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, [this] {
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    checkSize(0, known ? announced : -1);
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer,
+                   [this](qint64 received, qint64 total) { checkSize(received, total); });
+  QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { checkSize(m_reply->bytesAvailable(), -1); });
+}
+
+void HttpReplyLimits::checkSize(qint64 received, qint64 announced) {
+  if (m_fired) return;
+  if (received <= m_maxBodyBytes && announced <= m_maxBodyBytes) return;
+  m_bytesAtAbort = std::max(received, m_reply->bytesAvailable());
+  fire(HttpErrorKind::responseTooLarge);
+}
+
+void HttpReplyLimits::fire(HttpErrorKind kind) {
+  if (m_fired) return;
+  m_fired = true;
+  m_kind = kind;
+  m_timer.stop();
+  m_poll.stop();
+  // The awaiting request may resume (and drop this watcher) inside abort():
+  // nothing is touched after it.
+  m_reply->abort();
+}
+
+QString HttpReplyLimits::message() const {
+  using namespace http_limits_detail;
+  if (m_kind == HttpErrorKind::responseTooLarge) return QString::fromLatin1(kResponseTooLargeText).arg(m_maxBodyBytes);
+  return QString::fromLatin1(kRequestTimeoutText).arg(m_deadlineLength.count());
+}
+
+}  // namespace brelo

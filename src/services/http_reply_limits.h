@@ -1,0 +1,55 @@
+#pragma once
+// Limits that hold over a whole answer, besides the phase time-outs of
+// HttpReplyWatch: the size of the body while it streams in, and one overall
+// deadline, so that neither an endless body nor a peer trickling a byte now
+// and then keeps a request (and its memory) alive.
+#include <chrono>
+
+#include <QDeadlineTimer>
+#include <QNetworkReply>
+#include <QString>
+#include <QTimer>
+
+#include "services/shared_http_service.h"
+
+namespace brelo {
+
+// The overall deadline of a request whose caller gave none: the sum of its
+// connect, send and receive time-outs (15 s with the 5 s defaults), so a
+// peer that answers each phase just in time still ends.
+std::chrono::milliseconds defaultHttpDeadline(std::chrono::milliseconds connect, std::chrono::milliseconds send,
+                                              std::chrono::milliseconds receive);
+
+// Watches one reply: aborts it as soon as its body passes `maxBodyBytes`
+// (or its Content-Length announces more), or when `deadline` expires; then
+// fired() tells why it ended. The deadline is shared by the hops of a
+// redirected request.
+class HttpReplyLimits {
+ public:
+  HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, const QDeadlineTimer& deadline,
+                  std::chrono::milliseconds deadlineLength);
+  HttpReplyLimits(const HttpReplyLimits&) = delete;
+  HttpReplyLimits& operator=(const HttpReplyLimits&) = delete;
+
+  bool fired() const { return m_fired; }
+  // responseTooLarge or requestTimeout.
+  HttpErrorKind kind() const { return m_kind; }
+  // Body bytes the reply held when it was aborted for its size.
+  qint64 bytesAtAbort() const { return m_bytesAtAbort; }
+  QString message() const;
+
+ private:
+  void checkSize(qint64 received, qint64 announced);
+  void fire(HttpErrorKind kind);
+
+  QNetworkReply* m_reply;
+  QTimer m_timer;
+  QTimer m_poll;
+  qint64 m_maxBodyBytes;
+  std::chrono::milliseconds m_deadlineLength;
+  qint64 m_bytesAtAbort = 0;
+  HttpErrorKind m_kind = HttpErrorKind::requestTimeout;
+  bool m_fired = false;
+};
+
+}  // namespace brelo
