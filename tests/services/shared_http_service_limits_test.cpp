@@ -23,7 +23,7 @@ using test::HttpFakeRequest;
 using test::HttpFakeResponse;
 using test::runOk;
 
-constexpr qint64 kPiece = 64 * 1024;
+constexpr qint64 kLimitsPiece = 64 * 1024;
 
 class SharedHttpLimitsTest : public ::testing::Test {
  protected:
@@ -32,7 +32,7 @@ class SharedHttpLimitsTest : public ::testing::Test {
     DebugLog::clearRecent();
     ASSERT_TRUE(m_fake.listen());
     HttpFakeResponse endless;
-    endless.endlessPiece = QByteArray(kPiece, 'a');
+    endless.endlessPiece = QByteArray(kLimitsPiece, 'a');
     m_fake.on("*", QStringLiteral("/endless"), [endless](const HttpFakeRequest&) { return endless; });
     HttpFakeResponse trickle;
     trickle.endlessPiece = "x";
@@ -80,7 +80,7 @@ TEST_F(SharedHttpLimitsTest, DefaultCapIs16MiB) {
   const auto pieces = [](qint64 total) {
     HttpFakeResponse r;
     r.chunkedEncoding = true;
-    for (qint64 sent = 0; sent < total; sent += kPiece) r.pieces.append(QByteArray(std::min(kPiece, total - sent), 'z'));
+    for (qint64 sent = 0; sent < total; sent += kLimitsPiece) r.pieces.append(QByteArray(std::min(kLimitsPiece, total - sent), 'z'));
     return r;
   };
   const HttpFakeResponse exact = pieces(kDefault);
