@@ -15,22 +15,29 @@
 
 namespace brelo {
 
+namespace {
+
+// A hidden, wrapping warning strip at the top of the window.
+QLabel* warningBanner(QWidget* parent) {
+  auto* banner = new QLabel(parent);
+  banner->setWordWrap(true);
+  banner->setStyleSheet(QStringLiteral("background:#b00020;color:white;padding:8px;"));
+  banner->setVisible(false);
+  return banner;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  m_banner = new QLabel(central);
-  m_banner->setWordWrap(true);
-  m_banner->setStyleSheet(QStringLiteral("background:#b00020;color:white;padding:8px;"));
+  m_banner = warningBanner(central);
   m_banner->setText(QStringLiteral("The device store could not be opened. Brelo is running in memory: "
                                    "changes made now are not saved."));
-  m_banner->setVisible(false);
   // Sealed passwords that this user's key cannot open stay sealed; say why.
-  m_keyBanner = new QLabel(central);
+  m_keyBanner = warningBanner(central);
   m_keyBanner->setObjectName(QStringLiteral("secretKeyBanner"));
-  m_keyBanner->setWordWrap(true);
-  m_keyBanner->setStyleSheet(QStringLiteral("background:#b00020;color:white;padding:8px;"));
-  m_keyBanner->setVisible(false);
   m_list = new QListView(central);
   m_list->setObjectName(QStringLiteral("deviceList"));
   m_list->setUniformItemSizes(true);

@@ -1,6 +1,7 @@
 #include "common/stored_secrets.h"
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
@@ -16,12 +17,16 @@ constexpr const char* kTextSecrets[] = {kPairToken, kClientKey, kAppleTvCredenti
 
 std::optional<Json> parseObject(const QString& text) {
   if (text.trimmed().isEmpty()) return std::nullopt;
-  try {
-    Json v = Json::parse(text.toStdString());
-    if (v.is_object()) return v;
-  } catch (const std::exception&) {
-  }
+  std::optional<Json> v = jsonTryParseStrict(text.toStdString());
+  if (v && v->is_object()) return v;
   return std::nullopt;
+}
+
+// Most records hold no secret in "data": those are not parsed at all.
+bool mayHoldSecret(const QString& data) {
+  for (const char* key : kTextSecrets)
+    if (data.contains(QLatin1String(key))) return true;
+  return data.contains(QLatin1String(kUserLockPassword)) || data.contains(QLatin1String(kAdbKey));
 }
 
 // Seals one text member in place; true when the stored text changed.
@@ -39,19 +44,10 @@ bool sealMember(Json& object, const char* key) {
 bool openMember(Json& object, const char* key, OpenedStoredText& out) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string()) return false;
-  const OpenedSecret opened = SecretStore::open(jsonString(*it));
-  switch (opened.state) {
-    case SecretState::plain:
-      if (!opened.value.isEmpty()) out.hadPlain = true;
-      return false;
-    case SecretState::unreadable:
-      out.unreadable = true;
-      return false;
-    case SecretState::opened:
-      *it = opened.value.toStdString();
-      return true;
-  }
-  return false;
+  QString text = jsonString(*it);
+  if (!StoredSecrets::openText(text, out)) return false;
+  *it = text.toStdString();
+  return true;
 }
 
 Json* installerOf(Json& object) {
@@ -62,7 +58,24 @@ Json* installerOf(Json& object) {
 }  // namespace stored_secrets_detail
 
 
+bool StoredSecrets::openText(QString& text, OpenedStoredText& flags) {
+  const OpenedSecret opened = SecretStore::open(text);
+  switch (opened.state) {
+    case SecretState::plain:
+      if (!opened.value.isEmpty()) flags.hadPlain = true;
+      return false;
+    case SecretState::unreadable:
+      flags.unreadable = true;
+      return false;
+    case SecretState::opened:
+      text = opened.value;
+      return true;
+  }
+  return false;
+}
+
 QString StoredSecrets::sealData(const QString& data) {
+  if (!stored_secrets_detail::mayHoldSecret(data)) return data;
   std::optional<Json> object = stored_secrets_detail::parseObject(data);
   if (!object) return data;
   bool changed = false;
@@ -83,6 +96,7 @@ QString StoredSecrets::sealData(const QString& data) {
 OpenedStoredText StoredSecrets::openData(const QString& stored) {
   OpenedStoredText out;
   out.text = stored;
+  if (!stored_secrets_detail::mayHoldSecret(stored)) return out;
   std::optional<Json> object = stored_secrets_detail::parseObject(stored);
   if (!object) return out;
   bool changed = false;

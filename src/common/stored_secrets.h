@@ -36,6 +36,10 @@ struct OpenedStoredText {
 
 class StoredSecrets {
  public:
+  // Opens one stored secret text in place: true when it was sealed and is now
+  // plain; a plain text sets `hadPlain` (when not empty), an unreadable one
+  // stays sealed and sets `unreadable`.
+  static bool openText(QString& text, OpenedStoredText& flags);
   // The "data" text with its secret members sealed; text that is not a JSON
   // object, or holds no secret, is returned unchanged.
   static QString sealData(const QString& data);

@@ -1,6 +1,5 @@
 #include "data/stored_device_reader.h"
 
-#include "common/secret_store.h"
 #include "common/stored_secrets.h"
 
 #include <array>
@@ -100,15 +99,11 @@ std::optional<DeviceItem> readPlain(const std::uint8_t* data, std::size_t size) 
 
 DeviceItem readStoredDevice(const std::uint8_t* data, std::size_t size, bool* heldPlainSecret) {
   if (auto d = readPlain(data, size)) {
-    bool plain = false;
-    if (d->password) {
-      const OpenedSecret opened = SecretStore::open(*d->password);
-      if (opened.state == SecretState::plain && !opened.value.isEmpty()) plain = true;
-      if (opened.state == SecretState::opened) d->password = opened.value;
-    }
+    OpenedStoredText flags;
+    if (d->password) StoredSecrets::openText(*d->password, flags);
     OpenedStoredText openedData = StoredSecrets::openData(d->data);
     d->data = std::move(openedData.text);
-    if (heldPlainSecret) *heldPlainSecret = plain || openedData.hadPlain;
+    if (heldPlainSecret) *heldPlainSecret = flags.hadPlain || openedData.hadPlain;
     return std::move(*d);
   }
   Json map = box_codec::decode(data, size);
