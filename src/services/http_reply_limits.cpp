@@ -1,6 +1,7 @@
 #include "services/http_reply_limits.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QNetworkRequest>
 
@@ -29,10 +30,13 @@ HttpReplyLimits::HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, cons
     m_timer.start(std::max(std::chrono::milliseconds(0), left));
   }
 
+  // A small Qt buffer: past it Qt pauses reading the socket until we drain,
+  // so a starved event loop cannot let the body pile up unchecked.
+  reply->setReadBufferSize(kQtReadBufferBytes);
   // Qt holds readyRead back while more data is queued for the reply, so
   // under a fast peer the buffer is also looked at on a short period.
   m_poll.setInterval(10);
-  QObject::connect(&m_poll, &QTimer::timeout, reply, [this] { checkSize(m_reply->bytesAvailable(), -1); });
+  QObject::connect(&m_poll, &QTimer::timeout, reply, [this] { drain(); });
   m_poll.start();
   // Checked as the body streams in, before Qt's buffer can grow past the cap.
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, [this] {
@@ -42,14 +46,38 @@ HttpReplyLimits::HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, cons
   });
   QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer,
                    [this](qint64 received, qint64 total) { checkSize(received, total); });
-  QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { checkSize(m_reply->bytesAvailable(), -1); });
+  QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { drain(); });
+}
+
+void HttpReplyLimits::drain() {
+  if (m_fired) return;
+  const qint64 available = m_reply->bytesAvailable();
+  if (available > 0) {
+    // Read at most one byte past the cap: enough to know it is passed.
+    const qint64 room = m_maxBodyBytes - m_body.size() + 1;
+    m_body += m_reply->read(std::max<qint64>(0, std::min(available, room)));
+  }
+  checkSize(m_body.size(), -1);
 }
 
 void HttpReplyLimits::checkSize(qint64 received, qint64 announced) {
   if (m_fired) return;
-  if (received <= m_maxBodyBytes && announced <= m_maxBodyBytes) return;
-  m_bytesAtAbort = std::max(received, m_reply->bytesAvailable());
+  const qint64 held = m_body.size() + m_reply->bytesAvailable();
+  if (received <= m_maxBodyBytes && announced <= m_maxBodyBytes && held <= m_maxBodyBytes) return;
+  m_bytesAtAbort = std::max(received, held);
+  // Nothing more is kept of an answer that is refused.
+  m_body.clear();
+  m_body.squeeze();
   fire(HttpErrorKind::responseTooLarge);
+}
+
+QByteArray HttpReplyLimits::takeBody() {
+  drain();
+  // A body that passed the cap only on this last read is refused too.
+  if (m_fired) return {};
+  m_timer.stop();
+  m_poll.stop();
+  return std::exchange(m_body, QByteArray());
 }
 
 void HttpReplyLimits::fire(HttpErrorKind kind) {

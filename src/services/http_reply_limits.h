@@ -24,6 +24,11 @@ std::chrono::milliseconds defaultHttpDeadline(std::chrono::milliseconds connect,
 // (or its Content-Length announces more), or when `deadline` expires; then
 // fired() tells why it ended. The deadline is shared by the hops of a
 // redirected request.
+//
+// The body is moved out of Qt's buffer into a counted buffer of our own on
+// every read, and Qt's read buffer is kept small, so the memory a reply can
+// hold stays near the cap even when the event loop is slow to come round:
+// Qt stops reading from the socket while its small buffer is full.
 class HttpReplyLimits {
  public:
   HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, const QDeadlineTimer& deadline,
@@ -37,12 +42,21 @@ class HttpReplyLimits {
   // Body bytes the reply held when it was aborted for its size.
   qint64 bytesAtAbort() const { return m_bytesAtAbort; }
   QString message() const;
+  // The whole body once the reply has finished (what Qt still holds is
+  // drained first). Call once, after the reply ended without firing.
+  QByteArray takeBody();
+
+  // Qt's own read buffer per reply while a watcher is on it.
+  static constexpr qint64 kQtReadBufferBytes = 64 * 1024;
 
  private:
+  // Moves what Qt holds into m_body and checks the size.
+  void drain();
   void checkSize(qint64 received, qint64 announced);
   void fire(HttpErrorKind kind);
 
   QNetworkReply* m_reply;
+  QByteArray m_body;
   QTimer m_timer;
   QTimer m_poll;
   qint64 m_maxBodyBytes;

@@ -295,13 +295,17 @@ void SharedHttpService::sanitizeHeaders(HttpHeaderList& headers) {
 }
 
 HttpResponse SharedHttpService::readResponse(QNetworkReply* reply, bool bytes) {
+  return readResponse(reply, bytes, reply->readAll());
+}
+
+HttpResponse SharedHttpService::readResponse(QNetworkReply* reply, bool bytes, QByteArray body) {
   HttpResponse r;
   r.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   r.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   r.url = reply->url();
   r.headers = reply->rawHeaderPairs();
   sanitizeHeaders(r.headers);
-  r.bytes = reply->readAll();
+  r.bytes = std::move(body);
   r.isBytes = bytes;
   if (!bytes) r.text = decodeText(r.bytes, r.header("content-type"));
   return r;
@@ -393,6 +397,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
 
       if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
       if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+      QByteArray body = limits.takeBody();
       if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
       const QNetworkReply::NetworkError error = raw->error();
@@ -404,12 +409,12 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
         errorText.replace(current.toString(), redactUrlForLog(current.toString()));
         if (error == QNetworkReply::NoError) {
           throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
-                          readResponse(raw, opts.bytes));
+                          readResponse(raw, opts.bytes, std::move(body)));
         }
         throw HttpError(httpErrorKindOf(error), method, url, errorText);
       }
 
-      HttpResponse response = readResponse(raw, opts.bytes);
+      HttpResponse response = readResponse(raw, opts.bytes, std::move(body));
       const bool isRedirect = (status >= 301 && status <= 303) || status == 307 || status == 308;
       const QByteArray location = response.header("Location");
       if (opts.followRedirects && isRedirect && !location.isEmpty()) {

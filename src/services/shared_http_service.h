@@ -163,6 +163,8 @@ class SharedHttpService {
   // Reads a finished reply into an answer: repairs the content type, then
   // decodes the body (as text unless `bytes`).
   static HttpResponse readResponse(QNetworkReply* reply, bool bytes = false);
+  // The same with the body already read out of the reply (by HttpReplyLimits).
+  static HttpResponse readResponse(QNetworkReply* reply, bool bytes, QByteArray body);
 
   // The content-type repair: an empty charset parameter becomes utf-8.
   static QString sanitizeContentType(const QString& value);

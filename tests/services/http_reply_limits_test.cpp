@@ -1,6 +1,15 @@
 // The body size cap and the overall deadline over bare replies, against a
 // loopback fake that never stops sending.
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -79,7 +88,87 @@ TEST_F(HttpReplyLimitsTest, AnnouncedLengthOverTheCapIsRefusedBeforeTheBody) {
   ASSERT_TRUE(finishes(whole.get()));
   EXPECT_FALSE(wholeLimits.fired());
   EXPECT_EQ(whole->error(), QNetworkReply::NoError);
-  EXPECT_EQ(whole->readAll().size(), kCap);
+  EXPECT_EQ(wholeLimits.takeBody().size(), kCap);
+}
+
+// A peer on its own thread that sends an endless close-delimited body as
+// fast as loopback takes it, so the main thread can be kept busy while the
+// data keeps coming.
+class FloodPeer {
+ public:
+  FloodPeer() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(m_listen, 1) != 0) return;
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { run(); });
+  }
+  ~FloodPeer() {
+    m_stop = true;
+    ::shutdown(m_listen, SHUT_RDWR);
+    if (m_thread.joinable()) m_thread.join();
+    ::close(m_listen);
+  }
+  quint16 port() const { return m_port; }
+
+ private:
+  void run() {
+    const int conn = ::accept(m_listen, nullptr, nullptr);
+    if (conn < 0) return;
+    char request[4096];
+    (void)::recv(conn, request, sizeof request, 0);
+    const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    (void)::send(conn, head, sizeof head - 1, MSG_NOSIGNAL);
+    const QByteArray piece(kPiece, 'f');
+    // Bounded, so a regression costs memory, not the machine.
+    for (qint64 sent = 0; !m_stop && sent < kFloodLimit;) {
+      const ssize_t n = ::send(conn, piece.constData(), piece.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += n;
+    }
+    ::close(conn);
+  }
+
+  static constexpr qint64 kFloodLimit = 512LL * 1024 * 1024;
+  int m_listen = -1;
+  quint16 m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+qint64 residentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return -1;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+TEST(HttpReplyLimitsMemory, BusyEventLoopDoesNotLetTheBodyPileUp) {
+  FloodPeer peer;
+  ASSERT_NE(peer.port(), 0);
+  QNetworkAccessManager network;
+  QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1/flood").arg(peer.port())));
+  std::unique_ptr<QNetworkReply> reply(network.get(req));
+  // A cap far above what the test lets through: only Qt's own buffering is
+  // on trial here.
+  HttpReplyLimits limits(reply.get(), 4LL * 1024 * 1024 * 1024, QDeadlineTimer(QDeadlineTimer::Forever), 0ms);
+  qint64 received = 0;
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, [&received](qint64 r, qint64) { received = r; });
+  ASSERT_TRUE(test::waitUntil([&received] { return received > 0; }, 10s));
+
+  const qint64 before = residentBytes();
+  ASSERT_GT(before, 0);
+  // The main thread is kept busy (as by a long page build) while the peer
+  // floods: without a bound, Qt's network thread reads it all into queued
+  // events and the process grows by hundreds of megabytes.
+  std::this_thread::sleep_for(400ms);
+  const qint64 grown = residentBytes() - before;
+  EXPECT_LT(grown, 4LL * 1024 * 1024) << "grew by " << grown << " bytes while the event loop was busy";
+  reply->abort();
 }
 
 TEST_F(HttpReplyLimitsTest, TricklingPeerEndsAtTheDeadline) {

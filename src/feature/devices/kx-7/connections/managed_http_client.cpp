@@ -236,6 +236,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     co_await raw;
 
     if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+    QByteArray body = limits.takeBody();
     if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
     const QNetworkReply::NetworkError error = raw->error();
@@ -257,7 +258,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     }
 
     ManagedHttpResponse response;
-    static_cast<HttpResponse&>(response) = SharedHttpService::readResponse(raw, options.responseKind == HttpResponseKind::bytes);
+    static_cast<HttpResponse&>(response) = SharedHttpService::readResponse(raw, options.responseKind == HttpResponseKind::bytes, std::move(body));
     if (options.responseKind == HttpResponseKind::plain) {
       // Plain-safe: UTF-8 whatever charset the device declared.
       response.text = QString::fromUtf8(response.bytes);
