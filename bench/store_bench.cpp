@@ -1,6 +1,7 @@
 // Device store figures: loading a large store, and the cost of one update at
 // two store sizes (a write must not rewrite the whole box).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -60,10 +61,18 @@ struct Fixture {
   }
 };
 
+// Every timed pass starts with the freed heap handed back to the system, as
+// at start-up: otherwise a pass reuses the pages the previous one faulted in,
+// and whichever benchmark runs second looks many times faster.
+void startFromReturnedHeap() { malloc_trim(0); }
+
 void BM_StoreLoad1000(benchmark::State& state) {
   Fixture f(1000, 100 * 1024);
   for (auto _ : state) {
+    state.PauseTiming();
     DeviceData::resetForTests();
+    startFromReturnedHeap();
+    state.ResumeTiming();
     await(DeviceData::initDatabase());
     const bool ok = await(DeviceData::getAllDevice());
     if (!ok || DeviceData::allDevices().size() != 1000) state.SkipWithError("load failed");
@@ -80,7 +89,10 @@ void BM_StoreLoad1000_Floor(benchmark::State& state) {
   const QByteArray file = (AppPaths::documentsDir() + "/devices.sqlite").toUtf8();
   QList<QString> values;
   for (auto _ : state) {
+    state.PauseTiming();
     values = {};
+    startFromReturnedHeap();
+    state.ResumeTiming();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
       state.SkipWithError("open failed");
