@@ -14,7 +14,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/secret_store.h"
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 #include "data/box_salvage.h"
 #include "data/box_store.h"
 #include "data/box_value_codec.h"
@@ -22,8 +22,6 @@
 #include "data/device_list_order.h"
 #include "data/product_data.h"
 #include "data/stored_device_reader.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
-#include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {
@@ -51,6 +49,17 @@ Json restoreStoredMap(Json map) {
 
 using detail::deviceStore;
 using detail::devicesBoxOpen;
+
+namespace {
+
+DeviceStoreHooks& storeHooks() {
+  static DeviceStoreHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
 
 namespace {
 
@@ -504,13 +513,16 @@ QCoro::Task<bool> DeviceData::deleteDevice(int id) {
       record = d;
       break;
     }
-  if (record) co_await RemoteHubStore::beforeDeviceDeleted(*record);
+  if (record && storeHooks().beforeDelete) {
+    QCoro::Task<void> before = storeHooks().beforeDelete(*record);
+    co_await std::move(before);
+  }
   if (!devicesBoxOpen()) {
     debugLog("DeviceData: cannot delete device " + QString::number(id) + " (in-memory mode)");
     co_return false;
   }
-  // A record that later reuses the id must never receive this device's layout.
-  LayoutStorage::clearPendingForDevice(id);
+  // Stores above drop what they hold for the id before the record goes.
+  if (storeHooks().deleting) storeHooks().deleting(id);
   s.devicesBox->remove(qint64(id));
   co_return co_await getAllDevice();
 }
@@ -651,7 +663,7 @@ QCoro::Task<void> DeviceData::applyManualHomeOrder(QList<DeviceItem> orderedVisi
         visibleIds.insert(it->id);
       }
     }
-    const QSet<int> hubMembers = RemoteHubStore::claimedRemoteIds(s.allDevices);
+    const QSet<int> hubMembers = storeHooks().claimedIds ? storeHooks().claimedIds(s.allDevices) : QSet<int>{};
     QList<DeviceItem> hidden;
     QList<DeviceItem> others;
     for (const DeviceItem& d : s.allDevices) {

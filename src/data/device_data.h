@@ -2,11 +2,13 @@
 // The device store: the "devices" and "app_prefs" boxes, the in-memory list
 // of all device records, list order, the catalogue check and the applying of
 // synced device lists. Static members only; everything runs on the UI thread.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QCoroTask>
 
@@ -37,6 +39,21 @@ class LegacyDeviceDatabase {
   QCoro::Task<QHash<int, QString>> getDevicePasswordsById();
 };
 
+// What the stores above the device store do when its records change. The
+// device store cannot include them, so start-up installs these; each is
+// optional.
+struct DeviceStoreHooks {
+  // Awaited first when a stored record is deleted, before anything is
+  // removed (hubs drop it as a member).
+  std::function<QCoro::Task<void>(DeviceItem)> beforeDelete;
+  // Called once the delete goes ahead, before the record leaves the box
+  // (queued layout writes for the id are dropped).
+  std::function<void(int)> deleting;
+  // Ids of records that other records claim (hub members): the manual home
+  // order places them after the visible ones.
+  std::function<QSet<int>(const QList<DeviceItem>&)> claimedIds;
+};
+
 class DeviceData {
  public:
   static constexpr const char* kDevicesBox = "devices";
@@ -57,6 +74,8 @@ class DeviceData {
   // Closes the boxes and forgets all state (tests, shutdown).
   static void resetForTests();
   static void close();
+  // Replaces the installed hooks; resetForTests keeps them.
+  static void setHooks(DeviceStoreHooks hooks);
 
   // --- records ---
   static QCoro::Task<bool> getAllDevice();

@@ -1,6 +1,6 @@
 #include "data/stored_device_reader.h"
 
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 
 #include <array>
 #include <cstring>

@@ -13,6 +13,7 @@
 #include "feature/mcp/mcp_listen_settings.h"
 #include "routes/device_route_guard_state.h"
 #include "services/shared_http_service.h"
+#include "startup/device_store_hooks.h"
 
 namespace brelo {
 
@@ -68,6 +69,7 @@ void backgrounded(const char* line) {
 }  // namespace
 
 QCoro::Task<void> StartupSequence::run(StartupOptions options) {
+  installDeviceStoreHooks();
   if (!mediaEngineInitialised) {
     try {
       if (options.initMediaEngine) options.initMediaEngine();

@@ -8,7 +8,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/secret_store.h"
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 #include "store_fixture.h"
 
 namespace brelo::test {

@@ -12,6 +12,8 @@ using TestApp = QCoreApplication;
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "startup/device_store_hooks.h"
+
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
 #endif
   TestApp app(argc, argv);
+  // The device store is wired to the stores above it as at start-up.
+  brelo::installDeviceStoreHooks();
   brelo::DebugLog::setEcho(qEnvironmentVariableIsSet("BRELO_TEST_LOG"));
   brelo::Assets::setRoot(QStringLiteral(BRELO_SOURCE_ASSETS));
   return RUN_ALL_TESTS();

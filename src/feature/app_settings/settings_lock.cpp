@@ -4,7 +4,7 @@
 
 #include "common/debug_log.h"
 #include "common/secret_store.h"
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 #include "data/app_data.h"
 
 namespace brelo {

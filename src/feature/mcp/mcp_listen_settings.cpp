@@ -5,7 +5,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/secret_store.h"
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 #include "data/app_data.h"
 
 namespace brelo {

@@ -7,7 +7,7 @@
 #include "common/text_pattern.h"
 #include "common/json.h"
 #include "common/log_redact.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/commands/command_executor_transports.h"
 #include "feature/devices/kx-7/commands/curl_parser.h"
 #include "feature/devices/kx-7/utils/value_text.h"

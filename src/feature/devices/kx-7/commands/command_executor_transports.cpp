@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 
 namespace brelo::kx7 {

@@ -20,13 +20,6 @@ constexpr const char* kNonFiniteExpression = "Non-finite expression result";
 constexpr const char* kValuesPreviewPrefix = "Values: ";
 constexpr const char* kValuesPreviewEmpty = "Values: \u2014";
 constexpr int kValuesPreviewCount = 5;
-constexpr const char* kVariablePlaceholderOpening = "{{var:";
-
-const QRegularExpression& ctrVariablePattern() {
-  static const QRegularExpression re(QStringLiteral("\\{\\{var:([^}]+)\\}\\}"));
-  return re;
-}
-
 QString ctrToken(const QString& name) { return QStringLiteral("{{") + name + QStringLiteral("}}"); }
 
 bool ctrIsDigitOrPoint(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
@@ -106,7 +99,7 @@ QString CommandTemplateResolver::resolveTemplate(const IndexMappingList& indexMa
   if (m_variableManager && text.contains(QLatin1String(kVariablePlaceholderOpening))) {
     QString out;
     qsizetype last = 0;
-    auto matches = ctrVariablePattern().globalMatch(text);
+    auto matches = variablePlaceholderPattern().globalMatch(text);
     while (matches.hasNext()) {
       const QRegularExpressionMatch m = matches.next();
       out += QStringView(text).mid(last, m.capturedStart() - last);
@@ -242,17 +235,6 @@ CommandTemplateResolver::_NumberRange CommandTemplateResolver::_extractNumber(co
 }
 
 // --- Free functions -----------------------------------------------------------
-
-QStringList templateVariableIds(const QString& text) {
-  QStringList ids;
-  if (!text.contains(QLatin1String(kVariablePlaceholderOpening))) return ids;
-  auto matches = ctrVariablePattern().globalMatch(text);
-  while (matches.hasNext()) {
-    const QString id = matches.next().captured(1).trimmed();
-    if (!id.isEmpty()) ids.push_back(id);
-  }
-  return ids;
-}
 
 bool layoutCommandFieldMayHavePlaceholders(const std::optional<QString>& text) {
   return text && layoutCommandFieldMayHavePlaceholders(*text);

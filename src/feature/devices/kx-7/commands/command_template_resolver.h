@@ -15,6 +15,7 @@
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 #include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx-7/utils/variable_placeholders.h"
 
 namespace brelo::kx7 {
 
@@ -82,10 +83,6 @@ std::optional<QString> resolveLayoutCommandTemplateField(const CommandTemplateRe
                                                          const ComponentIndexValues* componentIndexValues,
                                                          const Json* customValueMappings,
                                                          const IndexMappingList* indexMappings);
-
-// The ids named by the text's {{var:<id>}} placeholders, trimmed, in order;
-// a blank id names nothing.
-QStringList templateVariableIds(const QString& text);
 
 // True when the text is present and contains "{{".
 bool layoutCommandFieldMayHavePlaceholders(const std::optional<QString>& text);

@@ -1,6 +1,6 @@
 #include "feature/devices/kx-7/commands/tcp_command_helpers.h"
 
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 
 namespace brelo::kx7 {
 

@@ -1,6 +1,6 @@
 #include "feature/devices/kx-7/commands/udp_framing.h"
 
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
 
 namespace brelo::kx7 {

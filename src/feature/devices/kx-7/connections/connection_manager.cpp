@@ -5,7 +5,7 @@
 
 #include "common/debug_log.h"
 #include "common/text_pattern.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 
 namespace brelo::kx7 {
 

@@ -7,9 +7,9 @@
 #include "common/text_pattern.h"
 #include "common/tcp.h"
 #include "common/telnet.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 
 namespace brelo::kx7 {

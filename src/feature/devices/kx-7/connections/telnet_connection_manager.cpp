@@ -5,7 +5,7 @@
 
 #include "common/debug_log.h"
 #include "common/telnet.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
 
 namespace brelo::kx7 {

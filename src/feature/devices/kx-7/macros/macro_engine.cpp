@@ -7,7 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/macros/macro_default_services.h"
 #include "feature/devices/kx-7/macros/macro_placeholders.h"
 #include "feature/devices/kx-7/macros/macro_values.h"

@@ -3,8 +3,8 @@
 #include <QSet>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_template_resolver.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/utils/variable_placeholders.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "feature/devices/kx-7/models/component_variable_bindings.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"

@@ -12,11 +12,6 @@
 
 namespace brelo::kx7 {
 
-// A JSON value held by reference. Records keep their free-form maps and
-// values this way so that copies share them, as the editors expect;
-// nullptr stands for none.
-using JsonPtr = std::shared_ptr<Json>;
-
 JsonPtr makeJsonPtr(const Json& value);
 JsonPtr makeJsonPtr(Json&& value);
 

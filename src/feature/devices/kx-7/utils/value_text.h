@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "common/json_fwd.h"
-#include "feature/devices/kx-7/models/record_json.h"
 
 namespace brelo::kx7 {
 

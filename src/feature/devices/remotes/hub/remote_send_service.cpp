@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 namespace brelo {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx-7/actions/layout_action_executor.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "../macros/macro_test_rig.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <QCoroTimer>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "macro_test_rig.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include "common/debug_log.h"
 #include "fakes/tcp_line_fake.h"
 #include "fakes/telnet_fake.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx-7/macros/tcp_dialog_runner.h"

@@ -8,7 +8,7 @@
 #include <QCoroTimer>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
 #include "queue_test_support.h"
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/commands/command_executor_transports.h"
 #include "support/test_support.h"

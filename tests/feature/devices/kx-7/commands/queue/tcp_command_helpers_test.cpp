@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx-7/commands/tcp_command_helpers.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {

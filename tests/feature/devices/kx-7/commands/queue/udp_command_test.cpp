@@ -3,7 +3,7 @@
 
 #include "common/json.h"
 #include "fakes/udp_peer_fake.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/commands/udp_framing.h"
 
 namespace brelo::kx7 {

@@ -6,7 +6,7 @@
 
 #include "common/json.h"
 #include "fakes/udp_peer_fake.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/commands/dropdown_command_helpers.h"
 #include "support/test_support.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "fakes/tcp_line_fake.h"
 #include "support/test_support.h"
 #include "connection_test_support.h"

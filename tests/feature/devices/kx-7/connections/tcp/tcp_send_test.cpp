@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "common/command_errors.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 #include "fakes/tcp_line_fake.h"
 #include "fakes/telnet_fake.h"
 #include "support/test_support.h"

@@ -2,8 +2,8 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "common/command_errors.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 
 namespace brelo::kx7 {
 namespace {

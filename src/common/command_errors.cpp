@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 
 #include "common/socket_support.h"
 

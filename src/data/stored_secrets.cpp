@@ -1,4 +1,4 @@
-#include "common/stored_secrets.h"
+#include "data/stored_secrets.h"
 
 #include "common/json.h"
 #include "common/json_read.h"

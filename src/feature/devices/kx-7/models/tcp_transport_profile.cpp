@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/connections/tcp_transport_profile.h"
+#include "feature/devices/kx-7/models/tcp_transport_profile.h"
 
 #include <unordered_map>
 
@@ -7,7 +7,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/telnet.h"
-#include "feature/devices/kx-7/commands/command_errors.h"
+#include "common/command_errors.h"
 #include "feature/devices/kx-7/models/record_json.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 

@@ -165,7 +165,8 @@ class TcpTransportProfile {
   // ready.timeoutMs, else the command's requestTimeout, clamped to 500..10000 ms.
   std::chrono::milliseconds replyTimeout(const LayoutCommand& command) const;
 
-  // Sends the command's bytes along the effective strategy. Raises
+  // Sends the command's bytes along the effective strategy (defined with the
+  // connection managers it uses, in connections/tcp_send.cpp). Raises
   // TcpReauthException when the target wants a new login, a CommandError
   // ("TCP command failed: ...", "Telnet command failed: send failed") on a
   // failed send unless failOnConnectError asks for a failed result, and the
