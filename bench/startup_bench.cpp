@@ -13,6 +13,7 @@
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "startup/startup_sequence.h"
 
@@ -95,6 +96,7 @@ BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   brelo::DebugLog::setEcho(false);
+  brelo::installDriverRegistry();
   {
     QCoreApplication probe(argc, argv);
     brelo::Assets::setRoot(QCoreApplication::applicationDirPath() + "/../bin");

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "common/app_lifecycle.h"
 #include "common/debug_log.h"
+#include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "startup/startup_sequence.h"
@@ -34,6 +35,8 @@ void installLifecycleHandling(QApplication& app) {
 
 int runApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Brelo"));
+  // Before anything can open a device or list the stored ones.
+  installDriverRegistry();
   installLifecycleHandling(app);
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   startApplication();

@@ -1,53 +1,14 @@
 #include "common/login_switch.h"
 
 #include "common/debug_log.h"
+#include "common/model_registry.h"
 #include "common/socket_support.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "services/shared_http_service.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx204/device.h"
-#include "feature/devices/kx222/device.h"
-#include "feature/devices/kx266/device.h"
-#include "feature/devices/kx270/device.h"
-#include "feature/devices/kx275/device.h"
-#include "feature/devices/kx305/device.h"
-#include "feature/devices/kx325/device.h"
-#include "feature/devices/kx332/device.h"
-#include "feature/devices/kx371/device.h"
-#include "feature/devices/kx435/device.h"
-#include "feature/devices/kx436/device.h"
-#include "feature/devices/kx503/device.h"
-#include "feature/devices/kx519/device.h"
-#include "feature/devices/kx551/device.h"
-#include "feature/devices/kx575/device.h"
-#include "feature/devices/kx579/device.h"
-#include "feature/devices/kx586/device.h"
-#include "feature/devices/kx655/device.h"
-#include "feature/devices/kx702/device.h"
-#include "feature/devices/kx734/device.h"
-#include "feature/devices/kx778/device.h"
-#include "feature/devices/kx799/device.h"
-#include "feature/devices/kx965/device.h"
-#include "feature/devices/kx990/device.h"
-#include "feature/devices/remotes/appletv/device.h"
-#include "feature/devices/remotes/dante/device.h"
-#include "feature/devices/remotes/hub/device.h"
-#include "feature/devices/remotes/lg/device.h"
-#include "feature/devices/remotes/roku/device.h"
-#include "feature/devices/remotes/samsung/device.h"
-#include "feature/devices/remotes/tcl/device.h"
-#include "feature/devices/remotes/vorrin4716/device.h"
-#include "feature/devices/remotes/vorrin857/device.h"
-#include "feature/devices/web_shortcut/device.h"
 
 namespace brelo {
 
 namespace login_switch_detail {
-
-template <typename T>
-DriverFactory make() {
-  return [] { return DriverPtr(std::make_shared<T>()); };
-}
 
 struct Hooks {
   LoginDispatch::HttpGet httpGet;
@@ -63,63 +24,20 @@ bool isMarkerAddress(const QString& address) {
   return address == QLatin1String(kDemoAddress) || address == QLatin1String(kNoAddress);
 }
 
-bool isSwitchFabric(const QString& id) { return id == QLatin1String("266") || id == QLatin1String("627"); }
+const ModelRegistry* registry() { return ModelRegistry::installed("loginSwitch"); }
 
 }  // namespace login_switch_detail
 
 const std::vector<DispatchEntry>& loginDispatchTable() {
-  using login_switch_detail::make;
-  static const std::vector<DispatchEntry> table = {
-      {"519", make<kx519::Device>()},
-      {"765", make<kx519::Device>()},
-      {"709", nullptr},
-      {"702", make<kx702::Device>()},
-      {"332", make<kx332::Device>()},
-      {"222", make<kx222::Device>()},
-      {"579", make<kx579::Device>()},
-      {"435", make<kx435::Device>()},
-      {"551", make<kx551::Device>()},
-      {"325", make<kx325::Device>()},
-      {"254", make<kx325::Device>()},
-      {"209", make<kx990::Device>()},
-      {"990", make<kx990::Device>()},
-      {"939", make<kx990::Device>()},
-      {"436", make<kx436::Device>()},
-      {"305", make<kx305::Device>()},
-      {"503", make<kx503::Device>()},
-      {"799", make<kx799::Device>()},
-      {"586", make<kx586::Device>()},
-      {"275", make<kx275::Device>()},
-      {"575", make<kx575::Device>()},
-      {"965", make<kx965::Device>()},
-      {"655", make<kx655::Device>()},
-      {"778", make<kx778::Device>()},
-      {"266", make<kx266::Device>()},
-      {"627", make<kx266::Device>()},
-      {"574", make<kx371::Device>()},
-      {"371", make<kx371::Device>()},
-      {"734", make<kx734::Device>()},
-      {"270", make<kx270::Device>()},
-      {"-2", make<kx7::Device>()},
-      {"-3", make<web_shortcut::Device>()},
-      {"-10", make<remotes::roku::Device>()},
-      {"-11", make<remotes::samsung::Device>()},
-      {"-12", make<remotes::lg::Device>()},
-      {"-13", make<remotes::hub::Device>()},
-      {"-14", make<remotes::tcl::Device>()},
-      {"-16", make<remotes::tcl::Device>()},
-      {"-15", make<remotes::dante::Device>()},
-      {"-17", make<remotes::appletv::Device>()},
-      {"-18", make<kx204::Device>()},
-      {"-19", make<remotes::vorrin4716::Device>()},
-      {"-20", make<remotes::vorrin857::Device>()},
-  };
-  return table;
+  static const std::vector<DispatchEntry> none;
+  const ModelRegistry* r = login_switch_detail::registry();
+  return r ? r->dispatchEntries() : none;
 }
 
 const QStringList& remoteKindIds() {
-  static const QStringList ids = {"-10", "-11", "-12", "-14", "-16", "-17", "-18", "-19", "-20"};
-  return ids;
+  static const QStringList none;
+  const ModelRegistry* r = login_switch_detail::registry();
+  return r ? r->remoteKindIds() : none;
 }
 
 void LoginDispatch::setHttpGet(HttpGet get) { login_switch_detail::hooks().httpGet = std::move(get); }
@@ -162,7 +80,11 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
   const QString id = item.kxId;
   debugLog(QStringLiteral("loginSwitch(%1)").arg(id));
 
-  if (remoteKindIds().contains(id)) {
+  // Without a registry every id is unknown and takes the generic login.
+  const ModelRegistry* models = registry();
+  const ModelRow* row = models ? models->find(id) : nullptr;
+
+  if (row && row->remoteKind) {
     if (auto release = hooks().remoteRelease) {
       co_await release(item.id);
     } else {
@@ -171,8 +93,8 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
   }
 
   if (isMarkerAddress(item.ipaddr)) {
-    if (isSwitchFabric(id)) {
-      auto driver = std::make_shared<kx266::Device>();
+    if (row && row->dispatch == DispatchDriver::alsoForMarkers) {
+      DriverPtr driver = row->make();
       driver->item = item;
       outcome.device = driver;
     }
@@ -180,11 +102,9 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
     co_return outcome;
   }
 
-  const auto& table = loginDispatchTable();
-  auto row = std::find_if(table.begin(), table.end(), [&](const DispatchEntry& e) { return e.modelId == id; });
-  if (row != table.end()) {
+  if (row) {
     debugLog(QStringLiteral("loginSwitch(%1) found").arg(id));
-    if (!row->make) {
+    if (row->dispatch == DispatchDriver::none) {
       outcome.result = ConnResult::success;
       co_return outcome;
     }

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include "common/device_driver.h"
+#include "common/model_registry.h"
 #include "data/device_item.h"
 
 namespace brelo {
@@ -19,15 +20,8 @@ struct LoginOutcome {
   DriverPtr device;
 };
 
-using DriverFactory = std::function<DriverPtr()>;
-
-struct DispatchEntry {
-  QString modelId;
-  // None for "709": its page builds its own driver.
-  DriverFactory make;
-};
-
-// The model ids with a driver class, in the program's order (43 ids).
+// The model ids with a driver class, in the program's order (43 ids), from
+// the installed registry; no factory for "709": its page builds its own driver.
 const std::vector<DispatchEntry>& loginDispatchTable();
 // The remote kinds whose pooled controller is released before a login.
 const QStringList& remoteKindIds();

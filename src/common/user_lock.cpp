@@ -2,42 +2,13 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx204/device.h"
-#include "feature/devices/kx222/device.h"
-#include "feature/devices/kx270/device.h"
-#include "feature/devices/kx275/device.h"
-#include "feature/devices/kx305/device.h"
-#include "feature/devices/kx325/device.h"
-#include "feature/devices/kx332/device.h"
-#include "feature/devices/kx371/device.h"
-#include "feature/devices/kx435/device.h"
-#include "feature/devices/kx436/device.h"
-#include "feature/devices/kx503/device.h"
-#include "feature/devices/kx519/device.h"
-#include "feature/devices/kx551/device.h"
-#include "feature/devices/kx575/device.h"
-#include "feature/devices/kx579/device.h"
-#include "feature/devices/kx586/device.h"
-#include "feature/devices/kx655/device.h"
-#include "feature/devices/kx702/device.h"
-#include "feature/devices/kx709/device.h"
-#include "feature/devices/kx734/device.h"
-#include "feature/devices/kx778/device.h"
-#include "feature/devices/kx799/device.h"
-#include "feature/devices/kx965/device.h"
-#include "feature/devices/kx990/device.h"
-#include "feature/devices/remotes/vorrin4716/device.h"
-#include "feature/devices/remotes/vorrin857/device.h"
+#include "common/model_registry.h"
 
 namespace brelo {
 
 namespace user_lock_detail {
 
-template <typename T>
-DriverFactory ctor() {
-  return [] { return DriverPtr(std::make_shared<T>()); };
-}
+const ModelRegistry* registry() { return ModelRegistry::installed("userLock"); }
 
 constexpr int kLogBudget = 10;
 int& logCount() {
@@ -94,38 +65,23 @@ const QStringList& commonSelectedList() {
 }
 
 const std::vector<DispatchEntry>& deviceConstructors() {
-  using user_lock_detail::ctor;
-  static const std::vector<DispatchEntry> table = {
-      {"519", ctor<kx519::Device>()}, {"765", ctor<kx519::Device>()},
-      {"709", ctor<kx709::Device>()}, {"702", ctor<kx702::Device>()},
-      {"332", ctor<kx332::Device>()}, {"222", ctor<kx222::Device>()},
-      {"579", ctor<kx579::Device>()}, {"435", ctor<kx435::Device>()},
-      {"551", ctor<kx551::Device>()}, {"325", ctor<kx325::Device>()},
-      {"254", ctor<kx325::Device>()}, {"990", ctor<kx990::Device>()},
-      {"436", ctor<kx436::Device>()}, {"305", ctor<kx305::Device>()},
-      {"503", ctor<kx503::Device>()}, {"799", ctor<kx799::Device>()},
-      {"586", ctor<kx586::Device>()}, {"275", ctor<kx275::Device>()},
-      {"575", ctor<kx575::Device>()}, {"965", ctor<kx965::Device>()},
-      {"655", ctor<kx655::Device>()}, {"778", ctor<kx778::Device>()},
-      {"574", ctor<kx371::Device>()}, {"371", ctor<kx371::Device>()},
-      {"-2", ctor<kx7::Device>()},    {"-18", ctor<kx204::Device>()},
-      {"-19", ctor<remotes::vorrin4716::Device>()}, {"-20", ctor<remotes::vorrin857::Device>()},
-      {"734", ctor<kx734::Device>()}, {"270", ctor<kx270::Device>()},
-  };
-  return table;
+  static const std::vector<DispatchEntry> none;
+  const ModelRegistry* r = user_lock_detail::registry();
+  return r ? r->userLockEntries() : none;
 }
 
 const QStringList& userLockSupportedIds() {
-  static const QStringList ids = {"-2", "-18", "-19", "-20", "709", "436", "305", "574", "371", "799", "734", "270"};
-  return ids;
+  static const QStringList none;
+  const ModelRegistry* r = user_lock_detail::registry();
+  return r ? r->userLockEditorIds() : none;
 }
 
 bool isUserLockSupported(const DeviceItem& item) { return userLockSupportedIds().contains(item.kxId); }
 
 Json fetchDeviceSpecificUserLockableMap(const DeviceItem& item) {
-  const auto& table = deviceConstructors();
-  auto row = std::find_if(table.begin(), table.end(), [&](const DispatchEntry& e) { return e.modelId == item.kxId; });
-  if (row == table.end()) return Json::object();
+  const ModelRegistry* models = user_lock_detail::registry();
+  const ModelRow* row = models ? models->find(item.kxId) : nullptr;
+  if (!row || row->userLock == UserLockSupport::none) return Json::object();
   try {
     DriverPtr driver = row->make();
     Json map = driver->userLockableMap();

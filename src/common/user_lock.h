@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "common/json_fwd.h"
-#include "common/login_switch.h"
+#include "common/model_registry.h"
 #include "data/device_item.h"
 
 namespace brelo {
@@ -15,7 +15,7 @@ namespace brelo {
 Json defaultUserLockMap();
 // The functions every kind has ("tag", "ipaddr", "loginDetails").
 const QStringList& commonSelectedList();
-// Model id -> driver constructor (no login, no record).
+// Model id -> driver constructor (no login, no record), from the installed registry.
 const std::vector<DispatchEntry>& deviceConstructors();
 // The kinds that offer the lock editor.
 const QStringList& userLockSupportedIds();

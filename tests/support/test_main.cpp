@@ -1,5 +1,5 @@
 // Test entry point: a Qt application object for the event loop, quiet
-// diagnostics unless BRELO_TEST_LOG is set.
+// diagnostics unless BRELO_TEST_LOG is set, the driver registry installed.
 #include <QtGlobal>
 #ifdef BRELO_TEST_UI
 #include <QApplication>
@@ -16,6 +16,7 @@ using TestApp = QCoreApplication;
 
 #include "common/app_paths.h"
 #include "common/debug_log.h"
+#include "feature/devices/driver_registry.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
   brelo::installDeviceStoreHooks();
   brelo::DebugLog::setEcho(qEnvironmentVariableIsSet("BRELO_TEST_LOG"));
   brelo::Assets::setRoot(QStringLiteral(BRELO_SOURCE_ASSETS));
+  // As at application start: the dispatch, the user lock and the hub read it.
+  brelo::installDriverRegistry();
   return RUN_ALL_TESTS();
 }

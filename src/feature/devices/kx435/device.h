@@ -1,7 +1,7 @@
 #pragma once
 // KX-435 binary-status HDMI matrix: the driver as far as the login dispatch, the page lifecycle
 // and the user lock need it; it logs in with the shared Sx web login.
-#include "common/basic_driver.h"
+#include "feature/devices/local_model/sx_login_driver.h"
 
 namespace brelo::kx435 {
 

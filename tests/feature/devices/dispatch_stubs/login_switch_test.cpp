@@ -3,11 +3,11 @@
 #include <QElapsedTimer>
 #include <QSet>
 
-#include "common/basic_driver.h"
 #include "common/debug_log.h"
 #include "common/login_switch.h"
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx734/device.h"
+#include "feature/devices/local_model/sx_login_driver.h"
 #include "fakes/http_fake.h"
 #include "services/shared_http_service.h"
 #include "support/test_support.h"

@@ -8,17 +8,13 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/json_read.h"
+#include "common/model_registry.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
 
 namespace brelo {
 
 namespace {
-
-const QStringList& remoteKxIds() {
-  static const QStringList ids = {"-10", "-11", "-12", "-14", "-16", "-17", "-18", "-19", "-20"};
-  return ids;
-}
 
 Json hubDataObject(const QString& data) {
   if (data.trimmed().isEmpty()) return Json::object();
@@ -114,7 +110,12 @@ std::optional<int> RemoteHubStore::defaultMemberIdOf(const DeviceItem& hub) {
   return hubLooseIdOf(hubMember(data, "defaultMemberId"));
 }
 
-bool RemoteHubStore::isRemoteKxId(const QString& kxId) { return remoteKxIds().contains(kxId); }
+bool RemoteHubStore::isRemoteKxId(const QString& kxId) {
+  // Without a registry no id is a remote, as for any unknown id.
+  const ModelRegistry* models = ModelRegistry::installed("RemoteHubStore");
+  const ModelRow* row = models ? models->find(kxId) : nullptr;
+  return row && row->remoteKind;
+}
 
 QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
   QSet<int> remotes;

@@ -1,0 +1,23 @@
+#include "feature/devices/local_model/sx_login_driver.h"
+
+#include "feature/devices/local_model/local_model.h"
+
+namespace brelo {
+
+namespace sx_login_driver_detail {
+SxLoginDriver::SxLogin& sxLogin() {
+  static SxLoginDriver::SxLogin fn;
+  return fn;
+}
+}  // namespace sx_login_driver_detail
+
+void SxLoginDriver::setSxLogin(SxLogin login) { sx_login_driver_detail::sxLogin() = std::move(login); }
+
+QCoro::Task<ConnResult> SxLoginDriver::login(DeviceItem record) {
+  item = record;
+  if (auto fn = sx_login_driver_detail::sxLogin()) co_return co_await fn(std::move(record), m_params);
+  co_return co_await loginSx(std::move(record), m_params.successStatus, m_params.base64Encrypt,
+                             m_params.statusNameOrPassError);
+}
+
+}  // namespace brelo

@@ -1,0 +1,31 @@
+#pragma once
+// The driver base of the matrix families that log in with the key=value "Sx"
+// web form (loginSx beside it).
+#include <functional>
+
+#include "common/device_driver.h"
+
+namespace brelo {
+
+struct SxLoginParams {
+  QString successStatus;
+  bool base64Encrypt = false;
+  QString statusNameOrPassError = QStringLiteral("0");
+};
+
+class SxLoginDriver : public DeviceDriver {
+ public:
+  using SxLogin = std::function<QCoro::Task<ConnResult>(DeviceItem, SxLoginParams)>;
+  SxLoginDriver(QString kindId, SxLoginParams params) : m_kindId(std::move(kindId)), m_params(std::move(params)) {}
+  QString kindId() const override { return m_kindId; }
+  const SxLoginParams& sxParams() const { return m_params; }
+  QCoro::Task<ConnResult> login(DeviceItem record) override;
+  // Replaces the shared Sx login (tests); none restores it.
+  static void setSxLogin(SxLogin login);
+
+ private:
+  QString m_kindId;
+  SxLoginParams m_params;
+};
+
+}  // namespace brelo
