@@ -129,9 +129,9 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
   return claimed;
 }
 
-QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
+QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
   if (!isRemoteKxId(item.kxId)) co_return;
-  co_await RemoteControllerPool::shared().release(item.id);
+  co_await RemoteControllerPool::instance().release(item.id);
   const QList<DeviceItem> snapshot = DeviceData::allDevices();
   for (DeviceItem hub : snapshot) {
     if (hub.kxId != QLatin1String(kHubKxId)) continue;
@@ -151,7 +151,7 @@ QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
   }
 }
 
-RemoteControllerPool& RemoteControllerPool::shared() {
+RemoteControllerPool& RemoteControllerPool::instance() {
   static RemoteControllerPool pool;
   return pool;
 }
