@@ -29,10 +29,10 @@ class CommandExecutor {
   // What an open control-panel device or layout page lends the queue while
   // it is shown. A page fills only the parts it owns.
   struct PageHooks {
-    ReauthMacroRunner reauthMacroRunner;
-    ReauthCommandRunner reauthCommandRunner;
-    std::shared_ptr<VariableManager> liveVariables;
-    std::optional<int> activeLayoutDeviceId;
+    ReauthMacroRunner reauthMacroRunner{};
+    ReauthCommandRunner reauthCommandRunner{};
+    std::shared_ptr<VariableManager> liveVariables{};
+    std::optional<int> activeLayoutDeviceId{};
   };
 
   // Holds a page's hooks in place until it is destroyed (or released); then it
