@@ -353,7 +353,7 @@ QCoro::Task<QString> executeUdp(LayoutCommandPtr command, QString host, int port
   try {
     const QByteArray framed = applyUdpFrame(udpPayloadBytes(*command), command->udpFrame);
     sent = framed.size();
-    const UdpSendOptions options;  // named: no temporaries inside co_await
+    const UdpSendOptions options;
     co_await sendUDP(port, framed, host, options);
   } catch (...) {
     failure = std::current_exception();

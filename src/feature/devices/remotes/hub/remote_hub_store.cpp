@@ -166,7 +166,7 @@ int RemoteHubSettings::probeFailureThreshold = 2;
 
 namespace remote_hub_settings_detail {
 QCoro::Task<int> readClampedInt(const char* key, int fallback, int lo, int hi) {
-  const QString prefKey1 = QString::fromLatin1(key);  // named: no temporaries inside co_await
+  const QString prefKey1 = QString::fromLatin1(key);
   auto v = co_await AppData::getInt(prefKey1);
   co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
 }
