@@ -67,7 +67,7 @@ void BM_QueuePersistentTcp(benchmark::State& state) {
     if (!queueBenchAllArrived(expected)) state.SkipWithError("bytes missing");
   }
   state.SetItemsProcessed(state.iterations() * kQueueBenchCommands);
-  brelo::kx7::ConnectionManager::shared().closeAll();
+  brelo::kx7::ConnectionManager::instance().closeAll();
 }
 
 void BM_QueuePersistentTcp_Floor(benchmark::State& state) {

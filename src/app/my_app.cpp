@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "common/app_lifecycle.h"
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
@@ -39,7 +40,7 @@ int runApplication(QApplication& app) {
   installDriverRegistry();
   installLifecycleHandling(app);
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
-  startApplication();
+  startDetached(startApplication(), QStringLiteral("application start-up"));
   const int rc = app.exec();
   DebugLog::flush();
   return rc;

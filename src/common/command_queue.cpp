@@ -4,46 +4,12 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
+#include "common/async/command_run.h"
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {
-
-namespace command_queue_detail {
-
-// The outcome of one running action; outlives the queue's wait when the
-// action is slower than the time-out.
-class CommandRun : public QObject {
-  Q_OBJECT
- public:
-  CancelToken cancel;
-  bool done = false;
-  bool ok = false;
-  QString error;
- Q_SIGNALS:
-  void finished();
-};
-
-QCoro::Task<void> runAction(CommandQueue::CancellableAction action, QPointer<CommandRun> run) {
-  bool ok = false;
-  QString error;
-  try {
-    const QPointer<CancelToken> token(run ? &run->cancel : nullptr);
-    ok = co_await action(token);
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-    if (error.isEmpty()) error = QStringLiteral("unknown error");
-  } catch (...) {
-    error = QStringLiteral("unknown error");
-  }
-  if (!run) co_return;
-  run->done = true;
-  run->ok = ok;
-  run->error = error;
-  Q_EMIT run->finished();
-}
-
-}  // namespace command_queue_detail
 
 CommandQueue::CommandQueue(QObject* parent) : QObject(parent) {}
 
@@ -72,7 +38,7 @@ void CommandQueue::startProcessing() {
   if (m_processing || m_disposed) return;
   m_processing = true;
   debugLog(QStringLiteral("Started command queue processing"));
-  drain();  // runs on its own; the caller does not wait
+  startDetached(drain(), QStringLiteral("command queue"));  // the caller does not wait
 }
 
 void CommandQueue::clear() {
@@ -87,7 +53,6 @@ void CommandQueue::dispose() {
 }
 
 QCoro::Task<void> CommandQueue::drain() {
-  using command_queue_detail::CommandRun;
   QPointer<CommandQueue> self(this);
   while (!m_disposed && !m_waiting.empty()) {
     QueuedCommand cmd = std::move(m_waiting.front());
@@ -96,10 +61,10 @@ QCoro::Task<void> CommandQueue::drain() {
 
     auto* run = new CommandRun;
     QPointer<CommandRun> runGuard(run);
-    command_queue_detail::runAction(std::move(cmd.action), runGuard);
+    CommandRun::start(std::move(cmd.action), runGuard);
     bool timedOut = false;
     if (!run->done) {
-      const bool finished = co_await preciseWaitForSignal(run, &CommandRun::finished, m_commandTimeout);
+      const bool finished = co_await preciseWaitForSignal(run, &CommandRun::finished, m_options.commandTimeout);
       if (!finished && !run->done) {
         timedOut = true;
         debugLog(QStringLiteral("Error executing command %1: timed out").arg(cmd.key));
@@ -122,8 +87,8 @@ QCoro::Task<void> CommandQueue::drain() {
       debugLog(QStringLiteral("Command %1 failed").arg(cmd.key));
     }
 
-    if (!m_disposed && !m_waiting.empty() && m_gap.count() > 0) {
-      co_await preciseSleep(m_gap);
+    if (!m_disposed && !m_waiting.empty() && m_options.gap.count() > 0) {
+      co_await preciseSleep(m_options.gap);
       if (!self) co_return;
     }
   }
@@ -134,5 +99,3 @@ QCoro::Task<void> CommandQueue::drain() {
 }
 
 }  // namespace brelo
-
-#include "command_queue.moc"

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QCoroTask>
 
-#include "common/async/cancel_token.h"
+#include "common/async/command_run.h"
 
 namespace brelo {
 
@@ -21,12 +21,15 @@ class CommandQueue : public QObject {
   using Action = std::function<QCoro::Task<bool>()>;
   // An action that is told when the queue gives up on it: it hands the token
   // to its requests (HttpOptions::cancel), which then abort and end it.
-  using CancellableAction = std::function<QCoro::Task<bool>(QPointer<CancelToken>)>;
+  using CancellableAction = CommandRun::Action;
 
-  static constexpr std::chrono::milliseconds kDefaultGap{250};
-  // A command that has not finished after this long is cancelled; the next
-  // one starts only once it has ended, so one device never sees two at once.
-  static constexpr std::chrono::milliseconds kDefaultCommandTimeout{30000};
+  struct Options {
+    // The pause between two commands.
+    std::chrono::milliseconds gap{250};
+    // A command that has not finished after this long is cancelled; the next
+    // one starts only once it has ended, so one device never sees two at once.
+    std::chrono::milliseconds commandTimeout{30000};
+  };
 
   explicit CommandQueue(QObject* parent = nullptr);
   ~CommandQueue() override;
@@ -40,8 +43,8 @@ class CommandQueue : public QObject {
   void clear();
   void dispose();
 
-  void setGap(std::chrono::milliseconds gap) { m_gap = gap; }
-  void setCommandTimeout(std::chrono::milliseconds timeout) { m_commandTimeout = timeout; }
+  const Options& options() const { return m_options; }
+  void setOptions(const Options& options) { m_options = options; }
 
  Q_SIGNALS:
   // Emitted when a drain ends and the queue is idle again.
@@ -58,8 +61,7 @@ class CommandQueue : public QObject {
   std::list<QueuedCommand> m_waiting;
   bool m_processing = false;
   bool m_disposed = false;
-  std::chrono::milliseconds m_gap = kDefaultGap;
-  std::chrono::milliseconds m_commandTimeout = kDefaultCommandTimeout;
+  Options m_options;
 };
 
 }  // namespace brelo

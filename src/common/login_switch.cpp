@@ -88,7 +88,7 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
     if (auto release = hooks().remoteRelease) {
       co_await release(item.id);
     } else {
-      co_await RemoteControllerPool::shared().release(item.id);
+      co_await RemoteControllerPool::instance().release(item.id);
     }
   }
 

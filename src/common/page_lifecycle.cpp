@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/refresh_timer.h"
@@ -365,7 +366,7 @@ QCoro::Task<void> standardDidChangeAppLifecycleState(AppLifecycleState state, Dr
             const bool on = a->is_boolean() && a->get<bool>();
             if (driver->item.ipaddr != QLatin1String(kDemoAddress)) {
               driver->refresh.setValue(0);
-              resumePull(driver, context);
+              startDetached(resumePull(driver, context), QStringLiteral("resume pull"));
             }
             if (!on) co_return;
           }
@@ -396,7 +397,7 @@ void standardDispose(const DriverPtr& driver) {
     writeMapsToRecord(*driver);
     auto pending = std::make_shared<PendingSave>();
     globals().pending = pending;
-    disposeSave(driver->item, pending);
+    startDetached(disposeSave(driver->item, pending), QStringLiteral("dispose save"));
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("standardDispose: %1").arg(err(e)));
   }

@@ -1,6 +1,7 @@
 #include "common/refresh_timer.h"
 
 #include "common/command_queue.h"
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
@@ -148,7 +149,7 @@ QTimer* refreshTimer(const QString& label, const DriverPtr& driver, QPointer<Pag
   QPointer<QTimer> guard(timer);
   std::weak_ptr<DeviceDriver> weak = driver;
   QObject::connect(timer, &QTimer::timeout, timer, [weak, guard, label, context, suppressPrint]() {
-    refresh_timer_detail::tick(weak, guard, label, context, suppressPrint);
+    startDetached(refresh_timer_detail::tick(weak, guard, label, context, suppressPrint), QStringLiteral("refresh tick"));
   });
   timer->start();
   driver->time = timer;

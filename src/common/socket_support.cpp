@@ -1,5 +1,6 @@
 #include "common/socket_support.h"
 
+#include "common/async/async_latch.h"
 #include "common/common_func.h"
 
 #include <QAbstractSocket>
@@ -68,35 +69,27 @@ void setBroadcastPermission(QAbstractSocket* socket, bool on) {
 #endif
 }
 
-void SettleGate::settle() {
-  if (m_settled) return;
-  m_settled = true;
-  if (!m_waiter) return;
-  auto waiter = std::exchange(m_waiter, {});
-  QMetaObject::invokeMethod(&m_context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-}
-
 QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint16 port,
                                 std::chrono::milliseconds timeout, QString* error) {
-  SettleGate gate;
+  AsyncLatch gate;
   bool connected = false;
   QString failure;
   PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-    if (gate.isSettled()) return;
+    if (gate.isOpen()) return;
     failure = QStringLiteral("connect timed out after %1 ms").arg(timeout.count());
-    gate.settle();
+    gate.open();
   });
   const auto onConnected = QObject::connect(socket, &QAbstractSocket::connected, &timer, [&] {
-    if (gate.isSettled()) return;
+    if (gate.isOpen()) return;
     connected = true;
-    gate.settle();
+    gate.open();
   });
   const auto onError = QObject::connect(socket, &QAbstractSocket::errorOccurred, &timer, [&] {
-    if (gate.isSettled()) return;
+    if (gate.isOpen()) return;
     failure = socket->errorString();
-    gate.settle();
+    gate.open();
   });
   timer.start(timeout);
   socket->connectToHost(address, port);
@@ -110,18 +103,18 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
 
 QCoro::Task<bool> closeWithin(QAbstractSocket* socket, std::chrono::milliseconds timeout) {
   if (socket->state() == QAbstractSocket::UnconnectedState) co_return true;
-  SettleGate gate;
+  AsyncLatch gate;
   PreciseTimer timer;
   timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.settle(); });
-  const auto onDone = QObject::connect(socket, &QAbstractSocket::disconnected, &timer, [&] { gate.settle(); });
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.open(); });
+  const auto onDone = QObject::connect(socket, &QAbstractSocket::disconnected, &timer, [&] { gate.open(); });
   const auto onState = QObject::connect(socket, &QAbstractSocket::stateChanged, &timer,
                                         [&](QAbstractSocket::SocketState s) {
-                                          if (s == QAbstractSocket::UnconnectedState) gate.settle();
+                                          if (s == QAbstractSocket::UnconnectedState) gate.open();
                                         });
   timer.start(timeout);
   socket->disconnectFromHost();
-  if (socket->state() == QAbstractSocket::UnconnectedState) gate.settle();
+  if (socket->state() == QAbstractSocket::UnconnectedState) gate.open();
   co_await gate.wait();
   timer.stop();
   QObject::disconnect(onDone);
@@ -135,16 +128,16 @@ namespace {
 
 // Every address a name resolves to; absent on failure or time-out.
 QCoro::Task<std::optional<QList<QHostAddress>>> lookupAllAddresses(QString host, std::chrono::milliseconds timeout) {
-  SettleGate gate;
+  AsyncLatch gate;
   std::optional<QList<QHostAddress>> found;
   QObject context;
   PreciseTimer timer;
   timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.settle(); });
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&] { gate.open(); });
   const int id = QHostInfo::lookupHost(host, &context, [&](const QHostInfo& info) {
-    if (gate.isSettled()) return;
+    if (gate.isOpen()) return;
     if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) found = info.addresses();
-    gate.settle();
+    gate.open();
   });
   timer.start(timeout);
   co_await gate.wait();
@@ -187,9 +180,9 @@ int transmissionWaitMs(qsizetype payloadBytes, int minMs, int maxMs) {
 }
 
 QCoro::Task<> yieldToEventLoop() {
-  SettleGate gate;
+  AsyncLatch gate;
   QObject context;
-  QTimer::singleShot(0, &context, [&gate] { gate.settle(); });
+  QTimer::singleShot(0, &context, [&gate] { gate.open(); });
   co_await gate.wait();
 }
 

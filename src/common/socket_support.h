@@ -1,9 +1,8 @@
 #pragma once
 // Small building blocks shared by the one-shot socket senders (tcp, telnet,
-// udp) and the mvTp client: address checks, a one-shot coroutine gate, bounded
-// connect/close/lookup waits.
+// udp) and the mvTp client: address checks, bounded connect/close/lookup
+// waits.
 #include <chrono>
-#include <coroutine>
 #include <optional>
 #include <stdexcept>
 
@@ -68,33 +67,6 @@ bool isUnroutableAddress(const QHostAddress& address);
 // resolves to is an any-address. A name that does not resolve in `timeout`
 // passes; the connect then fails on its own.
 QCoro::Task<bool> resolvesToUnroutable(QString host, std::chrono::milliseconds timeout);
-
-// A wake-up for one coroutine. settle() may be called from any signal handler;
-// the waiter resumes from the event loop afterwards, never inside the emitting
-// signal, so it may destroy the sockets that emitted. Only the first settle
-// counts.
-class SettleGate {
- public:
-  SettleGate() = default;
-  SettleGate(const SettleGate&) = delete;
-  SettleGate& operator=(const SettleGate&) = delete;
-
-  bool isSettled() const { return m_settled; }
-  void settle();
-
-  struct Awaiter {
-    SettleGate* gate;
-    bool await_ready() const noexcept { return gate->m_settled; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { gate->m_waiter = h; }
-    void await_resume() const noexcept {}
-  };
-  Awaiter wait() { return Awaiter{this}; }
-
- private:
-  bool m_settled = false;
-  std::coroutine_handle<> m_waiter;
-  QObject m_context;  // queued resumes die with the gate
-};
 
 // Connects within `timeout`; false (with `error` filled) on refusal, failure
 // or time-out. The socket is left as it is for the caller to close.

@@ -1,5 +1,7 @@
 #include "common/standard_device_page.h"
 
+#include "common/async/start_detached.h"
+
 namespace brelo {
 
 StandardDevicePage::StandardDevicePage(DriverMaker makeDriver, QObject* parent)
@@ -19,7 +21,8 @@ void StandardDevicePage::start(const DeviceRouteArgs& args) {
 void StandardDevicePage::handleLifecycle(AppLifecycleState state) {
   if (m_disposed) return;
   // Not awaited: the handler guards its own steps and catches driver errors.
-  standardDidChangeAppLifecycleState(state, m_device, QPointer<PageContext>(&m_context));
+  startDetached(standardDidChangeAppLifecycleState(state, m_device, QPointer<PageContext>(&m_context)),
+                QStringLiteral("page lifecycle"));
 }
 
 void StandardDevicePage::dispose() {

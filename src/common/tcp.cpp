@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/async_latch.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {
@@ -54,18 +55,18 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
   if (!connected) {
     debugLog(prefix + QStringLiteral(" error: ") + tcpPayloadSummary(data.size()) + QStringLiteral(" ") + connectError);
   } else {
-    net::SettleGate gate;
+    AsyncLatch gate;
     PreciseTimer timer;
     timer.setSingleShot(true);
     QTcpSocket* s = socket.get();
     auto fulfil = [&](QList<int> value, const QString& line) {
-      if (gate.isSettled()) return;
+      if (gate.isOpen()) return;
       result = std::move(value);
       debugLog(prefix + line);
-      gate.settle();
+      gate.open();
     };
     auto onData = [&] {
-      if (gate.isSettled()) return;
+      if (gate.isOpen()) return;
       const QByteArray chunk = s->readAll();
       if (chunk.isEmpty()) return;
       fulfil(tcpChunkToInts(chunk), QStringLiteral(" event: ") + tcpPayloadSummary(chunk.size()));
@@ -92,7 +93,7 @@ QCoro::Task<QList<int>> sendTCP(QString ipaddr, int port, QByteArray data, TcpSe
                                      [&] { fulfil(tcpStatusResult(TcpStatus::kNoReply), QStringLiteral(" timeout")); });
     // Data that came with the connect (a greeting) is the first chunk.
     if (s->bytesAvailable() > 0) onData();
-    if (!gate.isSettled()) {
+    if (!gate.isOpen()) {
       if (s->state() != QAbstractSocket::ConnectedState) {
         onClosed();
       } else if (s->write(data) != data.size()) {

@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "common/async/async_latch.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {
@@ -84,7 +85,7 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
   }
 
   QUdpSocket* s = socket.get();
-  net::SettleGate windowOver;
+  AsyncLatch windowOver;
   PreciseTimer timer;
   timer.setSingleShot(true);
   QList<QMetaObject::Connection> subscription;
@@ -110,11 +111,11 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
       auto drain = [&] {
         while (s->hasPendingDatagrams()) {
           const QNetworkDatagram d = s->receiveDatagram();
-          if (d.isValid() && !windowOver.isSettled()) received << d.data();
+          if (d.isValid() && !windowOver.isOpen()) received << d.data();
         }
       };
       subscription << QObject::connect(s, &QIODevice::readyRead, &timer, drain);
-      subscription << QObject::connect(&timer, &QTimer::timeout, &timer, [&] { windowOver.settle(); });
+      subscription << QObject::connect(&timer, &QTimer::timeout, &timer, [&] { windowOver.open(); });
       timer.start(listenFor);
       drain();
       co_await windowOver.wait();

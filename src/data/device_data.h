@@ -97,8 +97,8 @@ class DeviceData {
   static QCoro::Task<QList<DeviceItem>> getAllDemoDevice(const QList<ProductItem>& products);
 
   // --- synced device lists ---
-  static QCoro::Task<SyncApplyResult> applySyncedDevices(const Json& rows, SyncReceiveOperation operation);
-  static QCoro::Task<bool> applySyncedConfig(const Json& rows);
+  static QCoro::Task<SyncApplyResult> applySyncedDevices(Json rows, SyncReceiveOperation operation);
+  static QCoro::Task<bool> applySyncedConfig(Json rows);
   static QList<DeviceItem> mergeLocalDataIntoIncoming(const Json& rows, const Json& localMaps);
   static QString mergeLocalData(const QString& localData, const QString& incomingData);
   static QStringList syncRowParseFailures(const Json& rows);

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "common/async_serial.h"
+#include "common/async/async_serial.h"
 #include "data/box_store.h"
 #include "data/device_item.h"
 

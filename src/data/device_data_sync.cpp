@@ -187,7 +187,7 @@ QList<DeviceItem> DeviceData::mergeLocalDataIntoIncoming(const Json& rows, const
   return records;
 }
 
-QCoro::Task<bool> DeviceData::applySyncedConfig(const Json& rows) {
+QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
   try {
     const qsizetype total = rows.is_array() ? qsizetype(rows.size()) : 0;
     const QStringList failures = syncRowParseFailures(rows);
@@ -234,7 +234,7 @@ QCoro::Task<bool> DeviceData::applySyncedConfig(const Json& rows) {
   }
 }
 
-QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(const Json& rows, SyncReceiveOperation operation) {
+QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(Json rows, SyncReceiveOperation operation) {
   SyncApplyResult result;
   result.operation = operation;
   const int total = rows.is_array() ? int(rows.size()) : 0;

@@ -1,6 +1,7 @@
 #include "startup/startup_sequence.h"
 
 #include "common/app_lifecycle.h"
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -43,21 +44,11 @@ QCoro::Task<void> startMcp() {
   }
 }
 
-void startDetached(QCoro::Task<void>&& task) {
-  // Fire and forget: failures must not reach the lifecycle handler.
-  [](QCoro::Task<void> t) -> QCoro::Task<void> {
-    try {
-      co_await std::move(t);
-    } catch (const std::exception& e) {
-      debugLog("Lifecycle step failed: " + QString::fromUtf8(e.what()));
-    }
-  }(std::move(task));
-}
-
 void releaseAll() {
   SharedHttpService::onAppDisposed();
-  startDetached(mcp_starter_io::stop());
-  startDetached(AppMcpAppContext::instance().releaseMcpOwnedResources());
+  // Fire and forget: failures must not reach the lifecycle handler.
+  startDetached(mcp_starter_io::stop(), QStringLiteral("MCP stop"));
+  startDetached(AppMcpAppContext::instance().releaseMcpOwnedResources(), QStringLiteral("MCP resources release"));
 }
 
 void backgrounded(const char* line) {
@@ -108,7 +99,7 @@ void AppShellLifecycle::handle(AppLifecycleState state) {
 }
 
 void AppShellLifecycle::flushLayoutsForBackground() {
-  if (LayoutStorage::hasPendingSaves()) startDetached(LayoutStorage::flushAll());
+  if (LayoutStorage::hasPendingSaves()) startDetached(LayoutStorage::flushAll(), QStringLiteral("layout flush"));
 }
 
 void AppShellLifecycle::detached() {

@@ -1,1 +1,1 @@
-brelo_test_group(test_common DIRS common/foundation)
+brelo_test_group(test_common DIRS common/foundation common/async)

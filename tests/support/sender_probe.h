@@ -103,7 +103,7 @@ class SenderProbe {
 
     kx7::ConnectionManager::resetForTests();
     DebugLog::clearRecent();
-    if (run(kx7::ConnectionManager::shared().send(host, kTcpPort, "x", std::nullopt, 0ms)) ||
+    if (run(kx7::ConnectionManager::instance().send(host, kTcpPort, "x", std::nullopt, 0ms)) ||
         !DebugLog::contains(QStringLiteral("refusing ")))
       accepted << QStringLiteral("ConnectionManager");
     kx7::ConnectionManager::resetForTests();

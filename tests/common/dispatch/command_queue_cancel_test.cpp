@@ -62,8 +62,7 @@ class CommandQueueCancelTest : public ::testing::Test {
 
 TEST_F(CommandQueueCancelTest, HungRequestIsAbortedBeforeTheNextStarts) {
   CommandQueue q;
-  q.setGap(1ms);
-  q.setCommandTimeout(300ms);  // well below the service's own 5 s phase limits
+  q.setOptions({.gap = 1ms, .commandTimeout = 300ms});  // well below the service's own 5 s phase limits
   QStringList outcome;
   ASSERT_TRUE(q.queueCommand("power", request("/hang", &outcome)));
   ASSERT_TRUE(q.queueCommand("input", request("/next", &outcome)));

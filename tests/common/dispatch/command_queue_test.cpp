@@ -52,7 +52,7 @@ bool waitIdle(CommandQueue& q) { return test::waitUntil([&] { return !q.isProces
 
 TEST(CommandQueue, ReplacesWaitingKeyInPlace) {
   CommandQueue q;
-  q.setGap(1ms);
+  q.setOptions({.gap = 1ms});
   QStringList log;
   Gate gate;
   ASSERT_TRUE(q.queueCommand("first", gated(&log, "first", &gate)));
@@ -69,7 +69,7 @@ TEST(CommandQueue, ReplacesWaitingKeyInPlace) {
 
 TEST(CommandQueue, SameKeyWhileRunningIsAppendedAfterTheGap) {
   CommandQueue q;
-  q.setGap(60ms);
+  q.setOptions({.gap = 60ms});
   QStringList log;
   Gate gate;
   q.queueCommand("A", gated(&log, "A", &gate));
@@ -87,7 +87,7 @@ TEST(CommandQueue, SameKeyWhileRunningIsAppendedAfterTheGap) {
 // early): measured from the end of one action to the start of the next.
 TEST(CommandQueue, PauseBetweenCommandsIsNeverShort) {
   CommandQueue q;
-  q.setGap(120ms);
+  q.setOptions({.gap = 120ms});
   QElapsedTimer clock;
   for (int i = 0; i < 10; ++i) {
     qint64 firstEnded = -1;
@@ -113,7 +113,7 @@ TEST(CommandQueue, PauseBetweenCommandsIsNeverShort) {
 
 TEST(CommandQueue, FailuresAndErrorsDoNotStopTheQueue) {
   CommandQueue q;
-  q.setGap(1ms);
+  q.setOptions({.gap = 1ms});
   QStringList log;
   DebugLog::clearRecent();
   q.queueCommand("bad", record(&log, "bad", false));
@@ -131,7 +131,7 @@ TEST(CommandQueue, FailuresAndErrorsDoNotStopTheQueue) {
 
 TEST(CommandQueue, DisposeDuringARunningCommand) {
   CommandQueue q;
-  q.setGap(1ms);
+  q.setOptions({.gap = 1ms});
   QStringList log;
   Gate gate;
   q.queueCommand("A", gated(&log, "A", &gate));
@@ -146,7 +146,7 @@ TEST(CommandQueue, DisposeDuringARunningCommand) {
 
 TEST(CommandQueue, ClearKeepsTheRunningCommand) {
   CommandQueue q;
-  q.setGap(1ms);
+  q.setOptions({.gap = 1ms});
   QStringList log;
   Gate gate;
   q.queueCommand("A", gated(&log, "A", &gate));
@@ -162,8 +162,7 @@ TEST(CommandQueue, ClearKeepsTheRunningCommand) {
 
 TEST(CommandQueue, ACommandThatNeverEndsIsCancelledBeforeTheNextStarts) {
   CommandQueue q;
-  q.setGap(1ms);
-  q.setCommandTimeout(50ms);
+  q.setOptions({.gap = 1ms, .commandTimeout = 50ms});
   QStringList log;
   Gate never;
   DebugLog::clearRecent();
@@ -186,8 +185,7 @@ TEST(CommandQueue, ACommandThatNeverEndsIsCancelledBeforeTheNextStarts) {
 
 TEST(CommandQueue, ACommandThatIgnoresTheCancelKeepsTheDeviceUntilItEnds) {
   CommandQueue q;
-  q.setGap(1ms);
-  q.setCommandTimeout(50ms);
+  q.setOptions({.gap = 1ms, .commandTimeout = 50ms});
   QStringList log;
   Gate gate;
   DebugLog::clearRecent();

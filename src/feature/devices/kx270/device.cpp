@@ -52,7 +52,7 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   options.withCredentials = true;
   options.followRedirects = false;  // the redirect carries the session id
   try {
-    const QString url = QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin);  // named: no temporaries inside co_await
+    const QString url = QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin);
     const HttpBody payload(body);
     const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     const QString location = QString::fromUtf8(response.header("location"));

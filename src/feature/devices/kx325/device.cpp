@@ -59,7 +59,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record, LoginArgs args) {
   options.headers = headers;
   options.withCredentials = true;
   try {
-    const QString url = kx325Url(address, paths::kLoginCookie);  // named: no temporaries inside co_await
+    const QString url = kx325Url(address, paths::kLoginCookie);
     const HttpBody payload(form);
     const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     if (response.statusCode == 200) co_return ConnResult::success;
@@ -85,7 +85,7 @@ QCoro::Task<ConnResult> Device::logout(DeviceItem record) {
   };
   for (int attempt = 0; attempt < kLogoutAttempts; ++attempt) {
     try {
-      const QString url = kx325Url(record.ipaddr, paths::kLoginCookie);  // named: no temporaries inside co_await
+      const QString url = kx325Url(record.ipaddr, paths::kLoginCookie);
       const HttpResponse response = co_await SharedHttpService::get(url, options);
       co_return response.statusCode == 401 ? ConnResult::success : ConnResult::failed;
     } catch (const std::exception& e) {

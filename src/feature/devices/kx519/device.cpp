@@ -19,10 +19,10 @@ QString kx519Url(const DeviceItem& record, const char* path) {
 Device::Device() = default;
 
 QCoro::Task<int> Device::getModulus(DeviceItem record) {
-  const QString logoutUrl = kx519Url(record, kSwitchLogoutPath);  // named: no temporaries inside co_await
+  const QString logoutUrl = kx519Url(record, kSwitchLogoutPath);
   co_await getGeneric(record.ipaddr, logoutUrl);
   const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
-  const QString url = kx519Url(record, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString url = kx519Url(record, paths::kLoginQuery);
   const QString logName = QStringLiteral("KX519");
   co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
@@ -50,7 +50,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (co_await getModulus(record) != 1) co_return ConnResult::failed;
   setToken0(*record.username, *record.password);
   if (co_await sendToken0(record) != 1) co_return ConnResult::failed;
-  const QString checkUrl = kx519Url(record, paths::kRoutingVlan);  // named: no temporaries inside co_await
+  const QString checkUrl = kx519Url(record, paths::kRoutingVlan);
   const QString logName = QStringLiteral("KX519");
   co_return co_await checkSwitchSession(checkUrl, false, logName);
 }
@@ -58,7 +58,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 QCoro::Task<int> Device::logout() {
   if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
   try {
-    const QString url = kx519Url(item, kSwitchLogoutPath);  // named: no temporaries inside co_await
+    const QString url = kx519Url(item, kSwitchLogoutPath);
     const HttpResponse response = co_await SharedHttpService::get(url);
     co_return response.statusCode == 200 ? 1 : 0;
   } catch (const std::exception&) {

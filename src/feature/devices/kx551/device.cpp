@@ -40,7 +40,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::success;
   QString reply;
   try {
-    const QString url = QStringLiteral("http://") + record.ipaddr + QString::fromLatin1(kStatusPath);  // named: no temporaries inside co_await
+    const QString url = QStringLiteral("http://") + record.ipaddr + QString::fromLatin1(kStatusPath);
     const HttpResponse response = co_await SharedHttpService::get(url);
     reply = response.text;
   } catch (const std::exception& e) {

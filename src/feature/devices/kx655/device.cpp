@@ -39,10 +39,10 @@ Device::Device() {
 }
 
 QCoro::Task<int> Device::getModulusForSwitch(QString address) {
-  const QString logoutUrl = kx655Url(address, paths::kLogout);  // named: no temporaries inside co_await
+  const QString logoutUrl = kx655Url(address, paths::kLogout);
   co_await getGeneric(address, logoutUrl);
   const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
-  const QString url = kx655Url(address, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString url = kx655Url(address, paths::kLoginQuery);
   const QString logName = QStringLiteral("KX655");
   co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
@@ -69,7 +69,7 @@ QCoro::Task<ConnResult> Device::loginToAddress(QString address, QString user, QS
   setToken0(user, password);
   if (co_await sendToken0ToSwitch(address) != 1) co_return ConnResult::failed;
   if (pause.count() > 0) co_await preciseSleep(pause);
-  const QString checkUrl = kx655Url(address, paths::kRoutingVlan);  // named: no temporaries inside co_await
+  const QString checkUrl = kx655Url(address, paths::kRoutingVlan);
   const QString logName = QStringLiteral("KX655");
   co_return co_await checkSwitchSession(checkUrl, true, logName);
 }

@@ -37,7 +37,7 @@ Json Device::userLockableMap() const {
 
 QCoro::Task<int> Device::getModulus(QString address) {
   const std::function<bool(const Json&)> take = [this](const Json& reply) { return setStatusInfo(reply); };
-  const QString url = kx734Url(address, paths::kLoginQuery);  // named: no temporaries inside co_await
+  const QString url = kx734Url(address, paths::kLoginQuery);
   const QString logName = QStringLiteral("KX734");
   co_return co_await fetchSwitchLoginReply(url, take, logName);
 }
@@ -66,7 +66,7 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   setToken0(user, password);
   if (co_await sendToken0(address) != 1) co_return ConnResult::failed;
   if (loginPause.count() > 0) co_await preciseSleep(loginPause);
-  const QString checkUrl = kx734Url(address, paths::kVlanMembership);  // named: no temporaries inside co_await
+  const QString checkUrl = kx734Url(address, paths::kVlanMembership);
   const QString logName = QStringLiteral("KX734");
   co_return co_await checkSwitchSession(checkUrl, false, logName);
 }

@@ -39,7 +39,7 @@ QCoro::Task<int> logoutSwitchList(Json switches) {
     }
     debugLog(QStringLiteral("Logging out from switch ") + id + QStringLiteral(" at ") + address);
     try {
-      const QString url = QStringLiteral("http://") + address + QString::fromLatin1(kSwitchLogoutPath);  // named: no temporaries inside co_await
+      const QString url = QStringLiteral("http://") + address + QString::fromLatin1(kSwitchLogoutPath);
       const HttpResponse response = co_await SharedHttpService::get(url);
       if (response.statusCode == 200) {
         debugLog(QStringLiteral("Successfully logged out from switch ") + id);
@@ -73,7 +73,7 @@ QCoro::Task<int> postSwitchLoginToken(QString url, QByteArray body, QString cont
   options.contentType = contentType;
   options.withCredentials = true;
   try {
-    const HttpBody payload(body);  // named: no temporaries inside co_await
+    const HttpBody payload(body);
     const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     co_return response.statusCode == 200 ? 1 : 0;
   } catch (const std::exception& e) {

@@ -1,13 +1,12 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 
-#include <coroutine>
 #include <deque>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 #include <QCoroTimer>
 
+#include "common/async/command_completion.h"
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/telnet.h"
@@ -25,11 +24,6 @@
 
 namespace brelo::kx7 {
 
-CommandExecutor::ReauthMacroRunner CommandExecutor::reauthMacroRunner;
-CommandExecutor::ReauthCommandRunner CommandExecutor::reauthCommandRunner;
-std::shared_ptr<VariableManager> CommandExecutor::liveVariables;
-std::optional<int> CommandExecutor::activeLayoutDeviceId;
-
 // Named, not anonymous: its types live in the frames of public coroutines.
 namespace command_queue_detail {
 
@@ -40,62 +34,21 @@ class QueueRejection : public CommandFailure {
   QString text() const override { return message(); }
 };
 
-// The pending result of one queue item, completed exactly once.
-class CommandCompletion {
- public:
-  bool done() const { return m_done; }
-
-  void succeed(const QString& result) {
-    if (m_done) return;
-    m_result = result;
-    finish();
-  }
-  void fail(std::exception_ptr error) {
-    if (m_done) return;
-    m_error = std::move(error);
-    finish();
-  }
-  template <typename Error>
-  void fail(const Error& error) {
-    fail(std::make_exception_ptr(error));
-  }
-
-  QString takeResult() {
-    if (m_error) std::rethrow_exception(m_error);
-    return m_result;
-  }
-
-  // Awaiting resumes on a later turn of the event loop, never inside the
-  // queue's own step.
-  auto operator co_await() {
-    struct Awaiter {
-      CommandCompletion* self;
-      bool await_ready() const noexcept { return self->m_done; }
-      void await_suspend(std::coroutine_handle<> h) { self->m_waiter = h; }
-      void await_resume() const noexcept {}
-    };
-    return Awaiter{this};
-  }
-
- private:
-  void finish() {
-    m_done = true;
-    if (auto h = std::exchange(m_waiter, {})) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-    }
-  }
-
-  bool m_done = false;
-  QString m_result;
-  std::exception_ptr m_error;
-  std::coroutine_handle<> m_waiter;
-};
-
 struct QueueItem {
   LayoutCommandPtr command;
   std::optional<QString> deviceIp;
   std::optional<int> devicePort;
   std::shared_ptr<CommandCompletion> completer;
+};
+
+// The pages' hooks, each part with the registration that set it (0: none).
+struct PageHookSlots {
+  CommandExecutor::PageHooks hooks;
+  quint64 macroRunnerOwner = 0;
+  quint64 commandRunnerOwner = 0;
+  quint64 liveVariablesOwner = 0;
+  quint64 layoutDeviceOwner = 0;
+  quint64 lastId = 0;  // never reused, also across a reset
 };
 
 struct ExecutorState {
@@ -111,8 +64,8 @@ struct ExecutorState {
 
 namespace {
 
-using command_queue_detail::CommandCompletion;
 using command_queue_detail::ExecutorState;
+using command_queue_detail::PageHookSlots;
 using command_queue_detail::QueueItem;
 using command_queue_detail::QueueRejection;
 
@@ -123,6 +76,13 @@ ExecutorState& executorState() {
   static ExecutorState s;
   return s;
 }
+
+PageHookSlots& pageHookSlots() {
+  static PageHookSlots s;
+  return s;
+}
+
+const CommandExecutor::PageHooks& pageHooksNow() { return pageHookSlots().hooks; }
 
 QString nullableText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
 QString nullableText(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
@@ -155,7 +115,7 @@ QCoro::Task<void> executorSleep(std::chrono::milliseconds wait) {
 
 // The pause after a command, from its effective TCP profile.
 std::chrono::milliseconds pauseAfter(const LayoutCommand& command, const std::optional<int>& devicePort) {
-  const TcpProfileFacts profile = CommandExecutorTransports::current().tcpProfile(command, devicePort);
+  const TcpProfileFacts profile = CommandExecutorTransports::instance().tcpProfile(command, devicePort);
   if (profile.interCommandDelayMs) return std::chrono::milliseconds(std::max<qint64>(0, *profile.interCommandDelayMs));
   const ConnectionStrategy s = profile.strategy;
   if ((command.protocol == Protocol::http && s == ConnectionStrategy::httpOneshot) ||
@@ -193,19 +153,19 @@ void releaseBlocked(ExecutorState& s) {
 
 // One re-login of the parked command; true when it may be retried.
 QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, int bufferPort) {
-  auto& transports = CommandExecutorTransports::current();
+  auto& transports = CommandExecutorTransports::instance();
   const LayoutCommand& c = *command;
   const bool tcp = c.protocol == Protocol::tcp;
   const bool telnet = usesTelnetManager(c);
   const bool hasReauthCommand = c.reauthCommandId && !c.reauthCommandId->isEmpty();
 
-  if (hasReauthCommand && CommandExecutor::reauthCommandRunner) {
+  if (hasReauthCommand && pageHooksNow().reauthCommandRunner) {
     const QString id = *c.reauthCommandId;
     debugLog(QStringLiteral("CommandExecutor: Using per-command reauth: ") + id);
     if (tcp) transports.clearResponseBuffer(telnet, host, bufferPort);
     bool ok = false;
     try {
-      const auto runner = CommandExecutor::reauthCommandRunner;  // the page may replace it meanwhile
+      const auto runner = pageHooksNow().reauthCommandRunner;  // the page may replace it meanwhile
       ok = co_await runner(id, host, port);
       debugLog(QStringLiteral("CommandExecutor: Per-command reauth result: ") + (ok ? "true" : "false"));
     } catch (...) {
@@ -221,7 +181,7 @@ QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, in
 
   const std::optional<QString> macroId =
       tcp ? transports.tcpReauthMacroId(telnet, host, port) : transports.httpReauthMacroId(host, port);
-  if (!macroId || macroId->isEmpty() || !CommandExecutor::reauthMacroRunner) {
+  if (!macroId || macroId->isEmpty() || !pageHooksNow().reauthMacroRunner) {
     if (tcp) {
       debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for TCP/telnet %1:%2").arg(host).arg(port));
       co_return false;
@@ -236,7 +196,7 @@ QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, in
            *macroId);
   bool ok = false;
   try {
-    const auto runner = CommandExecutor::reauthMacroRunner;
+    const auto runner = pageHooksNow().reauthMacroRunner;
     ok = co_await runner(host, port, *macroId);
     debugLog(QStringLiteral("CommandExecutor: Reauth macro result: ") + (ok ? "true" : "false"));
   } catch (...) {
@@ -269,7 +229,7 @@ QCoro::Task<bool> handleBlockedItem() {
   debugLog(QStringLiteral("CommandExecutor: Reauth attempt %1/%2 for %3:%4").arg(attempt).arg(kReauthAttemptLimit).arg(host).arg(port));
   debugLog(QStringLiteral("CommandExecutor: Checking reauth options - reauthCommandId: %1, callback registered: %2")
                .arg(c.reauthCommandId.value_or(QStringLiteral("null")),
-                    CommandExecutor::reauthCommandRunner ? QStringLiteral("true") : QStringLiteral("false")));
+                    pageHooksNow().reauthCommandRunner ? QStringLiteral("true") : QStringLiteral("false")));
 
   const bool ok = co_await runReauth(item.command, host, port, bufferPort);
   if (generation != s.generation) co_return true;
@@ -283,7 +243,7 @@ QCoro::Task<bool> handleBlockedItem() {
   }
 
   if (c.protocol == Protocol::tcp)
-    CommandExecutorTransports::current().clearResponseBuffer(usesTelnetManager(c), host, bufferPort);
+    CommandExecutorTransports::instance().clearResponseBuffer(usesTelnetManager(c), host, bufferPort);
 
   std::exception_ptr failure;
   QString result;
@@ -393,7 +353,7 @@ QCoro::Task<QString> executeUdp(LayoutCommandPtr command, QString host, int port
   try {
     const QByteArray framed = applyUdpFrame(udpPayloadBytes(*command), command->udpFrame);
     sent = framed.size();
-    const UdpSendOptions options;  // named: no temporaries inside co_await
+    const UdpSendOptions options;
     co_await sendUDP(port, framed, host, options);
   } catch (...) {
     failure = std::current_exception();
@@ -405,21 +365,21 @@ QCoro::Task<QString> executeUdp(LayoutCommandPtr command, QString host, int port
 // ---- TCP / Telnet ----
 
 QCoro::Task<void> applyTcpResponseCapture(TcpProfileFacts profile, QString host, int port) {
-  if (profile.captureVariableId.isEmpty() || !CommandExecutor::liveVariables) co_return;
+  if (profile.captureVariableId.isEmpty() || !pageHooksNow().liveVariables) co_return;
   const std::chrono::milliseconds wait(profile.waitAfterSendMs);
   co_await executorSleep(wait);
-  auto& transports = CommandExecutorTransports::current();
+  auto& transports = CommandExecutorTransports::instance();
   const bool telnet =
       profile.strategy == ConnectionStrategy::telnetOneshot || profile.strategy == ConnectionStrategy::telnetPersistent;
   QString buffer = transports.peekResponseBuffer(telnet, host, port);
   if (profile.stripAnsi) buffer = stripAnsiEscapes(buffer);
   const std::optional<QString> value = applyTcpCapture(buffer, profile.capturePattern.isEmpty() ? std::nullopt : std::optional<QString>(profile.capturePattern));
-  const auto store = CommandExecutor::liveVariables;  // may be replaced while we waited
+  const auto store = pageHooksNow().liveVariables;  // may be replaced while we waited
   if (value && store) store->setVariableValue(profile.captureVariableId, Json(*value));
 }
 
 QCoro::Task<QString> executeTcp(LayoutCommandPtr command, QString host, int port) {
-  auto& transports = CommandExecutorTransports::current();
+  auto& transports = CommandExecutorTransports::instance();
   std::exception_ptr failure;
   QString message;
   try {
@@ -464,15 +424,15 @@ QCoro::Task<QString> executeRemote(LayoutCommandPtr command) {
   const RemoteSendScope scope = RemoteSendService::parseScope(remoteTextParameter(parameters, "scope"));
   const std::optional<int> memberId = remoteIntParameter(parameters, "memberId");
   std::optional<int> hubId = remoteIntParameter(parameters, "hubId");
-  if (!hubId && CommandExecutor::activeLayoutDeviceId) {
-    if (auto panel = RemoteHubStore::findById(*CommandExecutor::activeLayoutDeviceId))
+  if (!hubId && pageHooksNow().activeLayoutDeviceId) {
+    if (auto panel = RemoteHubStore::findById(*pageHooksNow().activeLayoutDeviceId))
       hubId = RemoteHubStore::readLayoutRemoteHubId(*panel);
   }
   if (!hubId) throw CommandError(prefix + QStringLiteral("no hubId (set layout Remote Hub or parameters.hubId)"));
   const std::optional<DeviceItem> hub = RemoteHubStore::findById(*hubId);
   if (!hub || !RemoteHubStore::isHub(*hub)) throw CommandError(prefix + QStringLiteral("hub %1 not found").arg(*hubId));
 
-  RemoteSendService service(kRemoteSendWorkers, RemoteControllerPool::shared());
+  RemoteSendService service(kRemoteSendWorkers, RemoteControllerPool::instance());
   const RemoteSendAggregateResult aggregate = co_await service.sendToHub(*hub, *key, memberId, scope);
   if (aggregate.allOk()) co_return aggregate.summaryLine();
   QString text = aggregate.summaryLine();
@@ -499,7 +459,7 @@ QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr command, std::optio
   }
   auto completer = std::make_shared<CommandCompletion>();
   executorState().commandQueue.push_back(QueueItem{command, deviceIp, devicePort, completer});
-  { auto loop = processQueue(); }  // runs on its own; never awaited here
+  startDetached(processQueue(), QStringLiteral("layout command queue"));  // never awaited here
   co_await *completer;
   co_return completer->takeResult();
 }
@@ -525,6 +485,65 @@ QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr command, std::opt
   co_return QString();
 }
 
+CommandExecutor::PageRegistration CommandExecutor::registerPage(PageHooks hooks) {
+  PageHookSlots& table = pageHookSlots();
+  const quint64 id = ++table.lastId;
+  if (hooks.reauthMacroRunner) {
+    table.hooks.reauthMacroRunner = std::move(hooks.reauthMacroRunner);
+    table.macroRunnerOwner = id;
+  }
+  if (hooks.reauthCommandRunner) {
+    table.hooks.reauthCommandRunner = std::move(hooks.reauthCommandRunner);
+    table.commandRunnerOwner = id;
+  }
+  if (hooks.liveVariables) {
+    table.hooks.liveVariables = std::move(hooks.liveVariables);
+    table.liveVariablesOwner = id;
+  }
+  if (hooks.activeLayoutDeviceId) {
+    table.hooks.activeLayoutDeviceId = hooks.activeLayoutDeviceId;
+    table.layoutDeviceOwner = id;
+  }
+  return PageRegistration(id);
+}
+
+CommandExecutor::PageHooks CommandExecutor::pageHooks() { return pageHooksNow(); }
+
+CommandExecutor::PageRegistration::PageRegistration(PageRegistration&& other) noexcept
+    : m_id(std::exchange(other.m_id, 0)) {}
+
+CommandExecutor::PageRegistration& CommandExecutor::PageRegistration::operator=(PageRegistration&& other) noexcept {
+  if (this != &other) {
+    release();
+    m_id = std::exchange(other.m_id, 0);
+  }
+  return *this;
+}
+
+CommandExecutor::PageRegistration::~PageRegistration() { release(); }
+
+void CommandExecutor::PageRegistration::release() {
+  const quint64 id = std::exchange(m_id, 0);
+  if (id == 0) return;
+  PageHookSlots& table = pageHookSlots();
+  if (table.macroRunnerOwner == id) {
+    table.hooks.reauthMacroRunner = nullptr;
+    table.macroRunnerOwner = 0;
+  }
+  if (table.commandRunnerOwner == id) {
+    table.hooks.reauthCommandRunner = nullptr;
+    table.commandRunnerOwner = 0;
+  }
+  if (table.liveVariablesOwner == id) {
+    table.hooks.liveVariables.reset();
+    table.liveVariablesOwner = 0;
+  }
+  if (table.layoutDeviceOwner == id) {
+    table.hooks.activeLayoutDeviceId.reset();
+    table.layoutDeviceOwner = 0;
+  }
+}
+
 int CommandExecutor::queueLength() { return int(executorState().commandQueue.size()); }
 
 bool CommandExecutor::isBlockedWaitingReauth() { return executorState().blockedItem.has_value(); }
@@ -537,7 +556,7 @@ Json CommandExecutor::executionState(int deviceId, const QString& host) {
 }
 
 std::optional<Json> CommandExecutor::liveVariableValue(const QString& variableId) {
-  const auto store = liveVariables;
+  const auto store = pageHooksNow().liveVariables;
   if (!store) return std::nullopt;
   if (!store->contains(variableId)) return std::nullopt;
   const JsonPtr value = store->getVariableValue(variableId);
@@ -545,7 +564,7 @@ std::optional<Json> CommandExecutor::liveVariableValue(const QString& variableId
 }
 
 bool CommandExecutor::setLiveVariableValue(const QString& variableId, const Json& value) {
-  const auto store = liveVariables;
+  const auto store = pageHooksNow().liveVariables;
   if (!store || !store->contains(variableId)) return false;
   store->setVariableValue(variableId, value);
   return true;
@@ -561,12 +580,11 @@ void CommandExecutor::resetForTests() {
   s.blockedItem.reset();
   s.reauthAttempts = 0;
   s.isProcessing = false;
-  reauthMacroRunner = nullptr;
-  reauthCommandRunner = nullptr;
-  liveVariables.reset();
-  activeLayoutDeviceId.reset();
+  PageHookSlots& hooks = pageHookSlots();
+  hooks.hooks = PageHooks{};
+  hooks.macroRunnerOwner = hooks.commandRunnerOwner = hooks.liveVariablesOwner = hooks.layoutDeviceOwner = 0;
   timings() = Timings{};
-  CommandExecutorTransports::current() = CommandExecutorTransports::defaults();
+  CommandExecutorTransports::instance() = CommandExecutorTransports::defaults();
 }
 
 }  // namespace brelo::kx7

@@ -26,12 +26,40 @@ class CommandExecutor {
   // Per-command re-login: runs the layout command with that id aimed at host:port.
   using ReauthCommandRunner = std::function<QCoro::Task<bool>(QString commandId, QString host, int port)>;
 
-  // Registration points, set by the control-panel device and layout pages
-  // while they are open; empty/none otherwise.
-  static ReauthMacroRunner reauthMacroRunner;
-  static ReauthCommandRunner reauthCommandRunner;
-  static std::shared_ptr<VariableManager> liveVariables;
-  static std::optional<int> activeLayoutDeviceId;
+  // What an open control-panel device or layout page lends the queue while
+  // it is shown. A page fills only the parts it owns.
+  struct PageHooks {
+    ReauthMacroRunner reauthMacroRunner{};
+    ReauthCommandRunner reauthCommandRunner{};
+    std::shared_ptr<VariableManager> liveVariables{};
+    std::optional<int> activeLayoutDeviceId{};
+  };
+
+  // Holds a page's hooks in place until it is destroyed (or released); then it
+  // clears what it set, unless a newer registration has replaced that part
+  // meanwhile. Move-only, so that exactly one owner clears.
+  class [[nodiscard]] PageRegistration {
+   public:
+    PageRegistration() = default;
+    PageRegistration(PageRegistration&& other) noexcept;
+    PageRegistration& operator=(PageRegistration&& other) noexcept;
+    PageRegistration(const PageRegistration&) = delete;
+    PageRegistration& operator=(const PageRegistration&) = delete;
+    ~PageRegistration();
+
+    // Clears now what this registration still holds.
+    void release();
+
+   private:
+    friend class CommandExecutor;
+    explicit PageRegistration(quint64 id) : m_id(id) {}
+    quint64 m_id = 0;
+  };
+
+  // Installs the non-empty parts of `hooks`, replacing those of an earlier page.
+  static PageRegistration registerPage(PageHooks hooks);
+  // The hooks in place now (empty parts: no page lends them).
+  static PageHooks pageHooks();
 
   // Appends the command to the queue and answers its result text when it has
   // run (or its failure). Fails at once, queueing nothing, when a non-remote
@@ -63,8 +91,9 @@ class CommandExecutor {
   };
   static Timings& timings();
 
-  // Forgets the queue, the parked item and every registration (tests). Items
-  // still waiting are failed so that no caller waits forever.
+  // Forgets the queue, the parked item and every page's hooks (tests). Items
+  // still waiting are failed so that no caller waits forever; registrations
+  // made before then clear nothing afterwards.
   static void resetForTests();
 
  private:

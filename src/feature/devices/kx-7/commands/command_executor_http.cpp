@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/text_pattern.h"
 #include "common/json.h"
@@ -107,7 +108,7 @@ HttpCommandRequest baseRequest(const LayoutCommand& c, const QString& method, co
 // One-shot requests are left running; their outcome only reaches the log.
 QCoro::Task<void> httpOneshotRun(HttpCommandRequest request, QString logPrefix) {
   try {
-    const auto sender = CommandExecutorTransports::current().sendHttp;
+    const auto sender = CommandExecutorTransports::instance().sendHttp;
     co_await sender(request);
   } catch (...) {
     debugLog(logPrefix + failureText(std::current_exception()));
@@ -120,7 +121,7 @@ QCoro::Task<QString> httpAwaitAnswer(HttpCommandRequest request, HttpMethod meth
                                      QString triggerLog) {
   std::optional<ManagedHttpResponse> answer;
   try {
-    const auto sender = CommandExecutorTransports::current().sendHttp;
+    const auto sender = CommandExecutorTransports::instance().sendHttp;
     answer = co_await sender(request);
   } catch (const HttpError& e) {
     if (e.response() && isAuthStatus(e.response()->statusCode))
@@ -184,7 +185,8 @@ QCoro::Task<QString> executeAdvancedHttpRequest(LayoutCommandPtr command, QStrin
         (methodCarriesBody(parsed.method) || parsed.method == HttpMethod::delete_) ? parsed.body : std::nullopt;
     HttpCommandRequest request = baseRequest(c, method, parsed.url, headers, body, connHost, connPort);
     if (oneshot) {
-      { auto run = httpOneshotRun(request, QStringLiteral("CommandExecutor: Advanced HTTP oneshot %1 error (non-fatal): ").arg(method)); }
+      startDetached(httpOneshotRun(request, QStringLiteral("CommandExecutor: Advanced HTTP oneshot %1 error (non-fatal): ").arg(method)),
+                    QStringLiteral("HTTP oneshot"));
       result = QStringLiteral("HTTP %1 sent (oneshot)").arg(method);
     } else {
       const QString triggerLog = QStringLiteral("CommandExecutor: Reauth trigger pattern matched in advanced HTTP response");
@@ -368,7 +370,8 @@ QCoro::Task<QString> executeHttp(LayoutCommandPtr command, QString host, int giv
       HttpCommandRequest request =
           baseRequest(c, methodName, target.url, headers, body, target.connectionHost, target.connectionPort);
       if (oneshot) {
-        { auto run = httpOneshotRun(request, QStringLiteral("HTTP oneshot %1 error (non-fatal): ").arg(methodName)); }
+        startDetached(httpOneshotRun(request, QStringLiteral("HTTP oneshot %1 error (non-fatal): ").arg(methodName)),
+                      QStringLiteral("HTTP oneshot"));
         result = QStringLiteral("HTTP %1 sent (oneshot): %2 bytes").arg(methodName).arg(body ? body->size() : 0);
       } else {
         const QString triggerLog = QStringLiteral("CommandExecutor: Reauth trigger pattern matched in response");

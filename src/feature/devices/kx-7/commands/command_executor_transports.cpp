@@ -33,8 +33,8 @@ QCoro::Task<TcpSendOutcome> transportsSendTcp(LayoutCommandPtr command, QString 
 }
 
 PersistentConnectionPool& transportsPool(bool telnet) {
-  if (telnet) return TelnetConnectionManager::shared();
-  return ConnectionManager::shared();
+  if (telnet) return TelnetConnectionManager::instance();
+  return ConnectionManager::instance();
 }
 
 QCoro::Task<ManagedHttpResponse> transportsSendHttp(HttpCommandRequest request) {
@@ -72,7 +72,7 @@ CommandExecutorTransports CommandExecutorTransports::defaults() {
   return t;
 }
 
-CommandExecutorTransports& CommandExecutorTransports::current() {
+CommandExecutorTransports& CommandExecutorTransports::instance() {
   static CommandExecutorTransports t = defaults();
   return t;
 }

@@ -62,7 +62,7 @@ struct CommandExecutorTransports {
   std::function<QCoro::Task<ManagedHttpResponse>(HttpCommandRequest request)> sendHttp;
 
   // The set in use; defaults are the real transports.
-  static CommandExecutorTransports& current();
+  static CommandExecutorTransports& instance();
   static CommandExecutorTransports defaults();
 };
 

@@ -11,13 +11,13 @@ namespace brelo::kx7 {
 
 ConnectionManager::ConnectionManager() = default;
 
-ConnectionManager& ConnectionManager::shared() {
+ConnectionManager& ConnectionManager::instance() {
   static auto* instance = new ConnectionManager();  // lives for the whole run
   return *instance;
 }
 
 void ConnectionManager::resetForTests() {
-  ConnectionManager& m = shared();
+  ConnectionManager& m = instance();
   m.closeAll();
   m.clearReauthMacroIds();
   m.setTimings({});

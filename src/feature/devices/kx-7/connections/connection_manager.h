@@ -24,7 +24,7 @@ class ConnectionManager : public PersistentConnectionPool {
   Q_OBJECT
  public:
   // The one instance, created on first use.
-  static ConnectionManager& shared();
+  static ConnectionManager& instance();
   // Closes everything, forgets the re-login macro ids and restores the
   // default timings.
   static void resetForTests();

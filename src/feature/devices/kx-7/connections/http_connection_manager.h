@@ -71,9 +71,14 @@ class HttpConnectionManager : public QObject {
   // Tests: disposes the manager; the next instance() starts afresh.
   static void resetForTests();
 
-  // Time-outs of clients built from now on (default 5 s each).
-  static void setConnectTimeout(std::chrono::milliseconds timeout);
-  static void setDefaultTransferTimeout(std::chrono::milliseconds timeout);
+  // Time-outs of the clients it builds.
+  struct Options {
+    std::chrono::milliseconds connectTimeout = ManagedHttpClient::kDefaultTimeout;
+    std::chrono::milliseconds transferTimeout = ManagedHttpClient::kDefaultTimeout;
+  };
+  // For clients built from now on; a reset restores the defaults.
+  static void setOptions(const Options& options);
+  static Options options();
 
   // The store of passwords and pins (default: FileEndpointCredentialStore).
   void setCredentialStore(std::shared_ptr<EndpointCredentialStore> store);

@@ -26,14 +26,9 @@ constexpr const char* kReauthKey = "reauthMacroId";
 constexpr int kFallbackPort = 80;
 constexpr const char* kRecordName = "HttpConnectionConfig";
 
-struct ManagerTimeouts {
-  std::chrono::milliseconds connect = ManagedHttpClient::kDefaultTimeout;
-  std::chrono::milliseconds transfer = ManagedHttpClient::kDefaultTimeout;
-};
-
-ManagerTimeouts& managerTimeouts() {
-  static ManagerTimeouts t;
-  return t;
+HttpConnectionManager::Options& managerOptions() {
+  static HttpConnectionManager::Options o;
+  return o;
 }
 
 HttpConnectionManager*& managerSlot() {
@@ -129,11 +124,11 @@ void HttpConnectionManager::resetForTests() {
   slot->dispose();
   delete slot;
   slot = nullptr;
-  managerTimeouts() = ManagerTimeouts{};
+  managerOptions() = Options{};
 }
 
-void HttpConnectionManager::setConnectTimeout(std::chrono::milliseconds timeout) { managerTimeouts().connect = timeout; }
-void HttpConnectionManager::setDefaultTransferTimeout(std::chrono::milliseconds timeout) { managerTimeouts().transfer = timeout; }
+void HttpConnectionManager::setOptions(const Options& options) { managerOptions() = options; }
+HttpConnectionManager::Options HttpConnectionManager::options() { return managerOptions(); }
 
 void HttpConnectionManager::setCredentialStore(std::shared_ptr<EndpointCredentialStore> store) {
   m_credentials = std::move(store);
@@ -211,9 +206,9 @@ QCoro::Task<std::shared_ptr<ManagedHttpClient>> HttpConnectionManager::getOrCrea
   settings.host = host;
   settings.port = port;
   settings.authorizationHeader = config.basicAuthHeader();
-  settings.connectTimeout = managerTimeouts().connect;
-  settings.sendTimeout = managerTimeouts().transfer;
-  settings.receiveTimeout = managerTimeouts().transfer;
+  settings.connectTimeout = managerOptions().connectTimeout;
+  settings.sendTimeout = managerOptions().transferTimeout;
+  settings.receiveTimeout = managerOptions().transferTimeout;
   // The store is looked up at use time, so a replaced store is honoured.
   const QPointer<HttpConnectionManager> self(this);
   settings.pins.read = [self, key]() -> std::optional<QString> {

@@ -56,12 +56,12 @@ TcpSendResult sent(qsizetype bytes, const char* label, std::optional<QString> ex
   return r;
 }
 
-QCoro::Task<std::optional<QString>> responseExcerptAfterWait(const TcpTransportProfile& profile, const QString& host,
-                                                             int port, bool telnet) {
+QCoro::Task<std::optional<QString>> responseExcerptAfterWait(TcpTransportProfile profile, QString host, int port,
+                                                             bool telnet) {
   if (profile.response.waitAfterSendMs <= 0) co_return std::nullopt;
   co_await sleepAtLeast(std::chrono::milliseconds(profile.response.waitAfterSendMs));
-  const std::optional<QString> recent = telnet ? TelnetConnectionManager::shared().getRecentResponse(host, port)
-                                               : ConnectionManager::shared().getRecentResponse(host, port);
+  const std::optional<QString> recent = telnet ? TelnetConnectionManager::instance().getRecentResponse(host, port)
+                                               : ConnectionManager::instance().getRecentResponse(host, port);
   if (!recent || recent->isEmpty()) co_return std::nullopt;
   co_return applyTcpCapture(profile.ready.matchText(*recent), profile.response.capturePattern);
 }
@@ -80,7 +80,7 @@ QCoro::Task<TcpSendResult> executeTcpOneshot(QString host, int port, QByteArray 
 
 QCoro::Task<TcpSendResult> executeTcpPersistent(TcpTransportProfile profile, QString host, int port, QByteArray bytes,
                                                 std::chrono::milliseconds replyTimeout) {
-  auto& manager = ConnectionManager::shared();
+  auto& manager = ConnectionManager::instance();
   const bool ok = co_await manager.send(host, port, bytes, profile.reauth.triggerPattern, replyTimeout);
   if (ok) {
     std::optional<QString> excerpt = co_await responseExcerptAfterWait(profile, host, port, false);
@@ -100,7 +100,7 @@ QCoro::Task<TcpSendResult> executeTcpPersistent(TcpTransportProfile profile, QSt
 
 QCoro::Task<TcpSendResult> executeTelnetPersistent(TcpTransportProfile profile, QString host, int port,
                                                    QByteArray bytes, std::chrono::milliseconds replyTimeout) {
-  auto& manager = TelnetConnectionManager::shared();
+  auto& manager = TelnetConnectionManager::instance();
   const bool ok = co_await manager.send(host, port, bytes, profile.reauth.triggerPattern, profile.ready.require,
                                         replyTimeout, profile.ready.pattern, replyTimeout, profile.ready.stripAnsi);
   if (ok) {

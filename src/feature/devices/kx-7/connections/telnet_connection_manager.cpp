@@ -22,13 +22,13 @@ using namespace telnet_manager_detail;
 
 TelnetConnectionManager::TelnetConnectionManager() = default;
 
-TelnetConnectionManager& TelnetConnectionManager::shared() {
+TelnetConnectionManager& TelnetConnectionManager::instance() {
   static auto* instance = new TelnetConnectionManager();  // lives for the whole run
   return *instance;
 }
 
 void TelnetConnectionManager::resetForTests() {
-  TelnetConnectionManager& m = shared();
+  TelnetConnectionManager& m = instance();
   m.closeAll();
   m.clearReauthMacroIds();
   m.setTimings({});

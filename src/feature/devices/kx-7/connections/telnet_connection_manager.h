@@ -19,7 +19,7 @@ namespace brelo::kx7 {
 class TelnetConnectionManager : public PersistentConnectionPool {
   Q_OBJECT
  public:
-  static TelnetConnectionManager& shared();
+  static TelnetConnectionManager& instance();
   static void resetForTests();
 
   // The session's socket, or null. `readyTimeout` defaults to 10 s.

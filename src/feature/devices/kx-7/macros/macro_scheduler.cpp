@@ -2,13 +2,14 @@
 
 #include <QTimer>
 
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo::kx7 {
 
 namespace {
-// Runs detached; holds the engine it was started on.
+// Started detached; holds the engine it was started on.
 QCoro::Task<void> schedulerRunTick(MacroEnginePtr engine, QString macroId) {
   bool ok = false;
   try {
@@ -85,7 +86,7 @@ void MacroScheduler::tick(const LayoutMacroPtr& macro) {
   if (!macro->enabled || !m_engine) return;
   // Runs of one timer macro never overlap.
   if (m_engine->isMacroInProgress(macro->id)) return;
-  schedulerRunTick(m_engine, macro->id);
+  startDetached(schedulerRunTick(m_engine, macro->id), QStringLiteral("scheduled macro"));
 }
 
 }  // namespace brelo::kx7

@@ -30,8 +30,8 @@ std::chrono::milliseconds dialogMs(qint64 ms) { return std::chrono::milliseconds
 }  // namespace
 
 TcpDialogRunner::TcpDialogRunner(Options options) : m_options(std::move(options)) {
-  if (!m_options.telnetManager) m_options.telnetManager = &TelnetConnectionManager::shared();
-  if (!m_options.tcpManager) m_options.tcpManager = &ConnectionManager::shared();
+  if (!m_options.telnetManager) m_options.telnetManager = &TelnetConnectionManager::instance();
+  if (!m_options.tcpManager) m_options.tcpManager = &ConnectionManager::instance();
 }
 
 std::optional<QString> TcpDialogRunner::_stringParam(const char* name) const {

@@ -22,7 +22,8 @@
 #include "common/json.h"
 #include "common/json_read.h"
 #include "feature/devices/kx-7/models/image_source.h"
-#include "feature/devices/kx-7/persistence/async_latch.h"
+#include "common/async/async_latch.h"
+#include "common/async/start_detached.h"
 #include "feature/devices/kx-7/persistence/layout_image_store_common.h"
 #include "common/async/precise_timer.h"
 
@@ -190,8 +191,8 @@ QCoro::Task<std::optional<QString>> LayoutImageStore::fetchAndCache(QString addr
   if (!run) {
     run = std::make_shared<SharedRun<std::optional<QString>>>();
     m_inFlight.insert(key, run);
-    [](LayoutImageStore* self, QString key,
-       std::shared_ptr<SharedRun<std::optional<QString>>> run) -> QCoro::Task<void> {
+    auto download = [](LayoutImageStore* self, QString key,
+                       std::shared_ptr<SharedRun<std::optional<QString>>> run) -> QCoro::Task<void> {
       try {
         run->result = co_await self->_fetchAndCacheImpl(key);
       } catch (...) {
@@ -199,7 +200,8 @@ QCoro::Task<std::optional<QString>> LayoutImageStore::fetchAndCache(QString addr
       }
       if (self->m_inFlight.value(key) == run) self->m_inFlight.remove(key);
       run->done.open();
-    }(this, key, run);
+    };
+    startDetached(download(this, key, run), QStringLiteral("layout image download"));
   }
   co_await run->done.wait();
   if (run->error) std::rethrow_exception(run->error);

@@ -14,10 +14,12 @@
 
 class QNetworkAccessManager;
 
-namespace brelo::kx7 {
-
+namespace brelo {
 template <typename T>
 struct SharedRun;
+}  // namespace brelo
+
+namespace brelo::kx7 {
 
 class LayoutImageStore {
  public:

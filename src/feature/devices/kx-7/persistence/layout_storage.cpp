@@ -16,7 +16,8 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/async_latch.h"
+#include "common/async/async_latch.h"
+#include "common/async/start_detached.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 #include "common/async/precise_timer.h"
 
@@ -24,9 +25,9 @@ namespace brelo {
 
 namespace layout_storage_detail {
 
-using Latch = kx7::AsyncLatch;
+using Latch = AsyncLatch;
 // A running drain of one device's write chain, or the running flush.
-using Run = kx7::SharedRun<bool>;
+using Run = SharedRun<bool>;
 
 struct PendingSave {
   std::shared_ptr<kx7::LayoutModel> model;
@@ -323,7 +324,7 @@ QCoro::Task<bool> awaitChain(int id, DeviceItem fallback) {
     if (!joined) {
       run = std::make_shared<Run>();
       device(id).drain = run;
-      runDrain(id, fallback, run);
+      startDetached(runDrain(id, fallback, run), QStringLiteral("layout write chain"));
     }
     co_await run->done.wait();
     // A joined drain may have stopped at a failure before what this caller
@@ -404,7 +405,7 @@ QCoro::Task<void> flushPendingSaves() {
   } else {
     run = std::make_shared<Run>();
     state().flush = run;
-    runFlush(run);
+    startDetached(runFlush(run), QStringLiteral("layout flush"));
   }
   co_await run->done.wait();
 }
@@ -414,7 +415,8 @@ void restartDebounce() {
   if (!s.debounce) {
     s.debounce = std::make_unique<PreciseTimer>();
     s.debounce->setSingleShot(true);
-    QObject::connect(s.debounce.get(), &QTimer::timeout, [] { flushPendingSaves(); });
+    QObject::connect(s.debounce.get(), &QTimer::timeout,
+                     [] { startDetached(flushPendingSaves(), QStringLiteral("layout save debounce")); });
   }
   s.debounce->start(s.debounceMs);
 }

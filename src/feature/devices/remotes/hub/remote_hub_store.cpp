@@ -130,9 +130,9 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
   return claimed;
 }
 
-QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
+QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
   if (!isRemoteKxId(item.kxId)) co_return;
-  co_await RemoteControllerPool::shared().release(item.id);
+  co_await RemoteControllerPool::instance().release(item.id);
   const QList<DeviceItem> snapshot = DeviceData::allDevices();
   for (DeviceItem hub : snapshot) {
     if (hub.kxId != QLatin1String(kHubKxId)) continue;
@@ -152,7 +152,7 @@ QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(const DeviceItem& item) {
   }
 }
 
-RemoteControllerPool& RemoteControllerPool::shared() {
+RemoteControllerPool& RemoteControllerPool::instance() {
   static RemoteControllerPool pool;
   return pool;
 }
@@ -167,7 +167,7 @@ int RemoteHubSettings::probeFailureThreshold = 2;
 
 namespace remote_hub_settings_detail {
 QCoro::Task<int> readClampedInt(const char* key, int fallback, int lo, int hi) {
-  const QString prefKey1 = QString::fromLatin1(key);  // named: no temporaries inside co_await
+  const QString prefKey1 = QString::fromLatin1(key);
   auto v = co_await AppData::getInt(prefKey1);
   co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
 }

@@ -30,13 +30,13 @@ class RemoteHubStore {
   // there as remotes); the home list hides them inside their hub.
   static QSet<int> claimedRemoteIds(const QList<DeviceItem>& records);
   // Called by the device store before it deletes a stored record.
-  static QCoro::Task<void> beforeDeviceDeleted(const DeviceItem& item);
+  static QCoro::Task<void> beforeDeviceDeleted(DeviceItem item);
 };
 
 // The shared pool of remote controllers.
 class RemoteControllerPool {
  public:
-  static RemoteControllerPool& shared();
+  static RemoteControllerPool& instance();
   QCoro::Task<void> release(int deviceId);
 };
 

@@ -33,8 +33,8 @@ class TcpDialogRunnerTest : public ::testing::Test {
     t.settleCap = std::chrono::milliseconds(100);
     t.settleQuiet = std::chrono::milliseconds(20);
     t.defaultReadyTimeout = std::chrono::milliseconds(300);
-    ConnectionManager::shared().setTimings(t);
-    TelnetConnectionManager::shared().setTimings(t);
+    ConnectionManager::instance().setTimings(t);
+    TelnetConnectionManager::instance().setTimings(t);
     ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
   }
   void TearDown() override {
@@ -120,7 +120,7 @@ TEST_F(TcpDialogRunnerTest, WaitForSeesTheBufferAndLogsOnlyRequiredMisses) {
   tcp.setReply("System Ready\r\n");
   step(R"J({"stepType":"tcpSend","parameters":{"payload":"hello","responseWaitMs":0}})J");
   ASSERT_TRUE(test::waitUntil([&] {
-    return ConnectionManager::shared().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Ready");
+    return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Ready");
   }));
   QElapsedTimer clock;
   clock.start();
@@ -142,17 +142,17 @@ TEST_F(TcpDialogRunnerTest, CaptureWithClearBufferEmptiesEvenWithoutAMatch) {
   rig.addVariable("v", VariableType::string, "old");
   tcp.setReply("\x1b[1mpower=on\x1b[0m\r\n");
   const auto sendAndAwaitReply = [&] {
-    ConnectionManager::shared().clearResponseBuffer("127.0.0.1", tcp.port());
+    ConnectionManager::instance().clearResponseBuffer("127.0.0.1", tcp.port());
     step(R"J({"stepType":"tcpSend","parameters":{"payload":"Q","responseWaitMs":0}})J");
     return test::waitUntil([&] {
-      return ConnectionManager::shared().peekResponseBuffer("127.0.0.1", tcp.port()).contains("\r\n");
+      return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("\r\n");
     });
   };
   ASSERT_TRUE(sendAndAwaitReply());
   step(R"J({"stepType":"tcpCapture","parameters":{"captureVariableId":"v","capturePattern":"volume=(\\w+)",
       "clearBuffer":true}})J");
   EXPECT_EQ(*rig.store->getVariableValue("v"), "old");
-  EXPECT_EQ(ConnectionManager::shared().peekResponseBuffer("127.0.0.1", tcp.port()), "");
+  EXPECT_EQ(ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()), "");
 
   ASSERT_TRUE(sendAndAwaitReply());
   step(R"J({"stepType":"tcpCapture","parameters":{"captureVariableId":"v","capturePattern":"power=(\\w+)",
@@ -199,7 +199,7 @@ TEST_F(TcpDialogRunnerTest, AReauthTriggerReachesTheCaller) {
   tcp.setReply("Login required\r\n");
   step(R"J({"stepType":"tcpSend","parameters":{"payload":"first","responseWaitMs":0}})J");
   ASSERT_TRUE(test::waitUntil([&] {
-    return ConnectionManager::shared().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Login");
+    return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Login");
   }));
   EXPECT_THROW(step(R"J({"stepType":"tcpSend","parameters":{"payload":"again","reauthTriggerPattern":"login required",
       "responseWaitMs":50}})J"),

@@ -59,7 +59,7 @@ TEST_F(CommandQueueTest, RefusesCommandsWithoutTargetAtOnce) {
 TEST_F(CommandQueueTest, FallsBackToDeviceAddressAndDefaultPorts) {
   int tcpPort = 0;
   QString tcpHost;
-  CommandExecutorTransports::current().sendTcp = [&](LayoutCommandPtr, QString host, int port) {
+  CommandExecutorTransports::instance().sendTcp = [&](LayoutCommandPtr, QString host, int port) {
     tcpHost = host;
     tcpPort = port;
     return queueTestTcpOk(QStringLiteral("sent"));
@@ -90,7 +90,7 @@ TEST_F(CommandQueueTest, RunsItemsOneAtATimeInOrder) {
   // The first answer is slow; the others must still wait for it.
   int running = 0, maxRunning = 0;
   QStringList order;
-  CommandExecutorTransports::current().sendHttp = [&](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
+  CommandExecutorTransports::instance().sendHttp = [&](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
     return [](HttpCommandRequest r, int* running, int* maxRunning, QStringList* order) -> QCoro::Task<ManagedHttpResponse> {
       ++*running;
       *maxRunning = std::max(*maxRunning, *running);
@@ -149,13 +149,13 @@ TEST_F(CommandQueueTest, PausesAfterEachItemByProfileAndProtocol) {
     QElapsedTimer clock;
     clock.start();
     QList<qint64> starts;
-    CommandExecutorTransports::current().tcpProfile = [&](const LayoutCommand& command, std::optional<int>) {
+    CommandExecutorTransports::instance().tcpProfile = [&](const LayoutCommand& command, std::optional<int>) {
       TcpProfileFacts f;
       f.strategy = *command.connectionStrategy;
       f.interCommandDelayMs = c.interCommandDelayMs;
       return f;
     };
-    CommandExecutorTransports::current().sendTcp = [&](LayoutCommandPtr, QString, int) {
+    CommandExecutorTransports::instance().sendTcp = [&](LayoutCommandPtr, QString, int) {
       starts << clock.elapsed();
       return queueTestTcpOk(QStringLiteral("sent"));
     };
@@ -183,7 +183,7 @@ TEST_F(CommandQueueTest, CapturesTheReplyIntoALiveVariable) {
   auto store = std::make_shared<VariableManager>();
   store->registerVariable(std::make_shared<LayoutVariable>(QStringLiteral("vol"), QStringLiteral("Volume"),
                                                            VariableType::number, nullptr));
-  auto& t = CommandExecutorTransports::current();
+  auto& t = CommandExecutorTransports::instance();
   QString buffer = QStringLiteral("\x1B[1mVOL=42\x1B[0m\r\n");
   QList<bool> peeks;
   t.tcpProfile = [](const LayoutCommand&, std::optional<int>) {
@@ -207,7 +207,7 @@ TEST_F(CommandQueueTest, CapturesTheReplyIntoALiveVariable) {
   EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), std::nullopt);
   EXPECT_FALSE(CommandExecutor::setLiveVariableValue(QStringLiteral("vol"), Json(1)));
 
-  CommandExecutor::liveVariables = store;
+  const auto page = CommandExecutor::registerPage({.liveVariables = store});
   EXPECT_EQ(CommandExecutor::liveVariableValue(QStringLiteral("vol")), Json(nullptr));
   EXPECT_EQ(brelo::test::run(CommandExecutor::queue(tcp)), QStringLiteral("Telnet command sent"));
   EXPECT_EQ(peeks, QList<bool>{true});
@@ -225,7 +225,7 @@ TEST_F(CommandQueueTest, CapturesTheReplyIntoALiveVariable) {
 }
 
 TEST_F(CommandQueueTest, WrapsFailedTcpSends) {
-  auto& t = CommandExecutorTransports::current();
+  auto& t = CommandExecutorTransports::instance();
   QString error;
   t.sendTcp = [&](LayoutCommandPtr, QString, int) -> QCoro::Task<TcpSendOutcome> {
     return [](QString error) -> QCoro::Task<TcpSendOutcome> { co_return TcpSendOutcome{false, {}, error}; }(error);
@@ -245,10 +245,10 @@ TEST_F(CommandQueueTest, ParksAnAuthFailureAndRetriesAfterTheLoginCommand) {
     return answer(200, r.url.section(QLatin1Char('/'), -1));
   };
   QList<std::tuple<QString, QString, int>> logins;
-  CommandExecutor::reauthCommandRunner = [&](QString id, QString host, int port) {
+  const auto commandPage = CommandExecutor::registerPage({.reauthCommandRunner = [&](QString id, QString host, int port) {
     logins.append({id, host, port});
     return queueTestBool(true);
-  };
+  }});
   const QString ip = QStringLiteral("10.0.0.5");
   auto one = CommandExecutor::queue(makeCommand({.payloadString = QStringLiteral("one")}), ip);
   auto two = CommandExecutor::queue(
@@ -276,10 +276,10 @@ TEST_F(CommandQueueTest, GivesUpAfterThreeFailedLoginsWithTheirSpacing) {
   QElapsedTimer clock;
   clock.start();
   QList<qint64> attempts;
-  CommandExecutor::reauthCommandRunner = [&](QString, QString, int) {
+  const auto commandPage = CommandExecutor::registerPage({.reauthCommandRunner = [&](QString, QString, int) {
     attempts << clock.elapsed();
     return queueTestBool(false);
-  };
+  }});
   auto blocked = CommandExecutor::queue(
       makeCommand({.payloadString = QStringLiteral("x"), .reauthCommandId = QStringLiteral("login")}),
       QStringLiteral("10.0.0.5"), 8080);
@@ -306,14 +306,14 @@ TEST_F(CommandQueueTest, ManagedHttpIsRetriedWithoutLoginThenFails) {
   // With a connection-level macro the macro runs before each retry.
   http.calls.clear();
   int macroRuns = 0;
-  CommandExecutorTransports::current().httpReauthMacroId = [](const QString& host, int port) {
+  CommandExecutorTransports::instance().httpReauthMacroId = [](const QString& host, int port) {
     return host == QLatin1String("10.0.0.5") && port == 80 ? std::optional<QString>(QStringLiteral("m1")) : std::nullopt;
   };
-  CommandExecutor::reauthMacroRunner = [&](QString, int, QString macroId) {
+  const auto macroPage = CommandExecutor::registerPage({.reauthMacroRunner = [&](QString, int, QString macroId) {
     EXPECT_EQ(macroId, QStringLiteral("m1"));
     ++macroRuns;
     return queueTestBool(true);
-  };
+  }});
   http.handler = [](const HttpCommandRequest&, int index) {
     return index == 0 ? answer(403, QString()) : answer(200, QStringLiteral("back"));
   };
@@ -325,7 +325,7 @@ TEST_F(CommandQueueTest, ManagedHttpIsRetriedWithoutLoginThenFails) {
 
 TEST_F(CommandQueueTest, TcpReloginTriggerWithoutMechanismIsNeverRetried) {
   int sends = 0;
-  CommandExecutorTransports::current().sendTcp = [&](LayoutCommandPtr, QString host, int port) -> QCoro::Task<TcpSendOutcome> {
+  CommandExecutorTransports::instance().sendTcp = [&](LayoutCommandPtr, QString host, int port) -> QCoro::Task<TcpSendOutcome> {
     ++sends;
     throw TcpReauthException(host, port, QStringLiteral("Login required"));
   };
@@ -350,7 +350,7 @@ TEST_F(CommandQueueTest, TcpLoginMacroComesFromTheManagerOfTheStrategy) {
     const bool telnet = strategy == ConnectionStrategy::telnetPersistent;
     SCOPED_TRACE(telnet ? "telnet" : "tcp");
     CommandExecutor::resetForTests();
-    auto& t = CommandExecutorTransports::current();
+    auto& t = CommandExecutorTransports::instance();
     int sends = 0;
     t.sendTcp = [&](LayoutCommandPtr, QString host, int port) -> QCoro::Task<TcpSendOutcome> {
       if (sends++ == 0) throw TcpReauthException(host, port, QStringLiteral("login:"));
@@ -362,12 +362,13 @@ TEST_F(CommandQueueTest, TcpLoginMacroComesFromTheManagerOfTheStrategy) {
       return fromTelnet == telnet ? std::optional<QString>(QStringLiteral("relogin")) : std::nullopt;
     };
     t.clearResponseBuffer = [&](bool fromTelnet, const QString&, int) { clears << fromTelnet; };
-    CommandExecutor::reauthMacroRunner = [](QString host, int port, QString macroId) {
+    const auto macroPage =
+        CommandExecutor::registerPage({.reauthMacroRunner = [](QString host, int port, QString macroId) {
       EXPECT_EQ(host, QStringLiteral("10.0.0.5"));
       EXPECT_EQ(port, 2323);
       EXPECT_EQ(macroId, QStringLiteral("relogin"));
       return queueTestBool(true);
-    };
+    }});
     auto tcp = makeCommand({.protocol = Protocol::tcp, .target = QStringLiteral("10.0.0.5"), .port = 2323,
                             .strategy = strategy});
     EXPECT_EQ(brelo::test::run(CommandExecutor::queue(tcp)), QStringLiteral("done"));
@@ -378,7 +379,8 @@ TEST_F(CommandQueueTest, TcpLoginMacroComesFromTheManagerOfTheStrategy) {
 
 TEST_F(CommandQueueTest, ReportsTheParkedItemInTheExecutionState) {
   auto release = std::make_shared<bool>(false);
-  CommandExecutor::reauthCommandRunner = [&](QString, QString, int) { return queueTestHold(release, true); };
+  const auto commandPage = CommandExecutor::registerPage(
+      {.reauthCommandRunner = [&](QString, QString, int) { return queueTestHold(release, true); }});
   http.handler = [](const HttpCommandRequest&, int index) {
     return index == 0 ? answer(401, QString()) : answer(200, QStringLiteral("ok"));
   };
@@ -396,9 +398,9 @@ TEST_F(CommandQueueTest, ReportsTheParkedItemInTheExecutionState) {
 
 TEST_F(CommandQueueTest, ALoginRunnerThatThrowsCountsAsAFailedAttempt) {
   http.handler = [](const HttpCommandRequest&, int) { return answer(401, QString()); };
-  CommandExecutor::reauthCommandRunner = [](QString, QString, int) -> QCoro::Task<bool> {
+  const auto commandPage = CommandExecutor::registerPage({.reauthCommandRunner = [](QString, QString, int) -> QCoro::Task<bool> {
     throw CommandError(QStringLiteral("no layout"));
-  };
+  }});
   auto c = makeCommand({.reauthCommandId = QStringLiteral("login")});
   EXPECT_EQ(failureOf(CommandExecutor::queue(c, QStringLiteral("10.0.0.5"))),
             QStringLiteral("Exception: Reauth failed after 3 attempts for 10.0.0.5:80"));
@@ -410,7 +412,8 @@ TEST_F(CommandQueueTest, ARetryWithAnotherErrorFailsWithThatError) {
     if (index == 0) return answer(401, QString());
     throw HttpError(HttpErrorKind::connectionError, r.method, r.url, QStringLiteral("refused"));
   };
-  CommandExecutor::reauthCommandRunner = [](QString, QString, int) { return queueTestBool(true); };
+  const auto commandPage = CommandExecutor::registerPage(
+      {.reauthCommandRunner = [](QString, QString, int) { return queueTestBool(true); }});
   auto c = makeCommand({.reauthCommandId = QStringLiteral("login")});
   const QString failure = failureOf(CommandExecutor::queue(c, QStringLiteral("10.0.0.5")));
   EXPECT_EQ(failure, QStringLiteral("Exception: HTTP command failed: Exception: HttpError [connection error]: refused"));
@@ -418,7 +421,8 @@ TEST_F(CommandQueueTest, ARetryWithAnotherErrorFailsWithThatError) {
 
 TEST_F(CommandQueueTest, ResetFailsWaitingItems) {
   auto release = std::make_shared<bool>(false);
-  CommandExecutor::reauthCommandRunner = [&](QString, QString, int) { return queueTestHold(release, false); };
+  const auto commandPage = CommandExecutor::registerPage(
+      {.reauthCommandRunner = [&](QString, QString, int) { return queueTestHold(release, false); }});
   http.handler = [](const HttpCommandRequest&, int) { return answer(401, QString()); };
   auto parked = CommandExecutor::queue(makeCommand({.reauthCommandId = QStringLiteral("login")}), QStringLiteral("10.0.0.5"));
   auto waiting = CommandExecutor::queue(makeCommand({}), QStringLiteral("10.0.0.5"));

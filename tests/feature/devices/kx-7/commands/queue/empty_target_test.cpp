@@ -23,7 +23,7 @@ class EmptyTargetTest : public QueueTestBase {
   void SetUp() override {
     QueueTestBase::SetUp();
     http.install();
-    CommandExecutorTransports::current().sendTcp = [this](LayoutCommandPtr, QString host, int) {
+    CommandExecutorTransports::instance().sendTcp = [this](LayoutCommandPtr, QString host, int) {
       tcpHosts << host;
       return emptyTargetTcpSent();
     };

@@ -84,7 +84,7 @@ struct FakeHttpEndpoint {
 
   void install() {
     clock.start();
-    CommandExecutorTransports::current().sendHttp = [this](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
+    CommandExecutorTransports::instance().sendHttp = [this](HttpCommandRequest r) -> QCoro::Task<ManagedHttpResponse> {
       return respond(this, std::move(r));
     };
   }

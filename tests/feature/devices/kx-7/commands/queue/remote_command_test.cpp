@@ -104,7 +104,7 @@ TEST_F(RemoteCommandTest, ResolvesKeyScopeMemberAndHub) {
 }
 
 TEST_F(RemoteCommandTest, TakesTheHubOfTheOpenControlPanel) {
-  CommandExecutor::activeLayoutDeviceId = 20;
+  const auto page = CommandExecutor::registerPage({.activeLayoutDeviceId = 20});
   EXPECT_EQ(runRemote(Json{{"remoteKey", "powerOff"}}), QStringLiteral("Sent to 1 remote(s)"));
   EXPECT_EQ(sent, QStringList{"1:powerOff"});
   // An explicit hub id still wins.
@@ -131,7 +131,7 @@ TEST(RemoteSendService, SendsToAllMembersWithBoundedConcurrency) {
       co_return RemoteSendMemberResult{member.id, {}, true, false, {}};
     }(member, &running, &peak);
   });
-  RemoteSendService service(4, RemoteControllerPool::shared());
+  RemoteSendService service(4, RemoteControllerPool::instance());
   const auto result = brelo::test::run(service.sendToHub(records.last(), RemoteKey::select, std::nullopt, RemoteSendScope::all));
   EXPECT_TRUE(result.allOk());
   EXPECT_EQ(result.summaryLine(), QStringLiteral("Sent to 9 remote(s)"));

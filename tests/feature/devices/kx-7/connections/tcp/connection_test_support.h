@@ -38,15 +38,15 @@ class PoolTest : public ::testing::Test {
   void SetUp() override {
     ConnectionManager::resetForTests();
     TelnetConnectionManager::resetForTests();
-    ConnectionManager::shared().setTimings(shortTimings());
-    TelnetConnectionManager::shared().setTimings(shortTimings());
+    ConnectionManager::instance().setTimings(shortTimings());
+    TelnetConnectionManager::instance().setTimings(shortTimings());
   }
   void TearDown() override {
     ConnectionManager::resetForTests();
     TelnetConnectionManager::resetForTests();
   }
-  ConnectionManager& tcp() { return ConnectionManager::shared(); }
-  TelnetConnectionManager& telnet() { return TelnetConnectionManager::shared(); }
+  ConnectionManager& tcp() { return ConnectionManager::instance(); }
+  TelnetConnectionManager& telnet() { return TelnetConnectionManager::instance(); }
 };
 
 }  // namespace brelo::kx7::test_support

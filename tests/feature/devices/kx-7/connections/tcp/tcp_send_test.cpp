@@ -65,7 +65,7 @@ TEST_F(TcpSendTest, OneshotTcpDeliversAndReportsTheByteCount) {
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("TCP command sent (oneshot): 5 bytes sent"));
   EXPECT_EQ(r.responseExcerpt, std::nullopt);
   EXPECT_TRUE(test::waitUntil([&] { return fake.received() == "HELLO"; }));
-  EXPECT_FALSE(ConnectionManager::shared().hasConnection(kLoopback, fake.port()));
+  EXPECT_FALSE(ConnectionManager::instance().hasConnection(kLoopback, fake.port()));
 }
 
 TEST_F(TcpSendTest, FailedOneshotTcpIsAFailedCommand) {
@@ -88,14 +88,14 @@ TEST_F(TcpSendTest, PersistentTcpExcerptAfterTheWait) {
   LayoutCommand c = command(CS::tcpPersistent);
   EXPECT_EQ(send(c, fake.port()).buildSuccessMessage(), QStringLiteral("TCP command sent (persistent): 5 bytes sent"));
 
-  ConnectionManager::shared().clearResponseBuffer(kLoopback, fake.port());
+  ConnectionManager::instance().clearResponseBuffer(kLoopback, fake.port());
   c.tcpTransportProfile = QStringLiteral(R"({"response":{"waitAfterSendMs":300}})");
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.responseExcerpt, QStringLiteral("OK"));
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("TCP response (2 chars): OK"));
   EXPECT_EQ(fake.connectionCount(), 1);
 
-  ConnectionManager::shared().clearResponseBuffer(kLoopback, fake.port());
+  ConnectionManager::instance().clearResponseBuffer(kLoopback, fake.port());
   fake.setReply("VOL=42\r\n");
   c.tcpTransportProfile = QStringLiteral(R"x({"response":{"waitAfterSendMs":300,"capturePattern":"vol=(\\d+)"}})x");
   EXPECT_EQ(send(c, fake.port()).responseExcerpt, QStringLiteral("42"));
@@ -117,7 +117,7 @@ TEST_F(TcpSendTest, PersistentTcpFallbackAndReauth) {
                                   QString::number(port) + QStringLiteral(")"));
 
   c.reauthCommandId.reset();
-  ConnectionManager::shared().setReauthMacroId(kLoopback, port, QStringLiteral("macro"));
+  ConnectionManager::instance().setReauthMacroId(kLoopback, port, QStringLiteral("macro"));
   EXPECT_TRUE(failure(c, port).startsWith(QStringLiteral("TcpReauthException: TCP send failed")));
 }
 
@@ -150,7 +150,7 @@ TEST_F(TcpSendTest, OneshotTelnet) {
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("Telnet command sent (oneshot): 8 bytes sent"));
   EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 253, 1}) + "reboot\r\n"; }));
-  EXPECT_FALSE(TelnetConnectionManager::shared().hasConnection(kLoopback, fake.port()));
+  EXPECT_FALSE(TelnetConnectionManager::instance().hasConnection(kLoopback, fake.port()));
 
   // A failed exchange fails the command, whatever failOnConnectError says.
   LayoutCommand seven = command(CS::telnetOneshot, QStringLiteral("reboot"));

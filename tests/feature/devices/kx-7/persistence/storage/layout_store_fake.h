@@ -12,13 +12,13 @@
 #include <QCoroTask>
 
 #include "data/device_data.h"
-#include "feature/devices/kx-7/persistence/async_latch.h"
+#include "common/async/async_latch.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 
 namespace brelo::test {
 
 // Opened once by the test; every write that waits on it resumes afterwards.
-using TestGate = kx7::AsyncLatch;
+using TestGate = AsyncLatch;
 
 class LayoutStoreFake {
  public:

@@ -1,14 +1,17 @@
 #pragma once
-// A one-time event that any number of coroutines wait for, with the result
-// of the work it ends. Waiters resume from the event loop, never inside
-// open(), so the opener's own state changes finish first.
+// A one-time event that any number of coroutines wait for. Waiters resume
+// from the event loop in the order they started waiting, never inside open(),
+// so the opener's own state changes finish first and a waiter may destroy
+// whatever emitted the signal that opened it. Only the first open counts.
+// Destroying the latch drops the resumes still queued: a waiter is never
+// resumed after the latch is gone (whoever destroys it owns the waiters).
 #include <coroutine>
 #include <exception>
 #include <vector>
 
 #include <QObject>
 
-namespace brelo::kx7 {
+namespace brelo {
 
 class AsyncLatch {
  public:
@@ -17,15 +20,7 @@ class AsyncLatch {
   AsyncLatch& operator=(const AsyncLatch&) = delete;
 
   bool isOpen() const { return m_open; }
-  void open() {
-    if (m_open) return;
-    m_open = true;
-    const auto waiters = std::move(m_waiters);
-    m_waiters.clear();
-    for (std::coroutine_handle<> h : waiters)
-      QMetaObject::invokeMethod(
-          &m_context, [h] { h.resume(); }, Qt::QueuedConnection);
-  }
+  void open();
 
   struct Awaiter {
     AsyncLatch* latch;
@@ -38,7 +33,7 @@ class AsyncLatch {
  private:
   bool m_open = false;
   std::vector<std::coroutine_handle<>> m_waiters;
-  QObject m_context;  // queued resumes die with the latch; waiters hold it alive
+  QObject m_context;  // queued resumes die with the latch
 };
 
 // Work that several callers wait for: its result or its error.
@@ -49,4 +44,4 @@ struct SharedRun {
   std::exception_ptr error;
 };
 
-}  // namespace brelo::kx7
+}  // namespace brelo
