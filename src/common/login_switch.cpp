@@ -3,7 +3,6 @@
 #include "common/debug_log.h"
 #include "common/model_registry.h"
 #include "common/socket_support.h"
-#include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "services/shared_http_service.h"
 
 namespace brelo {
@@ -87,8 +86,8 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
   if (row && row->remoteKind) {
     if (auto release = hooks().remoteRelease) {
       co_await release(item.id);
-    } else {
-      co_await RemoteControllerPool::instance().release(item.id);
+    } else if (const auto& pooled = models->releaseRemote()) {
+      co_await pooled(item.id);
     }
   }
 

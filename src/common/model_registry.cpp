@@ -18,7 +18,8 @@ Installed& installedRegistry() {
 
 }  // namespace model_registry_detail
 
-ModelRegistry::ModelRegistry(std::vector<ModelRow> rows) : m_rows(std::move(rows)) {
+ModelRegistry::ModelRegistry(std::vector<ModelRow> rows, RemoteRelease releaseRemote)
+    : m_rows(std::move(rows)), m_releaseRemote(std::move(releaseRemote)) {
   for (qsizetype r = 0; r < qsizetype(m_rows.size()); ++r) {
     const ModelRow& row = m_rows[size_t(r)];
     for (const QString& id : row.modelIds) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QCoroTask>
 
 #include "common/device_driver.h"
 
@@ -53,7 +54,9 @@ struct ModelRow {
 class ModelRegistry {
  public:
   // Rows in the program's order; a repeated id keeps its first row.
-  explicit ModelRegistry(std::vector<ModelRow> rows);
+  // `releaseRemote` frees the pooled controller of a remote-kind record.
+  using RemoteRelease = std::function<QCoro::Task<void>(int deviceId)>;
+  explicit ModelRegistry(std::vector<ModelRow> rows, RemoteRelease releaseRemote = {});
 
   const std::vector<ModelRow>& rows() const { return m_rows; }
   // The row of a model id, or none.
@@ -65,6 +68,7 @@ class ModelRegistry {
   const std::vector<DispatchEntry>& userLockEntries() const { return m_userLock; }
   const QStringList& userLockEditorIds() const { return m_editorIds; }
   const QStringList& remoteKindIds() const { return m_remoteIds; }
+  const RemoteRelease& releaseRemote() const { return m_releaseRemote; }
 
   // The process-wide table; nullptr uninstalls. The caller keeps it alive.
   static void install(const ModelRegistry* registry);
@@ -79,6 +83,7 @@ class ModelRegistry {
   std::vector<DispatchEntry> m_userLock;
   QStringList m_editorIds;
   QStringList m_remoteIds;
+  RemoteRelease m_releaseRemote;
 };
 
 }  // namespace brelo

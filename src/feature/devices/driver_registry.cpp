@@ -1,4 +1,5 @@
 #include "feature/devices/driver_registry.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
 
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx204/device.h"
@@ -104,7 +105,9 @@ std::vector<ModelRow> familyRows() {
 }  // namespace driver_registry_detail
 
 const ModelRegistry& driverRegistry() {
-  static const ModelRegistry registry(driver_registry_detail::familyRows());
+  static const ModelRegistry registry(driver_registry_detail::familyRows(), [](int deviceId) {
+    return RemoteControllerPool::instance().release(deviceId);
+  });
   return registry;
 }
 
