@@ -13,6 +13,13 @@
 
 namespace brelo::net {
 
+// Where a greeting login connects and how long it waits. Each family keeps
+// one process-wide set, which tests move to a fake and shorten.
+struct GreetingLoginOptions {
+  quint16 port = 23;  // the command port (Telnet)
+  std::chrono::milliseconds wait{5000};
+};
+
 struct GreetingResult {
   std::unique_ptr<QTcpSocket> socket;  // connected; null unless greeted
   QByteArray received;                 // everything read before the greeting test passed

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QCoroTask>
 
+#include "common/address_markers.h"
+
 class QAbstractSocket;
 class QTcpSocket;
 
@@ -40,10 +42,6 @@ QHostAddress parseAddressOrThrow(const QString& text);
 // Switches the socket's permission to send to broadcast addresses (Qt turns
 // it on for every UDP socket; the senders set it as their mode asks).
 void setBroadcastPermission(QAbstractSocket* socket, bool on);
-
-// The two address markers of the device records.
-inline constexpr char kDemoAddress[] = "999.999.999.999";
-inline constexpr char kNoAddress[] = "000.000.000.000";
 
 // A dotted quad whose first octet is 1 to 255 and whose others are 0 to 255,
 // without leading zeros: the device record address check (common_func).

@@ -6,6 +6,7 @@
 #include <QCoroTimer>
 
 #include "common/debug_log.h"
+#include "common/oneshot_close.h"
 #include "common/socket_support.h"
 #include "common/async/precise_timer.h"
 
@@ -190,18 +191,8 @@ QCoro::Task<std::optional<QString>> sendTelnetOneshotReporting(QString host, int
       debugLog(prefix + QStringLiteral(": Sent ") + QString::number(n) + QStringLiteral(" bytes"));
     }
   }
-  if (!failure.isEmpty()) {
-    debugLog(prefix + QStringLiteral(" error: ") + failure);
-    debugLog(prefix + QStringLiteral(" stackTrace: (none)"));
-  }
   for (const auto& c : subscription) QObject::disconnect(c);
-  if (co_await net::closeWithin(socket.get(), timings.closeTimeout)) {
-    debugLog(prefix + QStringLiteral(": Socket closed"));
-  } else {
-    debugLog(prefix + QStringLiteral(": Error closing socket: ") + socket->errorString());
-  }
-  if (!failure.isEmpty()) co_return failure;
-  co_return std::nullopt;
+  co_return co_await net::finishOneshot(socket.get(), prefix, failure, timings.closeTimeout);
 }
 
 }  // namespace brelo

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "common/address_markers.h"
 #include "common/json_fwd.h"
 
 namespace brelo {
@@ -41,8 +42,8 @@ inline constexpr const char* kListorder = "listorder";
 }  // namespace DeviceKeys
 
 // Well-known addresses.
-inline constexpr const char* kDemoAddress = "999.999.999.999";
-inline constexpr const char* kNoAddress = "000.000.000.000";
+using net::kDemoAddress;
+using net::kNoAddress;
 
 class DeviceItem {
  public:

@@ -21,6 +21,7 @@
 #include "common/socket_support.h"
 #include "data/device_item.h"
 #include "services/http_reply_limits.h"
+#include "services/http_reply_outcome.h"
 #include "services/http_reply_watch.h"
 
 namespace brelo {
@@ -402,12 +403,12 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
 
       const QNetworkReply::NetworkError error = raw->error();
       const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      const bool answered = status > 0 && (error == QNetworkReply::NoError || static_cast<int>(error) >= 200);
-      if (!answered) {
+      const HttpReplyOutcome outcome = classifyHttpReply(error, status);
+      if (outcome == HttpReplyOutcome::failed || outcome == HttpReplyOutcome::noStatus) {
         QString errorText = raw->errorString();
         errorText.replace(url, logUrl);
         errorText.replace(current.toString(), redactUrlForLog(current.toString()));
-        if (error == QNetworkReply::NoError) {
+        if (outcome == HttpReplyOutcome::noStatus) {
           throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
                           readResponse(raw, opts.bytes, std::move(body)));
         }
@@ -443,7 +444,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           continue;
         }
       }
-      if (status < 500) co_return response;
+      if (outcome == HttpReplyOutcome::answer) co_return response;
       throw HttpError(HttpErrorKind::badResponse, method, url,
                       QStringLiteral("The request returned an invalid status code of %1").arg(status),
                       std::move(response));

@@ -9,7 +9,9 @@
 #include "common/json.h"
 #include "common/socket_support.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/multi_switch.h"
 #include "feature/devices/local_model/switch_login_form.h"
 #include "common/async/precise_timer.h"
 
@@ -28,12 +30,7 @@ Device::Device() {
   settings()["options"] = Json{{"switches", Json::array()}, {"switchCount", 1}};
 }
 
-Json Device::userLockableMap() const {
-  Json map = Json::object();
-  map["ports"] = lockableGroup("ports", {"portInfo", "Input/Output Setup", "filterPorts", "Filter Ports"});
-  map["deviceProperties"] = lockableGroup("deviceProperties", {"switchManagement", "Switch Management", "saveConfig", "Save Configuration", "showSwitchIds", "Show Switch IDs", "reboot", "Reboot", "manual", "Product Manual"});
-  return map;
-}
+Json Device::userLockableMap() const { return multiSwitchLockableMap(); }
 
 QString Device::normalizeSwitchIp(const Json& value) {
   return value.is_null() ? QString() : jsonValueText(value).trimmed();
@@ -48,11 +45,11 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
   options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
   options.headers = HttpRequestHeaders{
       {QStringLiteral("Upgrade-Insecure-Requests"), QStringLiteral("1")},
-      {QStringLiteral("Referer"), QStringLiteral("http://") + address + QString::fromLatin1(paths::kLoginPage)}};
+      {QStringLiteral("Referer"), httpUrl(address, paths::kLoginPage)}};
   options.withCredentials = true;
   options.followRedirects = false;  // the redirect carries the session id
   try {
-    const QString url = QStringLiteral("http://") + address + QString::fromLatin1(paths::kLogin);
+    const QString url = httpUrl(address, paths::kLogin);
     const HttpBody payload(body);
     const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     const QString location = QString::fromUtf8(response.header("location"));
@@ -76,27 +73,13 @@ QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QSt
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = record;
   if (!record.username || !record.password) throw std::invalid_argument("KX270 login: the record has no user name or password");
+  const QString user = *record.username;
+  const QString password = *record.password;
+  SwitchListLogin how;
+  how.loginOne = [this, user, password](QString address) { return loginToSwitch(std::move(address), user, password); };
+  how.trimAddresses = true;
   const Json switches = switchListOf(settings());
-  int attempts = 0;
-  int successes = 0;
-  for (const Json& entry : switches) {
-    const QString address = entry.is_object() && entry.contains("ipaddr") ? normalizeSwitchIp(entry["ipaddr"]) : QString();
-    if (address.isEmpty() || address == QLatin1String(kDemoAddress)) continue;
-    ++attempts;
-    const QString name = (entry.contains("switchId") ? jsonValueText(entry["switchId"]) : QString()) +
-                         QStringLiteral(" at ") + address;
-    debugLog(QStringLiteral("Attempting login to switch ") + name);
-    const ConnResult result = co_await loginToSwitch(address, *record.username, *record.password);
-    if (result == ConnResult::success) {
-      ++successes;
-      debugLog(QStringLiteral("Successfully logged into switch ") + name);
-    } else {
-      debugLog(QStringLiteral("Failed to login to switch ") + name + QStringLiteral(": ") + connResultName(result));
-    }
-  }
-  if (attempts > 0) co_return successes > 0 ? ConnResult::success : ConnResult::failed;
-  if (record.ipaddr == QLatin1String(kDemoAddress)) co_return ConnResult::failed;
-  co_return co_await loginToSwitch(record.ipaddr, *record.username, *record.password);
+  co_return co_await loginSwitchList(switches, record.ipaddr, how);
 }
 
 QCoro::Task<bool> Device::recoverAuthForSwitch(QString address) {

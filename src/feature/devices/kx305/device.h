@@ -9,15 +9,13 @@
 #include <memory>
 
 #include "common/basic_driver.h"
+#include "common/greeting_login.h"
 
 namespace brelo::kx305 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX305"};
 
-struct LoginOptions {
-  quint16 port = 23;
-  std::chrono::milliseconds wait{5000};
-};
+using LoginOptions = net::GreetingLoginOptions;
 
 class Device : public DeviceDriver {
  public:

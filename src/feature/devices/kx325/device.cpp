@@ -5,6 +5,7 @@
 #include "common/debug_log.h"
 #include "common/socket_support.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/local_model.h"
 
 namespace brelo::kx325 {
@@ -18,9 +19,6 @@ constexpr const char* kLogoutAgent =
     "Edg/125.0.0.0";
 constexpr int kLogoutAttempts = 3;
 
-QString kx325Url(const QString& address, const char* path) {
-  return QStringLiteral("http://") + address + QString::fromLatin1(path);
-}
 }  // namespace
 
 Device::Device() = default;
@@ -35,7 +33,7 @@ HttpRequestHeaders Device::browserHeaders(const QString& address, const QString&
       {QStringLiteral("Cache-Control"), QStringLiteral("max-age=0")},
       {QStringLiteral("Host"), address},
       {QStringLiteral("Origin"), QStringLiteral("http://") + address},
-      {QStringLiteral("Referer"), kx325Url(address, refererPath)},
+      {QStringLiteral("Referer"), httpUrl(address, refererPath)},
       {QStringLiteral("Upgrade-Insecure-Requests"), QStringLiteral("1")},
       {QStringLiteral("User-Agent"), QString::fromLatin1(kLoginAgent)},
       {QStringLiteral("Cookie"), QStringLiteral("userName=") + user + QStringLiteral("; password=") + password},
@@ -59,7 +57,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record, LoginArgs args) {
   options.headers = headers;
   options.withCredentials = true;
   try {
-    const QString url = kx325Url(address, paths::kLoginCookie);
+    const QString url = httpUrl(address, paths::kLoginCookie);
     const HttpBody payload(form);
     const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
     if (response.statusCode == 200) co_return ConnResult::success;
@@ -78,14 +76,14 @@ QCoro::Task<ConnResult> Device::logout(DeviceItem record) {
       {QStringLiteral("Connection"), QStringLiteral("keep-alive")},
       {QStringLiteral("Accept"), QString::fromLatin1(kAccept)},
       {QStringLiteral("Accept-Language"), QStringLiteral("en-US,en;q=0.9")},
-      {QStringLiteral("Referer"), kx325Url(record.ipaddr, paths::kLogoutReferer)},
+      {QStringLiteral("Referer"), httpUrl(record.ipaddr, paths::kLogoutReferer)},
       {QStringLiteral("Upgrade-Insecure-Requests"), QStringLiteral("1")},
       {QStringLiteral("User-Agent"), QString::fromLatin1(kLogoutAgent)},
       {QStringLiteral("Cookie"), QStringLiteral("globalLangCode=en; vldcode=; userName=; password=")},
   };
   for (int attempt = 0; attempt < kLogoutAttempts; ++attempt) {
     try {
-      const QString url = kx325Url(record.ipaddr, paths::kLoginCookie);
+      const QString url = httpUrl(record.ipaddr, paths::kLoginCookie);
       const HttpResponse response = co_await SharedHttpService::get(url, options);
       co_return response.statusCode == 401 ? ConnResult::success : ConnResult::failed;
     } catch (const std::exception& e) {

@@ -9,15 +9,13 @@
 #include <memory>
 
 #include "common/basic_driver.h"
+#include "common/greeting_login.h"
 
 namespace brelo::kx436 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX436"};
 
-struct LoginOptions {
-  quint16 port = 23;  // the controller's command port
-  std::chrono::milliseconds wait{5000};
-};
+using LoginOptions = net::GreetingLoginOptions;
 
 class Device : public DeviceDriver {
  public:

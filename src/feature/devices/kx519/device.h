@@ -3,18 +3,19 @@
 // dispatch, the page lifecycle and the user lock need it. Its login is the
 // switch's RSA web login; reading and routing are still to come.
 #include "common/basic_driver.h"
+#include "feature/devices/local_model/switch_cgi_login.h"
 
 namespace brelo::kx519 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX519", "/MainPageKX765"};
 
 namespace paths {
-inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
-inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
+inline constexpr const char* kLoginQuery = kSwitchLoginQueryPath;
+inline constexpr const char* kLoginAuth = kSwitchLoginAuthPath;
 inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=port_hdmiportVlan";
 }  // namespace paths
 
-class Device : public DeviceDriver {
+class Device : public DeviceDriver, public SwitchCgiLogin {
  public:
   Device();
   QString kindId() const override { return m_kindId; }
@@ -22,20 +23,14 @@ class Device : public DeviceDriver {
   // no user name or password, or the switch's modulus cannot be used.
   QCoro::Task<ConnResult> login(DeviceItem record) override;
 
-  // 1 done, 0 another status, -1 the request failed.
-  QCoro::Task<int> getModulus(DeviceItem record);
-  // Takes the modulus of a "home_login" answer; false when it has no "data".
-  bool setStatusInfo(const Json& reply);
-  void setToken0(const QString& user, const QString& password);
-  QCoro::Task<int> sendToken0(DeviceItem record);
+  // The login steps against the record's address (setStatusInfo and
+  // setToken0 as SwitchCgiLogin has them).
+  QCoro::Task<int> getModulus(DeviceItem record) { return SwitchCgiLogin::getModulus(record.ipaddr); }
+  QCoro::Task<int> sendToken0(DeviceItem record) { return SwitchCgiLogin::sendToken0(record.ipaddr); }
   QCoro::Task<int> logout();
-
-  QString modulus;
-  QString exponent = QStringLiteral("10001");
 
  private:
   QString m_kindId = QStringLiteral("519");
-  QString m_token0;
 };
 
 }  // namespace brelo::kx519

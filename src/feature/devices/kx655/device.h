@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "common/device_driver.h"
+#include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx655 {
@@ -13,12 +14,12 @@ inline constexpr const char* kMainRoutes[] = {"/MainPageKX655"};
 
 namespace paths {
 inline constexpr const char* kLogout = kSwitchLogoutPath;
-inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
-inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
+inline constexpr const char* kLoginQuery = kSwitchLoginQueryPath;
+inline constexpr const char* kLoginAuth = kSwitchLoginAuthPath;
 inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=hdmi_hdmiportVlan";
 }  // namespace paths
 
-class Device : public DeviceDriver {
+class Device : public DeviceDriver, public SwitchCgiLogin {
  public:
   Device();
   QString kindId() const override { return QStringLiteral("655"); }
@@ -30,27 +31,18 @@ class Device : public DeviceDriver {
 
   // The five login steps against one switch.
   QCoro::Task<ConnResult> loginToSwitch(QString address, QString user, QString password);
-  // 1 done, 0 another status, -1 the request failed or did not decode.
-  QCoro::Task<int> getModulusForSwitch(QString address);
-  QCoro::Task<int> sendToken0ToSwitch(QString address);
+  // 1 done, 0 another status, -1 the request failed or did not decode
+  // (setStatusInfo and setToken0 as SwitchCgiLogin has them).
+  QCoro::Task<int> getModulusForSwitch(QString address) { return SwitchCgiLogin::getModulus(std::move(address)); }
+  QCoro::Task<int> sendToken0ToSwitch(QString address) { return SwitchCgiLogin::sendToken0(std::move(address)); }
   QCoro::Task<int> getModulus(DeviceItem record) { return getModulusForSwitch(record.ipaddr); }
   QCoro::Task<int> sendToken0(DeviceItem record) { return sendToken0ToSwitch(record.ipaddr); }
-  // Takes the modulus of a "home_login" answer; false when it has no "data".
-  bool setStatusInfo(const Json& reply);
-  void setToken0(const QString& user, const QString& password);
   // Ends the session on every usable switch: 1 all done, otherwise 0 or -1
   // from the last that failed.
   QCoro::Task<int> logout();
 
-  QString modulus;
-  QString exponent = QStringLiteral("10001");
   // Pause before the check read of the login to the record's own address.
   std::chrono::milliseconds ownAddressPause{500};
-
- private:
-  QCoro::Task<ConnResult> loginToAddress(QString address, QString user, QString password,
-                                         std::chrono::milliseconds pause);
-  QString m_token0;
 };
 
 }  // namespace brelo::kx655

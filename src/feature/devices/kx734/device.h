@@ -6,6 +6,7 @@
 
 #include "common/command_queue.h"
 #include "common/device_driver.h"
+#include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx734 {
@@ -14,12 +15,12 @@ inline constexpr const char* kMainRoutes[] = {"/MainPageKX734"};
 
 namespace paths {
 inline constexpr const char* kLogout = kSwitchLogoutPath;
-inline constexpr const char* kLoginQuery = "/cgi/get.cgi?cmd=home_login";
-inline constexpr const char* kLoginAuth = "/cgi/set.cgi?cmd=home_loginAuth";
+inline constexpr const char* kLoginQuery = kSwitchLoginQueryPath;
+inline constexpr const char* kLoginAuth = kSwitchLoginAuthPath;
 inline constexpr const char* kVlanMembership = "/cgi/get.cgi?cmd=vlan_membership";
 }  // namespace paths
 
-class Device : public DeviceDriver {
+class Device : public DeviceDriver, public SwitchCgiLogin {
  public:
   Device();
   QString kindId() const override { return QStringLiteral("734"); }
@@ -31,23 +32,18 @@ class Device : public DeviceDriver {
   // user name or password, or a switch's modulus cannot be used.
   QCoro::Task<ConnResult> login(DeviceItem record) override;
   QCoro::Task<ConnResult> loginToSwitch(QString address, QString user, QString password);
-  // 1 done, 0 another status, -1 an error.
-  QCoro::Task<int> getModulus(QString address);
-  QCoro::Task<int> sendToken0(QString address);
-  // Takes the modulus of a "home_login" answer; false when it cannot.
-  bool setStatusInfo(const Json& reply);
-  void setToken0(const QString& user, const QString& password);
+  // getModulus, setStatusInfo, setToken0 and sendToken0 (1 done, 0 another
+  // status, -1 an error) as SwitchCgiLogin has them.
+  using SwitchCgiLogin::getModulus;
+  using SwitchCgiLogin::sendToken0;
   // 1 every switch logged out; otherwise 0 or -1 from the last that failed.
   QCoro::Task<int> logout();
 
-  QString modulus;
-  QString exponent = QStringLiteral("10001");
   // Pause between the login form and the check read.
   std::chrono::milliseconds loginPause{1000};
 
  private:
   CommandQueue m_commandQueue;
-  QString m_token0;
 };
 
 }  // namespace brelo::kx734

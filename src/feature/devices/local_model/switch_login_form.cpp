@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/debug_log.h"
 #include "common/socket_support.h"
+#include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
 #include "services/shared_http_service.h"
 
@@ -39,7 +40,7 @@ QCoro::Task<int> logoutSwitchList(Json switches) {
     }
     debugLog(QStringLiteral("Logging out from switch ") + id + QStringLiteral(" at ") + address);
     try {
-      const QString url = QStringLiteral("http://") + address + QString::fromLatin1(kSwitchLogoutPath);
+      const QString url = httpUrl(address, kSwitchLogoutPath);
       const HttpResponse response = co_await SharedHttpService::get(url);
       if (response.statusCode == 200) {
         debugLog(QStringLiteral("Successfully logged out from switch ") + id);

@@ -20,6 +20,7 @@
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
 #include "services/http_reply_limits.h"
+#include "services/http_reply_outcome.h"
 #include "services/http_reply_watch.h"
 #include "services/shared_http_service.h"
 
@@ -241,12 +242,12 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
 
     const QNetworkReply::NetworkError error = raw->error();
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool answered = status > 0 && (error == QNetworkReply::NoError || static_cast<int>(error) >= 200);
-    if (!answered) {
+    const HttpReplyOutcome outcome = classifyHttpReply(error, status);
+    if (outcome == HttpReplyOutcome::failed || outcome == HttpReplyOutcome::noStatus) {
       QString errorText = raw->errorString();
       errorText.replace(url, logUrl);
       errorText.replace(current.toString(), redactPathForLog(current.toString()));
-      if (error == QNetworkReply::NoError)
+      if (outcome == HttpReplyOutcome::noStatus)
         throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"));
       throw HttpError(httpErrorKindOf(error), method, url, errorText);
     }
@@ -291,7 +292,7 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
         continue;
       }
     }
-    if (status < 500) co_return response;
+    if (outcome == HttpReplyOutcome::answer) co_return response;
     throw HttpError(HttpErrorKind::badResponse, method, url,
                     QStringLiteral("The request returned an invalid status code of %1").arg(status), std::move(response));
   }
