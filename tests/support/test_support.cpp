@@ -1,5 +1,14 @@
 #include "support/test_support.h"
 
+#include "common/page_lifecycle.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/connections/connection_manager.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
+#include "feature/devices/kx-7/connections/telnet_connection_manager.h"
+#include "feature/devices/kx-7/persistence/layout_image_store_io.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -30,5 +39,16 @@ bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds time
 }
 
 QString checkoutAssets() { return QStringLiteral(BRELO_SOURCE_ASSETS); }
+
+void resetProcessWide() {
+  kx7::CommandExecutor::resetForTests();
+  kx7::ConnectionManager::resetForTests();
+  kx7::TelnetConnectionManager::resetForTests();
+  kx7::HttpConnectionManager::resetForTests();
+  PageLifecycle::resetForTests();
+  LayoutStorage::resetForTests();
+  kx7::LayoutImageStore::instance().resetForTests();
+  DeviceData::resetForTests();
+}
 
 }  // namespace brelo::test

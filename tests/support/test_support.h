@@ -61,4 +61,10 @@ bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds time
 
 QString checkoutAssets();
 
+// Puts every process-wide object back to its first state, in the order that
+// lets each fail what still waits on it: the command executor, the connection
+// pools, the page lifecycle, the layout stores, then the device store (its
+// hooks stay installed).
+void resetProcessWide();
+
 }  // namespace brelo::test

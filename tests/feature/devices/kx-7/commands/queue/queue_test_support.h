@@ -100,12 +100,12 @@ struct FakeHttpEndpoint {
 class QueueTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    CommandExecutor::resetForTests();
+    test::resetProcessWide();
     CommandExecutor::timings() = {std::chrono::milliseconds(1), std::chrono::milliseconds(1),
                                   std::chrono::milliseconds(1)};
     DebugLog::clearRecent();
   }
-  void TearDown() override { CommandExecutor::resetForTests(); }
+  void TearDown() override { test::resetProcessWide(); }
 };
 
 }  // namespace brelo::kx7::queue_test

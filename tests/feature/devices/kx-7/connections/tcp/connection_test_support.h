@@ -8,6 +8,7 @@
 
 #include "feature/devices/kx-7/connections/connection_manager.h"
 #include "feature/devices/kx-7/connections/telnet_connection_manager.h"
+#include "support/test_support.h"
 
 namespace brelo::kx7::test_support {
 
@@ -36,15 +37,11 @@ inline const QString kLoopback = QStringLiteral("127.0.0.1");
 class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConnectionManager::resetForTests();
-    TelnetConnectionManager::resetForTests();
+    test::resetProcessWide();
     ConnectionManager::instance().setTimings(shortTimings());
     TelnetConnectionManager::instance().setTimings(shortTimings());
   }
-  void TearDown() override {
-    ConnectionManager::resetForTests();
-    TelnetConnectionManager::resetForTests();
-  }
+  void TearDown() override { test::resetProcessWide(); }
   ConnectionManager& tcp() { return ConnectionManager::instance(); }
   TelnetConnectionManager& telnet() { return TelnetConnectionManager::instance(); }
 };
