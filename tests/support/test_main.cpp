@@ -14,6 +14,7 @@ using TestApp = QCoreApplication;
 
 #include "common/app_paths.h"
 #include "common/debug_log.h"
+#include "support/test_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
 #endif
   TestApp app(argc, argv);
   brelo::DebugLog::setEcho(qEnvironmentVariableIsSet("BRELO_TEST_LOG"));
-  brelo::Assets::setRoot(QStringLiteral(BRELO_SOURCE_ASSETS));
+  brelo::Assets::setRoot(brelo::test::checkoutAssets());
   return RUN_ALL_TESTS();
 }
