@@ -17,6 +17,7 @@ using TestApp = QCoreApplication;
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
+#include "support/test_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   // The device store is wired to the stores above it as at start-up.
   brelo::installDeviceStoreHooks();
   brelo::DebugLog::setEcho(qEnvironmentVariableIsSet("BRELO_TEST_LOG"));
-  brelo::Assets::setRoot(QStringLiteral(BRELO_SOURCE_ASSETS));
+  brelo::Assets::setRoot(brelo::test::checkoutAssets());
   // As at application start: the dispatch, the user lock and the hub read it.
   brelo::installDriverRegistry();
   return RUN_ALL_TESTS();
