@@ -1,5 +1,7 @@
 #include "common/common_func.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,6 +206,15 @@ QCoro::Task<std::optional<PdfManual>> getPdf(QString modelId, std::function<void
   bool isInt = false;
   const qlonglong id = modelId.toLongLong(&isInt);
   if (isInt && id < 0) co_return std::nullopt;  // the application's own kinds have no manual
+  // The file name is built from the id, so only a plain run of digits may
+  // name one: no sign, space, separator or dot reaches the path.
+  const bool digitsOnly = !modelId.isEmpty() && std::all_of(modelId.cbegin(), modelId.cend(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  if (!digitsOnly) {
+    debugLog(QStringLiteral("getPdf: no manual for model id \"%1\"").arg(modelId));
+    co_return std::nullopt;
+  }
   const QString fileName = modelId + QStringLiteral(".pdf");
   const QString assetPath = QStringLiteral("source/pdf/") + fileName;
   const auto path = co_await fromAsset(assetPath, fileName);

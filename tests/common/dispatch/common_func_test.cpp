@@ -142,6 +142,12 @@ TEST_F(CommonFuncAssets, ManualAndTemplate) {
   bool opened = false;
   EXPECT_FALSE(test::run(getPdf("-2", [&](const PdfManual&) { opened = true; })).has_value());
   EXPECT_FALSE(test::run(getPdf("../../x", [&](const PdfManual&) { opened = true; })).has_value());
+  // Only a run of digits names a manual file.
+  for (const char* id : {"", " 519", "519 ", "+519", "519.pdf", "5/19", "519\\", "x519", "\xd9\xa5\xd9\xa1\xd9\xa9"}) {
+    DebugLog::clearRecent();
+    EXPECT_FALSE(test::run(getPdf(QString::fromUtf8(id), [&](const PdfManual&) { opened = true; })).has_value()) << id;
+    EXPECT_TRUE(DebugLog::contains("getPdf: no manual for model id")) << id;
+  }
   EXPECT_FALSE(opened);
   EXPECT_EQ(test::run(loadHtmlAsset()), "<html>cfg</html>");
 }
