@@ -36,9 +36,12 @@ class PageContext : public QObject {
   void setMounted(bool on) { m_mounted = on; }
   // Shows a page message bar (replacing the current one); 0 = default duration.
   void showMessage(const QString& text, int durationMs = 0) { Q_EMIT messageRequested(text, durationMs); }
+  // Removes the page's bar and drops its queued ones.
+  void clearMessages() { Q_EMIT clearRequested(); }
 
  Q_SIGNALS:
   void messageRequested(const QString& text, int durationMs);
+  void clearRequested();
 
  private:
   bool m_mounted = true;

@@ -1,0 +1,56 @@
+#include "common/app_shell.h"
+
+#include <exception>
+
+#include "common/debug_log.h"
+
+namespace brelo {
+
+namespace {
+AppShell* g_shell = nullptr;
+}
+
+QString normalizedRouteName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('/'))) return name;
+  return QLatin1Char('/') + name;
+}
+
+AppShell* AppShell::instance() { return g_shell; }
+void AppShell::setInstance(AppShell* shell) { g_shell = shell; }
+
+void showNSnackbar(PageContext* context, const QString& text) {
+  if (!context || !context->mounted()) return;
+  context->clearMessages();
+  context->showMessage(text, kDefaultBarSeconds * 1000);
+}
+
+void showSnackbar(const QString& text, PageContext* context) { showNSnackbar(context, text); }
+
+void clearNSnackBar(PageContext* context) {
+  if (context) context->clearMessages();
+}
+
+bool closeAllSnackbars() {
+  try {
+    AppShell* shell = AppShell::instance();
+    if (!shell || !shell->globalBarShowing()) return false;
+    shell->cancelGlobalBars();
+    return true;
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("closeCurrentSnackbar: ") + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+void showRSnackbar(const QString& text, int durationSeconds) {
+  closeAllSnackbars();
+  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar({text, durationSeconds * 1000, false});
+}
+
+void showLoadingOverlay(int durationSeconds, const QString& message) {
+  closeAllSnackbars();
+  const QString shown = message == QLatin1String(kOverlayNoMessage) ? QString() : message;
+  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar({shown, durationSeconds * 1000, true});
+}
+
+}  // namespace brelo

@@ -1,0 +1,39 @@
+#pragma once
+// One page of the navigator's stack: a thin widget over its controller. The
+// navigator calls start() once with the route arguments after the page is
+// pushed; the page counts as shown (its context mounted) until it is popped.
+#include <QString>
+#include <QWidget>
+#include <QCoroTask>
+
+#include "common/app_shell.h"
+#include "common/device_driver.h"
+
+namespace brelo {
+
+class Page : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Page(QWidget* parent = nullptr);
+  ~Page() override;
+
+  // The title the window shows for this page.
+  virtual QString title() const { return windowTitle(); }
+  // The route arguments, once, after the page is on the stack.
+  virtual void start(const RouteArgs& args) { Q_UNUSED(args); }
+  // Asked before the page is left by Back or pop(); false keeps it (the
+  // device route guard asks for the password here).
+  virtual QCoro::Task<bool> mayLeave() { co_return true; }
+  // After the page has been taken off the stack (before it is deleted).
+  virtual void handleLeft(const RouteResult& result) { Q_UNUSED(result); }
+
+  // The core-side handle of this page: mounted while shown; its message
+  // requests reach the page's message bar.
+  PageContext* context() { return &m_context; }
+  bool isMounted() const { return m_context.mounted(); }
+
+ private:
+  PageContext m_context;
+};
+
+}  // namespace brelo

@@ -1,0 +1,54 @@
+#pragma once
+// The application's one look: a dark scheme on a blue primary colour. Pages
+// take colours, text sizes and spacing from here, never their own literals.
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+
+namespace brelo::theme {
+
+// The colour scheme.
+inline const QColor kPrimary{0x21, 0x96, 0xF3};
+inline const QColor kOnPrimary{0x00, 0x00, 0x00};
+inline const QColor kSecondary{0x64, 0xB5, 0xF6};
+inline const QColor kOnSecondary{0x00, 0x00, 0x00};
+inline const QColor kTertiary{0xBB, 0xDE, 0xFB};
+inline const QColor kOnTertiary{0x00, 0x00, 0x00};
+inline const QColor kError{0xCF, 0x66, 0x79};
+inline const QColor kOnError{0x00, 0x00, 0x00};
+inline const QColor kErrorContainer{0x5C, 0x2B, 0x2B};
+inline const QColor kOnErrorContainer{0xFF, 0xDA, 0xD6};
+inline const QColor kSurface{0x00, 0x00, 0x00};
+inline const QColor kOnSurface{0xFF, 0xFF, 0xFF};
+inline const QColor kOnSurfaceVariant{0xFF, 0xFF, 0xFF};
+inline const QColor kPrimaryContainer{0x21, 0x21, 0x21};
+inline const QColor kOnPrimaryContainer{0xFF, 0xFF, 0xFF};
+// Named colours the pages use beside the scheme.
+inline const QColor kOnline{0x4C, 0xAF, 0x50};
+inline const QColor kWarning{0xFF, 0x98, 0x00};
+
+// Text sizes (points).
+inline constexpr int kTitleLarge = 18;
+inline constexpr int kTitleMedium = 16;
+inline constexpr int kTitleSmall = 14;
+inline constexpr int kBodyLarge = 16;
+inline constexpr int kBodyMedium = 14;
+inline constexpr int kBodySmall = 12;
+inline constexpr int kLabelLarge = 14;
+inline constexpr int kLabelMedium = 12;
+inline constexpr int kLabelSmall = 11;
+
+// Spacing (logical pixels).
+inline constexpr int kSpacingSmall = 8;
+inline constexpr int kSpacing = 16;
+
+// A font of the application's family at `points`.
+QFont font(int points, bool bold = false);
+// `c` at `opacity` (0..1).
+QColor withOpacity(QColor c, double opacity);
+
+// Installs the palette and style sheet on the application (once, at start).
+void applyTheme(QApplication& app);
+
+}  // namespace brelo::theme

@@ -1,0 +1,30 @@
+#pragma once
+// The page gallery: each page and dialog registers a sample here; the gallery
+// test builds every sample offscreen, saves a PNG of it and fails when one
+// cannot be built or draws nothing.
+#include <functional>
+#include <vector>
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace brelo::test::gallery {
+
+struct Sample {
+  QString name;  // the PNG's file name, without ".png"
+  QSize size;
+  // Builds the widget with its sample data (it may raise).
+  std::function<QWidget*()> make;
+  // Optional: true once the widget has what it loads (waited for, bounded).
+  std::function<bool(QWidget*)> ready;
+};
+
+std::vector<Sample>& samples();
+
+struct Registrar {
+  explicit Registrar(Sample sample) { samples().push_back(std::move(sample)); }
+};
+
+}  // namespace brelo::test::gallery

@@ -1,0 +1,1 @@
+brelo_test_group(test_page_controls UI DIRS widgets/page_controls)
