@@ -11,6 +11,8 @@
 
 namespace brelo {
 
+class PageMessageBar;
+
 class Page : public QWidget {
   Q_OBJECT
  public:
@@ -31,9 +33,12 @@ class Page : public QWidget {
   // requests reach the page's message bar.
   PageContext* context() { return &m_context; }
   bool isMounted() const { return m_context.mounted(); }
+  // The page's own message bar (bottom of the page).
+  PageMessageBar* messageBar() const { return m_messageBar; }
 
  private:
   PageContext m_context;
+  PageMessageBar* m_messageBar;
 };
 
 }  // namespace brelo
