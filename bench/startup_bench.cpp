@@ -1,5 +1,5 @@
-// Start-up up to the first shown window with 1,000 stored devices, beside a
-// bare application window.
+// Start-up up to the shown window with the home page in front (1,000 stored
+// devices; the list may still be loading), beside a bare application window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +8,8 @@
 #include <QCoroTask>
 
 #include "app/main_window.h"
+#include "widgets/shell/page.h"
+#include "widgets/theme.h"
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
@@ -67,14 +69,21 @@ void BM_StartupToFirstShow(benchmark::State& state) {
   for (auto _ : state) {
     QApplication app(g_argc, g_argv);
     DeviceData::resetForTests();
+    theme::applyTheme(app);
+    // As runApplication: the window first, then the start-up sequence, then the home page.
+    MainWindow window;
+    waitShown(window);
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
     QCoro::waitFor(StartupSequence::run(options));
-    MainWindow window;
-    waitShown(window);
-    QCoro::waitFor(window.reload());
+    window.openHome();
+    Page* home = window.navigator()->currentPage();
+    if (!home || window.currentRouteName() != QLatin1String("/")) {
+      state.SkipWithError("home page not opened");
+      break;
+    }
+    while (!home->isVisible()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    if (window.shownTags().size() != 1000) state.SkipWithError("devices not shown");
   }
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());

@@ -1,121 +1,109 @@
 #include "app/main_window.h"
 
+#include <QDialog>
 #include <QLabel>
-#include <QListView>
-#include <QStringListModel>
-#include <QTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "common/debug_log.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
 #include "common/secret_store.h"
 #include "data/device_data.h"
-#include "data/product_data.h"
-#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "routes/ui/app_pages.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/shell/page.h"
+#include "widgets/theme.h"
 
 namespace brelo {
 
-namespace {
+MainWindow::MainWindow(QWidget* parent) : MainWindow(AppPages::navigatorRoutes(), {}, parent) {}
 
-// A hidden, wrapping warning strip at the top of the window.
-QLabel* warningBanner(QWidget* parent) {
-  auto* banner = new QLabel(parent);
-  banner->setWordWrap(true);
-  banner->setStyleSheet(QStringLiteral("background:#b00020;color:white;padding:8px;"));
-  banner->setVisible(false);
-  return banner;
-}
-
-}  // namespace
-
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget* parent)
+    : QMainWindow(parent), m_pages(ObjectPages::withDefaults(std::move(pages))) {
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  m_banner = warningBanner(central);
-  m_banner->setText(QStringLiteral("The device store could not be opened. Brelo is running in memory: "
-                                   "changes made now are not saved."));
-  // Sealed passwords that this user's key cannot open stay sealed; say why.
-  m_keyBanner = warningBanner(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // Sealed passwords that this user's key cannot open stay sealed; say why, on every page.
+  m_keyBanner = new QLabel(central);
   m_keyBanner->setObjectName(QStringLiteral("secretKeyBanner"));
-  m_list = new QListView(central);
-  m_list->setObjectName(QStringLiteral("deviceList"));
-  m_list->setUniformItemSizes(true);
-  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_model = new QStringListModel(this);
-  m_list->setModel(m_model);
-  m_empty = new QLabel(QStringLiteral("No devices yet."), central);
-  m_empty->setAlignment(Qt::AlignCenter);
-  layout->addWidget(m_banner);
+  m_keyBanner->setWordWrap(true);
+  m_keyBanner->setAutoFillBackground(true);
+  m_keyBanner->setMargin(theme::kSpacingSmall);
+  QPalette warn = m_keyBanner->palette();
+  warn.setColor(QPalette::Window, theme::kErrorContainer);
+  warn.setColor(QPalette::WindowText, theme::kOnErrorContainer);
+  m_keyBanner->setPalette(warn);
+  m_keyBanner->setVisible(false);
+  m_navigator = new Navigator(central);
+  m_navigator->setRoutes(std::move(routes));
   layout->addWidget(m_keyBanner);
-  layout->addWidget(m_list, 1);
-  layout->addWidget(m_empty, 1);
+  layout->addWidget(m_navigator, 1);
   setCentralWidget(central);
+  m_globalBar = new GlobalMessageBar(this);
   resize(900, 640);
-  // Store notifications arrive in bursts during a reload: draw once after them.
-  connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { scheduleRedraw(); });
-  connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { scheduleRedraw(); });
-  redraw();
+  connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, &MainWindow::refreshBanners);
+  connect(m_navigator, &Navigator::currentChanged, this, &MainWindow::refreshBanners);
+  refreshBanners();
+  AppShell::setInstance(this);
 }
 
-QCoro::Task<void> MainWindow::reload() {
-  QPointer<MainWindow> self(this);
-  bool devicesLoaded = false;
-  bool productsLoaded = false;
-  try {
-    devicesLoaded = co_await DeviceData::getAllDevice();
-  } catch (const std::exception& e) {
-    debugLog("Home: loading the device list failed: " + QString::fromUtf8(e.what()));
-  }
-  try {
-    productsLoaded = co_await ProductData::getAllProduct();
-  } catch (const std::exception& e) {
-    debugLog("Home: loading the product catalogue failed: " + QString::fromUtf8(e.what()));
-  }
-  if (!self) co_return;
-  if (devicesLoaded && productsLoaded && !ProductData::allProducts().isEmpty() && !m_checkedCatalogue) {
-    m_checkedCatalogue = true;
-    QList<DeviceItem> devices = DeviceData::allDevices();
-    QList<ProductItem> products = ProductData::allProducts();
-    co_await DeviceData::checkDbEntries(std::move(devices), std::move(products));
-    if (!self) co_return;
-  }
-  DeviceData::sortAllDevicesByListOrder();
-  redraw();
-  Q_EMIT reloaded();
+MainWindow::~MainWindow() {
+  if (AppShell::instance() == this) AppShell::setInstance(nullptr);
 }
 
-void MainWindow::scheduleRedraw() {
-  if (m_redrawPending) return;
-  m_redrawPending = true;
-  QTimer::singleShot(0, this, [this] {
-    if (m_redrawPending) redraw();
-  });
+bool MainWindow::isLandscape() const { return landscapeCheck(width()); }
+
+void MainWindow::openHome() {
+  startDetached(m_navigator->pushNamed(QStringLiteral("/"), RouteArgs{}), QStringLiteral("home page"));
 }
 
-void MainWindow::redraw() {
-  m_redrawPending = false;
-  m_banner->setVisible(DeviceData::storageFallbackMode().value());
+void MainWindow::refreshBanners() {
   const QString keyProblem = SecretStore::problem();
   m_keyBanner->setText(keyProblem);
   m_keyBanner->setVisible(!keyProblem.isEmpty());
-  QHash<int, int> catalogueCount;
-  for (const ProductItem& p : ProductData::allProducts()) ++catalogueCount[p.id];
-  const QSet<int> hidden = RemoteHubStore::claimedRemoteIds(DeviceData::allDevices());
-  QStringList rows;
-  rows.reserve(DeviceData::allDevices().size());
-  for (const DeviceItem& d : DeviceData::allDevices()) {
-    // A record is shown only when the catalogue knows its model exactly once.
-    if (catalogueCount.value(d.modelid) != 1) continue;
-    if (hidden.contains(d.id)) continue;
-    rows << (d.tag.isEmpty() ? QStringLiteral("(no name)") : d.tag);
-  }
-  m_model->setStringList(rows);
-  const bool empty = rows.isEmpty();
-  m_list->setVisible(!empty);
-  m_empty->setVisible(empty);
 }
 
-QStringList MainWindow::shownTags() const { return m_model->stringList(); }
+QCoro::Task<RouteResult> MainWindow::pushNamed(QString name, RouteArgs args) {
+  RouteResult result = co_await m_navigator->pushNamed(std::move(name), std::move(args));
+  co_return result;
+}
+
+void MainWindow::pop(RouteResult result) { startDetached(m_navigator->pop(std::move(result)), QStringLiteral("pop")); }
+
+QString MainWindow::currentRouteName() const { return m_navigator->currentRouteName(); }
+
+QCoro::Task<void> MainWindow::openPdfViewer(QString path, QString title) {
+  Page* page = m_pages.pdf(path, title);
+  co_await m_navigator->pushPage(page);
+}
+
+QCoro::Task<void> MainWindow::openDemoHome() {
+  Page* page = m_pages.demoHome();
+  co_await m_navigator->pushPage(page);
+}
+
+QCoro::Task<void> MainWindow::showAbout() {
+  QDialog* dialog = m_pages.about();
+  if (!dialog) co_return;
+  dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  co_await showDialogAndWait(dialog);
+}
+
+QCoro::Task<bool> MainWindow::confirm(QString message) {
+  QDialog* dialog = m_pages.confirm(message);
+  if (!dialog) co_return false;
+  dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const int result = co_await showDialogAndWait(dialog);
+  co_return result == QDialog::Accepted;
+}
+
+bool MainWindow::globalBarShowing() const { return m_globalBar->showing(); }
+void MainWindow::cancelGlobalBars() { m_globalBar->cancelAll(); }
+void MainWindow::showGlobalBar(GlobalBar bar) { m_globalBar->showBar(bar); }
 
 }  // namespace brelo

@@ -1,37 +1,57 @@
 #pragma once
-// The plain main window: the stored devices by tag, in home-list order.
+// The application's window: the navigator's page stack and the global
+// message bar. It is the application shell every page and controller reaches
+// through AppShell::instance(): navigation goes to the navigator, the global
+// bar to the GlobalMessageBar, and the pages opened as objects (PDF viewer,
+// demo home, About, the confirmation) come from the factories it is given.
 #include <QMainWindow>
 #include <QCoroTask>
 
+#include "app/object_pages.h"
+#include "common/app_shell.h"
+#include "widgets/shell/navigator.h"
+
 class QLabel;
-class QListView;
-class QStringListModel;
 
 namespace brelo {
 
-class MainWindow : public QMainWindow {
+class GlobalMessageBar;
+
+class MainWindow : public QMainWindow, public AppShell {
   Q_OBJECT
  public:
+  // Installs itself as the shell (and uninstalls when destroyed).
+  explicit MainWindow(QList<NavigatorRoute> routes, ObjectPages pages = {}, QWidget* parent = nullptr);
+  // The application's route table.
   explicit MainWindow(QWidget* parent = nullptr);
-  // Loads the device list and the catalogue and redraws; the window shows
-  // what it has meanwhile.
-  QCoro::Task<void> reload();
-  QStringList shownTags() const;
+  ~MainWindow() override;
 
- Q_SIGNALS:
-  void reloaded();
+  Navigator* navigator() const { return m_navigator; }
+  GlobalMessageBar* globalBar() const { return m_globalBar; }
+  bool isLandscape() const;
+
+  // Pushes the home list "/" as the root page (its wait ends when the
+  // window closes).
+  void openHome();
+  // Re-reads the window-wide warnings.
+  void refreshBanners();
+
+  QCoro::Task<RouteResult> pushNamed(QString name, RouteArgs args) override;
+  void pop(RouteResult result) override;
+  QString currentRouteName() const override;
+  QCoro::Task<void> openPdfViewer(QString path, QString title) override;
+  QCoro::Task<void> openDemoHome() override;
+  QCoro::Task<void> showAbout() override;
+  QCoro::Task<bool> confirm(QString message) override;
+  bool globalBarShowing() const override;
+  void cancelGlobalBars() override;
+  void showGlobalBar(GlobalBar bar) override;
 
  private:
-  void redraw();
-  void scheduleRedraw();
-
-  QLabel* m_banner;
+  Navigator* m_navigator;
+  GlobalMessageBar* m_globalBar;
   QLabel* m_keyBanner;
-  QListView* m_list;
-  QStringListModel* m_model;
-  bool m_redrawPending = false;
-  QLabel* m_empty;
-  bool m_checkedCatalogue = false;
+  ObjectPages m_pages;
 };
 
 }  // namespace brelo

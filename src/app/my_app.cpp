@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "app/main_window.h"
 #include "common/app_lifecycle.h"
@@ -12,18 +13,22 @@
 #include "feature/devices/web_shortcut/web_link.h"
 #include "startup/startup_sequence.h"
 #include "ui/desktop_url_opener.h"
+#include "widgets/theme.h"
 
 namespace brelo {
 
 QCoro::Task<MainWindow*> startApplication() {
+  // The window comes first so the user sees the application at once; the home
+  // page reads what the start-up sequence set, so it is pushed after it.
+  QPointer<MainWindow> window = new MainWindow();
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
   StartupOptions options;
   options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
   co_await StartupSequence::run(options);
-  auto* window = new MainWindow();
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->show();
-  window->reload();
-  co_return window;
+  if (!window) co_return nullptr;
+  window->openHome();
+  co_return window.data();
 }
 
 void installLifecycleHandling(QApplication& app) {
@@ -36,6 +41,7 @@ void installLifecycleHandling(QApplication& app) {
 
 int runApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Brelo"));
+  theme::applyTheme(app);
   // Before anything can open a device or list the stored ones.
   installDriverRegistry();
   installLifecycleHandling(app);

@@ -7,11 +7,12 @@ namespace brelo {
 
 class MainWindow;
 
-// Runs the start-up sequence, then creates and shows the main window.
+// Shows the window first (a top bar and a spinner), then runs the start-up
+// sequence, then opens the home list as the root page.
 QCoro::Task<MainWindow*> startApplication();
 // Connects Qt's application state changes to the shell's lifecycle handling.
 void installLifecycleHandling(QApplication& app);
-// main(): start-up, window, event loop.
+// main(): theme, start-up, window, event loop.
 int runApplication(QApplication& app);
 
 }  // namespace brelo

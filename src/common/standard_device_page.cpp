@@ -12,6 +12,7 @@ StandardDevicePage::StandardDevicePage(DriverMaker makeDriver, QObject* parent)
 StandardDevicePage::~StandardDevicePage() { dispose(); }
 
 void StandardDevicePage::start(const DeviceRouteArgs& args) {
+  m_started = true;
   DriverPtr fresh = m_makeDriver ? m_makeDriver() : nullptr;
   m_device = standardInitState(args, m_device, fresh, QPointer<PageContext>(&m_context));
   m_lifecycleConnection =
@@ -29,6 +30,7 @@ void StandardDevicePage::dispose() {
   if (m_disposed) return;
   m_disposed = true;
   m_context.setMounted(false);
+  if (!m_started) return;
   standardDispose(m_device);
   disconnect(m_lifecycleConnection);
 }

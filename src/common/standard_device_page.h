@@ -24,8 +24,10 @@ class StandardDevicePage : public QObject {
   // standardInitState with a fresh driver of the page's kind, then observes
   // the application lifecycle.
   void start(const DeviceRouteArgs& args);
-  // standardDispose, then stops observing; the page counts as gone.
+  // standardDispose, then stops observing; the page counts as gone. A page
+  // that never started has read nothing and writes nothing back.
   void dispose();
+  bool started() const { return m_started; }
   bool disposed() const { return m_disposed; }
 
  private:
@@ -36,6 +38,7 @@ class StandardDevicePage : public QObject {
   DriverPtr m_device;
   QMetaObject::Connection m_lifecycleConnection;
   bool m_disposed = false;
+  bool m_started = false;
 };
 
 }  // namespace brelo

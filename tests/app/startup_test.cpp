@@ -12,6 +12,7 @@
 #include "feature/app_settings/settings_lock.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "routes/device_route_guard_state.h"
+#include "routes/ui/home_placeholder_page.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
 
@@ -38,6 +39,14 @@ class Startup : public ::testing::Test {
     StartupOptions o;
     o.initMediaEngine = [] {};
     return o;
+  }
+
+  // The window's root page, the home list, after its first load.
+  static HomePlaceholderPage* openHome(MainWindow& window) {
+    window.openHome();
+    auto* home = qobject_cast<HomePlaceholderPage*>(window.navigator()->currentPage());
+    if (home) run(home->reload());
+    return home;
   }
 
   TempAppDirs m_dirs;
@@ -140,8 +149,9 @@ TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {
 
   MainWindow window;
   window.show();
-  run(window.reload());
-  EXPECT_EQ(window.shownTags(), (QStringList{"Panel", "Rack Switch", "Hub"}));
+  HomePlaceholderPage* home = openHome(window);
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->shownTags(), (QStringList{"Panel", "Rack Switch", "Hub"}));
   run(DeviceData::getAllDevice());
   EXPECT_EQ(DeviceData::allDevices().size(), 5) << "the catalogue check keeps the unknown record";
 }
@@ -152,7 +162,7 @@ TEST_F(Startup, MainWindowShowsTheFallbackBanner) {
   BoxStore::setOpenFailure(DeviceData::kDevicesBox, QString());
   MainWindow window;
   window.show();
-  run(window.reload());
+  ASSERT_TRUE(openHome(window));
   bool bannerShown = false;
   for (QLabel* l : window.findChildren<QLabel*>())
     if (l->isVisible() && l->text().contains("running in memory")) bannerShown = true;
@@ -164,14 +174,14 @@ TEST_F(Startup, MainWindowSaysWhenTheSecretKeyIsMissing) {
   SecretStore::resetUnreadable();
   MainWindow window;
   window.show();
-  run(window.reload());
+  ASSERT_TRUE(openHome(window));
   auto* banner = window.findChild<QLabel*>(QStringLiteral("secretKeyBanner"));
   ASSERT_TRUE(banner);
   EXPECT_FALSE(banner->isVisible());
   // A sealed value that this key cannot open (sealed under another key).
   const QString foreign = QString::fromLatin1(SecretStore::kMarker) + QString::fromLatin1(QByteArray(40, 'x').toBase64());
   ASSERT_EQ(SecretStore::open(foreign).state, SecretState::unreadable);
-  run(window.reload());
+  window.refreshBanners();
   EXPECT_TRUE(banner->isVisible());
   EXPECT_EQ(banner->text(), QString::fromLatin1(SecretStore::kKeyMissingMessage));
   SecretStore::resetUnreadable();

@@ -1,0 +1,152 @@
+#include "routes/ui/app_pages.h"
+
+#include "feature/devices/inDevelopment/ui/main_page.h"
+#include "feature/devices/kx-7/runtime/button_feedback.h"
+#include "feature/devices/web_shortcut/ui/main_page.h"
+#include "routes/ui/device_route_shell.h"
+#include "routes/ui/home_placeholder_page.h"
+#include "routes/ui/placeholder_page.h"
+
+namespace brelo {
+
+namespace {
+
+enum class RouteKind { plain, tool, device };
+
+struct RouteSpec {
+  const char* name;
+  const char* pageClass;
+  RouteKind kind;
+  bool newKey;
+};
+
+// The pages built by this table itself; every other route shows a placeholder
+// that names its page until that page lands.
+Page* buildPage(const QString& pageClass, const QString& route) {
+  // The home list, the category page and the model list: swap in
+  // `new MyHomePage`, `new CategoryPage` and `new ProductListPage` here.
+  if (route == QLatin1String("/")) return new HomePlaceholderPage();
+  if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
+  if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
+  return new PlaceholderPage(pageClass, route);
+}
+
+const RouteSpec kRouteSpecs[] = {
+    {"/", "MyHomePage", RouteKind::plain, false},
+    {"/CategoryPage", "CategoryPage", RouteKind::plain, false},
+    {"/ProductListPage", "ProductListPage", RouteKind::plain, false},
+    {"/AddEditPage", "AddEditPage", RouteKind::plain, false},
+    {"/AddEditPageNoIp", "AddEditPageNoIp", RouteKind::plain, false},
+    {"/AddEditPageLayout", "AddEditPageLayout", RouteKind::plain, false},
+    {"/AddEditPageRemote", "AddEditPageRemote", RouteKind::plain, false},
+    {"/AddEditPageRemoteHub", "AddEditPageRemoteHub", RouteKind::plain, false},
+    {"/AddEditPageRemoteDante", "AddEditPageRemoteDante", RouteKind::plain, false},
+    {"/AddEditPageWebLink", "AddEditPageWebLink", RouteKind::plain, false},
+    {"/WebConfigPage", "WebConfigPage", RouteKind::plain, false},
+    {"/AppSettingsPage", "AppSettingsPage", RouteKind::plain, false},
+    {"/LayoutSettingsPage", "LayoutSettingsPage", RouteKind::plain, false},
+    {"/LocalSyncPage", "LocalSyncPage", RouteKind::plain, false},
+    {"/RawConfigPage", "RawConfigPage", RouteKind::plain, false},
+    {"/LoadRawConfigPage", "LoadRawConfigPage", RouteKind::plain, false},
+    {"/tools", "ToolsHubPage", RouteKind::tool, false},
+    {"/tools/av-bulk-provision", "AvBulkProvisionWizardPage", RouteKind::tool, false},
+    {"/tools/network-scanner", "NetworkScannerPage", RouteKind::tool, false},
+    {"/MainPageKX519", "KX-519/KX-765 main page", RouteKind::device, true},
+    {"/MainPageKX765", "KX-519/KX-765 main page", RouteKind::device, true},
+    {"/MainPageKX551", "KX-551 main page", RouteKind::device, false},
+    {"/MainPageKX579", "KX-579 main page", RouteKind::device, false},
+    {"/MainPageKX709", "KX-709/KX-834 main page", RouteKind::device, false},
+    {"/MainPageKX435", "KX-435 main page", RouteKind::device, false},
+    {"/MainPageKX222", "KX-222 main page", RouteKind::device, true},
+    {"/MainPageKX332", "KX-332 main page", RouteKind::device, true},
+    {"/MainPageKX702", "KX-702 main page", RouteKind::device, true},
+    {"/MainPageKX325", "KX-325/KX-254 main page", RouteKind::device, true},
+    {"/MainPageKX254", "KX-325/KX-254 main page", RouteKind::device, true},
+    {"/MainPageKX209", "KX-209/KX-990/KX-939 main page", RouteKind::device, true},
+    {"/MainPageKX990", "KX-209/KX-990/KX-939 main page", RouteKind::device, true},
+    {"/MainPageKX939", "KX-209/KX-990/KX-939 main page", RouteKind::device, true},
+    {"/MainPageKX436", "KX-436 main page", RouteKind::device, false},
+    {"/MainPageKX305", "KX-305 main page", RouteKind::device, false},
+    {"/MainPageKX503", "KX-503 main page", RouteKind::device, false},
+    {"/MainPageKX799", "KX-799 main page", RouteKind::device, false},
+    {"/MainPageKX586", "KX-586 main page", RouteKind::device, false},
+    {"/MainPageKX275", "KX-275 main page", RouteKind::device, false},
+    {"/MainPageKX575", "KX-575 main page", RouteKind::device, false},
+    {"/MainPageKX965", "KX-965 main page", RouteKind::device, false},
+    {"/MainPageKX655", "KX-655 main page", RouteKind::device, true},
+    {"/MainPageKX778", "KX-778 main page", RouteKind::device, false},
+    {"/MainPageKX266", "KX-266/KX-627 main page", RouteKind::device, false},
+    {"/MainPageKX627", "KX-266/KX-627 main page", RouteKind::device, false},
+    {"/MainPageKX574", "KX-574/KX-371 main page", RouteKind::device, false},
+    {"/MainPageKX371", "KX-574/KX-371 main page", RouteKind::device, false},
+    {"/MainPageKX734", "KX-734 main page", RouteKind::device, false},
+    {"/MainPageKX270", "KX-270 main page", RouteKind::device, false},
+    {"/MainPageinDevelopment", "inDevelopment::MainPage", RouteKind::device, false},
+    {"/MainPageKX-7", "KX-7 control panel main page", RouteKind::device, false},
+    {"/MainPageWebShortcut", "web_shortcut::MainPage", RouteKind::device, false},
+    {"/MainPageRemoteRoku", "Roku remote page", RouteKind::device, false},
+    {"/MainPageRemoteSamsung", "Samsung remote page", RouteKind::device, false},
+    {"/MainPageRemoteLg", "LG remote page", RouteKind::device, false},
+    {"/MainPageRemoteHub", "Remote hub page", RouteKind::device, false},
+    {"/MainPageRemoteTcl", "TCL/Google TV remote page", RouteKind::device, false},
+    {"/MainPageRemoteGoogleTv", "TCL/Google TV remote page", RouteKind::device, false},
+    {"/MainPageRemoteAppleTv", "Apple TV remote page", RouteKind::device, false},
+    {"/MainPageRemoteDante", "Dante controller page", RouteKind::device, false},
+    {"/MainPageKX204", "Decoder scene hub page", RouteKind::device, false},
+    {"/MainPageRemoteVorrin4716", "Vorrin-4716 decoder page", RouteKind::device, false},
+    {"/MainPageRemoteVorrin857", "Vorrin-857 decoder page", RouteKind::device, false},
+};
+
+// Leaving the control panel must not leave a button's response bubble over the next page.
+constexpr const char* kControlPanelRoute = "/MainPageKX-7";
+
+QList<AppRoute> buildTable() {
+  QList<AppRoute> table;
+  for (const RouteSpec& spec : kRouteSpecs) {
+    AppRoute r;
+    r.name = QString::fromLatin1(spec.name);
+    r.pageClass = QString::fromLatin1(spec.pageClass);
+    r.newKey = spec.newKey;
+    r.guarded = spec.kind == RouteKind::device;
+    r.toolsGate = spec.kind == RouteKind::tool;
+    r.popCallback = r.name == QLatin1String(kControlPanelRoute);
+    const QString name = r.name;
+    const QString pageClass = r.pageClass;
+    switch (spec.kind) {
+      case RouteKind::plain:
+        r.build = [name, pageClass] { return buildPage(pageClass, name); };
+        break;
+      case RouteKind::tool:
+        r.build = [name, pageClass] { return static_cast<Page*>(new ToolsPlatformGate(buildPage(pageClass, name))); };
+        break;
+      case RouteKind::device:
+        if (r.popCallback) {
+          r.build = [name, pageClass] {
+            return static_cast<Page*>(new DeviceRouteShell(buildPage(pageClass, name), [](bool left, const RouteResult&) {
+              if (left) ButtonFeedback::dismissAll();
+            }));
+          };
+        } else {
+          r.build = [name, pageClass] { return static_cast<Page*>(new DeviceRouteShell(buildPage(pageClass, name))); };
+        }
+        break;
+    }
+    table.push_back(std::move(r));
+  }
+  return table;
+}
+
+}  // namespace
+
+const QList<AppRoute>& AppPages::pages() {
+  static const QList<AppRoute> table = buildTable();
+  return table;
+}
+
+QList<NavigatorRoute> AppPages::navigatorRoutes() {
+  QList<NavigatorRoute> routes;
+  for (const AppRoute& r : pages()) routes.push_back({r.name, r.build});
+  return routes;
+}
+
+}  // namespace brelo

@@ -1,0 +1,254 @@
+#include "widgets/shell/navigator.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/async_latch.h"
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "widgets/shell/page.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+// The bar above a page: Back on the left, the title centred.
+struct NavTopBar {
+  QWidget* bar;
+  QToolButton* back;
+  QLabel* title;
+};
+
+NavTopBar makeNavTopBar(QWidget* parent) {
+  NavTopBar t{new QWidget(parent), nullptr, nullptr};
+  t.bar->setObjectName(QStringLiteral("navigatorTopBar"));
+  t.bar->setAutoFillBackground(true);
+  QPalette p = t.bar->palette();
+  p.setColor(QPalette::Window, theme::kPrimaryContainer);
+  p.setColor(QPalette::WindowText, theme::kOnPrimaryContainer);
+  t.bar->setPalette(p);
+  auto* row = new QHBoxLayout(t.bar);
+  row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  t.back = new QToolButton(t.bar);
+  t.back->setObjectName(QStringLiteral("navigatorBack"));
+  t.back->setText(QString::fromUtf8("\u2190 ") + QString::fromLatin1(kBackLabel));
+  t.back->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  t.back->setFont(theme::font(theme::kLabelLarge));
+  t.title = new QLabel(t.bar);
+  t.title->setObjectName(QStringLiteral("navigatorTitle"));
+  t.title->setAlignment(Qt::AlignCenter);
+  t.title->setFont(theme::font(theme::kTitleLarge, true));
+  // An invisible twin of Back on the right keeps the title centred.
+  auto* balance = new QWidget(t.bar);
+  balance->setFixedWidth(t.back->sizeHint().width());
+  row->addWidget(t.back);
+  row->addWidget(t.title, 1);
+  row->addWidget(balance);
+  t.bar->setFixedHeight(t.bar->sizeHint().height());
+  return t;
+}
+
+}  // namespace
+
+struct Navigator::Entry {
+  QString name;
+  QPointer<Page> page;
+  QWidget* frame = nullptr;
+  NavTopBar top{};
+  bool leaving = false;
+  struct Wait {
+    AsyncLatch closed;
+    RouteResult result;
+  };
+  std::shared_ptr<Wait> wait = std::make_shared<Wait>();
+};
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStackedWidget(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_stackWidget);
+
+  m_starting = new QWidget(m_stackWidget);
+  m_starting->setObjectName(QStringLiteral("navigatorStarting"));
+  auto* col = new QVBoxLayout(m_starting);
+  col->setContentsMargins(0, 0, 0, 0);
+  NavTopBar top = makeNavTopBar(m_starting);
+  top.back->hide();
+  top.title->setText(QStringLiteral("Brelo"));
+  col->addWidget(top.bar);
+  col->addStretch(1);
+  auto* spinner = new QProgressBar(m_starting);
+  spinner->setObjectName(QStringLiteral("navigatorSpinner"));
+  spinner->setRange(0, 0);  // busy
+  spinner->setTextVisible(false);
+  spinner->setFixedWidth(160);
+  col->addWidget(spinner, 0, Qt::AlignCenter);
+  col->addStretch(1);
+  m_stackWidget->addWidget(m_starting);
+
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { startDetached(pop(), QStringLiteral("back")); });
+  }
+}
+
+Navigator::~Navigator() {
+  // Whoever still waits for a page hears that it closed without a result.
+  for (auto& e : m_stack) {
+    if (e->page) e->page->context()->setMounted(false);
+    e->wait->closed.open();
+  }
+}
+
+Navigator* Navigator::of(const QWidget* widget) {
+  for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* nav = qobject_cast<Navigator*>(w)) return nav;
+  return nullptr;
+}
+
+void Navigator::setRoutes(QList<NavigatorRoute> routes) { m_routes = std::move(routes); }
+
+bool Navigator::hasRoute(const QString& name) const {
+  const QString n = normalizedRouteName(name);
+  for (const NavigatorRoute& r : m_routes)
+    if (r.name == n) return true;
+  return false;
+}
+
+QCoro::Task<RouteResult> Navigator::pushNamed(QString name, RouteArgs args) {
+  const QString n = normalizedRouteName(name);
+  const NavigatorRoute* route = nullptr;
+  for (const NavigatorRoute& r : m_routes)
+    if (!n.isEmpty() && r.name == n) route = &r;
+  Page* page = route && route->build ? route->build() : nullptr;
+  if (!page) {
+    debugLog(QStringLiteral("Navigator: no page for route \"%1\"").arg(name));
+    showRSnackbar(QString::fromLatin1(kPageNotFound) + name);
+    co_return std::nullopt;
+  }
+  RouteResult result = co_await pushEntry(page, n, std::move(args));
+  co_return result;
+}
+
+QCoro::Task<RouteResult> Navigator::pushPage(Page* page, RouteArgs args) {
+  if (!page) co_return std::nullopt;
+  RouteResult result = co_await pushEntry(page, QString(), std::move(args));
+  co_return result;
+}
+
+QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArgs args) {
+  auto entry = std::make_unique<Entry>();
+  entry->name = name;
+  entry->page = page;
+  std::shared_ptr<Entry::Wait> wait = entry->wait;
+  Entry& e = *entry;
+  e.frame = new QWidget(m_stackWidget);
+  auto* col = new QVBoxLayout(e.frame);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  e.top = makeNavTopBar(e.frame);
+  col->addWidget(e.top.bar);
+  page->setParent(e.frame);
+  col->addWidget(page, 1);
+  connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
+  QPointer<Page> guard(page);
+  connect(page, &QWidget::windowTitleChanged, this, [this, guard] {
+    const int i = indexOf(guard);
+    if (i >= 0) updateTopBar(*m_stack[size_t(i)]);
+  });
+  m_stack.push_back(std::move(entry));
+  m_stackWidget->addWidget(e.frame);
+  page->context()->setMounted(true);
+  updateTopBar(e);
+  showTop();
+  page->start(args);
+  if (guard) {
+    const int i = indexOf(guard);
+    if (i >= 0) updateTopBar(*m_stack[size_t(i)]);
+  }
+  co_await wait->closed.wait();
+  co_return RouteResult(wait->result);
+}
+
+void Navigator::updateTopBar(Entry& entry) {
+  if (!entry.page) return;
+  const bool own = entry.page->property(kOwnTopBarProperty).toBool();
+  entry.top.bar->setVisible(!own);
+  entry.top.title->setText(entry.page->title());
+  entry.top.back->setVisible(indexOf(entry.page) > 0);
+}
+
+int Navigator::indexOf(const Page* page) const {
+  if (!page) return -1;
+  for (size_t i = 0; i < m_stack.size(); ++i)
+    if (m_stack[i]->page == page) return static_cast<int>(i);
+  return -1;
+}
+
+void Navigator::showTop() {
+  m_stackWidget->setCurrentWidget(m_stack.empty() ? m_starting : m_stack.back()->frame);
+  Q_EMIT currentChanged();
+}
+
+QCoro::Task<bool> Navigator::pop(RouteResult result) {
+  if (m_stack.size() < 2) co_return false;
+  Entry& top = *m_stack.back();
+  if (top.leaving || !top.page) co_return false;
+  top.leaving = true;
+  QPointer<Navigator> self(this);
+  QPointer<Page> page = top.page;
+  bool allowed = false;
+  try {
+    allowed = co_await page->mayLeave();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Navigator: leaving the page failed: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (!self || !page) co_return false;
+  const int i = indexOf(page);
+  if (i < 0) co_return false;
+  if (!allowed) {
+    m_stack[size_t(i)]->leaving = false;
+    co_return false;
+  }
+  removeEntry(size_t(i), result);
+  co_return true;
+}
+
+QCoro::Task<void> Navigator::popUntil(QString name) {
+  const QString target = normalizedRouteName(name);
+  QPointer<Navigator> self(this);
+  while (self && m_stack.size() > 1 && m_stack.back()->name != target) {
+    const bool popped = co_await pop();
+    if (!popped) co_return;
+  }
+}
+
+void Navigator::removeEntry(size_t index, const RouteResult& result) {
+  std::unique_ptr<Entry> entry = std::move(m_stack[index]);
+  m_stack.erase(m_stack.begin() + static_cast<std::ptrdiff_t>(index));
+  m_stackWidget->removeWidget(entry->frame);
+  entry->frame->hide();
+  if (entry->page) {
+    entry->page->context()->setMounted(false);
+    entry->page->handleLeft(result);
+  }
+  entry->frame->deleteLater();
+  if (!m_stack.empty()) updateTopBar(*m_stack.back());
+  showTop();
+  entry->wait->result = result;
+  entry->wait->closed.open();
+}
+
+QString Navigator::currentRouteName() const { return m_stack.empty() ? QString() : m_stack.back()->name; }
+
+Page* Navigator::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back()->page.data(); }
+
+}  // namespace brelo

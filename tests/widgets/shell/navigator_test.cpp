@@ -1,0 +1,204 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/debug_log.h"
+#include "routes/ui/placeholder_page.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+#include "widgets/shell/navigator_support.h"
+
+namespace brelo::test {
+namespace {
+
+// A page that answers mayLeave as told and records what the navigator did.
+class ProbePage : public Page {
+ public:
+  bool allowLeave = true;
+  int leftCount = 0;
+  RouteResult leftWith;
+  bool mountedWhenLeft = true;
+  QCoro::Task<bool> mayLeave() override { co_return allowLeave; }
+  void handleLeft(const RouteResult& result) override {
+    ++leftCount;
+    leftWith = result;
+    mountedWhenLeft = isMounted();
+  }
+};
+
+class NavigatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nav.setRoutes({
+        {"/", [] { return new PlaceholderPage("Home", "/"); }},
+        {"/MainPageRemoteRoku", [] { return new PlaceholderPage("Roku remote page", "/MainPageRemoteRoku"); }},
+        {"/Probe", [this] {
+           probe = new ProbePage;
+           probe->setWindowTitle("Probe");
+           return static_cast<Page*>(probe.data());
+         }},
+    });
+    nav.resize(400, 300);
+    nav.show();
+    home = startPush(nav, "/");
+  }
+
+  FakeAppShell shell;
+  Navigator nav;
+  std::shared_ptr<PushOutcome> home;
+  QPointer<ProbePage> probe;
+};
+
+TEST_F(NavigatorTest, RouteNamesAreFoundWithAndWithoutTheLeadingSlash) {
+  for (const char* name : {"MainPageRemoteRoku", "/MainPageRemoteRoku"}) {
+    SCOPED_TRACE(name);
+    auto push = startPush(nav, name);
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_EQ(nav.currentRouteName(), "/MainPageRemoteRoku");
+    auto* page = qobject_cast<PlaceholderPage*>(nav.currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageClass(), "Roku remote page");
+    EXPECT_TRUE(run(nav.pop()));
+    EXPECT_TRUE(waitUntil([&] { return push->done; }));
+  }
+  EXPECT_TRUE(shell.bars.isEmpty());
+}
+
+TEST_F(NavigatorTest, UnknownOrEmptyNameOpensNothingAndSaysSo) {
+  for (const QString& name : {QString("NoSuchPage"), QString()}) {
+    SCOPED_TRACE(name.toStdString());
+    DebugLog::clearRecent();
+    const RouteResult result = run(nav.pushNamed(name, {}));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(nav.currentRouteName(), "/");
+    ASSERT_FALSE(shell.bars.isEmpty());
+    EXPECT_EQ(shell.bars.last().text, QString::fromLatin1(kPageNotFound) + name);
+    EXPECT_FALSE(shell.bars.last().loadingOverlay);
+    EXPECT_TRUE(DebugLog::contains("Navigator: no page for route"));
+  }
+  // Still usable afterwards.
+  auto push = startPush(nav, "MainPageRemoteRoku");
+  EXPECT_EQ(nav.depth(), 2);
+}
+
+TEST_F(NavigatorTest, StartGetsTheRouteArguments) {
+  DeviceItem record;
+  record.tag = "Lobby TV";
+  record.kxId = "-10";
+  RouteArgs args;
+  args.deviceItem = record;
+  args.mode = "edit";
+  args.extra.insert("returnToCaller", true);
+  auto push = startPush(nav, "MainPageRemoteRoku", args);
+  auto* page = qobject_cast<PlaceholderPage*>(nav.currentPage());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->startCount(), 1);
+  ASSERT_TRUE(page->startArgs().deviceItem.has_value());
+  EXPECT_EQ(page->startArgs().deviceItem->tag, "Lobby TV");
+  EXPECT_EQ(page->startArgs().mode, "edit");
+  EXPECT_TRUE(page->startArgs().extra.value("returnToCaller").toBool());
+}
+
+TEST_F(NavigatorTest, PushWaitsForTheCloseAndGetsItsResult) {
+  auto push = startPush(nav, "Probe");
+  ASSERT_TRUE(probe);
+  waitUntil([] { return false; }, std::chrono::milliseconds(20));
+  EXPECT_FALSE(push->done);
+  EXPECT_TRUE(probe->isMounted());
+  EXPECT_TRUE(run(nav.pop(QVariant(42))));
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+  ASSERT_TRUE(push->result.has_value());
+  EXPECT_EQ(push->result->toInt(), 42);
+  EXPECT_EQ(nav.currentRouteName(), "/");
+  EXPECT_FALSE(home->done);
+}
+
+TEST_F(NavigatorTest, APoppedPageIsToldUnmountedThenDeleted) {
+  auto push = startPush(nav, "Probe");
+  ASSERT_TRUE(probe);
+  QPointer<ProbePage> page = probe;
+  EXPECT_TRUE(run(nav.pop(QVariant("done"))));
+  ASSERT_TRUE(page);  // deleted later, not inside the pop
+  EXPECT_EQ(page->leftCount, 1);
+  EXPECT_FALSE(page->mountedWhenLeft);
+  EXPECT_EQ(page->leftWith->toString(), "done");
+  // Outside an exec() loop deferred deletes run only when asked for.
+  EXPECT_TRUE(waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return page.isNull();
+  }));
+}
+
+TEST_F(NavigatorTest, APageThatRefusesToLeaveStays) {
+  auto push = startPush(nav, "Probe");
+  ASSERT_TRUE(probe);
+  probe->allowLeave = false;
+  EXPECT_FALSE(run(nav.pop()));
+  EXPECT_EQ(nav.currentRouteName(), "/Probe");
+  EXPECT_EQ(probe->leftCount, 0);
+  EXPECT_TRUE(probe->isMounted());
+  probe->allowLeave = true;
+  EXPECT_TRUE(run(nav.pop()));
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+}
+
+TEST_F(NavigatorTest, BackButtonPopsAndTheRootHasNone) {
+  QAbstractButton* rootBack = backButtonOf(nav);
+  ASSERT_TRUE(rootBack);
+  EXPECT_FALSE(rootBack->isVisible());
+  EXPECT_FALSE(run(nav.pop()));  // the root is never popped
+  EXPECT_EQ(nav.depth(), 1);
+
+  auto push = startPush(nav, "Probe");
+  QAbstractButton* back = backButtonOf(nav);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
+  auto* title = nav.currentPage()->parentWidget()->findChild<QLabel*>("navigatorTitle");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "Probe");
+  probe->setWindowTitle("Renamed");
+  EXPECT_EQ(title->text(), "Renamed");
+  back->click();
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+  EXPECT_EQ(nav.currentRouteName(), "/");
+}
+
+TEST_F(NavigatorTest, EscapeGoesBack) {
+  auto push = startPush(nav, "Probe");
+  nav.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
+  QTest::keyClick(nav.currentPage(), Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+}
+
+TEST_F(NavigatorTest, PagesPushedAsObjectsHaveNoRouteName) {
+  auto out = std::make_shared<PushOutcome>();
+  auto* page = new ProbePage;
+  auto running = followPush(nav.pushPage(page), out);
+  EXPECT_EQ(nav.currentRouteName(), "");
+  EXPECT_EQ(nav.currentPage(), page);
+  EXPECT_TRUE(run(nav.pop()));
+  EXPECT_TRUE(waitUntil([&] { return out->done; }));
+  EXPECT_EQ(nav.currentRouteName(), "/");
+}
+
+TEST_F(NavigatorTest, PopUntilStopsAtTheRouteOrAtAPageThatStays) {
+  auto roku = startPush(nav, "MainPageRemoteRoku");
+  auto first = startPush(nav, "Probe");
+  QPointer<ProbePage> lower = probe;
+  auto second = startPush(nav, "Probe");
+  lower->allowLeave = false;
+  run(nav.popUntil("/"));
+  EXPECT_TRUE(waitUntil([&] { return second->done; }));
+  EXPECT_EQ(nav.depth(), 3) << "the refusing page stays on top";
+  lower->allowLeave = true;
+  run(nav.popUntil("/"));
+  EXPECT_EQ(nav.currentRouteName(), "/");
+  EXPECT_TRUE(waitUntil([&] { return first->done && roku->done; }));
+}
+
+}  // namespace
+}  // namespace brelo::test
