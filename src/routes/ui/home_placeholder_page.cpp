@@ -39,6 +39,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget* parent) : Page(parent) {
   m_list = new QListView(this);
   m_list->setObjectName(QStringLiteral("deviceList"));
   m_list->setUniformItemSizes(true);
+  m_list->setSpacing(theme::kSpacingSmall / 2);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setFont(theme::font(theme::kBodyLarge));
   m_model = new QStringListModel(this);

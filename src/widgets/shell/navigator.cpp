@@ -41,6 +41,10 @@ NavTopBar makeNavTopBar(QWidget* parent) {
   t.back->setText(QString::fromUtf8("\u2190 ") + QString::fromLatin1(kBackLabel));
   t.back->setToolButtonStyle(Qt::ToolButtonTextOnly);
   t.back->setFont(theme::font(theme::kLabelLarge));
+  // Hidden on the root page, still holding its place so the title stays centred.
+  QSizePolicy keep = t.back->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  t.back->setSizePolicy(keep);
   t.title = new QLabel(t.bar);
   t.title->setObjectName(QStringLiteral("navigatorTitle"));
   t.title->setAlignment(Qt::AlignCenter);

@@ -21,6 +21,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_back = new QPushButton(QString::fromLatin1(kBackButton), this);
   m_back->setObjectName(QStringLiteral("backToHome"));
   m_back->setFont(theme::font(theme::kLabelLarge));
+  m_back->setMinimumWidth(200);
   col->addStretch(1);
   col->addWidget(m_notice, 0, Qt::AlignHCenter);
   col->addWidget(m_back, 0, Qt::AlignHCenter);

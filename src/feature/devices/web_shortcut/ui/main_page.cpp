@@ -1,10 +1,8 @@
 #include "feature/devices/web_shortcut/ui/main_page.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,9 +25,13 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("webShortcutPage"));
   auto* col = new QVBoxLayout(this);
   col->setSpacing(theme::kSpacing);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(96, 96));
+  // The open-in-browser sign, drawn from the font so it scales with it.
+  auto* icon = new QLabel(QString::fromUtf8("\u2197"), this);
+  icon->setFont(theme::font(theme::kTitleLarge * 3, true));
   icon->setAlignment(Qt::AlignCenter);
+  QPalette iconPalette = icon->palette();
+  iconPalette.setColor(QPalette::WindowText, theme::kPrimary);
+  icon->setPalette(iconPalette);
   auto* heading = new QLabel(QString::fromLatin1(kPageTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   heading->setAlignment(Qt::AlignCenter);
@@ -43,10 +45,15 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_open->setObjectName(QStringLiteral("openInBrowser"));
   m_open->setFont(theme::font(theme::kLabelLarge));
   m_open->setDefault(true);
+  m_open->setMinimumWidth(220);
+  QPalette filled = m_open->palette();
+  filled.setColor(QPalette::Button, theme::kPrimary);
+  filled.setColor(QPalette::ButtonText, theme::kOnPrimary);
+  m_open->setPalette(filled);
   m_back = new QPushButton(QString::fromLatin1(kBackButton), this);
   m_back->setObjectName(QStringLiteral("backToDevices"));
   m_back->setFont(theme::font(theme::kLabelLarge));
-  m_back->setFlat(true);
+  m_back->setMinimumWidth(220);
   col->addStretch(1);
   col->addWidget(icon);
   col->addWidget(heading);
