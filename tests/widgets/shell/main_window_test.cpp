@@ -1,0 +1,130 @@
+#include <QDialog>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "routes/ui/placeholder_page.h"
+#include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator_support.h"
+
+namespace brelo::test {
+namespace {
+
+struct WindowOutcome {
+  bool done = false;
+  bool answer = false;
+};
+
+QCoro::Task<void> followConfirm(QString message, std::shared_ptr<WindowOutcome> out) {
+  out->answer = co_await AppShell::instance()->confirm(message);
+  out->done = true;
+}
+
+QCoro::Task<void> followPdf(std::shared_ptr<WindowOutcome> out) {
+  const QString path = QStringLiteral("/tmp/catalog.pdf");
+  const QString title = QStringLiteral("Brelo Catalog");
+  co_await AppShell::instance()->openPdfViewer(path, title);
+  out->done = true;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    ObjectPages pages;
+    pages.pdf = [this](QString path, QString title) -> Page* {
+      pdfAsked = path + "|" + title;
+      return new PlaceholderPage("PdfViewerPage", path);
+    };
+    pages.confirm = [this](QString message) {
+      auto* dialog = new QDialog;
+      dialog->setWindowTitle(message);
+      lastDialog = dialog;
+      return dialog;
+    };
+    window = std::make_unique<MainWindow>(
+        QList<NavigatorRoute>{{"/", [] { return new PlaceholderPage("Home", "/"); }},
+                              {"/CategoryPage", [] { return new PlaceholderPage("CategoryPage", "/CategoryPage"); }}},
+        pages);
+    window->show();
+    window->openHome();
+  }
+
+  std::unique_ptr<MainWindow> window;
+  QString pdfAsked;
+  QPointer<QDialog> lastDialog;
+};
+
+TEST_F(MainWindowTest, IsTheShellWhileItLives) {
+  EXPECT_EQ(AppShell::instance(), window.get());
+  EXPECT_EQ(AppShell::instance()->currentRouteName(), "/");
+  window.reset();
+  EXPECT_EQ(AppShell::instance(), nullptr);
+}
+
+TEST_F(MainWindowTest, NavigationAndGlobalBarGoThroughTheWindow) {
+  auto push = startPush(*window->navigator(), "CategoryPage");
+  EXPECT_EQ(window->currentRouteName(), "/CategoryPage");
+  window->pop(QVariant(7));
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+  ASSERT_TRUE(push->result.has_value());
+  EXPECT_EQ(push->result->toInt(), 7);
+
+  const RouteResult none = run(AppShell::instance()->pushNamed("NoSuchPage", {}));
+  EXPECT_FALSE(none.has_value());
+  EXPECT_TRUE(window->globalBar()->showing());
+  EXPECT_EQ(window->globalBar()->text(), "Page not found: NoSuchPage");
+  EXPECT_TRUE(window->globalBarShowing());
+  EXPECT_TRUE(closeAllSnackbars());
+  EXPECT_FALSE(window->globalBar()->showing());
+
+  showLoadingOverlay(10, "Connecting...");
+  EXPECT_TRUE(window->globalBar()->overlayShown());
+  EXPECT_TRUE(closeAllSnackbars());
+}
+
+TEST_F(MainWindowTest, ConfirmWaitsForTheDialogWithoutANestedLoop) {
+  struct Case {
+    bool accept;
+  };
+  for (Case c : {Case{true}, Case{false}}) {
+    auto out = std::make_shared<WindowOutcome>();
+    auto running = followConfirm("Delete this device?", out);
+    ASSERT_TRUE(lastDialog);
+    EXPECT_TRUE(lastDialog->isVisible());
+    EXPECT_EQ(lastDialog->windowTitle(), "Delete this device?");
+    EXPECT_FALSE(out->done);
+    c.accept ? lastDialog->accept() : lastDialog->reject();
+    EXPECT_TRUE(waitUntil([&] { return out->done; }));
+    EXPECT_EQ(out->answer, c.accept);
+  }
+  // A dialog that vanishes counts as no.
+  auto out = std::make_shared<WindowOutcome>();
+  auto running = followConfirm("Again?", out);
+  ASSERT_TRUE(lastDialog);
+  delete lastDialog.data();
+  EXPECT_TRUE(waitUntil([&] { return out->done; }));
+  EXPECT_FALSE(out->answer);
+}
+
+TEST_F(MainWindowTest, PagesOpenedAsObjectsComeFromTheFactories) {
+  auto out = std::make_shared<WindowOutcome>();
+  auto running = followPdf(out);
+  EXPECT_EQ(pdfAsked, "/tmp/catalog.pdf|Brelo Catalog");
+  EXPECT_EQ(window->currentRouteName(), "");
+  EXPECT_FALSE(out->done);
+  window->pop(std::nullopt);
+  EXPECT_TRUE(waitUntil([&] { return out->done; }));
+  EXPECT_EQ(window->currentRouteName(), "/");
+}
+
+TEST_F(MainWindowTest, LandscapeFollowsTheWindowWidth) {
+  window->resize(900, 640);
+  EXPECT_TRUE(window->isLandscape());
+  window->resize(420, 800);
+  EXPECT_TRUE(waitUntil([&] { return window->width() < 500; }));
+  EXPECT_FALSE(window->isLandscape());
+}
+
+}  // namespace
+}  // namespace brelo::test
