@@ -190,6 +190,8 @@ TEST_F(HomeControllerTest, WebLinkOpensItsAddressWithoutOverlayOrLogin) {
 }
 
 TEST_F(HomeControllerTest, RemoteClaimedByAHubIsHiddenUntilTheHubGoes) {
+  // The application's table says which ids are remotes.
+  installDriverRegistry();
   const DeviceItem remote = store(recordFor("-10", "Lounge TV", QStringLiteral("127.0.0.9")));
   DeviceItem hub = recordFor("-13", "Hub", QString());
   hub.data = QStringLiteral(R"({"memberIds":[%1]})").arg(remote.id);

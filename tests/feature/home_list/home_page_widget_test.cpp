@@ -177,4 +177,33 @@ TEST_F(HomePageWidgetTest, TileWidgetWithoutProductTakesNoSpace) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
+  HomePageController controller;
+  controller.allProducts = ProductData::allProducts();
+  int longPresses = 0;
+  DeviceItem roku;
+  roku.id = 4;
+  roku.kxId = QStringLiteral("-10");
+  roku.ipaddr = QStringLiteral("192.168.1.20");
+  roku.tag = QStringLiteral("Lounge");
+  ProductListTile tile(controller.allProducts, roku, TileMode::home, controller.tileActions([&] { ++longPresses; }));
+  EXPECT_TRUE(tile.view().online);
+  EXPECT_EQ(tile.view().designation, QStringLiteral("Roku"));
+  EXPECT_EQ(tile.view().buttonTooltip, QStringLiteral("Edit device"));
+
+  tile.resize(360, tile_paint::kTileHeight);
+  sendMouse(&tile, QEvent::MouseButtonPress, QPoint(60, 30), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return longPresses == 1; }));
+  sendMouse(&tile, QEvent::MouseButtonRelease, QPoint(60, 30), Qt::NoButton);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+
+  // A web link has no indicator; the same device again asks nothing new.
+  DeviceItem link = roku;
+  link.kxId = QStringLiteral("-3");
+  tile.setDevice(link);
+  EXPECT_FALSE(tile.view().online);
+  tile.setDevice(link);
+  EXPECT_EQ(tile.state().evaluations(), 2);
+}
+
 }  // namespace home_page_widget_test
