@@ -23,6 +23,10 @@ void seedHome(std::initializer_list<HomeSeed> seeds) {
   DeviceData::storageFallbackMode().setValue(false);
   run(DeviceData::initDatabase());
   ProductData::loadNow();
+  // The samples share one documents folder: start each from an empty store.
+  run(DeviceData::getAllDevice());
+  const QList<DeviceItem> left = DeviceData::allDevices();
+  for (const DeviceItem& d : left) run(DeviceData::deleteDevice(d.id));
   for (const HomeSeed& s : seeds) {
     DeviceItem d;
     for (const ProductItem& p : ProductData::allProducts()) {

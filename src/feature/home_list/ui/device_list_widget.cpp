@@ -33,7 +33,9 @@ class DeviceTileDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const TileView* v = deviceRowView(index);
     if (!v || !v->visible) return QSize(0, 0);
-    return QSize(200, tile_paint::kTileHeight + tile_paint::kRowGap);
+    int width = m_view->viewport()->width();
+    if (m_view->listModel()->editMode()) width -= tile_paint::kHandleWidth;
+    return QSize(200, tile_paint::tileHeight(*v, qMax(width, 200)) + tile_paint::kRowGap);
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -75,11 +77,17 @@ DeviceListView::DeviceListView(DeviceListModel* model, QWidget* parent) : QListV
   setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   setUniformItemSizes(false);
+  setResizeMode(QListView::Adjust);
   setLayoutMode(QListView::Batched);
   setBatchSize(200);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_TranslucentBackground);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setStyleSheet(QStringLiteral(
+      "QListView { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 4px; min-height: 32px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   m_longPress.setSingleShot(true);
   m_longPress.setInterval(QApplication::startDragTime() + 100);
   connect(&m_longPress, &QTimer::timeout, this, [this] {
@@ -88,7 +96,8 @@ DeviceListView::DeviceListView(DeviceListModel* model, QWidget* parent) : QListV
     Q_EMIT longPressed();
   });
   connect(model, &DeviceListModel::rebuilt, this, &DeviceListView::applyHiddenRows);
-  connect(model, &DeviceListModel::editModeChanged, viewport(), [this] { viewport()->update(); });
+  // Handles narrow the tiles: their heights are laid out again.
+  connect(model, &DeviceListModel::editModeChanged, this, [this] { scheduleDelayedItemsLayout(); });
   applyHiddenRows();
 }
 
@@ -199,7 +208,7 @@ DeviceListWidget::DeviceListWidget(HomePageController* controller, QWidget* pare
   auto* column = new QWidget(this);
   column->setMaximumWidth(kDeviceListMaxWidth);
   auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(0, theme::kSpacing, 0, 0);
   layout->setSpacing(theme::kSpacingSmall);
   m_header = new QLabel(QString::fromUtf8(home_text::kDevicesHeader), column);
   m_header->setFont(theme::font(theme::kTitleLarge, true));

@@ -71,8 +71,11 @@ void ProductListTile::rebuild() {
 
 QSize ProductListTile::sizeHint() const {
   if (!m_view.visible) return QSize(0, 0);
-  return QSize(360, tile_paint::kTileHeight);
+  const int w = width() > 0 ? width() : 360;
+  return QSize(w, tile_paint::tileHeight(m_view, w));
 }
+
+int ProductListTile::heightForWidth(int w) const { return m_view.visible ? tile_paint::tileHeight(m_view, w) : 0; }
 
 void ProductListTile::paintEvent(QPaintEvent*) {
   if (!m_view.visible) return;

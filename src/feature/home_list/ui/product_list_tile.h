@@ -26,7 +26,9 @@ class ProductListTile : public QWidget {
   ProductTileState& state() { return m_state; }
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override { return m_view.visible ? QSize(0, sizeHint().height()) : QSize(0, 0); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

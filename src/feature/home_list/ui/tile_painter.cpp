@@ -60,6 +60,39 @@ const QPixmap* tilePicture(const QString& asset) {
 
 }  // namespace
 
+struct TileTextGeometry {
+  int textLeft = 0;
+  int textWidth = 0;
+  int leftWidth = 0;
+  int rightWidth = 0;
+  int firstHeight = 0;
+  int secondHeight = 0;
+};
+
+constexpr int kTileTextGap = 8;
+constexpr int kTileLineSpacing = 4;
+constexpr int kTileVerticalPadding = 12;
+
+TileTextGeometry tileTextGeometry(const TileView& view, int left, int width) {
+  TileTextGeometry g;
+  g.textLeft = left + kPictureInset + kPictureWidth + kPictureInset;
+  g.textWidth = qMax(0, left + width - kButtonWidth - g.textLeft);
+  g.leftWidth = (g.textWidth - kTileTextGap) * 3 / 5;
+  g.rightWidth = g.textWidth - kTileTextGap - g.leftWidth;
+  const QFontMetrics lfm(theme::font(theme::kLabelSmall));
+  const QFontMetrics tfm(theme::font(theme::kTitleSmall, true));
+  g.firstHeight = qMax(tileLinesHeight(lfm, view.modelName, g.leftWidth, 2),
+                       tileLinesHeight(lfm, view.designation, g.rightWidth, 2));
+  g.secondHeight = tileLinesHeight(tfm, view.secondLine, g.textWidth, 2);
+  return g;
+}
+
+int tileHeight(const TileView& view, int width) {
+  if (!view.visible) return 0;
+  const TileTextGeometry g = tileTextGeometry(view, 0, width);
+  return qMax(kTileMinHeight, 2 * kTileVerticalPadding + g.firstHeight + kTileLineSpacing + g.secondHeight);
+}
+
 QRect buttonRect(const QRect& tile) {
   return QRect(tile.right() - kButtonWidth + 1, tile.top(), kButtonWidth, tile.height());
 }
@@ -180,27 +213,18 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
   }
 
   // Text.
-  const int textLeft = slot.right() + 1 + kPictureInset;
+  const TileTextGeometry g = tileTextGeometry(view, tile.left(), tile.width());
   const QRect button = buttonRect(tile);
-  const int textWidth = qMax(0, button.left() - textLeft);
   const QFont labelFont = theme::font(theme::kLabelSmall);
   const QFont titleFont = theme::font(theme::kTitleSmall, true);
-  const QFontMetrics lfm(labelFont);
-  const QFontMetrics tfm(titleFont);
-  const int gap = 8;
-  const int leftWidth = (textWidth - gap) * 3 / 5;
-  const int rightWidth = textWidth - gap - leftWidth;
-  const int firstHeight = qMax(tileLinesHeight(lfm, view.modelName, leftWidth, 2), tileLinesHeight(lfm, view.designation, rightWidth, 2));
-  const int secondHeight = tileLinesHeight(tfm, view.secondLine, textWidth, 2);
-  const int spacing = 4;
-  int y = tile.top() + (tile.height() - firstHeight - spacing - secondHeight) / 2;
+  int y = tile.top() + (tile.height() - g.firstHeight - kTileLineSpacing - g.secondHeight) / 2;
   p.setPen(theme::withOpacity(theme::kOnSurface, 0.8));
-  tileDrawLines(p, QRect(textLeft, y, leftWidth, firstHeight), view.modelName, labelFont, 2, Qt::AlignLeft);
-  tileDrawLines(p, QRect(textLeft + leftWidth + gap, y, rightWidth, firstHeight), view.designation, labelFont, 2,
-            Qt::AlignRight);
-  y += firstHeight + spacing;
+  tileDrawLines(p, QRect(g.textLeft, y, g.leftWidth, g.firstHeight), view.modelName, labelFont, 2, Qt::AlignLeft);
+  tileDrawLines(p, QRect(g.textLeft + g.leftWidth + kTileTextGap, y, g.rightWidth, g.firstHeight), view.designation,
+                labelFont, 2, Qt::AlignRight);
+  y += g.firstHeight + kTileLineSpacing;
   p.setPen(theme::kOnSurface);
-  tileDrawLines(p, QRect(textLeft, y, textWidth, secondHeight), view.secondLine, titleFont, 2, Qt::AlignLeft);
+  tileDrawLines(p, QRect(g.textLeft, y, g.textWidth, g.secondHeight), view.secondLine, titleFont, 2, Qt::AlignLeft);
 
   // Action button.
   const QRectF iconBox(button.left() + 12 + (button.width() - 12 - 24) / 2.0, button.center().y() - 12, 24, 24);

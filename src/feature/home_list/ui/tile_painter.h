@@ -9,7 +9,8 @@ class QPainter;
 
 namespace brelo::tile_paint {
 
-inline constexpr int kTileHeight = 76;
+inline constexpr int kTileHeight = 68;  // one line of each text
+inline constexpr int kTileMinHeight = 64;
 inline constexpr int kRowGap = 8;
 inline constexpr int kHandleWidth = 40;
 inline constexpr int kPictureInset = 12;
@@ -17,6 +18,8 @@ inline constexpr int kPictureWidth = 80;
 inline constexpr int kButtonWidth = 64;
 inline constexpr int kCornerRadius = 10;
 
+// The height a tile of `width` needs for its texts (at least kTileMinHeight).
+int tileHeight(const TileView& view, int width);
 // The action button's area inside a tile drawn in `tile`.
 QRect buttonRect(const QRect& tile);
 void paintTile(QPainter& p, const QRect& tile, const TileView& view);
