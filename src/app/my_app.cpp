@@ -11,6 +11,7 @@
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "feature/devices/web_shortcut/web_link.h"
+#include "startup/home_shell_hooks.h"
 #include "startup/startup_sequence.h"
 #include "ui/desktop_url_opener.h"
 #include "widgets/theme.h"
@@ -45,6 +46,7 @@ int runApplication(QApplication& app) {
   // Before anything can open a device or list the stored ones.
   installDriverRegistry();
   installLifecycleHandling(app);
+  installHomeShellHooks();
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   startDetached(startApplication(), QStringLiteral("application start-up"));
   const int rc = app.exec();

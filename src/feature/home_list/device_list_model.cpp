@@ -1,0 +1,128 @@
+#include "feature/home_list/device_list_model.h"
+
+#include <QSet>
+
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/controller_registry.h"
+
+namespace brelo {
+
+DeviceListModel::DeviceListModel(HomePageController* controller, QObject* parent)
+    : QAbstractListModel(parent),
+      m_controller(controller ? controller : ControllerRegistry::find<HomePageController>()) {
+  m_routeName = [] {
+    AppShell* shell = AppShell::instance();
+    return shell ? shell->currentRouteName() : QString();
+  };
+  if (m_controller) connect(m_controller, &HomePageController::deviceListChanged, this, &DeviceListModel::rebuild);
+  rebuild();
+}
+
+int DeviceListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_rows.size()) return {};
+  const int row = index.row();
+  switch (role) {
+    case Qt::DisplayRole:
+      return m_rows[row].tag;
+    case kDeviceIdRole:
+      return m_rows[row].id;
+    case kTileViewRole:
+      return QVariant::fromValue(static_cast<const void*>(&m_views[static_cast<size_t>(row)]));
+    default:
+      return {};
+  }
+}
+
+ProductTileState* DeviceListModel::tileState(int deviceId) const {
+  auto it = m_states.find(deviceId);
+  return it == m_states.end() ? nullptr : it->second;
+}
+
+void DeviceListModel::toggleEditMode() {
+  m_editMode = !m_editMode;
+  Q_EMIT editModeChanged(m_editMode);
+  if (!m_rows.isEmpty()) Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
+}
+
+void DeviceListModel::rebuild() {
+  m_rebuilding = true;
+  beginResetModel();
+  m_rows = m_controller ? HomePageController::dedupeDevicesById(m_controller->devices) : QList<DeviceItem>();
+  const QList<ProductItem> products = m_controller ? m_controller->allProducts : QList<ProductItem>();
+  const bool ping = shouldPingRoute(m_routeName ? m_routeName() : QString());
+  QPointer<HomePageController> controller = m_controller;
+  const ProductTileState::Refresh refresh = [controller](DeviceItem d) -> QCoro::Task<bool> {
+    if (!controller) return []() -> QCoro::Task<bool> { co_return false; }();
+    return controller->refreshOnlineStatus(std::move(d));
+  };
+
+  // Tile states follow their device id; those of vanished ids go.
+  QSet<int> ids;
+  for (const DeviceItem& d : m_rows) ids.insert(d.id);
+  for (auto it = m_states.begin(); it != m_states.end();) {
+    if (!ids.contains(it->first)) {
+      it->second->deleteLater();
+      it = m_states.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  m_views.clear();
+  m_views.reserve(static_cast<size_t>(m_rows.size()));
+  for (const DeviceItem& d : m_rows) {
+    const std::optional<ProductItem> product = lookupTileProduct(products, d);
+    bool online = false;
+    if (product) {
+      ProductTileState*& state = m_states[d.id];
+      if (!state) {
+        state = new ProductTileState(this);
+        const int id = d.id;
+        connect(state, &ProductTileState::statusChanged, this, [this, id] { handleStatusChanged(id); });
+      }
+      online = state->onlineStatus(d, refresh, ping) == ProductTileState::Status::online;
+    }
+    m_views.push_back(makeTileView(product, d, TileMode::home, online));
+  }
+  endResetModel();
+  m_rebuilding = false;
+  Q_EMIT rebuilt();
+}
+
+void DeviceListModel::handleStatusChanged(int deviceId) {
+  if (m_rebuilding) return;
+  ProductTileState* state = tileState(deviceId);
+  if (!state) return;
+  for (int row = 0; row < m_rows.size(); ++row) {
+    if (m_rows[row].id != deviceId) continue;
+    m_views[static_cast<size_t>(row)].online =
+        m_views[static_cast<size_t>(row)].visible && state->current() == ProductTileState::Status::online;
+    Q_EMIT dataChanged(index(row), index(row));
+  }
+}
+
+void DeviceListModel::tap(int row, QPointer<PageContext> context) {
+  if (!m_controller || row < 0 || row >= m_rows.size() || !m_views[static_cast<size_t>(row)].visible) return;
+  startDetached(m_controller->onLogin(context, m_rows[row]), QStringLiteral("home open device"));
+}
+
+void DeviceListModel::edit(int row) {
+  if (!m_controller || row < 0 || row >= m_rows.size() || !m_views[static_cast<size_t>(row)].visible) return;
+  startDetached(m_controller->onPressEdit(m_rows[row]), QStringLiteral("home edit device"));
+}
+
+QCoro::Task<void> DeviceListModel::moveDevice(int from, int to) {
+  const int n = static_cast<int>(m_rows.size());
+  if (!m_controller || from < 0 || from >= n || to < 0 || to >= n || from == to) co_return;
+  QList<DeviceItem> rows = m_rows;
+  const DeviceItem moved = rows.takeAt(from);
+  rows.insert(to, moved);
+  QPointer<HomePageController> controller = m_controller;
+  co_await controller->applyReorder(rows);
+}
+
+}  // namespace brelo

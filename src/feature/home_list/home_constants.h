@@ -1,0 +1,70 @@
+#pragma once
+// Texts, routes, preference keys and log lines of the home page, each in one place.
+namespace brelo::home_text {
+
+// Update groups the home views redraw on.
+inline constexpr const char* kGroupMain = "Main";
+inline constexpr const char* kGroupDeviceList = "MainDeviceList";
+
+// Routes and assets.
+inline constexpr const char* kRouteHome = "/";
+inline constexpr const char* kRouteHomeAlias = "/home";
+inline constexpr const char* kRouteCategory = "/CategoryPage";
+inline constexpr const char* kRouteWebConfig = "/WebConfigPage";
+inline constexpr const char* kRouteAppSettings = "/AppSettingsPage";
+inline constexpr const char* kRouteTools = "/tools";
+inline constexpr const char* kLogoAsset = "source/images/brelo_logo_white.png";
+inline constexpr const char* kBackgroundAsset = "source/images/wave_background_2.jpeg";
+inline constexpr const char* kCatalogAsset = "source/pdf/catalog.pdf";
+inline constexpr const char* kCatalogFile = "catalog.pdf";
+inline constexpr const char* kCatalogTitle = "Brelo Catalog";
+
+// Preferences.
+inline constexpr const char* kPrefSingleDevice = "single_device_mode_enabled";
+inline constexpr const char* kPrefDefaultDevice = "default_device_id";
+
+// Open flow.
+inline constexpr const char* kWebLinkKxId = "-3";
+inline constexpr const char* kConnecting = "Connecting...";
+inline constexpr int kConnectingSeconds = 10;
+inline constexpr const char* kEditMode = "edit";
+inline constexpr const char* kNopass = "Nopass";
+
+// What the user reads.
+inline constexpr const char* kAbout = "About";
+inline constexpr const char* kCatalog = "Catalog";
+inline constexpr const char* kAddDevice = "Add device";
+inline constexpr const char* kMenuAbout = "About";
+inline constexpr const char* kMenuDemo = "Demo";
+inline constexpr const char* kMenuNetworkTest = "Network Test";
+inline constexpr const char* kMenuWebConfig = "Web Config";
+inline constexpr const char* kMenuTools = "Tools";
+inline constexpr const char* kMenuAppSettings = "App Settings";
+inline constexpr const char* kLocalNetworkConnected = "Local network connected";
+inline constexpr const char* kNetworkCheckSuccess = "success";
+inline constexpr const char* kStorageFallback =
+    "Device storage unavailable \u2014 devices are in memory only and will not persist this session.";
+inline constexpr const char* kOpeningDevice = "Opening device\u2026";
+inline constexpr const char* kDevicesHeader = "Devices";
+inline constexpr const char* kEmptyAddDevice = "Add Device";
+inline constexpr const char* kEmptyRunDemo = "Run Demo";
+inline constexpr const char* kEmptyViewCatalog = "View Catalog";
+inline constexpr const char* kEditDevice = "Edit device";
+inline constexpr const char* kDetails = "Details";
+inline constexpr const char* kDesignationPrefix = "KX-";
+
+// Log lines.
+inline constexpr const char* kLogInitFailed = "HomePageController._initBody failed: ";
+inline constexpr const char* kLogLoggedIn = "logged in on attempt ";
+inline constexpr const char* kLogOpenKxId = "HomePageController.openDeviceFromHome: kxId=";
+inline constexpr const char* kLogOpenMainActivity = ", mainActivity=";
+inline constexpr const char* kLogMainActivityEmpty = "HomePageController.openDeviceFromHome: mainActivity empty for kxId=";
+inline constexpr const char* kLogNoProduct = "HomePageController.openDeviceFromHome: no product for kxId=";
+inline constexpr const char* kLogKxIds = "HomePageController.openDeviceFromHome: kxIds: ";
+inline constexpr const char* kLogOpenError = "HomePageController.openDeviceFromHome: ";
+inline constexpr const char* kLogEditNoProduct = "HomePageController.onPressEdit: no product for kxId=";
+inline constexpr const char* kLogAutoLaunchFailed = "home auto-launch failed: ";
+inline constexpr const char* kLogRefreshFailed = "home _refreshDeviceList failed: ";
+inline constexpr const char* kLogTileNoProduct = "ProductListTile: Product not found for KX ID: ";
+
+}  // namespace brelo::home_text

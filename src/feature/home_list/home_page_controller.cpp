@@ -1,0 +1,538 @@
+#include "feature/home_list/home_page_controller.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <QSet>
+
+#include "common/app_shell.h"
+#include "common/async/async_latch.h"
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
+#include "common/debug_log.h"
+#include "common/page_lifecycle.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "feature/devices/web_shortcut/web_link.h"
+#include "feature/home_list/home_constants.h"
+
+namespace brelo {
+
+namespace home_controller_detail {
+
+// Resets a flag however the scope is left.
+struct FlagReset {
+  bool& flag;
+  ~FlagReset() { flag = false; }
+};
+
+bool allowedBy(const HomePageController::StillActive& stillActive) {
+  if (!stillActive) return true;
+  const std::optional<bool> answer = stillActive();
+  return !answer.has_value() || *answer;
+}
+
+QString errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
+// The index of the one product with that model id; raises when there is none or more.
+const ProductItem& singleProduct(const QList<ProductItem>& products, const QString& kxId) {
+  const ProductItem* found = nullptr;
+  int matches = 0;
+  for (const ProductItem& p : products) {
+    if (p.kxId != kxId) continue;
+    ++matches;
+    found = &p;
+  }
+  if (matches != 1)
+    throw std::runtime_error(QStringLiteral("expected one product for kxId %1, found %2").arg(kxId).arg(matches).toStdString());
+  return *found;
+}
+
+QString kxIdList(const QList<ProductItem>& products) {
+  QStringList ids;
+  for (const ProductItem& p : products) ids << p.kxId;
+  return QStringLiteral("[") + ids.join(QStringLiteral(", ")) + QStringLiteral("]");
+}
+
+struct AutoLaunchRace {
+  AsyncLatch done;
+};
+
+}  // namespace home_controller_detail
+
+using namespace home_text;
+
+namespace home_controller_detail {
+HomeShellHooks& installedHooks() {
+  static HomeShellHooks hooks;
+  return hooks;
+}
+}  // namespace home_controller_detail
+
+void HomePageController::setShellHooks(HomeShellHooks hooks) { home_controller_detail::installedHooks() = std::move(hooks); }
+const HomeShellHooks& HomePageController::shellHooks() { return home_controller_detail::installedHooks(); }
+
+HomePageController::HomePageController(QObject* parent) : QObject(parent) {}
+
+HomePageController::~HomePageController() = default;
+
+void HomePageController::notifyAll() {
+  Q_EMIT mainChanged();
+  Q_EMIT deviceListChanged();
+}
+
+QCoro::Task<void> HomePageController::init() {
+  QPointer<HomePageController> self(this);
+  co_await m_initChain.acquire();
+  if (!self) co_return;
+  try {
+    co_await initBody();
+  } catch (...) {
+    // Already logged inside; the chain goes on.
+  }
+  if (self) m_initChain.release();
+}
+
+QCoro::Task<void> HomePageController::initBody() {
+  QPointer<HomePageController> self(this);
+  try {
+    const bool devicesLoaded = co_await DeviceData::getAllDevice();
+    if (!self) co_return;
+    bool productsLoaded = false;
+    try {
+      productsLoaded = co_await ProductData::getAllProduct();
+    } catch (const std::exception& e) {
+      // A broken catalogue counts as not loaded: the devices still show.
+      debugLog(QString::fromUtf8(kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
+               QStringLiteral("(no stack trace)"));
+    }
+    if (!self) co_return;
+    if (devicesLoaded && productsLoaded && !ProductData::allProducts().isEmpty()) {
+      const QList<DeviceItem> stored = DeviceData::allDevices();
+      const QList<ProductItem> products = ProductData::allProducts();
+      co_await DeviceData::checkDbEntries(stored, products);
+      if (!self) co_return;
+      DeviceData::sortAllDevicesByListOrder();
+      std::stable_sort(ProductData::allProducts().begin(), ProductData::allProducts().end(),
+                       [](const ProductItem& a, const ProductItem& b) { return a.kxId < b.kxId; });
+      devices = homeVisibleDevices(DeviceData::allDevices());
+      visibleDevices = devices;
+    } else if (devicesLoaded) {
+      DeviceData::sortAllDevicesByListOrder();
+      devices = homeVisibleDevices(DeviceData::allDevices());
+      visibleDevices = devices;
+    }
+    if (productsLoaded) allProducts = ProductData::allProducts();
+    notifyAll();
+  } catch (const std::exception& e) {
+    debugLog(QString::fromUtf8(kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
+             QStringLiteral("(no stack trace)"));
+  } catch (...) {
+    debugLog(QString::fromUtf8(kLogInitFailed) + QStringLiteral("unknown error\n(no stack trace)"));
+  }
+}
+
+QList<DeviceItem> HomePageController::homeVisibleDevices(const QList<DeviceItem>& records) {
+  const QSet<int> claimed = RemoteHubStore::claimedRemoteIds(records);
+  if (claimed.isEmpty()) return records;
+  QList<DeviceItem> out;
+  out.reserve(records.size());
+  for (const DeviceItem& d : records)
+    if (!claimed.contains(d.id)) out.push_back(d);
+  return out;
+}
+
+QList<DeviceItem> HomePageController::dedupeDevicesById(const QList<DeviceItem>& records) {
+  QSet<int> seen;
+  QList<DeviceItem> out;
+  out.reserve(records.size());
+  for (const DeviceItem& d : records) {
+    if (seen.contains(d.id)) continue;
+    seen.insert(d.id);
+    out.push_back(d);
+  }
+  return out;
+}
+
+QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> context, DeviceItem device,
+                                                         StillActive stillActive) {
+  using namespace home_controller_detail;
+  // One open at a time, counted from the request (not only from the end of its
+  // first reload): a second tap meanwhile would otherwise open the device twice.
+  if (m_openInFlight) co_return;
+  m_openInFlight = true;
+  QPointer<HomePageController> self(this);
+  struct InFlightReset {
+    QPointer<HomePageController> self;
+    ~InFlightReset() {
+      if (self) {
+        self->m_openInFlight = false;
+        self->isOpening = false;
+      }
+    }
+  } inFlightReset{self};
+
+  co_await init();
+  if (!self) co_return;
+  const auto allowed = [&stillActive] { return allowedBy(stillActive); };
+  if (!allowed() || !isMounted(context)) co_return;
+
+  isOpening = true;
+  deviceItem = device;
+
+  if (device.kxId == QLatin1String(kWebLinkKxId)) {
+    if (allowed()) {
+      closeAllSnackbars();
+      co_await WebLinkLauncher::openDevice(context, device);
+      if (!self) co_return;
+      Q_EMIT mainChanged();
+    }
+    co_return;
+  }
+  if (!allowed()) co_return;
+
+  showLoadingOverlay(kConnectingSeconds, QString::fromUtf8(kConnecting));
+
+  QList<LoginOutcome> attempts;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!allowed()) {
+      closeAllSnackbars();
+      co_return;
+    }
+    if (attempt > 0) {
+      const std::chrono::milliseconds pause = loginRetryDelay;
+      co_await preciseSleep(pause);
+      if (!self) co_return;
+    }
+    const DeviceItem target = device;
+    LoginOutcome outcome = co_await loginSwitch(target);
+    if (!self) co_return;
+    loginResult = outcome;
+    attempts.push_back(outcome);
+    if (outcome.result == ConnResult::success) {
+      debugLog(QString::fromUtf8(kLogLoggedIn) + QString::number(attempt));
+      break;
+    }
+  }
+  if (!allowed()) {
+    closeAllSnackbars();
+    co_return;
+  }
+  for (const LoginOutcome& a : attempts) {
+    if (a.result == ConnResult::success) {
+      loginResult = LoginOutcome{ConnResult::success, a.device};
+      break;
+    }
+  }
+  if (isMounted(context)) {
+    closeAllSnackbars();
+    checkConnResult(context.data(), loginResult.result);
+  }
+
+  if (loginResult.result == ConnResult::success) {
+    try {
+      const ProductItem product = singleProduct(allProducts, device.kxId);
+      debugLog(QString::fromUtf8(kLogOpenKxId) + device.kxId + QString::fromUtf8(kLogOpenMainActivity) +
+               product.mainActivity);
+      if (product.mainActivity.isEmpty()) {
+        debugLog(QString::fromUtf8(kLogMainActivityEmpty) + device.kxId);
+        co_return;
+      }
+      if (!allowed() || !isMounted(context)) co_return;
+      RouteArgs args;
+      args.deviceItem = deviceItem;
+      args.device = loginResult.device;
+      if (AppShell* shell = AppShell::instance()) {
+        const QString route = product.mainActivity;
+        co_await shell->pushNamed(route, args);
+      }
+      if (!self) co_return;
+      co_await awaitPendingStandardDisposeWrite();
+      if (!self) co_return;
+      co_await init();
+      if (!self) co_return;
+    } catch (const std::exception& e) {
+      if (!self) co_return;
+      debugLog(QString::fromUtf8(kLogNoProduct) + device.kxId);
+      debugLog(QString::fromUtf8(kLogKxIds) + kxIdList(allProducts));
+      debugLog(QString::fromUtf8(kLogOpenError) + QString::fromUtf8(e.what()));
+    }
+  }
+  Q_EMIT mainChanged();
+}
+
+QCoro::Task<void> HomePageController::onLogin(QPointer<PageContext> context, DeviceItem device) {
+  if (isOpening || m_openInFlight) co_return;
+  co_await openDeviceFromHome(context, device);
+}
+
+QCoro::Task<void> HomePageController::onPressEdit(DeviceItem device) {
+  QPointer<HomePageController> self(this);
+  co_await init();
+  if (!self) co_return;
+  std::optional<DeviceItem> record;
+  for (const DeviceItem& d : devices) {
+    if (d.id == device.id) {
+      record = d;
+      break;
+    }
+  }
+  if (!record) co_return;
+  const ProductItem* product = nullptr;
+  for (const ProductItem& p : allProducts) {
+    if (p.kxId == record->kxId) {
+      product = &p;
+      break;
+    }
+  }
+  if (!product) {
+    debugLog(QString::fromUtf8(kLogEditNoProduct) + record->kxId);
+    co_return;
+  }
+  deviceItem = *record;
+  RouteArgs args;
+  args.item = *record;
+  args.modelid = record->id;
+  args.product = *product;
+  args.mode = QString::fromUtf8(kEditMode);
+  args.hasPass = !product->editActivity.contains(QLatin1String(kNopass));
+  const QString route = product->addActivity;
+  if (AppShell* shell = AppShell::instance()) co_await shell->pushNamed(route, args);
+  if (!self) co_return;
+  startDetached(init(), QStringLiteral("home init after edit"));
+}
+
+QCoro::Task<void> HomePageController::onPressAdd() {
+  QPointer<HomePageController> self(this);
+  if (AppShell* shell = AppShell::instance()) {
+    const QString route = QString::fromUtf8(kRouteCategory);
+    const RouteArgs none;
+    co_await shell->pushNamed(route, none);
+  }
+  if (self) setMode();
+}
+
+void HomePageController::setMode() {
+  mode = Mode::control;
+  startDetached(init(), QStringLiteral("home setMode"));
+}
+
+QCoro::Task<void> HomePageController::onPressDemo() {
+  if (AppShell* shell = AppShell::instance()) co_await shell->openDemoHome();
+}
+
+bool HomePageController::onlineStatusFor(const DeviceItem& device) {
+  static const QSet<int> withIndicator{-10, -11, -12, -14, -16, -17, -18};
+  bool ok = false;
+  const int model = device.kxId.trimmed().toInt(&ok);
+  if (ok && model < 0 && !withIndicator.contains(model)) return false;
+  if (device.ipaddr.isEmpty()) return false;
+  return true;
+}
+
+QCoro::Task<bool> HomePageController::refreshOnlineStatus(DeviceItem device) { co_return onlineStatusFor(device); }
+
+// --- the home page ---
+
+void HomePageController::startHome(QPointer<PageContext> context, bool singleDeviceModeAtLaunch) {
+  obscureHomeForSingleDeviceEntry = singleDeviceModeAtLaunch;
+  mode = Mode::control;
+  if (!m_started) {
+    m_started = true;
+    connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { refreshDeviceList(); });
+    connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { Q_EMIT mainChanged(); });
+  }
+  startDetached(initialLoad(context), QStringLiteral("home initial load"));
+}
+
+QCoro::Task<void> HomePageController::initialLoad(QPointer<PageContext> context) {
+  QPointer<HomePageController> self(this);
+  co_await init();
+  if (!self || !isMounted(context)) co_return;
+  const QString key = QString::fromUtf8(kPrefSingleDevice);
+  const bool single = co_await AppData::getBool(key);
+  if (!self || !isMounted(context)) co_return;
+  if (single != obscureHomeForSingleDeviceEntry) {
+    obscureHomeForSingleDeviceEntry = single;
+    Q_EMIT mainChanged();
+  }
+  co_await singleDeviceAutoLaunch(context);
+  if (!self || !isMounted(context)) co_return;
+  obscureHomeForSingleDeviceEntry = false;
+  initialLoadDone = true;
+  Q_EMIT mainChanged();
+}
+
+QCoro::Task<void> HomePageController::singleDeviceAutoLaunch(QPointer<PageContext> context) {
+  using namespace home_controller_detail;
+  QPointer<HomePageController> self(this);
+  if (autoLaunchAttempted) co_return;
+  const QString singleKey = QString::fromUtf8(kPrefSingleDevice);
+  const bool single = co_await AppData::getBool(singleKey);
+  if (!self || !single || !isMounted(context)) co_return;
+  const QString idKey = QString::fromUtf8(kPrefDefaultDevice);
+  const std::optional<QString> idText = co_await AppData::get(idKey);
+  if (!self || !idText || idText->isEmpty() || !isMounted(context)) co_return;
+  bool ok = false;
+  const int id = idText->trimmed().toInt(&ok);
+  if (!ok) co_return;
+  co_await init();
+  if (!self) co_return;
+  std::optional<DeviceItem> record;
+  for (const DeviceItem& d : devices) {
+    if (d.id == id) {
+      record = d;
+      break;
+    }
+  }
+  if (!record || !isMounted(context)) co_return;
+  autoLaunchAttempted = true;
+  autoLaunchTimedOut = false;
+
+  auto race = std::make_shared<AutoLaunchRace>();
+  StillActive stillActive = [self, context]() -> std::optional<bool> {
+    return self && isMounted(context) && !self->autoLaunchTimedOut;
+  };
+  auto flow = [](QPointer<HomePageController> owner, QPointer<PageContext> ctx, DeviceItem item, StillActive active,
+                 std::shared_ptr<AutoLaunchRace> state) -> QCoro::Task<void> {
+    try {
+      if (owner) co_await owner->openDeviceFromHome(ctx, item, active);
+    } catch (...) {
+      debugLog(QString::fromUtf8(kLogAutoLaunchFailed) + errorText(std::current_exception()));
+    }
+    state->done.open();
+  };
+  startDetached(flow(self, context, *record, stillActive, race), QStringLiteral("home auto-launch"));
+  QPointer<QTimer> timer = PreciseTimer::singleShot(this);
+  connect(timer, &QTimer::timeout, this, [this, race] {
+    autoLaunchTimedOut = true;
+    race->done.open();
+  });
+  timer->start(static_cast<int>(autoLaunchTimeout.count()));
+  if (!race->done.isOpen()) co_await race->done.wait();
+  // Whichever came first, the timer has nothing left to do.
+  if (timer) timer->deleteLater();
+}
+
+bool HomePageController::refreshDeviceList() {
+  QList<DeviceItem> rows;
+  try {
+    DeviceData::sortAllDevicesByListOrder();
+    rows = homeVisibleDevices(DeviceData::allDevices());
+  } catch (const std::exception& e) {
+    debugLog(QString::fromUtf8(kLogRefreshFailed) + QString::fromUtf8(e.what()));
+    return false;
+  }
+  devices = rows;
+  visibleDevices = rows;
+  const QString signature = deviceSignature(rows);
+  if (lastDeviceSignature && *lastDeviceSignature == signature) return false;
+  lastDeviceSignature = signature;
+  notifyAll();
+  return true;
+}
+
+QString HomePageController::deviceSignature(const QList<DeviceItem>& records) {
+  QStringList parts;
+  parts.reserve(records.size());
+  for (const DeviceItem& d : records)
+    parts << QString::number(d.id) + QLatin1Char('|') + d.tag + QLatin1Char('|') + d.displayName + QLatin1Char('|') +
+                 QString::number(d.listorder);
+  return parts.join(QLatin1Char(','));
+}
+
+HomeListGate HomePageController::listGate() const {
+  if (obscureHomeForSingleDeviceEntry) return HomeListGate::none;
+  if (initialLoadDone) return visibleDevices.isEmpty() ? HomeListGate::emptyState : HomeListGate::none;
+  return (!visibleDevices.isEmpty() && !allProducts.isEmpty()) ? HomeListGate::none : HomeListGate::spinner;
+}
+
+TileActions HomePageController::tileActions(std::function<void()> onLongPress) {
+  QPointer<HomePageController> self(this);
+  TileActions actions;
+  actions.onLogin = [self](QPointer<PageContext> context, DeviceItem device) -> QCoro::Task<void> {
+    if (!self) return []() -> QCoro::Task<void> { co_return; }();
+    return self->onLogin(context, std::move(device));
+  };
+  actions.onPressEdit = [self](DeviceItem device) {
+    if (self) startDetached(self->onPressEdit(std::move(device)), QStringLiteral("home edit device"));
+  };
+  actions.onlineStatus = [](DeviceItem device) -> QCoro::Task<bool> { co_return onlineStatusFor(device); };
+  actions.onLongPress = std::move(onLongPress);
+  return actions;
+}
+
+QCoro::Task<void> HomePageController::showAbout() {
+  if (AppShell* shell = AppShell::instance()) co_await shell->showAbout();
+}
+
+QCoro::Task<void> HomePageController::openCatalog(QPointer<PageContext> context) {
+  const QString asset = QString::fromUtf8(kCatalogAsset);
+  const QString file = QString::fromUtf8(kCatalogFile);
+  const std::optional<QString> path = co_await fromAsset(asset, file);
+  if (!path || !isMounted(context)) co_return;
+  if (AppShell* shell = AppShell::instance()) {
+    const QString title = QString::fromUtf8(kCatalogTitle);
+    co_await shell->openPdfViewer(*path, title);
+  }
+}
+
+QCoro::Task<void> HomePageController::onMenu(HomePagePopupMenu entry, QPointer<PageContext> context) {
+  QPointer<HomePageController> self(this);
+  AppShell* shell = AppShell::instance();
+  const auto pushAndWait = [shell](const char* name) -> QCoro::Task<void> {
+    if (!shell) co_return;
+    const QString route = QString::fromUtf8(name);
+    const RouteArgs none;
+    co_await shell->pushNamed(route, none);
+  };
+  switch (entry) {
+    case HomePagePopupMenu::about:
+      co_await showAbout();
+      break;
+    case HomePagePopupMenu::demo:
+      co_await onPressDemo();
+      break;
+    case HomePagePopupMenu::notification: {
+      if (!localNetworkCheck) co_return;
+      const QString answer = co_await localNetworkCheck();
+      if (!self) co_return;
+      if (answer == QLatin1String(kNetworkCheckSuccess) && isMounted(context))
+        showNSnackbar(context.data(), QString::fromUtf8(kLocalNetworkConnected));
+      break;
+    }
+    case HomePagePopupMenu::webConfig:
+      co_await pushAndWait(kRouteWebConfig);
+      if (self) co_await init();
+      break;
+    case HomePagePopupMenu::appSettings:
+      co_await pushAndWait(kRouteAppSettings);
+      if (!self) co_return;
+      if (const auto& refresh = shellHooks().refreshRouteGuard) co_await refresh();
+      if (self) co_await init();
+      break;
+    case HomePagePopupMenu::tools:
+      co_await pushAndWait(kRouteTools);
+      if (self) co_await init();
+      break;
+  }
+}
+
+QCoro::Task<void> HomePageController::applyReorder(QList<DeviceItem> rows) {
+  devices = rows;
+  visibleDevices = rows;
+  Q_EMIT deviceListChanged();
+  co_await DeviceData::applyManualHomeOrder(rows);
+}
+
+}  // namespace brelo

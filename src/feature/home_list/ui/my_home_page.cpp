@@ -1,0 +1,252 @@
+#include "feature/home_list/ui/my_home_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/app_paths.h"
+#include "common/async/start_detached.h"
+#include "common/controller_registry.h"
+#include "data/device_data.h"
+#include "feature/home_list/home_constants.h"
+#include "feature/home_list/ui/device_list_widget.h"
+#include "feature/home_list/ui/empty_home_widget.h"
+#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+// The local-network check of "Network Test". Stands in for the shared
+// permission prompt until that lands; answers "success".
+QCoro::Task<QString> homeLocalNetworkCheck() { co_return QString::fromUtf8(home_text::kNetworkCheckSuccess); }
+
+// A turning progress ring.
+class HomeBusyRing : public QWidget {
+ public:
+  explicit HomeBusyRing(QWidget* parent) : QWidget(parent) {
+    setFixedSize(40, 40);
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+      m_angle = (m_angle + 24) % 360;
+      update();
+    });
+  }
+
+ protected:
+  void showEvent(QShowEvent*) override { m_timer.start(); }
+  void hideEvent(QHideEvent*) override { m_timer.stop(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+    p.setPen(QPen(theme::withOpacity(theme::kPrimary, 0.25), 4));
+    p.drawEllipse(r);
+    p.setPen(QPen(theme::kPrimary, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -m_angle * 16, 100 * 16);
+  }
+
+ private:
+  QTimer m_timer;
+  int m_angle = 90;
+};
+
+class HomeGlyphButton : public QToolButton {
+ public:
+  HomeGlyphButton(tile_paint::Glyph glyph, const QString& tip, QWidget* parent) : QToolButton(parent), m_glyph(glyph) {
+    setToolTip(tip);
+    setAccessibleName(tip);
+    setAutoRaise(true);
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (underMouse() || isDown()) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(theme::withOpacity(theme::kOnSurface, isDown() ? 0.2 : 0.1));
+      p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+    tile_paint::paintGlyph(p, QRectF(rect()).adjusted(9, 9, -9, -9), m_glyph, theme::kOnSurface);
+  }
+
+ private:
+  tile_paint::Glyph m_glyph;
+};
+
+}  // namespace
+
+MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePageController(this)) {
+  using namespace home_text;
+  ControllerRegistry::put(m_controller);
+  m_controller->localNetworkCheck = [] { return homeLocalNetworkCheck(); };
+  setWindowTitle(QStringLiteral("Brelo"));
+  m_background.load(Assets::path(QString::fromUtf8(kBackgroundAsset)));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildAppBar());
+
+  m_banner = new QLabel(QString::fromUtf8(kStorageFallback), this);
+  m_banner->setWordWrap(true);
+  m_banner->setFont(theme::font(theme::kBodyMedium, true));
+  m_banner->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                              .arg(theme::kWarning.name(), theme::kOnPrimary.name()));
+  m_banner->setVisible(false);
+  layout->addWidget(m_banner);
+
+  m_stack = new QStackedWidget(this);
+  m_blank = new QWidget(m_stack);
+  m_spinner = centred(new HomeBusyRing(nullptr), QString());
+  m_placeholder = centred(new HomeBusyRing(nullptr), QString::fromUtf8(kOpeningDevice));
+  m_empty = new EmptyHomeWidget(m_controller, m_stack);
+  m_list = new DeviceListWidget(m_controller, m_stack);
+  for (QWidget* w : {m_blank, m_spinner, m_placeholder, static_cast<QWidget*>(m_empty), static_cast<QWidget*>(m_list)})
+    m_stack->addWidget(w);
+  layout->addWidget(m_stack, 1);
+
+  connect(m_controller, &HomePageController::mainChanged, this, &MyHomePage::redraw);
+  connect(m_controller, &HomePageController::deviceListChanged, this, &MyHomePage::redraw);
+  redraw();
+}
+
+MyHomePage::~MyHomePage() { ControllerRegistry::remove(m_controller); }
+
+QString MyHomePage::title() const { return windowTitle(); }
+
+void MyHomePage::start(const RouteArgs& args) {
+  Q_UNUSED(args);
+  const auto& atLaunch = HomePageController::shellHooks().singleDeviceModeAtLaunch;
+  m_controller->startHome(context(), atLaunch ? atLaunch() : false);
+  redraw();
+}
+
+QWidget* MyHomePage::centred(QWidget* inner, const QString& text) {
+  auto* w = new QWidget(m_stack);
+  auto* v = new QVBoxLayout(w);
+  v->addStretch(1);
+  inner->setParent(w);
+  v->addWidget(inner, 0, Qt::AlignHCenter);
+  if (!text.isEmpty()) {
+    auto* label = new QLabel(text, w);
+    label->setFont(theme::font(theme::kBodyLarge));
+    label->setAlignment(Qt::AlignCenter);
+    v->addSpacing(theme::kSpacing);
+    v->addWidget(label);
+  }
+  v->addStretch(1);
+  return w;
+}
+
+QWidget* MyHomePage::buildAppBar() {
+  using namespace home_text;
+  m_appBar = new QWidget(this);
+  m_appBar->setObjectName(QStringLiteral("homeAppBar"));
+  m_appBar->setAttribute(Qt::WA_StyledBackground);
+  m_appBar->setStyleSheet(QStringLiteral("#homeAppBar { background: %1; }").arg(theme::kPrimaryContainer.name()));
+  m_appBar->setFixedHeight(56);
+  auto* bar = new QHBoxLayout(m_appBar);
+  bar->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
+
+  m_logo = new QToolButton(m_appBar);
+  m_logo->setAutoRaise(true);
+  m_logo->setToolTip(QString::fromUtf8(kAbout));
+  m_logo->setCursor(Qt::PointingHandCursor);
+  const QPixmap logo(Assets::path(QString::fromUtf8(kLogoAsset)));
+  if (logo.isNull()) {
+    m_logo->setText(QStringLiteral("Brelo"));
+    m_logo->setFont(theme::font(theme::kTitleLarge, true));
+  } else {
+    m_logo->setIcon(QIcon(logo));
+    m_logo->setIconSize(QSize(120, 32));
+  }
+  bar->addWidget(m_logo);
+  bar->addStretch(1);
+
+  m_catalog = new HomeGlyphButton(tile_paint::Glyph::reader, QString::fromUtf8(kCatalog), m_appBar);
+  m_add = new HomeGlyphButton(tile_paint::Glyph::add, QString::fromUtf8(kAddDevice), m_appBar);
+  m_menu = new HomeGlyphButton(tile_paint::Glyph::menu, QStringLiteral("Menu"), m_appBar);
+  bar->addWidget(m_catalog);
+  bar->addWidget(m_add);
+  bar->addWidget(m_menu);
+
+  auto* menu = new QMenu(m_menu);
+  const std::pair<const char*, HomePagePopupMenu> entries[] = {
+      {kMenuAbout, HomePagePopupMenu::about},         {kMenuDemo, HomePagePopupMenu::demo},
+      {kMenuNetworkTest, HomePagePopupMenu::notification}, {kMenuWebConfig, HomePagePopupMenu::webConfig},
+      {kMenuTools, HomePagePopupMenu::tools},         {kMenuAppSettings, HomePagePopupMenu::appSettings}};
+  for (const auto& [label, entry] : entries) {
+    QAction* action = menu->addAction(QString::fromUtf8(label));
+    const HomePagePopupMenu which = entry;
+    connect(action, &QAction::triggered, this, [this, which] {
+      startDetached(m_controller->onMenu(which, context()), QStringLiteral("home menu"));
+    });
+  }
+  m_menu->setMenu(menu);
+  m_menu->setPopupMode(QToolButton::InstantPopup);
+
+  connect(m_logo, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->showAbout(), QStringLiteral("home about")); });
+  connect(m_catalog, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->openCatalog(context()), QStringLiteral("home catalog")); });
+  connect(m_add, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->onPressAdd(), QStringLiteral("home add")); });
+  return m_appBar;
+}
+
+bool MyHomePage::bannerShown() const { return !m_banner->isHidden(); }
+bool MyHomePage::listActionsShown() const { return !m_catalog->isHidden() && !m_add->isHidden(); }
+
+void MyHomePage::redraw() {
+  const bool actions = m_controller->showsListActions();
+  m_catalog->setVisible(actions);
+  m_add->setVisible(actions);
+  m_banner->setVisible(DeviceData::storageFallbackMode().value());
+
+  Body body = Body::blank;
+  if (m_controller->obscureHomeForSingleDeviceEntry) {
+    body = Body::placeholder;
+  } else {
+    switch (m_controller->listGate()) {
+      case HomeListGate::spinner:
+        body = Body::spinner;
+        break;
+      case HomeListGate::emptyState:
+        body = Body::emptyState;
+        break;
+      case HomeListGate::none:
+        body = m_controller->visibleDevices.isEmpty() ? Body::blank : Body::list;
+        break;
+    }
+  }
+  m_body = body;
+  switch (body) {
+    case Body::blank: m_stack->setCurrentWidget(m_blank); break;
+    case Body::spinner: m_stack->setCurrentWidget(m_spinner); break;
+    case Body::emptyState: m_stack->setCurrentWidget(m_empty); break;
+    case Body::list: m_stack->setCurrentWidget(m_list); break;
+    case Body::placeholder: m_stack->setCurrentWidget(m_placeholder); break;
+  }
+}
+
+void MyHomePage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), theme::kSurface);
+  if (m_background.isNull() || width() <= 0) return;
+  // Fitted to the width, at the bottom.
+  const int h = m_background.height() * width() / qMax(1, m_background.width());
+  p.drawPixmap(QRect(0, height() - h, width(), h), m_background);
+}
+
+}  // namespace brelo

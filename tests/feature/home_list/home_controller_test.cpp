@@ -1,0 +1,451 @@
+// The home page controller against the real device store and a loopback
+// device whose login answers as each test needs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+
+#include "common/app_paths.h"
+#include "common/app_shell.h"
+#include "common/debug_log.h"
+#include "common/login_switch.h"
+#include "common/model_registry.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "fakes/http_fake.h"
+#include "feature/devices/driver_registry.h"
+#include "feature/devices/web_shortcut/web_link.h"
+#include "feature/home_list/device_list_model.h"
+#include "feature/home_list/home_constants.h"
+#include "feature/home_list/home_page_controller.h"
+#include "services/shared_http_service.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+
+using namespace brelo;
+using namespace brelo::test;
+
+namespace home_controller_test {
+
+// Logs in with a GET of "/login": 200 is a success, 401 a refused password.
+class HttpLoginDriver : public DeviceDriver {
+ public:
+  HttpLoginDriver() : serial(++made) {}
+  QString kindId() const override { return QStringLiteral("519"); }
+  QCoro::Task<ConnResult> login(DeviceItem record) override {
+    item = record;
+    const QString url = QStringLiteral("http://") + record.ipaddr + QStringLiteral("/login");
+    try {
+      const HttpResponse response = co_await SharedHttpService::get(url);
+      if (response.statusCode == 200) co_return ConnResult::success;
+      if (response.statusCode == 401) co_return ConnResult::nameOrPassError;
+    } catch (...) {
+    }
+    co_return ConnResult::ipError;
+  }
+  static inline int made = 0;
+  int serial;
+};
+
+const ModelRegistry& testRegistry() {
+  static const ModelRegistry registry({ModelRow{{QStringLiteral("519")}, [] { return std::make_shared<HttpLoginDriver>(); }}});
+  return registry;
+}
+
+class UrlRecorder : public UrlOpener {
+ public:
+  bool openUrl(const QUrl& url) override {
+    opened << url.toString();
+    return true;
+  }
+  QStringList opened;
+};
+
+class HomeControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+    ASSERT_TRUE(ProductData::loadNow());
+    ModelRegistry::install(&testRegistry());
+    DebugLog::clearRecent();
+    HttpLoginDriver::made = 0;
+    controller.loginRetryDelay = std::chrono::milliseconds(60);
+    WebLinkLauncher::setOpener(&opener);
+  }
+  void TearDown() override {
+    WebLinkLauncher::setOpener(nullptr);
+    HomePageController::setShellHooks({});
+    installDriverRegistry();
+    resetProcessWide();
+  }
+
+  static DeviceItem recordFor(const QString& kxId, const QString& tag, const QString& address = QStringLiteral("127.0.0.2")) {
+    DeviceItem d;
+    for (const ProductItem& p : ProductData::allProducts()) {
+      if (p.kxId != kxId) continue;
+      d.modelid = p.id;
+      d.kxId = p.kxId;
+      d.kxIdAlt = p.kxIdAlt;
+      d.displayName = p.displayName;
+    }
+    d.tag = tag;
+    d.ipaddr = address;
+    d.username = QStringLiteral("admin");
+    d.password = QStringLiteral("pw");
+    return d;
+  }
+  static DeviceItem store(DeviceItem d) {
+    EXPECT_TRUE(run(DeviceData::insertDevice(d)));
+    return d;
+  }
+  static QList<int> idsOf(const QList<DeviceItem>& list) {
+    QList<int> out;
+    for (const DeviceItem& d : list) out << d.id;
+    return out;
+  }
+  // Fills `messages` with the page bar texts `context` asks for.
+  void watch(PageContext& context) {
+    QObject::connect(&context, &PageContext::messageRequested, &context,
+                     [this](const QString& text, int) { messages << text; });
+  }
+
+  TempAppDirs dirs;
+  FakeAppShell shell;
+  UrlRecorder opener;
+  HomePageController controller;
+  QStringList messages;
+};
+
+TEST_F(HomeControllerTest, WrongPasswordTriesTwiceThenReportsIt) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.onText("GET", "/login", 401, "denied");
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  watch(context);
+
+  QElapsedTimer clock;
+  clock.start();
+  run(controller.openDeviceFromHome(&context, record));
+
+  EXPECT_EQ(device.requestCount(), 2);
+  EXPECT_GE(clock.elapsed(), 60);
+  EXPECT_EQ(messages, QStringList{kMsgNameOrPass});
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  ASSERT_EQ(shell.bars.size(), 1);
+  EXPECT_TRUE(shell.bars[0].loadingOverlay);
+  EXPECT_EQ(shell.bars[0].text, QString::fromUtf8(home_text::kConnecting));
+  EXPECT_EQ(shell.bars[0].durationMs, 10000);
+  EXPECT_FALSE(shell.globalBarShowing());
+  EXPECT_FALSE(controller.isOpening);
+  EXPECT_EQ(idsOf(controller.devices), QList<int>{record.id});
+}
+
+TEST_F(HomeControllerTest, SecondAttemptsDriverOpensTheDevicePage) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  int calls = 0;
+  device.on("GET", "/login", [&calls](const HttpFakeRequest&) {
+    return HttpFakeResponse::text(++calls == 1 ? 401 : 200, "ok");
+  });
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  watch(context);
+  shell.autoClose = true;
+
+  run(controller.openDeviceFromHome(&context, record));
+
+  ASSERT_EQ(shell.pushes.size(), 1);
+  EXPECT_EQ(shell.pushes[0].name, normalizedRouteName("MainPageKX519"));
+  auto* driver = dynamic_cast<HttpLoginDriver*>(shell.pushes[0].args.device.get());
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->serial, 2);
+  ASSERT_TRUE(shell.pushes[0].args.deviceItem.has_value());
+  EXPECT_EQ(shell.pushes[0].args.deviceItem->id, record.id);
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("logged in on attempt 1")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("HomePageController.openDeviceFromHome: kxId=519, mainActivity=MainPageKX519")));
+  EXPECT_FALSE(controller.isOpening);
+}
+
+TEST_F(HomeControllerTest, WebLinkOpensItsAddressWithoutOverlayOrLogin) {
+  DeviceItem link = recordFor("-3", "Docs", QString());
+  link.data = WebLinkData::encodeData(QStringLiteral("https://example.invalid/manual"));
+  link = store(link);
+  PageContext context;
+
+  run(controller.openDeviceFromHome(&context, link));
+
+  EXPECT_EQ(opener.opened.size(), 1);
+  EXPECT_TRUE(shell.bars.isEmpty());
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_EQ(HttpLoginDriver::made, 0);
+  EXPECT_FALSE(DebugLog::contains(QStringLiteral("loginSwitch")));
+}
+
+TEST_F(HomeControllerTest, RemoteClaimedByAHubIsHiddenUntilTheHubGoes) {
+  // The application's table says which ids are remotes.
+  installDriverRegistry();
+  const DeviceItem remote = store(recordFor("-10", "Lounge TV", QStringLiteral("127.0.0.9")));
+  DeviceItem hub = recordFor("-13", "Hub", QString());
+  hub.data = QStringLiteral(R"({"memberIds":[%1]})").arg(remote.id);
+  hub = store(hub);
+
+  run(controller.init());
+  EXPECT_EQ(idsOf(controller.devices), QList<int>{hub.id});
+  EXPECT_EQ(idsOf(controller.visibleDevices), QList<int>{hub.id});
+
+  ASSERT_TRUE(run(DeviceData::deleteDevice(hub.id)));
+  run(controller.init());
+  EXPECT_EQ(idsOf(controller.devices), QList<int>{remote.id});
+}
+
+TEST_F(HomeControllerTest, ReloadsRunOneAfterAnotherInCallOrder) {
+  store(recordFor("519", "A"));
+  QStringList order;
+  auto first = [](HomePageController& c, QStringList& log) -> QCoro::Task<void> {
+    co_await c.init();
+    log << "first";
+  };
+  auto second = [](HomePageController& c, QStringList& log) -> QCoro::Task<void> {
+    co_await c.init();
+    log << "second";
+  };
+  QSignalSpy spy(&controller, &HomePageController::deviceListChanged);
+  auto a = first(controller, order);
+  auto b = second(controller, order);
+  ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (QStringList{"first", "second"}));
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(controller.allProducts.size(), ProductData::allProducts().size());
+}
+
+TEST_F(HomeControllerTest, SecondTapIsIgnoredAlsoBeforeTheFirstReloadEnds) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.on("GET", "/login", [](const HttpFakeRequest&) {
+    HttpFakeResponse r = HttpFakeResponse::text(200, "ok");
+    r.delay = std::chrono::milliseconds(150);
+    return r;
+  });
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  shell.autoClose = true;
+
+  // Two taps while a reload runs: the first open waits behind it for its own
+  // first reload (isOpening still false), the second arrives meanwhile.
+  std::vector<QCoro::Task<void>> taps;
+  bool openingAtSecondTap = true;
+  QObject::connect(&controller, &HomePageController::deviceListChanged, &controller, [&] {
+    if (!taps.empty()) return;
+    taps.push_back(controller.onLogin(&context, record));
+    openingAtSecondTap = controller.isOpening;
+    taps.push_back(controller.onLogin(&context, record));
+  });
+  run(controller.init());
+  EXPECT_FALSE(openingAtSecondTap);
+  ASSERT_TRUE(waitUntil([&] { return controller.isOpening; }));
+  // A third while the first is logging in.
+  taps.push_back(controller.onLogin(&context, record));
+  ASSERT_TRUE(waitUntil([&] { return !controller.openInFlight(); }));
+
+  EXPECT_EQ(device.requestCount(), 1);
+  EXPECT_EQ(shell.pushes.size(), 1);
+}
+
+TEST_F(HomeControllerTest, StoreChangeOutsideTheSignatureDoesNotRedraw) {
+  DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  controller.startHome(&context, false);
+  ASSERT_TRUE(waitUntil([&] { return controller.initialLoadDone; }));
+  controller.refreshDeviceList();
+  QSignalSpy spy(&controller, &HomePageController::deviceListChanged);
+
+  record.ipaddr = QStringLiteral("127.0.0.7");
+  ASSERT_TRUE(run(DeviceData::updateDevice(record.id, record)));
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(controller.devices.value(0).ipaddr, QStringLiteral("127.0.0.7"));
+
+  record.tag = QStringLiteral("Stage rack");
+  ASSERT_TRUE(run(DeviceData::updateDevice(record.id, record)));
+  EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(HomeControllerTest, SingleDeviceModeWithMissingDefaultShowsTheList) {
+  store(recordFor("519", "Rack"));
+  run(AppData::setBool(home_text::kPrefSingleDevice, true));
+  run(AppData::set(home_text::kPrefDefaultDevice, QStringLiteral("999")));
+  PageContext context;
+
+  controller.startHome(&context, true);
+  EXPECT_TRUE(controller.obscureHomeForSingleDeviceEntry);
+  EXPECT_EQ(controller.listGate(), HomeListGate::none);
+  ASSERT_TRUE(waitUntil([&] { return controller.initialLoadDone; }));
+  EXPECT_FALSE(controller.obscureHomeForSingleDeviceEntry);
+  EXPECT_EQ(controller.listGate(), HomeListGate::none);
+  EXPECT_EQ(controller.visibleDevices.size(), 1);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_FALSE(controller.autoLaunchAttempted);
+}
+
+TEST_F(HomeControllerTest, SingleDeviceModeOpensTheDefaultDeviceOnce) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.onText("GET", "/login", 200, "ok");
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  run(AppData::setBool(home_text::kPrefSingleDevice, true));
+  run(AppData::set(home_text::kPrefDefaultDevice, QString::number(record.id)));
+  PageContext context;
+
+  controller.startHome(&context, true);
+  ASSERT_TRUE(waitUntil([&] { return shell.pushes.size() == 1; }));
+  EXPECT_TRUE(controller.obscureHomeForSingleDeviceEntry);
+  shell.closeRoute();
+  ASSERT_TRUE(waitUntil([&] { return controller.initialLoadDone; }));
+  EXPECT_FALSE(controller.obscureHomeForSingleDeviceEntry);
+  EXPECT_TRUE(controller.autoLaunchAttempted);
+  run(controller.singleDeviceAutoLaunch(&context));
+  EXPECT_EQ(shell.pushes.size(), 1);
+}
+
+TEST_F(HomeControllerTest, LateLoginAfterTheAutoLaunchLimitOpensAndShowsNothing) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.on("GET", "/login", [](const HttpFakeRequest&) {
+    HttpFakeResponse r = HttpFakeResponse::text(200, "ok");
+    r.delay = std::chrono::milliseconds(400);
+    return r;
+  });
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  run(AppData::setBool(home_text::kPrefSingleDevice, true));
+  run(AppData::set(home_text::kPrefDefaultDevice, QString::number(record.id)));
+  controller.autoLaunchTimeout = std::chrono::milliseconds(100);
+  PageContext context;
+  watch(context);
+
+  controller.startHome(&context, true);
+  ASSERT_TRUE(waitUntil([&] { return controller.initialLoadDone; }));
+  EXPECT_TRUE(controller.autoLaunchTimedOut);
+  EXPECT_FALSE(controller.obscureHomeForSingleDeviceEntry);
+  EXPECT_TRUE(controller.openInFlight());
+  ASSERT_TRUE(waitUntil([&] { return !controller.openInFlight(); }));
+
+  EXPECT_EQ(device.requestCount(), 1);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_FALSE(shell.globalBarShowing());
+}
+
+TEST_F(HomeControllerTest, EditOpensTheProductsAddPageInEditMode) {
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  const DeviceItem noIp = store(recordFor("-13", "Hub", QString()));
+  shell.autoClose = true;
+
+  run(controller.onPressEdit(record));
+  run(controller.onPressEdit(noIp));
+
+  ASSERT_EQ(shell.pushes.size(), 2);
+  const RouteArgs& args = shell.pushes[0].args;
+  EXPECT_EQ(shell.pushes[0].name, normalizedRouteName("AddEditPage"));
+  EXPECT_EQ(args.mode, QStringLiteral("edit"));
+  EXPECT_EQ(args.modelid, record.id);
+  EXPECT_EQ(args.item->tag, QStringLiteral("Rack"));
+  EXPECT_EQ(args.product->kxId, QStringLiteral("519"));
+  EXPECT_EQ(args.hasPass, true);
+  EXPECT_EQ(controller.deviceItem.id, noIp.id);
+
+  DeviceItem unknown = record;
+  unknown.id = 4242;
+  run(controller.onPressEdit(unknown));
+  EXPECT_EQ(shell.pushes.size(), 2);
+}
+
+TEST_F(HomeControllerTest, AddReturnsToControlModeAndReloads) {
+  shell.autoClose = true;
+  QSignalSpy spy(&controller, &HomePageController::mainChanged);
+  run(controller.onPressAdd());
+  ASSERT_EQ(shell.pushes.size(), 1);
+  EXPECT_EQ(shell.pushes[0].name, QStringLiteral("/CategoryPage"));
+  EXPECT_TRUE(spy.wait(2000));
+  EXPECT_EQ(controller.mode, HomePageController::Mode::control);
+}
+
+TEST_F(HomeControllerTest, MenuEntries) {
+  shell.autoClose = true;
+  PageContext context;
+  watch(context);
+  int guardRefreshes = 0;
+  HomeShellHooks hooks;
+  hooks.refreshRouteGuard = [&guardRefreshes]() -> QCoro::Task<void> {
+    ++guardRefreshes;
+    co_return;
+  };
+  HomePageController::setShellHooks(hooks);
+  run(controller.onMenu(HomePagePopupMenu::about, &context));
+  run(controller.onMenu(HomePagePopupMenu::demo, &context));
+  run(controller.onMenu(HomePagePopupMenu::webConfig, &context));
+  run(controller.onMenu(HomePagePopupMenu::tools, &context));
+  run(controller.onMenu(HomePagePopupMenu::appSettings, &context));
+  controller.localNetworkCheck = []() -> QCoro::Task<QString> { co_return QStringLiteral("success"); };
+  run(controller.onMenu(HomePagePopupMenu::notification, &context));
+  controller.localNetworkCheck = []() -> QCoro::Task<QString> { co_return QStringLiteral("denied"); };
+  run(controller.onMenu(HomePagePopupMenu::notification, &context));
+
+  EXPECT_EQ(shell.aboutShown, 1);
+  EXPECT_EQ(shell.demoOpened, 1);
+  QStringList names;
+  for (const auto& p : shell.pushes) names << p.name;
+  EXPECT_EQ(names, (QStringList{"/WebConfigPage", "/tools", "/AppSettingsPage"}));
+  EXPECT_EQ(messages, QStringList{"Local network connected"});
+  EXPECT_EQ(guardRefreshes, 1);
+}
+
+TEST_F(HomeControllerTest, ReorderShowsTheNewOrderAtOnceThenStoresIt) {
+  const DeviceItem a = store(recordFor("519", "One"));
+  const DeviceItem b = store(recordFor("519", "Two"));
+  const DeviceItem c = store(recordFor("519", "Three"));
+  run(controller.init());
+  DeviceListModel model(&controller);
+  ASSERT_EQ(model.rowCount(), 3);
+
+  auto move = model.moveDevice(0, 2);
+  // Shown before the store has written anything.
+  EXPECT_EQ(idsOf(controller.devices), (QList<int>{b.id, c.id, a.id}));
+  EXPECT_EQ(idsOf(controller.visibleDevices), (QList<int>{b.id, c.id, a.id}));
+  EXPECT_EQ(idsOf(model.rows()), (QList<int>{b.id, c.id, a.id}));
+  run(std::move(move));
+
+  DeviceData::resetForTests();
+  run(DeviceData::initDatabase());
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  DeviceData::sortAllDevicesByListOrder();
+  EXPECT_EQ(idsOf(DeviceData::allDevices()), (QList<int>{b.id, c.id, a.id}));
+}
+
+TEST_F(HomeControllerTest, CatalogueIsCopiedOutAndOpenedWhileShown) {
+  QTemporaryDir assets;
+  ASSERT_TRUE(QDir(assets.path()).mkpath(QStringLiteral("source/pdf")));
+  QFile pdf(assets.filePath(QString::fromUtf8(home_text::kCatalogAsset)));
+  ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+  pdf.write("%PDF-1.4\n%%EOF\n");
+  pdf.close();
+  const QString previousRoot = Assets::root();
+  Assets::setRoot(assets.path());
+  PageContext context;
+
+  run(controller.openCatalog(&context));
+  context.setMounted(false);
+  run(controller.openCatalog(&context));
+  Assets::setRoot(previousRoot);
+
+  ASSERT_EQ(shell.pdfsOpened.size(), 1);
+  EXPECT_TRUE(shell.pdfsOpened[0].endsWith(QStringLiteral("catalog.pdf|Brelo Catalog")));
+}
+
+}  // namespace home_controller_test

@@ -1,0 +1,209 @@
+// The home page's widgets offscreen: the body it chooses, the app bar, the
+// long press, the drag handles and the empty home page's buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "common/controller_registry.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/home_list/home_constants.h"
+#include "feature/home_list/ui/device_list_widget.h"
+#include "feature/home_list/ui/empty_home_widget.h"
+#include "feature/home_list/ui/my_home_page.h"
+#include "feature/home_list/ui/product_list_tile.h"
+#include "feature/home_list/ui/tile_painter.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+
+using namespace brelo;
+using namespace brelo::test;
+
+namespace home_page_widget_test {
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+class HomePageWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+    ASSERT_TRUE(ProductData::loadNow());
+  }
+  void TearDown() override { resetProcessWide(); }
+
+  void storeDevices(const QStringList& tags) {
+    const ProductItem p = ProductData::allProducts().front();
+    for (const QString& tag : tags) {
+      DeviceItem d;
+      d.modelid = p.id;
+      d.kxId = p.kxId;
+      d.kxIdAlt = p.kxIdAlt;
+      d.displayName = p.displayName;
+      d.tag = tag;
+      d.ipaddr = QStringLiteral("127.0.0.5");
+      ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+    }
+  }
+  std::unique_ptr<MyHomePage> openHome() {
+    auto page = std::make_unique<MyHomePage>();
+    page->resize(480, 640);
+    page->show();
+    page->start(RouteArgs{});
+    EXPECT_TRUE(waitUntil([&] { return page->controller()->initialLoadDone; }));
+    return page;
+  }
+  QList<int> tagsOrder(const HomePageController& c) {
+    QList<int> ids;
+    for (const DeviceItem& d : c.devices) ids << d.id;
+    return ids;
+  }
+
+  TempAppDirs dirs;
+  FakeAppShell shell;
+};
+
+TEST_F(HomePageWidgetTest, NoDevicesShowsTheEmptyHomeWithoutListActions) {
+  auto page = openHome();
+  EXPECT_EQ(ControllerRegistry::find<HomePageController>(), page->controller());
+  EXPECT_EQ(page->body(), MyHomePage::Body::emptyState);
+  EXPECT_FALSE(page->listActionsShown());
+  EXPECT_FALSE(page->bannerShown());
+
+  // "Run Demo" here and "Demo" in the menu open the same demo page.
+  page->emptyHome()->demoButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return shell.demoOpened == 1; }));
+  QMenu* menu = page->menuButton()->menu();
+  ASSERT_NE(menu, nullptr);
+  QStringList labels;
+  for (QAction* a : menu->actions()) labels << a->text();
+  EXPECT_EQ(labels, (QStringList{"About", "Demo", "Network Test", "Web Config", "Tools", "App Settings"}));
+  menu->actions()[1]->trigger();
+  ASSERT_TRUE(waitUntil([&] { return shell.demoOpened == 2; }));
+
+  page.reset();
+  EXPECT_EQ(ControllerRegistry::find<HomePageController>(), nullptr);
+}
+
+TEST_F(HomePageWidgetTest, DevicesShowTheListAndTheFallbackBanner) {
+  storeDevices({"One", "Two"});
+  auto page = openHome();
+  EXPECT_EQ(page->body(), MyHomePage::Body::list);
+  EXPECT_TRUE(page->listActionsShown());
+  EXPECT_EQ(page->deviceList()->model()->rowCount(), 2);
+
+  DeviceData::storageFallbackMode().setValue(true);
+  EXPECT_TRUE(page->bannerShown());
+  DeviceData::storageFallbackMode().setValue(false);
+  EXPECT_FALSE(page->bannerShown());
+}
+
+TEST_F(HomePageWidgetTest, LongPressTogglesEditModeAndHandlesReorder) {
+  storeDevices({"One", "Two", "Three"});
+  auto page = openHome();
+  DeviceListView* view = page->deviceList()->view();
+  QWidget* vp = view->viewport();
+  const QList<int> before = tagsOrder(*page->controller());
+  QSignalSpy spy(view->listModel(), &DeviceListModel::editModeChanged);
+
+  const QPoint onTile = view->tileRect(1).center();
+  sendMouse(vp, QEvent::MouseButtonPress, onTile, Qt::LeftButton);
+  ASSERT_TRUE(spy.wait(3000));
+  sendMouse(vp, QEvent::MouseButtonRelease, onTile, Qt::NoButton);
+  EXPECT_TRUE(page->deviceList()->editMode());
+  EXPECT_TRUE(shell.pushes.isEmpty());
+
+  // Drag the first row's handle below the last row.
+  const QPoint handle = view->handleRect(0).center();
+  const QPoint below = view->visualRect(view->model()->index(2, 0)).bottomLeft() - QPoint(-20, 2);
+  sendMouse(vp, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+  EXPECT_TRUE(view->dragging());
+  sendMouse(vp, QEvent::MouseMove, below, Qt::LeftButton);
+  sendMouse(vp, QEvent::MouseButtonRelease, below, Qt::NoButton);
+  EXPECT_EQ(tagsOrder(*page->controller()), (QList<int>{before[1], before[2], before[0]}));
+
+  sendMouse(vp, QEvent::MouseButtonPress, onTile, Qt::LeftButton);
+  ASSERT_TRUE(spy.wait(3000));
+  sendMouse(vp, QEvent::MouseButtonRelease, onTile, Qt::NoButton);
+  EXPECT_FALSE(page->deviceList()->editMode());
+}
+
+TEST_F(HomePageWidgetTest, EditButtonOpensTheEditPage) {
+  storeDevices({"One"});
+  shell.autoClose = true;
+  auto page = openHome();
+  DeviceListView* view = page->deviceList()->view();
+  const QPoint button = tile_paint::buttonRect(view->tileRect(0)).center();
+  sendMouse(view->viewport(), QEvent::MouseButtonPress, button, Qt::LeftButton);
+  sendMouse(view->viewport(), QEvent::MouseButtonRelease, button, Qt::NoButton);
+  ASSERT_TRUE(waitUntil([&] { return shell.pushes.size() == 1; }));
+  EXPECT_EQ(shell.pushes[0].args.mode, QStringLiteral("edit"));
+}
+
+TEST_F(HomePageWidgetTest, TileWidgetWithoutProductTakesNoSpace) {
+  const QList<ProductItem> products = ProductData::allProducts();
+  DeviceItem known;
+  known.kxId = QStringLiteral("519");
+  known.tag = QStringLiteral("Rack");
+  DeviceItem unknown = known;
+  unknown.kxId = QStringLiteral("404");
+  int taps = 0;
+  TileActions actions;
+  actions.onLogin = [&taps](QPointer<PageContext>, DeviceItem) -> QCoro::Task<void> {
+    ++taps;
+    co_return;
+  };
+  ProductListTile shown(products, known, TileMode::demo, actions);
+  ProductListTile hidden(products, unknown, TileMode::demo, actions);
+  EXPECT_GT(shown.sizeHint().height(), 0);
+  EXPECT_EQ(hidden.sizeHint(), QSize(0, 0));
+  EXPECT_EQ(shown.view().buttonTooltip, QStringLiteral("Details"));
+  shown.resize(360, tile_paint::kTileHeight);
+  hidden.resize(360, tile_paint::kTileHeight);
+  sendMouse(&shown, QEvent::MouseButtonPress, QPoint(60, 30), Qt::LeftButton);
+  sendMouse(&shown, QEvent::MouseButtonRelease, QPoint(60, 30), Qt::NoButton);
+  sendMouse(&hidden, QEvent::MouseButtonPress, QPoint(60, 30), Qt::LeftButton);
+  sendMouse(&hidden, QEvent::MouseButtonRelease, QPoint(60, 30), Qt::NoButton);
+  ASSERT_TRUE(waitUntil([&] { return taps >= 1; }));
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
+  HomePageController controller;
+  controller.allProducts = ProductData::allProducts();
+  int longPresses = 0;
+  DeviceItem roku;
+  roku.id = 4;
+  roku.kxId = QStringLiteral("-10");
+  roku.ipaddr = QStringLiteral("192.168.1.20");
+  roku.tag = QStringLiteral("Lounge");
+  ProductListTile tile(controller.allProducts, roku, TileMode::home, controller.tileActions([&] { ++longPresses; }));
+  EXPECT_TRUE(tile.view().online);
+  EXPECT_EQ(tile.view().designation, QStringLiteral("Roku"));
+  EXPECT_EQ(tile.view().buttonTooltip, QStringLiteral("Edit device"));
+
+  tile.resize(360, tile_paint::kTileHeight);
+  sendMouse(&tile, QEvent::MouseButtonPress, QPoint(60, 30), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return longPresses == 1; }));
+  sendMouse(&tile, QEvent::MouseButtonRelease, QPoint(60, 30), Qt::NoButton);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+
+  // A web link has no indicator; the same device again asks nothing new.
+  DeviceItem link = roku;
+  link.kxId = QStringLiteral("-3");
+  tile.setDevice(link);
+  EXPECT_FALSE(tile.view().online);
+  tile.setDevice(link);
+  EXPECT_EQ(tile.state().evaluations(), 2);
+}
+
+}  // namespace home_page_widget_test

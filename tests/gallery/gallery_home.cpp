@@ -1,0 +1,92 @@
+// Samples of the home page: a few devices of several kinds, the empty home,
+// the edit mode, the single-device placeholder and the fallback banner.
+#include <QWidget>
+
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/home_list/ui/device_list_widget.h"
+#include "feature/home_list/ui/my_home_page.h"
+#include "gallery/gallery.h"
+#include "support/test_support.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+struct HomeSeed {
+  const char* kxId;
+  const char* tag;
+  const char* address;
+};
+
+void seedHome(std::initializer_list<HomeSeed> seeds) {
+  DeviceData::resetForTests();
+  DeviceData::storageFallbackMode().setValue(false);
+  run(DeviceData::initDatabase());
+  ProductData::loadNow();
+  // The samples share one documents folder: start each from an empty store.
+  run(DeviceData::getAllDevice());
+  const QList<DeviceItem> left = DeviceData::allDevices();
+  for (const DeviceItem& d : left) run(DeviceData::deleteDevice(d.id));
+  for (const HomeSeed& s : seeds) {
+    DeviceItem d;
+    for (const ProductItem& p : ProductData::allProducts()) {
+      if (p.kxId != QLatin1String(s.kxId)) continue;
+      d.modelid = p.id;
+      d.kxId = p.kxId;
+      d.kxIdAlt = p.kxIdAlt;
+      d.displayName = p.displayName;
+    }
+    d.tag = QString::fromUtf8(s.tag);
+    d.ipaddr = QString::fromUtf8(s.address);
+    run(DeviceData::insertDevice(d));
+  }
+}
+
+const std::initializer_list<HomeSeed> kSomeDevices = {
+    {"519", "Conference room switch", "192.168.1.40"}, {"-10", "Lounge TV", "192.168.1.20"},
+    {"-2", "Main hall panel", "192.168.1.5"},          {"-3", "Vendor portal", ""},
+    {"709", "Encoder rack, stage left, second shelf from the top", "192.168.1.61"},
+    {"371", "Ceiling speakers", "192.168.1.70"}};
+
+MyHomePage* startedHome() {
+  auto* page = new MyHomePage;
+  page->start(RouteArgs{});
+  return page;
+}
+
+bool homeLoaded(QWidget* w) { return static_cast<MyHomePage*>(w)->controller()->initialLoadDone; }
+
+Registrar homeDevices({"home_devices", QSize(480, 720), [] {
+  seedHome(kSomeDevices);
+  return startedHome();
+}, homeLoaded});
+
+Registrar homeEmpty({"home_empty", QSize(480, 720), [] {
+  seedHome({});
+  return startedHome();
+}, homeLoaded});
+
+Registrar homeEditMode({"home_edit_mode", QSize(480, 720), [] {
+  seedHome(kSomeDevices);
+  MyHomePage* page = startedHome();
+  page->deviceList()->toggleEditMode();
+  return page;
+}, homeLoaded});
+
+Registrar homePlaceholder({"home_single_device_placeholder", QSize(480, 720), [] {
+  seedHome({{"519", "Conference room switch", "192.168.1.40"}});
+  auto* page = new MyHomePage;
+  // As during the first load in single-device mode.
+  page->controller()->obscureHomeForSingleDeviceEntry = true;
+  Q_EMIT page->controller()->mainChanged();
+  return page;
+}, {}});
+
+Registrar homeFallback({"home_fallback_banner", QSize(480, 720), [] {
+  seedHome({{"519", "Conference room switch", "192.168.1.40"}, {"-11", "Boardroom TV", "192.168.1.21"}});
+  DeviceData::storageFallbackMode().setValue(true);
+  return startedHome();
+}, homeLoaded});
+
+}  // namespace
+}  // namespace brelo::test::gallery
