@@ -11,6 +11,7 @@
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "startup/startup_sequence.h"
+#include "ui/desktop_services.h"
 #include "ui/desktop_url_opener.h"
 
 namespace brelo {
@@ -40,6 +41,8 @@ int runApplication(QApplication& app) {
   installDriverRegistry();
   installLifecycleHandling(app);
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
+  ShareSheet::setInstance(&DesktopShareSheet::instance());
+  AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());
   startDetached(startApplication(), QStringLiteral("application start-up"));
   const int rc = app.exec();
   DebugLog::flush();
