@@ -13,6 +13,7 @@
 #include "feature/devices/web_shortcut/web_link.h"
 #include "startup/home_shell_hooks.h"
 #include "startup/startup_sequence.h"
+#include "ui/desktop_services.h"
 #include "ui/desktop_url_opener.h"
 #include "widgets/theme.h"
 
@@ -48,6 +49,8 @@ int runApplication(QApplication& app) {
   installLifecycleHandling(app);
   installHomeShellHooks();
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
+  ShareSheet::setInstance(&DesktopShareSheet::instance());
+  AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());
   startDetached(startApplication(), QStringLiteral("application start-up"));
   const int rc = app.exec();
   DebugLog::flush();

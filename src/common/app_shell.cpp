@@ -1,6 +1,7 @@
 #include "common/app_shell.h"
 
 #include <exception>
+#include <utility>
 
 #include "common/debug_log.h"
 
@@ -44,13 +45,20 @@ bool closeAllSnackbars() {
 
 void showRSnackbar(const QString& text, int durationSeconds) {
   closeAllSnackbars();
-  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar({text, durationSeconds * 1000, false});
+  AppShell::GlobalBar bar;
+  bar.text = text;
+  bar.durationMs = durationSeconds * 1000;
+  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 
 void showLoadingOverlay(int durationSeconds, const QString& message) {
   closeAllSnackbars();
   const QString shown = message == QLatin1String(kOverlayNoMessage) ? QString() : message;
-  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar({shown, durationSeconds * 1000, true});
+  AppShell::GlobalBar bar;
+  bar.text = shown;
+  bar.durationMs = durationSeconds * 1000;
+  bar.loadingOverlay = true;
+  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 
 }  // namespace brelo

@@ -69,6 +69,12 @@ class AppShell {
     QString text;
     int durationMs = 3000;
     bool loadingOverlay = false;  // spinner, blur and dim; not dismissible
+    // A titled bar with an action button (the permission bar): `title` above
+    // the text; a tap on the bar or its button closes it and runs `onTap`.
+    QString title;
+    QString actionText;
+    std::function<void()> onTap;
+    QString icon;  // kBarIconWifiOff or none
   };
   virtual bool globalBarShowing() const = 0;
   virtual void cancelGlobalBars() = 0;
@@ -78,6 +84,9 @@ class AppShell {
   // The window installs itself; nullptr uninstalls.
   static void setInstance(AppShell* shell);
 };
+
+// The icon of the permission bar.
+inline constexpr const char* kBarIconWifiOff = "wifi_off";
 
 // --- message bars, as every page calls them ---
 inline constexpr int kDefaultBarSeconds = 3;

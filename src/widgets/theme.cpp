@@ -1,7 +1,11 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace brelo::theme {
 
@@ -17,21 +21,198 @@ QColor withOpacity(QColor c, double opacity) {
   return c;
 }
 
+const ColorScheme& colorScheme() {
+  static const ColorScheme scheme{kPrimary,   kOnPrimary,       kSecondary,        kOnSecondary,
+                                  kTertiary,  kOnTertiary,      kError,            kOnError,
+                                  kErrorContainer, kOnErrorContainer, kSurface,    kOnSurface,
+                                  kOnSurfaceVariant, kPrimaryContainer, kOnPrimaryContainer};
+  return scheme;
+}
+
+AppBarTheme appBarTheme() {
+  const ColorScheme& s = colorScheme();
+  return {s.surface, s.onSurfaceVariant, kTitleLarge, true};
+}
+
+PopupMenuTheme popupMenuTheme() {
+  const ColorScheme& s = colorScheme();
+  return {s.primaryContainer, s.onPrimaryContainer};
+}
+
+DropdownMenuTheme dropdownMenuTheme() {
+  const ColorScheme& s = colorScheme();
+  return {s.onPrimaryContainer, s.primaryContainer};
+}
+
+InputDecorationTheme inputDecorationTheme() {
+  const ColorScheme& s = colorScheme();
+  InputDecorationTheme t;
+  t.label = withOpacity(s.onSurface, 0.6);
+  t.border = withOpacity(s.onSurface, 0.5);
+  t.focusedBorder = s.primary;
+  return t;
+}
+
+namespace {
+
+// Style sheets take rgba() for colours with alpha.
+QString cssColour(const QColor& c) {
+  if (c.alpha() == 255) return c.name();
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+}  // namespace
+
+QString styleSheet() {
+  const ColorScheme& s = colorScheme();
+  const AppBarTheme bar = appBarTheme();
+  const PopupMenuTheme menu = popupMenuTheme();
+  const DropdownMenuTheme drop = dropdownMenuTheme();
+  const InputDecorationTheme input = inputDecorationTheme();
+  QString q;
+  // Windows on surface, dialogs on primary container.
+  q += QStringLiteral("QMainWindow { background-color: %1; }\n").arg(cssColour(s.surface));
+  q += QStringLiteral("QDialog { background-color: %1; color: %2; }\n")
+           .arg(cssColour(s.primaryContainer), cssColour(s.onPrimaryContainer));
+  // App bars: a widget named "appBar" (or a tool bar) with a centred title label.
+  q += QStringLiteral("QToolBar, QWidget#appBar { background-color: %1; border: none; }\n").arg(cssColour(bar.background));
+  q += QStringLiteral("QLabel#appBarTitle { color: %1; font-size: %2pt; }\n")
+           .arg(cssColour(s.onSurface)).arg(bar.titleSize);
+  q += QStringLiteral("QToolBar QToolButton, QWidget#appBar QToolButton { color: %1; background: transparent;"
+                      " border: none; padding: 6px; }\n")
+           .arg(cssColour(bar.iconColor));
+  // Menus.
+  q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
+           .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
+  q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
+  q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.3)));
+  // Drop-down menus.
+  q += QStringLiteral("QComboBox { color: %1; background-color: %2; border: 1px solid %3; border-radius: 6px;"
+                      " padding: 6px 12px; }\n")
+           .arg(cssColour(drop.text), cssColour(drop.menuBackground), cssColour(input.border));
+  q += QStringLiteral("QComboBox:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
+  q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
+                      " selection-background-color: %3; border: none; }\n")
+           .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));
+  // Text fields: rounded outline, blue when focused.
+  q += QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; border-radius: %3px;"
+                      " padding: %4px %5px; selection-background-color: %6; }\n")
+           .arg(cssColour(s.onSurface), cssColour(input.border))
+           .arg(input.borderRadius)
+           .arg(input.paddingDown)
+           .arg(input.paddingAcross)
+           .arg(cssColour(s.primary));
+  q += QStringLiteral("QLineEdit:focus { border: %1px solid %2; }\n").arg(input.focusedWidth).arg(cssColour(input.focusedBorder));
+  q += QStringLiteral("QLineEdit:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.38)));
+  q += QStringLiteral("QPlainTextEdit, QTextEdit { color: %1; background: transparent; border: 1px solid %2;"
+                      " border-radius: 12px; padding: 8px; }\n")
+           .arg(cssColour(s.onSurface), cssColour(input.border));
+  q += QStringLiteral("QPlainTextEdit:focus, QTextEdit:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
+  // Buttons: filled in primary; flat ones are text buttons.
+  q += QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; border-radius: 18px;"
+                      " padding: 8px 22px; font-size: %3pt; }\n")
+           .arg(cssColour(s.onPrimary), cssColour(s.primary))
+           .arg(kLabelLarge);
+  q += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(cssColour(s.primary.lighter(112)));
+  q += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(cssColour(s.primary.darker(115)));
+  q += QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  q += QStringLiteral("QPushButton[flat=\"true\"] { color: %1; background: transparent; padding: 8px 12px; }\n")
+           .arg(cssColour(s.primary));
+  q += QStringLiteral("QPushButton[flat=\"true\"]:hover { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.12)));
+  // Chips: outlined, no check mark, filled when selected.
+  q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
+                      " border-radius: 8px; padding: 6px 14px; }\n")
+           .arg(cssColour(s.onSurface), cssColour(input.border));
+  q += QStringLiteral("QPushButton[chip=\"true\"]:checked { color: %1; background-color: %2; border-color: %2; }\n")
+           .arg(cssColour(s.onPrimary), cssColour(s.secondary));
+  q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
+  // Check boxes and sliders in primary.
+  q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
+           .arg(cssColour(withOpacity(s.primary, 0.3)));
+  q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));
+  q += QStringLiteral("QSlider::handle:horizontal { background: %1; width: 16px; height: 16px; margin: -6px 0;"
+                      " border-radius: 8px; }\n")
+           .arg(cssColour(s.primary));
+  // Scroll bars: slim, on the window.
+  q += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }\n"
+                      "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }\n");
+  q += QStringLiteral("QScrollBar::handle { background: %1; border-radius: 4px; min-height: 24px; min-width: 24px; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.3)));
+  q += QStringLiteral("QScrollBar::handle:hover { background: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.5)));
+  q += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n");
+  // Tool tips.
+  q += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 4px; }\n")
+           .arg(cssColour(s.onPrimaryContainer), cssColour(s.primaryContainer), cssColour(withOpacity(s.onSurface, 0.2)));
+  return q;
+}
+
+QString GenericInputDecoration::fieldStyleSheet() const {
+  const QString pad = QStringLiteral("padding: %1px %2px %3px %4px;")
+                          .arg(contentPadding.top())
+                          .arg(contentPadding.right())
+                          .arg(contentPadding.bottom())
+                          .arg(contentPadding.left());
+  return QStringLiteral(
+             "QLineEdit { border: none; border-bottom: 1px solid %1; border-top-left-radius: %2px;"
+             " border-top-right-radius: %2px; border-bottom-left-radius: 0; border-bottom-right-radius: 0; %3 }\n"
+             "QLineEdit:focus { border: 1px solid %4; border-radius: %5px; }\n"
+             "QLineEdit:disabled { border: none; border-radius: %6px; }\n")
+      .arg(cssColour(enabledBorder))
+      .arg(enabledRadius)
+      .arg(pad, cssColour(focusedBorder))
+      .arg(focusedRadius)
+      .arg(disabledRadius);
+}
+
+GenericInputDecoration getGenericInputDecoration(const QString& label) {
+  GenericInputDecoration d;
+  d.label = label;
+  d.enabledBorder = colorScheme().onSurface;
+  d.focusedBorder = withOpacity(colorScheme().primary, 0.5);
+  return d;
+}
+
+QWidget* decoratedField(const GenericInputDecoration& decoration, QLineEdit* field, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(decoration.labelGap);
+  auto* label = new QLabel(decoration.label, box);
+  label->setFont(font(kLabelMedium));
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, inputDecorationTheme().label);
+  label->setPalette(p);
+  label->setBuddy(field);
+  field->setParent(box);
+  field->setStyleSheet(decoration.fieldStyleSheet());
+  layout->addWidget(label);
+  layout->addWidget(field);
+  return box;
+}
+
 void applyTheme(QApplication& app) {
+  const ColorScheme& s = colorScheme();
   QPalette p;
-  p.setColor(QPalette::Window, kSurface);
-  p.setColor(QPalette::WindowText, kOnSurface);
-  p.setColor(QPalette::Base, kPrimaryContainer);
-  p.setColor(QPalette::AlternateBase, kPrimaryContainer.lighter(120));
-  p.setColor(QPalette::Text, kOnSurface);
-  p.setColor(QPalette::Button, kPrimaryContainer);
-  p.setColor(QPalette::ButtonText, kOnPrimaryContainer);
-  p.setColor(QPalette::Highlight, kPrimary);
-  p.setColor(QPalette::HighlightedText, kOnPrimary);
-  p.setColor(QPalette::ToolTipBase, kPrimaryContainer);
-  p.setColor(QPalette::ToolTipText, kOnPrimaryContainer);
-  p.setColor(QPalette::PlaceholderText, withOpacity(kOnSurface, 0.6));
+  p.setColor(QPalette::Window, s.surface);
+  p.setColor(QPalette::WindowText, s.onSurface);
+  p.setColor(QPalette::Base, s.primaryContainer);
+  p.setColor(QPalette::AlternateBase, s.primaryContainer.lighter(120));
+  p.setColor(QPalette::Text, s.onSurface);
+  p.setColor(QPalette::Button, s.primaryContainer);
+  p.setColor(QPalette::ButtonText, s.onPrimaryContainer);
+  p.setColor(QPalette::Highlight, s.primary);
+  p.setColor(QPalette::HighlightedText, s.onPrimary);
+  p.setColor(QPalette::ToolTipBase, s.primaryContainer);
+  p.setColor(QPalette::ToolTipText, s.onPrimaryContainer);
+  p.setColor(QPalette::PlaceholderText, withOpacity(s.onSurface, 0.6));
+  p.setColor(QPalette::Link, s.primary);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, withOpacity(s.onSurface, 0.38));
+  p.setColor(QPalette::Disabled, QPalette::Text, withOpacity(s.onSurface, 0.38));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, withOpacity(s.onSurface, 0.38));
   app.setPalette(p);
+  app.setStyleSheet(styleSheet());
 }
 
 }  // namespace brelo::theme

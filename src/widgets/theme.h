@@ -3,8 +3,12 @@
 // take colours, text sizes and spacing from here, never their own literals.
 #include <QColor>
 #include <QFont>
+#include <QMargins>
+#include <QString>
 
 class QApplication;
+class QLineEdit;
+class QWidget;
 
 namespace brelo::theme {
 
@@ -47,6 +51,67 @@ inline constexpr int kSpacing = 16;
 QFont font(int points, bool bold = false);
 // `c` at `opacity` (0..1).
 QColor withOpacity(QColor c, double opacity);
+
+// The scheme's roles as one value (the same on every call).
+struct ColorScheme {
+  QColor primary, onPrimary, secondary, onSecondary, tertiary, onTertiary;
+  QColor error, onError, errorContainer, onErrorContainer;
+  QColor surface, onSurface, onSurfaceVariant, primaryContainer, onPrimaryContainer;
+  bool operator==(const ColorScheme&) const = default;
+};
+const ColorScheme& colorScheme();
+
+// The component pieces the style sheet is built from.
+struct AppBarTheme {
+  QColor background;
+  QColor iconColor;
+  int titleSize = kTitleLarge;
+  bool centerTitle = true;
+};
+struct PopupMenuTheme {
+  QColor background;
+  QColor text;
+};
+struct DropdownMenuTheme {
+  QColor text;
+  QColor menuBackground;
+};
+struct InputDecorationTheme {
+  QColor label;          // on surface at 60 %
+  QColor border;         // on surface at 50 %
+  QColor focusedBorder;  // primary
+  int borderRadius = 28;
+  int labelGap = 10;
+  int focusedWidth = 1;
+  int paddingAcross = 42;
+  int paddingDown = 20;
+};
+AppBarTheme appBarTheme();
+PopupMenuTheme popupMenuTheme();
+DropdownMenuTheme dropdownMenuTheme();
+InputDecorationTheme inputDecorationTheme();
+
+// The application style sheet, built from the pieces above.
+QString styleSheet();
+
+// The compact labelled field of the switch pages: the label always above,
+// an underline while enabled, a faint primary outline when focused, no line
+// when disabled.
+struct GenericInputDecoration {
+  QString label;
+  QMargins contentPadding{8, 2, 8, 2};
+  QColor enabledBorder;  // on surface, underline, top corners radius 4
+  QColor focusedBorder;  // primary at 50 %, outline radius 2
+  int enabledRadius = 4;
+  int focusedRadius = 2;
+  int disabledRadius = 4;
+  int labelGap = 4;
+  // The field's style sheet.
+  QString fieldStyleSheet() const;
+};
+GenericInputDecoration getGenericInputDecoration(const QString& label);
+// Decorates `field` and returns a small widget holding the label above it.
+QWidget* decoratedField(const GenericInputDecoration& decoration, QLineEdit* field, QWidget* parent = nullptr);
 
 // Installs the palette and style sheet on the application (once, at start).
 void applyTheme(QApplication& app);

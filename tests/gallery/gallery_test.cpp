@@ -55,7 +55,9 @@ TEST(Gallery, EveryPageRendersSomething) {
     ASSERT_NE(widget, nullptr);
     widget->resize(sample.size);
     widget->show();
-    if (sample.ready) EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); })) << "never ready";
+    if (sample.ready) {
+      EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); })) << "never ready";
+    }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     const QImage image = widget->grab().toImage();
     EXPECT_TRUE(image.save(QDir(galleryDir()).filePath(sample.name + QStringLiteral(".png"))));

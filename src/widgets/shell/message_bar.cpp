@@ -1,28 +1,71 @@
 #include "widgets/shell/message_bar.h"
 
 #include <QEvent>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/device_driver.h"
+#include "widgets/icons.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
+namespace {
+
+void setBarTextColour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::ButtonText, c);
+  w->setPalette(p);
+}
+
+// `source` blurred; edges fade into black rather than into transparency.
+QImage blurredImage(const QImage& source, qreal radius) {
+  QImage plain = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const qreal dpr = plain.devicePixelRatio();
+  plain.setDevicePixelRatio(1);
+  QGraphicsScene scene;
+  auto* item = scene.addPixmap(QPixmap::fromImage(plain));
+  auto* effect = new QGraphicsBlurEffect;
+  effect->setBlurRadius(radius * dpr);
+  effect->setBlurHints(QGraphicsBlurEffect::QualityHint);
+  item->setGraphicsEffect(effect);
+  QImage out(plain.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::black);
+  QPainter painter(&out);
+  const QRectF all(QPointF(0, 0), QSizeF(plain.size()));
+  scene.render(&painter, all, all);
+  painter.end();
+  out.setDevicePixelRatio(dpr);
+  return out;
+}
+
+}  // namespace
+
+// --- page bar ---
+
 PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
     : QWidget(page), m_label(new QLabel(this)), m_timer(new QTimer(this)) {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  layout->setContentsMargins(theme::kSpacing, 14, theme::kSpacing, 14);
   layout->addWidget(m_label);
   m_label->setWordWrap(true);
   m_label->setFont(theme::font(theme::kBodyMedium));
   setAutoFillBackground(true);
   QPalette p = palette();
-  p.setColor(QPalette::Window, theme::kOnPrimaryContainer);
-  p.setColor(QPalette::WindowText, theme::kPrimaryContainer);
+  p.setColor(QPalette::Window, theme::colorScheme().onPrimaryContainer);
+  p.setColor(QPalette::WindowText, theme::colorScheme().primaryContainer);
   setPalette(p);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &PageMessageBar::handleClear);
@@ -34,6 +77,7 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
 
 QString PageMessageBar::text() const { return m_label->text(); }
 bool PageMessageBar::showing() const { return !isHidden(); }
+int PageMessageBar::remainingMs() const { return m_timer->isActive() ? m_timer->remainingTime() : -1; }
 
 void PageMessageBar::handleMessage(const QString& text, int durationMs) {
   m_label->setText(text);
@@ -61,14 +105,62 @@ bool PageMessageBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// --- global bar ---
+
 GlobalMessageBar::GlobalMessageBar(QWidget* window)
-    : QWidget(window), m_label(new QLabel(this)), m_timer(new QTimer(this)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->addStretch();
-  layout->addWidget(m_label);
-  m_label->setAlignment(Qt::AlignCenter);
-  m_label->setWordWrap(true);
+    : QWidget(window),
+      m_barBox(new QWidget(this)),
+      m_icon(new QLabel(m_barBox)),
+      m_title(new QLabel(m_barBox)),
+      m_label(new QLabel(m_barBox)),
+      m_action(new QPushButton(m_barBox)),
+      m_overlayBox(new QWidget(this)),
+      m_spinner(new CircularSpinner(m_overlayBox, kSpinnerSize, 4.0)),
+      m_overlayText(new QLabel(m_overlayBox)),
+      m_timer(new QTimer(this)),
+      m_slide(new QPropertyAnimation(this, "pos", this)) {
+  const theme::ColorScheme& s = theme::colorScheme();
+  // The bar: title and text, an optional action on the right.
+  auto* row = new QHBoxLayout(m_barBox);
+  row->setContentsMargins(theme::kSpacing, 14, theme::kSpacing, 14);
+  m_icon->setPixmap(icons::wifiOff(28, s.onPrimaryContainer));
+  m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  row->addWidget(m_icon, 0, Qt::AlignVCenter);
+  row->addSpacing(12);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  m_title->setFont(theme::font(theme::kTitleSmall, true));
   m_label->setFont(theme::font(theme::kBodyMedium));
+  m_label->setWordWrap(true);
+  for (QLabel* l : {m_title, m_label}) {
+    setBarTextColour(l, s.onPrimaryContainer);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  texts->addWidget(m_title);
+  texts->addWidget(m_label);
+  row->addLayout(texts, 1);
+  m_action->setFlat(true);
+  m_action->setCursor(Qt::PointingHandCursor);
+  m_action->setStyleSheet(QStringLiteral("QPushButton { color: white; text-decoration: underline; background: transparent; }"));
+  row->addWidget(m_action, 0, Qt::AlignVCenter);
+  connect(m_action, &QPushButton::clicked, this, &GlobalMessageBar::handleTap);
+
+  // The overlay: spinner and message, centred in the top 80 % of the window.
+  auto* column = new QVBoxLayout(m_overlayBox);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  column->setSpacing(theme::kSpacing);
+  column->addStretch();
+  column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+  m_overlayText->setAlignment(Qt::AlignCenter);
+  m_overlayText->setWordWrap(true);
+  m_overlayText->setFont(theme::font(theme::kBodyLarge));
+  setBarTextColour(m_overlayText, s.onPrimaryContainer);
+  column->addWidget(m_overlayText);
+  column->addStretch();
+
+  setFocusPolicy(Qt::StrongFocus);
+  m_slide->setDuration(kSlideInMs);
+  m_slide->setEasingCurve(QEasingCurve::OutCubic);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &GlobalMessageBar::cancelAll);
   window->installEventFilter(this);
@@ -76,22 +168,66 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
 }
 
 bool GlobalMessageBar::showing() const { return !isHidden(); }
-QString GlobalMessageBar::text() const { return m_label->text(); }
+QString GlobalMessageBar::text() const { return m_overlay ? m_overlayText->text() : m_label->text(); }
+QString GlobalMessageBar::title() const { return m_title->text(); }
+bool GlobalMessageBar::iconShown() const { return !m_icon->isHidden(); }
+bool GlobalMessageBar::messageShown() const {
+  return m_overlay ? !m_overlayText->isHidden() : !m_label->text().isEmpty();
+}
+int GlobalMessageBar::remainingMs() const { return m_timer->isActive() ? m_timer->remainingTime() : -1; }
 
 void GlobalMessageBar::cancelAll() {
+  const bool was = showing();
   m_timer->stop();
+  m_slide->stop();
   m_overlay = false;
+  m_onTap = nullptr;
+  m_backdrop = QImage();
   hide();
+  if (was) Q_EMIT closed();
 }
 
 void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
+  cancelAll();
   m_overlay = bar.loadingOverlay;
-  m_label->setText(bar.text);
+  m_onTap = bar.onTap;
+  m_barBox->setVisible(!m_overlay);
+  m_overlayBox->setVisible(m_overlay);
+  if (m_overlay) {
+    m_overlayText->setText(bar.text);
+    m_overlayText->setVisible(!bar.text.isEmpty());
+    takeBackdrop();
+  } else {
+    m_icon->setVisible(bar.icon == QLatin1String(kBarIconWifiOff));
+    m_title->setText(bar.title);
+    m_title->setVisible(!bar.title.isEmpty());
+    m_label->setText(bar.text);
+    m_action->setText(bar.actionText);
+    m_action->setVisible(!bar.actionText.isEmpty());
+  }
   place();
+  // Titled bars slide in from below; the plain bar and the overlay just appear.
+  m_slideIn = !m_overlay && !bar.title.isEmpty();
+  if (m_slideIn && parentWidget()) {
+    const QPoint end = pos();
+    m_slide->setStartValue(QPoint(end.x(), parentWidget()->height()));
+    m_slide->setEndValue(end);
+    move(end.x(), parentWidget()->height());
+  }
   show();
   raise();
+  if (m_overlay) setFocus(Qt::OtherFocusReason);
+  if (m_slideIn) m_slide->start();
   update();
   m_timer->start(bar.durationMs > 0 ? bar.durationMs : kDefaultBarSeconds * 1000);
+}
+
+void GlobalMessageBar::takeBackdrop() {
+  QWidget* window = parentWidget();
+  if (!window || window->size().isEmpty()) return;
+  // This bar is hidden here, so the grab shows the window alone.
+  const QImage shot = window->grab().toImage();
+  m_backdrop = blurredImage(shot, kOverlayBlurRadius);
 }
 
 void GlobalMessageBar::place() {
@@ -99,29 +235,54 @@ void GlobalMessageBar::place() {
   const QRect all = parentWidget()->rect();
   if (m_overlay) {
     setGeometry(all);
+    m_overlayBox->setGeometry(0, 0, all.width(), all.height() * 8 / 10);
   } else {
-    const int h = m_label->sizeHint().height() + 2 * theme::kSpacing;
+    m_barBox->setFixedWidth(all.width());
+    const int h = m_barBox->heightForWidth(all.width()) > 0 ? m_barBox->heightForWidth(all.width())
+                                                            : m_barBox->sizeHint().height();
     setGeometry(0, all.height() - h, all.width(), h);
+    m_barBox->setGeometry(0, 0, all.width(), h);
   }
 }
 
 void GlobalMessageBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (m_overlay) {
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    if (!m_backdrop.isNull()) p.drawImage(rect(), m_backdrop);
+    p.fillRect(rect(), theme::withOpacity(Qt::black, kOverlayDim));
   } else {
-    p.fillRect(rect(), theme::withOpacity(theme::kPrimary, 0.8));
+    p.fillRect(rect(), theme::withOpacity(theme::colorScheme().primary, 0.8));
   }
 }
 
+void GlobalMessageBar::handleTap() {
+  std::function<void()> onTap = m_onTap;
+  // Tapping runs closeAllSnackbars(); without a shell the bar closes itself.
+  closeAllSnackbars();
+  if (showing()) cancelAll();
+  if (onTap) onTap();
+}
+
 void GlobalMessageBar::mousePressEvent(QMouseEvent* event) {
-  // The overlay cannot be dismissed; a plain bar closes on a tap.
-  if (!m_overlay) closeAllSnackbars();
+  // The overlay cannot be dismissed; a bar closes on a tap.
+  if (!m_overlay) handleTap();
   event->accept();
 }
 
+void GlobalMessageBar::keyPressEvent(QKeyEvent* event) {
+  // While the overlay covers the window its keys go nowhere.
+  if (m_overlay) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 bool GlobalMessageBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize && showing()) place();
+  if (watched == parentWidget() && event->type() == QEvent::Resize && showing()) {
+    m_slide->stop();
+    place();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

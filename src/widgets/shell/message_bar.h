@@ -2,16 +2,22 @@
 // The two message-bar channels. The page bar sits at the bottom of one page
 // and shows what the page's context asks for; the global bar belongs to the
 // window (one at a time; the loading overlay is one and covers the window).
+#include <functional>
+
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include "common/app_shell.h"
 
 class QLabel;
+class QPushButton;
+class QPropertyAnimation;
 class QTimer;
 
 namespace brelo {
 
+class CircularSpinner;
 class PageContext;
 
 class PageMessageBar : public QWidget {
@@ -21,6 +27,8 @@ class PageMessageBar : public QWidget {
   PageMessageBar(PageContext* context, QWidget* page);
   QString text() const;
   bool showing() const;
+  // Time left before the bar hides by itself (-1 when none is shown).
+  int remainingMs() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,25 +45,55 @@ class PageMessageBar : public QWidget {
 class GlobalMessageBar : public QWidget {
   Q_OBJECT
  public:
+  // The blur radius of the window behind the loading overlay and its dim.
+  static constexpr qreal kOverlayBlurRadius = 6.0;
+  static constexpr double kOverlayDim = 0.54;
+  static constexpr int kSpinnerSize = 50;
+  static constexpr int kSlideInMs = 300;
+
   // A child of `window` that covers it while a bar is shown.
   explicit GlobalMessageBar(QWidget* window);
   bool showing() const;
   void cancelAll();
   void showBar(const AppShell::GlobalBar& bar);
   QString text() const;
+  QString title() const;
+  bool iconShown() const;
   bool overlayShown() const { return showing() && m_overlay; }
+  // The overlay's spinner and message (for tests and the gallery).
+  CircularSpinner* spinner() const { return m_spinner; }
+  bool messageShown() const;
+  QPushButton* actionButton() const { return m_action; }
+  int remainingMs() const;
+
+ Q_SIGNALS:
+  void closed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void place();
+  void takeBackdrop();
+  void handleTap();
 
+  QWidget* m_barBox;
+  QLabel* m_icon;
+  QLabel* m_title;
   QLabel* m_label;
+  QPushButton* m_action;
+  QWidget* m_overlayBox;
+  CircularSpinner* m_spinner;
+  QLabel* m_overlayText;
   QTimer* m_timer;
+  QPropertyAnimation* m_slide;
+  QImage m_backdrop;
+  std::function<void()> m_onTap;
   bool m_overlay = false;
+  bool m_slideIn = false;
 };
 
 }  // namespace brelo

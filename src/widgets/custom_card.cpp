@@ -1,0 +1,103 @@
+#include "widgets/custom_card.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "common/app_paths.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+CustomCard::CustomCard(CategoryItem category, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_category(std::move(category)), m_onTap(std::move(onTap)) {
+  if (!m_category.image.isEmpty()) m_picture.load(Assets::path(m_category.image));
+  setMinimumSize(kBoxWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+QSize CustomCard::sizeHint() const { return {kBoxWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin}; }
+
+QRect CustomCard::box() const {
+  return QRect(kMargin, kMargin, kBoxWidth, std::max(kBoxMinHeight, height() - 2 * kMargin));
+}
+
+QRect CustomCard::titleRect() const {
+  const QRect b = box();
+  const int half = b.width() / 2;
+  const int pictureHeight = (half - 2 * kPictureSpace) * 9 / 16 + 2 * kPictureSpace;
+  return QRect(b.left(), b.top(), half, pictureHeight);
+}
+
+QRect CustomCard::pictureRect() const {
+  const QRect t = titleRect();
+  const int w = t.width() - 2 * kPictureSpace;
+  return QRect(t.right() + 1 + kPictureSpace, t.top() + kPictureSpace, w, w * 9 / 16);
+}
+
+QRect CustomCard::descriptionRect() const {
+  const QRect b = box();
+  const QRect t = titleRect();
+  return QRect(b.left(), t.bottom() + 1, b.width(), b.bottom() - t.bottom());
+}
+
+void CustomCard::paintEvent(QPaintEvent*) {
+  const theme::ColorScheme& s = theme::colorScheme();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath card;
+  card.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+  p.fillPath(card, s.primaryContainer);
+  // The press/hover highlight stays inside the rounded corners.
+  if (m_pressed || m_hover) p.fillPath(card, theme::withOpacity(s.onSurface, m_pressed ? 0.12 : 0.05));
+
+  p.setPen(s.onPrimaryContainer);
+  p.setFont(theme::font(kTitlePoints));
+  const QRect t = titleRect();
+  const QString title = QFontMetrics(p.font()).elidedText(m_category.title, Qt::ElideRight, t.width());
+  p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+
+  const QRect pic = pictureRect();
+  if (!m_picture.isNull()) {
+    const QPixmap scaled = m_picture.scaled(pic.size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap shown = scaled;
+    shown.setDevicePixelRatio(devicePixelRatioF());
+    const QSizeF logical = QSizeF(shown.size()) / devicePixelRatioF();
+    const QPointF at(pic.center().x() - logical.width() / 2 + 0.5, pic.center().y() - logical.height() / 2 + 0.5);
+    p.drawPixmap(at, shown);
+  }
+
+  p.setPen(theme::withOpacity(Qt::white, 0.8));
+  p.setFont(theme::font(theme::kBodyMedium));
+  p.drawText(descriptionRect(), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, m_category.description);
+}
+
+void CustomCard::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  m_pressed = true;
+  update();
+}
+
+void CustomCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(event);
+  m_pressed = false;
+  update();
+  if (rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void CustomCard::enterEvent(QEnterEvent* event) {
+  m_hover = true;
+  update();
+  QWidget::enterEvent(event);
+}
+
+void CustomCard::leaveEvent(QEvent* event) {
+  m_hover = false;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+}  // namespace brelo

@@ -1,0 +1,48 @@
+#pragma once
+// The category card of the catalogue pages: title and picture side by side,
+// the description below; a click anywhere runs the card's action.
+#include <functional>
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "data/product_data.h"
+
+namespace brelo {
+
+class CustomCard : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kRadius = 15;
+  static constexpr int kMargin = 15;
+  static constexpr int kBoxWidth = 350;
+  static constexpr int kBoxMinHeight = 150;
+  static constexpr int kTitlePoints = 20;
+  static constexpr int kPictureSpace = 16;
+
+  CustomCard(CategoryItem category, std::function<void()> onTap, QWidget* parent = nullptr);
+  const CategoryItem& category() const { return m_category; }
+  // Where the title, picture and description go (widget coordinates).
+  QRect titleRect() const;
+  QRect pictureRect() const;
+  QRect descriptionRect() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QRect box() const;
+
+  CategoryItem m_category;
+  std::function<void()> m_onTap;
+  QPixmap m_picture;
+  bool m_pressed = false;
+  bool m_hover = false;
+};
+
+}  // namespace brelo

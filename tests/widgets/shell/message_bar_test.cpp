@@ -1,0 +1,173 @@
+// The message bars through the real widgets: a window with a page, and a
+// shell whose global bar is the window's GlobalMessageBar.
+#include <memory>
+
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/app_shell.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/shell/page.h"
+#include "widgets/spinner.h"
+
+namespace brelo::test {
+namespace {
+
+class MessageBarShell : public FakeAppShell {
+ public:
+  GlobalMessageBar* bar = nullptr;
+  bool globalBarShowing() const override { return bar->showing(); }
+  void cancelGlobalBars() override {
+    FakeAppShell::cancelGlobalBars();
+    bar->cancelAll();
+  }
+  void showGlobalBar(GlobalBar b) override {
+    FakeAppShell::showGlobalBar(b);
+    bar->showBar(b);
+  }
+};
+
+class MessageBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    window->resize(400, 600);
+    page = new Page(window.get());
+    page->setGeometry(window->rect());
+    global = new GlobalMessageBar(window.get());
+    shell.bar = global;
+    window->show();
+  }
+  MessageBarShell shell;
+  std::unique_ptr<QWidget> window;
+  Page* page = nullptr;
+  GlobalMessageBar* global = nullptr;
+};
+
+TEST_F(MessageBarTest, SecondPageBarReplacesTheFirstForItsFullTime) {
+  showNSnackbar(page->context(), "first");
+  ASSERT_TRUE(page->messageBar()->showing());
+  // Let part of the first bar's time pass, then replace it.
+  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  showNSnackbar(page->context(), "second");
+  EXPECT_EQ(page->messageBar()->text(), "second");
+  EXPECT_GT(page->messageBar()->remainingMs(), 2900);
+  EXPECT_EQ(page->messageBar()->geometry().bottom(), page->rect().bottom());
+}
+
+TEST_F(MessageBarTest, PageBarHidesAfterItsDurationAndNotAfterThePageCloses) {
+  page->context()->showMessage("short", 60);
+  EXPECT_TRUE(page->messageBar()->showing());
+  EXPECT_TRUE(waitUntil([&] { return !page->messageBar()->showing(); }, std::chrono::seconds(2)));
+  page->context()->setMounted(false);
+  showNSnackbar(page->context(), "late");
+  EXPECT_FALSE(page->messageBar()->showing());
+  EXPECT_TRUE(page->messageBar()->text().isEmpty());
+}
+
+TEST_F(MessageBarTest, CloseAllAnswersWhetherAGlobalBarWasShowing) {
+  EXPECT_FALSE(closeAllSnackbars());
+  showLoadingOverlay(10, "Connecting...");
+  ASSERT_TRUE(global->overlayShown());
+  EXPECT_TRUE(closeAllSnackbars());
+  EXPECT_FALSE(global->showing());
+  EXPECT_FALSE(closeAllSnackbars());
+}
+
+TEST_F(MessageBarTest, GlobalBarReplacesTheOverlayAtTheBottom) {
+  showLoadingOverlay();
+  ASSERT_TRUE(global->overlayShown());
+  EXPECT_EQ(global->geometry(), window->rect());
+  showRSnackbar("Saved");
+  EXPECT_FALSE(global->overlayShown());
+  EXPECT_TRUE(global->showing());
+  EXPECT_EQ(global->text(), "Saved");
+  EXPECT_EQ(global->geometry().bottom(), window->rect().bottom());
+  EXPECT_LT(global->height(), window->height() / 3);
+  EXPECT_EQ(shell.cancelCount, 1);
+}
+
+TEST_F(MessageBarTest, PageBarSurvivesCloseAllAndGlobalBarSurvivesPageClear) {
+  showLoadingOverlay(5, "Sending command...");
+  showNSnackbar(page->context(), "Saved");
+  EXPECT_TRUE(closeAllSnackbars());
+  EXPECT_TRUE(page->messageBar()->showing());
+  showRSnackbar("global");
+  clearNSnackBar(page->context());
+  EXPECT_FALSE(page->messageBar()->showing());
+  EXPECT_TRUE(global->showing());
+}
+
+TEST_F(MessageBarTest, DefaultOverlayIsASpinnerOnlyForThreeSeconds) {
+  showLoadingOverlay();
+  ASSERT_TRUE(global->overlayShown());
+  EXPECT_FALSE(global->messageShown());
+  EXPECT_TRUE(global->spinner()->isVisible());
+  EXPECT_EQ(global->spinner()->size(), QSize(50, 50));
+  EXPECT_GT(global->remainingMs(), 2900);
+  EXPECT_LE(global->remainingMs(), 3150);  // coarse timers may run 5 % long
+  showLoadingOverlay(10, "Connecting...");
+  EXPECT_TRUE(global->messageShown());
+  EXPECT_EQ(global->text(), "Connecting...");
+  EXPECT_GT(global->remainingMs(), 9900);
+}
+
+TEST_F(MessageBarTest, BarsEndByThemselvesAfterShortDurations) {
+  AppShell::GlobalBar overlay;
+  overlay.loadingOverlay = true;
+  overlay.durationMs = 80;
+  shell.showGlobalBar(overlay);
+  EXPECT_TRUE(global->overlayShown());
+  EXPECT_TRUE(waitUntil([&] { return !global->showing(); }, std::chrono::seconds(2)));
+  AppShell::GlobalBar bar;
+  bar.text = "brief";
+  bar.durationMs = 80;
+  shell.showGlobalBar(bar);
+  EXPECT_TRUE(waitUntil([&] { return !global->showing(); }, std::chrono::seconds(2)));
+}
+
+TEST_F(MessageBarTest, TapClosesABarButNotTheOverlay) {
+  showRSnackbar("tap me");
+  QTest::mouseClick(global, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_FALSE(global->showing());
+  showLoadingOverlay(5);
+  QTest::mouseClick(global, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(global->overlayShown());
+}
+
+TEST_F(MessageBarTest, TitledBarRunsItsActionOnTap) {
+  int taps = 0;
+  AppShell::GlobalBar bar;
+  bar.title = "No Network Access";
+  bar.text = "message";
+  bar.actionText = "Learn More";
+  bar.durationMs = 5000;
+  bar.onTap = [&] { ++taps; };
+  shell.showGlobalBar(bar);
+  EXPECT_EQ(global->title(), "No Network Access");
+  ASSERT_TRUE(global->actionButton()->isVisible());
+  global->actionButton()->click();
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(global->showing());
+}
+
+TEST_F(MessageBarTest, OverlayBlursAndDimsTheWindowBehindIt) {
+  // A bright window: under the overlay it must come out dark but not black.
+  QPalette white = window->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  window->setPalette(white);
+  window->setAutoFillBackground(true);
+  waitUntil([] { return false; }, std::chrono::milliseconds(20));
+  showLoadingOverlay(5);
+  const QImage shot = window->grab().toImage();
+  const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 40);
+  EXPECT_LT(below.red(), 140);
+  EXPECT_GT(below.red(), 90);
+}
+
+}  // namespace
+}  // namespace brelo::test

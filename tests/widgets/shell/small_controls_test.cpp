@@ -1,0 +1,127 @@
+// The theme's pieces and the small shared controls.
+#include <memory>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/debug_log.h"
+#include "common/device_driver.h"
+#include "support/test_support.h"
+#include "widgets/custom_card.h"
+#include "widgets/pending_refresh_indicator.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+namespace brelo::test {
+namespace {
+
+class IndicatorDriver : public DeviceDriver {
+ public:
+  QString kindId() const override { return QStringLiteral("519"); }
+  QCoro::Task<ConnResult> login(DeviceItem) override { co_return ConnResult::success; }
+};
+
+TEST(Theme, SchemeIsOneValueAndAgreesWithTheConstantsAndPalette) {
+  const theme::ColorScheme& a = theme::colorScheme();
+  const theme::ColorScheme b = theme::colorScheme();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(&a, &theme::colorScheme());
+  EXPECT_EQ(a.primary, QColor(0x21, 0x96, 0xF3));
+  EXPECT_EQ(a.primaryContainer, QColor(0x21, 0x21, 0x21));
+  EXPECT_EQ(a.onErrorContainer, QColor(0xFF, 0xDA, 0xD6));
+  theme::applyTheme(*qApp);
+  QLabel label;
+  EXPECT_EQ(label.palette().color(QPalette::Window), a.surface);
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), a.onSurface);
+}
+
+TEST(Theme, ComponentPiecesCarryTheSchemeIntoTheStyleSheet) {
+  EXPECT_EQ(theme::appBarTheme().background, QColor(Qt::black));
+  EXPECT_EQ(theme::appBarTheme().titleSize, 18);
+  EXPECT_TRUE(theme::appBarTheme().centerTitle);
+  EXPECT_EQ(theme::popupMenuTheme().background, theme::colorScheme().primaryContainer);
+  EXPECT_EQ(theme::dropdownMenuTheme().text, theme::colorScheme().onPrimaryContainer);
+  const theme::InputDecorationTheme input = theme::inputDecorationTheme();
+  EXPECT_EQ(input.borderRadius, 28);
+  EXPECT_EQ(input.focusedBorder, theme::colorScheme().primary);
+  EXPECT_NEAR(input.border.alphaF(), 0.5, 0.01);
+  EXPECT_NEAR(input.label.alphaF(), 0.6, 0.01);
+  const QString sheet = theme::styleSheet();
+  EXPECT_TRUE(sheet.contains("border-radius: 28px"));
+  EXPECT_TRUE(sheet.contains("QLineEdit:focus { border: 1px solid #2196f3; }"));
+  EXPECT_TRUE(sheet.contains("QDialog { background-color: #212121;"));
+  EXPECT_TRUE(sheet.contains("font-size: 18pt"));
+}
+
+TEST(Theme, GenericDecorationPutsTheLabelAboveACompactField) {
+  const theme::GenericInputDecoration d = theme::getGenericInputDecoration(QStringLiteral("VLAN ID"));
+  EXPECT_EQ(d.label, "VLAN ID");
+  EXPECT_EQ(d.contentPadding, QMargins(8, 2, 8, 2));
+  EXPECT_NEAR(d.focusedBorder.alphaF(), 0.5, 0.01);
+  auto* field = new QLineEdit;
+  std::unique_ptr<QWidget> box(theme::decoratedField(d, field));
+  box->show();
+  auto* label = box->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "VLAN ID");
+  EXPECT_LT(label->geometry().bottom(), field->geometry().top());
+  EXPECT_TRUE(field->styleSheet().contains("padding: 2px 8px 2px 8px"));
+}
+
+TEST(PendingRefreshIndicator, TransparentOnceRefreshedAndFadesInOnZero) {
+  IndicatorDriver driver;
+  driver.refresh.setValue(3);
+  PendingRefreshIndicator indicator(&driver);
+  indicator.resize(100, 100);
+  indicator.show();
+  EXPECT_EQ(indicator.opacity(), 0.0);
+  EXPECT_EQ(indicator.spinner()->strokeWidth(), 2.0);
+  EXPECT_EQ(indicator.spinner()->color(), QColor(Qt::white));
+  QElapsedTimer clock;
+  clock.start();
+  driver.refresh.setValue(0);
+  EXPECT_EQ(indicator.targetOpacity(), 1.0);
+  ASSERT_TRUE(waitUntil([&] { return indicator.opacity() >= 1.0; }, std::chrono::seconds(2)));
+  // The fade takes its 250 ms (timers may fire a little early).
+  EXPECT_GE(clock.elapsed(), 230);
+  driver.refresh.setValue(1);
+  EXPECT_TRUE(waitUntil([&] { return indicator.opacity() <= 0.0; }, std::chrono::seconds(2)));
+}
+
+TEST(PendingRefreshIndicator, NoDriverLogsOncePerBuildAndShowsNothing) {
+  DebugLog::clearRecent();
+  PendingRefreshIndicator a(nullptr);
+  PendingRefreshIndicator b(nullptr);
+  int lines = 0;
+  for (const QString& l : DebugLog::recent()) lines += l.startsWith("PendingRefreshIndicator: ") ? 1 : 0;
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(a.spinner(), nullptr);
+  EXPECT_EQ(a.opacity(), 0.0);
+}
+
+TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
+  CategoryItem category;
+  category.title = "AV Network Switches";
+  category.description = "Managed network switches.";
+  int taps = 0;
+  CustomCard card(category, [&] { ++taps; });
+  card.resize(card.sizeHint());
+  card.show();
+  EXPECT_EQ(card.width(), 380);
+  EXPECT_GE(card.height(), 180);
+  EXPECT_EQ(card.titleRect().left(), 15);
+  EXPECT_EQ(card.titleRect().width(), 175);
+  EXPECT_GT(card.pictureRect().left(), card.titleRect().right());
+  EXPECT_EQ(card.pictureRect().width() * 9 / 16, card.pictureRect().height());
+  EXPECT_GT(card.descriptionRect().top(), card.titleRect().bottom());
+  QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(200, 100));
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace brelo::test
