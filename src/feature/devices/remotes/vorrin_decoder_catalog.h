@@ -1,0 +1,16 @@
+#pragma once
+// The maker's two decoder models among the remote kinds. The catalogue lists
+// only one of them for adding; the other is reached through it.
+#include <QString>
+
+namespace brelo {
+
+class VorrinDecoderCatalog {
+ public:
+  static constexpr const char* kVorrin4716KxId = "-19";
+  static constexpr const char* kVorrin857KxId = "-20";
+  // True exactly for the two decoder model ids.
+  static bool isDecoderKxId(const QString& kxId);
+};
+
+}  // namespace brelo

@@ -1,0 +1,281 @@
+#include "feature/product_list/ui/catalogue_widgets.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QTextLayout>
+
+#include "common/app_paths.h"
+#include "widgets/theme.h"
+
+namespace brelo::catalogue_ui {
+
+namespace {
+constexpr int kTitleBarHeight = 56;
+constexpr int kIconSize = 24;
+}  // namespace
+
+// --- CatalogueGrid ---
+
+CatalogueGrid::CatalogueGrid(QWidget* parent) : QWidget(parent) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void CatalogueGrid::setSpec(const CatalogueGridSpec& spec) {
+  if (spec == m_spec) return;
+  m_spec = spec;
+  relayout();
+}
+
+void CatalogueGrid::setCells(const QList<QWidget*>& cells) {
+  qDeleteAll(m_cells);
+  m_cells = cells;
+  for (QWidget* cell : m_cells) {
+    cell->setParent(this);
+    cell->show();
+  }
+  relayout();
+}
+
+int CatalogueGrid::heightForWidth(int) const {
+  const int columns = std::max(1, m_spec.columns);
+  const int rows = int((m_cells.size() + columns - 1) / columns);
+  if (rows == 0) return 2 * m_spec.inset;
+  return 2 * m_spec.inset + rows * m_spec.cellHeight + (rows - 1) * m_spec.rowGap;
+}
+
+void CatalogueGrid::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void CatalogueGrid::relayout() {
+  const int columns = std::max(1, m_spec.columns);
+  const int available = width() - 2 * m_spec.inset - (columns - 1) * m_spec.columnGap;
+  const int cellWidth = std::max(0, available / columns);
+  for (qsizetype i = 0; i < m_cells.size(); ++i) {
+    const int row = int(i / columns);
+    const int column = int(i % columns);
+    QRect cell(m_spec.inset + column * (cellWidth + m_spec.columnGap),
+               m_spec.inset + row * (m_spec.cellHeight + m_spec.rowGap), cellWidth, m_spec.cellHeight);
+    m_cells[i]->setGeometry(cell.adjusted(m_spec.itemInset, m_spec.itemInset, -m_spec.itemInset, -m_spec.itemInset));
+  }
+  setMinimumHeight(heightForWidth(width()));
+  updateGeometry();
+}
+
+// --- CataloguePicture ---
+
+CataloguePicture::CataloguePicture(const QString& assetPath, Mode mode, double aspect, QWidget* parent)
+    : QWidget(parent), m_mode(mode), m_aspect(aspect > 0 ? aspect : 16.0 / 9.0) {
+  if (!assetPath.isEmpty()) m_pixmap.load(Assets::path(assetPath));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CataloguePicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The largest box of the aspect that fits, centred.
+  QSizeF box(width(), width() / m_aspect);
+  if (box.height() > height()) box = QSizeF(height() * m_aspect, height());
+  const QRectF target(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box);
+  if (m_pixmap.isNull()) {
+    const int side = int(std::min(target.width(), target.height()) * 0.6);
+    if (side > 0) {
+      const QPixmap glyph = placeholderGlyph(QSize(side, side));
+      p.drawPixmap(QPointF(target.center().x() - side / 2.0, target.center().y() - side / 2.0), glyph);
+    }
+    return;
+  }
+  QSizeF image = m_pixmap.size();
+  if (m_mode == Mode::fit) {
+    image.scale(target.size(), Qt::KeepAspectRatio);
+    const QRectF placed(QPointF(target.center().x() - image.width() / 2, target.center().y() - image.height() / 2),
+                        image);
+    p.drawPixmap(placed, m_pixmap, QRectF(m_pixmap.rect()));
+  } else {
+    // Crop the source to the box's aspect, centred.
+    QSizeF source = target.size();
+    source.scale(m_pixmap.size(), Qt::KeepAspectRatio);
+    const QRectF from(QPointF((m_pixmap.width() - source.width()) / 2, (m_pixmap.height() - source.height()) / 2),
+                      source);
+    p.drawPixmap(target, m_pixmap, from);
+  }
+}
+
+QPixmap placeholderGlyph(QSize size) {
+  QPixmap pm(size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = theme::withOpacity(theme::kOnSurface, 0.35);
+  const qreal w = size.width(), h = size.height();
+  const qreal stroke = std::max<qreal>(1.5, w / 16);
+  p.setPen(QPen(colour, stroke));
+  p.setBrush(Qt::NoBrush);
+  const QRectF frame(stroke, h * 0.15, w - 2 * stroke, h * 0.7);
+  p.drawRoundedRect(frame, w / 10, w / 10);
+  // A sun and a mountain: the usual "picture" sign.
+  p.setBrush(colour);
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(frame.left() + frame.width() * 0.3, frame.top() + frame.height() * 0.32), w / 14, w / 14);
+  QPainterPath hill;
+  hill.moveTo(frame.left() + frame.width() * 0.12, frame.bottom() - frame.height() * 0.15);
+  hill.lineTo(frame.left() + frame.width() * 0.45, frame.top() + frame.height() * 0.45);
+  hill.lineTo(frame.left() + frame.width() * 0.62, frame.top() + frame.height() * 0.65);
+  hill.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.52);
+  hill.lineTo(frame.right() - frame.width() * 0.12, frame.bottom() - frame.height() * 0.15);
+  hill.closeSubpath();
+  p.drawPath(hill);
+  return pm;
+}
+
+// --- ElidedText ---
+
+ElidedText::ElidedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
+                       Qt::Alignment align, QWidget* parent)
+    : QWidget(parent), m_text(text), m_colour(colour), m_maxLines(std::max(1, maxLines)), m_align(align) {
+  setFont(font);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void ElidedText::setMaxLines(int lines) {
+  lines = std::max(1, lines);
+  if (lines == m_maxLines) return;
+  m_maxLines = lines;
+  updateGeometry();
+  update();
+}
+
+void ElidedText::setText(const QString& text) {
+  m_text = text;
+  updateGeometry();
+  update();
+}
+
+QStringList ElidedText::linesFor(int width) const {
+  QStringList lines;
+  if (width <= 0 || m_text.isEmpty()) return lines;
+  const QFontMetrics fm(font());
+  QTextLayout layout(m_text, font());
+  layout.beginLayout();
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (lines.size() == m_maxLines - 1) {
+      // The last line allowed takes the rest, cut.
+      lines.push_back(fm.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+      break;
+    }
+    lines.push_back(m_text.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+QSize ElidedText::sizeHint() const {
+  const QFontMetrics fm(font());
+  return QSize(fm.horizontalAdvance(m_text), fm.height());
+}
+
+QSize ElidedText::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
+
+int ElidedText::heightForWidth(int width) const {
+  const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+  return int(lines) * QFontMetrics(font()).height();
+}
+
+void ElidedText::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(m_colour);
+  p.setFont(font());
+  const QFontMetrics fm(font());
+  const QStringList lines = linesFor(width());
+  const int total = int(lines.size()) * fm.height();
+  int y = (m_align & Qt::AlignVCenter) ? (height() - total) / 2 : 0;
+  for (const QString& line : lines) {
+    p.drawText(QRect(0, y, width(), fm.height()), int((m_align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+    y += fm.height();
+  }
+}
+
+// --- TitleBar ---
+
+TitleBar::TitleBar(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(new QLabel(title, this)), m_actions(nullptr), m_actionBox(new QWidget(this)) {
+  setFixedHeight(kTitleBarHeight);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, theme::kSurface);
+  setPalette(pal);
+  m_title->setFont(theme::font(theme::kTitleLarge));
+  m_title->setAlignment(Qt::AlignCenter);
+  QPalette tp = m_title->palette();
+  tp.setColor(QPalette::WindowText, theme::kOnSurface);
+  m_title->setPalette(tp);
+  m_actions = new QHBoxLayout(m_actionBox);
+  m_actions->setContentsMargins(0, 0, theme::kSpacingSmall, 0);
+  m_actions->setSpacing(theme::kSpacingSmall / 2);
+}
+
+void TitleBar::addActionButton(QWidget* button) {
+  m_actions->addWidget(button);
+  m_actionBox->adjustSize();
+  resizeEvent(nullptr);
+}
+
+void TitleBar::resizeEvent(QResizeEvent* event) {
+  if (event) QWidget::resizeEvent(event);
+  m_title->setGeometry(rect());
+  const QSize box = m_actionBox->sizeHint();
+  m_actionBox->setGeometry(width() - box.width(), (height() - box.height()) / 2, box.width(), box.height());
+  m_actionBox->raise();
+}
+
+// --- icons ---
+
+QIcon sortIcon(const QColor& colour, bool turned) {
+  QPixmap pm(kIconSize * 2, kIconSize * 2);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (turned) {
+    p.translate(pm.width() / 2.0, pm.height() / 2.0);
+    p.rotate(180);
+    p.translate(-pm.width() / 2.0, -pm.height() / 2.0);
+  }
+  // Three stacked lines of decreasing length.
+  p.setPen(QPen(colour, 4, Qt::SolidLine, Qt::SquareCap));
+  const qreal left = 8;
+  p.drawLine(QPointF(left, 14), QPointF(40, 14));
+  p.drawLine(QPointF(left, 24), QPointF(30, 24));
+  p.drawLine(QPointF(left, 34), QPointF(18, 34));
+  return QIcon(pm);
+}
+
+QIcon articleIcon(const QColor& colour) {
+  QPixmap pm(kIconSize * 2, kIconSize * 2);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 3.5));
+  p.drawRoundedRect(QRectF(8, 6, 32, 36), 3, 3);
+  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(15, 16), QPointF(33, 16));
+  p.drawLine(QPointF(15, 24), QPointF(33, 24));
+  p.drawLine(QPointF(15, 32), QPointF(27, 32));
+  return QIcon(pm);
+}
+
+}  // namespace brelo::catalogue_ui

@@ -1,0 +1,199 @@
+#include <memory>
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "common/controller_registry.h"
+#include "common/debug_log.h"
+#include "feature/product_list/catalogue_fixture.h"
+#include "feature/product_list/ui/catalogue_widgets.h"
+#include "feature/product_list/ui/category_card.h"
+#include "feature/product_list/ui/category_page.h"
+#include "feature/product_list/ui/product_list_page.h"
+#include "feature/product_list/ui/product_row.h"
+#include "feature/product_list/ui/sort_listview.h"
+#include "support/fake_app_shell.h"
+#include "widgets/theme.h"
+
+namespace brelo::test {
+namespace {
+
+using namespace product_list_text;
+
+class CataloguePagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DebugLog::clearRecent();
+    assets.categories({"Switches", "Empty"});
+    assets.products({
+        {"1", "30", "KX-30", "Switches"},
+        {"2", "8", "KX-8", "Switches"},
+        {"3", "abc", "Abc", "Switches"},
+        {"4", "-3", "Web Link", "Switches"},
+        {"5", "0", "KX-0", "Switches"},
+    });
+  }
+  // The category page with the model list of its first category on top.
+  std::unique_ptr<ProductListPage> openModelList(CategoryPage& categories, int index = 0) {
+    categories.start({});
+    categories.controller()->selectCategory(index);
+    auto page = std::make_unique<ProductListPage>();
+    page->start({});
+    return page;
+  }
+  ProductRow* rowFor(ProductListPage& page, const QString& kx) {
+    for (QWidget* w : page.grid()->cells()) {
+      auto* row = qobject_cast<ProductRow*>(w);
+      if (row && row->product().kxId == kx) return row;
+    }
+    return nullptr;
+  }
+  CatalogueAssets assets;
+  FakeAppShell shell;
+};
+
+TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsController) {
+  auto categories = std::make_unique<CategoryPage>();
+  EXPECT_EQ(categories->title(), "Select Category");
+  ASSERT_EQ(categories->grid()->cells().size(), 2);
+  EXPECT_EQ(ControllerRegistry::find<ProductListController>(), categories->controller());
+  categories->resize(400, 800);
+  categories->show();
+  auto* card = qobject_cast<CategoryCard*>(categories->grid()->cells()[0]);
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card, Qt::LeftButton);
+  ASSERT_EQ(shell.pushes.size(), 1);
+  EXPECT_EQ(shell.pushes[0].name, kProductListRoute);
+  EXPECT_EQ(categories->controller()->selectedCategory, "Switches");
+  categories.reset();
+  EXPECT_EQ(ControllerRegistry::find<ProductListController>(), nullptr);
+}
+
+TEST_F(CataloguePagesTest, OpeningTheCategoryPageResetsTheSort) {
+  CategoryPage categories;
+  categories.controller()->chooseSortEntry(kByModelName);
+  categories.controller()->chooseSortEntry(kSortDescending);
+  categories.start({});
+  EXPECT_EQ(categories.controller()->sortType, kByBreloId);
+  EXPECT_EQ(categories.controller()->sortVert, kSortAscending);
+}
+
+TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  page->show();
+  const auto& cells = page->grid()->cells();
+  ASSERT_EQ(cells.size(), 5);
+  page->resize(1000, 600);
+  EXPECT_TRUE(waitUntil([&] { return cells[1]->x() > cells[0]->x(); }));
+  EXPECT_EQ(cells[1]->y(), cells[0]->y());
+  EXPECT_EQ(cells[0]->height(), 120);
+  page->resize(500, 900);
+  EXPECT_TRUE(waitUntil([&] { return cells[1]->y() > cells[0]->y(); }));
+  EXPECT_EQ(cells[1]->x(), cells[0]->x());
+  EXPECT_EQ(cells[0]->height(), 120 - 2 * 8);  // each row inset by 8
+}
+
+TEST_F(CataloguePagesTest, OnlyMakerModelsShowTheDesignationAndManualButton) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  EXPECT_TRUE(DebugLog::contains(kLocalNetworkConnected));
+  const std::pair<const char*, bool> cases[] = {{"-3", false}, {"abc", false}, {"0", true}, {"8", true}};
+  for (const auto& [kx, maker] : cases) {
+    SCOPED_TRACE(kx);
+    ProductRow* row = rowFor(*page, kx);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->manualButton() != nullptr, maker);
+    EXPECT_EQ(row->kxLine() != nullptr, maker);
+    if (maker) {
+      EXPECT_EQ(row->kxLine()->text(), QStringLiteral("KX-") + kx);
+    }
+  }
+}
+
+TEST_F(CataloguePagesTest, TheManualButtonOpensOnlyAShippedManual) {
+  assets.manual("8.pdf");
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  page->resize(500, 900);
+  page->show();
+  QTest::mouseClick(rowFor(*page, "0")->manualButton(), Qt::LeftButton);  // no 0.pdf shipped
+  QTest::mouseClick(rowFor(*page, "8")->manualButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !shell.pdfsOpened.isEmpty(); }));
+  EXPECT_EQ(shell.pdfsOpened.size(), 1);
+  EXPECT_TRUE(shell.pdfsOpened[0].endsWith("/8.pdf|KX-8"));
+  EXPECT_TRUE(DebugLog::contains("fromAsset error"));
+  EXPECT_TRUE(shell.pushes.size() == 1);  // the buttons did not open the add page
+}
+
+TEST_F(CataloguePagesTest, TappingARowOpensItsAddPage) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  page->resize(500, 900);
+  page->show();
+  shell.pushes.clear();
+  QTest::mouseClick(rowFor(*page, "30"), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_EQ(shell.pushes.size(), 1);
+  EXPECT_EQ(shell.pushes[0].name, "/AddEditPage");
+  EXPECT_EQ(shell.pushes[0].args.product->kxId, "30");
+  EXPECT_TRUE(DebugLog::contains("ProductItem(id: 1, modelName: KX-30"));
+}
+
+TEST_F(CataloguePagesTest, TheSortMenuReordersAndTheIconFollowsTheDirection) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  SortListview* button = page->sortButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->iconColour(), theme::kOnSurface);
+  EXPECT_TRUE(button->iconTurned());
+
+  SortMenuPanel panel(categories.controller());
+  EXPECT_EQ(panel.height(), 5 * SortMenuPanel::kEntryHeight);
+  EXPECT_EQ(panel.entryAt(panel.entryRect(4).center()), kSortDescending);
+  panel.show();
+  QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.entryRect(4).center());
+  EXPECT_EQ(button->iconColour(), theme::kPrimary);
+  EXPECT_FALSE(button->iconTurned());
+  QStringList shown;
+  for (QWidget* w : page->grid()->cells()) shown << qobject_cast<ProductRow*>(w)->product().kxId;
+  EXPECT_EQ(shown, (QStringList{"abc", "30", "8", "0", "-3"}));  // abc sorts after every number as text
+
+  QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.entryRect(3).center());
+  EXPECT_EQ(button->iconColour(), theme::kOnSurface);
+  EXPECT_TRUE(button->iconTurned());
+}
+
+TEST_F(CataloguePagesTest, AnEmptyCategoryOpensAnEmptyList) {
+  CategoryPage categories;
+  auto page = openModelList(categories, 1);
+  EXPECT_TRUE(page->grid()->cells().isEmpty());
+  categories.controller()->chooseSortEntry(kSortDescending);
+  EXPECT_TRUE(page->sortButton()->iconColour() == theme::kPrimary);
+}
+
+TEST_F(CataloguePagesTest, TheModelListWithoutACategoryPageOffersTheWayBack) {
+  auto pushed = shell.pushNamed(kProductListRoute, {});
+  ProductListPage page;
+  page.start({});
+  EXPECT_EQ(page.controller(), nullptr);
+  ASSERT_NE(page.backButton(), nullptr);
+  page.show();
+  QTest::mouseClick(page.backButton(), Qt::LeftButton);
+  EXPECT_TRUE(shell.openRoutes.isEmpty());
+}
+
+TEST_F(CataloguePagesTest, AMissingPictureShowsThePlaceholder) {
+  catalogue_ui::CataloguePicture missing("source/images/none.png", catalogue_ui::CataloguePicture::Mode::fill, 16.0 / 9);
+  EXPECT_FALSE(missing.hasImage());
+  missing.resize(160, 90);
+  const QImage drawn = missing.grab().toImage();
+  bool marked = false;
+  for (int y = 0; y < drawn.height() && !marked; ++y)
+    for (int x = 0; x < drawn.width() && !marked; ++x) marked = drawn.pixel(x, y) != drawn.pixel(0, 0);
+  EXPECT_TRUE(marked);
+}
+
+}  // namespace
+}  // namespace brelo::test
