@@ -41,8 +41,8 @@ const Json& DeviceDriver::modes() const { return m_state->modes; }
 QCoro::Task<void> DeviceDriver::getAllSettings(DeviceDriver&) { co_return; }
 Json DeviceDriver::parsePorts(const Json&) { return ports(); }
 Json DeviceDriver::parsePresets(const Json&) { return modes(); }
-QCoro::Task<void> DeviceDriver::remoteSetPortNames(Json, QPointer<PageContext>) { co_return; }
-QCoro::Task<void> DeviceDriver::remoteSetPresetNames(Json, QPointer<PageContext>) { co_return; }
+QCoro::Task<bool> DeviceDriver::remoteSetPortNames(Json, QPointer<PageContext>) { co_return false; }
+QCoro::Task<bool> DeviceDriver::remoteSetPresetNames(Json, QPointer<PageContext>) { co_return false; }
 Json DeviceDriver::userLockableMap() const { return Json::object(); }
 
 void DeviceDriver::cancelRefreshTimer() {

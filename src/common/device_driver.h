@@ -94,10 +94,12 @@ class DeviceDriver : public QObject {
   virtual bool hasDelayTimer() const { return false; }
   virtual bool hasPauseTimer() const { return true; }
   virtual QStringList deniedInput() const { return {}; }
+  // The name editors send edited names through these and report success only
+  // when the device accepted them: true when it did.
   virtual bool hasRemoteSetPortNames() const { return false; }
-  virtual QCoro::Task<void> remoteSetPortNames(Json ports, QPointer<PageContext> context);
+  virtual QCoro::Task<bool> remoteSetPortNames(Json ports, QPointer<PageContext> context);
   virtual bool hasRemoteSetPresetNames() const { return false; }
-  virtual QCoro::Task<void> remoteSetPresetNames(Json modes, QPointer<PageContext> context);
+  virtual QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context);
   // Functions of this model that the per-device user lock can lock
   // (group -> key -> {"name", "enabled": false, "parent"}); empty when none.
   virtual Json userLockableMap() const;

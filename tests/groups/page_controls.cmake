@@ -1,1 +1,3 @@
-brelo_test_group(test_page_controls UI DIRS widgets/page_controls)
+# The shared device-page controls; the preset dialogs talk to a loopback HTTP
+# fake on port 80, so the group takes the device-port lock.
+brelo_test_group(test_page_controls UI NET DIRS widgets/page_controls)

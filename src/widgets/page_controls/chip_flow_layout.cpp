@@ -1,0 +1,61 @@
+#include "widgets/page_controls/chip_flow_layout.h"
+
+#include <QWidget>
+
+namespace brelo {
+
+ChipFlowLayout::ChipFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+
+ChipFlowLayout::~ChipFlowLayout() {
+  while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void ChipFlowLayout::setSpacings(int horizontal, int vertical) {
+  if (horizontal == m_h && vertical == m_v) return;
+  m_h = horizontal;
+  m_v = vertical;
+  invalidate();
+}
+
+void ChipFlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+
+QLayoutItem* ChipFlowLayout::takeAt(int index) {
+  if (index < 0 || index >= m_items.size()) return nullptr;
+  return m_items.takeAt(index);
+}
+
+int ChipFlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+QSize ChipFlowLayout::minimumSize() const {
+  QSize size;
+  for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+  const QMargins m = contentsMargins();
+  return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void ChipFlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  place(rect, true);
+}
+
+int ChipFlowLayout::place(const QRect& rect, bool apply) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  int x = area.x();
+  int y = area.y();
+  int runHeight = 0;
+  for (QLayoutItem* item : m_items) {
+    if (item->widget() && !item->widget()->isVisibleTo(parentWidget())) continue;
+    const QSize hint = item->sizeHint();
+    if (x > area.x() && x + hint.width() > area.right() + 1) {
+      x = area.x();
+      y += runHeight + m_v;
+      runHeight = 0;
+    }
+    if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+    x += hint.width() + m_h;
+    runHeight = std::max(runHeight, hint.height());
+  }
+  return y + runHeight - rect.y() + contentsMargins().bottom();
+}
+
+}  // namespace brelo

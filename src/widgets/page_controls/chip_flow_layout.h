@@ -1,0 +1,33 @@
+#pragma once
+// Lays its items out left to right and wraps them into new runs, like words.
+#include <QLayout>
+#include <QList>
+
+namespace brelo {
+
+class ChipFlowLayout : public QLayout {
+ public:
+  explicit ChipFlowLayout(QWidget* parent = nullptr);
+  ~ChipFlowLayout() override;
+
+  void setSpacings(int horizontal, int vertical);
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+  QLayoutItem* takeAt(int index) override;
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  int place(const QRect& rect, bool apply) const;
+
+  QList<QLayoutItem*> m_items;
+  int m_h = 6;
+  int m_v = 6;
+};
+
+}  // namespace brelo

@@ -1,0 +1,17 @@
+#pragma once
+// Colours of the shared device-page controls beside the theme's scheme: the
+// port kinds (inputs orange, outputs blue) and the link states.
+#include <QColor>
+
+#include "widgets/theme.h"
+
+namespace brelo::controls {
+
+inline const QColor kInputOrange{0xFF, 0x98, 0x00};
+inline const QColor kOutputBlue = theme::kPrimary;
+inline const QColor kLightBlue{0x03, 0xA9, 0xF4};
+inline const QColor kLinkUpGreen = theme::kOnline;
+inline const QColor kLinkDownGrey{0x9E, 0x9E, 0x9E};
+inline const QColor kSoftBorder = theme::withOpacity(theme::kOnSurface, 0.12);
+
+}  // namespace brelo::controls

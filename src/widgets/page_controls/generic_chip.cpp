@@ -1,0 +1,224 @@
+#include "widgets/page_controls/generic_chip.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/control_style.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr int kChipPad = 8;
+constexpr int kBadge = 24;
+constexpr int kLabelMaxHeight = 44;
+constexpr int kChipHeight = kLabelMaxHeight + 2 * kChipPad;
+constexpr int kOutputLabelMin = 40;
+
+// A quarter of the window the chip is shown in (chips size with the window).
+int quarterWindow(const QWidget* w) {
+  const QWidget* top = w->window();
+  return std::max(kOutputLabelMin, (top ? top->width() : 800) / 4);
+}
+
+void paintChipFrame(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border) {
+  QPainterPath path;
+  path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  p.fillPath(path, fill);
+  p.setPen(QPen(border, 1));
+  p.drawPath(path);
+}
+
+void paintBadgeNumber(QPainter& p, const QRectF& badge, const QString& text, const QColor& color) {
+  p.setFont(theme::font(12, true));
+  p.setPen(color);
+  p.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+// A television outline (screen and stand), so the number stays readable inside.
+void paintScreenIcon(QPainter& p, const QRectF& box, const QColor& color) {
+  const QRectF screen(box.x() + 1, box.y() + 3, box.width() - 2, box.height() - 8);
+  p.setPen(QPen(color, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(screen, 2, 2);
+  p.drawLine(QPointF(box.center().x() - 5, box.bottom() - 1), QPointF(box.center().x() + 5, box.bottom() - 1));
+}
+
+}  // namespace
+
+// --- chips ---
+
+InputChip::InputChip(QWidget* parent) : QAbstractButton(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void InputChip::setView(const InputChipView& view) {
+  m_view = view;
+  setToolTip(view.tooltip);
+  setAccessibleName(view.name);
+  updateGeometry();
+  update();
+}
+
+QSize InputChip::sizeHint() const { return {kChipPad * 3 + kBadge + quarterWindow(this), kChipHeight}; }
+
+void InputChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool sel = m_view.selected;
+  paintChipFrame(p, rect(), sel ? controls::kInputOrange : theme::kPrimaryContainer, controls::kInputOrange);
+  const QRectF badge(kChipPad, (height() - kBadge) / 2.0, kBadge, kBadge);
+  p.setPen(Qt::NoPen);
+  p.setBrush(sel ? QColor(Qt::white) : controls::kInputOrange);
+  p.drawEllipse(badge);
+  paintBadgeNumber(p, badge, m_view.key, theme::kPrimaryContainer);
+  const QRectF label(badge.right() + kChipPad, (height() - kLabelMaxHeight) / 2.0, quarterWindow(this),
+                     kLabelMaxHeight);
+  p.setClipRect(label);
+  p.setFont(theme::font(theme::kBodyMedium));
+  p.setPen(theme::kOnPrimaryContainer);
+  p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, m_view.name);
+}
+
+OutputChip::OutputChip(QWidget* parent) : QAbstractButton(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void OutputChip::setView(const OutputChipView& view) {
+  m_view = view;
+  setAccessibleName(view.name);
+  updateGeometry();
+  update();
+}
+
+QSize OutputChip::sizeHint() const { return {kChipPad * 3 + kBadge + quarterWindow(this), kChipHeight}; }
+
+void OutputChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool sel = m_view.selected;
+  paintChipFrame(p, rect(), sel ? controls::kOutputBlue : theme::kPrimaryContainer, controls::kOutputBlue);
+  const QRectF badge(kChipPad, (height() - kBadge) / 2.0, kBadge, kBadge);
+  paintScreenIcon(p, badge, sel ? QColor(Qt::white) : controls::kLightBlue);
+  paintBadgeNumber(p, badge.adjusted(0, -2, 0, -2), m_view.key, theme::kOnPrimaryContainer);
+
+  const QRectF label(badge.right() + kChipPad, (height() - kLabelMaxHeight) / 2.0, quarterWindow(this),
+                     kLabelMaxHeight);
+  p.setClipRect(label);
+  const QFont nameFont = theme::font(theme::kBodyMedium);
+  const QFontMetrics fm(nameFont);
+  p.setFont(nameFont);
+  p.setPen(theme::kOnPrimaryContainer);
+  const QRectF nameLine(label.x(), label.y() + 2, label.width(), label.height() / 2 - 2);
+  p.drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             fm.elidedText(m_view.name, Qt::ElideRight, static_cast<int>(label.width())));
+  const QColor sourceColor = sel ? QColor(Qt::white) : theme::withOpacity(Qt::white, 0.5);
+  const QFont small = theme::font(theme::kBodySmall);
+  p.setFont(small);
+  p.setPen(sourceColor);
+  const QRectF sourceLine(label.x(), label.center().y(), label.width(), label.height() / 2 - 2);
+  const QString source = QStringLiteral("\u2190 ") + m_view.source;
+  p.drawText(sourceLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             QFontMetrics(small).elidedText(source, Qt::ElideRight, static_cast<int>(label.width())));
+}
+
+// --- matrices ---
+
+namespace {
+
+template <typename Matrix>
+void bindRefresh(Matrix* matrix, const DriverPtr& device, QMetaObject::Connection& connection) {
+  QObject::disconnect(connection);
+  if (device) connection = QObject::connect(&device->refresh, &IntNotifier::changed, matrix, [matrix] { matrix->rebuild(); });
+}
+
+void spaceChips(ChipFlowLayout* layout, const QWidget* w) {
+  const QWidget* top = w->window();
+  const QSize s = top ? top->size() : QSize(800, 600);
+  layout->setSpacings(std::max(2, s.width() / 100), std::max(2, s.height() / 100));
+}
+
+}  // namespace
+
+InputChipMatrix::InputChipMatrix(DriverPtr device, QWidget* parent) : QWidget(parent), m_layout(new ChipFlowLayout(this)) {
+  setDevice(std::move(device));
+}
+
+void InputChipMatrix::setDevice(DriverPtr device) {
+  if (device == m_device && m_device) return rebuild();
+  m_device = std::move(device);
+  bindRefresh(this, m_device, m_refresh);
+  rebuild();
+}
+
+void InputChipMatrix::rebuild() {
+  const QList<InputChipView> views = m_device ? inputChipViews(*m_device) : QList<InputChipView>();
+  if (views.size() != m_chips.size()) {
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+      auto* chip = new InputChip(this);
+      connect(chip, &QAbstractButton::clicked, this, [this, chip] { handleTap(chip->view().position); });
+      m_layout->addWidget(chip);
+      m_chips << chip;
+    }
+  }
+  for (qsizetype i = 0; i < views.size(); ++i) m_chips[i]->setView(views[i]);
+  spaceChips(m_layout, this);
+}
+
+void InputChipMatrix::handleTap(const QString& position) {
+  if (!m_device) return;
+  tapInputChip(*m_device, position);
+  rebuild();
+}
+
+void InputChipMatrix::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  spaceChips(m_layout, this);
+}
+
+OutputChipMatrix::OutputChipMatrix(DriverPtr device, QWidget* parent) : QWidget(parent), m_layout(new ChipFlowLayout(this)) {
+  setDevice(std::move(device));
+}
+
+void OutputChipMatrix::setDevice(DriverPtr device) {
+  if (device == m_device && m_device) return rebuild();
+  m_device = std::move(device);
+  bindRefresh(this, m_device, m_refresh);
+  rebuild();
+}
+
+void OutputChipMatrix::rebuild() {
+  const QList<OutputChipView> views = m_device ? outputChipViews(*m_device) : QList<OutputChipView>();
+  if (views.size() != m_chips.size()) {
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+      auto* chip = new OutputChip(this);
+      connect(chip, &QAbstractButton::clicked, this, [this, chip] { handleTap(chip->view().position); });
+      m_layout->addWidget(chip);
+      m_chips << chip;
+    }
+  }
+  for (qsizetype i = 0; i < views.size(); ++i) m_chips[i]->setView(views[i]);
+  spaceChips(m_layout, this);
+}
+
+void OutputChipMatrix::handleTap(const QString& position) {
+  if (!m_device) return;
+  tapOutputChip(*m_device, position);
+  rebuild();
+}
+
+void OutputChipMatrix::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  spaceChips(m_layout, this);
+}
+
+}  // namespace brelo

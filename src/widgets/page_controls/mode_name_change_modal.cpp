@@ -1,0 +1,94 @@
+#include "widgets/page_controls/mode_name_change_modal.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "widgets/page_controls/name_field.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr int kPresetLabelColumn = 60;
+constexpr int kPresetBoxWidth = 400;
+
+QSize presetEditorScreen(QWidget* parent, QSize given) {
+  if (given.isValid()) return given;
+  if (parent && parent->window()) return parent->window()->size();
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableSize();
+  return {800, 600};
+}
+
+}  // namespace
+
+ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context, QWidget* parent, QSize screen,
+                                         const DeviceItem* record)
+    : QDialog(parent), m_controller(new ModeNameChangeController(std::move(driver), context, this)) {
+  Q_UNUSED(record);
+  setModal(true);
+  styleNameDialog(this);
+  const QSize size = presetEditorScreen(parent, screen);
+  const int width = size.width() * 4 / 10 > kPresetBoxWidth ? kPresetBoxWidth : size.width();
+  auto* layout = new QVBoxLayout(this);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 10, 0);
+  column->setSpacing(4);
+  for (int i = 0; i < m_controller->fields().size(); ++i) {
+    const auto& f = m_controller->fields().at(i);
+    auto* field = new NameField(f.label, f.text, false, kPresetLabelColumn);
+    connect(field, &NameField::edited, this, [this, i](const QString& text) { m_controller->setText(i, text); });
+    column->addWidget(field);
+    m_fields << field;
+  }
+  column->addStretch();
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { width: 4px; background: %1; border-radius: 2px; }"
+                     "QScrollBar::handle:vertical { background: %2; border-radius: 2px; min-height: 20px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+          .arg(theme::withOpacity(theme::kOnSurface, 0.15).name(QColor::HexArgb),
+               theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  scroll->setWidget(content);
+  scroll->setFixedSize(width, size.height() * 4 / 10);
+  layout->addWidget(scroll, 1);
+  QWidget* reset = nullptr;
+  QWidget* save = nullptr;
+  layout->addWidget(nameDialogActions(&reset, &save, PresetNameTexts::kReset, PresetNameTexts::kSave));
+  m_reset = static_cast<QPushButton*>(reset);
+  m_save = static_cast<QPushButton*>(save);
+  connect(m_save, &QPushButton::clicked, this,
+          [this] { startDetached(m_controller->save(), QStringLiteral("preset names save")); });
+  connect(m_reset, &QPushButton::clicked, this,
+          [this] { startDetached(m_controller->reset(), QStringLiteral("preset names reset")); });
+  connect(m_controller, &ModeNameChangeController::fieldsChanged, this, &ModeNameChangeModal::showErrors);
+  connect(m_controller, &ModeNameChangeController::closeRequested, this, [this] {
+    if (m_controller->result())
+      accept();
+    else
+      reject();
+  });
+}
+
+void ModeNameChangeModal::done(int r) {
+  if (r != QDialog::Accepted) m_controller->dismiss();
+  QDialog::done(r);
+}
+
+void ModeNameChangeModal::showErrors() {
+  const auto& fields = m_controller->fields();
+  for (qsizetype i = 0; i < fields.size() && i < m_fields.size(); ++i)
+    m_fields[i]->setError(fields[i].error.value_or(QString()));
+}
+
+}  // namespace brelo

@@ -1,0 +1,133 @@
+#include "widgets/page_controls/port_name_change_modal.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/port_map_controls.h"
+#include "common/common_func.h"
+#include "widgets/page_controls/name_field.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr int kHeadingColumn = 80;
+
+QSize portEditorScreen(QWidget* parent, QSize given) {
+  if (given.isValid()) return given;
+  if (parent && parent->window()) return parent->window()->size();
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableSize();
+  return {800, 600};
+}
+
+QScrollArea* portFormScroll(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+}  // namespace
+
+PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context, QWidget* parent, QSize screen)
+    : QDialog(parent), m_controller(new PortNameChangeController(std::move(driver), context, this)) {
+  setModal(true);
+  styleNameDialog(this);
+  const QSize size = portEditorScreen(parent, screen);
+  m_controller->setLandscape(landscapeCheck(size.width()));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(isLandscape() ? buildLandscape(size) : buildPortrait(), 1);
+  QWidget* reset = nullptr;
+  QWidget* save = nullptr;
+  layout->addWidget(nameDialogActions(&reset, &save, PortNameTexts::kReset, PortNameTexts::kSave));
+  m_reset = static_cast<QPushButton*>(reset);
+  m_save = static_cast<QPushButton*>(save);
+  connect(m_save, &QPushButton::clicked, this,
+          [this] { startDetached(m_controller->save(), QStringLiteral("port names save")); });
+  connect(m_reset, &QPushButton::clicked, this,
+          [this] { startDetached(m_controller->reset(), QStringLiteral("port names reset")); });
+  connect(m_controller, &PortNameChangeController::fieldsChanged, this, &PortNameChangeModal::showErrors);
+  connect(m_controller, &PortNameChangeController::closeRequested, this, &QDialog::accept);
+  if (isLandscape())
+    resize(size.width() * 9 / 10, size.height() * 6 / 10 + 60);
+  else
+    resize(std::min(size.width(), 420), size.height() * 8 / 10);
+}
+
+void PortNameChangeModal::done(int r) {
+  // Left without a result (back, Escape): the controller stops caring.
+  if (r != QDialog::Accepted) m_controller->dismiss();
+  QDialog::done(r);
+}
+
+NameField* PortNameChangeModal::makeField(int index) {
+  const auto& f = m_controller->fields().at(index);
+  auto* field = new NameField(f.label, f.text, true);
+  connect(field, &NameField::edited, this, [this, index](const QString& text) { m_controller->setText(index, text); });
+  m_fields << field;
+  return field;
+}
+
+QWidget* PortNameChangeModal::buildPortrait() {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 8, 0);
+  for (int i = 0; i < m_controller->fields().size(); ++i) column->addWidget(makeField(i));
+  column->addStretch();
+  return portFormScroll(content);
+}
+
+QWidget* PortNameChangeModal::buildGroupForm(const QString& group) {
+  auto* block = new QWidget;
+  auto* row = new QHBoxLayout(block);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* heading = new QLabel(QString::fromLatin1(group == QLatin1String(PortMapKeys::kOutputs) ? PortNameTexts::kOutputsHeading
+                                                                                              : PortNameTexts::kInputsHeading));
+  heading->setFont(theme::font(theme::kTitleSmall, true));
+  heading->setFixedWidth(kHeadingColumn);
+  heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  row->addWidget(heading);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 8, 0);
+  for (int i = 0; i < m_controller->fields().size(); ++i)
+    if (m_controller->fields().at(i).group == group) column->addWidget(makeField(i));
+  column->addStretch();
+  QScrollArea* scroll = portFormScroll(content);
+  scroll->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 3px; }"));
+  row->addWidget(scroll, 1);
+  return block;
+}
+
+QWidget* PortNameChangeModal::buildLandscape(QSize screen) {
+  auto* box = new QWidget;
+  box->setFixedHeight(screen.height() * 6 / 10);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(theme::kSpacing);
+  for (const char* group : {PortMapKeys::kOutputs, PortMapKeys::kInputs}) {
+    const QString g = QString::fromLatin1(group);
+    if (m_controller->fieldCount(g) == 0) continue;  // an empty group has no block
+    row->addWidget(buildGroupForm(g), 1);
+  }
+  return box;
+}
+
+void PortNameChangeModal::showErrors() {
+  const auto& fields = m_controller->fields();
+  for (qsizetype i = 0; i < fields.size() && i < m_fields.size(); ++i)
+    m_fields[i]->setError(fields[i].error.value_or(QString()));
+}
+
+}  // namespace brelo

@@ -1,0 +1,117 @@
+#include "widgets/switch/custom_chip.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "widgets/page_controls/control_style.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+constexpr int kSwitchChipWidth = 120;
+constexpr int kSwitchIcon = 16;
+constexpr int kSwitchGap = 5;
+constexpr int kSwitchPad = 8;
+}  // namespace
+
+SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
+                       OnSelected onSelected, QString kind, DriverPtr device, QWidget* parent)
+    : QAbstractButton(parent),
+      m_index(index),
+      m_icon(std::move(icon)),
+      m_color(std::move(color)),
+      m_label(std::move(label)),
+      m_connections(std::move(connections)),
+      m_selected(selected),
+      m_onSelected(std::move(onSelected)),
+      m_kind(std::move(kind)),
+      m_device(std::move(device)),
+      m_selectedColor(m_kind == QLatin1String(SwitchChipTexts::kInPort) ? controls::kInputOrange : controls::kOutputBlue),
+      m_initialSelected(selected) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QAbstractButton::clicked, this, &SwitchChip::handleClick);
+  setAccessibleName(shownLabel());
+}
+
+void SwitchChip::setArguments(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
+                        OnSelected onSelected, QString kind, DriverPtr device) {
+  m_index = index;
+  m_icon = std::move(icon);
+  m_color = std::move(color);
+  m_label = std::move(label);
+  m_connections = std::move(connections);
+  m_selected = selected;
+  m_onSelected = std::move(onSelected);
+  m_kind = std::move(kind);
+  m_device = std::move(device);
+  setAccessibleName(shownLabel());
+  updateGeometry();
+  QWidget::update();
+}
+
+QString SwitchChip::labelText(int index, const QString& label) {
+  return label.isEmpty() ? QString::fromLatin1(SwitchChipTexts::kUnnamedPrefix) + QString::number(index + 1) : label;
+}
+
+QString SwitchChip::connectionsLine(const QString& connections) {
+  QString s = connections;
+  if (s.startsWith(QLatin1Char('['))) s.remove(0, 1);
+  if (s.endsWith(QLatin1Char(']'))) s.chop(1);
+  return s;
+}
+
+QSize SwitchChip::sizeHint() const {
+  const int line = QFontMetrics(theme::font(theme::kBodyMedium, true)).height();
+  return {kSwitchChipWidth, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
+}
+
+void SwitchChip::handleClick() {
+  if (m_onSelected) m_onSelected(m_selected, m_index, m_kind, m_device);
+}
+
+void SwitchChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool sel = shownSelected();
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  p.fillPath(path, sel ? m_selectedColor : theme::kPrimaryContainer);
+  p.setPen(QPen(m_selected ? m_selectedColor : controls::kSoftBorder, 1));
+  p.drawPath(path);
+
+  const QColor fg = m_selected ? theme::kPrimaryContainer : m_color;
+  const QFont bold = theme::font(theme::kBodyMedium, true);
+  const int line = QFontMetrics(bold).height();
+  int x = kSwitchPad;
+  const QRect first(x, kSwitchPad, width() - 2 * kSwitchPad, line);
+  if (isOutput() && !m_icon.isNull()) {
+    const QRect iconBox(x, first.center().y() - kSwitchIcon / 2, kSwitchIcon, kSwitchIcon);
+    // Tint the icon with the text colour.
+    QPixmap pm = m_icon.pixmap(kSwitchIcon, kSwitchIcon);
+    QPainter tint(&pm);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pm.rect(), fg);
+    tint.end();
+    p.drawPixmap(iconBox, pm);
+    x += kSwitchIcon + kSwitchGap;
+  } else if (isOutput()) {
+    x += kSwitchIcon + kSwitchGap;
+  }
+  p.setFont(bold);
+  p.setPen(fg);
+  const QRect labelBox(x, first.y(), width() - x - kSwitchPad, line);
+  p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             QFontMetrics(bold).elidedText(shownLabel(), Qt::ElideRight, labelBox.width()));
+  if (isOutput()) {
+    const QFont small = theme::font(theme::kBodySmall);
+    p.setFont(small);
+    p.setPen(m_selected ? theme::kSurface : controls::kInputOrange);
+    const QRect second(kSwitchPad, first.bottom() + 2, width() - 2 * kSwitchPad, line);
+    p.drawText(second, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(small).elidedText(shownConnections(), Qt::ElideRight, second.width()));
+  }
+}
+
+}  // namespace brelo

@@ -1,0 +1,67 @@
+#pragma once
+// One switch port as a chip: an input or an output with its name, and for an
+// output what it is linked to. The page decides what a tap does; the chip
+// draws the state it is given and reports the tap.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+#include "common/device_driver.h"
+
+namespace brelo {
+
+namespace SwitchChipTexts {
+inline constexpr const char* kInPort = "inPort";
+inline constexpr const char* kOutPort = "outPort";
+inline constexpr const char* kUnnamedPrefix = "P";
+}  // namespace SwitchChipTexts
+
+class SwitchChip : public QAbstractButton {
+  Q_OBJECT
+ public:
+  using OnSelected = std::function<void(bool selected, int index, const QString& kind, const DriverPtr& device)>;
+
+  SwitchChip(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
+             OnSelected onSelected, QString kind, DriverPtr device, QWidget* parent = nullptr);
+  // The page's rebuild: new arguments for the same chip.
+  void setArguments(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
+              OnSelected onSelected, QString kind, DriverPtr device);
+
+  // "P5" for index 4 without a label.
+  static QString labelText(int index, const QString& label);
+  // "[3, 7]" -> "3, 7" (one bracket off each end).
+  static QString connectionsLine(const QString& connections);
+
+  bool isOutput() const { return m_kind != QLatin1String(SwitchChipTexts::kInPort); }
+  // Drawn selected: an output follows `selected`; an input keeps its first value.
+  bool shownSelected() const { return isOutput() ? m_selected : m_initialSelected; }
+  QColor selectedColor() const { return m_selectedColor; }
+  QString shownLabel() const { return labelText(m_index, m_label); }
+  QString shownConnections() const { return isOutput() ? connectionsLine(m_connections) : QString(); }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void handleClick();
+
+  int m_index;
+  QIcon m_icon;
+  QColor m_color;
+  QString m_label;
+  QString m_connections;
+  bool m_selected;
+  OnSelected m_onSelected;
+  QString m_kind;
+  DriverPtr m_device;
+  // Taken once, when the chip is made.
+  QColor m_selectedColor;
+  bool m_initialSelected;
+};
+
+}  // namespace brelo

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "widgets/page_controls/mode_name_change.h"
+#include "widgets/page_controls/controls_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+TEST(PresetNameValidation, Rules) {
+  const Json modes = jsonDecode(QStringLiteral(R"({"1": {"name": "Day"}, "2": {"name": "Night"}})"));
+  EXPECT_EQ(presetNameValidation("Day", 1, modes), QString("Preset name is duplicated!"));
+  EXPECT_EQ(presetNameValidation("Night", 1, modes), std::nullopt);  // its own name
+  EXPECT_EQ(presetNameValidation("day", 1, modes), std::nullopt);    // case counts
+  EXPECT_EQ(presetNameValidation("", 0, modes), QString("Preset name is empty."));
+  EXPECT_EQ(presetNameValidation(QString::fromUtf8("Soir\u00e9e"), 0, modes), QString("Invalid character input."));
+}
+
+class ModeNameChange : public ControlsStoreTest {};
+
+TEST_F(ModeNameChange, SaveStoresSendsAndAnnouncesGlobally) {
+  auto d = makeControlsDriver(2, 2, 3);
+  d->presetNamesAnswer = true;
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  ASSERT_EQ(c.fields().size(), 3);
+  EXPECT_EQ(c.fields()[0].label, "Preset 1");
+  c.setText(1, "Lecture");
+  EXPECT_EQ(d->modes()["2"]["name"], "Scene 2");  // not before Save
+  EXPECT_TRUE(run(c.save()));
+  EXPECT_EQ(d->modes()["2"]["name"], "Lecture");
+  EXPECT_EQ(d->modes()["2"]["data"]["route"], 2);
+  ASSERT_EQ(d->presetNamesSent.size(), 1);
+  EXPECT_EQ(jsonDecode(stored(d->item.id)->modenamelist)["2"]["name"], "Lecture");
+  EXPECT_EQ(globalTexts(), QStringList({"Preset names saved for Rack A"}));
+  EXPECT_TRUE(c.result());
+}
+
+TEST_F(ModeNameChange, EmptyOrDuplicatedNamesBlockTheSave) {
+  auto d = makeControlsDriver(2, 2, 3);
+  d->presetNamesAnswer = true;
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  c.setText(0, "");
+  c.setText(2, "Scene 2");
+  EXPECT_FALSE(run(c.save()));
+  EXPECT_EQ(c.fields()[0].error, QString("Preset name is empty."));
+  EXPECT_EQ(c.fields()[2].error, QString("Preset name is duplicated!"));
+  EXPECT_TRUE(d->presetNamesSent.isEmpty());
+  EXPECT_TRUE(stored(d->item.id)->modenamelist.isEmpty());
+}
+
+TEST_F(ModeNameChange, DemoSaveIsReadOnlyAndClosesWithoutResult) {
+  auto d = makeControlsDriver(2, 2, 3);
+  d->presetNamesAnswer = true;
+  d->item.ipaddr = "999.999.999.999";
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  c.setText(0, "Demo");
+  EXPECT_FALSE(run(c.save()));
+  EXPECT_EQ(pageBars, QStringList({"Save: Demo mode is read only"}));
+  EXPECT_TRUE(c.closing());
+  EXPECT_FALSE(c.result());
+  EXPECT_TRUE(d->presetNamesSent.isEmpty());
+  EXPECT_TRUE(stored(d->item.id)->modenamelist.isEmpty());
+}
+
+TEST_F(ModeNameChange, ResetGivesDefaultNamesAndKeepsEachPresetsData) {
+  auto d = makeControlsDriver(2, 2, 8);
+  d->presetNamesAnswer = true;
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  EXPECT_TRUE(run(c.reset()));
+  EXPECT_EQ(shell.confirmations, QStringList({"Continue to reset names"}));
+  ASSERT_EQ(d->modes().size(), 8u);
+  for (int n = 1; n <= 8; ++n) {
+    const Json& p = d->modes()[std::to_string(n)];
+    EXPECT_EQ(p["name"], "Preset" + std::to_string(n));
+    EXPECT_EQ(p["data"]["route"], n);
+  }
+  const Json storedModes = jsonDecode(stored(d->item.id)->modenamelist);
+  EXPECT_EQ(storedModes["8"]["name"], "Preset8");
+  EXPECT_EQ(storedModes["8"]["data"]["route"], 8);
+  EXPECT_EQ(globalTexts(), QStringList({"Preset names reset for Rack A"}));
+  ASSERT_TRUE(c.result());
+}
+
+TEST_F(ModeNameChange, ResetCancelledOrFailedChangesNothing) {
+  auto d = makeControlsDriver(2, 2, 4);
+  const Json before = d->modes();
+  {
+    shell.confirmAnswer = false;
+    ModeNameChangeController c(d, &page);
+    EXPECT_FALSE(run(c.reset()));
+    EXPECT_EQ(d->modes(), before);
+  }
+  shell.confirmAnswer = true;
+  d->item.id = 3;  // the store is not open
+  ModeNameChangeController c(d, &page);
+  EXPECT_FALSE(run(c.reset()));
+  EXPECT_EQ(pageBars, QStringList({"Preset names could not be stored for Rack A"}));
+  EXPECT_TRUE(globalTexts().isEmpty());
+  EXPECT_FALSE(c.result());
+}
+
+TEST_F(ModeNameChange, ADeviceThatRefusesGetsNothingStored) {
+  auto d = makeControlsDriver(2, 2, 2);
+  d->presetNamesAnswer = false;
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  c.setText(0, "Lecture");
+  EXPECT_FALSE(run(c.save()));
+  EXPECT_EQ(pageBars, QStringList({"The device did not take the preset names for Rack A"}));
+  EXPECT_EQ(d->modes()["1"]["name"], "Scene 1");
+  EXPECT_TRUE(stored(d->item.id)->modenamelist.isEmpty());
+}
+
+}  // namespace
+}  // namespace brelo::test

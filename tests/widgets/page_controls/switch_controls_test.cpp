@@ -1,0 +1,113 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "widgets/page_controls/ip_addr_helper.h"
+#include "widgets/switch/custom_chip.h"
+#include "widgets/switch/link_graphic.h"
+#include "widgets/page_controls/controls_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+TEST(SwitchChip, LabelAndConnectionTexts) {
+  EXPECT_EQ(SwitchChip::labelText(4, ""), "P5");
+  EXPECT_EQ(SwitchChip::labelText(4, "Uplink"), "Uplink");
+  EXPECT_EQ(SwitchChip::connectionsLine("[3, 7]"), "3, 7");
+  EXPECT_EQ(SwitchChip::connectionsLine("[]"), "");
+}
+
+TEST(SwitchChip, ATapReportsTheCurrentArgumentsOnce) {
+  auto d = makeControlsDriver();
+  int calls = 0;
+  bool gotSelected = false;
+  int gotIndex = -1;
+  QString gotKind;
+  DriverPtr gotDevice;
+  SwitchChip chip(6, QIcon(), Qt::blue, "", "[1, 2]", true,
+                  [&](bool s, int i, const QString& k, const DriverPtr& dev) {
+                    ++calls;
+                    gotSelected = s;
+                    gotIndex = i;
+                    gotKind = k;
+                    gotDevice = dev;
+                  },
+                  SwitchChipTexts::kOutPort, d);
+  chip.click();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(gotSelected);
+  EXPECT_EQ(gotIndex, 6);
+  EXPECT_EQ(gotKind, "outPort");
+  EXPECT_EQ(gotDevice, d);
+  EXPECT_FALSE(chip.isChecked());  // the chip changes nothing itself
+}
+
+TEST(SwitchChip, AnInputKeepsItsFirstSelectionAnOutputFollows) {
+  SwitchChip input(0, QIcon(), Qt::red, "In", "", true, {}, SwitchChipTexts::kInPort, nullptr);
+  SwitchChip output(0, QIcon(), Qt::blue, "Out", "[1]", false, {}, SwitchChipTexts::kOutPort, nullptr);
+  EXPECT_EQ(input.selectedColor(), QColor(0xFF, 0x98, 0x00));
+  EXPECT_EQ(output.selectedColor(), QColor(0x21, 0x96, 0xF3));
+  input.setArguments(0, QIcon(), Qt::red, "In", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  output.setArguments(0, QIcon(), Qt::blue, "Out", "[1]", true, {}, SwitchChipTexts::kOutPort, nullptr);
+  EXPECT_TRUE(input.shownSelected());
+  EXPECT_TRUE(output.shownSelected());
+  EXPECT_EQ(output.shownConnections(), "1");
+  EXPECT_EQ(input.shownConnections(), "");
+}
+
+TEST(SwitchLinkGraphic, OddPortsOnTopEvenBelowAndAnOddCountDropsTheLast) {
+  EXPECT_EQ(SwitchLinkGraphic::rowPorts(10, 0), QList<int>({0, 2, 4, 6, 8}));  // ports 1, 3, 5, 7, 9
+  EXPECT_EQ(SwitchLinkGraphic::rowPorts(10, 1), QList<int>({1, 3, 5, 7, 9}));  // ports 2 .. 10
+  EXPECT_EQ(SwitchLinkGraphic::rowPorts(9, 0).size(), 4);
+  EXPECT_EQ(SwitchLinkGraphic::rowPorts(9, 1), QList<int>({1, 3, 5, 7}));
+  EXPECT_EQ(pickColor(true, Json::object()), pickColor(false, Json()));
+}
+
+TEST(SwitchLinkGraphic, ArrowsFollowTheScrollPosition) {
+  {
+    SwitchLinkGraphic fits(QList<bool>(4, true), Json::object());
+    fits.resize(600, 110);
+    fits.show();
+    ASSERT_TRUE(waitUntil([&] { return !fits.canScrollRight.value(); }));
+    EXPECT_FALSE(fits.leftButton()->isEnabled());
+    EXPECT_FALSE(fits.rightButton()->isEnabled());
+  }
+  QList<bool> links(24, false);
+  links[0] = links[5] = true;
+  SwitchLinkGraphic wide(links, Json::object());
+  wide.resize(240, 110);
+  wide.show();
+  QScrollBar* bar = wide.panel()->horizontalScrollBar();
+  ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+  EXPECT_FALSE(wide.leftButton()->isEnabled());
+  EXPECT_TRUE(wide.rightButton()->isEnabled());
+  for (int step = 0; step < 20 && wide.rightButton()->isEnabled(); ++step) {
+    const int target = std::min(bar->value() + wide.panel()->viewport()->width(), bar->maximum());
+    wide.rightButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == target; }));
+  }
+  EXPECT_FALSE(wide.rightButton()->isEnabled());
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(wide.leftButton()->isEnabled());
+}
+
+TEST(IpAddrHelper, QuickInsertReplacesTheFieldAndPutsTheCaretAtTheEnd) {
+  QLineEdit field("10.0.0.5");
+  IpAddrHelper helper(&field);
+  helper.privateButton()->click();
+  EXPECT_EQ(field.text(), "192.168.");
+  EXPECT_EQ(field.cursorPosition(), 8);
+  EXPECT_FALSE(field.hasSelectedText());
+  helper.linkLocalButton()->click();
+  helper.linkLocalButton()->click();
+  EXPECT_EQ(field.text(), "169.254.");
+  EXPECT_EQ(field.cursorPosition(), 8);
+}
+
+}  // namespace
+}  // namespace brelo::test
