@@ -19,14 +19,18 @@
 
 namespace brelo {
 
-QCoro::Task<MainWindow*> startApplication() {
+StartupOptions applicationStartupOptions() {
+  StartupOptions options;
+  options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
+  return options;
+}
+
+QCoro::Task<MainWindow*> startApplication(StartupOptions options) {
   // The window comes first so the user sees the application at once; the home
   // page reads what the start-up sequence set, so it is pushed after it.
   QPointer<MainWindow> window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
-  StartupOptions options;
-  options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
   co_await StartupSequence::run(options);
   if (!window) co_return nullptr;
   window->openHome();
@@ -51,7 +55,7 @@ int runApplication(QApplication& app) {
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   ShareSheet::setInstance(&DesktopShareSheet::instance());
   AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());
-  startDetached(startApplication(), QStringLiteral("application start-up"));
+  startDetached(startApplication(applicationStartupOptions()), QStringLiteral("application start-up"));
   const int rc = app.exec();
   DebugLog::flush();
   return rc;

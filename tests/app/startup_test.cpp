@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "app/main_window.h"
+#include "app/my_app.h"
 #include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
@@ -119,6 +120,24 @@ TEST_F(Startup, RootHandlerFollowsTheLifecycleRegistry) {
   EXPECT_EQ(DebugLog::recent().count("App paused - managing connections based on device requirements"), 1);
   AppLifecycle::instance().handleApplicationState(Qt::ApplicationActive);
   EXPECT_TRUE(DebugLog::contains("App resumed - enabling persistent connections if needed"));
+}
+
+TEST_F(Startup, TheWindowShowsFirstAndTheHomeListOpensAfterTheSequence) {
+  bool shownDuringSequence = false;
+  int pagesDuringSequence = -1;
+  StartupSequence::mediaEngineInitialised = false;
+  StartupOptions o;
+  o.initMediaEngine = [&] {
+    auto* w = dynamic_cast<MainWindow*>(AppShell::instance());
+    shownDuringSequence = w && w->isVisible();
+    pagesDuringSequence = w ? w->navigator()->depth() : -1;
+  };
+  std::unique_ptr<MainWindow> window(run(startApplication(o)));
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(shownDuringSequence);
+  EXPECT_EQ(pagesDuringSequence, 0) << "the home page reads what the sequence sets";
+  EXPECT_EQ(window->currentRouteName(), "/");
+  EXPECT_EQ(window->navigator()->depth(), 1);
 }
 
 TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {

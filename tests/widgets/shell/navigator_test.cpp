@@ -166,12 +166,17 @@ TEST_F(NavigatorTest, BackButtonPopsAndTheRootHasNone) {
   EXPECT_EQ(nav.currentRouteName(), "/");
 }
 
-TEST_F(NavigatorTest, EscapeGoesBack) {
-  auto push = startPush(nav, "Probe");
+TEST_F(NavigatorTest, EscapeAndAltLeftGoBack) {
   nav.activateWindow();
   ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
-  QTest::keyClick(nav.currentPage(), Qt::Key_Escape);
-  EXPECT_TRUE(waitUntil([&] { return push->done; }));
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                            {Qt::Key_Left, Qt::AltModifier}};
+  for (auto [key, modifiers] : keys) {
+    auto push = startPush(nav, "Probe");
+    QTest::keyClick(nav.currentPage(), key, modifiers);
+    EXPECT_TRUE(waitUntil([&] { return push->done; })) << key;
+  }
+  EXPECT_EQ(nav.currentRouteName(), "/");
 }
 
 TEST_F(NavigatorTest, PagesPushedAsObjectsHaveNoRouteName) {
