@@ -22,12 +22,6 @@ namespace brelo {
 
 namespace home_controller_detail {
 
-// Resets a flag however the scope is left.
-struct FlagReset {
-  bool& flag;
-  ~FlagReset() { flag = false; }
-};
-
 bool allowedBy(const HomePageController::StillActive& stillActive) {
   if (!stillActive) return true;
   const std::optional<bool> answer = stillActive();
@@ -352,7 +346,8 @@ void HomePageController::startHome(QPointer<PageContext> context, bool singleDev
     connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { refreshDeviceList(); });
     connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { Q_EMIT mainChanged(); });
   }
-  startDetached(initialLoad(context), QStringLiteral("home initial load"));
+  // After the page's first frame (its spinner or placeholder), not inside the push.
+  QTimer::singleShot(0, this, [this, context] { startDetached(initialLoad(context), QStringLiteral("home initial load")); });
 }
 
 QCoro::Task<void> HomePageController::initialLoad(QPointer<PageContext> context) {
