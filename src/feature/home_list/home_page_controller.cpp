@@ -22,12 +22,6 @@ namespace brelo {
 
 namespace home_controller_detail {
 
-// Resets a flag however the scope is left.
-struct FlagReset {
-  bool& flag;
-  ~FlagReset() { flag = false; }
-};
-
 bool allowedBy(const HomePageController::StillActive& stillActive) {
   if (!stillActive) return true;
   const std::optional<bool> answer = stillActive();
@@ -70,8 +64,6 @@ struct AutoLaunchRace {
 
 }  // namespace home_controller_detail
 
-using namespace home_text;
-
 namespace home_controller_detail {
 HomeShellHooks& installedHooks() {
   static HomeShellHooks hooks;
@@ -113,7 +105,7 @@ QCoro::Task<void> HomePageController::initBody() {
       productsLoaded = co_await ProductData::getAllProduct();
     } catch (const std::exception& e) {
       // A broken catalogue counts as not loaded: the devices still show.
-      debugLog(QString::fromUtf8(kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
+      debugLog(QString::fromUtf8(home_text::kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
                QStringLiteral("(no stack trace)"));
     }
     if (!self) co_return;
@@ -135,10 +127,10 @@ QCoro::Task<void> HomePageController::initBody() {
     if (productsLoaded) allProducts = ProductData::allProducts();
     notifyAll();
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
+    debugLog(QString::fromUtf8(home_text::kLogInitFailed) + QString::fromUtf8(e.what()) + QStringLiteral("\n") +
              QStringLiteral("(no stack trace)"));
   } catch (...) {
-    debugLog(QString::fromUtf8(kLogInitFailed) + QStringLiteral("unknown error\n(no stack trace)"));
+    debugLog(QString::fromUtf8(home_text::kLogInitFailed) + QStringLiteral("unknown error\n(no stack trace)"));
   }
 }
 
@@ -190,7 +182,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   isOpening = true;
   deviceItem = device;
 
-  if (device.kxId == QLatin1String(kWebLinkKxId)) {
+  if (device.kxId == QLatin1String(home_text::kWebLinkKxId)) {
     if (allowed()) {
       closeAllSnackbars();
       co_await WebLinkLauncher::openDevice(context, device);
@@ -201,7 +193,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   }
   if (!allowed()) co_return;
 
-  showLoadingOverlay(kConnectingSeconds, QString::fromUtf8(kConnecting));
+  showLoadingOverlay(home_text::kConnectingSeconds, QString::fromUtf8(home_text::kConnecting));
 
   QList<LoginOutcome> attempts;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -220,7 +212,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     loginResult = outcome;
     attempts.push_back(outcome);
     if (outcome.result == ConnResult::success) {
-      debugLog(QString::fromUtf8(kLogLoggedIn) + QString::number(attempt));
+      debugLog(QString::fromUtf8(home_text::kLogLoggedIn) + QString::number(attempt));
       break;
     }
   }
@@ -242,10 +234,10 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   if (loginResult.result == ConnResult::success) {
     try {
       const ProductItem product = singleProduct(allProducts, device.kxId);
-      debugLog(QString::fromUtf8(kLogOpenKxId) + device.kxId + QString::fromUtf8(kLogOpenMainActivity) +
+      debugLog(QString::fromUtf8(home_text::kLogOpenKxId) + device.kxId + QString::fromUtf8(home_text::kLogOpenMainActivity) +
                product.mainActivity);
       if (product.mainActivity.isEmpty()) {
-        debugLog(QString::fromUtf8(kLogMainActivityEmpty) + device.kxId);
+        debugLog(QString::fromUtf8(home_text::kLogMainActivityEmpty) + device.kxId);
         co_return;
       }
       if (!allowed() || !isMounted(context)) co_return;
@@ -263,9 +255,9 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
       if (!self) co_return;
     } catch (const std::exception& e) {
       if (!self) co_return;
-      debugLog(QString::fromUtf8(kLogNoProduct) + device.kxId);
-      debugLog(QString::fromUtf8(kLogKxIds) + kxIdList(allProducts));
-      debugLog(QString::fromUtf8(kLogOpenError) + QString::fromUtf8(e.what()));
+      debugLog(QString::fromUtf8(home_text::kLogNoProduct) + device.kxId);
+      debugLog(QString::fromUtf8(home_text::kLogKxIds) + kxIdList(allProducts));
+      debugLog(QString::fromUtf8(home_text::kLogOpenError) + QString::fromUtf8(e.what()));
     }
   }
   Q_EMIT mainChanged();
@@ -296,7 +288,7 @@ QCoro::Task<void> HomePageController::onPressEdit(DeviceItem device) {
     }
   }
   if (!product) {
-    debugLog(QString::fromUtf8(kLogEditNoProduct) + record->kxId);
+    debugLog(QString::fromUtf8(home_text::kLogEditNoProduct) + record->kxId);
     co_return;
   }
   deviceItem = *record;
@@ -304,8 +296,8 @@ QCoro::Task<void> HomePageController::onPressEdit(DeviceItem device) {
   args.item = *record;
   args.modelid = record->id;
   args.product = *product;
-  args.mode = QString::fromUtf8(kEditMode);
-  args.hasPass = !product->editActivity.contains(QLatin1String(kNopass));
+  args.mode = QString::fromUtf8(home_text::kEditMode);
+  args.hasPass = !product->editActivity.contains(QLatin1String(home_text::kNopass));
   const QString route = product->addActivity;
   if (AppShell* shell = AppShell::instance()) co_await shell->pushNamed(route, args);
   if (!self) co_return;
@@ -315,7 +307,7 @@ QCoro::Task<void> HomePageController::onPressEdit(DeviceItem device) {
 QCoro::Task<void> HomePageController::onPressAdd() {
   QPointer<HomePageController> self(this);
   if (AppShell* shell = AppShell::instance()) {
-    const QString route = QString::fromUtf8(kRouteCategory);
+    const QString route = QString::fromUtf8(home_text::kRouteCategory);
     const RouteArgs none;
     co_await shell->pushNamed(route, none);
   }
@@ -352,14 +344,15 @@ void HomePageController::startHome(QPointer<PageContext> context, bool singleDev
     connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, [this] { refreshDeviceList(); });
     connect(&DeviceData::storageFallbackMode(), &BoolNotifier::changed, this, [this] { Q_EMIT mainChanged(); });
   }
-  startDetached(initialLoad(context), QStringLiteral("home initial load"));
+  // After the page's first frame (its spinner or placeholder), not inside the push.
+  QTimer::singleShot(0, this, [this, context] { startDetached(initialLoad(context), QStringLiteral("home initial load")); });
 }
 
 QCoro::Task<void> HomePageController::initialLoad(QPointer<PageContext> context) {
   QPointer<HomePageController> self(this);
   co_await init();
   if (!self || !isMounted(context)) co_return;
-  const QString key = QString::fromUtf8(kPrefSingleDevice);
+  const QString key = QString::fromUtf8(home_text::kPrefSingleDevice);
   const bool single = co_await AppData::getBool(key);
   if (!self || !isMounted(context)) co_return;
   if (single != obscureHomeForSingleDeviceEntry) {
@@ -377,10 +370,10 @@ QCoro::Task<void> HomePageController::singleDeviceAutoLaunch(QPointer<PageContex
   using namespace home_controller_detail;
   QPointer<HomePageController> self(this);
   if (autoLaunchAttempted) co_return;
-  const QString singleKey = QString::fromUtf8(kPrefSingleDevice);
+  const QString singleKey = QString::fromUtf8(home_text::kPrefSingleDevice);
   const bool single = co_await AppData::getBool(singleKey);
   if (!self || !single || !isMounted(context)) co_return;
-  const QString idKey = QString::fromUtf8(kPrefDefaultDevice);
+  const QString idKey = QString::fromUtf8(home_text::kPrefDefaultDevice);
   const std::optional<QString> idText = co_await AppData::get(idKey);
   if (!self || !idText || idText->isEmpty() || !isMounted(context)) co_return;
   bool ok = false;
@@ -408,7 +401,7 @@ QCoro::Task<void> HomePageController::singleDeviceAutoLaunch(QPointer<PageContex
     try {
       if (owner) co_await owner->openDeviceFromHome(ctx, item, active);
     } catch (...) {
-      debugLog(QString::fromUtf8(kLogAutoLaunchFailed) + errorText(std::current_exception()));
+      debugLog(QString::fromUtf8(home_text::kLogAutoLaunchFailed) + errorText(std::current_exception()));
     }
     state->done.open();
   };
@@ -430,7 +423,7 @@ bool HomePageController::refreshDeviceList() {
     DeviceData::sortAllDevicesByListOrder();
     rows = homeVisibleDevices(DeviceData::allDevices());
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(kLogRefreshFailed) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromUtf8(home_text::kLogRefreshFailed) + QString::fromUtf8(e.what()));
     return false;
   }
   devices = rows;
@@ -477,12 +470,12 @@ QCoro::Task<void> HomePageController::showAbout() {
 }
 
 QCoro::Task<void> HomePageController::openCatalog(QPointer<PageContext> context) {
-  const QString asset = QString::fromUtf8(kCatalogAsset);
-  const QString file = QString::fromUtf8(kCatalogFile);
+  const QString asset = QString::fromUtf8(home_text::kCatalogAsset);
+  const QString file = QString::fromUtf8(home_text::kCatalogFile);
   const std::optional<QString> path = co_await fromAsset(asset, file);
   if (!path || !isMounted(context)) co_return;
   if (AppShell* shell = AppShell::instance()) {
-    const QString title = QString::fromUtf8(kCatalogTitle);
+    const QString title = QString::fromUtf8(home_text::kCatalogTitle);
     co_await shell->openPdfViewer(*path, title);
   }
 }
@@ -507,22 +500,22 @@ QCoro::Task<void> HomePageController::onMenu(HomePagePopupMenu entry, QPointer<P
       if (!localNetworkCheck) co_return;
       const QString answer = co_await localNetworkCheck();
       if (!self) co_return;
-      if (answer == QLatin1String(kNetworkCheckSuccess) && isMounted(context))
-        showNSnackbar(context.data(), QString::fromUtf8(kLocalNetworkConnected));
+      if (answer == QLatin1String(home_text::kNetworkCheckSuccess) && isMounted(context))
+        showNSnackbar(context.data(), QString::fromUtf8(home_text::kLocalNetworkConnected));
       break;
     }
     case HomePagePopupMenu::webConfig:
-      co_await pushAndWait(kRouteWebConfig);
+      co_await pushAndWait(home_text::kRouteWebConfig);
       if (self) co_await init();
       break;
     case HomePagePopupMenu::appSettings:
-      co_await pushAndWait(kRouteAppSettings);
+      co_await pushAndWait(home_text::kRouteAppSettings);
       if (!self) co_return;
       if (const auto& refresh = shellHooks().refreshRouteGuard) co_await refresh();
       if (self) co_await init();
       break;
     case HomePagePopupMenu::tools:
-      co_await pushAndWait(kRouteTools);
+      co_await pushAndWait(home_text::kRouteTools);
       if (self) co_await init();
       break;
   }

@@ -6,8 +6,6 @@
 
 namespace brelo {
 
-using namespace home_text;
-
 std::optional<ProductItem> lookupTileProduct(const QList<ProductItem>& products, const DeviceItem& device) {
   if (products.isEmpty()) return std::nullopt;
   const ProductItem* found = nullptr;
@@ -18,7 +16,7 @@ std::optional<ProductItem> lookupTileProduct(const QList<ProductItem>& products,
     found = &p;
   }
   if (matches != 1) {
-    debugLog(QString::fromUtf8(kLogTileNoProduct) + device.kxId);
+    debugLog(QString::fromUtf8(home_text::kLogTileNoProduct) + device.kxId);
     return std::nullopt;
   }
   return *found;
@@ -28,7 +26,7 @@ QString tileDesignation(const ProductItem& product, const DeviceItem& device) {
   bool ok = false;
   const QString id = device.kxId;
   const int value = id.toInt(&ok);
-  if (!id.isEmpty() && ok && value >= 0) return QString::fromUtf8(kDesignationPrefix) + id;
+  if (!id.isEmpty() && ok && value >= 0) return QString::fromUtf8(home_text::kDesignationPrefix) + id;
   return product.modelName;
 }
 
@@ -37,8 +35,8 @@ QString onlineStatusKey(const DeviceItem& device) {
 }
 
 bool shouldPingRoute(const QString& currentRouteName) {
-  return currentRouteName.isEmpty() || currentRouteName == QLatin1String(kRouteHome) ||
-         currentRouteName == QLatin1String(kRouteHomeAlias);
+  return currentRouteName.isEmpty() || currentRouteName == QLatin1String(home_text::kRouteHome) ||
+         currentRouteName == QLatin1String(home_text::kRouteHomeAlias);
 }
 
 bool isRemoteCategory(const QString& category) {
@@ -55,7 +53,7 @@ TileView makeTileView(const std::optional<ProductItem>& product, const DeviceIte
   v.modelName = product->modelName;
   v.designation = tileDesignation(*product, device);
   v.secondLine = mode == TileMode::home ? device.tag : product->displayName;
-  v.buttonTooltip = QString::fromUtf8(mode == TileMode::home ? kEditDevice : kDetails);
+  v.buttonTooltip = QString::fromUtf8(mode == TileMode::home ? home_text::kEditDevice : home_text::kDetails);
   v.imagePath = product->image;
   v.remotePicture = isRemoteCategory(product->category);
   v.online = mode == TileMode::home && online;

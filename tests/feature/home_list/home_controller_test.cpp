@@ -448,4 +448,56 @@ TEST_F(HomeControllerTest, CatalogueIsCopiedOutAndOpenedWhileShown) {
   EXPECT_TRUE(shell.pdfsOpened[0].endsWith(QStringLiteral("catalog.pdf|Brelo Catalog")));
 }
 
+TEST_F(HomeControllerTest, ClaimedRemoteAsDefaultDeviceOpensNothing) {
+  installDriverRegistry();
+  const DeviceItem remote = store(recordFor("-10", "Lounge TV", QStringLiteral("127.0.0.9")));
+  DeviceItem hub = recordFor("-13", "Hub", QString());
+  hub.data = QStringLiteral(R"({"memberIds":[%1]})").arg(remote.id);
+  store(hub);
+  run(AppData::setBool(home_text::kPrefSingleDevice, true));
+  run(AppData::set(home_text::kPrefDefaultDevice, QString::number(remote.id)));
+  PageContext context;
+
+  controller.startHome(&context, true);
+  ASSERT_TRUE(waitUntil([&] { return controller.initialLoadDone; }));
+  EXPECT_FALSE(controller.autoLaunchAttempted);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_TRUE(shell.bars.isEmpty());
+}
+
+TEST_F(HomeControllerTest, LoginThatRaisesReachesTheCallerAndEndsTheOpen) {
+  static const ModelRegistry raising({ModelRow{{QStringLiteral("519")}, []() -> DriverPtr {
+    throw std::runtime_error("driver could not be built");
+  }}});
+  ModelRegistry::install(&raising);
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+
+  EXPECT_THROW(run(controller.openDeviceFromHome(&context, record)), std::runtime_error);
+  EXPECT_FALSE(controller.isOpening);
+  EXPECT_FALSE(controller.openInFlight());
+  EXPECT_TRUE(shell.pushes.isEmpty());
+}
+
+TEST_F(HomeControllerTest, DeviceWithoutCatalogueProductIsLoggedAndNotOpened) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.onText("GET", "/", 200, "ok");
+  DeviceItem record = recordFor("519", "Odd one");
+  record.modelid = 99999;  // no catalogue entry: the stored model id stays as it is
+  record.kxId = QStringLiteral("404");
+  record = store(record);
+  PageContext context;
+  watch(context);
+
+  run(controller.openDeviceFromHome(&context, record));
+
+  EXPECT_EQ(device.requestCount(), 1);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("HomePageController.openDeviceFromHome: no product for kxId=404")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("HomePageController.openDeviceFromHome: kxIds: [")));
+  EXPECT_FALSE(controller.isOpening);
+}
+
 }  // namespace home_controller_test
