@@ -82,7 +82,7 @@ Registrar globalBar({"bar_global", QSize(400, 300), [] {
   return page;
 }, {}});
 
-Registrar permissionBar({"bar_permission", QSize(400, 300), [] {
+Registrar permissionBar({"bar_permission", QSize(600, 300), [] {
   QWidget* page = lookSamplePage();
   auto* bar = new GlobalMessageBar(page);
   AppShell::GlobalBar b;
@@ -138,7 +138,7 @@ Registrar refreshIndicator({"control_pending_refresh", QSize(160, 120), [] {
   return box;
 }, {}});
 
-Registrar card({"control_custom_card", QSize(420, 220), [] {
+Registrar card({"control_custom_card", QSize(420, 260), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(box);

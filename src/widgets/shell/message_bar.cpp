@@ -65,8 +65,10 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, theme::colorScheme().onPrimaryContainer);
-  p.setColor(QPalette::WindowText, theme::colorScheme().primaryContainer);
   setPalette(p);
+  // Set on the label itself: under an application style sheet a parent's
+  // palette does not reach its children.
+  setBarTextColour(m_label, theme::colorScheme().primaryContainer);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &PageMessageBar::handleClear);
   connect(context, &PageContext::messageRequested, this, &PageMessageBar::handleMessage);
@@ -130,6 +132,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   m_title->setFont(theme::font(theme::kTitleSmall, true));
+  m_title->setWordWrap(true);
   m_label->setFont(theme::font(theme::kBodyMedium));
   m_label->setWordWrap(true);
   for (QLabel* l : {m_title, m_label}) {
@@ -238,6 +241,8 @@ void GlobalMessageBar::place() {
     m_overlayBox->setGeometry(0, 0, all.width(), all.height() * 8 / 10);
   } else {
     m_barBox->setFixedWidth(all.width());
+    m_barBox->ensurePolished();
+    m_barBox->layout()->activate();
     const int h = m_barBox->heightForWidth(all.width()) > 0 ? m_barBox->heightForWidth(all.width())
                                                             : m_barBox->sizeHint().height();
     setGeometry(0, all.height() - h, all.width(), h);

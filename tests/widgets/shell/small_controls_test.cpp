@@ -34,10 +34,21 @@ TEST(Theme, SchemeIsOneValueAndAgreesWithTheConstantsAndPalette) {
   EXPECT_EQ(a.primary, QColor(0x21, 0x96, 0xF3));
   EXPECT_EQ(a.primaryContainer, QColor(0x21, 0x21, 0x21));
   EXPECT_EQ(a.onErrorContainer, QColor(0xFF, 0xDA, 0xD6));
+  // The theme is process-wide: put the application back for later tests.
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  const QString sheet = qApp->styleSheet();
   theme::applyTheme(*qApp);
-  QLabel label;
-  EXPECT_EQ(label.palette().color(QPalette::Window), a.surface);
-  EXPECT_EQ(label.palette().color(QPalette::WindowText), a.onSurface);
+  {
+    QLabel label;
+    EXPECT_EQ(label.palette().color(QPalette::Window), a.surface);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), a.onSurface);
+    EXPECT_EQ(label.font().pointSize(), theme::kBodyMedium);
+    EXPECT_EQ(qApp->styleSheet(), theme::styleSheet());
+  }
+  qApp->setStyleSheet(sheet);
+  qApp->setFont(font);
+  qApp->setPalette(palette);
 }
 
 TEST(Theme, ComponentPiecesCarryTheSchemeIntoTheStyleSheet) {
