@@ -184,6 +184,7 @@ void GlobalMessageBar::cancelAll() {
   m_timer->stop();
   m_slide->stop();
   m_overlay = false;
+  m_blurBehind = false;
   m_onTap = nullptr;
   m_backdrop = QImage();
   hide();
@@ -199,7 +200,7 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   if (m_overlay) {
     m_overlayText->setText(bar.text);
     m_overlayText->setVisible(!bar.text.isEmpty());
-    takeBackdrop();
+    takeBackdrop(kOverlayBlurRadius);
   } else {
     m_icon->setVisible(bar.icon == QLatin1String(kBarIconWifiOff));
     m_title->setText(bar.title);
@@ -207,6 +208,8 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
     m_label->setText(bar.text);
     m_action->setText(bar.actionText);
     m_action->setVisible(!bar.actionText.isEmpty());
+    m_blurBehind = !bar.title.isEmpty();
+    if (m_blurBehind) takeBackdrop(kBarBlurRadius);
   }
   place();
   // Titled bars slide in from below; the plain bar and the overlay just appear.
@@ -225,12 +228,12 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   m_timer->start(bar.durationMs > 0 ? bar.durationMs : kDefaultBarSeconds * 1000);
 }
 
-void GlobalMessageBar::takeBackdrop() {
+void GlobalMessageBar::takeBackdrop(qreal radius) {
   QWidget* window = parentWidget();
   if (!window || window->size().isEmpty()) return;
   // This bar is hidden here, so the grab shows the window alone.
   const QImage shot = window->grab().toImage();
-  m_backdrop = blurredImage(shot, kOverlayBlurRadius);
+  m_backdrop = blurredImage(shot, radius);
 }
 
 void GlobalMessageBar::place() {
@@ -256,6 +259,11 @@ void GlobalMessageBar::paintEvent(QPaintEvent*) {
     if (!m_backdrop.isNull()) p.drawImage(rect(), m_backdrop);
     p.fillRect(rect(), theme::withOpacity(Qt::black, kOverlayDim));
   } else {
+    if (m_blurBehind && !m_backdrop.isNull()) {
+      const qreal dpr = m_backdrop.devicePixelRatio();
+      const QRectF behind(QPointF(geometry().topLeft()) * dpr, QSizeF(size()) * dpr);
+      p.drawImage(QRectF(rect()), m_backdrop, behind);
+    }
     p.fillRect(rect(), theme::withOpacity(theme::colorScheme().primary, 0.8));
   }
 }

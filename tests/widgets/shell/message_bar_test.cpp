@@ -87,6 +87,8 @@ TEST_F(MessageBarTest, GlobalBarReplacesTheOverlayAtTheBottom) {
   EXPECT_FALSE(global->overlayShown());
   EXPECT_TRUE(global->showing());
   EXPECT_EQ(global->text(), "Saved");
+  EXPECT_FALSE(global->iconShown());
+  EXPECT_TRUE(global->title().isEmpty());
   EXPECT_EQ(global->geometry().bottom(), window->rect().bottom());
   EXPECT_LT(global->height(), window->height() / 3);
   EXPECT_EQ(shell.cancelCount, 1);
@@ -147,10 +149,15 @@ TEST_F(MessageBarTest, TitledBarRunsItsActionOnTap) {
   bar.title = "No Network Access";
   bar.text = "message";
   bar.actionText = "Learn More";
+  bar.icon = kBarIconWifiOff;
   bar.durationMs = 5000;
   bar.onTap = [&] { ++taps; };
   shell.showGlobalBar(bar);
   EXPECT_EQ(global->title(), "No Network Access");
+  EXPECT_TRUE(global->iconShown());
+  // It slides in from below the window and settles at the bottom.
+  EXPECT_GT(global->geometry().bottom(), window->rect().bottom());
+  EXPECT_TRUE(waitUntil([&] { return global->geometry().bottom() == window->rect().bottom(); }, std::chrono::seconds(2)));
   ASSERT_TRUE(global->actionButton()->isVisible());
   global->actionButton()->click();
   EXPECT_EQ(taps, 1);
