@@ -1,5 +1,7 @@
 #include "widgets/custom_card.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,12 +16,21 @@ CustomCard::CustomCard(CategoryItem category, std::function<void()> onTap, QWidg
     : QWidget(parent), m_category(std::move(category)), m_onTap(std::move(onTap)) {
   if (!m_category.image.isEmpty()) m_picture.load(Assets::path(m_category.image));
   setMinimumSize(kBoxWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin);
+  setToolTip(m_category.title);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
 }
 
-QSize CustomCard::sizeHint() const { return {kBoxWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin}; }
+QSize CustomCard::sizeHint() const { return {kBoxWidth + 2 * kMargin, heightForWidth(kBoxWidth + 2 * kMargin)}; }
+
+int CustomCard::heightForWidth(int) const {
+  // Tall enough for the whole description below the title row.
+  const int titleRow = titleRect().height();
+  const QFontMetrics fm(theme::font(theme::kBodyMedium));
+  const int text = fm.boundingRect(QRect(0, 0, kBoxWidth, 10000), Qt::TextWordWrap, m_category.description).height();
+  return std::max(kBoxMinHeight, titleRow + text + kMargin / 2) + 2 * kMargin;
+}
 
 QRect CustomCard::box() const {
   return QRect(kMargin, kMargin, kBoxWidth, std::max(kBoxMinHeight, height() - 2 * kMargin));

@@ -27,6 +27,8 @@ class CustomCard : public QWidget {
   QRect pictureRect() const;
   QRect descriptionRect() const;
   QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

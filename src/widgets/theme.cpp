@@ -127,7 +127,17 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[chip=\"true\"]:checked { color: %1; background-color: %2; border-color: %2; }\n")
            .arg(cssColour(s.onPrimary), cssColour(s.secondary));
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
-  // Check boxes and sliders in primary.
+  // Check boxes, radio buttons and sliders in primary.
+  q += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(cssColour(s.onSurface));
+  q += QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 16px; height: 16px;"
+                      " border: 2px solid %1; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.7)));
+  q += QStringLiteral("QCheckBox::indicator { border-radius: 3px; }\n"
+                      "QRadioButton::indicator { border-radius: 10px; }\n");
+  q += QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1; }\n"
+                      "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                      " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
+           .arg(cssColour(s.primary));
   q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.3)));
   q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));
@@ -212,6 +222,10 @@ void applyTheme(QApplication& app) {
   p.setColor(QPalette::Disabled, QPalette::Text, withOpacity(s.onSurface, 0.38));
   p.setColor(QPalette::Disabled, QPalette::ButtonText, withOpacity(s.onSurface, 0.38));
   app.setPalette(p);
+  // Text without a size of its own is body medium.
+  QFont base = app.font();
+  base.setPointSize(kBodyMedium);
+  app.setFont(base);
   app.setStyleSheet(styleSheet());
 }
 

@@ -66,13 +66,13 @@ QWidget* lookSamplePage() {
   return page;
 }
 
-Registrar pageBar({"bar_page", QSize(400, 300), [] {
+Registrar lookPageBar({"bar_page", QSize(400, 300), [] {
   QWidget* page = lookSamplePage();
   showNSnackbar(static_cast<Page*>(page)->context(), QStringLiteral("Port names saved"));
   return page;
 }, {}});
 
-Registrar globalBar({"bar_global", QSize(400, 300), [] {
+Registrar lookGlobalBar({"bar_global", QSize(400, 300), [] {
   QWidget* page = lookSamplePage();
   auto* bar = new GlobalMessageBar(page);
   AppShell::GlobalBar b;
@@ -82,24 +82,27 @@ Registrar globalBar({"bar_global", QSize(400, 300), [] {
   return page;
 }, {}});
 
-Registrar permissionBar({"bar_permission", QSize(400, 300), [] {
+// The bar blurs what is behind it, so it is shown once the page is.
+Registrar lookPermissionBar({"bar_permission", QSize(600, 300), [] {
   QWidget* page = lookSamplePage();
-  auto* bar = new GlobalMessageBar(page);
-  AppShell::GlobalBar b;
-  b.title = QString::fromLatin1(permission_text::kBarTitle);
-  b.text = QString::fromLatin1(permission_text::kCallerMessage);
-  b.actionText = QString::fromLatin1(permission_text::kLearnMore);
-  b.icon = QString::fromLatin1(kBarIconWifiOff);
-  b.durationMs = 10000;
-  bar->showBar(b);
+  new GlobalMessageBar(page);
   return page;
 }, [](QWidget* w) {
   auto* bar = w->findChild<GlobalMessageBar*>();
-  return bar && bar->geometry().bottom() == w->rect().bottom();
+  if (!bar->showing()) {
+    AppShell::GlobalBar b;
+    b.title = QString::fromLatin1(permission_text::kBarTitle);
+    b.text = QString::fromLatin1(permission_text::kCallerMessage);
+    b.actionText = QString::fromLatin1(permission_text::kLearnMore);
+    b.icon = QString::fromLatin1(kBarIconWifiOff);
+    b.durationMs = 10000;
+    bar->showBar(b);
+  }
+  return bar->geometry().bottom() == w->rect().bottom();
 }});
 
 // The overlay blurs what is on screen, so it is shown once the page is.
-Registrar loadingOverlay({"bar_loading_overlay", QSize(400, 300), [] {
+Registrar lookLoadingOverlay({"bar_loading_overlay", QSize(400, 300), [] {
   QWidget* page = lookSamplePage();
   new GlobalMessageBar(page);
   return page;
@@ -115,16 +118,16 @@ Registrar loadingOverlay({"bar_loading_overlay", QSize(400, 300), [] {
   return bar->overlayShown();
 }});
 
-Registrar confirmShort({"dialog_confirmation", QSize(400, 180), [] {
+Registrar lookConfirmShort({"dialog_confirmation", QSize(400, 180), [] {
   return new ConfirmationDialog(QStringLiteral("Delete the device \u201cMeeting Room 2\u201d?"));
 }, {}});
 
-Registrar confirmLong({"dialog_confirmation_long", QSize(400, 420), [] {
+Registrar lookConfirmLong({"dialog_confirmation_long", QSize(400, 420), [] {
   return new ConfirmationDialog(QString(QStringLiteral(
       "Saving overwrites the preset on the device and every control panel that recalls it. ")).repeated(12));
 }, {}});
 
-Registrar refreshIndicator({"control_pending_refresh", QSize(160, 120), [] {
+Registrar lookRefreshIndicator({"control_pending_refresh", QSize(160, 120), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* driver = new LookSampleDriver;
@@ -138,7 +141,7 @@ Registrar refreshIndicator({"control_pending_refresh", QSize(160, 120), [] {
   return box;
 }, {}});
 
-Registrar card({"control_custom_card", QSize(420, 220), [] {
+Registrar lookCard({"control_custom_card", QSize(420, 260), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(box);
@@ -150,25 +153,25 @@ Registrar card({"control_custom_card", QSize(420, 220), [] {
   return box;
 }, {}});
 
-Registrar pdfCatalogue({"page_pdf_catalogue", QSize(480, 640), [] {
+Registrar lookPdfCatalogue({"page_pdf_catalogue", QSize(480, 640), [] {
   return new MyPDFView(Assets::path(QStringLiteral("source/pdf/catalog.pdf")), QStringLiteral("Product Catalogue"));
 }, [](QWidget* w) {
   auto* view = static_cast<MyPDFView*>(w);
   return view->controller()->pageCount() > 0;
 }});
 
-Registrar pdfError({"page_pdf_error", QSize(480, 640), [] {
+Registrar lookPdfError({"page_pdf_error", QSize(480, 640), [] {
   return new MyPDFView(QStringLiteral("/nonexistent/manuals/KX-000.pdf"), QStringLiteral("KX-000 Manual"));
 }, [](QWidget* w) { return static_cast<MyPDFView*>(w)->shownView() == QLatin1String("error"); }});
 
-Registrar about({"dialog_about", QSize(360, 280), [] { return new About; },
+Registrar lookAbout({"dialog_about", QSize(360, 280), [] { return new About; },
                  [](QWidget* w) { return static_cast<About*>(w)->hasContent(); }});
 
-Registrar tipNetwork({"page_tip_network", QSize(420, 760), [] { return new TipNetworkPage; }, {}});
+Registrar lookTipNetwork({"page_tip_network", QSize(420, 760), [] { return new TipNetworkPage; }, {}});
 
-Registrar permissionDialog({"dialog_permission", QSize(400, 520), [] { return new PermissionDialog; }, {}});
+Registrar lookPermissionDialog({"dialog_permission", QSize(400, 520), [] { return new PermissionDialog; }, {}});
 
-Registrar decoratedForm({"form_generic_input", QSize(360, 240), [] {
+Registrar lookDecoratedForm({"form_generic_input", QSize(360, 240), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(box);
@@ -186,7 +189,7 @@ Registrar decoratedForm({"form_generic_input", QSize(360, 240), [] {
   return box;
 }, {}});
 
-Registrar stockControls({"theme_controls", QSize(420, 560), [] {
+Registrar lookStockControls({"theme_controls", QSize(420, 560), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(box);

@@ -1,6 +1,9 @@
 #include "ui_pages/about/about.h"
 
+#include <algorithm>
+
 #include <QDate>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -114,7 +117,13 @@ void About::build() {
   year->setAlignment(Qt::AlignCenter);
   col->addWidget(year);
   area->setWidget(m_content);
+  // setWidget() fills the content's background; the dialog's colour shows through.
+  m_content->setAutoFillBackground(false);
   m_outer->addWidget(area);
+  // As tall as the content, scrolling only when the screen is shorter.
+  const int wanted = m_content->sizeHint().height();
+  const int room = screen() ? screen()->availableGeometry().height() * 9 / 10 : wanted;
+  area->setMinimumHeight(std::min(wanted, room));
   adjustSize();
 }
 

@@ -103,6 +103,14 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   m_view->setPageMode(QPdfView::PageMode::SinglePage);
   m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
   m_view->setFrameShape(QFrame::NoFrame);
+  // The fitted page leaves no room for top and bottom margins.
+  m_view->setDocumentMargins(QMargins(8, 0, 8, 0));
+  QPalette viewPalette = m_view->palette();
+  viewPalette.setColor(QPalette::Dark, s.surface);
+  viewPalette.setColor(QPalette::Window, s.surface);
+  viewPalette.setColor(QPalette::Base, s.surface);
+  m_view->setPalette(viewPalette);
+  m_view->viewport()->setPalette(viewPalette);
   m_view->viewport()->installEventFilter(this);
   m_view->installEventFilter(this);
   m_viewError = pdfCentredLabel(QString(), theme::kBodyLarge, m_documentBox);

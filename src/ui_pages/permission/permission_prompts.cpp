@@ -133,6 +133,8 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   col->addLayout(body);
   col->addStretch();
   area->setWidget(content);
+  // setWidget() fills the content's background; the dialog's colour shows through.
+  content->setAutoFillBackground(false);
   outer->addWidget(area);
 
   for (QPushButton* b : m_settingsButtons) connect(b, &QPushButton::clicked, this, [] { openAppSettings(); });

@@ -48,6 +48,8 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, QWidget* parent)
   area->setWidget(text);
   area->viewport()->setAutoFillBackground(false);
   text->setAutoFillBackground(false);
+  // Room for the scroll bar beside long text.
+  text->setContentsMargins(0, 0, 12, 0);
   const int width = kConfirmationWidth - 48;
   const int needed = text->heightForWidth(width) + 4;
   area->setFixedHeight(std::min(needed, kConfirmationMaxMessageHeight));

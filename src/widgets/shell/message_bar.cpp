@@ -65,8 +65,10 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, theme::colorScheme().onPrimaryContainer);
-  p.setColor(QPalette::WindowText, theme::colorScheme().primaryContainer);
   setPalette(p);
+  // Set on the label itself: under an application style sheet a parent's
+  // palette does not reach its children.
+  setBarTextColour(m_label, theme::colorScheme().primaryContainer);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &PageMessageBar::handleClear);
   connect(context, &PageContext::messageRequested, this, &PageMessageBar::handleMessage);
@@ -130,6 +132,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   m_title->setFont(theme::font(theme::kTitleSmall, true));
+  m_title->setWordWrap(true);
   m_label->setFont(theme::font(theme::kBodyMedium));
   m_label->setWordWrap(true);
   for (QLabel* l : {m_title, m_label}) {
@@ -181,6 +184,7 @@ void GlobalMessageBar::cancelAll() {
   m_timer->stop();
   m_slide->stop();
   m_overlay = false;
+  m_blurBehind = false;
   m_onTap = nullptr;
   m_backdrop = QImage();
   hide();
@@ -196,7 +200,7 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   if (m_overlay) {
     m_overlayText->setText(bar.text);
     m_overlayText->setVisible(!bar.text.isEmpty());
-    takeBackdrop();
+    takeBackdrop(kOverlayBlurRadius);
   } else {
     m_icon->setVisible(bar.icon == QLatin1String(kBarIconWifiOff));
     m_title->setText(bar.title);
@@ -204,6 +208,8 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
     m_label->setText(bar.text);
     m_action->setText(bar.actionText);
     m_action->setVisible(!bar.actionText.isEmpty());
+    m_blurBehind = !bar.title.isEmpty();
+    if (m_blurBehind) takeBackdrop(kBarBlurRadius);
   }
   place();
   // Titled bars slide in from below; the plain bar and the overlay just appear.
@@ -222,12 +228,12 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   m_timer->start(bar.durationMs > 0 ? bar.durationMs : kDefaultBarSeconds * 1000);
 }
 
-void GlobalMessageBar::takeBackdrop() {
+void GlobalMessageBar::takeBackdrop(qreal radius) {
   QWidget* window = parentWidget();
   if (!window || window->size().isEmpty()) return;
   // This bar is hidden here, so the grab shows the window alone.
   const QImage shot = window->grab().toImage();
-  m_backdrop = blurredImage(shot, kOverlayBlurRadius);
+  m_backdrop = blurredImage(shot, radius);
 }
 
 void GlobalMessageBar::place() {
@@ -238,6 +244,8 @@ void GlobalMessageBar::place() {
     m_overlayBox->setGeometry(0, 0, all.width(), all.height() * 8 / 10);
   } else {
     m_barBox->setFixedWidth(all.width());
+    m_barBox->ensurePolished();
+    m_barBox->layout()->activate();
     const int h = m_barBox->heightForWidth(all.width()) > 0 ? m_barBox->heightForWidth(all.width())
                                                             : m_barBox->sizeHint().height();
     setGeometry(0, all.height() - h, all.width(), h);
@@ -251,6 +259,11 @@ void GlobalMessageBar::paintEvent(QPaintEvent*) {
     if (!m_backdrop.isNull()) p.drawImage(rect(), m_backdrop);
     p.fillRect(rect(), theme::withOpacity(Qt::black, kOverlayDim));
   } else {
+    if (m_blurBehind && !m_backdrop.isNull()) {
+      const qreal dpr = m_backdrop.devicePixelRatio();
+      const QRectF behind(QPointF(geometry().topLeft()) * dpr, QSizeF(size()) * dpr);
+      p.drawImage(QRectF(rect()), m_backdrop, behind);
+    }
     p.fillRect(rect(), theme::withOpacity(theme::colorScheme().primary, 0.8));
   }
 }

@@ -50,6 +50,8 @@ class GlobalMessageBar : public QWidget {
   static constexpr double kOverlayDim = 0.54;
   static constexpr int kSpinnerSize = 50;
   static constexpr int kSlideInMs = 300;
+  // Titled bars blur what lies behind them.
+  static constexpr qreal kBarBlurRadius = 20.0;
 
   // A child of `window` that covers it while a bar is shown.
   explicit GlobalMessageBar(QWidget* window);
@@ -77,7 +79,7 @@ class GlobalMessageBar : public QWidget {
 
  private:
   void place();
-  void takeBackdrop();
+  void takeBackdrop(qreal radius);
   void handleTap();
 
   QWidget* m_barBox;
@@ -94,6 +96,7 @@ class GlobalMessageBar : public QWidget {
   std::function<void()> m_onTap;
   bool m_overlay = false;
   bool m_slideIn = false;
+  bool m_blurBehind = false;
 };
 
 }  // namespace brelo

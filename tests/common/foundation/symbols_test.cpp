@@ -11,7 +11,8 @@ TEST(Symbols, TwentyNineFromBangToLineFeed) {
   EXPECT_EQ(list.first(), QStringLiteral("!"));
   EXPECT_EQ(list.last(), QStringLiteral("\n"));
   EXPECT_EQ(list.at(19), QStringLiteral("\\"));
-  EXPECT_EQ(list.removeDuplicates(), 0);
+  QStringList unique = list;
+  EXPECT_EQ(unique.removeDuplicates(), 0);
   for (const QString& s : list) EXPECT_EQ(s.size(), 1) << s.toStdString();
 }
 

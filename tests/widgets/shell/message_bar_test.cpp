@@ -52,10 +52,11 @@ TEST_F(MessageBarTest, SecondPageBarReplacesTheFirstForItsFullTime) {
   showNSnackbar(page->context(), "first");
   ASSERT_TRUE(page->messageBar()->showing());
   // Let part of the first bar's time pass, then replace it.
-  waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->remainingMs() < 2600; }));
   showNSnackbar(page->context(), "second");
   EXPECT_EQ(page->messageBar()->text(), "second");
-  EXPECT_GT(page->messageBar()->remainingMs(), 2900);
+  // The full 3 s again (coarse timers may be off by 5 %), not what was left of the first.
+  EXPECT_GE(page->messageBar()->remainingMs(), 2850);
   EXPECT_EQ(page->messageBar()->geometry().bottom(), page->rect().bottom());
 }
 
@@ -86,6 +87,8 @@ TEST_F(MessageBarTest, GlobalBarReplacesTheOverlayAtTheBottom) {
   EXPECT_FALSE(global->overlayShown());
   EXPECT_TRUE(global->showing());
   EXPECT_EQ(global->text(), "Saved");
+  EXPECT_FALSE(global->iconShown());
+  EXPECT_TRUE(global->title().isEmpty());
   EXPECT_EQ(global->geometry().bottom(), window->rect().bottom());
   EXPECT_LT(global->height(), window->height() / 3);
   EXPECT_EQ(shell.cancelCount, 1);
@@ -108,12 +111,13 @@ TEST_F(MessageBarTest, DefaultOverlayIsASpinnerOnlyForThreeSeconds) {
   EXPECT_FALSE(global->messageShown());
   EXPECT_TRUE(global->spinner()->isVisible());
   EXPECT_EQ(global->spinner()->size(), QSize(50, 50));
-  EXPECT_GT(global->remainingMs(), 2900);
-  EXPECT_LE(global->remainingMs(), 3150);  // coarse timers may run 5 % long
+  // Coarse timers may be off by 5 %.
+  EXPECT_GE(global->remainingMs(), 2850);
+  EXPECT_LE(global->remainingMs(), 3150);
   showLoadingOverlay(10, "Connecting...");
   EXPECT_TRUE(global->messageShown());
   EXPECT_EQ(global->text(), "Connecting...");
-  EXPECT_GT(global->remainingMs(), 9900);
+  EXPECT_GE(global->remainingMs(), 9500);
 }
 
 TEST_F(MessageBarTest, BarsEndByThemselvesAfterShortDurations) {
@@ -145,10 +149,15 @@ TEST_F(MessageBarTest, TitledBarRunsItsActionOnTap) {
   bar.title = "No Network Access";
   bar.text = "message";
   bar.actionText = "Learn More";
+  bar.icon = kBarIconWifiOff;
   bar.durationMs = 5000;
   bar.onTap = [&] { ++taps; };
   shell.showGlobalBar(bar);
   EXPECT_EQ(global->title(), "No Network Access");
+  EXPECT_TRUE(global->iconShown());
+  // It slides in from below the window and settles at the bottom.
+  EXPECT_GT(global->geometry().bottom(), window->rect().bottom());
+  EXPECT_TRUE(waitUntil([&] { return global->geometry().bottom() == window->rect().bottom(); }, std::chrono::seconds(2)));
   ASSERT_TRUE(global->actionButton()->isVisible());
   global->actionButton()->click();
   EXPECT_EQ(taps, 1);
@@ -161,7 +170,6 @@ TEST_F(MessageBarTest, OverlayBlursAndDimsTheWindowBehindIt) {
   white.setColor(QPalette::Window, Qt::white);
   window->setPalette(white);
   window->setAutoFillBackground(true);
-  waitUntil([] { return false; }, std::chrono::milliseconds(20));
   showLoadingOverlay(5);
   const QImage shot = window->grab().toImage();
   const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 40);

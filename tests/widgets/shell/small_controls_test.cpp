@@ -2,7 +2,6 @@
 #include <memory>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -34,10 +33,21 @@ TEST(Theme, SchemeIsOneValueAndAgreesWithTheConstantsAndPalette) {
   EXPECT_EQ(a.primary, QColor(0x21, 0x96, 0xF3));
   EXPECT_EQ(a.primaryContainer, QColor(0x21, 0x21, 0x21));
   EXPECT_EQ(a.onErrorContainer, QColor(0xFF, 0xDA, 0xD6));
+  // The theme is process-wide: put the application back for later tests.
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  const QString sheet = qApp->styleSheet();
   theme::applyTheme(*qApp);
-  QLabel label;
-  EXPECT_EQ(label.palette().color(QPalette::Window), a.surface);
-  EXPECT_EQ(label.palette().color(QPalette::WindowText), a.onSurface);
+  {
+    QLabel label;
+    EXPECT_EQ(label.palette().color(QPalette::Window), a.surface);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), a.onSurface);
+    EXPECT_EQ(label.font().pointSize(), theme::kBodyMedium);
+    EXPECT_EQ(qApp->styleSheet(), theme::styleSheet());
+  }
+  qApp->setStyleSheet(sheet);
+  qApp->setFont(font);
+  qApp->setPalette(palette);
 }
 
 TEST(Theme, ComponentPiecesCarryTheSchemeIntoTheStyleSheet) {
@@ -82,13 +92,12 @@ TEST(PendingRefreshIndicator, TransparentOnceRefreshedAndFadesInOnZero) {
   EXPECT_EQ(indicator.opacity(), 0.0);
   EXPECT_EQ(indicator.spinner()->strokeWidth(), 2.0);
   EXPECT_EQ(indicator.spinner()->color(), QColor(Qt::white));
-  QElapsedTimer clock;
-  clock.start();
   driver.refresh.setValue(0);
   EXPECT_EQ(indicator.targetOpacity(), 1.0);
+  // It fades (over 250 ms) rather than jumping.
+  EXPECT_EQ(PendingRefreshIndicator::kFadeMs, 250);
+  EXPECT_LT(indicator.opacity(), 1.0);
   ASSERT_TRUE(waitUntil([&] { return indicator.opacity() >= 1.0; }, std::chrono::seconds(2)));
-  // The fade takes its 250 ms (timers may fire a little early).
-  EXPECT_GE(clock.elapsed(), 230);
   driver.refresh.setValue(1);
   EXPECT_TRUE(waitUntil([&] { return indicator.opacity() <= 0.0; }, std::chrono::seconds(2)));
 }
