@@ -21,7 +21,7 @@ int demoModelIdOrMinusOne(const QString& kxId) {
   return ok ? n : -1;
 }
 
-void openViewerDetached(const QString& path, const QString& title) {
+void demoOpenViewer(const QString& path, const QString& title) {
   AppShell* shell = AppShell::instance();
   if (!shell) {
     debugLog(QStringLiteral("HomePageDemoController: no shell to show ") + title);
@@ -105,7 +105,7 @@ QCoro::Task<void> HomePageDemoController::onPressed(DeviceItem item) {
 }
 
 QCoro::Task<void> HomePageDemoController::openMenu(QString kxId) {
-  auto manual = getPdf(kxId, [](const PdfManual& m) { openViewerDetached(m.path, m.title); });
+  auto manual = getPdf(kxId, [](const PdfManual& m) { demoOpenViewer(m.path, m.title); });
   co_await std::move(manual);
 }
 
@@ -114,7 +114,7 @@ QCoro::Task<void> HomePageDemoController::openCatalog() {
   const QString file = QString::fromLatin1(kCatalogFile);
   const std::optional<QString> path = co_await fromAsset(asset, file);
   if (!path) co_return;
-  openViewerDetached(*path, QString::fromLatin1(kCatalogTitle));
+  demoOpenViewer(*path, QString::fromLatin1(kCatalogTitle));
 }
 
 QCoro::Task<void> HomePageDemoController::openAbout() {

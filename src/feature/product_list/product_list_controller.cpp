@@ -23,14 +23,14 @@ int catalogueIdOr(const QString& kxId, int fallback) {
   return ok ? n : fallback;
 }
 
-void sortByNumericKxId(QList<ProductItem>& list) {
+void catalogueSortByNumericKxId(QList<ProductItem>& list) {
   stableInsertionSort(list, [](const ProductItem& a, const ProductItem& b) {
     return catalogueIdOr(a.kxId, 0) < catalogueIdOr(b.kxId, 0);
   });
 }
 
 // Both ids numeric: numeric order; otherwise the two texts, code by code.
-int compareBreloIds(const QString& a, const QString& b) {
+int catalogueCompareBreloIds(const QString& a, const QString& b) {
   bool okA = false, okB = false;
   const qlonglong na = a.toLongLong(&okA);
   const qlonglong nb = b.toLongLong(&okB);
@@ -38,7 +38,7 @@ int compareBreloIds(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-void startRoute(const QString& name, RouteArgs args) {
+void catalogueStartRoute(const QString& name, RouteArgs args) {
   AppShell* shell = AppShell::instance();
   if (!shell) {
     debugLog(QStringLiteral("ProductListController: no shell to open ") + name);
@@ -64,7 +64,7 @@ QCoro::Task<void> ProductListController::init() {
   }
   // Sorted where it is shared: every holder of the catalogue sees this order
   // until the next load replaces the list.
-  sortByNumericKxId(ProductData::allProducts());
+  catalogueSortByNumericKxId(ProductData::allProducts());
   allProducts = ProductData::allProducts();
   categoryList = ProductData::allCategory();
   notifyListeners(QString::fromLatin1(kGroupCategory));
@@ -86,9 +86,9 @@ void ProductListController::selectCategory(int index) {
       continue;
     shown.push_back(p);
   }
-  sortByNumericKxId(shown);
+  catalogueSortByNumericKxId(shown);
   productList = shown;
-  startRoute(QString::fromLatin1(kProductListRoute), {});
+  catalogueStartRoute(QString::fromLatin1(kProductListRoute), {});
 }
 
 void ProductListController::selectProduct(const ProductItem& product) {
@@ -123,7 +123,7 @@ void ProductListController::selectProduct(const ProductItem& product) {
   args.product = *found;
   args.mode = QString::fromLatin1(kModeAdd);
   args.hasPass = !found->addActivity.contains(QLatin1String(kNoPassMarker));
-  startRoute(found->addActivity, std::move(args));
+  catalogueStartRoute(found->addActivity, std::move(args));
 }
 
 QCoro::Task<void> ProductListController::openMenu(QString kxId, QString modelName) {
@@ -178,7 +178,7 @@ void ProductListController::sortSwitch(const QString& label) {
   std::function<int(const ProductItem&, const ProductItem&)> compare;
   if (label == QLatin1String(kByBreloId)) {
     debugLog(QStringLiteral("Sorting by Brelo ID: ") + sortVert);
-    compare = [](const ProductItem& a, const ProductItem& b) { return compareBreloIds(a.kxId, b.kxId); };
+    compare = [](const ProductItem& a, const ProductItem& b) { return catalogueCompareBreloIds(a.kxId, b.kxId); };
   } else if (label == QLatin1String(kByModelName)) {
     compare = [&](const ProductItem& a, const ProductItem& b) {
       return QString::compare(catalogueEntry(a).modelName, catalogueEntry(b).modelName, Qt::CaseSensitive);

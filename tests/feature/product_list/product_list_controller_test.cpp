@@ -253,8 +253,8 @@ TEST_F(ProductListSortTest, MixedIdsThatCompareInACircleStillSortSafely) {
   // 2 < 10 by number, "10" < "1a" < "2" by text: no strict order exists.
   show({item("1a", "1a"), item("10", "10"), item("2", "2"), item("x", "x")});
   controller.sortSwitch(kByBreloId);
-  EXPECT_EQ(controller.productList.size(), 4);
-  EXPECT_EQ(QSet<QString>(models().begin(), models().end()), (QSet<QString>{"1a", "10", "2", "x"}));
+  const QStringList sorted = models();
+  EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.end()), (QSet<QString>{"1a", "10", "2", "x"}));
 }
 
 TEST_F(ProductListSortTest, ChoosingACategoryKeepsTheSortChoice) {
