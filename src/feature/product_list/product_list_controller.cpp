@@ -12,8 +12,6 @@
 
 namespace brelo {
 
-using namespace product_list_text;
-
 namespace {
 
 // A model id read as an integer; one that is not counts as `fallback`.
@@ -50,7 +48,7 @@ void catalogueStartRoute(const QString& name, RouteArgs args) {
 }  // namespace
 
 ProductListController::ProductListController(QObject* parent, bool startInit)
-    : QObject(parent), sortType(QString::fromLatin1(kByBreloId)), sortVert(QString::fromLatin1(kSortAscending)) {
+    : QObject(parent), sortType(QString::fromLatin1(product_list_text::kByBreloId)), sortVert(QString::fromLatin1(product_list_text::kSortAscending)) {
   if (startInit) startDetached(init(), QStringLiteral("ProductListController.init()"));
 }
 
@@ -67,7 +65,7 @@ QCoro::Task<void> ProductListController::init() {
   catalogueSortByNumericKxId(ProductData::allProducts());
   allProducts = ProductData::allProducts();
   categoryList = ProductData::allCategory();
-  notifyListeners(QString::fromLatin1(kGroupCategory));
+  notifyListeners(QString::fromLatin1(product_list_text::kGroupCategory));
 }
 
 void ProductListController::selectCategory(int index) {
@@ -88,7 +86,7 @@ void ProductListController::selectCategory(int index) {
   }
   catalogueSortByNumericKxId(shown);
   productList = shown;
-  catalogueStartRoute(QString::fromLatin1(kProductListRoute), {});
+  catalogueStartRoute(QString::fromLatin1(product_list_text::kProductListRoute), {});
 }
 
 void ProductListController::selectProduct(const ProductItem& product) {
@@ -121,8 +119,8 @@ void ProductListController::selectProduct(const ProductItem& product) {
   RouteArgs args;
   args.item = DeviceItem::staticToItem(map);
   args.product = *found;
-  args.mode = QString::fromLatin1(kModeAdd);
-  args.hasPass = !found->addActivity.contains(QLatin1String(kNoPassMarker));
+  args.mode = QString::fromLatin1(product_list_text::kModeAdd);
+  args.hasPass = !found->addActivity.contains(QLatin1String(product_list_text::kNoPassMarker));
   catalogueStartRoute(found->addActivity, std::move(args));
 }
 
@@ -138,23 +136,23 @@ QCoro::Task<void> ProductListController::openMenu(QString kxId, QString modelNam
 }
 
 void ProductListController::resetSort() {
-  sortType = QString::fromLatin1(kByBreloId);
-  sortVert = QString::fromLatin1(kSortAscending);
+  sortType = QString::fromLatin1(product_list_text::kByBreloId);
+  sortVert = QString::fromLatin1(product_list_text::kSortAscending);
 }
 
 const QStringList& ProductListController::sortMenuEntries() {
-  static const QStringList entries{QString::fromLatin1(kByBreloId), QString::fromLatin1(kByModelName),
-                                   QString::fromLatin1(kByDisplayName), QString::fromLatin1(kSortAscending),
-                                   QString::fromLatin1(kSortDescending)};
+  static const QStringList entries{QString::fromLatin1(product_list_text::kByBreloId), QString::fromLatin1(product_list_text::kByModelName),
+                                   QString::fromLatin1(product_list_text::kByDisplayName), QString::fromLatin1(product_list_text::kSortAscending),
+                                   QString::fromLatin1(product_list_text::kSortDescending)};
   return entries;
 }
 
 bool ProductListController::isDirectionEntry(const QString& label) {
-  return label.startsWith(QLatin1String(kDirectionPrefix));
+  return label.startsWith(QLatin1String(product_list_text::kDirectionPrefix));
 }
 
 void ProductListController::chooseSortEntry(const QString& label) {
-  if (label == QLatin1String(kSortDescending) || label == QLatin1String(kSortAscending)) {
+  if (label == QLatin1String(product_list_text::kSortDescending) || label == QLatin1String(product_list_text::kSortAscending)) {
     sortVert = label;
     sortSwitch(sortType);
   } else if (sortMenuEntries().contains(label)) {
@@ -162,7 +160,7 @@ void ProductListController::chooseSortEntry(const QString& label) {
   } else {
     return;
   }
-  notifyListeners(QString::fromLatin1(kGroupMain));
+  notifyListeners(QString::fromLatin1(product_list_text::kGroupMain));
   debugLog(QStringLiteral("Sort type: %1, %2").arg(sortType, sortVert));
 }
 
@@ -176,14 +174,14 @@ void ProductListController::sortSwitch(const QString& label) {
     return p;
   };
   std::function<int(const ProductItem&, const ProductItem&)> compare;
-  if (label == QLatin1String(kByBreloId)) {
+  if (label == QLatin1String(product_list_text::kByBreloId)) {
     debugLog(QStringLiteral("Sorting by Brelo ID: ") + sortVert);
     compare = [](const ProductItem& a, const ProductItem& b) { return catalogueCompareBreloIds(a.kxId, b.kxId); };
-  } else if (label == QLatin1String(kByModelName)) {
+  } else if (label == QLatin1String(product_list_text::kByModelName)) {
     compare = [&](const ProductItem& a, const ProductItem& b) {
       return QString::compare(catalogueEntry(a).modelName, catalogueEntry(b).modelName, Qt::CaseSensitive);
     };
-  } else if (label == QLatin1String(kByDisplayName)) {
+  } else if (label == QLatin1String(product_list_text::kByDisplayName)) {
     compare = [&](const ProductItem& a, const ProductItem& b) {
       return QString::compare(catalogueEntry(a).displayName, catalogueEntry(b).displayName, Qt::CaseSensitive);
     };
@@ -203,8 +201,8 @@ bool ProductListController::hasProductManual(const QString& kxId) {
 }
 
 void ProductListController::notifyListeners(const QString& group) {
-  if (group == QLatin1String(kGroupCategory)) Q_EMIT categoryUpdated();
-  if (group == QLatin1String(kGroupMain)) Q_EMIT mainUpdated();
+  if (group == QLatin1String(product_list_text::kGroupCategory)) Q_EMIT categoryUpdated();
+  if (group == QLatin1String(product_list_text::kGroupMain)) Q_EMIT mainUpdated();
 }
 
 }  // namespace brelo

@@ -20,8 +20,6 @@
 namespace brelo::test {
 namespace {
 
-using namespace product_list_text;
-
 class CataloguePagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +63,7 @@ TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsControll
   ASSERT_NE(card, nullptr);
   QTest::mouseClick(card, Qt::LeftButton);
   ASSERT_EQ(shell.pushes.size(), 1);
-  EXPECT_EQ(shell.pushes[0].name, kProductListRoute);
+  EXPECT_EQ(shell.pushes[0].name, product_list_text::kProductListRoute);
   EXPECT_EQ(categories->controller()->selectedCategory, "Switches");
   categories.reset();
   EXPECT_EQ(ControllerRegistry::find<ProductListController>(), nullptr);
@@ -73,11 +71,11 @@ TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsControll
 
 TEST_F(CataloguePagesTest, OpeningTheCategoryPageResetsTheSort) {
   CategoryPage categories;
-  categories.controller()->chooseSortEntry(kByModelName);
-  categories.controller()->chooseSortEntry(kSortDescending);
+  categories.controller()->chooseSortEntry(product_list_text::kByModelName);
+  categories.controller()->chooseSortEntry(product_list_text::kSortDescending);
   categories.start({});
-  EXPECT_EQ(categories.controller()->sortType, kByBreloId);
-  EXPECT_EQ(categories.controller()->sortVert, kSortAscending);
+  EXPECT_EQ(categories.controller()->sortType, product_list_text::kByBreloId);
+  EXPECT_EQ(categories.controller()->sortVert, product_list_text::kSortAscending);
 }
 
 TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
@@ -99,7 +97,7 @@ TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
 TEST_F(CataloguePagesTest, OnlyMakerModelsShowTheDesignationAndManualButton) {
   CategoryPage categories;
   auto page = openModelList(categories);
-  EXPECT_TRUE(DebugLog::contains(kLocalNetworkConnected));
+  EXPECT_TRUE(DebugLog::contains(product_list_text::kLocalNetworkConnected));
   const std::pair<const char*, bool> cases[] = {{"-3", false}, {"abc", false}, {"0", true}, {"8", true}};
   for (const auto& [kx, maker] : cases) {
     SCOPED_TRACE(kx);
@@ -151,7 +149,7 @@ TEST_F(CataloguePagesTest, TheSortMenuReordersAndTheIconFollowsTheDirection) {
 
   SortMenuPanel panel(categories.controller());
   EXPECT_EQ(panel.height(), 5 * SortMenuPanel::kEntryHeight);
-  EXPECT_EQ(panel.entryAt(panel.entryRect(4).center()), kSortDescending);
+  EXPECT_EQ(panel.entryAt(panel.entryRect(4).center()), product_list_text::kSortDescending);
   panel.show();
   QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.entryRect(4).center());
   EXPECT_EQ(button->iconColour(), theme::kPrimary);
@@ -169,12 +167,12 @@ TEST_F(CataloguePagesTest, AnEmptyCategoryOpensAnEmptyList) {
   CategoryPage categories;
   auto page = openModelList(categories, 1);
   EXPECT_TRUE(page->grid()->cells().isEmpty());
-  categories.controller()->chooseSortEntry(kSortDescending);
+  categories.controller()->chooseSortEntry(product_list_text::kSortDescending);
   EXPECT_TRUE(page->sortButton()->iconColour() == theme::kPrimary);
 }
 
 TEST_F(CataloguePagesTest, TheModelListWithoutACategoryPageOffersTheWayBack) {
-  auto pushed = shell.pushNamed(kProductListRoute, {});
+  auto pushed = shell.pushNamed(product_list_text::kProductListRoute, {});
   ProductListPage page;
   page.start({});
   EXPECT_EQ(page.controller(), nullptr);
