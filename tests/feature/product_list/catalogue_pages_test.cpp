@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +163,47 @@ TEST_F(CataloguePagesTest, TheSortMenuReordersAndTheIconFollowsTheDirection) {
   QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.entryRect(3).center());
   EXPECT_EQ(button->iconColour(), theme::kOnSurface);
   EXPECT_TRUE(button->iconTurned());
+}
+
+TEST_F(CataloguePagesTest, TheMenuHighlightsTheCurrentKeyAndTicksTheDirection) {
+  CategoryPage categories;
+  ProductListController* controller = categories.controller();
+  controller->chooseSortEntry(product_list_text::kByModelName);
+  SortMenuPanel panel(controller);
+  auto colourAt = [&](int entry, int x) {
+    return QColor(panel.grab().toImage().pixel(x, panel.entryRect(entry).top() + 2));
+  };
+  EXPECT_EQ(colourAt(1, panel.width() - 3), theme::kPrimary);           // "by Model Name"
+  EXPECT_EQ(colourAt(0, panel.width() - 3), theme::kPrimaryContainer);  // "by Brelo ID"
+  // The tick box of the current direction is filled.
+  auto boxCentre = [&](int entry) {
+    const QRect r = panel.entryRect(entry);
+    const int boxTop = r.center().y() - 9 + 1;  // clear of the tick's stroke
+    return QColor(panel.grab().toImage().pixel(r.left() + 8 + 4, boxTop + 4));
+  };
+  EXPECT_EQ(boxCentre(3), theme::kPrimary);  // "Sort: Ascending"
+  EXPECT_NE(boxCentre(4), theme::kPrimary);
+}
+
+TEST_F(CataloguePagesTest, TheButtonDropsTheMenuBelowItAndAChoiceClosesIt) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  page->resize(500, 900);
+  page->show();
+  SortListview* button = page->sortButton();
+  ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible();
+  }));
+  auto* panel = menu->findChild<SortMenuPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1);
+  QTest::mouseClick(panel, Qt::LeftButton, {}, panel->entryRect(2).center());
+  EXPECT_EQ(categories.controller()->sortType, product_list_text::kByDisplayName);
+  EXPECT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 TEST_F(CataloguePagesTest, AnEmptyCategoryOpensAnEmptyList) {
