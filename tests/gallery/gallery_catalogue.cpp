@@ -13,14 +13,14 @@ namespace {
 const QSize kCatalogueLandscape(1100, 700);
 const QSize kCataloguePortrait(420, 820);
 
-QWidget* categoryPage() {
+QWidget* catalogueCategoryPage() {
   auto* page = new CategoryPage;
   page->start({});
   return page;
 }
 
 // The model list over a controller of its own, as the category page below would share it.
-ProductListPage* modelList(const QString& category, QSize size) {
+ProductListPage* catalogueModelList(const QString& category, QSize size) {
   auto* controller = new ProductListController;
   ControllerRegistry::put<ProductListController>(controller);
   for (int i = 0; i < controller->categoryList.size(); ++i)
@@ -32,19 +32,19 @@ ProductListPage* modelList(const QString& category, QSize size) {
   return page;
 }
 
-bool hasCells(QWidget* w) {
+bool catalogueHasCells(QWidget* w) {
   if (auto* c = qobject_cast<CategoryPage*>(w)) return c->controller()->categoryList.size() > 0;
   return true;
 }
 
-Registrar categoriesLandscape({"catalogue_categories_landscape", kCatalogueLandscape, categoryPage, hasCells});
-Registrar categoriesPortrait({"catalogue_categories_portrait", kCataloguePortrait, categoryPage, hasCells});
-Registrar modelsLandscape({"catalogue_models_landscape", kCatalogueLandscape,
-                           [] { return modelList(QStringLiteral("AV Network Switches"), kCatalogueLandscape); }, {}});
-Registrar modelsPortrait({"catalogue_models_portrait", kCataloguePortrait,
-                          [] { return modelList(QStringLiteral("Remotes"), kCataloguePortrait); }, {}});
-Registrar sortMenu({"catalogue_sort_menu_open", kCataloguePortrait, [] {
-  ProductListPage* page = modelList(QStringLiteral("Matrices and Processors"), kCataloguePortrait);
+Registrar catalogueCategoriesLandscapeSample({"catalogue_categories_landscape", kCatalogueLandscape, catalogueCategoryPage, catalogueHasCells});
+Registrar catalogueCategoriesPortraitSample({"catalogue_categories_portrait", kCataloguePortrait, catalogueCategoryPage, catalogueHasCells});
+Registrar catalogueModelsLandscapeSample({"catalogue_models_landscape", kCatalogueLandscape,
+                           [] { return catalogueModelList(QStringLiteral("AV Network Switches"), kCatalogueLandscape); }, {}});
+Registrar catalogueModelsPortraitSample({"catalogue_models_portrait", kCataloguePortrait,
+                          [] { return catalogueModelList(QStringLiteral("Remotes"), kCataloguePortrait); }, {}});
+Registrar catalogueSortMenuSample({"catalogue_sort_menu_open", kCataloguePortrait, [] {
+  ProductListPage* page = catalogueModelList(QStringLiteral("Matrices and Processors"), kCataloguePortrait);
   page->controller()->chooseSortEntry(QString::fromLatin1(product_list_text::kByModelName));
   page->controller()->chooseSortEntry(QString::fromLatin1(product_list_text::kSortDescending));
   // The menu as it drops below the button (a popup window is not part of the page's picture).
@@ -53,7 +53,7 @@ Registrar sortMenu({"catalogue_sort_menu_open", kCataloguePortrait, [] {
   panel->raise();
   return static_cast<QWidget*>(page);
 }, {}});
-Registrar demoHome({"demo_home", QSize(900, 760), [] {
+Registrar demoHomeSample({"demo_home", QSize(900, 760), [] {
   auto* page = new DemoHomePage;
   page->start({});
   return static_cast<QWidget*>(page);

@@ -11,8 +11,6 @@
 
 namespace brelo {
 
-using namespace demo_text;
-
 namespace {
 
 int demoModelIdOrMinusOne(const QString& kxId) {
@@ -21,7 +19,7 @@ int demoModelIdOrMinusOne(const QString& kxId) {
   return ok ? n : -1;
 }
 
-void openViewerDetached(const QString& path, const QString& title) {
+void demoOpenViewer(const QString& path, const QString& title) {
   AppShell* shell = AppShell::instance();
   if (!shell) {
     debugLog(QStringLiteral("HomePageDemoController: no shell to show ") + title);
@@ -35,7 +33,7 @@ void openViewerDetached(const QString& path, const QString& title) {
 HomePageDemoController::HomePageDemoController(QObject* parent) : QObject(parent) {}
 
 QCoro::Task<void> HomePageDemoController::initDemo() {
-  debugLog(QString::fromLatin1(kInitDemoLine));
+  debugLog(QString::fromLatin1(demo_text::kInitDemoLine));
   QPointer<HomePageDemoController> self(this);
   auto catalogue = ProductData::getAllProduct();
   co_await std::move(catalogue);
@@ -68,7 +66,7 @@ const ProductItem* HomePageDemoController::lookupProduct(const DeviceItem& item)
 
 QCoro::Task<void> HomePageDemoController::onLogin(QPointer<PageContext> context, DeviceItem item) {
   deviceItem = item;
-  if (item.kxId == QLatin1String(kWebLinkKxId)) {
+  if (item.kxId == QLatin1String(demo_text::kWebLinkKxId)) {
     auto opening = WebLinkLauncher::openDevice(context, item);
     co_await std::move(opening);
     co_return;
@@ -105,16 +103,16 @@ QCoro::Task<void> HomePageDemoController::onPressed(DeviceItem item) {
 }
 
 QCoro::Task<void> HomePageDemoController::openMenu(QString kxId) {
-  auto manual = getPdf(kxId, [](const PdfManual& m) { openViewerDetached(m.path, m.title); });
+  auto manual = getPdf(kxId, [](const PdfManual& m) { demoOpenViewer(m.path, m.title); });
   co_await std::move(manual);
 }
 
 QCoro::Task<void> HomePageDemoController::openCatalog() {
-  const QString asset = QString::fromLatin1(kCatalogAsset);
-  const QString file = QString::fromLatin1(kCatalogFile);
+  const QString asset = QString::fromLatin1(demo_text::kCatalogAsset);
+  const QString file = QString::fromLatin1(demo_text::kCatalogFile);
   const std::optional<QString> path = co_await fromAsset(asset, file);
   if (!path) co_return;
-  openViewerDetached(*path, QString::fromLatin1(kCatalogTitle));
+  demoOpenViewer(*path, QString::fromLatin1(demo_text::kCatalogTitle));
 }
 
 QCoro::Task<void> HomePageDemoController::openAbout() {

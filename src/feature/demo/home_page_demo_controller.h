@@ -22,7 +22,6 @@ inline constexpr const char* kCatalogFile = "catalog.pdf";
 inline constexpr const char* kCatalogTitle = "Brelo Catalog";
 inline constexpr const char* kDetails = "Details";
 inline constexpr const char* kTileKeyPrefix = "demo_device_";
-inline constexpr const char* kGroupMain = "Main";
 inline constexpr const char* kWebLinkKxId = "-3";
 inline constexpr const char* kInitDemoLine = "HomePageDemoController.initDemo()";
 }  // namespace demo_text

@@ -5,47 +5,47 @@
 namespace brelo {
 
 namespace {
-constexpr int kGridColumns = 3;
-constexpr int kCategoryMaxCell = 300;
-constexpr int kCategoryInset = 16;
+constexpr int kCatalogueGridColumns = 3;
+constexpr int kCatalogueCategoryMaxCell = 300;
+constexpr int kCatalogueCategoryInset = 16;
 // The cards' own margin in the grid, so neighbours do not touch.
-constexpr int kCategoryGridCardInset = 4;
-constexpr int kProductCellHeight = 120;
-constexpr int kProductGridGap = 10;
-constexpr int kProductGridInset = 16;
-constexpr int kProductListInset = 6;
-constexpr int kProductRowInset = 8;
+constexpr int kCatalogueGridCardInset = 4;
+constexpr int kCatalogueProductCellHeight = 120;
+constexpr int kCatalogueProductGridGap = 10;
+constexpr int kCatalogueProductGridInset = 16;
+constexpr int kCatalogueProductListInset = 6;
+constexpr int kCatalogueProductRowInset = 8;
 }  // namespace
 
 bool catalogueLandscape(QSize page) { return page.height() > 0 && page.width() > page.height(); }
 
 CatalogueGridSpec categoryGridSpec(QSize page) {
   CatalogueGridSpec spec;
-  spec.inset = kCategoryInset;
+  spec.inset = kCatalogueCategoryInset;
   if (catalogueLandscape(page)) {
-    spec.columns = kGridColumns;
-    spec.cellHeight = std::min(page.height() * 2 / 3, kCategoryMaxCell);
-    spec.itemInset = kCategoryGridCardInset;
+    spec.columns = kCatalogueGridColumns;
+    spec.cellHeight = std::min(page.height() * 2 / 3, kCatalogueCategoryMaxCell);
+    spec.itemInset = kCatalogueGridCardInset;
   } else {
     spec.columns = 1;
     spec.cellHeight = page.height() / 4;
-    spec.itemInset = kCategoryInset;
+    spec.itemInset = kCatalogueCategoryInset;
   }
   return spec;
 }
 
 CatalogueGridSpec productGridSpec(QSize page) {
   CatalogueGridSpec spec;
-  spec.cellHeight = kProductCellHeight;
+  spec.cellHeight = kCatalogueProductCellHeight;
   if (catalogueLandscape(page)) {
-    spec.columns = kGridColumns;
-    spec.rowGap = kProductGridGap;
-    spec.columnGap = kProductGridGap;
-    spec.inset = kProductGridInset;
+    spec.columns = kCatalogueGridColumns;
+    spec.rowGap = kCatalogueProductGridGap;
+    spec.columnGap = kCatalogueProductGridGap;
+    spec.inset = kCatalogueProductGridInset;
   } else {
     spec.columns = 1;
-    spec.inset = kProductListInset;
-    spec.itemInset = kProductRowInset;
+    spec.inset = kCatalogueProductListInset;
+    spec.itemInset = kCatalogueProductRowInset;
   }
   return spec;
 }

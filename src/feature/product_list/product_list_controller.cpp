@@ -12,8 +12,6 @@
 
 namespace brelo {
 
-using namespace product_list_text;
-
 namespace {
 
 // A model id read as an integer; one that is not counts as `fallback`.
@@ -23,14 +21,14 @@ int catalogueIdOr(const QString& kxId, int fallback) {
   return ok ? n : fallback;
 }
 
-void sortByNumericKxId(QList<ProductItem>& list) {
+void catalogueSortByNumericKxId(QList<ProductItem>& list) {
   stableInsertionSort(list, [](const ProductItem& a, const ProductItem& b) {
     return catalogueIdOr(a.kxId, 0) < catalogueIdOr(b.kxId, 0);
   });
 }
 
 // Both ids numeric: numeric order; otherwise the two texts, code by code.
-int compareBreloIds(const QString& a, const QString& b) {
+int catalogueCompareBreloIds(const QString& a, const QString& b) {
   bool okA = false, okB = false;
   const qlonglong na = a.toLongLong(&okA);
   const qlonglong nb = b.toLongLong(&okB);
@@ -38,7 +36,7 @@ int compareBreloIds(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-void startRoute(const QString& name, RouteArgs args) {
+void catalogueStartRoute(const QString& name, RouteArgs args) {
   AppShell* shell = AppShell::instance();
   if (!shell) {
     debugLog(QStringLiteral("ProductListController: no shell to open ") + name);
@@ -50,7 +48,7 @@ void startRoute(const QString& name, RouteArgs args) {
 }  // namespace
 
 ProductListController::ProductListController(QObject* parent, bool startInit)
-    : QObject(parent), sortType(QString::fromLatin1(kByBreloId)), sortVert(QString::fromLatin1(kSortAscending)) {
+    : QObject(parent), sortType(QString::fromLatin1(product_list_text::kByBreloId)), sortVert(QString::fromLatin1(product_list_text::kSortAscending)) {
   if (startInit) startDetached(init(), QStringLiteral("ProductListController.init()"));
 }
 
@@ -64,10 +62,10 @@ QCoro::Task<void> ProductListController::init() {
   }
   // Sorted where it is shared: every holder of the catalogue sees this order
   // until the next load replaces the list.
-  sortByNumericKxId(ProductData::allProducts());
+  catalogueSortByNumericKxId(ProductData::allProducts());
   allProducts = ProductData::allProducts();
   categoryList = ProductData::allCategory();
-  notifyListeners(QString::fromLatin1(kGroupCategory));
+  notifyListeners(QString::fromLatin1(product_list_text::kGroupCategory));
 }
 
 void ProductListController::selectCategory(int index) {
@@ -86,9 +84,9 @@ void ProductListController::selectCategory(int index) {
       continue;
     shown.push_back(p);
   }
-  sortByNumericKxId(shown);
+  catalogueSortByNumericKxId(shown);
   productList = shown;
-  startRoute(QString::fromLatin1(kProductListRoute), {});
+  catalogueStartRoute(QString::fromLatin1(product_list_text::kProductListRoute), {});
 }
 
 void ProductListController::selectProduct(const ProductItem& product) {
@@ -121,9 +119,9 @@ void ProductListController::selectProduct(const ProductItem& product) {
   RouteArgs args;
   args.item = DeviceItem::staticToItem(map);
   args.product = *found;
-  args.mode = QString::fromLatin1(kModeAdd);
-  args.hasPass = !found->addActivity.contains(QLatin1String(kNoPassMarker));
-  startRoute(found->addActivity, std::move(args));
+  args.mode = QString::fromLatin1(product_list_text::kModeAdd);
+  args.hasPass = !found->addActivity.contains(QLatin1String(product_list_text::kNoPassMarker));
+  catalogueStartRoute(found->addActivity, std::move(args));
 }
 
 QCoro::Task<void> ProductListController::openMenu(QString kxId, QString modelName) {
@@ -138,23 +136,23 @@ QCoro::Task<void> ProductListController::openMenu(QString kxId, QString modelNam
 }
 
 void ProductListController::resetSort() {
-  sortType = QString::fromLatin1(kByBreloId);
-  sortVert = QString::fromLatin1(kSortAscending);
+  sortType = QString::fromLatin1(product_list_text::kByBreloId);
+  sortVert = QString::fromLatin1(product_list_text::kSortAscending);
 }
 
 const QStringList& ProductListController::sortMenuEntries() {
-  static const QStringList entries{QString::fromLatin1(kByBreloId), QString::fromLatin1(kByModelName),
-                                   QString::fromLatin1(kByDisplayName), QString::fromLatin1(kSortAscending),
-                                   QString::fromLatin1(kSortDescending)};
+  static const QStringList entries{QString::fromLatin1(product_list_text::kByBreloId), QString::fromLatin1(product_list_text::kByModelName),
+                                   QString::fromLatin1(product_list_text::kByDisplayName), QString::fromLatin1(product_list_text::kSortAscending),
+                                   QString::fromLatin1(product_list_text::kSortDescending)};
   return entries;
 }
 
 bool ProductListController::isDirectionEntry(const QString& label) {
-  return label.startsWith(QLatin1String(kDirectionPrefix));
+  return label.startsWith(QLatin1String(product_list_text::kDirectionPrefix));
 }
 
 void ProductListController::chooseSortEntry(const QString& label) {
-  if (label == QLatin1String(kSortDescending) || label == QLatin1String(kSortAscending)) {
+  if (label == QLatin1String(product_list_text::kSortDescending) || label == QLatin1String(product_list_text::kSortAscending)) {
     sortVert = label;
     sortSwitch(sortType);
   } else if (sortMenuEntries().contains(label)) {
@@ -162,7 +160,7 @@ void ProductListController::chooseSortEntry(const QString& label) {
   } else {
     return;
   }
-  notifyListeners(QString::fromLatin1(kGroupMain));
+  notifyListeners(QString::fromLatin1(product_list_text::kGroupMain));
   debugLog(QStringLiteral("Sort type: %1, %2").arg(sortType, sortVert));
 }
 
@@ -176,14 +174,14 @@ void ProductListController::sortSwitch(const QString& label) {
     return p;
   };
   std::function<int(const ProductItem&, const ProductItem&)> compare;
-  if (label == QLatin1String(kByBreloId)) {
+  if (label == QLatin1String(product_list_text::kByBreloId)) {
     debugLog(QStringLiteral("Sorting by Brelo ID: ") + sortVert);
-    compare = [](const ProductItem& a, const ProductItem& b) { return compareBreloIds(a.kxId, b.kxId); };
-  } else if (label == QLatin1String(kByModelName)) {
+    compare = [](const ProductItem& a, const ProductItem& b) { return catalogueCompareBreloIds(a.kxId, b.kxId); };
+  } else if (label == QLatin1String(product_list_text::kByModelName)) {
     compare = [&](const ProductItem& a, const ProductItem& b) {
       return QString::compare(catalogueEntry(a).modelName, catalogueEntry(b).modelName, Qt::CaseSensitive);
     };
-  } else if (label == QLatin1String(kByDisplayName)) {
+  } else if (label == QLatin1String(product_list_text::kByDisplayName)) {
     compare = [&](const ProductItem& a, const ProductItem& b) {
       return QString::compare(catalogueEntry(a).displayName, catalogueEntry(b).displayName, Qt::CaseSensitive);
     };
@@ -203,8 +201,8 @@ bool ProductListController::hasProductManual(const QString& kxId) {
 }
 
 void ProductListController::notifyListeners(const QString& group) {
-  if (group == QLatin1String(kGroupCategory)) Q_EMIT categoryUpdated();
-  if (group == QLatin1String(kGroupMain)) Q_EMIT mainUpdated();
+  if (group == QLatin1String(product_list_text::kGroupCategory)) Q_EMIT categoryUpdated();
+  if (group == QLatin1String(product_list_text::kGroupMain)) Q_EMIT mainUpdated();
 }
 
 }  // namespace brelo

@@ -30,7 +30,7 @@ TEST_F(DemoHomePageTest, ListsOneKeyedTilePerRecordAndLeavesUnknownModelsEmpty) 
   page.resize(800, 600);
   page.show();
   page.start({});
-  ASSERT_TRUE(waitUntil([&] { return page.tiles().size() == 3; }));
+  ASSERT_TRUE(waitUntil([&] { return page.tiles().size() == 3 && page.tiles()[1]->width() > 300; }));
   // Model-id order: 8, 30, then 404 (no catalogue product).
   const QStringList keys{"demo_device_0", "demo_device_1", "demo_device_2"};
   for (int i = 0; i < 3; ++i) {

@@ -15,7 +15,7 @@
 namespace brelo::test {
 namespace {
 
-class RecordingUrlOpener : public UrlOpener {
+class DemoUrlRecorder : public UrlOpener {
  public:
   bool openUrl(const QUrl& url) override {
     opened << url;
@@ -61,7 +61,7 @@ class DemoControllerTest : public ::testing::Test {
   void TearDown() override { WebLinkLauncher::setOpener(nullptr); }
   CatalogueAssets assets;
   FakeAppShell shell;
-  RecordingUrlOpener opener;
+  DemoUrlRecorder opener;
   HomePageDemoController controller;
 };
 

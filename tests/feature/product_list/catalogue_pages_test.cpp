@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -19,8 +21,6 @@
 
 namespace brelo::test {
 namespace {
-
-using namespace product_list_text;
 
 class CataloguePagesTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsControll
   ASSERT_NE(card, nullptr);
   QTest::mouseClick(card, Qt::LeftButton);
   ASSERT_EQ(shell.pushes.size(), 1);
-  EXPECT_EQ(shell.pushes[0].name, kProductListRoute);
+  EXPECT_EQ(shell.pushes[0].name, product_list_text::kProductListRoute);
   EXPECT_EQ(categories->controller()->selectedCategory, "Switches");
   categories.reset();
   EXPECT_EQ(ControllerRegistry::find<ProductListController>(), nullptr);
@@ -73,11 +73,11 @@ TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsControll
 
 TEST_F(CataloguePagesTest, OpeningTheCategoryPageResetsTheSort) {
   CategoryPage categories;
-  categories.controller()->chooseSortEntry(kByModelName);
-  categories.controller()->chooseSortEntry(kSortDescending);
+  categories.controller()->chooseSortEntry(product_list_text::kByModelName);
+  categories.controller()->chooseSortEntry(product_list_text::kSortDescending);
   categories.start({});
-  EXPECT_EQ(categories.controller()->sortType, kByBreloId);
-  EXPECT_EQ(categories.controller()->sortVert, kSortAscending);
+  EXPECT_EQ(categories.controller()->sortType, product_list_text::kByBreloId);
+  EXPECT_EQ(categories.controller()->sortVert, product_list_text::kSortAscending);
 }
 
 TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
@@ -99,7 +99,7 @@ TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
 TEST_F(CataloguePagesTest, OnlyMakerModelsShowTheDesignationAndManualButton) {
   CategoryPage categories;
   auto page = openModelList(categories);
-  EXPECT_TRUE(DebugLog::contains(kLocalNetworkConnected));
+  EXPECT_TRUE(DebugLog::contains(product_list_text::kLocalNetworkConnected));
   const std::pair<const char*, bool> cases[] = {{"-3", false}, {"abc", false}, {"0", true}, {"8", true}};
   for (const auto& [kx, maker] : cases) {
     SCOPED_TRACE(kx);
@@ -151,7 +151,7 @@ TEST_F(CataloguePagesTest, TheSortMenuReordersAndTheIconFollowsTheDirection) {
 
   SortMenuPanel panel(categories.controller());
   EXPECT_EQ(panel.height(), 5 * SortMenuPanel::kEntryHeight);
-  EXPECT_EQ(panel.entryAt(panel.entryRect(4).center()), kSortDescending);
+  EXPECT_EQ(panel.entryAt(panel.entryRect(4).center()), product_list_text::kSortDescending);
   panel.show();
   QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.entryRect(4).center());
   EXPECT_EQ(button->iconColour(), theme::kPrimary);
@@ -165,16 +165,57 @@ TEST_F(CataloguePagesTest, TheSortMenuReordersAndTheIconFollowsTheDirection) {
   EXPECT_TRUE(button->iconTurned());
 }
 
+TEST_F(CataloguePagesTest, TheMenuHighlightsTheCurrentKeyAndTicksTheDirection) {
+  CategoryPage categories;
+  ProductListController* controller = categories.controller();
+  controller->chooseSortEntry(product_list_text::kByModelName);
+  SortMenuPanel panel(controller);
+  auto colourAt = [&](int entry, int x) {
+    return QColor(panel.grab().toImage().pixel(x, panel.entryRect(entry).top() + 2));
+  };
+  EXPECT_EQ(colourAt(1, panel.width() - 3), theme::kPrimary);           // "by Model Name"
+  EXPECT_EQ(colourAt(0, panel.width() - 3), theme::kPrimaryContainer);  // "by Brelo ID"
+  // The tick box of the current direction is filled.
+  auto boxCentre = [&](int entry) {
+    const QRect r = panel.entryRect(entry);
+    const int boxTop = r.center().y() - 9 + 1;  // clear of the tick's stroke
+    return QColor(panel.grab().toImage().pixel(r.left() + 8 + 4, boxTop + 4));
+  };
+  EXPECT_EQ(boxCentre(3), theme::kPrimary);  // "Sort: Ascending"
+  EXPECT_NE(boxCentre(4), theme::kPrimary);
+}
+
+TEST_F(CataloguePagesTest, TheButtonDropsTheMenuBelowItAndAChoiceClosesIt) {
+  CategoryPage categories;
+  auto page = openModelList(categories);
+  page->resize(500, 900);
+  page->show();
+  SortListview* button = page->sortButton();
+  ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible();
+  }));
+  auto* panel = menu->findChild<SortMenuPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1);
+  QTest::mouseClick(panel, Qt::LeftButton, {}, panel->entryRect(2).center());
+  EXPECT_EQ(categories.controller()->sortType, product_list_text::kByDisplayName);
+  EXPECT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+}
+
 TEST_F(CataloguePagesTest, AnEmptyCategoryOpensAnEmptyList) {
   CategoryPage categories;
   auto page = openModelList(categories, 1);
   EXPECT_TRUE(page->grid()->cells().isEmpty());
-  categories.controller()->chooseSortEntry(kSortDescending);
+  categories.controller()->chooseSortEntry(product_list_text::kSortDescending);
   EXPECT_TRUE(page->sortButton()->iconColour() == theme::kPrimary);
 }
 
 TEST_F(CataloguePagesTest, TheModelListWithoutACategoryPageOffersTheWayBack) {
-  auto pushed = shell.pushNamed(kProductListRoute, {});
+  auto pushed = shell.pushNamed(product_list_text::kProductListRoute, {});
   ProductListPage page;
   page.start({});
   EXPECT_EQ(page.controller(), nullptr);

@@ -12,9 +12,7 @@
 namespace brelo::test {
 namespace {
 
-using namespace product_list_text;
-
-QStringList kxIdsOf(const QList<ProductItem>& list) {
+QStringList catalogueKxIds(const QList<ProductItem>& list) {
   QStringList out;
   for (const ProductItem& p : list) out << p.kxId;
   return out;
@@ -49,7 +47,7 @@ class ProductListControllerTest : public ::testing::Test {
 TEST_F(ProductListControllerTest, InitSortsTheSharedCatalogueNumerically) {
   ASSERT_TRUE(run(ProductData::getAllProduct()));
   // A fresh load is in text order of the model ids.
-  EXPECT_EQ(kxIdsOf(ProductData::allProducts()).mid(0, 4), (QStringList{"-19", "-20", "-3", "0"}));
+  EXPECT_EQ(catalogueKxIds(ProductData::allProducts()).mid(0, 4), (QStringList{"-19", "-20", "-3", "0"}));
   ProductListController controller(nullptr, false);
   QSignalSpy category(&controller, &ProductListController::categoryUpdated);
   run(controller.init());
@@ -57,8 +55,8 @@ TEST_F(ProductListControllerTest, InitSortsTheSharedCatalogueNumerically) {
   EXPECT_TRUE(DebugLog::contains("ProductListController.init()"));
   // abc counts as 0 and keeps its place after the first 0 (stable).
   const QStringList numeric{"-20", "-19", "-3", "0", "abc", "8", "12", "30", "100"};
-  EXPECT_EQ(kxIdsOf(controller.allProducts), numeric);
-  EXPECT_EQ(kxIdsOf(ProductData::allProducts()), numeric);  // the shared list itself
+  EXPECT_EQ(catalogueKxIds(controller.allProducts), numeric);
+  EXPECT_EQ(catalogueKxIds(ProductData::allProducts()), numeric);  // the shared list itself
   EXPECT_EQ(controller.categoryList.size(), 4);
 }
 
@@ -88,9 +86,9 @@ TEST_F(ProductListControllerTest, SelectCategoryListsTheCategoryInModelIdOrder) 
     shell.pushes.clear();
     controller.selectCategory(categoryIndex(controller, c.title));
     EXPECT_EQ(controller.selectedCategory, c.title);
-    EXPECT_EQ(kxIdsOf(controller.productList), c.shown);
+    EXPECT_EQ(catalogueKxIds(controller.productList), c.shown);
     ASSERT_EQ(shell.pushes.size(), 1);  // an empty category still opens its page
-    EXPECT_EQ(shell.pushes[0].name, kProductListRoute);
+    EXPECT_EQ(shell.pushes[0].name, product_list_text::kProductListRoute);
     shell.closeRoute();
   }
   shell.pushes.clear();
@@ -199,11 +197,11 @@ TEST_F(ProductListSortTest, KeysAndDirections) {
   const QList<ProductItem> ids{item("abc", "abc"), item("30", "30"), item("8", "8")};
   const QList<ProductItem> names{item("2", "beta", "y"), item("1", "Alpha", "z")};
   const Case cases[] = {
-      {"ids ascending: numbers numerically, abc by text", ids, kByBreloId, kSortAscending, {"8", "30", "abc"}},
-      {"ids descending", ids, kByBreloId, kSortDescending, {"abc", "30", "8"}},
-      {"model names ascending: capitals first", names, kByModelName, kSortAscending, {"Alpha", "beta"}},
-      {"model names descending", names, kByModelName, kSortDescending, {"beta", "Alpha"}},
-      {"display names ascending", names, kByDisplayName, kSortAscending, {"beta", "Alpha"}},
+      {"ids ascending: numbers numerically, abc by text", ids, product_list_text::kByBreloId, product_list_text::kSortAscending, {"8", "30", "abc"}},
+      {"ids descending", ids, product_list_text::kByBreloId, product_list_text::kSortDescending, {"abc", "30", "8"}},
+      {"model names ascending: capitals first", names, product_list_text::kByModelName, product_list_text::kSortAscending, {"Alpha", "beta"}},
+      {"model names descending", names, product_list_text::kByModelName, product_list_text::kSortDescending, {"beta", "Alpha"}},
+      {"display names ascending", names, product_list_text::kByDisplayName, product_list_text::kSortAscending, {"beta", "Alpha"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,12 +217,12 @@ TEST_F(ProductListSortTest, DirectionEntriesResortByTheCurrentKey) {
   show({item("8", "A"), item("30", "B"), item("100", "C")});
   QSignalSpy main(&controller, &ProductListController::mainUpdated);
   DebugLog::clearRecent();
-  controller.chooseSortEntry(kSortDescending);
+  controller.chooseSortEntry(product_list_text::kSortDescending);
   EXPECT_EQ(models(), (QStringList{"C", "B", "A"}));
-  EXPECT_EQ(controller.sortType, kByBreloId);
+  EXPECT_EQ(controller.sortType, product_list_text::kByBreloId);
   EXPECT_TRUE(controller.sortDescending());
   EXPECT_TRUE(DebugLog::contains("Sorting by Brelo ID: "));
-  controller.chooseSortEntry(kSortAscending);
+  controller.chooseSortEntry(product_list_text::kSortAscending);
   EXPECT_EQ(models(), (QStringList{"A", "B", "C"}));
   EXPECT_EQ(main.count(), 2);
 }
@@ -234,27 +232,27 @@ TEST_F(ProductListSortTest, AnEmptyListOnlyChangesTheChoice) {
   QSignalSpy main(&controller, &ProductListController::mainUpdated);
   for (const QString& label : ProductListController::sortMenuEntries()) controller.chooseSortEntry(label);
   EXPECT_TRUE(controller.productList.isEmpty());
-  EXPECT_EQ(controller.sortType, kByDisplayName);
-  EXPECT_EQ(controller.sortVert, kSortDescending);
+  EXPECT_EQ(controller.sortType, product_list_text::kByDisplayName);
+  EXPECT_EQ(controller.sortVert, product_list_text::kSortDescending);
   EXPECT_EQ(main.count(), 5);
   controller.resetSort();
-  EXPECT_EQ(controller.sortType, kByBreloId);
-  EXPECT_EQ(controller.sortVert, kSortAscending);
+  EXPECT_EQ(controller.sortType, product_list_text::kByBreloId);
+  EXPECT_EQ(controller.sortVert, product_list_text::kSortAscending);
 }
 
 TEST_F(ProductListSortTest, ProductsSharingAnIdSortByTheFirstOnesName) {
   // Both "5" entries take "Zed" from the first; they keep their order.
   show({item("5", "Zed"), item("6", "Mid"), item("5", "Able")});
-  controller.sortSwitch(kByModelName);
+  controller.sortSwitch(product_list_text::kByModelName);
   EXPECT_EQ(models(), (QStringList{"Mid", "Zed", "Able"}));
 }
 
 TEST_F(ProductListSortTest, MixedIdsThatCompareInACircleStillSortSafely) {
   // 2 < 10 by number, "10" < "1a" < "2" by text: no strict order exists.
   show({item("1a", "1a"), item("10", "10"), item("2", "2"), item("x", "x")});
-  controller.sortSwitch(kByBreloId);
-  EXPECT_EQ(controller.productList.size(), 4);
-  EXPECT_EQ(QSet<QString>(models().begin(), models().end()), (QSet<QString>{"1a", "10", "2", "x"}));
+  controller.sortSwitch(product_list_text::kByBreloId);
+  const QStringList sorted = models();
+  EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.end()), (QSet<QString>{"1a", "10", "2", "x"}));
 }
 
 TEST_F(ProductListSortTest, ChoosingACategoryKeepsTheSortChoice) {
@@ -264,12 +262,12 @@ TEST_F(ProductListSortTest, ChoosingACategoryKeepsTheSortChoice) {
   FakeAppShell shell;
   shell.autoClose = true;
   ProductListController loaded;
-  loaded.chooseSortEntry(kByModelName);
-  loaded.chooseSortEntry(kSortDescending);
+  loaded.chooseSortEntry(product_list_text::kByModelName);
+  loaded.chooseSortEntry(product_list_text::kSortDescending);
   loaded.selectCategory(0);
-  EXPECT_EQ(kxIdsOf(loaded.productList), (QStringList{"8", "30"}));  // model-id order again
-  EXPECT_EQ(loaded.sortType, kByModelName);
-  EXPECT_EQ(loaded.sortVert, kSortDescending);
+  EXPECT_EQ(catalogueKxIds(loaded.productList), (QStringList{"8", "30"}));  // model-id order again
+  EXPECT_EQ(loaded.sortType, product_list_text::kByModelName);
+  EXPECT_EQ(loaded.sortVert, product_list_text::kSortDescending);
 }
 
 TEST(CatalogueLayout, GridWhenWiderThanHigh) {

@@ -18,17 +18,17 @@
 namespace brelo {
 
 namespace {
-constexpr int kTileRadius = 10;
-constexpr int kTileMinHeight = 64;
-constexpr int kPictureLeft = 12;
-constexpr int kPictureWidth = 80;
-constexpr int kRemoteBoxHeight = 48;
-constexpr int kButtonWidth = 64;
-constexpr int kButtonInset = 12;
+constexpr int kDemoTileRadius = 10;
+constexpr int kDemoTileMinHeight = 64;
+constexpr int kDemoTilePictureLeft = 12;
+constexpr int kDemoTilePictureWidth = 80;
+constexpr int kDemoTileRemoteBoxHeight = 48;
+constexpr int kDemoTileButtonWidth = 64;
+constexpr int kDemoTileButtonInset = 12;
 // The card sits in its list slot with a little room above and below.
-constexpr int kCardGap = 4;
-constexpr const char* kRemoteCategory = "Remote";
-constexpr const char* kKxPrefix = "KX-";
+constexpr int kDemoTileCardGap = 4;
+constexpr const char* kDemoTileRemoteCategory = "Remote";
+constexpr const char* kDemoTileKxPrefix = "KX-";
 
 bool demoShowsKx(const QString& kxId) {
   bool ok = false;
@@ -63,13 +63,13 @@ DemoDeviceTile::DemoDeviceTile(const DeviceItem& item, HomePageDemoController* c
   const ProductItem* product = controller ? controller->lookupProduct(item) : nullptr;
   m_hasProduct = product != nullptr;
   if (!product) return;  // an empty slot
-  setMinimumHeight(kTileMinHeight);
+  setMinimumHeight(kDemoTileMinHeight);
   setCursor(Qt::PointingHandCursor);
-  m_remote = product->category == QLatin1String(kRemoteCategory);
+  m_remote = product->category == QLatin1String(kDemoTileRemoteCategory);
   if (!product->image.isEmpty()) m_picture.load(Assets::path(product->image));
 
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kPictureLeft + kPictureWidth + theme::kSpacingSmall, 0, 0, 0);
+  row->setContentsMargins(kDemoTilePictureLeft + kDemoTilePictureWidth + theme::kSpacingSmall, 0, 0, 0);
   row->setSpacing(0);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -78,7 +78,7 @@ DemoDeviceTile::DemoDeviceTile(const DeviceItem& item, HomePageDemoController* c
   top->setSpacing(theme::kSpacingSmall);
   const QColor dim = theme::withOpacity(theme::kOnSurface, 0.8);
   const QString designation =
-      demoShowsKx(item.kxId) ? QLatin1String(kKxPrefix) + item.kxId : product->modelName;
+      demoShowsKx(item.kxId) ? QLatin1String(kDemoTileKxPrefix) + item.kxId : product->modelName;
   top->addWidget(demoTileLabel(product->modelName, theme::kLabelSmall, dim, Qt::AlignLeft), 3);
   top->addWidget(demoTileLabel(designation, theme::kLabelSmall, dim, Qt::AlignRight), 2);
   texts->addLayout(top);
@@ -87,9 +87,9 @@ DemoDeviceTile::DemoDeviceTile(const DeviceItem& item, HomePageDemoController* c
   row->addLayout(texts, 1);
 
   auto* buttonBox = new QWidget(this);
-  buttonBox->setFixedWidth(kButtonWidth);
+  buttonBox->setFixedWidth(kDemoTileButtonWidth);
   auto* buttonLayout = new QHBoxLayout(buttonBox);
-  buttonLayout->setContentsMargins(kButtonInset, 0, 0, 0);
+  buttonLayout->setContentsMargins(kDemoTileButtonInset, 0, 0, 0);
   m_details = new QToolButton(buttonBox);
   m_details->setAutoRaise(true);
   m_details->setIcon(demoArticleIcon(dim));
@@ -109,11 +109,11 @@ void DemoDeviceTile::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   QPainterPath card;
-  const QRect cardRect = rect().adjusted(0, kCardGap, 0, -kCardGap);
-  card.addRoundedRect(QRectF(cardRect), kTileRadius, kTileRadius);
+  const QRect cardRect = rect().adjusted(0, kDemoTileCardGap, 0, -kDemoTileCardGap);
+  card.addRoundedRect(QRectF(cardRect), kDemoTileRadius, kDemoTileRadius);
   p.setClipPath(card);
   p.fillPath(card, theme::kPrimaryContainer);
-  const QRect slot(kPictureLeft, cardRect.top(), kPictureWidth, cardRect.height());
+  const QRect slot(kDemoTilePictureLeft, cardRect.top(), kDemoTilePictureWidth, cardRect.height());
   if (m_picture.isNull()) {
     // A neutral picture sign in place of a missing image.
     const QColor glyph = theme::withOpacity(theme::kOnSurface, 0.35);
@@ -136,14 +136,14 @@ void DemoDeviceTile::paintEvent(QPaintEvent*) {
   }
   if (m_remote) {
     QSizeF size = m_picture.size();
-    size.scale(QSizeF(kPictureWidth, kRemoteBoxHeight), Qt::KeepAspectRatio);
+    size.scale(QSizeF(kDemoTilePictureWidth, kDemoTileRemoteBoxHeight), Qt::KeepAspectRatio);
     const QRectF target(slot.center().x() - size.width() / 2, slot.center().y() - size.height() / 2, size.width(),
                         size.height());
     p.drawPixmap(target, m_picture, QRectF(m_picture.rect()));
   } else {
-    const double h = kPictureWidth * double(m_picture.height()) / std::max(1, m_picture.width());
+    const double h = kDemoTilePictureWidth * double(m_picture.height()) / std::max(1, m_picture.width());
     p.setClipRect(slot, Qt::IntersectClip);
-    p.drawPixmap(QRectF(slot.left(), slot.top(), kPictureWidth, h), m_picture, QRectF(m_picture.rect()));
+    p.drawPixmap(QRectF(slot.left(), slot.top(), kDemoTilePictureWidth, h), m_picture, QRectF(m_picture.rect()));
   }
 }
 

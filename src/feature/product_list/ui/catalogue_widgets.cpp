@@ -16,8 +16,8 @@
 namespace brelo::catalogue_ui {
 
 namespace {
-constexpr int kTitleBarHeight = 56;
-constexpr int kIconSize = 24;
+constexpr int kCatalogueTitleBarHeight = 56;
+constexpr int kCatalogueIconSize = 24;
 }  // namespace
 
 // --- CatalogueGrid ---
@@ -178,7 +178,8 @@ QStringList ElidedText::linesFor(int width) const {
       lines.push_back(fm.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
       break;
     }
-    lines.push_back(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    // A single word wider than the line is cut rather than drawn past the edge.
+    lines.push_back(fm.elidedText(m_text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight, width));
   }
   layout.endLayout();
   return lines;
@@ -214,7 +215,7 @@ void ElidedText::paintEvent(QPaintEvent*) {
 
 TitleBar::TitleBar(const QString& title, QWidget* parent)
     : QWidget(parent), m_title(new QLabel(title, this)), m_actions(nullptr), m_actionBox(new QWidget(this)) {
-  setFixedHeight(kTitleBarHeight);
+  setFixedHeight(kCatalogueTitleBarHeight);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, theme::kSurface);
@@ -246,7 +247,7 @@ void TitleBar::resizeEvent(QResizeEvent* event) {
 // --- icons ---
 
 QIcon sortIcon(const QColor& colour, bool turned) {
-  QPixmap pm(kIconSize * 2, kIconSize * 2);
+  QPixmap pm(kCatalogueIconSize * 2, kCatalogueIconSize * 2);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
@@ -265,7 +266,7 @@ QIcon sortIcon(const QColor& colour, bool turned) {
 }
 
 QIcon articleIcon(const QColor& colour) {
-  QPixmap pm(kIconSize * 2, kIconSize * 2);
+  QPixmap pm(kCatalogueIconSize * 2, kCatalogueIconSize * 2);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);

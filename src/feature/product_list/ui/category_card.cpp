@@ -10,11 +10,13 @@
 namespace brelo {
 
 namespace {
-constexpr int kCardRadius = 15;
-constexpr int kCardMargin = 15;
-constexpr int kCategoryTitlePoints = 20;
-constexpr int kPictureSpace = 16;
-constexpr int kDescriptionLines = 6;
+constexpr int kCategoryCardRadius = 15;
+constexpr int kCategoryCardMargin = 15;
+constexpr int kCategoryCardTitlePoints = 20;
+constexpr int kCategoryCardPictureSpace = 16;
+constexpr int kCategoryCardDescriptionLines = 6;
+// Long titles wrap once rather than lose their end in a narrow grid cell.
+constexpr int kCategoryCardTitleLines = 2;
 }  // namespace
 
 CategoryCard::CategoryCard(const CategoryItem& category, std::function<void()> onTap, QWidget* parent)
@@ -22,18 +24,19 @@ CategoryCard::CategoryCard(const CategoryItem& category, std::function<void()> o
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
+  grid->setContentsMargins(kCategoryCardMargin, kCategoryCardMargin, kCategoryCardMargin, kCategoryCardMargin);
   grid->setHorizontalSpacing(0);
   grid->setVerticalSpacing(theme::kSpacingSmall);
-  auto* title = new catalogue_ui::ElidedText(category.title, theme::font(kCategoryTitlePoints), theme::kOnSurface, 1,
+  auto* title = new catalogue_ui::ElidedText(category.title, theme::font(kCategoryCardTitlePoints), theme::kOnSurface,
+                                             kCategoryCardTitleLines,
                                              Qt::AlignLeft | Qt::AlignVCenter, this);
   auto* pictureBox = new QWidget(this);
   auto* pictureLayout = new QGridLayout(pictureBox);
-  pictureLayout->setContentsMargins(kPictureSpace, kPictureSpace / 2, 0, kPictureSpace / 2);
+  pictureLayout->setContentsMargins(kCategoryCardPictureSpace, kCategoryCardPictureSpace / 2, 0, kCategoryCardPictureSpace / 2);
   pictureLayout->addWidget(new catalogue_ui::CataloguePicture(category.image, catalogue_ui::CataloguePicture::Mode::fit,
                                                               16.0 / 9.0, pictureBox));
   auto* description = new catalogue_ui::ElidedText(category.description, theme::font(theme::kBodyMedium),
-                                                   theme::withOpacity(theme::kOnSurface, 0.8), kDescriptionLines,
+                                                   theme::withOpacity(theme::kOnSurface, 0.8), kCategoryCardDescriptionLines,
                                                    Qt::AlignLeft, this);
   grid->addWidget(title, 0, 0);
   grid->addWidget(pictureBox, 0, 1);
@@ -49,7 +52,7 @@ void CategoryCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(underMouse() ? theme::kPrimaryContainer.lighter(130) : theme::kPrimaryContainer);
-  p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+  p.drawRoundedRect(QRectF(rect()), kCategoryCardRadius, kCategoryCardRadius);
 }
 
 void CategoryCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -21,7 +21,7 @@ namespace {
 // no prompt of its own here, so it reports success.
 QCoro::Task<QString> catalogueLocalNetworkPermission() { co_return QString::fromLatin1(product_list_text::kPermissionSuccess); }
 
-QCoro::Task<void> announceLocalNetwork() {
+QCoro::Task<void> catalogueAnnounceLocalNetwork() {
   auto asking = catalogueLocalNetworkPermission();
   const QString answer = co_await std::move(asking);
   if (answer == QLatin1String(product_list_text::kPermissionSuccess))
@@ -74,7 +74,7 @@ ProductListPage::ProductListPage(QWidget* parent)
 QString ProductListPage::title() const { return QString::fromLatin1(product_list_text::kModelTitle); }
 
 void ProductListPage::start(const RouteArgs&) {
-  startDetached(announceLocalNetwork(), QStringLiteral("local network permission"));
+  startDetached(catalogueAnnounceLocalNetwork(), QStringLiteral("local network permission"));
   if (m_controller) m_controller->notifyListeners(QString::fromLatin1(product_list_text::kGroupMain));
 }
 

@@ -16,12 +16,12 @@
 namespace brelo {
 
 namespace {
-constexpr int kRowRadius = 10;
-constexpr double kPictureShare = 0.30;
-constexpr double kGapShare = 0.02;
-constexpr int kRemotePictureInset = 10;
-constexpr int kTallRowHeight = 100;
-constexpr int kManualButtonSize = 40;
+constexpr int kProductRowRadius = 10;
+constexpr double kProductRowPictureShare = 0.30;
+constexpr double kProductRowGapShare = 0.02;
+constexpr int kProductRowRemoteInset = 10;
+constexpr int kProductRowTallHeight = 100;
+constexpr int kProductRowManualSize = 40;
 }  // namespace
 
 QString productDebugText(const ProductItem& p) {
@@ -45,7 +45,7 @@ ProductRow::ProductRow(const ProductItem& product, ProductListController* contro
 
   const bool remote = product.category == QLatin1String(product_list_text::kRemoteCategory);
   auto* pictureLayout = new QGridLayout(m_pictureSlot);
-  pictureLayout->setContentsMargins(0, remote ? kRemotePictureInset : 0, 0, remote ? kRemotePictureInset : 0);
+  pictureLayout->setContentsMargins(0, remote ? kProductRowRemoteInset : 0, 0, remote ? kProductRowRemoteInset : 0);
   pictureLayout->addWidget(new catalogue_ui::CataloguePicture(
       product.image, remote ? catalogue_ui::CataloguePicture::Mode::fit : catalogue_ui::CataloguePicture::Mode::fill,
       remote ? 3.0 / 4.0 : 16.0 / 9.0, m_pictureSlot));
@@ -79,7 +79,7 @@ ProductRow::ProductRow(const ProductItem& product, ProductListController* contro
     m_manual = new QToolButton(this);
     m_manual->setIcon(catalogue_ui::articleIcon(theme::kOnPrimaryContainer));
     m_manual->setIconSize(QSize(24, 24));
-    m_manual->setFixedSize(kManualButtonSize, kManualButtonSize);
+    m_manual->setFixedSize(kProductRowManualSize, kProductRowManualSize);
     m_manual->setAutoRaise(true);
     m_manual->setCursor(Qt::PointingHandCursor);
     connect(m_manual, &QToolButton::clicked, this, [this] {
@@ -92,13 +92,13 @@ ProductRow::ProductRow(const ProductItem& product, ProductListController* contro
 
 void ProductRow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_pictureSlot->setFixedWidth(int(width() * kPictureShare));
+  m_pictureSlot->setFixedWidth(int(width() * kProductRowPictureShare));
   if (auto* row = qobject_cast<QHBoxLayout*>(layout())) {
     if (QLayoutItem* gap = row->itemAt(1); gap && gap->spacerItem())
-      gap->spacerItem()->changeSize(int(width() * kGapShare), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      gap->spacerItem()->changeSize(int(width() * kProductRowGapShare), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     row->invalidate();
   }
-  m_displayName->setMaxLines(height() > kTallRowHeight ? 3 : 2);
+  m_displayName->setMaxLines(height() > kProductRowTallHeight ? 3 : 2);
 }
 
 void ProductRow::paintEvent(QPaintEvent*) {
@@ -106,7 +106,7 @@ void ProductRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(theme::kPrimaryContainer);
-  p.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);
+  p.drawRoundedRect(QRectF(rect()), kProductRowRadius, kProductRowRadius);
 }
 
 void ProductRow::mouseReleaseEvent(QMouseEvent* event) {

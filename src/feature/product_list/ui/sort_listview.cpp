@@ -14,7 +14,7 @@ namespace brelo {
 namespace {
 constexpr int kSortEntryPoints = 15;
 constexpr int kSortEntryMargin = 8;
-constexpr int kTickBoxSize = 18;
+constexpr int kSortTickBoxSize = 18;
 }  // namespace
 
 SortMenuPanel::SortMenuPanel(ProductListController* controller, QWidget* parent)
@@ -51,7 +51,7 @@ void SortMenuPanel::paintEvent(QPaintEvent*) {
     int textLeft = inner.left();
     if (ProductListController::isDirectionEntry(entries[i])) {
       // A read-only tick box: shows the direction, takes no clicks of its own.
-      const QRect box(inner.left(), r.center().y() - kTickBoxSize / 2 + 1, kTickBoxSize, kTickBoxSize);
+      const QRect box(inner.left(), r.center().y() - kSortTickBoxSize / 2 + 1, kSortTickBoxSize, kSortTickBoxSize);
       const bool ticked = entries[i] == sortVert;
       p.setPen(QPen(theme::kOnSurface, 2));
       p.setBrush(ticked ? theme::kPrimary : QColor(Qt::transparent));
