@@ -9,8 +9,6 @@ namespace brelo {
 
 namespace {
 
-using namespace PortMapKeys;
-
 const Json* portGroupEntry(const Json& ports, const char* group, const QString& key) {
   if (!ports.is_object()) return nullptr;
   auto g = ports.find(group);
@@ -33,16 +31,16 @@ Json& requirePort(Json& ports, const char* group, const QString& key) {
 QStringList parseConnectedPorts(const Json& port, const Json& ports) {
   QStringList out;
   if (!port.is_object()) return out;
-  if (auto in = port.find(kIn); in != port.end()) {
+  if (auto in = port.find(PortMapKeys::kIn); in != port.end()) {
     if (!in->is_null()) out << jsonValueText(*in);
     return out;
   }
-  if (auto feeds = port.find(kOut); feeds != port.end() && feeds->is_array()) {
+  if (auto feeds = port.find(PortMapKeys::kOut); feeds != port.end() && feeds->is_array()) {
     for (const Json& key : *feeds) {
       // An "out" entry naming no output has no name to show.
-      const Json* output = portGroupEntry(ports, kOutputs, jsonValueText(key));
+      const Json* output = portGroupEntry(ports, PortMapKeys::kOutputs, jsonValueText(key));
       if (!output || !output->is_object()) continue;
-      auto name = output->find(kName);
+      auto name = output->find(PortMapKeys::kName);
       out << (name == output->end() ? QString() : jsonValueText(*name));
     }
   }
@@ -55,20 +53,20 @@ bool cleanupChips(Json& ports, const QStringList& choiceInput, const QStringList
       const QString& o = choiceOutput.at(i);
       if (choiceInput.isEmpty()) throw std::runtime_error("no input selected");
       const QString s = choiceInput.first();
-      Json& output = requirePort(ports, kOutputs, o);
-      Json& input = requirePort(ports, kInputs, s);
-      if (auto in = output.find(kIn); in != output.end() && jsonValueText(*in) == s) continue;
-      Json& feeds = input[kOut];
+      Json& output = requirePort(ports, PortMapKeys::kOutputs, o);
+      Json& input = requirePort(ports, PortMapKeys::kInputs, s);
+      if (auto in = output.find(PortMapKeys::kIn); in != output.end() && jsonValueText(*in) == s) continue;
+      Json& feeds = input[PortMapKeys::kOut];
       if (!feeds.is_array()) feeds = Json::array();
       feeds.push_back(o);
-      output[kIn] = s;
-      const int inputCount = static_cast<int>(ports.at(kInputs).size());
+      output[PortMapKeys::kIn] = s;
+      const int inputCount = static_cast<int>(ports.at(PortMapKeys::kInputs).size());
       for (int n = 1; n <= inputCount; ++n) {
         const QString key = QString::number(n);
         if (key == s) continue;
-        Json& other = ports.at(kInputs)[key.toStdString()];
+        Json& other = ports.at(PortMapKeys::kInputs)[key.toStdString()];
         if (!other.is_object()) continue;
-        auto list = other.find(kOut);
+        auto list = other.find(PortMapKeys::kOut);
         if (list == other.end() || !list->is_array()) continue;
         for (auto it = list->begin(); it != list->end();) {
           if (jsonValueText(*it) == o)
@@ -91,18 +89,18 @@ void addOrUpdateShowProperty(Json& ports) {
     auto g = ports.find(group);
     return g == ports.end() || g->is_null();
   };
-  if (missing(kInputs) || missing(kOutputs)) {
+  if (missing(PortMapKeys::kInputs) || missing(PortMapKeys::kOutputs)) {
     debugLog(kShowMapNullLog);
     return;
   }
-  for (const char* group : {kInputs, kOutputs}) {
+  for (const char* group : {PortMapKeys::kInputs, PortMapKeys::kOutputs}) {
     Json& g = ports[group];
     if (!g.is_object() && !g.is_array()) continue;
     for (Json& port : g) {
       if (!port.is_object()) continue;
-      auto show = port.find(kShow);
+      auto show = port.find(PortMapKeys::kShow);
       if (show != port.end() && !show->is_null()) continue;
-      port[kShow] = true;
+      port[PortMapKeys::kShow] = true;
       debugLog(kShowUpdatedLog);
     }
   }

@@ -84,7 +84,7 @@ Registrar controlsSwitchChips({"controls_switch_chips", QSize(420, 150), [] {
   const QIcon tv = QIcon::fromTheme(QStringLiteral("video-display"));
   row->addWidget(new SwitchChip(0, QIcon(), controls::kInputOrange, "Uplink", "", false, {}, SwitchChipTexts::kInPort, nullptr));
   row->addWidget(new SwitchChip(3, tv, controls::kOutputBlue, "", "[1, 2]", true, {}, SwitchChipTexts::kOutPort, nullptr));
-  row->addWidget(new SwitchChip(5, tv, controls::kOutputBlue, "Encoder 6", "[3]", false, {}, SwitchChipTexts::kOutPort, nullptr));
+  row->addWidget(new SwitchChip(5, tv, controls::kOutputBlue, "Enc 6", "[3]", false, {}, SwitchChipTexts::kOutPort, nullptr));
   return w;
 }, {}});
 
@@ -137,13 +137,13 @@ Registrar controlsPresetNames({"controls_preset_names", QSize(440, 360), [] {
   return m;
 }, {}});
 
-Registrar controlsLoadPreset({"controls_load_preset", QSize(360, 400), [] {
+Registrar controlsLoadPreset({"controls_load_preset", QSize(360, 480), [] {
   auto d = galleryMatrixDriver();
   auto* m = new LoadModeModal(d, {"video_set", "#preset:", "exe=0"}, {}, std::nullopt, "Load Preset");
   return m;
 }, {}});
 
-Registrar controlsSavePreset({"controls_save_preset", QSize(360, 400), [] {
+Registrar controlsSavePreset({"controls_save_preset", QSize(360, 480), [] {
   auto d = galleryMatrixDriver();
   auto* m = new SaveModeModal(d, {"video_set", "#preset:", "exe=1"});
   return m;

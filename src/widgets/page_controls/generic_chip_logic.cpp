@@ -6,8 +6,6 @@ namespace brelo {
 
 namespace {
 
-using namespace PortMapKeys;
-
 const Json& chipGroup(const DeviceDriver& device, const char* group) {
   static const Json empty = Json::object();
   const Json& ports = device.ports();
@@ -39,15 +37,15 @@ bool cleanupChips(DeviceDriver& device) {
 
 QList<InputChipView> inputChipViews(const DeviceDriver& device) {
   QList<InputChipView> out;
-  const Json& inputs = chipGroup(device, kInputs);
+  const Json& inputs = chipGroup(device, PortMapKeys::kInputs);
   const int n = static_cast<int>(inputs.size());
   for (int i = 0; i < n; ++i) {
     InputChipView v;
     v.key = QString::number(i + 1);
     const Json* port = chipPort(inputs, v.key);
     const Json& p = port ? *port : Json::object();
-    v.position = chipField(p, kPosition);
-    v.name = chipField(p, kName);
+    v.position = chipField(p, PortMapKeys::kPosition);
+    v.name = chipField(p, PortMapKeys::kName);
     v.selected = device.choiceChipListInput.contains(v.position);
     const QStringList feeds = parseConnectedPorts(p, device);
     v.tooltip = QString::fromLatin1(ChipTexts::kTooltipHead) +
@@ -59,23 +57,23 @@ QList<InputChipView> inputChipViews(const DeviceDriver& device) {
 
 QList<OutputChipView> outputChipViews(const DeviceDriver& device) {
   QList<OutputChipView> out;
-  const Json& outputs = chipGroup(device, kOutputs);
-  const Json& inputs = chipGroup(device, kInputs);
+  const Json& outputs = chipGroup(device, PortMapKeys::kOutputs);
+  const Json& inputs = chipGroup(device, PortMapKeys::kInputs);
   const int n = static_cast<int>(outputs.size());
   for (int i = 0; i < n; ++i) {
     OutputChipView v;
     v.key = QString::number(i + 1);
     const Json* port = chipPort(outputs, v.key);
     const Json& p = port ? *port : Json::object();
-    v.position = chipField(p, kPosition);
-    v.name = chipField(p, kName);
+    v.position = chipField(p, PortMapKeys::kPosition);
+    v.name = chipField(p, PortMapKeys::kName);
     v.selected = device.choiceChipListOutput.contains(v.position);
     const QStringList source = parseConnectedPorts(p, device);
     if (!source.isEmpty() && !source.first().isEmpty()) {
       // An input without a name (or naming no input) shows the output's own number.
       const Json* input = chipPort(inputs, source.first());
-      const bool named = input && input->is_object() && input->contains(kName) && !(*input)[kName].is_null();
-      v.source = named ? chipField(*input, kName) : v.key;
+      const bool named = input && input->is_object() && input->contains(PortMapKeys::kName) && !(*input)[PortMapKeys::kName].is_null();
+      v.source = named ? chipField(*input, PortMapKeys::kName) : v.key;
     } else {
       v.source = QString::fromLatin1(ChipTexts::kNoOutputs);
     }

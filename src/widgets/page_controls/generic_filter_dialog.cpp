@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "widgets/page_controls/name_field.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -39,6 +40,7 @@ FilterDialog::FilterDialog(DriverPtr device, QString inputLabelKey, QString outp
   QPalette pal = palette();
   pal.setColor(QPalette::Window, theme::kPrimaryContainer);
   setPalette(pal);
+  setStyleSheet(controlIndicatorStyle());
 
   auto* outer = new QVBoxLayout(this);
   auto* content = new QWidget;

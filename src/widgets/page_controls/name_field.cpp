@@ -33,7 +33,11 @@ NameField::NameField(const QString& label, const QString& text, bool floating, i
     grid->addWidget(m_edit, 1, 0);
     grid->addWidget(m_error, 2, 0);
   } else {
-    caption->setFont(theme::font(theme::kBodyMedium));
+    // The largest size up to 14 pt at which the label fits its column.
+    QFont f = theme::font(theme::kBodyMedium);
+    while (f.pointSize() > theme::kLabelSmall && QFontMetrics(f).horizontalAdvance(label) > leadingWidth - 4)
+      f.setPointSize(f.pointSize() - 1);
+    caption->setFont(f);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(controls::kLinkDownGrey.name()));
     caption->setAlignment(Qt::AlignCenter);
     caption->setFixedWidth(leadingWidth);
@@ -52,6 +56,20 @@ QString NameField::errorText() const { return m_error->isHidden() ? QString() : 
 void NameField::setError(const QString& error) {
   m_error->setText(error);
   m_error->setVisible(!error.isEmpty());
+}
+
+QString controlIndicatorStyle() {
+  const QString ring = theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb);
+  const QString on = theme::kPrimary.name();
+  return QStringLiteral(
+             "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+             "QCheckBox, QRadioButton { color: white; spacing: 10px; padding: 3px 0; }"
+             "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; }"
+             "QCheckBox::indicator:checked { background: %2; border-color: %2; }"
+             "QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %1; border-radius: 9px; }"
+             "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+             " stop:0 %2, stop:0.55 %2, stop:0.6 transparent); border-color: %2; }")
+      .arg(ring, on);
 }
 
 void styleNameDialog(QWidget* dialog) {

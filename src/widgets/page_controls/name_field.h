@@ -24,6 +24,9 @@ class NameField : public QWidget {
   QLabel* m_error;
 };
 
+// Check boxes and radio buttons that read on the dark dialogs.
+QString controlIndicatorStyle();
+
 // The dialog frame of the name editors: background and the Reset and Save actions.
 void styleNameDialog(QWidget* dialog);
 QWidget* nameDialogActions(QWidget** resetOut, QWidget** saveOut, const char* resetText, const char* saveText);

@@ -15,14 +15,12 @@ namespace brelo {
 
 namespace {
 
-using namespace PortMapKeys;
-
 int countNamed(const Json& ports, const char* group, const QString& text) {
   if (!ports.is_object() || !ports.contains(group) || !ports.at(group).is_object()) return 0;
   int n = 0;
   for (const Json& port : ports.at(group)) {
     if (!port.is_object()) continue;
-    auto name = port.find(kName);
+    auto name = port.find(PortMapKeys::kName);
     if (name != port.end() && name->is_string() && jsonString(*name) == text) ++n;
   }
   return n;
@@ -38,7 +36,7 @@ int portGroupSize(const Json& ports, const char* group) {
 std::optional<QString> validation(const QString& text, const Json& ports, const QStringList& deniedInput) {
   try {
     if (text.isEmpty()) return QString::fromLatin1(PortNameTexts::kMissingName);
-    if (countNamed(ports, kInputs, text) > 1 || countNamed(ports, kOutputs, text) > 1)
+    if (countNamed(ports, PortMapKeys::kInputs, text) > 1 || countNamed(ports, PortMapKeys::kOutputs, text) > 1)
       return QString::fromLatin1(PortNameTexts::kDuplicate);
     for (const QString& denied : deniedInput) {
       if (!denied.isEmpty() && text.contains(denied))
@@ -61,8 +59,8 @@ PortNameChangeController::PortNameChangeController(DriverPtr driver, QPointer<Pa
 void PortNameChangeController::loadFields() {
   m_fields.clear();
   const Json& ports = *m_ports;
-  for (const char* group : {kOutputs, kInputs}) {
-    const bool outputs = QLatin1String(group) == QLatin1String(kOutputs);
+  for (const char* group : {PortMapKeys::kOutputs, PortMapKeys::kInputs}) {
+    const bool outputs = QLatin1String(group) == QLatin1String(PortMapKeys::kOutputs);
     const int n = portGroupSize(ports, group);
     for (int i = 0; i < n; ++i) {
       Field f;
@@ -72,7 +70,7 @@ void PortNameChangeController::loadFields() {
                 QString::number(i + 1);
       const Json& g = ports.at(group);
       auto entry = g.find(f.key.toStdString());
-      if (entry != g.end() && entry->is_object() && entry->contains(kName)) f.text = jsonValueText((*entry)[kName]);
+      if (entry != g.end() && entry->is_object() && entry->contains(PortMapKeys::kName)) f.text = jsonValueText((*entry)[PortMapKeys::kName]);
       m_fields << f;
     }
   }
@@ -97,7 +95,7 @@ void PortNameChangeController::setText(int index, const QString& text) {
   f.text = text;
   if (m_landscape) {
     Json& entry = (*m_ports)[f.group.toStdString()][f.key.toStdString()];
-    if (entry.is_object()) entry[kName] = text;
+    if (entry.is_object()) entry[PortMapKeys::kName] = text;
   }
   validateAll();
 }
@@ -119,7 +117,7 @@ QCoro::Task<bool> PortNameChangeController::save() {
   Json ports = *m_ports;
   for (const Field& f : m_fields) {
     Json& entry = ports[f.group.toStdString()][f.key.toStdString()];
-    if (entry.is_object()) entry[kName] = f.text;
+    if (entry.is_object()) entry[PortMapKeys::kName] = f.text;
   }
   const QString tag = m_driver->item.tag;
   const QString done = QString::fromLatin1(PortNameTexts::kSaved) + QString::fromLatin1(PortNameTexts::kFor) + tag;
@@ -140,13 +138,13 @@ QCoro::Task<bool> PortNameChangeController::reset() {
   if (!yes || !m_shown) co_return false;
   Json ports = *m_ports;
   const DeviceDriver& d = *m_driver;
-  for (const auto& [group, count, word] : {std::tuple{kInputs, d.inputCount, PortNameTexts::kDefaultInput},
-                                          std::tuple{kOutputs, d.outputCount, PortNameTexts::kDefaultOutput}}) {
+  for (const auto& [group, count, word] : {std::tuple{PortMapKeys::kInputs, d.inputCount, PortNameTexts::kDefaultInput},
+                                          std::tuple{PortMapKeys::kOutputs, d.outputCount, PortNameTexts::kDefaultOutput}}) {
     if (!ports.contains(group) || !ports.at(group).is_object()) continue;
     Json& g = ports[group];
     for (int n = 1; n <= count; ++n) {
       auto entry = g.find(std::to_string(n));
-      if (entry != g.end() && entry->is_object()) (*entry)[kName] = QString::fromLatin1(word) + QString::number(n);
+      if (entry != g.end() && entry->is_object()) (*entry)[PortMapKeys::kName] = QString::fromLatin1(word) + QString::number(n);
     }
   }
   const QString done = QString::fromLatin1(PortNameTexts::kResetDone) + d.item.tag;

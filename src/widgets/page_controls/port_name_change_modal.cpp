@@ -94,7 +94,7 @@ QWidget* PortNameChangeModal::buildGroupForm(const QString& group) {
   row->setContentsMargins(0, 0, 0, 0);
   auto* heading = new QLabel(QString::fromLatin1(group == QLatin1String(PortMapKeys::kOutputs) ? PortNameTexts::kOutputsHeading
                                                                                               : PortNameTexts::kInputsHeading));
-  heading->setFont(theme::font(theme::kTitleSmall, true));
+  heading->setFont(theme::font(theme::kBodySmall, true));
   heading->setFixedWidth(kHeadingColumn);
   heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   row->addWidget(heading);
@@ -105,7 +105,11 @@ QWidget* PortNameChangeModal::buildGroupForm(const QString& group) {
     if (m_controller->fields().at(i).group == group) column->addWidget(makeField(i));
   column->addStretch();
   QScrollArea* scroll = portFormScroll(content);
-  scroll->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 3px; }"));
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; }"
+                     "QScrollBar::handle:vertical { background: %1; min-height: 24px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+          .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   row->addWidget(scroll, 1);
   return block;
 }

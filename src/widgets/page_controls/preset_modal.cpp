@@ -20,6 +20,7 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   m_controller->setParent(this);
   setModal(true);
   styleNameDialog(this);
+  setStyleSheet(controlIndicatorStyle());
   auto* outer = new QVBoxLayout(this);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -29,9 +30,11 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
 
   auto* titleRow = new QHBoxLayout;
   m_back = new QToolButton;
-  m_back->setArrowType(Qt::LeftArrow);
+  m_back->setText(QStringLiteral("\u2190"));
+  m_back->setFont(theme::font(theme::kTitleLarge, true));
   m_back->setAutoRaise(true);
-  m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; }"));
+  m_back->setCursor(Qt::PointingHandCursor);
+  m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 0 6px; }"));
   connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
   m_title = new QLabel;
   m_title->setFont(theme::font(theme::kTitleLarge));
@@ -50,7 +53,6 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   for (int i = 0; i < names.size(); ++i) {
     auto* row = new QRadioButton(names[i]);
     row->setFont(theme::font(theme::kBodyLarge));
-    row->setStyleSheet(QStringLiteral("QRadioButton { color: white; padding: 3px 0; }"));
     row->setChecked(i == m_controller->selected());
     group->addButton(row, i);
     column->addWidget(row);
@@ -76,7 +78,7 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
     else
       reject();
   });
-  resize(360, std::min(520, 140 + 34 * static_cast<int>(names.size())));
+  resize(360, std::min(560, 170 + 38 * static_cast<int>(names.size())));
 }
 
 QString PresetModalBase::titleText() const { return m_title->text(); }

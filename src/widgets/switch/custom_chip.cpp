@@ -97,6 +97,12 @@ void SwitchChip::paintEvent(QPaintEvent*) {
     p.drawPixmap(iconBox, pm);
     x += kSwitchIcon + kSwitchGap;
   } else if (isOutput()) {
+    // No icon given: a small screen, so outputs still read as outputs.
+    const QRectF screen(x + 1, first.center().y() - 6, kSwitchIcon - 2, 10);
+    p.setPen(QPen(fg, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(screen, 1.5, 1.5);
+    p.drawLine(QPointF(screen.center().x() - 3, screen.bottom() + 2.5), QPointF(screen.center().x() + 3, screen.bottom() + 2.5));
     x += kSwitchIcon + kSwitchGap;
   }
   p.setFont(bold);

@@ -75,8 +75,12 @@ class LinkCell : public QWidget {
 
 QToolButton* linkArrow(Qt::ArrowType arrow) {
   auto* b = new QToolButton;
-  b->setArrowType(arrow);
+  b->setText(arrow == Qt::LeftArrow ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
+  b->setFont(theme::font(theme::kTitleLarge * 3 / 2, true));
   b->setAutoRaise(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; } QToolButton:disabled { color: %1; }")
+                       .arg(theme::withOpacity(theme::kOnSurface, 0.25).name(QColor::HexArgb)));
   b->setFixedSize(28, 2 * kLinkCell);
   return b;
 }

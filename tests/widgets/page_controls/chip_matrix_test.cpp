@@ -146,5 +146,22 @@ TEST(ChipMatrixWidget, TapsSelectAndAPollRebuildsTheGrid) {
   EXPECT_EQ(inputs->chips()[1]->view().name, "In 2");
 }
 
+TEST(ChipMatrixWidget, ANewDriverRebindsTheMatrix) {
+  auto first = makeControlsDriver(8, 8);
+  auto second = makeControlsDriver(3, 3);
+  QWidget window;
+  window.resize(900, 600);
+  auto* inputs = new InputChipMatrix(first, &window);
+  inputs->setDevice(second);
+  EXPECT_EQ(inputs->chips().size(), 3);
+  // The old driver's polls no longer reach the matrix; the new one's do.
+  first->ports() = routingPorts(5, 5);
+  first->refresh.increment();
+  EXPECT_EQ(inputs->chips().size(), 3);
+  second->ports() = routingPorts(6, 3);
+  second->refresh.increment();
+  EXPECT_EQ(inputs->chips().size(), 6);
+}
+
 }  // namespace
 }  // namespace brelo::test
