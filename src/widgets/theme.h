@@ -61,7 +61,7 @@ struct ColorScheme {
 };
 const ColorScheme& colorScheme();
 
-// The component pieces the style sheet is built from.
+// The component themes the style sheet is built from.
 struct AppBarTheme {
   QColor background;
   QColor iconColor;
@@ -91,7 +91,7 @@ PopupMenuTheme popupMenuTheme();
 DropdownMenuTheme dropdownMenuTheme();
 InputDecorationTheme inputDecorationTheme();
 
-// The application style sheet, built from the pieces above.
+// The application style sheet, built from the component themes above.
 QString styleSheet();
 
 // The compact labelled field of the switch pages: the label always above,

@@ -1,4 +1,4 @@
-// The theme's pieces and the small shared controls.
+// The theme's components and the small shared controls.
 #include <memory>
 
 #include <QApplication>
