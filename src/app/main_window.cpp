@@ -1,5 +1,10 @@
 #include "app/main_window.h"
 
+#include <memory>
+#include <optional>
+
+#include "widgets/shell/confirmation_dialog.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -98,7 +103,14 @@ QCoro::Task<bool> MainWindow::confirm(QString message) {
   if (!dialog) co_return false;
   dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The standard dialog answers through its own signal: only "Continue" is yes.
+  auto answer = std::make_shared<std::optional<bool>>();
+  const bool standard = qobject_cast<ConfirmationDialog*>(dialog) != nullptr;
+  if (standard)
+    connect(static_cast<ConfirmationDialog*>(dialog), &ConfirmationDialog::answered, this,
+            [answer](int code) { *answer = code < 0 ? std::nullopt : std::optional<bool>(code == 1); });
   const int result = co_await showDialogAndWait(dialog);
+  if (standard) co_return answer->value_or(false);
   co_return result == QDialog::Accepted;
 }
 

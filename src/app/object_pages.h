@@ -1,7 +1,7 @@
 #pragma once
 // The pages and dialogs the window opens as objects rather than by route
-// name, as factories the window is given. Each has a plain default until the
-// real one is wired in.
+// name, as factories the window is given (tests give their own); an empty
+// one takes the application's page.
 #include <functional>
 
 #include <QString>
@@ -11,10 +11,6 @@ class QDialog;
 namespace brelo {
 
 class Page;
-
-// The texts of the default yes/no question (the confirmation dialog's words).
-inline constexpr const char* kConfirmContinue = "Continue";
-inline constexpr const char* kConfirmCancel = "Cancel";
 
 struct ObjectPages {
   std::function<Page*(QString path, QString title)> pdf;

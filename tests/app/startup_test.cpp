@@ -13,7 +13,7 @@
 #include "feature/app_settings/settings_lock.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "routes/device_route_guard_state.h"
-#include "routes/ui/home_placeholder_page.h"
+#include "feature/home_list/ui/my_home_page.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
 
@@ -43,11 +43,22 @@ class Startup : public ::testing::Test {
   }
 
   // The window's root page, the home list, after its first load.
-  static HomePlaceholderPage* openHome(MainWindow& window) {
+  static MyHomePage* openHome(MainWindow& window) {
     window.openHome();
-    auto* home = qobject_cast<HomePlaceholderPage*>(window.navigator()->currentPage());
-    if (home) run(home->reload());
+    auto* home = qobject_cast<MyHomePage*>(window.navigator()->currentPage());
+    if (home && !waitUntil([&] { return home->controller()->initialLoadDone; })) return nullptr;
     return home;
+  }
+
+  // The tags of the tiles the home list draws (a tile needs exactly one product).
+  static QStringList shownTags(MyHomePage& home) {
+    QStringList tags;
+    for (const DeviceItem& d : home.controller()->visibleDevices) {
+      int matches = 0;
+      for (const ProductItem& p : home.controller()->allProducts) matches += p.kxId == d.kxId ? 1 : 0;
+      if (matches == 1) tags << d.tag;
+    }
+    return tags;
   }
 
   TempAppDirs m_dirs;
@@ -168,9 +179,9 @@ TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {
 
   MainWindow window;
   window.show();
-  HomePlaceholderPage* home = openHome(window);
+  MyHomePage* home = openHome(window);
   ASSERT_TRUE(home);
-  EXPECT_EQ(home->shownTags(), (QStringList{"Panel", "Rack Switch", "Hub"}));
+  EXPECT_EQ(shownTags(*home), (QStringList{"Panel", "Rack Switch", "Unknown model", "Hub"}));
   run(DeviceData::getAllDevice());
   EXPECT_EQ(DeviceData::allDevices().size(), 5) << "the catalogue check keeps the unknown record";
 }
@@ -181,11 +192,9 @@ TEST_F(Startup, MainWindowShowsTheFallbackBanner) {
   BoxStore::setOpenFailure(DeviceData::kDevicesBox, QString());
   MainWindow window;
   window.show();
-  ASSERT_TRUE(openHome(window));
-  bool bannerShown = false;
-  for (QLabel* l : window.findChildren<QLabel*>())
-    if (l->isVisible() && l->text().contains("running in memory")) bannerShown = true;
-  EXPECT_TRUE(bannerShown);
+  MyHomePage* home = openHome(window);
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(home->bannerShown());
 }
 
 TEST_F(Startup, MainWindowSaysWhenTheSecretKeyIsMissing) {

@@ -11,7 +11,7 @@
 #include "gallery/gallery.h"
 #include "routes/ui/app_pages.h"
 #include "routes/ui/device_exit_dialog.h"
-#include "routes/ui/home_placeholder_page.h"
+#include "feature/home_list/ui/my_home_page.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator_support.h"
 
@@ -66,9 +66,9 @@ Registrar shellWindowSample({"shell_window_home", QSize(900, 640),
                                return static_cast<QWidget*>(window);
                              },
                              [](QWidget* w) {
-                               auto* page = qobject_cast<HomePlaceholderPage*>(
+                               auto* page = qobject_cast<MyHomePage*>(
                                    static_cast<MainWindow*>(w)->navigator()->currentPage());
-                               return page && page->loaded();
+                               return page && page->controller()->initialLoadDone;
                              }});
 
 Registrar shellStartingSample({"shell_window_starting", QSize(900, 640),

@@ -1,10 +1,12 @@
 #include "routes/ui/app_pages.h"
 
 #include "feature/devices/inDevelopment/ui/main_page.h"
+#include "feature/home_list/ui/my_home_page.h"
+#include "feature/product_list/ui/category_page.h"
+#include "feature/product_list/ui/product_list_page.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "routes/ui/device_route_shell.h"
-#include "routes/ui/home_placeholder_page.h"
 #include "routes/ui/placeholder_page.h"
 
 namespace brelo {
@@ -23,9 +25,9 @@ struct RouteSpec {
 // The pages built by this table itself; every other route shows a placeholder
 // that names its page until that page lands.
 Page* buildPage(const QString& pageClass, const QString& route) {
-  // The home list, the category page and the model list: swap in
-  // `new MyHomePage`, `new CategoryPage` and `new ProductListPage` here.
-  if (route == QLatin1String("/")) return new HomePlaceholderPage();
+  if (route == QLatin1String("/")) return new MyHomePage();
+  if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
+  if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
   return new PlaceholderPage(pageClass, route);

@@ -66,17 +66,11 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  // Top bar: title; on the right the page indicator, 16, share, 8.
+  // In the navigator's top bar, right of the title: the page indicator, 16, share, 8.
   auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("appBar"));
-  bar->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(theme::kSpacing, 6, 8, 6);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  m_titleLabel = new QLabel(title, bar);
-  m_titleLabel->setFont(theme::font(kPdfBarPoints));
-  pdfColourText(m_titleLabel, s.onSurface);
-  row->addWidget(m_titleLabel, 1);
   m_indicator = new QToolButton(bar);
   m_indicator->setFont(theme::font(kPdfBarPoints));
   m_indicator->setCursor(Qt::PointingHandCursor);
@@ -91,7 +85,7 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
                              .arg(s.primaryContainer.name()));
   row->addWidget(m_share);
   row->addSpacing(8);
-  layout->addWidget(bar);
+  setTopBarActions(bar);
 
   m_body = new QStackedWidget(this);
   m_loadingView = makeLoadingView();

@@ -47,7 +47,6 @@ class MyPDFView : public Page {
 
   PdfViewController* m_controller;
   ShareSheet* m_shareSheet = nullptr;
-  QLabel* m_titleLabel = nullptr;
   QToolButton* m_indicator = nullptr;
   QToolButton* m_share = nullptr;
   QPushButton* m_help = nullptr;

@@ -24,10 +24,11 @@ struct NavTopBar {
   QWidget* bar;
   QToolButton* back;
   QLabel* title;
+  QWidget* balance;
 };
 
 NavTopBar makeNavTopBar(QWidget* parent) {
-  NavTopBar t{new QWidget(parent), nullptr, nullptr};
+  NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr};
   t.bar->setObjectName(QStringLiteral("navigatorTopBar"));
   t.bar->setAutoFillBackground(true);
   QPalette p = t.bar->palette();
@@ -55,6 +56,7 @@ NavTopBar makeNavTopBar(QWidget* parent) {
   row->addWidget(t.back);
   row->addWidget(t.title, 1);
   row->addWidget(balance);
+  t.balance = balance;
   t.bar->setFixedHeight(t.bar->sizeHint().height());
   return t;
 }
@@ -162,6 +164,14 @@ QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArg
   col->addWidget(e.top.bar);
   page->setParent(e.frame);
   col->addWidget(page, 1);
+  if (QWidget* actions = page->topBarActions()) {
+    // The page's buttons take the place that balances Back.
+    auto* row = static_cast<QHBoxLayout*>(e.top.bar->layout());
+    row->replaceWidget(e.top.balance, actions);
+    e.top.balance->hide();
+    actions->setParent(e.top.bar);
+    actions->show();
+  }
   connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
   QPointer<Page> guard(page);
   connect(page, &QWidget::windowTitleChanged, this, [this, guard] {

@@ -35,8 +35,17 @@ class Page : public QWidget {
   bool isMounted() const { return m_context.mounted(); }
   // The page's own message bar (bottom of the page).
   PageMessageBar* messageBar() const { return m_messageBar; }
+  // Buttons the navigator shows at the right of its top bar for this page
+  // (sort, share, ...); set before the page is pushed.
+  QWidget* topBarActions() const { return m_topBarActions; }
+  void setTopBarActions(QWidget* actions) {
+    m_topBarActions = actions;
+    // Out of sight until the navigator places it in its bar.
+    if (actions) actions->hide();
+  }
 
  private:
+  QWidget* m_topBarActions = nullptr;
   PageContext m_context;
   PageMessageBar* m_messageBar;
 };

@@ -11,7 +11,7 @@
 #include "common/debug_log.h"
 #include "feature/product_list/catalogue_fixture.h"
 #include "feature/product_list/ui/catalogue_widgets.h"
-#include "feature/product_list/ui/category_card.h"
+#include "widgets/custom_card.h"
 #include "feature/product_list/ui/category_page.h"
 #include "feature/product_list/ui/product_list_page.h"
 #include "feature/product_list/ui/product_row.h"
@@ -61,7 +61,7 @@ TEST_F(CataloguePagesTest, CategoryPageShowsACardPerCategoryAndSharesItsControll
   EXPECT_EQ(ControllerRegistry::find<ProductListController>(), categories->controller());
   categories->resize(400, 800);
   categories->show();
-  auto* card = qobject_cast<CategoryCard*>(categories->grid()->cells()[0]);
+  auto* card = qobject_cast<CustomCard*>(categories->grid()->cells()[0]);
   ASSERT_NE(card, nullptr);
   QTest::mouseClick(card, Qt::LeftButton);
   ASSERT_EQ(shell.pushes.size(), 1);

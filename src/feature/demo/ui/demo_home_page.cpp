@@ -19,7 +19,6 @@ constexpr int kDemoListMaxWidth = 1000;
 constexpr int kDemoTrailingGap = 50;
 constexpr double kDemoSideInset = 0.05;
 constexpr double kDemoTopInset = 0.02;
-constexpr int kDemoTitleBarHeight = 56;
 
 QToolButton* demoBarButton(const QIcon& icon, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -39,23 +38,16 @@ DemoHomePage::DemoHomePage(QWidget* parent) : Page(parent), m_controller(new Hom
   layout->setSpacing(0);
 
   // Title bar: the title centred, the two actions at the end.
+  // The two actions sit in the navigator's top bar, beside the title.
   auto* bar = new QWidget(this);
-  bar->setFixedHeight(kDemoTitleBarHeight);
-  auto* barGrid = new QGridLayout(bar);
-  barGrid->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
-  auto* heading = new QLabel(title(), bar);
-  heading->setFont(theme::font(theme::kTitleLarge));
-  heading->setAlignment(Qt::AlignCenter);
-  barGrid->addWidget(heading, 0, 0);
-  auto* actions = new QHBoxLayout;
+  auto* actions = new QHBoxLayout(bar);
+  actions->setContentsMargins(0, 0, 0, 0);
   actions->setSpacing(theme::kSpacingSmall / 2);
-  actions->addStretch(1);
   m_catalog = demoBarButton(demoReaderIcon(theme::kOnSurfaceVariant), bar);
   m_about = demoBarButton(demoInfoIcon(theme::kOnSurfaceVariant), bar);
   actions->addWidget(m_catalog);
   actions->addWidget(m_about);
-  barGrid->addLayout(actions, 0, 0);
-  layout->addWidget(bar);
+  setTopBarActions(bar);
   connect(m_catalog, &QToolButton::clicked, this,
           [this] { startDetached(m_controller->openCatalog(), QStringLiteral("open catalog")); });
   connect(m_about, &QToolButton::clicked, this,

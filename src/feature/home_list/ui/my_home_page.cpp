@@ -17,15 +17,12 @@
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
 #include "feature/home_list/ui/tile_painter.h"
+#include "common/network_info.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
 namespace {
-
-// The local-network check of "Network Test". Stands in for the shared
-// permission prompt until that lands; answers "success".
-QCoro::Task<QString> homeLocalNetworkCheck() { co_return QString::fromUtf8(home_text::kNetworkCheckSuccess); }
 
 // A turning progress ring.
 class HomeBusyRing : public QWidget {
@@ -88,7 +85,7 @@ class HomeGlyphButton : public QToolButton {
 MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePageController(this)) {
   using namespace home_text;
   ControllerRegistry::put(m_controller);
-  m_controller->localNetworkCheck = [] { return homeLocalNetworkCheck(); };
+  m_controller->localNetworkCheck = [] { return triggerLocalNetworkPermission(); };
   setWindowTitle(QStringLiteral("Brelo"));
   m_background.load(Assets::path(QString::fromUtf8(kBackgroundAsset)));
 

@@ -16,7 +16,6 @@
 namespace brelo::catalogue_ui {
 
 namespace {
-constexpr int kCatalogueTitleBarHeight = 56;
 constexpr int kCatalogueIconSize = 24;
 }  // namespace
 
@@ -211,38 +210,6 @@ void ElidedText::paintEvent(QPaintEvent*) {
   }
 }
 
-// --- TitleBar ---
-
-TitleBar::TitleBar(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_actions(nullptr), m_actionBox(new QWidget(this)) {
-  setFixedHeight(kCatalogueTitleBarHeight);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, theme::kSurface);
-  setPalette(pal);
-  m_title->setFont(theme::font(theme::kTitleLarge));
-  m_title->setAlignment(Qt::AlignCenter);
-  QPalette tp = m_title->palette();
-  tp.setColor(QPalette::WindowText, theme::kOnSurface);
-  m_title->setPalette(tp);
-  m_actions = new QHBoxLayout(m_actionBox);
-  m_actions->setContentsMargins(0, 0, theme::kSpacingSmall, 0);
-  m_actions->setSpacing(theme::kSpacingSmall / 2);
-}
-
-void TitleBar::addActionButton(QWidget* button) {
-  m_actions->addWidget(button);
-  m_actionBox->adjustSize();
-  resizeEvent(nullptr);
-}
-
-void TitleBar::resizeEvent(QResizeEvent* event) {
-  if (event) QWidget::resizeEvent(event);
-  m_title->setGeometry(rect());
-  const QSize box = m_actionBox->sizeHint();
-  m_actionBox->setGeometry(width() - box.width(), (height() - box.height()) / 2, box.width(), box.height());
-  m_actionBox->raise();
-}
 
 // --- icons ---
 

@@ -85,21 +85,6 @@ class ElidedText : public QWidget {
 
 // The page's title bar: the title centred in the large title style, with
 // room for action buttons at the end.
-class TitleBar : public QWidget {
-  Q_OBJECT
- public:
-  explicit TitleBar(const QString& title, QWidget* parent = nullptr);
-  void addActionButton(QWidget* button);
-  QLabel* titleLabel() const { return m_title; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  QLabel* m_title;
-  QHBoxLayout* m_actions;
-  QWidget* m_actionBox;
-};
 
 // Icons drawn in the theme's colours.
 QIcon sortIcon(const QColor& colour, bool turned);

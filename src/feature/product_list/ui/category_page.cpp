@@ -6,7 +6,7 @@
 #include "common/async/start_detached.h"
 #include "common/controller_registry.h"
 #include "feature/product_list/ui/catalogue_widgets.h"
-#include "feature/product_list/ui/category_card.h"
+#include "widgets/custom_card.h"
 
 namespace brelo {
 
@@ -16,7 +16,6 @@ CategoryPage::CategoryPage(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(new catalogue_ui::TitleBar(title(), this));
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -40,7 +39,7 @@ void CategoryPage::rebuild() {
   const QList<CategoryItem>& categories = m_controller->categoryList;
   for (int i = 0; i < categories.size(); ++i) {
     QPointer<ProductListController> controller(m_controller);
-    cards.push_back(new CategoryCard(categories[i], [controller, i] {
+    cards.push_back(new CustomCard(categories[i], [controller, i] {
       if (controller) controller->selectCategory(i);
     }));
   }

@@ -8,6 +8,7 @@
 #include "common/async/start_detached.h"
 #include "common/controller_registry.h"
 #include "common/debug_log.h"
+#include "common/network_info.h"
 #include "feature/product_list/ui/catalogue_widgets.h"
 #include "feature/product_list/ui/product_row.h"
 #include "feature/product_list/ui/sort_listview.h"
@@ -17,12 +18,8 @@ namespace brelo {
 
 namespace {
 
-// The local-network permission request of the model list. The platform has
-// no prompt of its own here, so it reports success.
-QCoro::Task<QString> catalogueLocalNetworkPermission() { co_return QString::fromLatin1(product_list_text::kPermissionSuccess); }
-
 QCoro::Task<void> catalogueAnnounceLocalNetwork() {
-  auto asking = catalogueLocalNetworkPermission();
+  auto asking = triggerLocalNetworkPermission();
   const QString answer = co_await std::move(asking);
   if (answer == QLatin1String(product_list_text::kPermissionSuccess))
     debugLog(QString::fromLatin1(product_list_text::kLocalNetworkConnected));
@@ -36,8 +33,6 @@ ProductListPage::ProductListPage(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* bar = new catalogue_ui::TitleBar(title(), this);
-  layout->addWidget(bar);
   if (!m_controller) {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
@@ -58,8 +53,8 @@ ProductListPage::ProductListPage(QWidget* parent)
     layout->addWidget(box, 1);
     return;
   }
-  m_sort = new SortListview(m_controller, bar);
-  bar->addActionButton(m_sort);
+  m_sort = new SortListview(m_controller, this);
+  setTopBarActions(m_sort);
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
