@@ -1,1 +1,1 @@
-brelo_test_group(test_app UI DIRS app)
+brelo_test_group(test_app UI NET DIRS app)

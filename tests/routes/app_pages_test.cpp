@@ -3,6 +3,9 @@
 
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "routes/ui/app_pages.h"
+#include "feature/home_list/ui/my_home_page.h"
+#include "feature/product_list/ui/category_page.h"
+#include "feature/product_list/ui/product_list_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/test_support.h"
@@ -106,8 +109,18 @@ TEST_F(AppPagesTest, NewKeyRoutesAreMarkedAndEveryBuildIsANewPage) {
   }
 }
 
+TEST_F(AppPagesTest, HomeAndCatalogueRoutesBuildTheirPages) {
+  const QList<AppRoute>& table = AppPages::pages();
+  std::unique_ptr<Page> home(table[0].build());
+  std::unique_ptr<Page> categories(table[1].build());
+  std::unique_ptr<Page> models(table[2].build());
+  EXPECT_TRUE(qobject_cast<MyHomePage*>(home.get()));
+  EXPECT_TRUE(qobject_cast<CategoryPage*>(categories.get()));
+  EXPECT_TRUE(qobject_cast<ProductListPage*>(models.get()));
+}
+
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {1, 2, 3, 17, 19, 50, 62}) {
+  for (int i : {3, 17, 19, 50, 62}) {
     const AppRoute& r = AppPages::pages()[i];
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -190,6 +191,12 @@ TEST_F(CataloguePagesTest, TheButtonDropsTheMenuBelowItAndAChoiceClosesIt) {
   auto page = openModelList(categories);
   page->resize(500, 900);
   page->show();
+  // The button sits in the navigator's top bar; a bar of its own here.
+  QWidget bar;
+  auto* row = new QHBoxLayout(&bar);
+  row->addWidget(page->topBarActions());
+  page->topBarActions()->show();
+  bar.show();
   SortListview* button = page->sortButton();
   ASSERT_TRUE(waitUntil([&] { return button->isVisible() && button->width() > 0; }));
   QTest::mouseClick(button, Qt::LeftButton);
