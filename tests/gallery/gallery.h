@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace brelo {
+class Page;
+}
+
 namespace brelo::test::gallery {
 
 struct Sample {
@@ -22,6 +26,10 @@ struct Sample {
 };
 
 std::vector<Sample>& samples();
+
+// `page` as the navigator shows it: its top bar (title, Back, the page's own
+// buttons) above it, on top of a blank root page.
+QWidget* inNavigator(Page* page);
 
 struct Registrar {
   explicit Registrar(Sample sample) { samples().push_back(std::move(sample)); }

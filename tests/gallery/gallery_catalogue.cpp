@@ -14,13 +14,11 @@ const QSize kCatalogueLandscape(1100, 700);
 const QSize kCataloguePortrait(420, 820);
 
 QWidget* catalogueCategoryPage() {
-  auto* page = new CategoryPage;
-  page->start({});
-  return page;
+  return inNavigator(new CategoryPage);
 }
 
 // The model list over a controller of its own, as the category page below would share it.
-ProductListPage* catalogueModelList(const QString& category, QSize size) {
+QWidget* catalogueModelList(const QString& category, QSize size) {
   auto* controller = new ProductListController;
   ControllerRegistry::put<ProductListController>(controller);
   for (int i = 0; i < controller->categoryList.size(); ++i)
@@ -28,12 +26,11 @@ ProductListPage* catalogueModelList(const QString& category, QSize size) {
   auto* page = new ProductListPage;
   controller->setParent(page);
   page->resize(size);
-  page->start({});
-  return page;
+  return inNavigator(page);
 }
 
 bool catalogueHasCells(QWidget* w) {
-  if (auto* c = qobject_cast<CategoryPage*>(w)) return c->controller()->categoryList.size() > 0;
+  if (auto* c = w->findChild<CategoryPage*>()) return c->controller()->categoryList.size() > 0;
   return true;
 }
 
@@ -44,20 +41,19 @@ Registrar catalogueModelsLandscapeSample({"catalogue_models_landscape", kCatalog
 Registrar catalogueModelsPortraitSample({"catalogue_models_portrait", kCataloguePortrait,
                           [] { return catalogueModelList(QStringLiteral("Remotes"), kCataloguePortrait); }, {}});
 Registrar catalogueSortMenuSample({"catalogue_sort_menu_open", kCataloguePortrait, [] {
-  ProductListPage* page = catalogueModelList(QStringLiteral("Matrices and Processors"), kCataloguePortrait);
+  QWidget* nav = catalogueModelList(QStringLiteral("Matrices and Processors"), kCataloguePortrait);
+  auto* page = nav->findChild<ProductListPage*>();
   page->controller()->chooseSortEntry(QString::fromLatin1(product_list_text::kByModelName));
   page->controller()->chooseSortEntry(QString::fromLatin1(product_list_text::kSortDescending));
   // The menu as it drops below the button (a popup window is not part of the page's picture).
-  auto* panel = new SortMenuPanel(page->controller(), page);
+  auto* panel = new SortMenuPanel(page->controller(), nav);
   panel->move(kCataloguePortrait.width() - panel->width() - 8, 56);
   panel->raise();
-  return static_cast<QWidget*>(page);
+  return nav;
 }, {}});
 Registrar demoHomeSample({"demo_home", QSize(900, 760), [] {
-  auto* page = new DemoHomePage;
-  page->start({});
-  return static_cast<QWidget*>(page);
-}, [](QWidget* w) { return !static_cast<DemoHomePage*>(w)->tiles().isEmpty(); }});
+  return inNavigator(new DemoHomePage);
+}, [](QWidget* w) { return !w->findChild<DemoHomePage*>()->tiles().isEmpty(); }});
 
 }  // namespace
 }  // namespace brelo::test::gallery

@@ -154,15 +154,15 @@ Registrar lookCard({"control_custom_card", QSize(420, 260), [] {
 }, {}});
 
 Registrar lookPdfCatalogue({"page_pdf_catalogue", QSize(480, 640), [] {
-  return new MyPDFView(Assets::path(QStringLiteral("source/pdf/catalog.pdf")), QStringLiteral("Product Catalogue"));
+  return inNavigator(new MyPDFView(Assets::path(QStringLiteral("source/pdf/catalog.pdf")), QStringLiteral("Brelo Catalog")));
 }, [](QWidget* w) {
-  auto* view = static_cast<MyPDFView*>(w);
+  auto* view = w->findChild<MyPDFView*>();
   return view->controller()->pageCount() > 0;
 }});
 
 Registrar lookPdfError({"page_pdf_error", QSize(480, 640), [] {
-  return new MyPDFView(QStringLiteral("/nonexistent/manuals/KX-000.pdf"), QStringLiteral("KX-000 Manual"));
-}, [](QWidget* w) { return static_cast<MyPDFView*>(w)->shownView() == QLatin1String("error"); }});
+  return inNavigator(new MyPDFView(QStringLiteral("/nonexistent/manuals/KX-000.pdf"), QStringLiteral("KX-000 Manual")));
+}, [](QWidget* w) { return w->findChild<MyPDFView*>()->shownView() == QLatin1String("error"); }});
 
 Registrar lookAbout({"dialog_about", QSize(360, 280), [] { return new About; },
                  [](QWidget* w) { return static_cast<About*>(w)->hasContent(); }});

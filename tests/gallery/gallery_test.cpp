@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "common/async/start_detached.h"
 #include "support/test_support.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/shell/page.h"
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
@@ -17,6 +20,13 @@ namespace brelo::test::gallery {
 std::vector<Sample>& samples() {
   static std::vector<Sample> list;
   return list;
+}
+
+QWidget* inNavigator(Page* page) {
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  startDetached(nav->pushPage(page), QStringLiteral("gallery page"));
+  return nav;
 }
 
 namespace {
@@ -45,6 +55,8 @@ TEST(Gallery, EveryPageRendersSomething) {
   QDir().mkpath(galleryDir());
   for (const Sample& sample : samples()) {
     SCOPED_TRACE(sample.name.toStdString());
+    // Each sample starts from an empty device store and no registered pages.
+    resetProcessWide();
     std::unique_ptr<QWidget> widget;
     try {
       widget.reset(sample.make());

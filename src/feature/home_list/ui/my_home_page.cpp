@@ -18,6 +18,7 @@
 #include "feature/home_list/ui/empty_home_widget.h"
 #include "feature/home_list/ui/tile_painter.h"
 #include "common/network_info.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -87,6 +88,8 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   ControllerRegistry::put(m_controller);
   m_controller->localNetworkCheck = [] { return triggerLocalNetworkPermission(); };
   setWindowTitle(QStringLiteral("Brelo"));
+  // The home page draws its own app bar (logo, catalogue, add, menu).
+  setProperty(kOwnTopBarProperty, true);
   m_background.load(Assets::path(QString::fromUtf8(kBackgroundAsset)));
 
   auto* layout = new QVBoxLayout(this);
