@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <variant>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QCoroSignal>
 #include <QCoroTimer>
 
@@ -627,14 +629,28 @@ void DeviceData::updateListOrder(const QList<DeviceItem>& records) {
   if (records.isEmpty()) return;
   if (!devicesBoxOpen()) throw std::logic_error("updateListOrder: no persistence backend available");
   auto& box = deviceStore().devicesBox;
+  // Many records: one read of the whole box (one lock and transaction)
+  // instead of a read per record.
+  constexpr qsizetype kBatchReadFrom = 16;
+  std::optional<QHash<qint64, Json>> all;
+  if (records.size() >= kBatchReadFrom) {
+    all.emplace();
+    for (Box::RawEntry& e : box->rawEntries())
+      if (e.value && std::holds_alternative<qint64>(e.key)) all->insert(std::get<qint64>(e.key), std::move(*e.value));
+  }
   std::vector<std::pair<BoxKey, Json>> entries;
   entries.reserve(size_t(records.size()));
   for (const DeviceItem& d : records) {
     std::optional<Json> stored;
-    try {
-      stored = box->get(qint64(d.id));
-    } catch (const BoxError&) {
-      stored.reset();  // an unreadable stored value is replaced by the record
+    if (all) {
+      auto it = all->find(qint64(d.id));
+      if (it != all->end()) stored = std::move(it.value());
+    } else {
+      try {
+        stored = box->get(qint64(d.id));
+      } catch (const BoxError&) {
+        stored.reset();  // an unreadable stored value is replaced by the record
+      }
     }
     if (stored && stored->is_object()) {
       (*stored)[DeviceKeys::kListorder] = d.listorder;

@@ -9,7 +9,7 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/demo/home_page_demo_controller.h"
-#include "feature/demo/ui/demo_device_tile.h"
+#include "widgets/device_tile/product_list_tile.h"
 #include "feature/demo/ui/demo_home_page.h"
 #include "feature/home_list/home_page_controller.h"
 #include "feature/home_list/ui/device_list_widget.h"
@@ -95,9 +95,9 @@ TEST_F(NewUserWalk, HomeCatalogueDemoAndAStoredDevice) {
   ASSERT_TRUE(waitUntil([&] { return qobject_cast<DemoHomePage*>(window.navigator()->currentPage()) != nullptr; }));
   auto* demoPage = qobject_cast<DemoHomePage*>(window.navigator()->currentPage());
   ASSERT_TRUE(waitUntil([&] { return !demoPage->tiles().isEmpty(); }));
-  DemoDeviceTile* demoTile = nullptr;
-  for (DemoDeviceTile* t : demoPage->tiles())
-    if (t->deviceItem().kxId == QLatin1String("10000")) demoTile = t;
+  ProductListTile* demoTile = nullptr;
+  for (ProductListTile* t : demoPage->tiles())
+    if (t->device().kxId == QLatin1String("10000")) demoTile = t;
   ASSERT_TRUE(demoTile);
   ASSERT_TRUE(waitUntil([&] { return demoTile->width() > 0; }));
   QTest::mouseClick(demoTile, Qt::LeftButton, {}, QPoint(demoTile->width() / 3, demoTile->height() / 2));

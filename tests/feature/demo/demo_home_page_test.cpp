@@ -2,7 +2,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "feature/demo/ui/demo_device_tile.h"
+#include "widgets/device_tile/product_list_tile.h"
 #include "feature/demo/ui/demo_home_page.h"
 #include "feature/product_list/catalogue_fixture.h"
 #include "support/fake_app_shell.h"
@@ -37,11 +37,11 @@ TEST_F(DemoHomePageTest, ListsOneKeyedTilePerRecordAndLeavesUnknownModelsEmpty) 
     EXPECT_EQ(page.tiles()[i]->objectName(), keys[i]);
     EXPECT_EQ(page.tiles()[i]->height(), 82);
   }
-  EXPECT_EQ(page.tiles()[0]->deviceItem().kxId, "8");
-  EXPECT_FALSE(page.tiles()[2]->hasProduct());
-  EXPECT_EQ(page.tiles()[2]->detailsButton(), nullptr);
-  ASSERT_NE(page.tiles()[0]->detailsButton(), nullptr);
-  EXPECT_EQ(page.tiles()[0]->detailsButton()->toolTip(), "Details");
+  EXPECT_EQ(page.tiles()[0]->device().kxId, "8");
+  EXPECT_FALSE(page.tiles()[2]->view().visible);
+  EXPECT_TRUE(page.tiles()[0]->view().visible);
+  EXPECT_EQ(page.tiles()[0]->view().buttonTooltip, "Details");
+  EXPECT_FALSE(page.tiles()[0]->view().online) << "no indicator in the demo list";
   // Tapping the empty slot opens nothing; a tile opens its device.
   QTest::mouseClick(page.tiles()[2], Qt::LeftButton);
   EXPECT_TRUE(shell.pushes.isEmpty());

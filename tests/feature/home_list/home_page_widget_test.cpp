@@ -16,8 +16,8 @@
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
 #include "feature/home_list/ui/my_home_page.h"
-#include "feature/home_list/ui/product_list_tile.h"
-#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/device_tile/product_list_tile.h"
+#include "widgets/device_tile/tile_painter.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 

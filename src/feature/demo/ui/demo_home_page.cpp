@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
-#include "feature/demo/ui/demo_device_tile.h"
+#include "feature/demo/ui/demo_icons.h"
+#include "widgets/device_tile/product_list_tile.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -80,6 +81,22 @@ void DemoHomePage::start(const RouteArgs&) {
   startDetached(m_controller->initDemo(), QString::fromLatin1(demo_text::kInitDemoLine));
 }
 
+TileActions DemoHomePage::demoTileActions() {
+  TileActions actions;
+  QPointer<HomePageDemoController> controller(m_controller);
+  actions.onLogin = [controller](QPointer<PageContext> context, DeviceItem device) -> QCoro::Task<void> {
+    if (controller) co_await controller->onLogin(context, device);
+  };
+  // The demo list is read again once the device page has been pushed.
+  actions.afterLogin = [controller] {
+    if (controller) startDetached(controller->initDemo(), QString::fromLatin1(demo_text::kInitDemoLine));
+  };
+  actions.onPressEdit = [controller](DeviceItem device) {
+    if (controller) startDetached(controller->onPressed(device), QStringLiteral("demo details"));
+  };
+  return actions;
+}
+
 void DemoHomePage::rebuild() {
   while (QLayoutItem* item = m_list->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
@@ -88,7 +105,7 @@ void DemoHomePage::rebuild() {
   m_tiles.clear();
   const QList<DeviceItem>& devices = m_controller->deviceList;
   for (qsizetype i = 0; i < devices.size(); ++i) {
-    auto* tile = new DemoDeviceTile(devices[i], m_controller, context(), m_column);
+    auto* tile = new ProductListTile(m_controller->allProducts, devices[i], TileMode::demo, demoTileActions(), m_column);
     tile->setObjectName(QString::fromLatin1(demo_text::kTileKeyPrefix) + QString::number(i));
     tile->setFixedHeight(kDemoTileHeight);
     m_list->addWidget(tile);

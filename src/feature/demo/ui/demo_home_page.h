@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "feature/demo/home_page_demo_controller.h"
+#include "widgets/device_tile/product_list_tile.h"
 #include "widgets/shell/page.h"
 
 class QToolButton;
@@ -11,7 +12,7 @@ class QVBoxLayout;
 
 namespace brelo {
 
-class DemoDeviceTile;
+
 
 class DemoHomePage : public Page {
   Q_OBJECT
@@ -20,7 +21,7 @@ class DemoHomePage : public Page {
   QString title() const override;
   void start(const RouteArgs& args) override;
   HomePageDemoController* controller() const { return m_controller; }
-  const QList<DemoDeviceTile*>& tiles() const { return m_tiles; }
+  const QList<ProductListTile*>& tiles() const { return m_tiles; }
   QToolButton* catalogButton() const { return m_catalog; }
   QToolButton* aboutButton() const { return m_about; }
 
@@ -29,11 +30,12 @@ class DemoHomePage : public Page {
 
  private:
   void rebuild();
+  TileActions demoTileActions();
   void applyInsets();
   HomePageDemoController* m_controller;
   QWidget* m_column = nullptr;
   QVBoxLayout* m_list = nullptr;
-  QList<DemoDeviceTile*> m_tiles;
+  QList<ProductListTile*> m_tiles;
   QToolButton* m_catalog = nullptr;
   QToolButton* m_about = nullptr;
 };

@@ -12,7 +12,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/home_list/home_constants.h"
-#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/device_tile/tile_painter.h"
 #include "widgets/shell/page.h"
 #include "widgets/theme.h"
 

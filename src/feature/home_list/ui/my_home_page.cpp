@@ -16,7 +16,7 @@
 #include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
-#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/device_tile/tile_painter.h"
 #include "common/network_info.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"

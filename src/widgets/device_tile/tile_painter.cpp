@@ -1,4 +1,4 @@
-#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/device_tile/tile_painter.h"
 
 #include <QFontMetrics>
 #include <QPainter>

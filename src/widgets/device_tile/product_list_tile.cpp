@@ -1,4 +1,4 @@
-#include "feature/home_list/ui/product_list_tile.h"
+#include "widgets/device_tile/product_list_tile.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -8,7 +8,7 @@
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
-#include "feature/home_list/ui/tile_painter.h"
+#include "widgets/device_tile/tile_painter.h"
 #include "widgets/shell/page.h"
 
 namespace brelo {
