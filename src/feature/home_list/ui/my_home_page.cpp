@@ -90,7 +90,6 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   setWindowTitle(QStringLiteral("Brelo"));
   // The home page draws its own app bar (logo, catalogue, add, menu).
   setProperty(kOwnTopBarProperty, true);
-  m_background.load(Assets::path(QString::fromUtf8(kBackgroundAsset)));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +129,12 @@ void MyHomePage::start(const RouteArgs& args) {
   const auto& atLaunch = HomePageController::shellHooks().singleDeviceModeAtLaunch;
   m_controller->startHome(context(), atLaunch ? atLaunch() : false);
   redraw();
+  // The background picture is a large image: decoded after the first frame,
+  // so the page shows at once.
+  QTimer::singleShot(0, this, [this] {
+    m_background.load(Assets::path(QString::fromUtf8(home_text::kBackgroundAsset)));
+    update();
+  });
 }
 
 QWidget* MyHomePage::centred(QWidget* inner, const QString& text) {
