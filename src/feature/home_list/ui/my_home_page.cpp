@@ -109,10 +109,9 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   m_blank = new QWidget(m_stack);
   m_spinner = centred(new HomeBusyRing(nullptr), QString());
   m_placeholder = centred(new HomeBusyRing(nullptr), QString::fromUtf8(kOpeningDevice));
-  m_empty = new EmptyHomeWidget(m_controller, m_stack);
-  m_list = new DeviceListWidget(m_controller, m_stack);
-  for (QWidget* w : {m_blank, m_spinner, m_placeholder, static_cast<QWidget*>(m_empty), static_cast<QWidget*>(m_list)})
-    m_stack->addWidget(w);
+  // The empty home and the list are built when the body first needs them,
+  // so the first frame does not wait for them.
+  for (QWidget* w : {m_blank, m_spinner, m_placeholder}) m_stack->addWidget(w);
   layout->addWidget(m_stack, 1);
 
   connect(m_controller, &HomePageController::mainChanged, this, &MyHomePage::redraw);
@@ -123,6 +122,22 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
 MyHomePage::~MyHomePage() { ControllerRegistry::remove(m_controller); }
 
 QString MyHomePage::title() const { return windowTitle(); }
+
+EmptyHomeWidget* MyHomePage::emptyHome() {
+  if (!m_empty) {
+    m_empty = new EmptyHomeWidget(m_controller, m_stack);
+    m_stack->addWidget(m_empty);
+  }
+  return m_empty;
+}
+
+DeviceListWidget* MyHomePage::deviceList() {
+  if (!m_list) {
+    m_list = new DeviceListWidget(m_controller, m_stack);
+    m_stack->addWidget(m_list);
+  }
+  return m_list;
+}
 
 void MyHomePage::start(const RouteArgs& args) {
   Q_UNUSED(args);
@@ -186,6 +201,22 @@ QWidget* MyHomePage::buildAppBar() {
   bar->addWidget(m_add);
   bar->addWidget(m_menu);
 
+  // The menu is made just after the first frame; nothing can open it sooner.
+  m_menu->setPopupMode(QToolButton::InstantPopup);
+  QTimer::singleShot(0, this, [this] { buildMenu(); });
+
+  connect(m_logo, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->showAbout(), QStringLiteral("home about")); });
+  connect(m_catalog, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->openCatalog(context()), QStringLiteral("home catalog")); });
+  connect(m_add, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->onPressAdd(), QStringLiteral("home add")); });
+  return m_appBar;
+}
+
+void MyHomePage::buildMenu() {
+  using namespace home_text;
+  if (m_menu->menu()) return;
   auto* menu = new QMenu(m_menu);
   const std::pair<const char*, HomePagePopupMenu> entries[] = {
       {kMenuAbout, HomePagePopupMenu::about},         {kMenuDemo, HomePagePopupMenu::demo},
@@ -199,15 +230,6 @@ QWidget* MyHomePage::buildAppBar() {
     });
   }
   m_menu->setMenu(menu);
-  m_menu->setPopupMode(QToolButton::InstantPopup);
-
-  connect(m_logo, &QToolButton::clicked, this,
-          [this] { startDetached(m_controller->showAbout(), QStringLiteral("home about")); });
-  connect(m_catalog, &QToolButton::clicked, this,
-          [this] { startDetached(m_controller->openCatalog(context()), QStringLiteral("home catalog")); });
-  connect(m_add, &QToolButton::clicked, this,
-          [this] { startDetached(m_controller->onPressAdd(), QStringLiteral("home add")); });
-  return m_appBar;
 }
 
 bool MyHomePage::bannerShown() const { return !m_banner->isHidden(); }
@@ -239,8 +261,8 @@ void MyHomePage::redraw() {
   switch (body) {
     case Body::blank: m_stack->setCurrentWidget(m_blank); break;
     case Body::spinner: m_stack->setCurrentWidget(m_spinner); break;
-    case Body::emptyState: m_stack->setCurrentWidget(m_empty); break;
-    case Body::list: m_stack->setCurrentWidget(m_list); break;
+    case Body::emptyState: m_stack->setCurrentWidget(emptyHome()); break;
+    case Body::list: m_stack->setCurrentWidget(deviceList()); break;
     case Body::placeholder: m_stack->setCurrentWidget(m_placeholder); break;
   }
 }

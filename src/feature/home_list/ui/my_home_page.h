@@ -28,14 +28,18 @@ class MyHomePage : public Page {
   void start(const RouteArgs& args) override;
 
   HomePageController* controller() const { return m_controller; }
-  DeviceListWidget* deviceList() const { return m_list; }
-  EmptyHomeWidget* emptyHome() const { return m_empty; }
+  // Built on first use.
+  DeviceListWidget* deviceList();
+  EmptyHomeWidget* emptyHome();
   // What the body shows now.
   enum class Body { blank, spinner, emptyState, list, placeholder };
   Body body() const { return m_body; }
   bool bannerShown() const;
   bool listActionsShown() const;
-  QToolButton* menuButton() const { return m_menu; }
+  QToolButton* menuButton() {
+    buildMenu();
+    return m_menu;
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,6 +47,7 @@ class MyHomePage : public Page {
  private:
   void redraw();
   QWidget* buildAppBar();
+  void buildMenu();
   QWidget* centred(QWidget* inner, const QString& text);
 
   HomePageController* m_controller;
