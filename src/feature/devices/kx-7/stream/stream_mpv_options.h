@@ -108,7 +108,8 @@ bool isAllowedStreamMpvProperty(const QString& name);
 MpvPropertyMap allowedStreamMpvProperties(const MpvPropertyMap& properties);
 
 // What a media player is opened with: the allowed properties of the options
-// text plus the kind's defaults, and the buffer size.
+// text plus the kind's defaults, and the buffer size. The URL itself must
+// pass StreamPreviewUrlTypes::isAllowedStreamUrl before it is opened.
 struct StreamPlayerSetup {
   MpvPropertyMap properties;
   qint64 bufferSize = kDefaultStreamBufferSize;

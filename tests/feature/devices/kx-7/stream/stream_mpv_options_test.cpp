@@ -187,6 +187,10 @@ TEST(StreamPlayerSetupTest, SafeCreationSettings) {
     EXPECT_FALSE(isAllowedStreamMpvProperty(QLatin1String(off))) << off;
   }
   EXPECT_EQ(safeValue("vo"), QStringLiteral("null"));
+  // A layout can never override a fixed setting.
+  for (const auto& [name, value] : kStreamPlayerSafeOptions) {
+    EXPECT_FALSE(isAllowedStreamMpvProperty(QLatin1String(name))) << name;
+  }
 }
 
 }  // namespace
