@@ -11,7 +11,7 @@
 namespace brelo::kx7 {
 namespace {
 
-using M = SliderValueMapping;
+using Svm = SliderValueMapping;
 
 SliderComponent svmtSlider(double min, double max, double step,
                            SliderValueMode mode = SliderValueMode::linear,
@@ -25,7 +25,7 @@ SliderComponent svmtSlider(double min, double max, double step,
   return s;
 }
 
-const QStringList kDbLevels{"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"};
+const QStringList kSvmtDbLevels{"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"};
 
 TEST(SliderValueMappingTest, TrackCoordinatesByMode) {
   struct Case {
@@ -35,7 +35,7 @@ TEST(SliderValueMappingTest, TrackCoordinatesByMode) {
     std::optional<int> divisions;
   };
   auto discrete = svmtSlider(0, 100, 1, SliderValueMode::discrete);
-  discrete.levels = kDbLevels;
+  discrete.levels = kSvmtDbLevels;
   auto oneLevel = svmtSlider(0, 100, 1, SliderValueMode::discrete);
   oneLevel.levels = {"5"};
   const Case cases[] = {
@@ -55,9 +55,9 @@ TEST(SliderValueMappingTest, TrackCoordinatesByMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_DOUBLE_EQ(M::trackMin(c.slider), c.trackMin);
-    EXPECT_DOUBLE_EQ(M::trackMax(c.slider), c.trackMax);
-    EXPECT_EQ(M::trackDivisions(c.slider), c.divisions);
+    EXPECT_DOUBLE_EQ(Svm::trackMin(c.slider), c.trackMin);
+    EXPECT_DOUBLE_EQ(Svm::trackMax(c.slider), c.trackMax);
+    EXPECT_EQ(Svm::trackDivisions(c.slider), c.divisions);
   }
 }
 
@@ -70,7 +70,7 @@ TEST(SliderValueMappingTest, TrackToDomainAndCommandText) {
     const char* command;
   };
   auto discrete = svmtSlider(0, 100, 1, SliderValueMode::discrete);
-  discrete.levels = kDbLevels;
+  discrete.levels = kSvmtDbLevels;
   auto decimals = svmtSlider(0, 1, 0.25);
   decimals.valueDecimals = 2;
   auto tooManyDecimals = svmtSlider(0, 1, 0.25);
@@ -106,50 +106,50 @@ TEST(SliderValueMappingTest, TrackToDomainAndCommandText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const double domain = M::trackToDomain(c.slider, c.track);
+    const double domain = Svm::trackToDomain(c.slider, c.track);
     EXPECT_NEAR(domain, c.domain, 1e-9);
-    EXPECT_EQ(M::formatDomainForCommand(c.slider, domain), QString::fromUtf8(c.command));
+    EXPECT_EQ(Svm::formatDomainForCommand(c.slider, domain), QString::fromUtf8(c.command));
   }
 }
 
 TEST(SliderValueMappingTest, DomainToTrack) {
   const auto log = svmtSlider(-72, 12, 0.5, SliderValueMode::curved);
-  EXPECT_NEAR(M::domainToTrack(log, 0), 0.2511, 1e-4);
-  EXPECT_NEAR(M::domainToTrack(log, -20), 0.0251, 1e-4);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(log, -200), 0.0);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(log, 50), 1.0);
+  EXPECT_NEAR(Svm::domainToTrack(log, 0), 0.2511, 1e-4);
+  EXPECT_NEAR(Svm::domainToTrack(log, -20), 0.0251, 1e-4);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(log, -200), 0.0);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(log, 50), 1.0);
   const auto root = svmtSlider(0, 100, 1, SliderValueMode::curved, SliderCurveType::squareRoot);
-  EXPECT_NEAR(M::domainToTrack(root, 50), 0.25, 1e-12);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(svmtSlider(4, 4, 1, SliderValueMode::curved), 4), 0.0);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(svmtSlider(4, 4, 1, SliderValueMode::curved, SliderCurveType::squareRoot), 4),
+  EXPECT_NEAR(Svm::domainToTrack(root, 50), 0.25, 1e-12);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(svmtSlider(4, 4, 1, SliderValueMode::curved), 4), 0.0);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(svmtSlider(4, 4, 1, SliderValueMode::curved, SliderCurveType::squareRoot), 4),
                    0.0);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(svmtSlider(100, 0, 1), 42.4), 42.0);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(svmtSlider(100, 0, 1), 42.4), 42.0);
   auto discrete = svmtSlider(0, 100, 1, SliderValueMode::discrete);
-  discrete.levels = kDbLevels;
-  EXPECT_DOUBLE_EQ(M::domainToTrack(discrete, -35), 3.0);
-  EXPECT_DOUBLE_EQ(M::domainToTrack(discrete, -30), 3.0);  // equally near -40 and -20: the first
+  discrete.levels = kSvmtDbLevels;
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(discrete, -35), 3.0);
+  EXPECT_DOUBLE_EQ(Svm::domainToTrack(discrete, -30), 3.0);  // equally near -40 and -20: the first
 }
 
 TEST(SliderValueMappingTest, DiscreteLevelSearches) {
   const QStringList withJunk{"loud", " -20 ", "x", "6"};
-  EXPECT_EQ(M::discreteIndexForValue({}, 3), 0);
-  EXPECT_EQ(M::discreteIndexForValue({"a", "b"}, 3), 0);
-  EXPECT_EQ(M::discreteIndexForValue(withJunk, 0), 3);
-  EXPECT_EQ(M::discreteIndexForValue(withJunk, -7), 1);  // equally near: the first
-  EXPECT_DOUBLE_EQ(M::nearestDiscreteLevel({}, 3.5), 3.5);
-  EXPECT_DOUBLE_EQ(M::nearestDiscreteLevel({"a", "b"}, 3.5), 3.5);
-  EXPECT_DOUBLE_EQ(M::nearestDiscreteLevel(withJunk, -100), -20);
+  EXPECT_EQ(Svm::discreteIndexForValue({}, 3), 0);
+  EXPECT_EQ(Svm::discreteIndexForValue({"a", "b"}, 3), 0);
+  EXPECT_EQ(Svm::discreteIndexForValue(withJunk, 0), 3);
+  EXPECT_EQ(Svm::discreteIndexForValue(withJunk, -7), 1);  // equally near: the first
+  EXPECT_DOUBLE_EQ(Svm::nearestDiscreteLevel({}, 3.5), 3.5);
+  EXPECT_DOUBLE_EQ(Svm::nearestDiscreteLevel({"a", "b"}, 3.5), 3.5);
+  EXPECT_DOUBLE_EQ(Svm::nearestDiscreteLevel(withJunk, -100), -20);
 
   const Json exactText("loud");
   const Json paddedText("  x ");
   const Json number(5.0);
   const Json junk("quiet");
-  EXPECT_EQ(M::discreteIndexForRaw(&exactText, {}), 0);
-  EXPECT_EQ(M::discreteIndexForRaw(&exactText, withJunk), 0);
-  EXPECT_EQ(M::discreteIndexForRaw(&paddedText, withJunk), 2);
-  EXPECT_EQ(M::discreteIndexForRaw(&number, withJunk), 3);
-  EXPECT_EQ(M::discreteIndexForRaw(&junk, withJunk), 0);
-  EXPECT_EQ(M::discreteIndexForRaw(nullptr, withJunk), 0);
+  EXPECT_EQ(Svm::discreteIndexForRaw(&exactText, {}), 0);
+  EXPECT_EQ(Svm::discreteIndexForRaw(&exactText, withJunk), 0);
+  EXPECT_EQ(Svm::discreteIndexForRaw(&paddedText, withJunk), 2);
+  EXPECT_EQ(Svm::discreteIndexForRaw(&number, withJunk), 3);
+  EXPECT_EQ(Svm::discreteIndexForRaw(&junk, withJunk), 0);
+  EXPECT_EQ(Svm::discreteIndexForRaw(nullptr, withJunk), 0);
 }
 
 TEST(SliderValueMappingTest, ParseDomainValue) {
@@ -162,33 +162,33 @@ TEST(SliderValueMappingTest, ParseDomainValue) {
   const Json junk("loud");
   const Json level("off");
   const Json near(4);
-  EXPECT_EQ(M::parseDomainValue(linear, nullptr), std::nullopt);
-  EXPECT_EQ(M::parseDomainValue(linear, &null), std::nullopt);
-  EXPECT_EQ(M::parseDomainValue(linear, &text), 42.0);
-  EXPECT_EQ(M::parseDomainValue(linear, &real), 100.0);
-  EXPECT_EQ(M::parseDomainValue(linear, &junk), std::nullopt);
-  EXPECT_EQ(M::parseDomainValue(discrete, &level), 0.0);  // a level without a number gives its index
-  EXPECT_EQ(M::parseDomainValue(discrete, &near), 6.0);
-  EXPECT_EQ(M::parseDomainValue(discrete, &null), std::nullopt);
+  EXPECT_EQ(Svm::parseDomainValue(linear, nullptr), std::nullopt);
+  EXPECT_EQ(Svm::parseDomainValue(linear, &null), std::nullopt);
+  EXPECT_EQ(Svm::parseDomainValue(linear, &text), 42.0);
+  EXPECT_EQ(Svm::parseDomainValue(linear, &real), 100.0);
+  EXPECT_EQ(Svm::parseDomainValue(linear, &junk), std::nullopt);
+  EXPECT_EQ(Svm::parseDomainValue(discrete, &level), 0.0);  // a level without a number gives its index
+  EXPECT_EQ(Svm::parseDomainValue(discrete, &near), 6.0);
+  EXPECT_EQ(Svm::parseDomainValue(discrete, &null), std::nullopt);
 }
 
 TEST(SliderValueMappingTest, DefaultDomainAndDisplay) {
   auto discrete = svmtSlider(0, 100, 1, SliderValueMode::discrete);
-  discrete.levels = kDbLevels;
+  discrete.levels = kSvmtDbLevels;
   auto junkFirst = discrete;
   junkFirst.levels = {"off", "6"};
-  EXPECT_DOUBLE_EQ(M::defaultDomain(svmtSlider(40, -20, 7)), -20.0);
-  EXPECT_DOUBLE_EQ(M::defaultDomain(discrete), -100.0);
-  EXPECT_DOUBLE_EQ(M::defaultDomain(junkFirst), 0.0);
+  EXPECT_DOUBLE_EQ(Svm::defaultDomain(svmtSlider(40, -20, 7)), -20.0);
+  EXPECT_DOUBLE_EQ(Svm::defaultDomain(discrete), -100.0);
+  EXPECT_DOUBLE_EQ(Svm::defaultDomain(junkFirst), 0.0);
   auto padded = discrete;
   padded.levels = {" -6 ", "0"};
-  EXPECT_EQ(M::formatDomainForCommand(padded, -5), " -6 ");  // a level's text, exactly as stored
+  EXPECT_EQ(Svm::formatDomainForCommand(padded, -5), " -6 ");  // a level's text, exactly as stored
 
   auto withSuffix = svmtSlider(0, 100, 1);
   withSuffix.valueSuffix = " %";
-  EXPECT_EQ(M::formatDomainForDisplay(withSuffix, 42), "42 %");
+  EXPECT_EQ(Svm::formatDomainForDisplay(withSuffix, 42), "42 %");
   withSuffix.valueSuffix = QString();
-  EXPECT_EQ(M::formatDomainForDisplay(withSuffix, 42), "42");
+  EXPECT_EQ(Svm::formatDomainForDisplay(withSuffix, 42), "42");
 }
 
 // The slider variable's starting value is the slider's default domain.
@@ -200,7 +200,7 @@ TEST(SliderValueMappingTest, VariableStartsAtTheDefaultDomain) {
   junkFirst->levels = {"off", "6"};
   auto levelled = std::make_shared<SliderComponent>(svmtSlider(0, 100, 1, SliderValueMode::discrete));
   levelled->id = "lev";
-  levelled->levels = kDbLevels;
+  levelled->levels = kSvmtDbLevels;
   auto layout = LayoutModel::empty();
   for (const auto& slider : {inverted, junkFirst, levelled}) {
     SCOPED_TRACE(slider->id.toStdString());
@@ -210,7 +210,7 @@ TEST(SliderValueMappingTest, VariableStartsAtTheDefaultDomain) {
     for (const auto& v : *layout->variables)
       if (v->id == *slider->variableId) variable = v;
     ASSERT_TRUE(variable && variable->value());
-    EXPECT_DOUBLE_EQ(variable->value()->get<double>(), M::defaultDomain(*slider));
+    EXPECT_DOUBLE_EQ(variable->value()->get<double>(), Svm::defaultDomain(*slider));
   }
 }
 
