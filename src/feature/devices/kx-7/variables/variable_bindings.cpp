@@ -27,7 +27,8 @@ constexpr const char* kStreamStartValue = "0";
 // The slider's starting domain value: the first level of a discrete slider
 // (0 when it does not parse), else the bottom of its range (snapping the
 // lower bound to the step grid leaves it where it is).
-// TODO: use SliderValueMapping::defaultDomain once the slider control lands.
+// Variables sit below the controls, so this mirrors
+// SliderValueMapping::defaultDomain; a controls test keeps the two equal.
 double vbSliderDefaultDomain(const SliderComponent& s) {
   if (s.valueMode == SliderValueMode::discrete && s.levels.size() > 1) {
     const auto first = parseNumberText(s.levels.first());
