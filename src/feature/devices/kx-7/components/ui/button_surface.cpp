@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <string>
+
 #include "feature/devices/kx-7/components/label_color.h"
 #include "widgets/theme.h"
 
@@ -107,7 +109,7 @@ void paintLayoutIcon(QPainter& painter, const QRectF& rect, LayoutIcon icon, QCo
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     painter.setFont(f);
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, QString(QChar::fromUcs4(char32_t(int(icon)))));
+    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(std::u32string(1, char32_t(int(icon))).c_str(), 1));
   } else {
     // Without the icon font: a ring, which reads as "a control" for every icon.
     const double d = std::min({pixelSize, rect.width(), rect.height()}) * 0.8;
