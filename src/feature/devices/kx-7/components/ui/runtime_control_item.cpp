@@ -45,10 +45,9 @@ QRectF RuntimeControlItem::windowRect() const {
   const auto views = scene()->views();
   if (views.isEmpty() || !views.first()) return {};
   QGraphicsView* view = views.first();
-  const QPolygon inViewport = view->mapFromScene(mapToScene(boundingRect()));
-  const QRect box = inViewport.boundingRect();
-  const QPoint topLeft = view->viewport()->mapTo(view->window(), box.topLeft());
-  return QRectF(topLeft, box.size());
+  const QRectF box = view->viewportTransform().mapRect(sceneBoundingRect());
+  const QPointF origin = view->viewport()->mapTo(view->window(), QPoint(0, 0));
+  return box.translated(origin);
 }
 
 void RuntimeControlItem::showFeedback(bool success) {
