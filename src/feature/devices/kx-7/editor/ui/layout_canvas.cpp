@@ -1,10 +1,13 @@
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "feature/devices/kx-7/editor/ui/canvas_guides_painter.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -158,12 +161,25 @@ void LayoutCanvas::notifyComponentContent(const QString& componentId) {
 
 void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
   QGraphicsView::drawBackground(painter, rect);
-  if (!isEditMode() || !m_inputs.showGrid || m_inputs.infiniteCanvasMode) return;
+  if (!isEditMode()) return;
   const OperationPagePtr page =
       m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
                                                                                       : nullptr;
   const double w = page ? page->canvasWidth : 0, h = page ? page->canvasHeight : 0;
-  if (!(w > 0) || !(h > 0)) return;
+  if (m_inputs.guidesSettings.hasVisibleGuides()) {
+    // Guides cover the larger of the page and the edit container.
+    const QSizeF extent = componentsExtent(currentPageComponents());
+    const QSizeF container =
+        layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, w, h, extent.width(), extent.height());
+    CanvasGuidesPainter::paint(*painter, m_inputs.guidesSettings,
+                               QSizeF(std::max(w, container.width()), std::max(h, container.height())),
+                               m_controller ? m_controller->zoomLevel() : 1.0);
+  }
+  if (m_inputs.showGrid && m_inputs.infiniteCanvasMode) {
+    paintViewportGrid(*painter, rect);
+    return;
+  }
+  if (!m_inputs.showGrid || !(w > 0) || !(h > 0)) return;
   painter->save();
   QPen line(theme::withOpacity(QColor(Qt::gray), 0.30), 0);  // cosmetic: one screen pixel
   painter->setPen(line);
@@ -172,6 +188,21 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
   painter->setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.45), 0));
   painter->drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
   painter->restore();
+}
+
+void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
+  // An endless grid: its step doubles until lines are at least 8 screen pixels apart.
+  const double s = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (!(s > 0) || area.isEmpty()) return;
+  double step = kGridStep;
+  while (step * s < 8) step *= 2;
+  painter.save();
+  painter.setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.30), 0));
+  for (double x = std::floor(area.left() / step) * step; x < area.right(); x += step)
+    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+  for (double y = std::floor(area.top() / step) * step; y < area.bottom(); y += step)
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  painter.restore();
 }
 
 void LayoutCanvas::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,7 @@
 
 #include "feature/devices/kx-7/components/pan_zoom_controller.h"
 #include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+#include "feature/devices/kx-7/editor/canvas_device_guides.h"
 #include "feature/devices/kx-7/editor/canvas_viewport.h"
 
 namespace brelo::kx7 {
@@ -23,6 +24,7 @@ struct LayoutCanvasInputs {
   PanZoomController* panZoomController = nullptr;
   bool showGrid = false;
   CanvasZoomSettings zoomSettings;
+  CanvasGuidesSettings guidesSettings;  // painted only in edit mode
   bool infiniteCanvasMode = false;
   // Ids an ongoing edit needs kept mounted (selection, gesture); may be empty.
   std::function<bool(const QString& componentId)> mustKeepMounted;
@@ -61,6 +63,7 @@ class LayoutCanvas : public QGraphicsView {
 
  private:
   void applyTransformation();
+  void paintViewportGrid(QPainter& painter, const QRectF& area);
   void onTransformationChanged();
   void clampOperationPan();
   void updateCanvasBounds();
