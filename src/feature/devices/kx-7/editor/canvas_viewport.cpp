@@ -128,3 +128,35 @@ CanvasZoomSettings CanvasZoomSettings::copyWith(std::optional<double> defaultZoo
 }
 
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+
+const QList<double>& canvasZoomPresets() {
+  static const QList<double> presets = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+  return presets;
+}
+
+int highlightedZoomPreset(double scale) {
+  const auto& presets = canvasZoomPresets();
+  for (int i = 0; i < presets.size(); ++i)
+    if (std::fabs(presets[i] - scale) <= 0.01) return i;
+  return -1;
+}
+
+QString canvasPanReadout(const QPointF& pan) {
+  return QStringLiteral("Pan: (%1, %2)").arg(qint64(std::round(pan.x()))).arg(qint64(std::round(pan.y())));
+}
+
+QSizeF editFitContentSize(const QList<ComponentPtr>& components, double canvasWidth, double canvasHeight,
+                          QSizeF window) {
+  QSizeF content(canvasWidth, canvasHeight);
+  if (!components.isEmpty()) {
+    const QSizeF extent = componentsExtent(components);
+    content = QSizeF(extent.width() + kContentPad, extent.height() + kContentPad);
+  }
+  if (!(content.width() > 0)) content.setWidth(window.width());
+  if (!(content.height() > 0)) content.setHeight(window.height());
+  return content;
+}
+
+}  // namespace brelo::kx7

@@ -73,3 +73,17 @@ class CanvasZoomSettings {
 };
 
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+
+// The zoom menu's presets, and the one within 0.01 of a scale (or -1).
+const QList<double>& canvasZoomPresets();
+int highlightedZoomPreset(double scale);
+// "Pan: (x, y)" with the translation rounded to whole pixels.
+QString canvasPanReadout(const QPointF& pan);
+// The size "Fit layout to screen" fits: the content (extent plus 50), or the
+// page's canvas size without components; non-positive sides become the window's.
+QSizeF editFitContentSize(const QList<ComponentPtr>& components, double canvasWidth, double canvasHeight,
+                          QSizeF window);
+
+}  // namespace brelo::kx7
