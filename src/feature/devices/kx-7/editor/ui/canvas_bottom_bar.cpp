@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "feature/devices/kx-7/components/ui/button_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -19,6 +20,16 @@ const QString kResetZoomTo = QStringLiteral("Reset zoom to ");
 const QString kFitLayout = QStringLiteral("Fit layout to screen");
 const QString kResetPan = QStringLiteral("Reset pan to origin");
 
+// Material glyphs of the bar's icons, with a plain text stand-in.
+struct BarIcon {
+  char32_t glyph;
+  const char* fallback;
+};
+constexpr BarIcon kMinusIcon{0xe15b, "\u2212"};
+constexpr BarIcon kPlusIcon{0xe145, "+"};
+constexpr BarIcon kCentreFocusIcon{0xe3b4, "\u25CE"};
+constexpr BarIcon kFitScreenIcon{0xe56b, "\u2922"};
+
 QToolButton* barButton(const QString& text, const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setText(text);
@@ -26,6 +37,16 @@ QToolButton* barButton(const QString& text, const QString& tip, QWidget* parent)
   b->setAutoRaise(true);
   b->setFont(theme::font(theme::kBodyMedium));
   b->setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 4px 8px; }"));
+  return b;
+}
+
+QToolButton* iconButton(const BarIcon& icon, const QString& tip, QWidget* parent) {
+  const QString family = materialIconFontFamily();
+  if (family.isEmpty()) return barButton(QString::fromUtf8(icon.fallback), tip, parent);
+  auto* b = barButton(QString::fromUcs4(&icon.glyph, 1), tip, parent);
+  QFont f(family);
+  f.setPixelSize(22);
+  b->setFont(f);
   return b;
 }
 
@@ -46,14 +67,15 @@ CanvasBottomBar::CanvasBottomBar(Options options, QWidget* parent)
     row->addWidget(divider);
   }
   row->addStretch(1);
-  m_zoomOut = barButton(QStringLiteral("\u2212"), kZoomOut, this);
+  m_zoomOut = iconButton(kMinusIcon, kZoomOut, this);
   m_zoomLabel = barButton(QString(), kSetZoom, this);
   QFont bold = m_zoomLabel->font();
   bold.setBold(true);
   m_zoomLabel->setFont(bold);
-  m_zoomIn = barButton(QStringLiteral("+"), kZoomIn, this);
-  m_reset = barButton(QStringLiteral("\u25CE"), kResetZoomTo + formatCanvasZoomPercent(m_options.zoomSettings.defaultZoom()), this);
-  m_fit = barButton(QStringLiteral("\u26F6"), kFitLayout, this);
+  m_zoomIn = iconButton(kPlusIcon, kZoomIn, this);
+  m_reset = iconButton(kCentreFocusIcon, kResetZoomTo + formatCanvasZoomPercent(m_options.zoomSettings.defaultZoom()),
+                       this);
+  m_fit = iconButton(kFitScreenIcon, kFitLayout, this);
   for (QWidget* w : {static_cast<QWidget*>(m_zoomOut), static_cast<QWidget*>(m_zoomLabel),
                      static_cast<QWidget*>(m_zoomIn), static_cast<QWidget*>(m_reset), static_cast<QWidget*>(m_fit)})
     row->addWidget(w);
