@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "gallery/gallery.h"
 
@@ -56,13 +55,7 @@ struct PageSample : QWidget {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(new LayoutCanvas(in, this), 1);
-    if (editMode) {
-      controller->setPan(QPointF(30, 30));
-      CanvasBottomBar::Options o;
-      o.controller = controller;
-      o.zoomSettings = in.zoomSettings;
-      col->addWidget(new CanvasBottomBar(o, this));
-    }
+    if (editMode) controller->setPan(QPointF(30, 30));
   }
   std::shared_ptr<LayoutModel> model;
   PanZoomController* controller = nullptr;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx-7/editor/ui/canvas_guides_painter.h"
 #include "widgets/theme.h"
 
@@ -40,6 +41,18 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
     connect(m_controller, &PanZoomController::changed, this, &LayoutCanvas::onTransformationChanged);
   }
   updateCanvasBounds();
+  m_lastScale = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (isEditMode()) {
+    CanvasBottomBar::Options bar;
+    bar.controller = m_controller;
+    bar.zoomSettings = m_inputs.zoomSettings;
+    bar.leading = m_inputs.bottomBarLeading;
+    bar.fitToContent = [this] { fitEditZoomToContent(); };
+    m_bottomBar = new CanvasBottomBar(bar, this);
+    placeBottomBar();
+  } else if (m_inputs.infiniteCanvasMode) {
+    QTimer::singleShot(0, this, [this] { maybeSyncStoredCanvasToContent(); });
+  }
   applyTransformation();
   // One pass once the first frame is up.
   QTimer::singleShot(0, this, [this] {
@@ -102,7 +115,82 @@ void LayoutCanvas::applyTransformation() {
 void LayoutCanvas::onTransformationChanged() {
   applyTransformation();
   scheduleVisibleSetUpdate();
-  if (!isEditMode()) clampOperationPan();
+  if (!isEditMode()) {
+    clampOperationPan();
+    return;
+  }
+  if (m_inputs.infiniteCanvasMode || !m_controller) return;
+  const double scale = m_controller->zoomLevel();
+  const bool zoomed = std::fabs(scale - m_lastScale) > kPanZoomEpsilon;
+  m_lastScale = scale;
+  // After a zoom the clamp waits for the event to finish; a pan is clamped at once.
+  if (zoomed) scheduleDefinedPanClamp();
+  else clampDefinedEditPan();
+}
+
+QSizeF LayoutCanvas::editContainerSize() const {
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const QSizeF extent = componentsExtent(currentPageComponents());
+  return layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, page ? page->canvasWidth : 0,
+                                       page ? page->canvasHeight : 0, extent.width(), extent.height());
+}
+
+LayoutDefinedPanLimits LayoutCanvas::definedEditPanLimits() const {
+  return layoutDefinedEditPanLimits(editContainerSize(), m_inputs.chromeInsets, QSizeF(viewport()->size()),
+                                    m_controller ? m_controller->zoomLevel() : 1.0);
+}
+
+void LayoutCanvas::clampDefinedEditPan() {
+  if (!m_controller || m_clamping || !isEditMode() || m_inputs.infiniteCanvasMode || viewport()->size().isEmpty())
+    return;
+  const LayoutDefinedPanLimits limits = definedEditPanLimits();
+  const QPointF pan = m_controller->panOffset();
+  if (limits.contains(pan)) return;
+  m_clamping = true;
+  m_controller->setPan(limits.clamp(pan));
+  m_clamping = false;
+}
+
+void LayoutCanvas::scheduleDefinedPanClamp() {
+  if (m_definedClampScheduled) return;
+  m_definedClampScheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_definedClampScheduled = false;
+    clampDefinedEditPan();
+  });
+}
+
+void LayoutCanvas::maybeSyncStoredCanvasToContent() {
+  if (!m_inputs.infiniteCanvasMode || !m_inputs.onCanvasSizeChanged) return;
+  const auto content = calculateCanvasSize();
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  if (!content || !page) return;
+  if (content->width() != page->canvasWidth || content->height() != page->canvasHeight)
+    m_inputs.onCanvasSizeChanged(content->width(), content->height());
+}
+
+void LayoutCanvas::fitEditZoomToContent() {
+  if (!m_controller) return;
+  const QSizeF win(window()->size());
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const QSizeF content = editFitContentSize(currentPageComponents(), page ? page->canvasWidth : 0,
+                                            page ? page->canvasHeight : 0, win);
+  m_controller->zoomToFit(content.width(), content.height(), win.width(), win.height());
+}
+
+void LayoutCanvas::placeBottomBar() {
+  if (!m_bottomBar) return;
+  const int left = int(std::lround(m_inputs.chromeInsets.left));
+  const int right = int(std::lround(m_inputs.chromeInsets.right));
+  m_bottomBar->setGeometry(left, height() - kCanvasBottomBarHeight, std::max(0, width() - left - right),
+                           kCanvasBottomBarHeight);
+  m_bottomBar->raise();
 }
 
 void LayoutCanvas::clampOperationPan() {
@@ -208,7 +296,9 @@ void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
 void LayoutCanvas::resizeEvent(QResizeEvent* event) {
   QGraphicsView::resizeEvent(event);
   applyTransformation();
+  placeBottomBar();
   if (!isEditMode()) clampOperationPan();
+  else scheduleDefinedPanClamp();
   scheduleVisibleSetUpdate();
 }
 

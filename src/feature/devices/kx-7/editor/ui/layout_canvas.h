@@ -26,6 +26,12 @@ struct LayoutCanvasInputs {
   CanvasZoomSettings zoomSettings;
   CanvasGuidesSettings guidesSettings;  // painted only in edit mode
   bool infiniteCanvasMode = false;
+  // Edit mode: screen areas the editor's panels and bottom bar cover.
+  Insets chromeInsets;
+  // Edit mode: placed at the start of the bottom bar (the selection toolbar).
+  QWidget* bottomBarLeading = nullptr;
+  // Infinite canvas: the stored canvas size follows the content.
+  std::function<void(double width, double height)> onCanvasSizeChanged;
   // Ids an ongoing edit needs kept mounted (selection, gesture); may be empty.
   std::function<bool(const QString& componentId)> mustKeepMounted;
 };
@@ -52,6 +58,12 @@ class LayoutCanvas : public QGraphicsView {
   // A component of the page changed: position only, or content.
   void notifyComponentGeometry(const QString& componentId);
   void notifyComponentContent(const QString& componentId);
+  // Edit mode: the content container and the free-area pan limits.
+  QSizeF editContainerSize() const;
+  LayoutDefinedPanLimits definedEditPanLimits() const;
+  // Zoom to fit the content into the window ("Fit layout to screen").
+  void fitEditZoomToContent();
+  class CanvasBottomBar* bottomBar() const { return m_bottomBar; }
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -66,6 +78,10 @@ class LayoutCanvas : public QGraphicsView {
   void paintViewportGrid(QPainter& painter, const QRectF& area);
   void onTransformationChanged();
   void clampOperationPan();
+  void clampDefinedEditPan();
+  void scheduleDefinedPanClamp();
+  void maybeSyncStoredCanvasToContent();
+  void placeBottomBar();
   void updateCanvasBounds();
 
   LayoutCanvasInputs m_inputs;
@@ -75,6 +91,9 @@ class LayoutCanvas : public QGraphicsView {
   bool m_visibilityPassDone = false;
   bool m_visibleUpdateScheduled = false;
   bool m_clamping = false;
+  bool m_definedClampScheduled = false;
+  double m_lastScale = 1.0;
+  class CanvasBottomBar* m_bottomBar = nullptr;
   // A background drag pans the page.
   bool m_panning = false;
   QPointF m_panStart;

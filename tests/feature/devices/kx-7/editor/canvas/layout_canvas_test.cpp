@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "support/test_support.h"
 
@@ -23,7 +24,7 @@ Json runPage(bool freeZoom) {
 
 class CanvasOnScreen {
  public:
-  explicit CanvasOnScreen(const Json& doc, bool editMode = false) {
+  explicit CanvasOnScreen(const Json& doc, bool editMode = false, QSize size = QSize(500, 400), Insets chrome = {}) {
     model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
     auto env = ControlEnvironment::forLayout(model);
     env->isEditMode = editMode;
@@ -33,8 +34,9 @@ class CanvasOnScreen {
     in.panZoomController = &controller;
     in.zoomSettings = CanvasZoomSettings::fromMetadata(model->metadata.get());
     in.showGrid = editMode;
+    in.chromeInsets = chrome;
     canvas = std::make_unique<LayoutCanvas>(in);
-    canvas->resize(500, 400);
+    canvas->resize(size);
     canvas->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
     EXPECT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone(); }));
@@ -98,6 +100,42 @@ TEST(LayoutCanvasTest, EmptyPageAndNoPageGiveNoContentSize) {
   CanvasOnScreen full(runPage(false));
   EXPECT_EQ(full.canvas->calculateCanvasSize(), QSizeF(1250, 110));
   EXPECT_EQ(full.controller.canvasBounds(), QRectF(0, 0, 800, 600));
+}
+
+TEST(LayoutCanvasTest, EditModeKeepsADefinedCanvasInsideTheFreeArea) {
+  Json doc = runPage(false);
+  doc["pages"][0]["canvasWidth"] = 1920;
+  doc["pages"][0]["canvasHeight"] = 1080;
+  CanvasOnScreen s(doc, /*editMode=*/true, QSize(1400, 900), Insets{200, 12, 300, 48});
+  s.controller.setZoom(0.5);
+  ASSERT_TRUE(test::waitUntil([&] { return s.canvas->definedEditPanLimits().contains(s.controller.panOffset()); }));
+  const auto limits = s.canvas->definedEditPanLimits();
+  EXPECT_DOUBLE_EQ(limits.minX, 140);
+  EXPECT_DOUBLE_EQ(limits.maxX, 200);
+  EXPECT_DOUBLE_EQ(limits.maxY, 312);
+  s.controller.setPan(QPointF(900, -50));  // a pan is clamped at once
+  EXPECT_EQ(s.controller.panOffset(), QPointF(200, 12));
+  // The bottom bar lies between the side panels.
+  ASSERT_TRUE(s.canvas->bottomBar());
+  EXPECT_EQ(s.canvas->bottomBar()->geometry(), QRect(200, 900 - 48, 900, 48));
+}
+
+TEST(LayoutCanvasTest, InfiniteRunCanvasReportsItsContentSize) {
+  Json doc = runPage(false);
+  doc["infiniteCanvasMode"] = true;
+  auto model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+  PanZoomController controller;
+  LayoutCanvasInputs in;
+  in.layout = model;
+  in.environment = ControlEnvironment::forLayout(model);
+  in.panZoomController = &controller;
+  in.infiniteCanvasMode = true;
+  QSizeF reported;
+  in.onCanvasSizeChanged = [&](double w, double h) { reported = QSizeF(w, h); };
+  LayoutCanvas canvas(in);
+  ASSERT_TRUE(test::waitUntil([&] { return !reported.isEmpty(); }));
+  EXPECT_EQ(reported, QSizeF(1250, 110));
+  EXPECT_FALSE(controller.canvasBounds());
 }
 
 }  // namespace
