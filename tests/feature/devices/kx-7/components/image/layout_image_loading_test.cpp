@@ -295,11 +295,12 @@ TEST_F(LayoutImageLoading, ProbeAnswersTheSizeOrNone) {
   // A decoder that sees an empty picture.
   EXPECT_FALSE(run(probeImageIntrinsicSize("pic.png", ImageSource::asset,
                                            [](const QString&) { return std::optional<ImageIntrinsicSize>({0, 0}); })));
-  // A server that never answers: none once the time limit passes, long
-  // before the download's own limit.
+  // A server that never answers: none once the probe's limit passes, long
+  // before the download's own.
+  LayoutImageStore::instance().setFetchTimeout(3s);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(run(probeImageIntrinsicSize(fake.url("/silent.png"), ImageSource::online, 150ms)));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 }
 
 TEST_F(LayoutImageLoading, ProviderErrors) {
