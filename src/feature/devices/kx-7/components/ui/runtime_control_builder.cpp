@@ -4,6 +4,7 @@
 
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_image_item.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -27,12 +28,19 @@ RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const Compo
   return new RadioGroupItem(env, c);
 }
 
+RuntimeControlItem* makeImage(const ControlEnvironmentPtr& env, const ComponentPtr& c, const QList<ComponentPtr>&) {
+  auto image = std::dynamic_pointer_cast<const ImageComponent>(c);
+  if (!image) return nullptr;
+  return new LayoutImageItem(env, image);
+}
+
 }  // namespace
 
 const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
   static const QHash<QString, ControlMaker> table = {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
+      {QStringLiteral("image"), makeImage},
   };
   return table;
 }
