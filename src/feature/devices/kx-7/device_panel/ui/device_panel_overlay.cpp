@@ -129,6 +129,10 @@ DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) :
   m_close->setAutoRaise(true);
   m_close->setFixedSize(kDevicePanelHeaderHeight, kDevicePanelHeaderHeight);
   m_close->setFont(theme::font(theme::kTitleMedium));
+  QPalette cpal = m_close->palette();
+  cpal.setColor(QPalette::ButtonText, theme::kOnSurface);
+  m_close->setPalette(cpal);
+  m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(theme::kOnSurface.name()));
   connect(m_close, &QToolButton::clicked, this, &DevicePanelOverlay::requestClose);
   row->addWidget(m_close);
   column->addWidget(header);
