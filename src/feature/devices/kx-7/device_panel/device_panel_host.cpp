@@ -24,7 +24,7 @@ struct PadLease {
 };
 using PadLeasePtr = std::shared_ptr<PadLease>;
 
-QCoro::Task<void> giveBack(PadLeasePtr lease) {
+QCoro::Task<void> giveBackLease(PadLeasePtr lease) {
   if (!lease || lease->given) co_return;
   lease->given = true;
   const int id = lease->deviceId;
@@ -40,11 +40,11 @@ QCoro::Task<void> releaseThenGiveBack(DevicePanelRelease release, PadLeasePtr le
   } catch (...) {
     failure = std::current_exception();
   }
-  co_await giveBack(lease);
+  co_await giveBackLease(lease);
   if (failure) std::rethrow_exception(failure);
 }
 
-QString errorText(std::exception_ptr error) {
+QString panelErrorText(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -54,17 +54,17 @@ QString errorText(std::exception_ptr error) {
   }
 }
 
-QCoro::Task<void> releaseLogged(DevicePanelRelease release) {
+QCoro::Task<void> releasePanelLogged(DevicePanelRelease release) {
   std::exception_ptr failure;
   try {
     co_await release();
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) debugLog(QString::fromLatin1(kDevicePanelReleaseFailedLog) + errorText(failure));
+  if (failure) debugLog(QString::fromLatin1(kDevicePanelReleaseFailedLog) + panelErrorText(failure));
 }
 
-DevicePanelServices withDefaults(DevicePanelServices s) {
+DevicePanelServices panelServicesWithDefaults(DevicePanelServices s) {
   if (!s.login) s.login = [](DeviceItem record) { return loginSwitch(std::move(record)); };
   if (!s.markPadActive) s.markPadActive = [](int id) { return RemoteControllerPool::instance().markPadActive(id); };
   if (!s.clearPadActive) s.clearPadActive = [](int id) { return RemoteControllerPool::instance().clearPadActive(id); };
@@ -72,7 +72,7 @@ DevicePanelServices withDefaults(DevicePanelServices s) {
   return s;
 }
 
-DevicePanelSessionPtr makeSession(DevicePanelRequest request, DevicePanelPhase phase, DeviceItem device,
+DevicePanelSessionPtr makePanelSession(DevicePanelRequest request, DevicePanelPhase phase, DeviceItem device,
                                   QString message = {}, DevicePanelContentPtr content = {},
                                   DevicePanelRelease release = {}) {
   auto s = std::make_shared<DevicePanelSession>();
@@ -90,7 +90,7 @@ DevicePanelSessionPtr makeSession(DevicePanelRequest request, DevicePanelPhase p
 DevicePanelHost::DevicePanelHost(QObject* parent) : DevicePanelHost(DevicePanelServices{}, parent) {}
 
 DevicePanelHost::DevicePanelHost(DevicePanelServices services, QObject* parent)
-    : QObject(parent), m_services(withDefaults(std::move(services))) {}
+    : QObject(parent), m_services(panelServicesWithDefaults(std::move(services))) {}
 
 DevicePanelHost::~DevicePanelHost() {
   if (!m_disposed) dispose();
@@ -133,20 +133,20 @@ QCoro::Task<bool> DevicePanelHost::open(DevicePanelRequest request) {
   auto lease = std::make_shared<PadLease>();
   lease->deviceId = record.id;
   lease->clear = services.clearPadActive;
-  setSession(makeSession(request, DevicePanelPhase::opening, record, {}, {}, [lease] { return giveBack(lease); }));
+  setSession(makePanelSession(request, DevicePanelPhase::opening, record, {}, {}, [lease] { return giveBackLease(lease); }));
 
   std::exception_ptr failure;
   try {
     const int id = record.id;
     co_await services.markPadActive(id);
     if (moved()) {
-      co_await giveBack(lease);
+      co_await giveBackLease(lease);
       co_return false;
     }
     const DeviceItem loginRecord = record;
     const LoginOutcome outcome = co_await services.login(loginRecord);
     if (moved()) {
-      co_await giveBack(lease);
+      co_await giveBackLease(lease);
       co_return false;
     }
     if (outcome.result == ConnResult::success) {
@@ -160,7 +160,7 @@ QCoro::Task<bool> DevicePanelHost::open(DevicePanelRequest request) {
       const DevicePanelBuildResult built = co_await adapter->buildPanel(driver, buildRecord, std::move(onClose));
       if (!moved()) {
         DevicePanelRelease buildRelease = built.release;
-        self->setSession(makeSession(request, DevicePanelPhase::open, record, {}, built.content,
+        self->setSession(makePanelSession(request, DevicePanelPhase::open, record, {}, built.content,
                                      [buildRelease, lease] { return releaseThenGiveBack(buildRelease, lease); }));
         co_return true;
       }
@@ -169,25 +169,25 @@ QCoro::Task<bool> DevicePanelHost::open(DevicePanelRequest request) {
       co_await releaseThenGiveBack(buildRelease, lease);
       co_return false;
     }
-    co_await giveBack(lease);
+    co_await giveBackLease(lease);
     if (moved()) co_return false;
-    self->setSession(makeSession(request, DevicePanelPhase::error, record,
+    self->setSession(makePanelSession(request, DevicePanelPhase::error, record,
                                  QString::fromLatin1(kDevicePanelCouldNotConnect) + devicePanelTitleOf(record)));
     co_return true;
   } catch (...) {
     failure = std::current_exception();
   }
 
-  const QString text = errorText(failure);
+  const QString text = panelErrorText(failure);
   debugLog(QString::fromLatin1(kDevicePanelOpenFailedLog) + text + QLatin1Char('\n') +
            QString::fromLatin1(kDevicePanelNoStackTrace));
   if (moved()) {
-    co_await giveBack(lease);
+    co_await giveBackLease(lease);
     co_return false;
   }
-  co_await giveBack(lease);
+  co_await giveBackLease(lease);
   if (moved()) co_return false;
-  self->setSession(makeSession(request, DevicePanelPhase::error, record, text));
+  self->setSession(makePanelSession(request, DevicePanelPhase::error, record, text));
   co_return true;
 }
 
@@ -199,7 +199,7 @@ QCoro::Task<void> DevicePanelHost::close() {
   Q_EMIT changed();
   if (taken && taken->release) {
     const DevicePanelRelease release = taken->release;
-    co_await releaseLogged(release);
+    co_await releasePanelLogged(release);
   }
 }
 
@@ -210,7 +210,7 @@ void DevicePanelHost::dispose() {
   m_session.reset();
   m_disposed = true;
   blockSignals(true);
-  if (taken && taken->release) startDetached(releaseLogged(taken->release), QStringLiteral("DevicePanelHost dispose"));
+  if (taken && taken->release) startDetached(releasePanelLogged(taken->release), QStringLiteral("DevicePanelHost dispose"));
 }
 
 QCoro::Task<void> DevicePanelHost::editModeChanged(bool editMode) {

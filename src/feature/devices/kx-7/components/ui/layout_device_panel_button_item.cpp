@@ -25,7 +25,7 @@ ButtonSurfaceLook devicePanelButtonLook(const DevicePanelButtonComponent& c) {
 
 namespace {
 
-QSizeF sizeOf(const std::shared_ptr<const DevicePanelButtonComponent>& c) {
+QSizeF panelButtonSizeOf(const std::shared_ptr<const DevicePanelButtonComponent>& c) {
   return c ? QSizeF(c->width, c->height) : QSizeF();
 }
 
@@ -34,8 +34,9 @@ QSizeF sizeOf(const std::shared_ptr<const DevicePanelButtonComponent>& c) {
 LayoutDevicePanelButtonItem::LayoutDevicePanelButtonItem(ControlEnvironmentPtr environment,
                                                          std::shared_ptr<const DevicePanelButtonComponent> component,
                                                          DevicePanelButtonPress::Open open, QGraphicsItem* parent)
-    : RuntimeControlItem(environment, sizeOf(component), parent),
+    : RuntimeControlItem(environment, panelButtonSizeOf(component), parent),
       m_press(component, environment && environment->isEditMode, {}) {
+  if (!open && environment && environment->openDevice) open = environment->openDevice;
   if (!open) {
     // The scope is looked up from the view that shows the button at press time.
     QPointer<LayoutDevicePanelButtonItem> self(this);

@@ -13,7 +13,8 @@ namespace brelo::kx7 {
 class LayoutDevicePanelButtonItem : public RuntimeControlItem {
   Q_OBJECT
  public:
-  // Without `open` the press opens the panel of the scope above the view.
+  // Without `open` the press uses the environment's `openDevice`, and
+  // without that the panel of the scope above the view that shows it.
   LayoutDevicePanelButtonItem(ControlEnvironmentPtr environment,
                               std::shared_ptr<const DevicePanelButtonComponent> component,
                               DevicePanelButtonPress::Open open = {}, QGraphicsItem* parent = nullptr);

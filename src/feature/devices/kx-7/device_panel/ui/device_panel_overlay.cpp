@@ -23,13 +23,13 @@ namespace brelo::kx7 {
 
 namespace {
 
-DevicePanelPages::Builder& pageBuilder() {
+DevicePanelPages::Builder& panelPageBuilder() {
   static DevicePanelPages::Builder builder;
   return builder;
 }
 
 // A one-line label that ellipsises at the right instead of growing the header.
-class ElidedLabel : public QLabel {
+class PanelTitleLabel : public QLabel {
  public:
   using QLabel::QLabel;
   void setFullText(const QString& text) {
@@ -51,7 +51,7 @@ class ElidedLabel : public QLabel {
   QString m_full;
 };
 
-QLabel* centredLabel(const QString& text, QWidget* parent) {
+QLabel* panelCentredLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
@@ -59,7 +59,7 @@ QLabel* centredLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-QWidget* centredSpinner(QWidget* parent) {
+QWidget* panelCentredSpinner(QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("devicePanelBodySpinner"));
   auto* layout = new QVBoxLayout(box);
@@ -73,10 +73,10 @@ QWidget* centredSpinner(QWidget* parent) {
 
 }  // namespace
 
-void DevicePanelPages::setBuilder(Builder builder) { pageBuilder() = std::move(builder); }
+void DevicePanelPages::setBuilder(Builder builder) { panelPageBuilder() = std::move(builder); }
 
 Page* DevicePanelPages::build(const QString& route) {
-  const Builder& b = pageBuilder();
+  const Builder& b = panelPageBuilder();
   return b ? b(route) : nullptr;
 }
 
@@ -107,7 +107,7 @@ DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) :
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(kDevicePanelHeaderGap, 0, 0, 0);
   row->setSpacing(0);
-  auto* title = new ElidedLabel(header);
+  auto* title = new PanelTitleLabel(header);
   title->setObjectName(QStringLiteral("devicePanelTitle"));
   title->setFont(theme::font(theme::kTitleMedium, true));
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -209,7 +209,7 @@ QWidget* DevicePanelOverlay::buildContentView(const DevicePanelContentPtr& conte
       return nav;
     }
     case DevicePanelContent::Kind::centredText: {
-      auto* label = centredLabel(content->text, this);
+      auto* label = panelCentredLabel(content->text, this);
       label->setObjectName(QStringLiteral("devicePanelText"));
       return label;
     }
@@ -263,7 +263,7 @@ void DevicePanelOverlay::rebuild() {
     hide();
     return;
   }
-  static_cast<ElidedLabel*>(m_title)->setFullText(devicePanelTitleOf(session->device));
+  static_cast<PanelTitleLabel*>(m_title)->setFullText(devicePanelTitleOf(session->device));
   const bool opening = session->phase == DevicePanelPhase::opening;
   m_headerSpinner->setVisible(opening);
   m_headerSpinnerSpace->setVisible(opening);
@@ -274,7 +274,7 @@ void DevicePanelOverlay::rebuild() {
     QWidget* view = nullptr;
     switch (session->phase) {
       case DevicePanelPhase::opening:
-        view = centredSpinner(this);
+        view = panelCentredSpinner(this);
         break;
       case DevicePanelPhase::open:
         view = buildContentView(session->content);
@@ -282,7 +282,7 @@ void DevicePanelOverlay::rebuild() {
       case DevicePanelPhase::error: {
         const QString text =
             session->message.isEmpty() ? QString::fromLatin1(kDevicePanelFailedToOpen) : session->message;
-        auto* label = centredLabel(text, this);
+        auto* label = panelCentredLabel(text, this);
         label->setObjectName(QStringLiteral("devicePanelError"));
         QPalette epal = label->palette();
         epal.setColor(QPalette::WindowText, theme::kError);

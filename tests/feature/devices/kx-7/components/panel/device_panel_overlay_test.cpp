@@ -295,6 +295,28 @@ TEST_F(DevicePanelOverlayTest, AControlWithoutAScopeSaysThePanelIsUnavailable) {
   EXPECT_EQ(shell.bars.last().text, QStringLiteral("Device panel is unavailable"));
 }
 
+TEST_F(DevicePanelOverlayTest, ThePagesOpenerInTheEnvironmentReachesItsScope) {
+  // The page hands its controls an opener bound to its scope; a control shown
+  // outside that scope (a detached view) still opens the page's panel.
+  PanelPage page({}, std::nullopt);
+  QGraphicsScene scene;
+  QGraphicsView view(&scene);
+  auto env = std::make_shared<ControlEnvironment>();
+  env->openDevice = devicePanelOpener(page.scope);
+  auto component =
+      std::make_shared<DevicePanelButtonComponent>(QStringLiteral("tv3"), QStringLiteral("TV"), 0, 0, 100, 40);
+  component->targetDeviceId = roku.id;
+  auto* button = new LayoutDevicePanelButtonItem(env, component);
+  scene.addItem(button);
+  view.show();
+  QSignalSpy finished(button, &LayoutDevicePanelButtonItem::pressFinished);
+  button->tap();
+  ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+  EXPECT_TRUE(finished.first().first().toBool());
+  ASSERT_TRUE(page.host->session());
+  EXPECT_EQ(page.host->session()->device.id, roku.id);
+}
+
 }  // namespace panel_overlay_test
 
 #include "device_panel_overlay_test.moc"
