@@ -29,6 +29,7 @@
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/shell/page.h"
 #include "widgets/spinner.h"
 
 using namespace brelo;
@@ -150,6 +151,36 @@ class DevicePanelOverlayTest : public ::testing::Test {
   FakeAppShell shell;
   DeviceItem roku, boardroom;
 };
+
+TEST_F(DevicePanelOverlayTest, EveryRemoteKindOpensItsOwnMainPage) {
+  // The panel's route for each remote kind is the one the catalogue names
+  // for that kind, and the route table can build it.
+  const char* remotes[] = {"-10", "-11", "-12", "-14", "-16", "-17", "-18", "-19", "-20"};
+  RemoteDevicePanelAdapter adapter;
+  for (const char* kxId : remotes) {
+    SCOPED_TRACE(kxId);
+    DeviceItem d;
+    d.id = 42;
+    d.kxId = QString::fromLatin1(kxId);
+    ASSERT_TRUE(adapter.supports(d));
+    QString catalogued;
+    for (const ProductItem& p : ProductData::allProducts())
+      if (p.kxId == d.kxId) catalogued = p.mainActivity;
+    const DevicePanelBuildResult built = run(adapter.buildPanel(nullptr, d, {}));
+    ASSERT_TRUE(built.content);
+    EXPECT_EQ(built.content->kind, DevicePanelContent::Kind::devicePage);
+    EXPECT_EQ(built.content->route, catalogued);
+    EXPECT_TRUE(built.release);
+    std::unique_ptr<Page> builtPage(AppPages::buildEmbeddedPage(built.content->route));
+    EXPECT_TRUE(builtPage);
+  }
+  for (const char* other : {"-2", "-13", "-15", "519"}) {
+    DeviceItem d;
+    d.kxId = QString::fromLatin1(other);
+    EXPECT_FALSE(adapter.supports(d)) << other;
+    EXPECT_FALSE(RemoteHubStore::mainActivityForRemote(d)) << other;
+  }
+}
 
 TEST_F(DevicePanelOverlayTest, ClickingTheButtonOpensTheRemotePageInThePanel) {
   PanelPage page({}, roku.id);
