@@ -46,9 +46,8 @@ class ResponseBubble : public QWidget {
 void showControlFeedback(QWidget* window, const QRectF& rectInWindow, bool enabled, bool success) {
   if (!window || !enabled || rectInWindow.width() <= 0 || rectInWindow.height() <= 0) return;
   QPointer<QWidget> bubble = new ResponseBubble(window, rectInWindow.toAlignedRect(), success);
-  const int id = ButtonFeedback::add([bubble] {
-    if (bubble) bubble->deleteLater();
-  });
+  const int id = ButtonFeedback::add([bubble] { delete bubble.data(); });
+  // Owned by the bubble, so a window that goes first takes the timer with it.
   QTimer::singleShot(kFeedbackBubbleMs, bubble.data(), [bubble, id] {
     ButtonFeedback::forget(id);
     if (bubble) bubble->deleteLater();

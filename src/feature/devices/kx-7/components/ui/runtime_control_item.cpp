@@ -14,6 +14,9 @@ RuntimeControlItem::RuntimeControlItem(ControlEnvironmentPtr environment, QSizeF
       m_environment(environment ? std::move(environment) : std::make_shared<const ControlEnvironment>()),
       m_size(size.expandedTo(QSizeF(0, 0))) {
   setAcceptedMouseButtons(Qt::LeftButton);
+  // Each control paints on a layer of its own: a repaint of the page blits
+  // what did not change instead of drawing every label again.
+  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 RuntimeControlItem::~RuntimeControlItem() { unwatchVariables(); }
@@ -45,10 +48,9 @@ QRectF RuntimeControlItem::windowRect() const {
   const auto views = scene()->views();
   if (views.isEmpty() || !views.first()) return {};
   QGraphicsView* view = views.first();
-  const QPolygon inViewport = view->mapFromScene(mapToScene(boundingRect()));
-  const QRect box = inViewport.boundingRect();
-  const QPoint topLeft = view->viewport()->mapTo(view->window(), box.topLeft());
-  return QRectF(topLeft, box.size());
+  const QRectF box = view->viewportTransform().mapRect(sceneBoundingRect());
+  const QPointF origin = view->viewport()->mapTo(view->window(), QPoint(0, 0));
+  return box.translated(origin);
 }
 
 void RuntimeControlItem::showFeedback(bool success) {
