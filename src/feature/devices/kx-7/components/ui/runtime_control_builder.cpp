@@ -4,6 +4,8 @@
 
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
+#include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -21,6 +23,13 @@ RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const Component
   return new LayoutButtonItem(env, layoutButtonInputsFor(*env, button, page));
 }
 
+RuntimeControlItem* makeDevicePanelButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                          const QList<ComponentPtr>&) {
+  auto button = std::dynamic_pointer_cast<const DevicePanelButtonComponent>(c);
+  if (!button) return nullptr;
+  return new LayoutDevicePanelButtonItem(env, button);
+}
+
 RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const ComponentPtr& c,
                                    const QList<ComponentPtr>&) {
   if (!std::dynamic_pointer_cast<const RadioGroupComponent>(c)) return nullptr;
@@ -33,6 +42,7 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
   static const QHash<QString, ControlMaker> table = {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
+      {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
   };
   return table;
 }

@@ -20,6 +20,7 @@
 #include "data/product_data.h"
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
+#include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
@@ -346,6 +347,22 @@ TEST_F(DevicePanelOverlayTest, ThePagesOpenerInTheEnvironmentReachesItsScope) {
   EXPECT_TRUE(finished.first().first().toBool());
   ASSERT_TRUE(page.host->session());
   EXPECT_EQ(page.host->session()->device.id, roku.id);
+}
+
+TEST_F(DevicePanelOverlayTest, TheLayoutPageBuildsTheButtonForItsComponentType) {
+  auto component =
+      std::make_shared<DevicePanelButtonComponent>(QStringLiteral("tv9"), QStringLiteral("TV"), 0, 0, 100, 40);
+  component->targetDeviceId = roku.id;
+  for (bool editMode : {false, true}) {
+    auto env = std::make_shared<ControlEnvironment>();
+    env->isEditMode = editMode;
+    std::unique_ptr<RuntimeControlItem> item(RuntimeControlBuilder::build(env, component, {component}));
+    auto* button = qobject_cast<LayoutDevicePanelButtonItem*>(item.get());
+    ASSERT_TRUE(button) << "edit mode " << editMode;
+    EXPECT_EQ(button->anchorKey(), QStringLiteral("dpb_tv9"));
+    EXPECT_EQ(button->pressLogic().acceptsPress(), !editMode);
+    EXPECT_EQ(button->size(), QSizeF(100, 40));
+  }
 }
 
 }  // namespace panel_overlay_test
