@@ -92,6 +92,11 @@ class LayoutImageItem : public RuntimeControlItem {
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+ protected:
+  // A picture takes no taps, so a control drawn under it still gets them.
+  bool acceptsTaps() const override { return false; }
+ public:
+
  private:
   std::shared_ptr<const ImageComponent> m_component;
   LayoutImageContent* m_content;  // child QObject

@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
 #include "feature/devices/kx-7/components/ui/layout_image_item.h"
+#include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
+#include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -20,6 +22,13 @@ RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const Component
   if (!button) return nullptr;
   if (env->isEditMode) return new LayoutButtonEditPreview(env, button);
   return new LayoutButtonItem(env, layoutButtonInputsFor(*env, button, page));
+}
+
+RuntimeControlItem* makeDevicePanelButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                          const QList<ComponentPtr>&) {
+  auto button = std::dynamic_pointer_cast<const DevicePanelButtonComponent>(c);
+  if (!button) return nullptr;
+  return new LayoutDevicePanelButtonItem(env, button);
 }
 
 RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const ComponentPtr& c,
@@ -41,6 +50,7 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
       {QStringLiteral("image"), makeImage},
+      {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
   };
   return table;
 }
