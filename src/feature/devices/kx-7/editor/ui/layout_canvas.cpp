@@ -16,6 +16,7 @@ namespace brelo::kx7 {
 namespace {
 
 constexpr double kGridStep = 10.0;
+constexpr int kZoomSettleMs = 200;
 const QList<ComponentPtr> kNoComponents;
 
 QTransform toQTransform(const ViewMatrix& m) {
@@ -112,7 +113,30 @@ void LayoutCanvas::applyTransformation() {
   viewport()->update();
 }
 
+void LayoutCanvas::beginZoomGesture() {
+  if (!m_zoomSettle) {
+    m_zoomSettle = new QTimer(this);
+    m_zoomSettle->setSingleShot(true);
+    m_zoomSettle->setInterval(kZoomSettleMs);
+    connect(m_zoomSettle, &QTimer::timeout, this, &LayoutCanvas::settleZoom);
+  }
+  m_zoomSettle->start();
+  if (m_zooming) return;
+  m_zooming = true;
+  for (QGraphicsItem* item : m_scene->items())
+    if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache) item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+}
+
+void LayoutCanvas::settleZoom() {
+  if (!m_zooming) return;
+  m_zooming = false;
+  for (QGraphicsItem* item : m_scene->items())
+    if (item->cacheMode() == QGraphicsItem::ItemCoordinateCache) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
 void LayoutCanvas::onTransformationChanged() {
+  const double zoomNow = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (std::fabs(zoomNow - transform().m11()) > kPanZoomEpsilon) beginZoomGesture();
   applyTransformation();
   scheduleVisibleSetUpdate();
   if (!isEditMode()) {
@@ -234,6 +258,10 @@ void LayoutCanvas::updateVisibleComponents() {
   if (ids == m_visibleIds && !ids.isEmpty()) return;
   m_visibleIds = ids;
   m_scene->setMounted(ids);
+  if (m_zooming)
+    for (QGraphicsItem* item : m_scene->items())
+      if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache)
+        item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
 }
 
 void LayoutCanvas::notifyComponentGeometry(const QString& componentId) {

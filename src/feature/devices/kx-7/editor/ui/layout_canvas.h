@@ -82,6 +82,10 @@ class LayoutCanvas : public QGraphicsView {
   void scheduleDefinedPanClamp();
   void maybeSyncStoredCanvasToContent();
   void placeBottomBar();
+  // While the zoom changes, controls reuse their drawing scaled; once it
+  // settles they draw again at the screen's resolution.
+  void beginZoomGesture();
+  void settleZoom();
   void updateCanvasBounds();
 
   LayoutCanvasInputs m_inputs;
@@ -92,6 +96,8 @@ class LayoutCanvas : public QGraphicsView {
   bool m_visibleUpdateScheduled = false;
   bool m_clamping = false;
   bool m_definedClampScheduled = false;
+  bool m_zooming = false;
+  class QTimer* m_zoomSettle = nullptr;
   double m_lastScale = 1.0;
   class CanvasBottomBar* m_bottomBar = nullptr;
   // A background drag pans the page.

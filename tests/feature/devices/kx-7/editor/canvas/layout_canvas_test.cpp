@@ -91,6 +91,17 @@ TEST(LayoutCanvasTest, WheelZoomsOnlyWithFreeZoom) {
   }
 }
 
+TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {
+  CanvasOnScreen s(runPage(true));
+  auto* near = s.canvas->pageScene()->host("near")->control();
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+  s.controller.setZoom(1.5);
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::ItemCoordinateCache);
+  EXPECT_TRUE(test::waitUntil([&] { return near->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
+  s.controller.setPan(QPointF(-10, 0));  // a pan alone keeps the sharp drawing
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
 TEST(LayoutCanvasTest, EmptyPageAndNoPageGiveNoContentSize) {
   Json doc = runPage(false);
   doc["pages"][0]["components"] = Json::array();
