@@ -4,6 +4,10 @@
 
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_slider_item.h"
+#include "feature/devices/kx-7/components/ui/layout_text_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_group_item.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -27,12 +31,24 @@ RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const Compo
   return new RadioGroupItem(env, c);
 }
 
+// The toggles, the slider and the text draw their edit form themselves.
+template <typename Item, typename Component>
+RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                 const QList<ComponentPtr>&) {
+  auto typed = std::dynamic_pointer_cast<const Component>(c);
+  return typed ? new Item(env, std::move(typed)) : nullptr;
+}
+
 }  // namespace
 
 const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
   static const QHash<QString, ControlMaker> table = {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
+      {QStringLiteral("toggleButton"), makeOwnDrawn<LayoutToggleButtonItem, ToggleButtonComponent>},
+      {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
+      {QStringLiteral("slider"), makeOwnDrawn<LayoutSliderItem, SliderComponent>},
+      {QStringLiteral("text"), makeOwnDrawn<LayoutTextItem, TextComponent>},
   };
   return table;
 }
