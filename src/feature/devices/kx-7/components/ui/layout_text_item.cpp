@@ -13,6 +13,7 @@ namespace {
 
 const QColor kTextBorderGrey(0x9E, 0x9E, 0x9E);  // grey 500
 constexpr double kTextBorderOpacity = 0.9;
+constexpr double kTextBorderWidth = 1.0;
 constexpr double kTextEditFillOpacity = 0.15;
 
 }  // namespace
@@ -52,7 +53,7 @@ void LayoutTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
   if (c.backgroundColor) painter->fillRect(box, toQColor(*c.backgroundColor));
   else if (isEditMode()) painter->fillRect(box, theme::withOpacity(Qt::black, kTextEditFillOpacity));
   const QColor border = c.borderColor ? toQColor(*c.borderColor) : theme::withOpacity(kTextBorderGrey, kTextBorderOpacity);
-  painter->setPen(QPen(border, 1));
+  painter->setPen(QPen(border, kTextBorderWidth));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
   int align = Qt::AlignVCenter | Qt::TextWordWrap;
@@ -61,10 +62,12 @@ void LayoutTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     case TextControlAlignment::right: align |= Qt::AlignRight; break;
     case TextControlAlignment::left: align |= Qt::AlignLeft; break;
   }
-  painter->setClipRect(box);
+  // The text sits inside the border, as a bordered box lays out its content.
+  const QRectF inner = box.adjusted(kTextBorderWidth, kTextBorderWidth, -kTextBorderWidth, -kTextBorderWidth);
+  painter->setClipRect(inner);
   painter->setFont(font());
   painter->setPen(c.color ? toQColor(*c.color) : QColor(Qt::white));
-  painter->drawText(box, align, shownText());
+  painter->drawText(inner, align, shownText());
   painter->restore();
 }
 
