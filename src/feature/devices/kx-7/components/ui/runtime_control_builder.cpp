@@ -7,6 +7,10 @@
 #include "feature/devices/kx-7/components/ui/layout_image_item.h"
 #include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
 #include "feature/devices/kx-7/models/component_keys.h"
+#include "feature/devices/kx-7/components/ui/layout_slider_item.h"
+#include "feature/devices/kx-7/components/ui/layout_text_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_group_item.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -43,6 +47,14 @@ RuntimeControlItem* makeImage(const ControlEnvironmentPtr& env, const ComponentP
   return new LayoutImageItem(env, image);
 }
 
+// The toggles, the slider and the text draw their edit form themselves.
+template <typename Item, typename Component>
+RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                 const QList<ComponentPtr>&) {
+  auto typed = std::dynamic_pointer_cast<const Component>(c);
+  return typed ? new Item(env, std::move(typed)) : nullptr;
+}
+
 }  // namespace
 
 const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
@@ -51,6 +63,10 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
       {QStringLiteral("radioGroup"), makeRadioGroup},
       {QStringLiteral("image"), makeImage},
       {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
+      {QStringLiteral("toggleButton"), makeOwnDrawn<LayoutToggleButtonItem, ToggleButtonComponent>},
+      {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
+      {QStringLiteral("slider"), makeOwnDrawn<LayoutSliderItem, SliderComponent>},
+      {QStringLiteral("text"), makeOwnDrawn<LayoutTextItem, TextComponent>},
   };
   return table;
 }
