@@ -23,6 +23,7 @@ const QColor kPageListBackground(0x21, 0x21, 0x21);    // grey 900
 const char* const kPopupName = "controlMenu";
 constexpr double kEntryPaddingX = 16.0;
 constexpr double kPanelRadius = 4.0;
+constexpr double kPanelEdgeOpacity = 0.16;
 
 ControlMenuPopup::Look lookFor(const MenuRequest& request) {
   ControlMenuPopup::Look look;
@@ -42,8 +43,10 @@ ControlMenuPopup::Look lookFor(const MenuRequest& request) {
       look.text = request.textColor ? toQColor(*request.textColor) : QColor(Qt::white);
       break;
     case MenuStyle::dropdownList:
+      // The list speaks in the button's own size.
       look.background = theme::kPrimaryContainer;
       look.text = theme::kOnPrimaryContainer;
+      look.font.setPixelSize(theme::kBodyLarge);
       break;
   }
   return look;
@@ -147,8 +150,10 @@ void ControlMenuPopup::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0, 0, 0, 40 / i));
     p.drawRoundedRect(QRectF(m_panel).adjusted(-i, -i + 2, i, i + 2), kPanelRadius + i, kPanelRadius + i);
   }
+  // A faint edge keeps a dark panel apart from a dark page.
   p.setBrush(m_look.background);
-  p.drawRoundedRect(QRectF(m_panel), kPanelRadius, kPanelRadius);
+  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, kPanelEdgeOpacity), 1));
+  p.drawRoundedRect(QRectF(m_panel).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
   p.setClipRect(m_panel);
   p.setFont(m_look.font);
   const QFontMetricsF metrics(m_look.font);
@@ -217,6 +222,9 @@ QCoro::Task<std::optional<int>> openControlMenu(QPointer<RuntimeControlItem> ite
   const QRectF panel = panelFor(request, anchor, QSizeF(window->size()));
   QPointer<ControlMenuPopup> menu =
       new ControlMenuPopup(window, panel, request.entries, request.selectedIndex, lookFor(request));
+  // A menu whose control left the page (a page switch, a rebuild) has
+  // nothing left to act for.
+  QObject::connect(item.data(), &QObject::destroyed, menu.data(), &ControlMenuPopup::dismiss);
   // The popup says when it ends; if it goes with its window first, the wait
   // ends as well (a dismissal).
   const std::chrono::milliseconds noDeadline(-1);
