@@ -24,9 +24,9 @@ const QString kPlainNoTargetGroup = QStringLiteral("LayoutDropdown: Cannot execu
 const QString kLabelledNoTargetGroup = QStringLiteral("LayoutDropdownWithLabel: Cannot execute - no target (group: ");
 const QString kPlainNoTargetCommand = QStringLiteral("LayoutDropdown: Cannot execute command ");
 const QString kLabelledNoTargetCommand = QStringLiteral("LayoutDropdownWithLabel: Cannot execute command ");
-const QString kNoTargetSuffix = QStringLiteral(" - no target");
-const QString kCommandError = QStringLiteral("Error executing command: ");
-const QString kMacroError = QStringLiteral("LayoutDropdownWithLabel macro error: ");
+const QString kDdNoTargetSuffix = QStringLiteral(" - no target");
+const QString kDdCommandError = QStringLiteral("Error executing command: ");
+const QString kDdMacroError = QStringLiteral("LayoutDropdownWithLabel macro error: ");
 
 bool ddNonEmpty(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
@@ -288,7 +288,7 @@ QCoro::Task<ControlOutcome> DropdownLogic::executeCommandOnChange(QString value)
       const bool ok = co_await engine->executeMacro(macroId);
       result = ok ? ControlOutcome::success : ControlOutcome::failure;
     } catch (...) {
-      debugLog(kMacroError + ddErrorText(std::current_exception()));
+      debugLog(kDdMacroError + ddErrorText(std::current_exception()));
       result = ControlOutcome::failure;
     }
     if (self) self->report(result);
@@ -303,7 +303,7 @@ QCoro::Task<ControlOutcome> DropdownLogic::executeCommandOnChange(QString value)
   bool failed = false;
   auto onReply = [&failed](const QString&) { failed = false; };
   auto onError = [&failed](std::exception_ptr error) {
-    debugLog(kCommandError + ddErrorText(error));
+    debugLog(kDdCommandError + ddErrorText(error));
     failed = true;
   };
 
@@ -345,7 +345,7 @@ QCoro::Task<ControlOutcome> DropdownLogic::executeCommandOnChange(QString value)
     if (!handed) {
       if (self)
         debugLog((labelled ? kLabelledNoTargetCommand : kPlainNoTargetCommand) + QStringLiteral("\"") +
-                 in->command->name + QStringLiteral("\"") + kNoTargetSuffix);
+                 in->command->name + QStringLiteral("\"") + kDdNoTargetSuffix);
       result = ControlOutcome::failure;
     } else {
       result = failed ? ControlOutcome::failure : ControlOutcome::success;

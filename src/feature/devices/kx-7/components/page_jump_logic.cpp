@@ -17,7 +17,7 @@ const QString PageJumpDropdownLogic::kNoPages = QStringLiteral("No pages");
 
 namespace {
 
-const QString kMacroError = QStringLiteral("Error executing macro: ");
+const QString kPjMacroError = QStringLiteral("Error executing macro: ");
 
 // The macro after a jump; none or no engine counts as success. The engine
 // is held by the run: the control may have left with its page.
@@ -28,9 +28,9 @@ QCoro::Task<bool> pjRunMacro(MacroEnginePtr engine, std::optional<QString> macro
     const bool ok = co_await engine->executeMacro(id);
     co_return ok;
   } catch (const std::exception& e) {
-    debugLog(kMacroError + QString::fromUtf8(e.what()));
+    debugLog(kPjMacroError + QString::fromUtf8(e.what()));
   } catch (...) {
-    debugLog(kMacroError + QStringLiteral("unknown error"));
+    debugLog(kPjMacroError + QStringLiteral("unknown error"));
   }
   co_return false;
 }

@@ -25,7 +25,7 @@ constexpr double kEntryPaddingX = 16.0;
 constexpr double kPanelRadius = 4.0;
 constexpr double kPanelEdgeOpacity = 0.16;
 
-ControlMenuPopup::Look lookFor(const MenuRequest& request) {
+ControlMenuPopup::Look menuLookFor(const MenuRequest& request) {
   ControlMenuPopup::Look look;
   look.font = theme::font(theme::kBodyMedium);
   look.font.setPixelSize(std::max(1, int(std::lround(request.fontSize))));
@@ -52,7 +52,7 @@ ControlMenuPopup::Look lookFor(const MenuRequest& request) {
   return look;
 }
 
-QRectF panelFor(const MenuRequest& request, const QRectF& anchor, const QSizeF& window) {
+QRectF menuPanelFor(const MenuRequest& request, const QRectF& anchor, const QSizeF& window) {
   const int n = int(request.entries.size());
   const QSizeF panel = menuPanelSize(n, anchor.width());
   QPointF corner;
@@ -219,9 +219,9 @@ QCoro::Task<std::optional<int>> openControlMenu(QPointer<RuntimeControlItem> ite
   QWidget* window = item->window();
   const QRectF anchor = item->windowRect();
   if (!window || anchor.isEmpty()) co_return std::nullopt;
-  const QRectF panel = panelFor(request, anchor, QSizeF(window->size()));
+  const QRectF panel = menuPanelFor(request, anchor, QSizeF(window->size()));
   QPointer<ControlMenuPopup> menu =
-      new ControlMenuPopup(window, panel, request.entries, request.selectedIndex, lookFor(request));
+      new ControlMenuPopup(window, panel, request.entries, request.selectedIndex, menuLookFor(request));
   // A menu whose control left the page (a page switch, a rebuild) has
   // nothing left to act for.
   QObject::connect(item.data(), &QObject::destroyed, menu.data(), &ControlMenuPopup::dismiss);

@@ -14,9 +14,9 @@ namespace brelo::kx7 {
 
 namespace {
 
-constexpr double kTextPadding = 12.0;
-constexpr double kArrowSize = 24.0;
-constexpr double kDisabledOpacity = 0.38;
+constexpr double kDdTextPadding = 12.0;
+constexpr double kDdArrowSize = 24.0;
+constexpr double kDdDisabledOpacity = 0.38;
 constexpr double kDefaultCaptionSize = 11.0;
 constexpr double kDefaultValueSize = 12.0;
 
@@ -73,15 +73,15 @@ void LayoutDropdownItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
   painter->setClipPath(clip);
   painter->fillRect(box, theme::kPrimaryContainer);
   QColor text = theme::kOnPrimaryContainer;
-  if (!view.enabled) text = theme::withOpacity(text, kDisabledOpacity);
-  const double arrow = std::min(kArrowSize, box.height());
-  const QRectF arrowBox(box.right() - arrow - kTextPadding / 2, box.center().y() - arrow / 2, arrow, arrow);
+  if (!view.enabled) text = theme::withOpacity(text, kDdDisabledOpacity);
+  const double arrow = std::min(kDdArrowSize, box.height());
+  const QRectF arrowBox(box.right() - arrow - kDdTextPadding / 2, box.center().y() - arrow / 2, arrow, arrow);
   OutlinedLabel label;
   label.text = view.shownText();
   label.style = buildLabelTextStyle(false, text, double(theme::kBodyLarge), false, false);
   label.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  paintOutlinedLabelText(*painter, QRectF(box.left() + kTextPadding, box.top(),
-                                          std::max(0.0, arrowBox.left() - box.left() - kTextPadding), box.height()),
+  paintOutlinedLabelText(*painter, QRectF(box.left() + kDdTextPadding, box.top(),
+                                          std::max(0.0, arrowBox.left() - box.left() - kDdTextPadding), box.height()),
                          label);
   paintLayoutIcon(*painter, arrowBox, LayoutIcon::arrowDropDown, text, arrow);
   painter->restore();

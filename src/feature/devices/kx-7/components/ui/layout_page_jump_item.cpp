@@ -17,12 +17,12 @@ namespace {
 const QColor kDropdownFill(0x42, 0x42, 0x42);    // grey 800
 const QColor kDropdownBorder(0x75, 0x75, 0x75);  // grey 600
 constexpr double kDropdownRadius = 4.0;
-constexpr double kPadding = 8.0;
-constexpr double kLabelSize = 10.0;
-constexpr double kLabelOpacity = 0.70;
-constexpr double kEntrySize = 12.0;
-constexpr double kHintOpacity = 0.54;
-constexpr double kArrowSize = 20.0;
+constexpr double kPjPadding = 8.0;
+constexpr double kPjLabelSize = 10.0;
+constexpr double kPjLabelOpacity = 0.70;
+constexpr double kPjEntrySize = 12.0;
+constexpr double kPjHintOpacity = 0.54;
+constexpr double kPjArrowSize = 20.0;
 
 ButtonSurfaceLook pageJumpButtonLook(const PageJumpButtonComponent& c) {
   ButtonSurfaceLook look;
@@ -103,13 +103,13 @@ void LayoutPageJumpDropdownItem::paint(QPainter* painter, const QStyleOptionGrap
   painter->setClipPath(clip);
 
   const PageJumpDropdownComponent& c = m_logic->component();
-  const QRectF content = box.adjusted(kPadding, 0, -kPadding, 0);
+  const QRectF content = box.adjusted(kPjPadding, 0, -kPjPadding, 0);
   QRectF row = content;
   if (c.label && !c.label->isEmpty()) {
     const double half = content.height() / 2;
     OutlinedLabel label;
     label.text = *c.label;
-    label.style = buildLabelTextStyle(false, theme::withOpacity(Qt::white, kLabelOpacity), kLabelSize, false, false);
+    label.style = buildLabelTextStyle(false, theme::withOpacity(Qt::white, kPjLabelOpacity), kPjLabelSize, false, false);
     label.alignment = Qt::AlignLeft | Qt::AlignBottom;
     paintOutlinedLabelText(*painter, QRectF(content.left(), content.top(), content.width(), half), label);
     row = QRectF(content.left(), content.top() + half, content.width(), half);
@@ -120,17 +120,17 @@ void LayoutPageJumpDropdownItem::paint(QPainter* painter, const QStyleOptionGrap
   if (shown) {
     for (const auto& e : m_logic->entries())
       if (e.pageId == *shown) entry.text = e.name;
-    entry.style = buildLabelTextStyle(false, Qt::white, kEntrySize, false, false);
+    entry.style = buildLabelTextStyle(false, Qt::white, kPjEntrySize, false, false);
   } else {
     entry.text = m_logic->placeholderText();
-    entry.style = buildLabelTextStyle(false, theme::withOpacity(Qt::white, kHintOpacity), kEntrySize, false, false);
+    entry.style = buildLabelTextStyle(false, theme::withOpacity(Qt::white, kPjHintOpacity), kPjEntrySize, false, false);
   }
-  const double arrow = std::min(kArrowSize, row.height());
+  const double arrow = std::min(kPjArrowSize, row.height());
   const QRectF arrowBox(row.right() - arrow, row.center().y() - arrow / 2, arrow, arrow);
   paintOutlinedLabelText(*painter, QRectF(row.left(), row.top(), std::max(0.0, arrowBox.left() - row.left()),
                                           row.height()),
                          entry);
-  const QColor arrowColor = m_logic->acceptsChoices() ? QColor(Qt::white) : theme::withOpacity(Qt::white, kHintOpacity);
+  const QColor arrowColor = m_logic->acceptsChoices() ? QColor(Qt::white) : theme::withOpacity(Qt::white, kPjHintOpacity);
   paintLayoutIcon(*painter, arrowBox, LayoutIcon::arrowDropDown, arrowColor, arrow);
   painter->restore();
 }

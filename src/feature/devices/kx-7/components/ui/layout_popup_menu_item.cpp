@@ -16,9 +16,9 @@ namespace {
 const QColor kTileFill(0x42, 0x42, 0x42);    // grey 800
 const QColor kTileBorder(0x75, 0x75, 0x75);  // grey 600
 constexpr double kTileRadius = 4.0;
-constexpr double kPadding = 8.0;
-constexpr double kDefaultFontSize = 13.0;
-constexpr double kArrowOpacity = 0.70;
+constexpr double kPmPadding = 8.0;
+constexpr double kPmDefaultFontSize = 13.0;
+constexpr double kPmArrowOpacity = 0.70;
 
 }  // namespace
 
@@ -52,13 +52,13 @@ void LayoutPopupMenuItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
   clip.addRoundedRect(inner, kTileRadius, kTileRadius);
   painter->setClipPath(clip);
 
-  const double fontSize = c->fontSize.value_or(kDefaultFontSize);
-  const QRectF row = box.adjusted(kPadding, 0, -kPadding, 0);
+  const double fontSize = c->fontSize.value_or(kPmDefaultFontSize);
+  const QRectF row = box.adjusted(kPmPadding, 0, -kPmPadding, 0);
   double textRight = row.right();
   if (m_logic->showsArrow()) {
     const double arrow = std::min(fontSize + 8.0, row.height());
     const QRectF arrowBox(row.right() - arrow, row.center().y() - arrow / 2, arrow, arrow);
-    paintLayoutIcon(*painter, arrowBox, LayoutIcon::arrowDropDown, theme::withOpacity(text, kArrowOpacity), arrow);
+    paintLayoutIcon(*painter, arrowBox, LayoutIcon::arrowDropDown, theme::withOpacity(text, kPmArrowOpacity), arrow);
     textRight = arrowBox.left();
   }
   OutlinedLabel label;

@@ -46,7 +46,7 @@ Json dropdownLayout() {
     ]}]})");
 }
 
-DropdownInputs inputsFor(const ControlRig& rig, const QString& id) {
+DropdownInputs dropdownInputsOf(const ControlRig& rig, const QString& id) {
   return dropdownInputsFor(*rig.env, rig.component(id), rig.pageComponents());
 }
 
@@ -109,10 +109,10 @@ TEST(DropdownLogicTest, ShownValueFollowsTheVariable) {
 
 TEST(DropdownLogicTest, GroupOptionsOverrideOnlyInAGroupOfTheControlsOwnType) {
   ControlRig rig(dropdownLayout());
-  const DropdownLogic member(inputsFor(rig, "z1"));
+  const DropdownLogic member(dropdownInputsOf(rig, "z1"));
   EXPECT_EQ(member.effectiveOptions(), (QStringList{"A", "B"}));
   EXPECT_EQ(member.inputs().variable->id, "shared");  // the group's shared variable
-  const DropdownLogic other(inputsFor(rig, "other"));
+  const DropdownLogic other(dropdownInputsOf(rig, "other"));
   EXPECT_EQ(other.effectiveOptions(), (QStringList{"Q"}));
   EXPECT_FALSE(other.inputs().componentIndexValues.has_value());
 }
@@ -121,7 +121,7 @@ TEST(DropdownLogicTest, GroupOptionsOverrideOnlyInAGroupOfTheControlsOwnType) {
 
 TEST(DropdownLogicTest, StandaloneChoiceWritesTheVariableThenSendsTheChosenValue) {
   ControlRig rig(dropdownLayout());
-  DropdownLogic logic(inputsFor(rig, "d"));
+  DropdownLogic logic(dropdownInputsOf(rig, "d"));
   QList<bool> outcomes;
   QObject::connect(&logic, &DropdownLogic::outcome, [&](bool ok) { outcomes.append(ok); });
   rig.reply = [&](const LayoutCommand&) {
@@ -138,7 +138,7 @@ TEST(DropdownLogicTest, StandaloneChoiceWritesTheVariableThenSendsTheChosenValue
 TEST(DropdownLogicTest, FailedSendFramesGreyAndLogs) {
   ControlRig rig(dropdownLayout());
   rig.reply = [](const LayoutCommand&) { return QStringLiteral("FAIL"); };
-  DropdownLogic logic(inputsFor(rig, "d"));
+  DropdownLogic logic(dropdownInputsOf(rig, "d"));
   DebugLog::clearRecent();
   EXPECT_EQ(test::run(logic.choose("HDMI2")), ControlOutcome::failure);
   EXPECT_TRUE(DebugLog::contains("Error executing command: device refused"));
@@ -148,7 +148,7 @@ TEST(DropdownLogicTest, FailedSendFramesGreyAndLogs) {
 TEST(DropdownLogicTest, ChoosingTheDashClearsTheVariableAndSendsNothing) {
   ControlRig rig(dropdownLayout());
   rig.env->variableManager->setVariableValue("src", Json("unknown"));
-  DropdownLogic logic(inputsFor(rig, "d"));
+  DropdownLogic logic(dropdownInputsOf(rig, "d"));
   ASSERT_EQ(logic.listView().shownValue, DropdownLogic::kNoMatch);
   QList<bool> outcomes;
   QObject::connect(&logic, &DropdownLogic::outcome, [&](bool ok) { outcomes.append(ok); });
@@ -161,10 +161,10 @@ TEST(DropdownLogicTest, ChoosingTheDashClearsTheVariableAndSendsNothing) {
 TEST(DropdownLogicTest, GroupMemberSendsTheResolvedTemplate) {
   ControlRig rig(dropdownLayout());
   // Without a command of its own the member sends the group's template to the group's target.
-  DropdownLogic plainMember(inputsFor(rig, "z1"));
+  DropdownLogic plainMember(dropdownInputsOf(rig, "z1"));
   EXPECT_EQ(test::run(plainMember.choose("B")), ControlOutcome::success);
   // The override's own payload and target win; its index is its position.
-  DropdownLogic overriding(inputsFor(rig, "z2"));
+  DropdownLogic overriding(dropdownInputsOf(rig, "z2"));
   EXPECT_EQ(test::run(overriding.choose("HDMI1")), ControlOutcome::success);
   ASSERT_EQ(rig.queued.size(), 2);
   EXPECT_EQ(rig.queued[0].command->payloadString, "ZONE1 B");
@@ -180,7 +180,7 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
   {
     // A command without a target on a device without an address.
     ControlRig rig(dropdownLayout(), QString());
-    DropdownLogic logic(inputsFor(rig, "blank"));
+    DropdownLogic logic(dropdownInputsOf(rig, "blank"));
     DebugLog::clearRecent();
     EXPECT_EQ(test::run(logic.choose("1")), ControlOutcome::failure);
     EXPECT_TRUE(DebugLog::contains("LayoutDropdown: Cannot execute command \"Blank\" - no target"));
@@ -189,7 +189,7 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
   {
     // No command at all: grey, nothing logged.
     ControlRig rig(dropdownLayout());
-    DropdownLogic logic(inputsFor(rig, "none"));
+    DropdownLogic logic(dropdownInputsOf(rig, "none"));
     DebugLog::clearRecent();
     EXPECT_EQ(test::run(logic.choose("1")), ControlOutcome::failure);
     EXPECT_FALSE(DebugLog::contains("LayoutDropdown"));
@@ -199,11 +199,11 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
 
 TEST(DropdownLogicTest, LabelledMacroRunsInsteadOfTheCommandAndFramesByItsAnswer) {
   ControlRig rig(dropdownLayout());
-  DropdownLogic ran(inputsFor(rig, "lm"));
+  DropdownLogic ran(dropdownInputsOf(rig, "lm"));
   EXPECT_EQ(test::run(ran.choose("2")), ControlOutcome::success);
   EXPECT_EQ(*rig.value("shared"), "macro ran");
   // A macro the engine does not run answers false: grey, not green.
-  DropdownLogic missing(inputsFor(rig, "lgone"));
+  DropdownLogic missing(dropdownInputsOf(rig, "lgone"));
   EXPECT_EQ(test::run(missing.choose("1")), ControlOutcome::failure);
   EXPECT_TRUE(rig.queued.isEmpty());
 }
@@ -211,7 +211,7 @@ TEST(DropdownLogicTest, LabelledMacroRunsInsteadOfTheCommandAndFramesByItsAnswer
 TEST(DropdownLogicTest, EditModeNeitherOpensNorSends) {
   ControlRig rig(dropdownLayout());
   rig.env->isEditMode = true;
-  DropdownLogic logic(inputsFor(rig, "l"));
+  DropdownLogic logic(dropdownInputsOf(rig, "l"));
   int opened = 0;
   MenuOpener opener = [&](MenuRequest) -> QCoro::Task<std::optional<int>> {
     ++opened;
@@ -226,7 +226,7 @@ TEST(DropdownLogicTest, EditModeNeitherOpensNorSends) {
 
 TEST(DropdownLogicTest, SecondTapWhileTheMenuIsOpeningOpensNoSecondMenu) {
   ControlRig rig(dropdownLayout());
-  DropdownLogic logic(inputsFor(rig, "l"));
+  DropdownLogic logic(dropdownInputsOf(rig, "l"));
   QObject gate;  // its name change lets the open menu answer
   QList<MenuRequest> requests;
   MenuOpener opener = [&](MenuRequest request) -> QCoro::Task<std::optional<int>> {
