@@ -19,7 +19,9 @@ DropdownCommandQueue& dchQueueOverride() {
   return queue;
 }
 
-QCoro::Task<QString> dchQueue(LayoutCommandPtr command, std::optional<QString> deviceIp, std::optional<int> port) {
+QCoro::Task<QString> dchQueue(const DropdownCommandQueue& own, LayoutCommandPtr command,
+                              std::optional<QString> deviceIp, std::optional<int> port) {
+  if (own) return own(std::move(command), std::move(deviceIp), port);
   if (const DropdownCommandQueue& q = dchQueueOverride()) return q(std::move(command), std::move(deviceIp), port);
   return CommandExecutor::queue(std::move(command), std::move(deviceIp), port);
 }
@@ -45,10 +47,10 @@ std::optional<int> dchPort(const std::optional<qint64>& port) {
   return static_cast<int>(*port);
 }
 
-QCoro::Task<bool> dchHandOver(LayoutCommandPtr command, QString deviceIp, std::optional<int> port,
-                              CommandReplyCallback onReply, CommandErrorCallback onError) {
+QCoro::Task<bool> dchHandOver(DropdownCommandQueue queue, LayoutCommandPtr command, QString deviceIp,
+                              std::optional<int> port, CommandReplyCallback onReply, CommandErrorCallback onError) {
   try {
-    const QString reply = co_await dchQueue(std::move(command), deviceIp, port);
+    const QString reply = co_await dchQueue(queue, std::move(command), deviceIp, port);
     if (onReply) onReply(reply);
   } catch (...) {
     if (onError) onError(std::current_exception());
@@ -153,7 +155,7 @@ QCoro::Task<bool> queueGroupDropdownTemplateCommand(GroupDropdownCommandRequest 
   LayoutCommandPtr command =
       buildGroupDropdownLayoutCommand(r.componentId, r.fallbackName, group, r.childCommand.get(), text, target);
   if (!command) co_return false;
-  co_return co_await dchHandOver(std::move(command), r.deviceIp, std::nullopt, std::move(r.onReply),
+  co_return co_await dchHandOver(std::move(r.queue), std::move(command), r.deviceIp, std::nullopt, std::move(r.onReply),
                                  std::move(r.onError));
 }
 
@@ -163,7 +165,7 @@ QCoro::Task<bool> queueStandaloneDropdownCommand(StandaloneDropdownCommandReques
   LayoutCommandPtr command =
       resolveLayoutCommandForSelectedValue(r.command, r.selectedValue, r.variableManager, r.customValueMappings);
   if (!command->hasExecutionTarget(r.deviceIp)) co_return false;
-  co_return co_await dchHandOver(std::move(command), r.deviceIp, port, std::move(r.onReply), std::move(r.onError));
+  co_return co_await dchHandOver(std::move(r.queue), std::move(command), r.deviceIp, port, std::move(r.onReply), std::move(r.onError));
 }
 
 }  // namespace brelo::kx7

@@ -55,6 +55,10 @@ LayoutCommandPtr resolveLayoutCommandForSelectedValue(const LayoutCommandPtr& co
                                                       VariableManager* variableManager,
                                                       const Json* customValueMappings);
 
+// The queue a request hands its command to (see setDropdownCommandQueueForTests).
+using DropdownCommandQueue =
+    std::function<QCoro::Task<QString>(LayoutCommandPtr, std::optional<QString> deviceIp, std::optional<int> port)>;
+
 // Inputs of the two queueing paths. The pointers are read before the first
 // wait only; the callbacks run at most once, one of them, before the result.
 struct GroupDropdownCommandRequest {
@@ -70,6 +74,7 @@ struct GroupDropdownCommandRequest {
   std::optional<QString> selectedValue;
   QString templateText;
   VariableManager* variableManager = nullptr;
+  DropdownCommandQueue queue;  // empty: the shared queue below
 };
 
 struct StandaloneDropdownCommandRequest {
@@ -80,6 +85,7 @@ struct StandaloneDropdownCommandRequest {
   CommandReplyCallback onReply;
   std::optional<QString> selectedValue;
   VariableManager* variableManager = nullptr;
+  DropdownCommandQueue queue;  // empty: the shared queue below
 };
 
 // True when a command was handed to the queue (also when it then failed);
@@ -87,10 +93,9 @@ struct StandaloneDropdownCommandRequest {
 QCoro::Task<bool> queueGroupDropdownTemplateCommand(GroupDropdownCommandRequest request);
 QCoro::Task<bool> queueStandaloneDropdownCommand(StandaloneDropdownCommandRequest request);
 
-// The queue these helpers hand commands to: CommandExecutor::queue, unless a
-// test puts its own in place (an empty function restores it).
-using DropdownCommandQueue =
-    std::function<QCoro::Task<QString>(LayoutCommandPtr, std::optional<QString> deviceIp, std::optional<int> port)>;
+// The queue these helpers hand commands to when a request names none:
+// CommandExecutor::queue, unless a test puts its own in place (an empty
+// function restores it).
 void setDropdownCommandQueueForTests(DropdownCommandQueue queue);
 
 }  // namespace brelo::kx7

@@ -11,7 +11,12 @@
 #include "feature/devices/kx-7/components/ui/layout_text_item.h"
 #include "feature/devices/kx-7/components/ui/layout_toggle_button_item.h"
 #include "feature/devices/kx-7/components/ui/layout_toggle_group_item.h"
+#include "feature/devices/kx-7/components/ui/layout_dropdown_item.h"
+#include "feature/devices/kx-7/components/ui/layout_page_jump_item.h"
+#include "feature/devices/kx-7/components/ui/layout_popup_menu_item.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -55,6 +60,33 @@ RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const Compone
   return typed ? new Item(env, std::move(typed)) : nullptr;
 }
 
+RuntimeControlItem* makeDropdown(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                 const QList<ComponentPtr>& page) {
+  if (std::dynamic_pointer_cast<const DropdownComponent>(c))
+    return new LayoutDropdownItem(env, dropdownInputsFor(*env, c, page));
+  if (std::dynamic_pointer_cast<const DropdownWithLabelComponent>(c))
+    return new LayoutDropdownWithLabelItem(env, dropdownInputsFor(*env, c, page));
+  return nullptr;
+}
+
+RuntimeControlItem* makePageJumpButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                       const QList<ComponentPtr>&) {
+  auto jump = std::dynamic_pointer_cast<const PageJumpButtonComponent>(c);
+  return jump ? new LayoutPageJumpButtonItem(env, jump) : nullptr;
+}
+
+RuntimeControlItem* makePageJumpDropdown(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                         const QList<ComponentPtr>&) {
+  auto jump = std::dynamic_pointer_cast<const PageJumpDropdownComponent>(c);
+  return jump ? new LayoutPageJumpDropdownItem(env, jump) : nullptr;
+}
+
+RuntimeControlItem* makePopupMenu(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                  const QList<ComponentPtr>&) {
+  auto menu = std::dynamic_pointer_cast<const PopupMenuComponent>(c);
+  return menu ? new LayoutPopupMenuItem(env, menu) : nullptr;
+}
+
 }  // namespace
 
 const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
@@ -67,6 +99,11 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
       {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
       {QStringLiteral("slider"), makeOwnDrawn<LayoutSliderItem, SliderComponent>},
       {QStringLiteral("text"), makeOwnDrawn<LayoutTextItem, TextComponent>},
+      {QStringLiteral("dropdown"), makeDropdown},
+      {QStringLiteral("dropdownWithLabel"), makeDropdown},
+      {QStringLiteral("pageJumpButton"), makePageJumpButton},
+      {QStringLiteral("pageJumpDropdown"), makePageJumpDropdown},
+      {QStringLiteral("popupMenu"), makePopupMenu},
   };
   return table;
 }

@@ -214,8 +214,6 @@ TEST_F(LayoutImageItemTest, PageRenderForReview) {
   EXPECT_EQ(refused->content().message(), QString::fromUtf8(image_text::kMissingAsset));
 
   QImage page = renderScene(scene, QSize(520, 190));
-  const QString out = QDir::temp().filePath("brelo_layout_image_page.png");
-  ASSERT_TRUE(page.save(out));
   // The refused asset shows the grey placeholder, not a picture.
   EXPECT_TRUE(closeTo(page.pixelColor(352, 102), QColor(0xE0, 0xE0, 0xE0)));
 
@@ -225,7 +223,6 @@ TEST_F(LayoutImageItemTest, PageRenderForReview) {
   QPainter p(&zoomed);
   scene.render(&p, QRectF(0, 0, 520 * 3, 190 * 3), QRectF(0, 0, 520, 190));
   p.end();
-  ASSERT_TRUE(zoomed.save(QDir::temp().filePath("brelo_layout_image_page_x3.png")));
   // Just inside the rounded corner at 3x: the curve is smooth, the very
   // corner shows the page.
   EXPECT_TRUE(closeTo(zoomed.pixelColor(31, 31), Qt::white));

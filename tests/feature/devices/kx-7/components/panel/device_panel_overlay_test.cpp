@@ -102,7 +102,6 @@ struct PanelPage {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     return finished.count() > 0 || finished.wait(5000);
   }
-  void save(const QString& name) { window.grab().save(QStringLiteral("/tmp/%1.png").arg(name)); }
   int bubbles(const char* name) const { return int(window.findChildren<QWidget*>(QString::fromLatin1(name)).size()); }
 
   QWidget window;
@@ -215,7 +214,6 @@ TEST_F(DevicePanelOverlayTest, ClickingTheButtonOpensTheRemotePageInThePanel) {
   EXPECT_EQ(placeholder->startArgs().deviceItem->id, roku.id);
   EXPECT_TRUE(placeholder->startArgs().device);
   EXPECT_TRUE(placeholder->startArgs().extra.value(QStringLiteral("embedded")).toBool());
-  page.save(QStringLiteral("device_panel_open"));
 
   // The header's close button ends the session and gives the lease back.
   QTest::mouseClick(page.overlay->closeButton(), Qt::LeftButton);
@@ -240,7 +238,6 @@ TEST_F(DevicePanelOverlayTest, WhileOpeningTheHeaderAndTheBodySpin) {
   // A long title ends in an ellipsis instead of pushing the close button away.
   EXPECT_TRUE(page.overlay->titleLabel()->text().endsWith(QString::fromUtf8("\u2026")));
   EXPECT_TRUE(page.overlay->closeButton()->isVisible());
-  page.save(QStringLiteral("device_panel_opening"));
   gate.open();
   ASSERT_TRUE(finished.wait(5000));
   EXPECT_TRUE(finished.first().first().toBool());
@@ -260,7 +257,6 @@ TEST_F(DevicePanelOverlayTest, ARefusedLoginFramesTheButtonGreyWhileThePanelShow
   ASSERT_TRUE(error);
   EXPECT_EQ(error->text(), QStringLiteral("Could not connect to Lounge TV"));
   EXPECT_EQ(RemoteControllerPool::instance().padLeases(roku.id), 0);
-  page.save(QStringLiteral("device_panel_error"));
 
   // A tap on the barrier, left of the sheet, closes the panel.
   QTest::mouseClick(page.overlay, Qt::LeftButton, {}, QPoint(100, 300));
@@ -278,7 +274,6 @@ TEST_F(DevicePanelOverlayTest, AnUnsupportedDeviceOffersCloseAndPagesGoingAwayEn
   auto* close = page->overlay->bodyView()->findChild<QPushButton*>(QStringLiteral("devicePanelUnsupportedClose"));
   ASSERT_TRUE(close);
   EXPECT_EQ(close->text(), QStringLiteral("Close"));
-  page->save(QStringLiteral("device_panel_unsupported"));
   QTest::mouseClick(close, Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !page->host->isOpen(); }));
 

@@ -70,7 +70,6 @@ class TgiScreen {
     return dynamic_cast<T*>(controls.value(QString::fromLatin1(id)));
   }
   QPoint at(QGraphicsItem* item, QPointF local) const { return view->mapFromScene(item->mapToScene(local)); }
-  void save(const char* name) { window.grab().save(QStringLiteral("/tmp/toggles_%1.png").arg(name)); }
   int frames(const char* kind) const { return window.findChildren<QWidget*>(kind).size(); }
 
   QWidget window;
@@ -90,14 +89,12 @@ TEST_F(ToggleItemsTest, ClickingTheToggleSendsItsEdgeAndShowsTheNextState) {
   TgiScreen screen(rig);
   auto* toggle = screen.control<LayoutToggleButtonItem>("pwr");
   ASSERT_TRUE(toggle);
-  screen.save("before");
   QTest::mouseClick(screen.view->viewport(), Qt::LeftButton, {}, screen.at(toggle, toggle->boundingRect().center()));
   ASSERT_EQ(payloadsOf(rig), QStringList{"PWR ON"});
   EXPECT_EQ(*rig.value("pw"), "on");
   EXPECT_EQ(toggle->logic().shownLabel(), "Power on");
   EXPECT_EQ(toggle->background(), QColor::fromRgba(4283215696u));  // the second state's own colour
   EXPECT_EQ(screen.frames("feedbackBubbleSuccess"), 1);
-  screen.save("toggle_clicked");
 }
 
 TEST_F(ToggleItemsTest, HoldingThePressAndHoldToggleSendsStartAndStop) {
@@ -108,7 +105,6 @@ TEST_F(ToggleItemsTest, HoldingThePressAndHoldToggleSendsStartAndStop) {
   QTest::mousePress(screen.view->viewport(), Qt::LeftButton, {}, centre);
   EXPECT_EQ(payloadsOf(rig), QStringList{"PWR ON"});
   EXPECT_EQ(*rig.value("mv"), "moving");
-  screen.save("hold_down");
   QTest::mouseRelease(screen.view->viewport(), Qt::LeftButton, {}, centre);
   EXPECT_EQ(payloadsOf(rig), (QStringList{"PWR ON", "PWR OFF"}));
   EXPECT_EQ(*rig.value("mv"), "idle");
@@ -136,7 +132,6 @@ TEST_F(ToggleItemsTest, ClickingASegmentSelectsIt) {
   QTest::mouseClick(screen.view->viewport(), Qt::LeftButton, {}, screen.at(group, segments.at(2).center()));
   EXPECT_EQ(*rig.value("in"), "2");  // no command: selected at once
   EXPECT_EQ(rig.queued.size(), 1);
-  screen.save("group_clicked");
 }
 
 TEST_F(ToggleItemsTest, DraggingTheSliderSendsTheValueAtRelease) {
@@ -158,7 +153,6 @@ TEST_F(ToggleItemsTest, DraggingTheSliderSendsTheValueAtRelease) {
     QTest::mouseMove(viewport, screen.at(slider, from + (to - from) * 0.75));
     EXPECT_TRUE(slider->isDragging());
     EXPECT_TRUE(rig.queued.isEmpty());  // sent at release only
-    if (QString::fromLatin1(c.id) == "vol") screen.save("slider_dragging");
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, screen.at(slider, from + (to - from) * 0.75));
     EXPECT_EQ(payloadsOf(rig), QStringList{QString::fromLatin1(c.sent)});
     EXPECT_DOUBLE_EQ(slider->logic().currentDomain(), 75.0);
@@ -173,7 +167,6 @@ TEST_F(ToggleItemsTest, TextFollowsItsVariable) {
   EXPECT_EQ(text->shownText(), "Status");
   rig.env->variableManager->setVariableValue("tx", Json("Projector warming up"));
   EXPECT_EQ(text->shownText(), "Projector warming up");
-  screen.save("page");
 }
 
 TEST_F(ToggleItemsTest, EditModeControlsAreInert) {
@@ -188,7 +181,6 @@ TEST_F(ToggleItemsTest, EditModeControlsAreInert) {
   EXPECT_EQ(*rig.value("pw"), "off");
   EXPECT_EQ(*rig.value("in"), "0");
   EXPECT_DOUBLE_EQ(rig.value("lv")->get<double>(), 20.0);
-  screen.save("edit_mode");
 }
 
 }  // namespace
