@@ -136,6 +136,12 @@ bool MjpegPartParser::readHeaders() {
     }
     return false;
   }
+  if (end > m_limits.maxHeaderSize) {
+    // Resynchronise on the next boundary, which may sit inside the block.
+    ++m_brokenParts;
+    m_state = State::seekBoundary;
+    return true;
+  }
   for (const QByteArray& rawLine : m_buffer.left(end).split('\n')) {
     const qsizetype colon = rawLine.indexOf(':');
     if (colon <= 0 || rawLine.left(colon).trimmed().toLower() != kContentLength) continue;
@@ -144,12 +150,9 @@ bool MjpegPartParser::readHeaders() {
     if (ok && n >= 0) m_contentLength = n;
   }
   m_buffer.remove(0, end + endLength);
-  if (m_contentLength > m_limits.maxPartSize) {
-    // Too large to hold: skip its bytes until the next boundary.
-    ++m_brokenParts;
-    m_state = State::seekBoundary;
-    return true;
-  }
+  // A length past the limit is not believed: the body then ends at the next
+  // boundary, and is dropped if it really is that large.
+  if (m_contentLength > m_limits.maxPartSize) m_contentLength = -1;
   m_state = State::body;
   return true;
 }
@@ -183,6 +186,12 @@ bool MjpegPartParser::readBody(QList<QByteArray>& out) {
       return true;
     }
   } else {
+    if (end > m_limits.maxPartSize) {
+      ++m_brokenParts;
+      m_buffer.remove(0, end);
+      m_state = State::seekBoundary;
+      return true;
+    }
     if (end >= 0) {
       finish(end);
       return true;
