@@ -36,6 +36,7 @@ struct FakeMediaLog {
   int creations = 0;
   QElapsedTimer clock;
   QList<qint64> createdAtMs;
+  QStringList openedUrls;  // every open, in order
   QList<StreamMediaPlayerSettings> settings;
   QList<QPointer<FakeMediaBackend>> players;
 
@@ -60,6 +61,7 @@ class FakeMediaBackend : public StreamMediaBackend {
   QCoro::Task<void> open(QString url, QString userAgent) override {
     const auto log = m_log;
     openedUrl = url;
+    log->openedUrls.append(url);
     this->userAgent = userAgent;
     const auto delay = log->script.openDelay;
     const QString error = log->script.openError;
