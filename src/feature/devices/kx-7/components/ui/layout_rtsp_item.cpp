@@ -241,7 +241,10 @@ void LayoutRTSP::paintPreview(QPainter& p) {
       switch (view.mode) {
         case StreamPreviewView::Mode::error:
           p.fillRect(content, kStreamErrorViewFill);
-          paintWaitingChrome(p, content, {view.overlayText, StreamIcon::cameraOff, true}, 1.0);
+          // The status chrome over it says the same in its own words; two
+          // texts on top of each other would be unreadable.
+          if (!s.showsStatusChrome())
+            paintWaitingChrome(p, content, {view.overlayText, StreamIcon::cameraOff, true}, 1.0);
           break;
         case StreamPreviewView::Mode::video: paintFittedFrame(p, content, m_liveFrame, fit); break;
         case StreamPreviewView::Mode::waiting:
@@ -318,13 +321,15 @@ void LayoutRTSP::handleTap() {
   options.queueCommand = env.queueCommand;
   auto run = [](QPointer<LayoutRTSP> self, RtspTapActions actions, QList<LayoutActionItem> items,
                 LayoutActionExecutor executor, RtspTapActions::ChooseFn choose) -> QCoro::Task<void> {
-    bool reported = false;
-    const bool ok = co_await actions.handleTap(std::move(items), std::move(executor), std::move(choose),
-                                               [self, &reported](bool success, std::optional<QString>) {
-                                                 reported = true;
-                                                 if (self) self->showFeedback(success);
-                                               });
-    if (self && reported) Q_EMIT self->tapFinished(ok);
+    auto reported = std::make_shared<bool>(false);
+    RtspTapActions::ResultFn onResult = [self, reported](bool success, std::optional<QString>) {
+      *reported = true;
+      if (self) self->showFeedback(success);
+    };
+    QCoro::Task<bool> tap = actions.handleTap(std::move(items), std::move(executor), std::move(choose),
+                                              std::move(onResult));
+    const bool ok = co_await std::move(tap);
+    if (self && *reported) Q_EMIT self->tapFinished(ok);
   };
   startDetached(run(QPointer<LayoutRTSP>(this), m_tapActions, c->tapActions, LayoutActionExecutor(std::move(options)),
                     m_choose),
