@@ -1,6 +1,7 @@
 #include "feature/devices/kx-7/stream/mpv_stream_backend.h"
 
 #include <clocale>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "common/debug_log.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "feature/devices/kx-7/stream/stream_preview_texts.h"
 
 namespace brelo {
 
@@ -18,6 +20,10 @@ namespace {
 
 constexpr uint64_t kCoreIdleId = 1;
 constexpr uint64_t kWidthId = 2;
+constexpr uint64_t kLoadHookId = 3;
+constexpr const char* kLoadHook = "on_load";
+// An empty stream in place of a refused one: the load fails harmlessly.
+constexpr const char* kNullStream = "null://";
 constexpr const char* kEndOfStream = "end of stream";
 
 std::runtime_error mpvError(const char* what, int rc) {
@@ -59,6 +65,9 @@ MpvStreamBackend::MpvStreamBackend(const StreamMediaPlayerSettings& settings, QO
   mpv_request_log_messages(m_mpv, "error");
   mpv_observe_property(m_mpv, kCoreIdleId, "core-idle", MPV_FORMAT_FLAG);
   mpv_observe_property(m_mpv, kWidthId, "width", MPV_FORMAT_INT64);
+  // Every entry the player loads, also those a playlist names, passes the
+  // same scheme check as the URL the layout gave.
+  mpv_hook_add(m_mpv, kLoadHookId, kLoadHook, 0);
 
   char apiType[] = MPV_RENDER_API_TYPE_SW;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -167,6 +176,22 @@ void MpvStreamBackend::drainEvents() {
           Q_EMIT errorOccurred(QString::fromUtf8(msg->prefix) + QStringLiteral(": ") +
                                QString::fromUtf8(msg->text).trimmed());
         }
+        break;
+      }
+      case MPV_EVENT_HOOK: {
+        auto* hook = static_cast<mpv_event_hook*>(event->data);
+        if (event->reply_userdata == kLoadHookId && std::strcmp(hook->name, kLoadHook) == 0) {
+          char* name = mpv_get_property_string(m_mpv, "stream-open-filename");
+          const QString url = name ? QString::fromUtf8(name) : QString();
+          if (name) mpv_free(name);
+          if (!StreamPreviewUrlTypes::isAllowedStreamUrl(url)) {
+            mpv_set_property_string(m_mpv, "stream-open-filename", kNullStream);
+            mpv_hook_continue(m_mpv, hook->id);
+            Q_EMIT errorOccurred(QString::fromUtf8(stream_text::kUrlNotAllowed));
+            break;
+          }
+        }
+        mpv_hook_continue(m_mpv, hook->id);
         break;
       }
       case MPV_EVENT_END_FILE: {
