@@ -29,6 +29,12 @@ QByteArray MjpegFake::part(const QByteArray& body, const QByteArray& boundary, b
   return out + "\r\n" + body + "\r\n";
 }
 
+void MjpegFake::sendToAll() {
+  const QList<Client> clients = m_clients;
+  for (const Client& c : clients)
+    if (c.answered) sendNext(c.socket);
+}
+
 MjpegFake::Client* MjpegFake::client(QTcpSocket* socket) {
   for (Client& c : m_clients)
     if (c.socket == socket) return &c;

@@ -43,6 +43,10 @@ class MjpegFake : public QObject {
   quint16 port() const { return m_server.serverPort(); }
   QString url(const QString& path = QStringLiteral("/video.mjpg")) const;
 
+  // Writes the next part to every client now (a fake paced by its caller
+  // sets a long interval).
+  void sendToAll();
+
   int openConnections() const { return m_clients.size(); }
   int connectionsSeen() const { return m_seen; }
   int closedConnections() const { return m_closed; }

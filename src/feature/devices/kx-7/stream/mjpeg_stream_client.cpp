@@ -30,6 +30,8 @@ MjpegStreamClient::MjpegStreamClient(QObject* parent) : QObject(parent) {
 
 MjpegStreamClient::~MjpegStreamClient() { stop(); }
 
+bool MjpegStreamClient::isRunning() const { return !m_reply.isNull(); }
+
 void MjpegStreamClient::start(const QUrl& url, const Options& options) {
   stop();
   m_options = options;

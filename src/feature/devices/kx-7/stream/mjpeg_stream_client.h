@@ -35,7 +35,7 @@ class MjpegStreamClient : public QObject {
 
   void start(const QUrl& url, const Options& options);
   void stop();
-  bool isRunning() const { return m_reply != nullptr; }
+  bool isRunning() const;
   int brokenParts() const { return m_parser.brokenParts() + m_notJpeg; }
 
  Q_SIGNALS:

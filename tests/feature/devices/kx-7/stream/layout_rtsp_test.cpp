@@ -286,6 +286,17 @@ TEST(LayoutRtspItem, MjpegCameraFramesReachTheItemAndGoWithIt) {
   EXPECT_TRUE(waitUntil([&] { return fake.closedConnections() == 1; }));
 }
 
+TEST(LayoutRtspItem, DestroyedMidLoadReleasesItsConnection) {
+  test::MjpegFake fake(test::MjpegFake::Options{});  // the answer's head, then nothing
+  ASSERT_TRUE(fake.listen());
+  ItemRig rig;
+  auto it = rig.item(component(table({{"", fake.url()}})));
+  ASSERT_TRUE(waitUntil([&] { return fake.openConnections() == 1 && !fake.requests().isEmpty(); }));
+  EXPECT_EQ(it->switcher()->chromeText(), QStringLiteral("Connecting…"));
+  it.reset();
+  EXPECT_TRUE(waitUntil([&] { return fake.closedConnections() == 1; }));
+}
+
 TEST(LayoutRtspItem, GivenUpStreamShowsItsError) {
   ItemRig rig;
   rig.log->script.failCreate = true;
