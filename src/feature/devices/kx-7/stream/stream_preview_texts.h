@@ -46,7 +46,6 @@ inline constexpr const char* kEditEmpty = "Stream preview (edit mode)\nrtsp · r
 inline constexpr const char* kNoStreamUrl = "No stream URL";
 
 // Player wording.
-inline constexpr const char* kAudioTrackProperty = "aid";
 inline constexpr const char* kAudioOff = "no";
 
 }  // namespace brelo::stream_text

@@ -78,6 +78,7 @@ class FakeMediaBackend : public StreamMediaBackend {
   void play(bool on) { Q_EMIT playingChanged(on); }
   void width(int w) { Q_EMIT videoWidthChanged(w); }
   void error(const QString& text) { Q_EMIT errorOccurred(text); }
+  void emitFrame(const StreamFrame& f) { Q_EMIT frameReady(f); }
   void frame(int w = 64, int h = 48) {
     StreamFrame f;
     f.width = w;

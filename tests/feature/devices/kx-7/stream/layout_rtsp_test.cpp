@@ -206,7 +206,10 @@ TEST(LayoutRtspItem, VariableChangeSwitchesTheSource) {
   ASSERT_TRUE(waitUntil([&] { return rig.log->last() && !rig.log->last()->audioTrack.isEmpty(); }));
   rig.log->last()->play(true);
   rig.log->last()->width(320);
-  rig.log->last()->frame(160, 90);
+  StreamFrame still;
+  still.encoding = StreamFrame::Encoding::jpeg;
+  still.bytes = stream_test::jpegStill(320, 180, 9);
+  rig.log->last()->emitFrame(still);
   ASSERT_TRUE(waitUntil([&] { return it->hasLiveFrame() && it->switcher()->livePlaying(); }));
   render(*it, QStringLiteral("run-playing"));
   var->setValue(Json(2));

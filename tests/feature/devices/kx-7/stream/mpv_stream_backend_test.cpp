@@ -3,6 +3,9 @@
 // media path of the preview player reaches its streaming state with it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTcpServer>
+
 #include "common/debug_log.h"
 #include "fakes/http_fake.h"
 #include "fakes/mjpeg_fake.h"
@@ -80,6 +83,20 @@ TEST(MpvStreamBackend, PlaylistEntriesCannotReachLocalFiles) {
       << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(errors.join(QLatin1Char('\n')).contains(QStringLiteral("whitelist")));
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("Stream preview URL scheme not allowed: ")));
+}
+
+TEST(MpvStreamBackend, ReleasingAPlayerStuckOnASilentPeerIsQuick) {
+  // Accepts the connection and never answers.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+  auto player = std::make_unique<MpvStreamBackend>(settings());
+  const QString url = QStringLiteral("rtsp://127.0.0.1:%1/stream").arg(silent.serverPort());
+  test::run(player->open(url, QStringLiteral("KX-7-Control/1.0")));
+  ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+  QElapsedTimer t;
+  t.start();
+  player.reset();
+  EXPECT_LT(t.elapsed(), 1500);
 }
 
 TEST(MpvStreamBackend, UnknownPropertyThrows) {
