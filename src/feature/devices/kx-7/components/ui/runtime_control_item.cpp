@@ -14,6 +14,9 @@ RuntimeControlItem::RuntimeControlItem(ControlEnvironmentPtr environment, QSizeF
       m_environment(environment ? std::move(environment) : std::make_shared<const ControlEnvironment>()),
       m_size(size.expandedTo(QSizeF(0, 0))) {
   setAcceptedMouseButtons(Qt::LeftButton);
+  // Each control paints on a layer of its own: a repaint of the page blits
+  // what did not change instead of drawing every label again.
+  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 RuntimeControlItem::~RuntimeControlItem() { unwatchVariables(); }

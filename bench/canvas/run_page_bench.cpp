@@ -1,0 +1,101 @@
+// A run-mode page of 500 controls of every type: building its scene, and
+// repainting all of it at zoom 1 against an empty scene of the same size.
+#include <QGraphicsView>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/components/control_environment.h"
+#include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+#include "layout_generator.h"
+
+namespace {
+
+using namespace brelo;
+using namespace brelo::kx7;
+
+constexpr int kControls = 500;
+const QSize kCanvas(1920, 1080);
+
+// No address of the generated page may lead anywhere: every URL is blanked.
+void blankUrls(Json& node) {
+  if (node.is_object() || node.is_array()) {
+    for (auto& child : node) blankUrls(child);
+  } else if (node.is_string() && node.get<std::string>().find("://") != std::string::npos) {
+    node = "";
+  }
+}
+
+struct RunPage {
+  RunPage() {
+    bench::LayoutGeneratorOptions o;
+    o.pages = 1;
+    o.components = kControls;
+    Json doc = bench::generateLayoutJson(o);
+    blankUrls(doc["pages"]);
+    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+    auto e = ControlEnvironment::forLayout(model);
+    e->deviceIp = QStringLiteral("127.0.0.1");
+    e->variableManager = std::make_shared<VariableManager>();
+    for (const auto& v : *model->variables) e->variableManager->registerVariable(v);
+    e->queueCommand = [](LayoutCommandPtr, std::optional<QString>, std::optional<qint64>) -> QCoro::Task<QString> {
+      co_return QString();
+    };
+    env = e;
+  }
+  const QList<ComponentPtr>& components() const { return model->pages->first()->components; }
+
+  std::shared_ptr<LayoutModel> model;
+  ControlEnvironmentPtr env;
+};
+
+RunPage& runPage() {
+  static RunPage page;
+  return page;
+}
+
+void BM_RunPageBuild500(benchmark::State& state) {
+  RunPage& page = runPage();
+  for (auto _ : state) {
+    auto* scene = new LayoutPageScene(page.env, page.components());
+    benchmark::DoNotOptimize(scene);
+    state.PauseTiming();
+    delete scene;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RunPageBuild500)->Unit(benchmark::kMillisecond);
+
+// The scene in a shown view of the canvas size at zoom 1; each iteration
+// repaints the whole viewport, as a page does when it is shown again.
+void paintScene(benchmark::State& state, QGraphicsScene& scene) {
+  QGraphicsView view(&scene);
+  LayoutPageScene::configureView(view);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setBackgroundBrush(Qt::black);
+  view.resize(kCanvas);
+  view.show();
+  if (!QTest::qWaitForWindowExposed(&view)) state.SkipWithError("the view was never shown");
+  view.viewport()->repaint();
+  for (auto _ : state) view.viewport()->repaint();
+}
+
+void BM_RunPagePaint500(benchmark::State& state) {
+  RunPage& page = runPage();
+  LayoutPageScene scene(page.env, page.components());
+  scene.setSceneRect(0, 0, kCanvas.width(), kCanvas.height());
+  paintScene(state, scene);
+}
+BENCHMARK(BM_RunPagePaint500)->Unit(benchmark::kMillisecond);
+
+void BM_RunPagePaint500_Floor(benchmark::State& state) {
+  QGraphicsScene scene;
+  scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+  scene.setSceneRect(0, 0, kCanvas.width(), kCanvas.height());
+  paintScene(state, scene);
+}
+BENCHMARK(BM_RunPagePaint500_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

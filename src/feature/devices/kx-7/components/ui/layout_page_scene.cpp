@@ -1,0 +1,88 @@
+#include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+
+#include <algorithm>
+
+#include <QPixmapCache>
+#include <QSet>
+
+namespace brelo::kx7 {
+
+namespace {
+constexpr int kControlCacheKb = 96 * 1024;
+}  // namespace
+
+LayoutPageScene::LayoutPageScene(ControlEnvironmentPtr environment, QList<ComponentPtr> components, QObject* parent)
+    : QGraphicsScene(parent), m_environment(std::move(environment)), m_components(std::move(components)) {
+  setItemIndexMethod(QGraphicsScene::NoIndex);
+  // Every control keeps its drawing in the pixmap cache; Qt's default 10 MB
+  // holds about 400 buttons, so a full page would redraw them all each frame.
+  if (QPixmapCache::cacheLimit() < kControlCacheKb) QPixmapCache::setCacheLimit(kControlCacheKb);
+  // A repeated id keeps the control of its first component in page order.
+  QList<ComponentPtr> byZ;
+  byZ.reserve(m_components.size());
+  QSet<QString> seen;
+  for (const auto& c : std::as_const(m_components)) {
+    if (!c || seen.contains(c->id)) continue;
+    seen.insert(c->id);
+    byZ.append(c);
+  }
+  std::stable_sort(byZ.begin(), byZ.end(), [](const ComponentPtr& a, const ComponentPtr& b) { return a->zIndex < b->zIndex; });
+  qreal z = 0;
+  for (const auto& c : std::as_const(byZ)) {
+    m_z.insert(c->id, z++);
+    m_byId.insert(c->id, c);
+    mount(c);
+  }
+}
+
+void LayoutPageScene::mount(const ComponentPtr& c) {
+  auto* host = new ComponentHostItem(c, RuntimeControlBuilder::build(m_environment, c, m_components));
+  host->setZValue(m_z.value(c->id));
+  addItem(host);
+  m_hosts.insert(c->id, host);
+}
+
+void LayoutPageScene::setMounted(const QSet<QString>& ids) {
+  for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+    if (ids.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    delete it.value();
+    it = m_hosts.erase(it);
+  }
+  for (const QString& id : ids) {
+    if (m_hosts.contains(id)) continue;
+    if (const ComponentPtr c = m_byId.value(id)) mount(c);
+  }
+}
+
+void LayoutPageScene::configureView(QGraphicsView& view) {
+  view.setFrameShape(QFrame::NoFrame);
+  view.setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+  view.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QSizeF LayoutPageScene::contentSize() const {
+  double right = 0, bottom = 0;
+  bool any = false;
+  for (const auto& c : m_components) {
+    if (!c) continue;
+    any = true;
+    right = std::max(right, c->x + c->width);
+    bottom = std::max(bottom, c->y + c->height);
+  }
+  return any ? QSizeF(right, bottom) : QSizeF();
+}
+
+void LayoutPageScene::syncGeometry(const QString& componentId) {
+  if (ComponentHostItem* h = host(componentId)) h->syncGeometry();
+}
+
+void LayoutPageScene::rebuildControl(const QString& componentId) {
+  if (ComponentHostItem* h = host(componentId))
+    h->setControl(RuntimeControlBuilder::build(m_environment, h->component(), m_components));
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,48 @@
+#pragma once
+// The scene of one layout page: one host per component at its stored box,
+// stacked by zIndex (page order among equals), each holding the control the
+// builder makes. Items are not indexed: pages are small and controls move
+// while they are edited.
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHash>
+#include <QSet>
+
+#include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
+
+namespace brelo::kx7 {
+
+class LayoutPageScene : public QGraphicsScene {
+  Q_OBJECT
+ public:
+  LayoutPageScene(ControlEnvironmentPtr environment, QList<ComponentPtr> components, QObject* parent = nullptr);
+
+  // The view settings a layout page is drawn with: no frame, items keep
+  // their own painter state, the whole viewport redrawn on a change (cheap
+  // with cached controls, and no region bookkeeping on every update).
+  static void configureView(QGraphicsView& view);
+
+  const QList<ComponentPtr>& components() const { return m_components; }
+  ComponentHostItem* host(const QString& componentId) const { return m_hosts.value(componentId); }
+  // The components' extent (largest right and bottom edge), or empty.
+  QSizeF contentSize() const;
+  // Keeps controls only for these ids (and builds the missing ones); the
+  // others are dropped until they come near the view again.
+  void setMounted(const QSet<QString>& componentIds);
+  bool isMounted(const QString& componentId) const { return m_hosts.contains(componentId); }
+  // A component's box changed: moves its host, keeps its control.
+  void syncGeometry(const QString& componentId);
+  // A component's content changed: rebuilds only its control.
+  void rebuildControl(const QString& componentId);
+
+ private:
+  ControlEnvironmentPtr m_environment;
+  QList<ComponentPtr> m_components;
+  void mount(const ComponentPtr& component);
+
+  QHash<QString, ComponentHostItem*> m_hosts;
+  QHash<QString, qreal> m_z;               // stacking place by id
+  QHash<QString, ComponentPtr> m_byId;     // the first component of each id
+};
+
+}  // namespace brelo::kx7

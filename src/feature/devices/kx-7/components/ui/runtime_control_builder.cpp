@@ -1,0 +1,176 @@
+#include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
+
+#include <QPainter>
+
+#include "feature/devices/kx-7/components/button_press.h"
+#include "feature/devices/kx-7/components/ui/layout_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_image_item.h"
+#include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
+#include "feature/devices/kx-7/models/component_keys.h"
+#include "feature/devices/kx-7/components/ui/layout_slider_item.h"
+#include "feature/devices/kx-7/components/ui/layout_text_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_group_item.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace {
+
+constexpr double kRadioGap = 4.0;
+
+RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                               const QList<ComponentPtr>& page) {
+  auto button = std::dynamic_pointer_cast<const ButtonComponent>(c);
+  if (!button) return nullptr;
+  if (env->isEditMode) return new LayoutButtonEditPreview(env, button);
+  return new LayoutButtonItem(env, layoutButtonInputsFor(*env, button, page));
+}
+
+RuntimeControlItem* makeDevicePanelButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                          const QList<ComponentPtr>&) {
+  auto button = std::dynamic_pointer_cast<const DevicePanelButtonComponent>(c);
+  if (!button) return nullptr;
+  return new LayoutDevicePanelButtonItem(env, button);
+}
+
+RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                   const QList<ComponentPtr>&) {
+  if (!std::dynamic_pointer_cast<const RadioGroupComponent>(c)) return nullptr;
+  return new RadioGroupItem(env, c);
+}
+
+RuntimeControlItem* makeImage(const ControlEnvironmentPtr& env, const ComponentPtr& c, const QList<ComponentPtr>&) {
+  auto image = std::dynamic_pointer_cast<const ImageComponent>(c);
+  if (!image) return nullptr;
+  return new LayoutImageItem(env, image);
+}
+
+// The toggles, the slider and the text draw their edit form themselves.
+template <typename Item, typename Component>
+RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                 const QList<ComponentPtr>&) {
+  auto typed = std::dynamic_pointer_cast<const Component>(c);
+  return typed ? new Item(env, std::move(typed)) : nullptr;
+}
+
+}  // namespace
+
+const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
+  static const QHash<QString, ControlMaker> table = {
+      {QStringLiteral("button"), makeButton},
+      {QStringLiteral("radioGroup"), makeRadioGroup},
+      {QStringLiteral("image"), makeImage},
+      {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
+      {QStringLiteral("toggleButton"), makeOwnDrawn<LayoutToggleButtonItem, ToggleButtonComponent>},
+      {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
+      {QStringLiteral("slider"), makeOwnDrawn<LayoutSliderItem, SliderComponent>},
+      {QStringLiteral("text"), makeOwnDrawn<LayoutTextItem, TextComponent>},
+  };
+  return table;
+}
+
+bool RuntimeControlBuilder::hasControlFor(const QString& type) { return makers().contains(type); }
+
+RuntimeControlItem* RuntimeControlBuilder::build(const ControlEnvironmentPtr& env, const ComponentPtr& component,
+                                                 const QList<ComponentPtr>& page) {
+  ControlEnvironmentPtr environment = env ? env : std::make_shared<const ControlEnvironment>();
+  if (component) {
+    auto it = makers().constFind(component->type);
+    if (it != makers().constEnd()) {
+      if (RuntimeControlItem* made = (*it)(environment, component, page)) return made;
+    }
+  }
+  return new ComponentOutlineItem(environment, component);
+}
+
+ComponentOutlineItem::ComponentOutlineItem(ControlEnvironmentPtr environment, ComponentPtr component,
+                                           QGraphicsItem* parent)
+    : RuntimeControlItem(std::move(environment),
+                         component ? QSizeF(component->width, component->height) : QSizeF(), parent),
+      m_component(std::move(component)) {
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void ComponentOutlineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QRectF box = boundingRect();
+  if (box.isEmpty()) return;
+  painter->save();
+  QPen pen(theme::withOpacity(theme::kOnSurface, 0.35), 1, Qt::DashLine);
+  painter->setPen(pen);
+  painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+  painter->setFont(theme::font(theme::kLabelSmall));
+  painter->setPen(theme::withOpacity(theme::kOnSurface, 0.6));
+  painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_component ? m_component->type : QString());
+  painter->restore();
+}
+
+RadioGroupItem::RadioGroupItem(const ControlEnvironmentPtr& env, const ComponentPtr& component,
+                               QGraphicsItem* parent)
+    : RuntimeControlItem(env, QSizeF(component->width, component->height), parent) {
+  setAcceptedMouseButtons(Qt::NoButton);
+  auto radio = std::dynamic_pointer_cast<const RadioGroupComponent>(component);
+  const qsizetype n = radio->options.size();
+  if (n == 0) return;
+  const double gaps = kRadioGap * double(n - 1);
+  const double cellW = radio->horizontal ? std::max(0.0, (radio->width - gaps) / double(n)) : radio->width;
+  const double cellH = radio->horizontal ? radio->height : std::max(0.0, (radio->height - gaps) / double(n));
+  LayoutVariablePtr variable = env->variable(radio->variableId);
+  for (qsizetype i = 0; i < n; ++i) {
+    auto option = std::make_shared<ButtonComponent>(radio->id + QStringLiteral("_opt_") + QString::number(i),
+                                                    radio->options.at(i), 0, 0, cellW, cellH);
+    option->shape = radio->shape;
+    option->backgroundColor = radio->backgroundColor;
+    option->borderRadius = radio->borderRadius;
+    option->commandId = radio->commandId;
+    option->macroId = radio->macroId;
+    option->customValueMappings = radio->customValueMappings;
+    RuntimeControlItem* cell = nullptr;
+    if (env->isEditMode) {
+      cell = new LayoutButtonEditPreview(env, option, this);
+    } else {
+      LayoutButtonInputs in;
+      in.component = option;
+      in.command = env->command(radio->commandId);
+      in.macro = env->macro(radio->macroId);
+      in.deviceIp = env->deviceIp;
+      in.macroEngine = env->macroEngine;
+      in.componentIndexValues = ComponentIndexValues{{QStringLiteral("index"), qint64(i)}};
+      in.showFeedbackBubbles = env->showFeedbackBubbles;
+      in.variable = variable;
+      in.selectionValue = i < radio->optionValues.size() ? radio->optionValues.at(i) : QString::number(i);
+      in.showSelected = true;
+      in.variableManager = env->variableManager;
+      cell = new LayoutButtonItem(env, std::move(in), this);
+    }
+    const double offset = double(i) * ((radio->horizontal ? cellW : cellH) + kRadioGap);
+    cell->setPos(radio->horizontal ? QPointF(offset, 0) : QPointF(0, offset));
+    m_options.append(cell);
+  }
+}
+
+ComponentHostItem::ComponentHostItem(ComponentPtr component, RuntimeControlItem* control, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_component(std::move(component)) {
+  setFlag(QGraphicsItem::ItemHasNoContents);
+  syncGeometry();
+  setControl(control);
+}
+
+void ComponentHostItem::syncGeometry() {
+  if (!m_component) return;
+  setPos(m_component->x, m_component->y);
+  if (m_control) m_control->setSize(QSizeF(m_component->width, m_component->height));
+}
+
+void ComponentHostItem::setControl(RuntimeControlItem* control) {
+  if (control == m_control) return;
+  delete m_control;
+  m_control = control;
+  if (m_control) {
+    m_control->setParentItem(this);
+    m_control->setPos(0, 0);
+  }
+}
+
+}  // namespace brelo::kx7

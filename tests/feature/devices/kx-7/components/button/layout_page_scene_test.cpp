@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+#include "feature/devices/kx-7/components/button/control_rig.h"
+
+namespace brelo::kx7::control_test {
+namespace {
+
+Json scenePage() {
+  return J(R"({"version":"1.0.0","canvasWidth":400,"canvasHeight":300,
+    "pages":[{"id":"p1","name":"Main","canvasWidth":400,"canvasHeight":300,"components":[
+      {"type":"button","id":"top","text":"Top","x":0,"y":0,"width":100,"height":50,"zIndex":5},
+      {"type":"button","id":"low","text":"Low","x":10,"y":10,"width":100,"height":50,"zIndex":-1},
+      {"type":"radioGroup","id":"r","x":0,"y":100,"width":208,"height":40,"options":["A","B","C"],"variableId":"v"},
+      {"type":"button","id":"top","text":"Twin","x":300,"y":0,"width":50,"height":50},
+      {"type":"button","id":"flat","text":"Flat","x":200,"y":200,"width":0,"height":-5}
+    ]}]})");
+}
+
+TEST(LayoutPageSceneTest, StacksByZIndexAndKeepsTheFirstOfTwinIds) {
+  ControlRig rig(scenePage());
+  LayoutPageScene scene(rig.env, rig.pageComponents());
+  ASSERT_TRUE(scene.host("top") && scene.host("low"));
+  EXPECT_LT(scene.host("low")->zValue(), scene.host("r")->zValue());
+  EXPECT_LT(scene.host("r")->zValue(), scene.host("top")->zValue());
+  EXPECT_EQ(scene.host("top")->pos(), QPointF(0, 0));  // the first "top", not its twin
+  EXPECT_EQ(scene.contentSize(), QSizeF(350, 195));  // edges as stored, a negative height included
+  // A box without size still gets a host; its control is empty, not negative.
+  EXPECT_EQ(scene.host("flat")->control()->size(), QSizeF(0, 0));
+}
+
+TEST(LayoutPageSceneTest, RadioOptionsShareTheWidthAndWriteTheirIndex) {
+  Json doc = scenePage();
+  doc["variables"] = J(R"([{"id":"v","name":"V","type":"string","value":""}])");
+  ControlRig rig(doc);
+  LayoutPageScene scene(rig.env, rig.pageComponents());
+  auto* radio = dynamic_cast<RadioGroupItem*>(scene.host("r")->control());
+  ASSERT_TRUE(radio);
+  ASSERT_EQ(radio->options().size(), 3);
+  EXPECT_EQ(radio->options()[1]->size(), QSizeF(200.0 / 3, 40));  // 208 less two gaps of 4
+  radio->options()[2]->tap();
+  EXPECT_EQ(*rig.value("v"), "2");  // no option values: the index
+}
+
+TEST(LayoutPageSceneTest, MovingAComponentKeepsItsControlAndAContentChangeRebuildsOnlyIt) {
+  ControlRig rig(scenePage());
+  LayoutPageScene scene(rig.env, rig.pageComponents());
+  RuntimeControlItem* before = scene.host("low")->control();
+  RuntimeControlItem* other = scene.host("r")->control();
+  rig.component("low")->x = 40;
+  scene.syncGeometry("low");
+  EXPECT_EQ(scene.host("low")->pos(), QPointF(40, 10));
+  EXPECT_EQ(scene.host("low")->control(), before);
+  scene.rebuildControl("low");
+  EXPECT_NE(scene.host("low")->control(), nullptr);
+  EXPECT_EQ(scene.host("r")->control(), other);
+}
+
+}  // namespace
+}  // namespace brelo::kx7::control_test
