@@ -14,6 +14,7 @@
 #include "fakes/mjpeg_fake.h"
 #include "feature/devices/kx-7/components/layout_rtsp_state.h"
 #include "feature/devices/kx-7/components/ui/layout_rtsp_item.h"
+#include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
 #include "stream_test_images.h"
 #include "support/test_support.h"
 
@@ -298,6 +299,19 @@ TEST(LayoutRtspItem, DestroyedMidLoadReleasesItsConnection) {
   EXPECT_EQ(it->switcher()->chromeText(), QStringLiteral("Connecting…"));
   it.reset();
   EXPECT_TRUE(waitUntil([&] { return fake.closedConnections() == 1; }));
+}
+
+TEST(LayoutRtspItem, ThePageBuildsItForStreamComponents) {
+  for (bool edit : {false, true}) {
+    SCOPED_TRACE(edit);
+    auto env = std::make_shared<ControlEnvironment>();
+    env->isEditMode = edit;
+    std::unique_ptr<RuntimeControlItem> made(
+        RuntimeControlBuilder::build(env, component(table({{"", QStringLiteral("udp://127.0.0.1:5004")}})), {}));
+    auto* stream = dynamic_cast<LayoutRTSP*>(made.get());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->switcher() != nullptr, !edit);
+  }
 }
 
 TEST(LayoutRtspItem, GivenUpStreamShowsItsError) {
