@@ -5,6 +5,7 @@
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
 #include "feature/devices/kx-7/components/ui/layout_image_item.h"
+#include "feature/devices/kx-7/components/ui/layout_rtsp_item.h"
 #include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
 #include "feature/devices/kx-7/models/component_keys.h"
 #include "feature/devices/kx-7/components/ui/layout_slider_item.h"
@@ -52,6 +53,15 @@ RuntimeControlItem* makeImage(const ControlEnvironmentPtr& env, const ComponentP
   return new LayoutImageItem(env, image);
 }
 
+// The stream preview draws its edit placeholder itself.
+RuntimeControlItem* makeRtsp(const ControlEnvironmentPtr& env, const ComponentPtr& c, const QList<ComponentPtr>&) {
+  auto stream = std::dynamic_pointer_cast<const RTSPComponent>(c);
+  if (!stream) return nullptr;
+  LayoutRtspInputs inputs;
+  inputs.component = std::move(stream);
+  return new LayoutRTSP(env, std::move(inputs));
+}
+
 // The toggles, the slider and the text draw their edit form themselves.
 template <typename Item, typename Component>
 RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const ComponentPtr& c,
@@ -94,6 +104,7 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
       {QStringLiteral("image"), makeImage},
+      {QString::fromLatin1(ComponentTypes::kRtsp), makeRtsp},
       {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
       {QStringLiteral("toggleButton"), makeOwnDrawn<LayoutToggleButtonItem, ToggleButtonComponent>},
       {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
