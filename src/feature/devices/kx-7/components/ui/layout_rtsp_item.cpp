@@ -1,12 +1,13 @@
 #include "feature/devices/kx-7/components/ui/layout_rtsp_item.h"
 
+#include "feature/devices/kx-7/components/ui/control_menu_popup.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include <QAction>
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 
@@ -33,8 +34,6 @@ constexpr double kCornerButtonRadius = 4.0;
 constexpr double kMoreIconOpacity = 0.38;
 // The action menu: width and height it keeps clear of the window edges,
 // row height and text size.
-constexpr int kMenuClearance = 200;
-constexpr int kMenuRowHeight = 48;
 constexpr int kMenuFontSize = 13;
 
 QColor argbColor(quint32 argb) { return QColor::fromRgba(argb); }
@@ -337,32 +336,14 @@ void LayoutRTSP::handleTap() {
 }
 
 QCoro::Task<std::optional<int>> LayoutRTSP::chooseFromMenu(QStringList labels) {
-  QWidget* win = window();
-  if (!win || !isMounted()) co_return std::nullopt;
-  const QRectF anchor = windowRect();
-  QPointer<QMenu> menu = new QMenu(win);
-  menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: white; font-size: %2pt; }"
-                                     "QMenu::item { min-height: %3px; padding: 0 16px; }")
-                          .arg(kStreamErrorViewFill.name())
-                          .arg(kMenuFontSize)
-                          .arg(kMenuRowHeight));
-  const QFontMetricsF fm(menu->font());
-  for (int i = 0; i < labels.size(); ++i) {
-    QAction* action = menu->addAction(fm.elidedText(labels.at(i), Qt::ElideRight, anchor.width()));
-    action->setData(i);
-  }
-  auto chosen = std::make_shared<std::optional<int>>();
-  QObject::connect(menu.data(), &QMenu::triggered, menu.data(),
-                   [chosen](QAction* action) { *chosen = action->data().toInt(); });
-  const int left = std::clamp(static_cast<int>(anchor.left()), 0, std::max(0, win->width() - kMenuClearance));
-  const int top = std::clamp(static_cast<int>(anchor.bottom()), 0, std::max(0, win->height() - kMenuClearance));
-  menu->setMinimumWidth(static_cast<int>(anchor.width()));
-  menu->popup(win->mapToGlobal(QPoint(left, top)));
-  co_await qCoro(menu.data(), &QMenu::aboutToHide);
-  // The chosen entry is reported just after the menu hides.
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  if (menu) menu->deleteLater();
-  co_return std::optional<int>(*chosen);
+  // The same action menu as the popup-menu control, under the preview.
+  MenuRequest request;
+  request.style = MenuStyle::actionMenu;
+  request.fontSize = kMenuFontSize;
+  request.entries = std::move(labels);
+  MenuOpener opener = menuOpenerFor(this);
+  auto menu = opener(std::move(request));
+  co_return co_await std::move(menu);
 }
 
 }  // namespace brelo::kx7

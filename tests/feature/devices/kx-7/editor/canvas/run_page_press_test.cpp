@@ -28,7 +28,9 @@ Json everyControl(quint16 port) {
       {"id":"seg","name":"Seg","type":"custom","protocol":"tcp","payload":"","payloadString":"SEGMENT 2"},
       {"id":"sld","name":"Sld","type":"custom","protocol":"tcp","payload":"","payloadString":"LEVEL {{selectedValue}}"},
       {"id":"dd","name":"Dd","type":"custom","protocol":"tcp","payload":"","payloadString":"PICK {{selectedValue}}"},
-      {"id":"menu","name":"Menu","type":"custom","protocol":"tcp","payload":"","payloadString":"MENU ITEM"}],
+      {"id":"menu","name":"Menu","type":"custom","protocol":"tcp","payload":"","payloadString":"MENU ITEM"},
+      {"id":"camA","name":"CamA","type":"custom","protocol":"tcp","payload":"","payloadString":"CAMERA A"},
+      {"id":"camB","name":"CamB","type":"custom","protocol":"tcp","payload":"","payloadString":"CAMERA B"}],
     "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":600,"components":[
       {"type":"button","id":"b","text":"Button","x":10,"y":10,"width":120,"height":50,"commandId":"btn"},
       {"type":"radioGroup","id":"r","x":150,"y":10,"width":300,"height":50,"options":["A","B","C"],"variableId":"v",
@@ -44,6 +46,8 @@ Json everyControl(quint16 port) {
       {"type":"popupMenu","id":"m","label":"Menu","x":390,"y":240,"width":160,"height":44,
        "items":[{"label":"Send","commandId":"menu"}]},
       {"type":"pageJumpButton","id":"pj","text":"Lights","x":10,"y":320,"width":140,"height":52,"targetPageId":"p2"},
+      {"type":"rtsp","id":"cam","x":600,"y":10,"width":240,"height":135,"rtspUrl":"",
+       "tapActions":[{"label":"Camera A","commandId":"camA"},{"label":"Camera B","commandId":"camB"}]},
       {"type":"devicePanelButton","id":"dp","text":"Remote","x":170,"y":320,"width":140,"height":52,"targetDeviceId":7}
     ]},{"id":"p2","name":"Lights","components":[]}]})");
   for (auto& c : doc["commands"]) {
@@ -149,6 +153,10 @@ TEST_F(RunPagePressTest, EveryKindOfControlSendsWhatItShould) {
   EXPECT_TRUE(received("PICK P"));
   click("m");  // a menu of one action runs it without asking
   EXPECT_TRUE(received("MENU ITEM"));
+
+  click("cam");  // a stream preview's tap actions, from its menu
+  ASSERT_NO_FATAL_FAILURE(choose(1));
+  EXPECT_TRUE(received("CAMERA B"));
 
   click("pj");
   EXPECT_TRUE(test::waitUntil([&] { return jumps == QStringList{"p2"}; }));
