@@ -16,7 +16,7 @@ namespace {
 const QString kDropLogPrefix = QStringLiteral("LayoutCanvas: ");
 
 // Bounds taken in increasing order, so a free band of negative size still clamps.
-double clampBetween(double v, double a, double b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
+double dropClampBetween(double v, double a, double b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
 
 }  // namespace
 
@@ -102,8 +102,8 @@ std::optional<QPointF> CanvasPaletteDrop::canvasDropCenterFromPointer() const {
   QPointF local = *global - box->topLeft();
   const CanvasDropInsets insets = m_hooks.chromeInsets ? m_hooks.chromeInsets() : CanvasDropInsets{};
   if (m_editController && m_editController->isEditMode() && !insets.isZero()) {
-    local = QPointF(clampBetween(local.x(), insets.left, box->width() - insets.right),
-                    clampBetween(local.y(), insets.top, box->height() - insets.bottom));
+    local = QPointF(dropClampBetween(local.x(), insets.left, box->width() - insets.right),
+                    dropClampBetween(local.y(), insets.top, box->height() - insets.bottom));
   }
   return m_panZoom->screenToCanvas(local);
 }

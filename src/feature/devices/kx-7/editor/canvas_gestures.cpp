@@ -17,14 +17,14 @@ namespace brelo::kx7 {
 namespace {
 
 // The fields image and stream components share for locking and resizing.
-struct MediaFields {
+struct GestureMediaFields {
   bool isMedia = false;
   bool locked = false;
   bool lockAspectRatio = false;
   std::optional<double> aspectRatio;
 };
 
-MediaFields gestureMediaFields(const UIComponent& component) {
+GestureMediaFields gestureMediaFields(const UIComponent& component) {
   if (const auto* image = dynamic_cast<const ImageComponent*>(&component)) {
     return {true, image->locked, image->lockAspectRatio, image->aspectRatio};
   }
@@ -34,13 +34,13 @@ MediaFields gestureMediaFields(const UIComponent& component) {
   return {};
 }
 
-bool finitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool gestureFinitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 double gestureDistance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
-QPointF componentCenter(const UIComponent& c) { return {c.x + c.width / 2.0, c.y + c.height / 2.0}; }
+QPointF gestureComponentCenter(const UIComponent& c) { return {c.x + c.width / 2.0, c.y + c.height / 2.0}; }
 
-const QList<ComponentPtr>& noComponents() {
+const QList<ComponentPtr>& gestureNoComponents() {
   static const QList<ComponentPtr> empty;
   return empty;
 }
@@ -139,7 +139,7 @@ bool CanvasGestures::pointerSignal(const QPointF& localPosition, double scrollDe
   guarded([&] {
     if (!isEditMode() || !m_hooks.wheelZoomEnabled || !m_hooks.wheelZoomEnabled()) return;
     if (m_isDragging || m_pointerGestureActive || isResizing()) return;
-    if (scrollDeltaY == 0 || !std::isfinite(scrollDeltaY) || !finitePoint(localPosition)) return;
+    if (scrollDeltaY == 0 || !std::isfinite(scrollDeltaY) || !gestureFinitePoint(localPosition)) return;
     if (!mounted() || !m_panZoom) return;
     if (scrollDeltaY > 0) {
       m_panZoom->zoomOut(localPosition);
@@ -160,7 +160,7 @@ void CanvasGestures::resizeStart(const QString& componentId, ResizeCorner corner
     // makes a click on release.
     m_dragComponentId.reset();
     m_pressedComponentId.reset();
-    if (!finitePoint(localPosition)) return;
+    if (!gestureFinitePoint(localPosition)) return;
     ComponentPtr component = requireComponent(componentId, false);
     m_resizingComponent = component;
     m_resizeHandle = corner;
@@ -211,7 +211,7 @@ void CanvasGestures::forgetPressedComponent() {
 // ---- press ----------------------------------------------------------------------
 
 void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
-  if (!editModeAllowsPointer() || !finitePoint(event.localPosition) || !m_panZoom) return;
+  if (!editModeAllowsPointer() || !gestureFinitePoint(event.localPosition) || !m_panZoom) return;
   const QPointF p = m_panZoom->screenToCanvas(event.localPosition);
   m_pointerDownPosition = event.localPosition;
   m_dragAnchor.reset();
@@ -245,7 +245,7 @@ void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
 
   const QString id = c->id;
   const bool wasSelected = m_editController.isSelected(id);
-  const MediaFields media = gestureMediaFields(*c);
+  const GestureMediaFields media = gestureMediaFields(*c);
   if (media.isMedia && wasSelected && isNearCornerHandle(*c, p)) {
     if (media.locked) {
       m_pointerGestureActive = true;
@@ -268,7 +268,7 @@ void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
   const ButtonGroupPtr group = m_layout ? m_layout->getGroupByComponentId(id, page) : nullptr;
   m_pressedComponentId = id;
   const SelectionState s = SelectionState::fromController(m_editController);
-  m_dragAnchor = componentCenter(*c);
+  m_dragAnchor = gestureComponentCenter(*c);
 
   if (s.groupId && !s.singleSelectedInGroupId) {
     if (!group) return;
@@ -297,7 +297,7 @@ void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
   }
 
   if (m_editController.selectedCount() > 1 && !group) {
-    m_dragAnchor = componentCenter(*c);
+    m_dragAnchor = gestureComponentCenter(*c);
     QHash<QString, QPointF> starts;
     for (const QString& selected : m_editController.selectedComponentIds()) {
       const ComponentPtr member = requireComponent(selected, false);
@@ -327,7 +327,7 @@ void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
 // ---- move -------------------------------------------------------------------------
 
 void CanvasGestures::handlePointerMove(const CanvasPointerEvent& event) {
-  if (!editModeAllowsPointer() || !finitePoint(event.localPosition)) return;
+  if (!editModeAllowsPointer() || !gestureFinitePoint(event.localPosition)) return;
   // A resize owns the pointer until it ends.
   if (isResizing()) return;
   const double distance =
@@ -518,7 +518,7 @@ void CanvasGestures::clearDragGestureState() {
 
 void CanvasGestures::handleResizeUpdate(const QPointF& localPosition) {
   if (!m_resizingComponent || !m_resizeHandle || !m_resizeStartSize || !m_resizeStartPosition ||
-      !m_resizeStartPointer || !m_panZoom || !finitePoint(localPosition)) {
+      !m_resizeStartPointer || !m_panZoom || !gestureFinitePoint(localPosition)) {
     return;
   }
   const QPointF delta = m_panZoom->screenToCanvas(localPosition) - m_panZoom->screenToCanvas(*m_resizeStartPointer);
@@ -535,7 +535,7 @@ void CanvasGestures::handleResizeUpdate(const QPointF& localPosition) {
   double y = top ? y0 + (h0 - height) : y0;
 
   UIComponent& c = *m_resizingComponent;
-  const MediaFields media = gestureMediaFields(c);
+  const GestureMediaFields media = gestureMediaFields(c);
   if (media.isMedia && media.lockAspectRatio) {
     std::optional<double> ratio;
     if (media.aspectRatio && *media.aspectRatio > 0) {
@@ -576,7 +576,7 @@ void CanvasGestures::clearResizeState() {
 // ---- queries ------------------------------------------------------------------------
 
 const QList<ComponentPtr>& CanvasGestures::currentPageComponents() const {
-  if (!m_layout || !m_layout->pages || m_layout->pages->isEmpty() || !m_layout->pages->first()) return noComponents();
+  if (!m_layout || !m_layout->pages || m_layout->pages->isEmpty() || !m_layout->pages->first()) return gestureNoComponents();
   return m_layout->pages->first()->components;
 }
 
@@ -658,7 +658,7 @@ QList<SelectionOverlayEntry> CanvasGestures::selectionOverlay() const {
     } else {
       entry.outline = SelectionOutline::multi;
     }
-    const MediaFields media = gestureMediaFields(*c);
+    const GestureMediaFields media = gestureMediaFields(*c);
     entry.hasLockChip = media.isMedia;
     entry.locked = media.locked;
     entries.append(entry);

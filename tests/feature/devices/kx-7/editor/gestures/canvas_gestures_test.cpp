@@ -240,6 +240,19 @@ TEST_F(CanvasGesturesTest, ComponentsRemovedDuringTheGestureAreLeftOutOfTheCommi
   EXPECT_EQ(idsOf(commits[0]), QStringList({"b"}));
 }
 
+TEST_F(CanvasGesturesTest, TwoComponentsWithOneIdDragThePressedOne) {
+  auto under = button("dup", 0, 0);
+  auto over = button("dup", 40, 20);
+  auto far = button("far", 1e7, 1e7, 100, 50);
+  edit.selectOnlyComponent("dup");
+  drag({100, 50}, {200, 50});  // (100, 50) lies in both; the later one is on top
+  cgtExpectBox(*under, 0, 0, 100, 50);
+  cgtExpectBox(*over, 150, 25, 100, 50);
+  edit.selectOnlyComponent("far");
+  drag({1e7 + 50, 1e7 + 25}, {1e7 + 150, 1e7 + 25});
+  cgtExpectBox(*far, 1e7 + 100, 1e7 + 5, 100, 50);  // y 1e7 + 25 snaps to + 30
+}
+
 // ---- a selection naming a component that is gone --------------------------------------
 
 TEST_F(CanvasGesturesTest, AMultiSelectionNamingAGoneComponentMovesNothingAndEndsTheGesture) {
