@@ -184,7 +184,8 @@ void CanvasPaletteDrop::finishPaletteDrop() {
     acceptPaletteComponent(item);
     return;
   }
-  m_pointer.clear();
+  // Not ours: the pointer clears itself when no canvas takes the drop, so
+  // another canvas (of another page or mode) listening after this one can.
   endPaletteDragSession();
 }
 
@@ -192,7 +193,6 @@ void CanvasPaletteDrop::acceptPaletteComponent(const ComponentPtr& item) {
   std::optional<QPointF> center = m_paletteGhostCenter;
   if (!center) center = canvasDropCenterFromPointer();
   if (!center) {
-    m_pointer.clear();
     endPaletteDragSession();
     return;
   }

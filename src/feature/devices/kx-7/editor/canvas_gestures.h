@@ -125,6 +125,9 @@ class CanvasGestures {
   bool isDragging() const { return m_isDragging; }
   bool pointerGestureActive() const { return m_pointerGestureActive; }
   bool isResizing() const { return m_resizingComponent != nullptr; }
+  std::optional<QString> resizingComponentId() const {
+    return m_resizingComponent ? std::optional<QString>(m_resizingComponent->id) : std::nullopt;
+  }
   const std::optional<QString>& pressedComponentId() const { return m_pressedComponentId; }
   const std::optional<QString>& dragComponentId() const { return m_dragComponentId; }
   const std::optional<QString>& pendingLockedTapId() const { return m_pendingLockedTapId; }

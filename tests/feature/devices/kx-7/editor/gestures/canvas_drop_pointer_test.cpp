@@ -190,3 +190,43 @@ TEST_F(CanvasDropPointerTest, ADropForgetsThePressedComponent) {
 
 }  // namespace
 }  // namespace brelo::kx7::gesture_test
+
+namespace brelo::kx7::gesture_test {
+namespace {
+
+// A canvas that cannot take a drop (run mode, no box, outside its zone) must
+// leave it to the others listening: only the pointer clears an unclaimed drop.
+TEST_F(CanvasDropPointerTest, ACanvasThatDeclinesLeavesTheDropToAnother) {
+  EditModeController runMode;
+  PanZoomController otherView;
+  int otherRebuilds = 0;
+  // Each row is one kind of canvas that cannot take the drop.
+  struct Other {
+    bool editMode;
+    bool boxFound;
+  } others[] = {{false, true}, {true, false}};
+  for (const Other& o : others) {
+    SCOPED_TRACE(o.editMode);
+    added.clear();
+    runMode.setEditMode(o.editMode);
+    auto first = std::make_unique<CanvasPaletteDrop>(
+        pointer, runMode, otherView,
+        CanvasPaletteDrop::Hooks{[o]() -> std::optional<QRectF> {
+                                   if (!o.boxFound) return std::nullopt;
+                                   return kCdpBox;
+                                 },
+                                 [] { return kCdpInsets; }, [](const ComponentPtr&) { ADD_FAILURE(); },
+                                 [&] { ++otherRebuilds; }, {}, {}});
+    // Let the declining canvas hear the drop first.
+    QObject::disconnect(&pointer, &CanvasDropPointer::changed, &drop, nullptr);
+    QObject::connect(&pointer, &CanvasDropPointer::changed, &drop, &CanvasPaletteDrop::onPalettePointerMoved);
+    pointer.begin(newButton(), cdpWindowPoint(400, 300));
+    pointer.end(cdpWindowPoint(400, 300));
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(pointer.phase(), CanvasDropPointerPhase::idle);
+    EXPECT_FALSE(first->paletteDragInProgress());
+  }
+}
+
+}  // namespace
+}  // namespace brelo::kx7::gesture_test
