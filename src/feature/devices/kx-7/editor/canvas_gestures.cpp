@@ -97,7 +97,7 @@ CanvasGestures::CanvasGestures(EditModeController& editController, PanZoomContro
 // ---- entry points -------------------------------------------------------------
 
 template <typename F>
-void CanvasGestures::guarded(F&& step) {
+void CanvasGestures::guarded(F&& step, bool resizeStep) {
   try {
     step();
     return;
@@ -110,8 +110,11 @@ void CanvasGestures::guarded(F&& step) {
   // layout is marked changed for the live objects that did change.
   try {
     commitGeometryChanges();
-    clearDragGestureState();
-    clearResizeState();
+    if (resizeStep) {
+      clearResizeState();
+    } else {
+      clearDragGestureState();
+    }
     rebuildIfMounted();
   } catch (...) {
     debugLog(kCanvasLogPrefix + QStringLiteral("ending the gesture failed"));
@@ -167,19 +170,19 @@ void CanvasGestures::resizeStart(const QString& componentId, ResizeCorner corner
     m_resizeStartSize = QSizeF(component->width, component->height);
     m_resizeStartPosition = QPointF(component->x, component->y);
     m_resizeStartPointer = localPosition;
-  });
+  }, true);
 }
 
 void CanvasGestures::resizeUpdate(const QPointF& localPosition) {
-  guarded([&] { handleResizeUpdate(localPosition); });
+  guarded([&] { handleResizeUpdate(localPosition); }, true);
 }
 
 void CanvasGestures::resizeEnd() {
-  guarded([&] { finishResize(); });
+  guarded([&] { finishResize(); }, true);
 }
 
 void CanvasGestures::resizeCancel() {
-  guarded([&] { finishResize(); });
+  guarded([&] { finishResize(); }, true);
 }
 
 void CanvasGestures::lockChipTapped(const QString& componentId) {

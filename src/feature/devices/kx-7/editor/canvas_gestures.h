@@ -142,8 +142,10 @@ class CanvasGestures {
   ComponentPtr liveComponentById(const QString& id) const;
 
  private:
+  // Runs one event step; a failure is logged and ends the press gesture, or
+  // the resize for a resize step.
   template <typename F>
-  void guarded(F&& step);
+  void guarded(F&& step, bool resizeStep = false);
   void handlePointerDown(const CanvasPointerEvent& event);
   void handlePointerMove(const CanvasPointerEvent& event);
   void handlePointerUp();

@@ -398,6 +398,9 @@ TEST_F(CanvasGesturesTest, CornerResizesKeepTheMinimumAndTheOppositeCorner) {
     ASSERT_EQ(commits.size(), 1);
     EXPECT_FALSE(gestures.isResizing());
   }
+  gestures.resizeStart("gone", ResizeCorner::topLeft, {0, 0});
+  EXPECT_FALSE(gestures.isResizing());
+  EXPECT_TRUE(DebugLog::contains("LayoutCanvas: Component not found"));
 }
 
 TEST_F(CanvasGesturesTest, AspectLockedResizesFollowTheWidth) {
