@@ -2,11 +2,16 @@
 
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "feature/devices/kx-7/components/ui/button_surface.h"
+#include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
+#include "feature/devices/kx-7/editor/canvas_gestures.h"
+#include "feature/devices/kx-7/editor/edit_mode_controller.h"
 #include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx-7/editor/ui/canvas_guides_painter.h"
 #include "widgets/theme.h"
@@ -17,6 +22,14 @@ namespace {
 
 constexpr double kGridStep = 10.0;
 constexpr int kZoomSettleMs = 200;
+const QColor kSelectionPrimary(0xFF, 0x98, 0x00);   // orange
+const QColor kSelectionIsolated(0x4C, 0xAF, 0x50);  // green
+const QColor kSelectionMulti(0xFF, 0xEB, 0x3B);     // yellow
+const QColor kLockedAccent(0xFF, 0xC1, 0x07);      // amber
+constexpr char32_t kLockGlyph = 0xe897;
+constexpr char32_t kLockOpenGlyph = 0xe898;
+const QString kLockedChipText = QStringLiteral("Locked");
+const QString kUnlockedChipText = QStringLiteral("Unlocked");
 const QList<ComponentPtr> kNoComponents;
 
 QTransform toQTransform(const ViewMatrix& m) {
@@ -43,6 +56,30 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
   }
   updateCanvasBounds();
   m_lastScale = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (isEditMode() && m_inputs.editController && m_controller) {
+    CanvasGestures::Hooks hooks;
+    hooks.onComponentsGeometryCommitted = [this](const QList<ComponentPtr>& moved) {
+      if (m_inputs.onComponentsGeometryCommitted) m_inputs.onComponentsGeometryCommitted(moved);
+      scheduleVisibleSetUpdate();
+    };
+    hooks.onComponentUpdated = [this](const ComponentPtr& c) {
+      if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(c);
+    };
+    hooks.rebuild = [this] { viewport()->update(); };
+    hooks.componentGeometryChanged = [this](const QString& id) {
+      m_scene->syncGeometry(id);
+      viewport()->update();
+    };
+    hooks.scheduleVisibleSetUpdate = [this] { scheduleVisibleSetUpdate(); };
+    hooks.wheelZoomEnabled = [this] { return m_inputs.zoomSettings.wheelZoomEnabled(); };
+    m_gestures = std::make_unique<CanvasGestures>(*m_inputs.editController, *m_controller, std::move(hooks),
+                                                  &CanvasDropPointer::instance());
+    m_gestures->setLayout(m_inputs.layout.get());
+    connect(m_inputs.editController, &EditModeController::changed, this, [this] {
+      scheduleVisibleSetUpdate();
+      viewport()->update();
+    });
+  }
   if (isEditMode()) {
     CanvasBottomBar::Options bar;
     bar.controller = m_controller;
@@ -64,6 +101,20 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
 
 LayoutCanvas::~LayoutCanvas() {
   if (m_controller) disconnect(m_controller, nullptr, this, nullptr);
+}
+
+bool LayoutCanvas::mustKeepMounted(const QString& id) const {
+  if (m_inputs.mustKeepMounted && m_inputs.mustKeepMounted(id)) return true;
+  if (m_gestures) {
+    if (m_gestures->pendingGeometryIds().contains(id) || m_gestures->dragComponentId() == id ||
+        m_gestures->resizingComponentId() == id)
+      return true;
+  }
+  if (const EditModeController* e = m_inputs.editController) {
+    if (e->isSelected(id) || e->isSingleSelectedInGroup(id) || e->selectedRadioComponentId() == id) return true;
+    if (e->selectedGroup() && e->selectedGroup()->componentIds->contains(id)) return true;
+  }
+  return false;
 }
 
 bool LayoutCanvas::isEditMode() const { return m_inputs.environment->isEditMode; }
@@ -251,7 +302,7 @@ void LayoutCanvas::updateVisibleComponents() {
   QSet<QString> ids;
   for (const auto& c : currentPageComponents()) {
     if (!c) continue;
-    if ((m_inputs.mustKeepMounted && m_inputs.mustKeepMounted(c->id)) || layoutComponentIntersectsVisible(*c, visible))
+    if (mustKeepMounted(c->id) || layoutComponentIntersectsVisible(*c, visible))
       ids.insert(c->id);
   }
   m_visibilityPassDone = true;
@@ -330,7 +381,143 @@ void LayoutCanvas::resizeEvent(QResizeEvent* event) {
   scheduleVisibleSetUpdate();
 }
 
+namespace {
+
+CanvasPointerEvent pointerEventOf(const QMouseEvent* e) {
+  CanvasPointerEvent p;
+  p.localPosition = e->position();
+  p.buttons = e->buttons() | e->button();
+  p.modifiers = e->modifiers();
+  p.timeStampMs = qint64(e->timestamp());
+  return p;
+}
+
+// The corner of `c` nearest to `p`.
+ResizeCorner nearestCorner(const UIComponent& c, const QPointF& p) {
+  const bool right = p.x() > c.x + c.width / 2;
+  const bool bottom = p.y() > c.y + c.height / 2;
+  if (bottom) return right ? ResizeCorner::bottomRight : ResizeCorner::bottomLeft;
+  return right ? ResizeCorner::topRight : ResizeCorner::topLeft;
+}
+
+}  // namespace
+
+bool LayoutCanvas::editMousePress(QMouseEvent* event) {
+  if (!m_gestures || event->button() != Qt::LeftButton) return false;
+  const QPointF pos = event->position();
+  const QPointF at = m_controller->screenToCanvas(pos);
+  for (const SelectionOverlayEntry& entry : m_gestures->selectionOverlay()) {
+    const UIComponent& c = *entry.component;
+    if (m_gestures->isNearCornerHandle(c, at)) {
+      m_gestures->resizeStart(c.id, nearestCorner(c, at), pos);
+      m_editPointer = EditPointer::resize;
+      return true;
+    }
+    if (entry.hasLockChip && m_gestures->isOnImageLockChip(c, at)) {
+      m_gestures->lockChipTapped(c.id);
+      return true;
+    }
+  }
+  m_gestures->pointerDown(pointerEventOf(event));
+  m_editPointer = EditPointer::gesture;
+  // A press on no component may pan the view, as long as no gesture claims it.
+  m_editPanCandidate = !m_gestures->hitTest(at);
+  m_panStart = pos;
+  m_panOrigin = m_controller->panOffset();
+  return true;
+}
+
+bool LayoutCanvas::editMouseMove(QMouseEvent* event) {
+  if (!m_gestures) return false;
+  switch (m_editPointer) {
+    case EditPointer::resize:
+      m_gestures->resizeUpdate(event->position());
+      return true;
+    case EditPointer::gesture:
+      m_gestures->pointerMove(pointerEventOf(event));
+      if (m_editPanCandidate && m_gestures->viewerMayPan())
+        m_controller->setPan(m_panOrigin + (event->position() - m_panStart));
+      return true;
+    case EditPointer::none:
+      return true;
+  }
+  return true;
+}
+
+bool LayoutCanvas::editMouseRelease(QMouseEvent* event) {
+  if (!m_gestures) return false;
+  const EditPointer was = m_editPointer;
+  m_editPointer = EditPointer::none;
+  m_editPanCandidate = false;
+  if (was == EditPointer::resize) m_gestures->resizeEnd();
+  else if (was == EditPointer::gesture) m_gestures->pointerUp(pointerEventOf(event));
+  viewport()->update();
+  return true;
+}
+
+void LayoutCanvas::drawForeground(QPainter* painter, const QRectF& rect) {
+  QGraphicsView::drawForeground(painter, rect);
+  if (!m_gestures) return;
+  // In canvas units, like the controls: the overlay scales with the view.
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  for (const SelectionOverlayEntry& entry : m_gestures->selectionOverlay()) {
+    const UIComponent& c = *entry.component;
+    const QRectF box(c.x, c.y, c.width, c.height);
+    QColor colour = kSelectionPrimary;
+    double width = 2;
+    if (entry.outline == SelectionOutline::isolated) {
+      colour = kSelectionIsolated;
+      width = 3;
+    } else if (entry.outline == SelectionOutline::multi) {
+      colour = kSelectionMulti;
+    }
+    painter->setPen(QPen(colour, width));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box);
+    painter->setPen(QPen(Qt::white, 1));
+    painter->setBrush(kSelectionPrimary);
+    const double h = kResizeHandleSize;
+    for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+      painter->drawEllipse(QRectF(corner.x() - h / 2, corner.y() - h / 2, h, h));
+    if (entry.hasLockChip) paintLockChip(*painter, c, entry.locked);
+  }
+  painter->restore();
+}
+
+void LayoutCanvas::paintLockChip(QPainter& painter, const UIComponent& c, bool locked) {
+  const QString text = locked ? kLockedChipText : kUnlockedChipText;
+  QFont font = theme::font(theme::kLabelSmall);
+  font.setPixelSize(11);
+  const QFontMetricsF metrics(font);
+  const double iconSize = 14, gap = 4, padX = 8, padY = 4;
+  const double w = padX + iconSize + gap + metrics.horizontalAdvance(text) + padX;
+  const double h = std::max(iconSize, metrics.height()) + 2 * padY;
+  const QRectF chip(c.x + (c.width - w) / 2, c.y + kLockChipTop, w, h);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(theme::withOpacity(Qt::black, 0.87));
+  painter.drawRoundedRect(chip, std::min(16.0, h / 2), std::min(16.0, h / 2));
+  const QColor accent = locked ? kLockedAccent : theme::withOpacity(Qt::white, 0.70);
+  const QRectF icon(chip.left() + padX, chip.center().y() - iconSize / 2, iconSize, iconSize);
+  const QString family = materialIconFontFamily();
+  painter.setPen(accent);
+  if (!family.isEmpty()) {
+    QFont iconFont(family);
+    iconFont.setPixelSize(int(iconSize));
+    painter.setFont(iconFont);
+    const char32_t glyph = locked ? kLockGlyph : kLockOpenGlyph;
+    painter.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+  }
+  painter.setFont(font);
+  painter.drawText(QRectF(icon.right() + gap, chip.top(), chip.right() - icon.right() - gap, chip.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
+  if (isEditMode() && editMousePress(event)) {
+    event->accept();
+    return;
+  }
   QGraphicsView::mousePressEvent(event);
   // A press that no control took pans the page in run mode.
   if (!event->isAccepted() && !isEditMode() && event->button() == Qt::LeftButton && m_controller) {
@@ -342,6 +529,10 @@ void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (isEditMode() && editMouseMove(event)) {
+    event->accept();
+    return;
+  }
   if (m_panning && m_controller) {
     m_controller->setPan(m_panOrigin + (event->position() - m_panStart));
     event->accept();
@@ -351,6 +542,10 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (isEditMode() && editMouseRelease(event)) {
+    event->accept();
+    return;
+  }
   if (m_panning) {
     m_panning = false;
     event->accept();
@@ -360,6 +555,11 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LayoutCanvas::wheelEvent(QWheelEvent* event) {
+  if (isEditMode() && m_gestures) {
+    if (m_gestures->pointerSignal(event->position(), -event->angleDelta().y())) event->accept();
+    else event->ignore();
+    return;
+  }
   if (!isEditMode() && m_inputs.zoomSettings.wheelZoomEnabled() && m_controller) {
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0) m_controller->setZoomAroundPoint(event->position(), m_controller->zoomLevel() + steps * kPanZoomStep);

@@ -18,6 +18,9 @@
 
 namespace brelo::kx7 {
 
+class CanvasGestures;
+class EditModeController;
+
 struct LayoutCanvasInputs {
   std::shared_ptr<LayoutModel> layout;  // a one-page layout: its first page is shown
   ControlEnvironmentPtr environment;    // the controls' environment; its edit flag is the canvas's mode
@@ -32,6 +35,12 @@ struct LayoutCanvasInputs {
   QWidget* bottomBarLeading = nullptr;
   // Infinite canvas: the stored canvas size follows the content.
   std::function<void(double width, double height)> onCanvasSizeChanged;
+  // The page's selection; edit-mode gestures run only with one.
+  EditModeController* editController = nullptr;
+  // Edit mode: components moved or resized by a finished gesture, and a
+  // component replaced by an updated copy (the lock chip).
+  std::function<void(const QList<ComponentPtr>& components)> onComponentsGeometryCommitted;
+  std::function<void(const ComponentPtr& component)> onComponentUpdated;
   // Ids an ongoing edit needs kept mounted (selection, gesture); may be empty.
   std::function<bool(const QString& componentId)> mustKeepMounted;
 };
@@ -64,9 +73,11 @@ class LayoutCanvas : public QGraphicsView {
   // Zoom to fit the content into the window ("Fit layout to screen").
   void fitEditZoomToContent();
   class CanvasBottomBar* bottomBar() const { return m_bottomBar; }
+  CanvasGestures* gestures() const { return m_gestures.get(); }
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void drawForeground(QPainter* painter, const QRectF& rect) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -86,6 +97,11 @@ class LayoutCanvas : public QGraphicsView {
   // settles they draw again at the screen's resolution.
   void beginZoomGesture();
   void settleZoom();
+  bool mustKeepMounted(const QString& componentId) const;
+  static void paintLockChip(QPainter& painter, const UIComponent& component, bool locked);
+  bool editMousePress(QMouseEvent* event);
+  bool editMouseMove(QMouseEvent* event);
+  bool editMouseRelease(QMouseEvent* event);
   void updateCanvasBounds();
 
   LayoutCanvasInputs m_inputs;
@@ -100,6 +116,9 @@ class LayoutCanvas : public QGraphicsView {
   class QTimer* m_zoomSettle = nullptr;
   double m_lastScale = 1.0;
   class CanvasBottomBar* m_bottomBar = nullptr;
+  std::unique_ptr<CanvasGestures> m_gestures;
+  enum class EditPointer { none, gesture, resize } m_editPointer = EditPointer::none;
+  bool m_editPanCandidate = false;
   // A background drag pans the page.
   bool m_panning = false;
   QPointF m_panStart;
