@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "feature/devices/kx-7/editor/layout_clipboard.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
@@ -61,6 +62,27 @@ void deleteLayoutGroup(const QString& groupId, LayoutModel& layout, OperationPag
     for (const auto& v : shared) delRemoveVariable(v, layout, variableManager);
   }
   layout.removeGroup(groupId);
+}
+
+LayoutSelectionDeletion layoutSelectionDeletion(const LayoutSelection& selection, const OperationPage& page) {
+  LayoutSelectionDeletion deletion;
+  if (selection.hasGroup() && !selection.singleSelectedInGroupId) {
+    deletion.wholeGroupId = selection.selectedGroupId;
+    return deletion;
+  }
+  deletion.componentIds = componentIdsForCopy(selection, page);
+  return deletion;
+}
+
+bool deleteLayoutSelection(const LayoutSelectionDeletion& deletion, LayoutModel& layout, OperationPage& page,
+                           VariableManager* variableManager) {
+  if (deletion.wholeGroupId) {
+    if (!layout.getGroupById(*deletion.wholeGroupId)) return false;
+    deleteLayoutGroup(*deletion.wholeGroupId, layout, page, variableManager);
+    return true;
+  }
+  for (const QString& id : deletion.componentIds) deleteLayoutComponent(id, layout, page, variableManager);
+  return !deletion.componentIds.isEmpty();
 }
 
 bool LayoutComponentTrim::componentsShareRow(const UIComponent& a, const UIComponent& b) {

@@ -3,10 +3,14 @@
 // (their variables, in the document and in the live store, and their group
 // membership), and the trim arrangement that packs selected controls into
 // gap-free rows. Nothing here asks the user or saves.
+#include <optional>
+
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include "feature/devices/kx-7/editor/layout_selection.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 
 namespace brelo::kx7 {
@@ -20,6 +24,19 @@ void deleteLayoutComponent(const QString& componentId, LayoutModel& layout, Oper
 // and the group itself. Nothing for an unknown group id.
 void deleteLayoutGroup(const QString& groupId, LayoutModel& layout, OperationPage& page,
                        VariableManager* variableManager);
+
+// What deleting the selection removes: a whole selected group (no member
+// isolated), which the page confirms first, else the ids that copying takes.
+struct LayoutSelectionDeletion {
+  std::optional<QString> wholeGroupId;
+  QStringList componentIds;
+  bool isEmpty() const { return !wholeGroupId && componentIds.isEmpty(); }
+};
+LayoutSelectionDeletion layoutSelectionDeletion(const LayoutSelection& selection, const OperationPage& page);
+// Runs the deletion; false when it removed nothing. Clearing the selection,
+// marking dirty and rebuilding are the page's.
+bool deleteLayoutSelection(const LayoutSelectionDeletion& deletion, LayoutModel& layout, OperationPage& page,
+                           VariableManager* variableManager);
 
 struct TrimPosition {
   double x = 0.0;

@@ -94,6 +94,35 @@ TEST_F(ComponentDeletionTest, DeletingAGroupTakesMembersTheirVariablesAndTheShar
   EXPECT_EQ(elPageIds(*layout), before);
 }
 
+TEST_F(ComponentDeletionTest, DeletingTheSelection) {
+  struct Case {
+    const char* name;
+    LayoutSelection selection;
+    std::optional<QString> wholeGroup;
+    QStringList removed;
+  };
+  const Case cases[] = {
+      {"whole group", {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("pair"), pair, std::nullopt, std::nullopt},
+       QStringLiteral("pair"), {QStringLiteral("a"), QStringLiteral("b")}},
+      {"isolated member only",
+       {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("pair"), pair, QStringLiteral("b"), std::nullopt},
+       std::nullopt, {QStringLiteral("b")}},
+      {"free ids", {{QStringLiteral("d"), QStringLiteral("gone")}}, std::nullopt, {QStringLiteral("d")}},
+      {"nothing", {}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const auto deletion = layoutSelectionDeletion(c.selection, elPage(*layout));
+    EXPECT_EQ(deletion.wholeGroupId, c.wholeGroup);
+    EXPECT_EQ(deleteLayoutSelection(deletion, *layout, elPage(*layout), &store), !c.removed.isEmpty());
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+      EXPECT_EQ(elPageIds(*layout).contains(id), !c.removed.contains(id)) << id.toStdString();
+    }
+    EXPECT_EQ(layout->getGroupById(QStringLiteral("pair")) == nullptr, c.wholeGroup.has_value());
+  }
+}
+
 std::shared_ptr<ButtonComponent> eldBox(const char* id, double x, double y, double w, double h) {
   return std::make_shared<ButtonComponent>(QString::fromLatin1(id), QString(), x, y, w, h);
 }
