@@ -226,6 +226,12 @@ qsizetype copyLayoutSelection(const LayoutSelection& selection, const LayoutMode
   return count;
 }
 
+bool clearLayoutSelectionAndClipboard(const LayoutSelection& selection) {
+  const bool selected = selection.hasAnything();
+  if (selected || LayoutClipboard::hasPayload()) LayoutClipboard::clear();
+  return selected;
+}
+
 LayoutPasteOutcome pasteLayoutSelection(LayoutModel& layout, OperationPage& page, VariableManager* store) {
   LayoutPasteOutcome outcome;
   const std::optional<QPointF> offset = LayoutClipboard::takeNextPasteOffset();

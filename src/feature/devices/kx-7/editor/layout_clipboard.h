@@ -86,6 +86,10 @@ QString clipboardPastedText(qsizetype count);
 // (0: nothing happened, the clipboard is unchanged).
 qsizetype copyLayoutSelection(const LayoutSelection& selection, const LayoutModel& layout, const OperationPage& page);
 
+// The clear action: drops the clipboard when anything is selected or a
+// payload is stored; true when the page is to clear the selection as well.
+bool clearLayoutSelectionAndClipboard(const LayoutSelection& selection);
+
 struct LayoutPasteOutcome {
   LayoutPasteResult result;
   ButtonGroupPtr groupToSelect;  // exactly one group was pasted

@@ -315,7 +315,17 @@ TEST_F(LayoutClipboardTest, RevisionMovesOnWriteAndOnARealClear) {
 
   LayoutSelection nothing;
   EXPECT_EQ(copyLayoutSelection(nothing, *layout, elPage(*layout)), 0);
+  EXPECT_FALSE(clearLayoutSelectionAndClipboard(nothing));
   EXPECT_EQ(LayoutClipboard::revision(), start + 2);
+
+  // Clear drops the payload also with nothing selected, and asks to clear a selection.
+  LayoutClipboard::write(captureLayoutSelection({QStringLiteral("free")}, *layout, elPage(*layout)));
+  EXPECT_FALSE(clearLayoutSelectionAndClipboard(nothing));
+  EXPECT_FALSE(LayoutClipboard::hasPayload());
+  LayoutSelection radio;
+  radio.selectedRadioComponentId = QStringLiteral("r");
+  EXPECT_TRUE(clearLayoutSelectionAndClipboard(radio));
+  EXPECT_EQ(LayoutClipboard::revision(), start + 4);
 }
 
 TEST(LayoutClipboardTexts, CountsControls) {
