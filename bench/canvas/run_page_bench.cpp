@@ -77,7 +77,7 @@ void paintScene(benchmark::State& state, QGraphicsScene& scene) {
   view.setBackgroundBrush(Qt::black);
   view.resize(kCanvas);
   view.show();
-  QTest::qWaitForWindowExposed(&view);
+  if (!QTest::qWaitForWindowExposed(&view)) state.SkipWithError("the view was never shown");
   view.viewport()->repaint();
   for (auto _ : state) view.viewport()->repaint();
 }

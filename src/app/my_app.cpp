@@ -9,8 +9,10 @@
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
+#include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
 #include "feature/devices/web_shortcut/web_link.h"
+#include "routes/ui/app_pages.h"
 #include "startup/home_shell_hooks.h"
 #include "startup/startup_sequence.h"
 #include "ui/desktop_services.h"
@@ -55,6 +57,8 @@ int runApplication(QApplication& app) {
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   ShareSheet::setInstance(&DesktopShareSheet::instance());
   AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());
+  // The device panel shows the pages of the route table, without their route shell.
+  kx7::DevicePanelPages::setBuilder([](const QString& route) { return AppPages::buildEmbeddedPage(route); });
   startDetached(startApplication(applicationStartupOptions()), QStringLiteral("application start-up"));
   const int rc = app.exec();
   DebugLog::flush();

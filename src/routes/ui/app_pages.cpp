@@ -145,6 +145,13 @@ const QList<AppRoute>& AppPages::pages() {
   return table;
 }
 
+Page* AppPages::buildEmbeddedPage(const QString& route) {
+  const QString name = normalizedRouteName(route);
+  for (const AppRoute& r : pages())
+    if (r.name == name) return buildPage(r.pageClass, r.name);
+  return nullptr;
+}
+
 QList<NavigatorRoute> AppPages::navigatorRoutes() {
   QList<NavigatorRoute> routes;
   for (const AppRoute& r : pages()) routes.push_back({r.name, r.build});

@@ -32,6 +32,9 @@ class AppPages {
   static const QList<AppRoute>& pages();
   // The table as the navigator takes it.
   static QList<NavigatorRoute> navigatorRoutes();
+  // The page of a route without its route shell, for a page shown inside
+  // another (the device panel); none for a name the table does not hold.
+  static Page* buildEmbeddedPage(const QString& route);
 };
 
 }  // namespace brelo

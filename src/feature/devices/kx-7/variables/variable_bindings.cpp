@@ -8,6 +8,7 @@
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "feature/devices/kx-7/models/slider_value_mapping.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 
 namespace brelo::kx7 {
@@ -23,19 +24,6 @@ constexpr const char* kRadioVariableName = "Radio ";
 constexpr const char* kDropdownVariableName = "Dropdown ";
 constexpr const char* kButtonVariableName = "Button ";
 constexpr const char* kStreamStartValue = "0";
-
-// The slider's starting domain value: the first level of a discrete slider
-// (0 when it does not parse), else the bottom of its range (snapping the
-// lower bound to the step grid leaves it where it is).
-// Variables sit below the controls, so this mirrors
-// SliderValueMapping::defaultDomain; a controls test keeps the two equal.
-double vbSliderDefaultDomain(const SliderComponent& s) {
-  if (s.valueMode == SliderValueMode::discrete && s.levels.size() > 1) {
-    const auto first = parseNumberText(s.levels.first());
-    return first ? first->toDouble() : 0.0;
-  }
-  return std::min(s.min, s.max);
-}
 
 struct VariableSpec {
   std::optional<QString>* binding = nullptr;  // none for the radio group
@@ -54,7 +42,7 @@ std::optional<QString> vbTextOrNone(const std::optional<QString>& id) {
 std::optional<VariableSpec> vbSpecFor(UIComponent& c) {
   const auto firstOrEmpty = [](const QStringList& values) { return values.isEmpty() ? QString() : values.first(); };
   if (auto* s = dynamic_cast<SliderComponent*>(&c))
-    return VariableSpec{&s->variableId, {}, kSliderVariableName, VariableType::number, Json(vbSliderDefaultDomain(*s))};
+    return VariableSpec{&s->variableId, {}, kSliderVariableName, VariableType::number, Json(SliderValueMapping::defaultDomain(*s))};
   if (auto* r = dynamic_cast<RTSPComponent*>(&c))
     return VariableSpec{&r->variableId, {}, kStreamVariableName, VariableType::string, Json(kStreamStartValue)};
   if (auto* t = dynamic_cast<TextComponent*>(&c))

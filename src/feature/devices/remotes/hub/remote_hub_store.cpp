@@ -152,13 +152,41 @@ QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
   }
 }
 
+std::optional<QString> RemoteHubStore::mainActivityForRemote(const DeviceItem& record) {
+  static const QHash<QString, QString> routes = {
+      {QStringLiteral("-10"), QStringLiteral("MainPageRemoteRoku")},
+      {QStringLiteral("-11"), QStringLiteral("MainPageRemoteSamsung")},
+      {QStringLiteral("-12"), QStringLiteral("MainPageRemoteLg")},
+      {QStringLiteral("-14"), QStringLiteral("MainPageRemoteTcl")},
+      {QStringLiteral("-16"), QStringLiteral("MainPageRemoteGoogleTv")},
+      {QStringLiteral("-17"), QStringLiteral("MainPageRemoteAppleTv")},
+      {QStringLiteral("-18"), QStringLiteral("MainPageKX204")},
+      {QStringLiteral("-19"), QStringLiteral("MainPageRemoteVorrin4716")},
+      {QStringLiteral("-20"), QStringLiteral("MainPageRemoteVorrin857")},
+  };
+  auto it = routes.find(record.kxId);
+  if (it == routes.end()) return std::nullopt;
+  return it.value();
+}
+
 RemoteControllerPool& RemoteControllerPool::instance() {
   static RemoteControllerPool pool;
   return pool;
 }
 
-// No controllers are pooled yet: nothing to release.
+// No controllers are pooled yet: nothing to release or evict.
 QCoro::Task<void> RemoteControllerPool::release(int) { co_return; }
+
+QCoro::Task<void> RemoteControllerPool::markPadActive(int deviceId) {
+  co_await release(deviceId);
+  m_padLeases[deviceId] += 1;
+}
+
+QCoro::Task<void> RemoteControllerPool::clearPadActive(int deviceId) {
+  auto it = m_padLeases.find(deviceId);
+  if (it != m_padLeases.end() && --it.value() <= 0) m_padLeases.erase(it);
+  co_await release(deviceId);
+}
 
 int RemoteHubSettings::connectTimeoutSec = 30;
 int RemoteHubSettings::sendTimeoutSec = 20;

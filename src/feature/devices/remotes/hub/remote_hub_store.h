@@ -3,6 +3,7 @@
 // hub records' data JSON ("memberIds"), and the deletion hook.
 #include <optional>
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QCoroTask>
@@ -31,13 +32,28 @@ class RemoteHubStore {
   static QSet<int> claimedRemoteIds(const QList<DeviceItem>& records);
   // Called by the device store before it deletes a stored record.
   static QCoro::Task<void> beforeDeviceDeleted(DeviceItem item);
+  // The main page route of a remote's model id ("MainPageRemoteRoku", ...);
+  // none for any other model id.
+  static std::optional<QString> mainActivityForRemote(const DeviceItem& record);
 };
 
-// The shared pool of remote controllers.
+// The shared pool of remote controllers. A pad lease marks a remote whose
+// own page drives it (the device panel); sends to it are skipped meanwhile.
 class RemoteControllerPool {
  public:
   static RemoteControllerPool& instance();
   QCoro::Task<void> release(int deviceId);
+  // Adds one pad lease for the id (evicting its pooled controller).
+  QCoro::Task<void> markPadActive(int deviceId);
+  // Removes one pad lease; nothing for an id without one.
+  QCoro::Task<void> clearPadActive(int deviceId);
+  bool isPadActive(int deviceId) const { return padLeases(deviceId) > 0; }
+  int padLeases(int deviceId) const { return m_padLeases.value(deviceId, 0); }
+  // Forgets every lease (tests).
+  void resetForTests() { m_padLeases.clear(); }
+
+ private:
+  QHash<int, int> m_padLeases;
 };
 
 // Remote hub time-outs, read from the preferences at start-up.

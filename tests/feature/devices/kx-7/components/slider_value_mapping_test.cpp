@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/components/slider_value_mapping.h"
+#include "feature/devices/kx-7/models/slider_value_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 
 #include "common/json.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
-#include "feature/devices/kx-7/variables/variable_bindings.h"
 
 namespace brelo::kx7 {
 namespace {
@@ -192,27 +191,5 @@ TEST(SliderValueMappingTest, DefaultDomainAndDisplay) {
 }
 
 // The slider variable's starting value is the slider's default domain.
-TEST(SliderValueMappingTest, VariableStartsAtTheDefaultDomain) {
-  auto inverted = std::make_shared<SliderComponent>(svmtSlider(40, -20, 3));
-  inverted->id = "inv";
-  auto junkFirst = std::make_shared<SliderComponent>(svmtSlider(0, 100, 1, SliderValueMode::discrete));
-  junkFirst->id = "junk";
-  junkFirst->levels = {"off", "6"};
-  auto levelled = std::make_shared<SliderComponent>(svmtSlider(0, 100, 1, SliderValueMode::discrete));
-  levelled->id = "lev";
-  levelled->levels = kSvmtDbLevels;
-  auto layout = LayoutModel::empty();
-  for (const auto& slider : {inverted, junkFirst, levelled}) {
-    SCOPED_TRACE(slider->id.toStdString());
-    ensureVariablesForComponent(*slider, QStringLiteral("p1"), *layout);
-    ASSERT_TRUE(slider->variableId);
-    LayoutVariablePtr variable;
-    for (const auto& v : *layout->variables)
-      if (v->id == *slider->variableId) variable = v;
-    ASSERT_TRUE(variable && variable->value());
-    EXPECT_DOUBLE_EQ(variable->value()->get<double>(), Svm::defaultDomain(*slider));
-  }
-}
-
 }  // namespace
 }  // namespace brelo::kx7

@@ -32,6 +32,8 @@ Argb toArgb(const QColor& c) { return c.rgba(); }
 
 }  // namespace
 
+QString materialIconFontFamily() { return iconFontFamily(); }
+
 QColor toQColor(Argb argb) { return QColor::fromRgba(argb); }
 
 LabelTextStyle buildLabelTextStyle(bool bold, QColor color, std::optional<double> fontSize, bool italic,

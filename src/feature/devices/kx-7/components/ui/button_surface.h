@@ -72,6 +72,8 @@ namespace brelo::kx7 {
 // Draws one of the layout icons centred in `rect` at `pixelSize`, from the
 // Material icon font when the system has it, else as a plain glyph shape.
 void paintLayoutIcon(QPainter& painter, const QRectF& rect, LayoutIcon icon, QColor color, double pixelSize);
+// The family of the Material icon font, or empty when the system lacks it.
+QString materialIconFontFamily();
 // The toolkit's icon size when a control gives none.
 inline constexpr double kDefaultIconSize = 24.0;
 }  // namespace brelo::kx7

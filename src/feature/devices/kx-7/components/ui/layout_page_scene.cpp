@@ -29,10 +29,31 @@ LayoutPageScene::LayoutPageScene(ControlEnvironmentPtr environment, QList<Compon
   std::stable_sort(byZ.begin(), byZ.end(), [](const ComponentPtr& a, const ComponentPtr& b) { return a->zIndex < b->zIndex; });
   qreal z = 0;
   for (const auto& c : std::as_const(byZ)) {
-    auto* host = new ComponentHostItem(c, RuntimeControlBuilder::build(m_environment, c, m_components));
-    host->setZValue(z++);
-    addItem(host);
-    m_hosts.insert(c->id, host);
+    m_z.insert(c->id, z++);
+    m_byId.insert(c->id, c);
+    mount(c);
+  }
+}
+
+void LayoutPageScene::mount(const ComponentPtr& c) {
+  auto* host = new ComponentHostItem(c, RuntimeControlBuilder::build(m_environment, c, m_components));
+  host->setZValue(m_z.value(c->id));
+  addItem(host);
+  m_hosts.insert(c->id, host);
+}
+
+void LayoutPageScene::setMounted(const QSet<QString>& ids) {
+  for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+    if (ids.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    delete it.value();
+    it = m_hosts.erase(it);
+  }
+  for (const QString& id : ids) {
+    if (m_hosts.contains(id)) continue;
+    if (const ComponentPtr c = m_byId.value(id)) mount(c);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHash>
+#include <QSet>
 
 #include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
 
@@ -25,6 +26,10 @@ class LayoutPageScene : public QGraphicsScene {
   ComponentHostItem* host(const QString& componentId) const { return m_hosts.value(componentId); }
   // The components' extent (largest right and bottom edge), or empty.
   QSizeF contentSize() const;
+  // Keeps controls only for these ids (and builds the missing ones); the
+  // others are dropped until they come near the view again.
+  void setMounted(const QSet<QString>& componentIds);
+  bool isMounted(const QString& componentId) const { return m_hosts.contains(componentId); }
   // A component's box changed: moves its host, keeps its control.
   void syncGeometry(const QString& componentId);
   // A component's content changed: rebuilds only its control.
@@ -33,7 +38,11 @@ class LayoutPageScene : public QGraphicsScene {
  private:
   ControlEnvironmentPtr m_environment;
   QList<ComponentPtr> m_components;
+  void mount(const ComponentPtr& component);
+
   QHash<QString, ComponentHostItem*> m_hosts;
+  QHash<QString, qreal> m_z;               // stacking place by id
+  QHash<QString, ComponentPtr> m_byId;     // the first component of each id
 };
 
 }  // namespace brelo::kx7

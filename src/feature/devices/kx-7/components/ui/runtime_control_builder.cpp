@@ -4,6 +4,13 @@
 
 #include "feature/devices/kx-7/components/button_press.h"
 #include "feature/devices/kx-7/components/ui/layout_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_image_item.h"
+#include "feature/devices/kx-7/components/ui/layout_device_panel_button_item.h"
+#include "feature/devices/kx-7/models/component_keys.h"
+#include "feature/devices/kx-7/components/ui/layout_slider_item.h"
+#include "feature/devices/kx-7/components/ui/layout_text_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_button_item.h"
+#include "feature/devices/kx-7/components/ui/layout_toggle_group_item.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "widgets/theme.h"
 
@@ -21,10 +28,31 @@ RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const Component
   return new LayoutButtonItem(env, layoutButtonInputsFor(*env, button, page));
 }
 
+RuntimeControlItem* makeDevicePanelButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                          const QList<ComponentPtr>&) {
+  auto button = std::dynamic_pointer_cast<const DevicePanelButtonComponent>(c);
+  if (!button) return nullptr;
+  return new LayoutDevicePanelButtonItem(env, button);
+}
+
 RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const ComponentPtr& c,
                                    const QList<ComponentPtr>&) {
   if (!std::dynamic_pointer_cast<const RadioGroupComponent>(c)) return nullptr;
   return new RadioGroupItem(env, c);
+}
+
+RuntimeControlItem* makeImage(const ControlEnvironmentPtr& env, const ComponentPtr& c, const QList<ComponentPtr>&) {
+  auto image = std::dynamic_pointer_cast<const ImageComponent>(c);
+  if (!image) return nullptr;
+  return new LayoutImageItem(env, image);
+}
+
+// The toggles, the slider and the text draw their edit form themselves.
+template <typename Item, typename Component>
+RuntimeControlItem* makeOwnDrawn(const ControlEnvironmentPtr& env, const ComponentPtr& c,
+                                 const QList<ComponentPtr>&) {
+  auto typed = std::dynamic_pointer_cast<const Component>(c);
+  return typed ? new Item(env, std::move(typed)) : nullptr;
 }
 
 }  // namespace
@@ -33,6 +61,12 @@ const QHash<QString, ControlMaker>& RuntimeControlBuilder::makers() {
   static const QHash<QString, ControlMaker> table = {
       {QStringLiteral("button"), makeButton},
       {QStringLiteral("radioGroup"), makeRadioGroup},
+      {QStringLiteral("image"), makeImage},
+      {QString::fromLatin1(ComponentTypes::kDevicePanelButton), makeDevicePanelButton},
+      {QStringLiteral("toggleButton"), makeOwnDrawn<LayoutToggleButtonItem, ToggleButtonComponent>},
+      {QStringLiteral("toggleGroup"), makeOwnDrawn<LayoutToggleGroupItem, ToggleGroupComponent>},
+      {QStringLiteral("slider"), makeOwnDrawn<LayoutSliderItem, SliderComponent>},
+      {QStringLiteral("text"), makeOwnDrawn<LayoutTextItem, TextComponent>},
   };
   return table;
 }

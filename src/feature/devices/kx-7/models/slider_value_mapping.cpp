@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/components/slider_value_mapping.h"
+#include "feature/devices/kx-7/models/slider_value_mapping.h"
 
 #include <algorithm>
 #include <cmath>

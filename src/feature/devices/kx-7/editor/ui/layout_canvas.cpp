@@ -1,0 +1,372 @@
+#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
+#include "feature/devices/kx-7/editor/ui/canvas_guides_painter.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace {
+
+constexpr double kGridStep = 10.0;
+constexpr int kZoomSettleMs = 200;
+const QList<ComponentPtr> kNoComponents;
+
+QTransform toQTransform(const ViewMatrix& m) {
+  return QTransform(m.at(0, 0), m.at(1, 0), m.at(0, 1), m.at(1, 1), m.at(0, 3), m.at(1, 3));
+}
+
+}  // namespace
+
+LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
+    : QGraphicsView(parent), m_inputs(std::move(inputs)), m_controller(m_inputs.panZoomController) {
+  if (!m_inputs.environment) m_inputs.environment = std::make_shared<const ControlEnvironment>();
+  LayoutPageScene::configureView(*this);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTransformationAnchor(QGraphicsView::NoAnchor);
+  setResizeAnchor(QGraphicsView::NoAnchor);
+  setBackgroundBrush(theme::kSurface);
+  m_scene = new LayoutPageScene(m_inputs.environment, currentPageComponents(), this);
+  setScene(m_scene);
+  if (m_controller) {
+    m_controller->setInfiniteCanvasMode(m_inputs.infiniteCanvasMode);
+    if (!isEditMode()) m_controller->setZoom(m_inputs.zoomSettings.defaultZoom());
+    connect(m_controller, &PanZoomController::changed, this, &LayoutCanvas::onTransformationChanged);
+  }
+  updateCanvasBounds();
+  m_lastScale = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (isEditMode()) {
+    CanvasBottomBar::Options bar;
+    bar.controller = m_controller;
+    bar.zoomSettings = m_inputs.zoomSettings;
+    bar.leading = m_inputs.bottomBarLeading;
+    bar.fitToContent = [this] { fitEditZoomToContent(); };
+    m_bottomBar = new CanvasBottomBar(bar, this);
+    placeBottomBar();
+  } else if (m_inputs.infiniteCanvasMode) {
+    QTimer::singleShot(0, this, [this] { maybeSyncStoredCanvasToContent(); });
+  }
+  applyTransformation();
+  // One pass once the first frame is up.
+  QTimer::singleShot(0, this, [this] {
+    if (!isEditMode() && m_controller) m_controller->setZoom(m_inputs.zoomSettings.defaultZoom());
+    updateVisibleComponents();
+  });
+}
+
+LayoutCanvas::~LayoutCanvas() {
+  if (m_controller) disconnect(m_controller, nullptr, this, nullptr);
+}
+
+bool LayoutCanvas::isEditMode() const { return m_inputs.environment->isEditMode; }
+
+const QList<ComponentPtr>& LayoutCanvas::currentPageComponents() const {
+  if (!m_inputs.layout || !m_inputs.layout->pages || m_inputs.layout->pages->isEmpty() ||
+      !m_inputs.layout->pages->first())
+    return kNoComponents;
+  return m_inputs.layout->pages->first()->components;
+}
+
+std::optional<QSizeF> LayoutCanvas::calculateCanvasSize() const {
+  const auto& components = currentPageComponents();
+  if (components.isEmpty()) return std::nullopt;
+  const QSizeF extent = componentsExtent(components);
+  return QSizeF(extent.width() + kContentPad, extent.height() + kContentPad);
+}
+
+void LayoutCanvas::updateCanvasBounds() {
+  if (!m_controller) return;
+  if (m_inputs.infiniteCanvasMode) {
+    m_controller->setCanvasBounds(std::nullopt);
+    return;
+  }
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const double w = page && page->canvasWidth > 0 ? page->canvasWidth : 1;
+  const double h = page && page->canvasHeight > 0 ? page->canvasHeight : 1;
+  m_controller->setCanvasBounds(QRectF(0, 0, w, h));
+}
+
+void LayoutCanvas::applyTransformation() {
+  // The scene rectangle is always the viewport's own area in canvas units,
+  // so the view's mapping is exactly the controller's matrix.
+  const ViewMatrix m = m_controller && m_controller->transformationController()
+                           ? m_controller->transformationController()->value()
+                           : ViewMatrix::identity();
+  const QTransform t = toQTransform(m);
+  bool invertible = false;
+  const QTransform inverse = t.inverted(&invertible);
+  if (!invertible) return;
+  const QRectF area = inverse.mapRect(QRectF(QPointF(0, 0), QSizeF(viewport()->size())));
+  setTransform(QTransform::fromScale(t.m11(), t.m22()));
+  setSceneRect(area);
+  centerOn(area.center());
+  viewport()->update();
+}
+
+void LayoutCanvas::beginZoomGesture() {
+  if (!m_zoomSettle) {
+    m_zoomSettle = new QTimer(this);
+    m_zoomSettle->setSingleShot(true);
+    m_zoomSettle->setInterval(kZoomSettleMs);
+    connect(m_zoomSettle, &QTimer::timeout, this, &LayoutCanvas::settleZoom);
+  }
+  m_zoomSettle->start();
+  if (m_zooming) return;
+  m_zooming = true;
+  for (QGraphicsItem* item : m_scene->items())
+    if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache) item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+}
+
+void LayoutCanvas::settleZoom() {
+  if (!m_zooming) return;
+  m_zooming = false;
+  for (QGraphicsItem* item : m_scene->items())
+    if (item->cacheMode() == QGraphicsItem::ItemCoordinateCache) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+void LayoutCanvas::onTransformationChanged() {
+  const double zoomNow = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (std::fabs(zoomNow - transform().m11()) > kPanZoomEpsilon) beginZoomGesture();
+  applyTransformation();
+  scheduleVisibleSetUpdate();
+  if (!isEditMode()) {
+    clampOperationPan();
+    return;
+  }
+  if (m_inputs.infiniteCanvasMode || !m_controller) return;
+  const double scale = m_controller->zoomLevel();
+  const bool zoomed = std::fabs(scale - m_lastScale) > kPanZoomEpsilon;
+  m_lastScale = scale;
+  // After a zoom the clamp waits for the event to finish; a pan is clamped at once.
+  if (zoomed) scheduleDefinedPanClamp();
+  else clampDefinedEditPan();
+}
+
+QSizeF LayoutCanvas::editContainerSize() const {
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const QSizeF extent = componentsExtent(currentPageComponents());
+  return layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, page ? page->canvasWidth : 0,
+                                       page ? page->canvasHeight : 0, extent.width(), extent.height());
+}
+
+LayoutDefinedPanLimits LayoutCanvas::definedEditPanLimits() const {
+  return layoutDefinedEditPanLimits(editContainerSize(), m_inputs.chromeInsets, QSizeF(viewport()->size()),
+                                    m_controller ? m_controller->zoomLevel() : 1.0);
+}
+
+void LayoutCanvas::clampDefinedEditPan() {
+  if (!m_controller || m_clamping || !isEditMode() || m_inputs.infiniteCanvasMode || viewport()->size().isEmpty())
+    return;
+  const LayoutDefinedPanLimits limits = definedEditPanLimits();
+  const QPointF pan = m_controller->panOffset();
+  if (limits.contains(pan)) return;
+  m_clamping = true;
+  m_controller->setPan(limits.clamp(pan));
+  m_clamping = false;
+}
+
+void LayoutCanvas::scheduleDefinedPanClamp() {
+  if (m_definedClampScheduled) return;
+  m_definedClampScheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_definedClampScheduled = false;
+    clampDefinedEditPan();
+  });
+}
+
+void LayoutCanvas::maybeSyncStoredCanvasToContent() {
+  if (!m_inputs.infiniteCanvasMode || !m_inputs.onCanvasSizeChanged) return;
+  const auto content = calculateCanvasSize();
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  if (!content || !page) return;
+  if (content->width() != page->canvasWidth || content->height() != page->canvasHeight)
+    m_inputs.onCanvasSizeChanged(content->width(), content->height());
+}
+
+void LayoutCanvas::fitEditZoomToContent() {
+  if (!m_controller) return;
+  const QSizeF win(window()->size());
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const QSizeF content = editFitContentSize(currentPageComponents(), page ? page->canvasWidth : 0,
+                                            page ? page->canvasHeight : 0, win);
+  m_controller->zoomToFit(content.width(), content.height(), win.width(), win.height());
+}
+
+void LayoutCanvas::placeBottomBar() {
+  if (!m_bottomBar) return;
+  const int left = int(std::lround(m_inputs.chromeInsets.left));
+  const int right = int(std::lround(m_inputs.chromeInsets.right));
+  m_bottomBar->setGeometry(left, height() - kCanvasBottomBarHeight, std::max(0, width() - left - right),
+                           kCanvasBottomBarHeight);
+  m_bottomBar->raise();
+}
+
+void LayoutCanvas::clampOperationPan() {
+  if (!m_controller || m_clamping) return;
+  const auto& components = currentPageComponents();
+  const QSizeF extent = componentsExtent(components);
+  const OperationCanvasPanPlan plan =
+      planOperationCanvasPan(!components.isEmpty(), extent.width(), extent.height(), m_controller->zoomLevel(),
+                             viewport()->width(), viewport()->height());
+  const QPointF pan = m_controller->panOffset();
+  const QPointF clamped(std::clamp(pan.x(), plan.minPanX, plan.maxPanX), std::clamp(pan.y(), plan.minPanY, plan.maxPanY));
+  if (clamped == pan) return;
+  m_clamping = true;
+  m_controller->setPan(clamped);
+  m_clamping = false;
+}
+
+void LayoutCanvas::scheduleVisibleSetUpdate() {
+  if (m_visibleUpdateScheduled) return;
+  m_visibleUpdateScheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_visibleUpdateScheduled = false;
+    updateVisibleComponents();
+  });
+}
+
+void LayoutCanvas::updateVisibleComponents() {
+  const QSize vp = viewport()->size();
+  if (vp.isEmpty()) return;
+  const auto toCanvas = [this](const QPointF& p) {
+    return m_controller ? m_controller->screenToCanvas(p) : p;
+  };
+  const QRectF visible = layoutCanvasVisibleRect(toCanvas, QSizeF(vp));
+  QSet<QString> ids;
+  for (const auto& c : currentPageComponents()) {
+    if (!c) continue;
+    if ((m_inputs.mustKeepMounted && m_inputs.mustKeepMounted(c->id)) || layoutComponentIntersectsVisible(*c, visible))
+      ids.insert(c->id);
+  }
+  m_visibilityPassDone = true;
+  if (ids == m_visibleIds && !ids.isEmpty()) return;
+  m_visibleIds = ids;
+  m_scene->setMounted(ids);
+  if (m_zooming)
+    for (QGraphicsItem* item : m_scene->items())
+      if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache)
+        item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+}
+
+void LayoutCanvas::notifyComponentGeometry(const QString& componentId) {
+  m_scene->syncGeometry(componentId);
+  scheduleVisibleSetUpdate();
+}
+
+void LayoutCanvas::notifyComponentContent(const QString& componentId) {
+  m_scene->syncGeometry(componentId);
+  m_scene->rebuildControl(componentId);
+  scheduleVisibleSetUpdate();
+}
+
+void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
+  QGraphicsView::drawBackground(painter, rect);
+  if (!isEditMode()) return;
+  const OperationPagePtr page =
+      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
+                                                                                      : nullptr;
+  const double w = page ? page->canvasWidth : 0, h = page ? page->canvasHeight : 0;
+  if (m_inputs.guidesSettings.hasVisibleGuides()) {
+    // Guides cover the larger of the page and the edit container.
+    const QSizeF extent = componentsExtent(currentPageComponents());
+    const QSizeF container =
+        layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, w, h, extent.width(), extent.height());
+    CanvasGuidesPainter::paint(*painter, m_inputs.guidesSettings,
+                               QSizeF(std::max(w, container.width()), std::max(h, container.height())),
+                               m_controller ? m_controller->zoomLevel() : 1.0);
+  }
+  if (m_inputs.showGrid && m_inputs.infiniteCanvasMode) {
+    paintViewportGrid(*painter, rect);
+    return;
+  }
+  if (!m_inputs.showGrid || !(w > 0) || !(h > 0)) return;
+  painter->save();
+  QPen line(theme::withOpacity(QColor(Qt::gray), 0.30), 0);  // cosmetic: one screen pixel
+  painter->setPen(line);
+  for (double x = kGridStep; x < w; x += kGridStep) painter->drawLine(QPointF(x, 0.5), QPointF(x, h - 0.5));
+  for (double y = kGridStep; y < h; y += kGridStep) painter->drawLine(QPointF(0.5, y), QPointF(w - 0.5, y));
+  painter->setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.45), 0));
+  painter->drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
+  painter->restore();
+}
+
+void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
+  // An endless grid: its step doubles until lines are at least 8 screen pixels apart.
+  const double s = m_controller ? m_controller->zoomLevel() : 1.0;
+  if (!(s > 0) || area.isEmpty()) return;
+  double step = kGridStep;
+  while (step * s < 8) step *= 2;
+  painter.save();
+  painter.setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.30), 0));
+  for (double x = std::floor(area.left() / step) * step; x < area.right(); x += step)
+    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+  for (double y = std::floor(area.top() / step) * step; y < area.bottom(); y += step)
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  painter.restore();
+}
+
+void LayoutCanvas::resizeEvent(QResizeEvent* event) {
+  QGraphicsView::resizeEvent(event);
+  applyTransformation();
+  placeBottomBar();
+  if (!isEditMode()) clampOperationPan();
+  else scheduleDefinedPanClamp();
+  scheduleVisibleSetUpdate();
+}
+
+void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
+  QGraphicsView::mousePressEvent(event);
+  // A press that no control took pans the page in run mode.
+  if (!event->isAccepted() && !isEditMode() && event->button() == Qt::LeftButton && m_controller) {
+    m_panning = true;
+    m_panStart = event->position();
+    m_panOrigin = m_controller->panOffset();
+    event->accept();
+  }
+}
+
+void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (m_panning && m_controller) {
+    m_controller->setPan(m_panOrigin + (event->position() - m_panStart));
+    event->accept();
+    return;
+  }
+  QGraphicsView::mouseMoveEvent(event);
+}
+
+void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_panning) {
+    m_panning = false;
+    event->accept();
+    return;
+  }
+  QGraphicsView::mouseReleaseEvent(event);
+}
+
+void LayoutCanvas::wheelEvent(QWheelEvent* event) {
+  if (!isEditMode() && m_inputs.zoomSettings.wheelZoomEnabled() && m_controller) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps != 0) m_controller->setZoomAroundPoint(event->position(), m_controller->zoomLevel() + steps * kPanZoomStep);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+}  // namespace brelo::kx7

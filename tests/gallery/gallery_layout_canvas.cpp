@@ -1,0 +1,68 @@
+// Samples of a control-panel layout page: run mode with its controls, and
+// edit mode with the grid, the rulers, a device frame and the bottom bar.
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+Json meetingRoom() {
+  return Json::parse(R"({"version":"1.0.0","name":"Meeting Room","canvasWidth":900,"canvasHeight":560,
+    "variables":[{"id":"src","name":"Source","type":"string","value":"1"},
+                 {"id":"mode","name":"Mode","type":"string","value":"Video"}],
+    "commands":[{"id":"pwr","name":"Power","type":"custom","protocol":"tcp","payload":"PWR","target":"127.0.0.1","port":23}],
+    "buttonGroups":[{"id":"g","name":"Sources","componentIds":["s0","s1","s2","s3"],"commandTemplate":"IN{{i}}",
+       "sharedVariableId":"src","indexMappings":[{"placeholderName":"i","indexName":"index","indexValue":0}]}],
+    "metadata":{"canvasGuides":{"showRuler":true,"deviceIds":["ipad_mini"]}},
+    "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":560,"components":[
+      {"type":"button","id":"pwr","text":"Power","x":40,"y":40,"width":160,"height":64,"commandId":"pwr",
+       "backgroundColor":4293212469,"shape":"roundedRectangle","borderRadius":12,"bold":true,"fontSize":18},
+      {"type":"button","id":"s0","text":"Laptop","x":40,"y":140,"width":140,"height":56},
+      {"type":"button","id":"s1","text":"Camera","x":190,"y":140,"width":140,"height":56},
+      {"type":"button","id":"s2","text":"Signage","x":340,"y":140,"width":140,"height":56},
+      {"type":"button","id":"s3","text":"Wireless","x":490,"y":140,"width":140,"height":56},
+      {"type":"button","id":"mute","text":"Mute","x":660,"y":40,"width":90,"height":90,"shape":"circle",
+       "backgroundColor":4294198070,"labelOutline":true},
+      {"type":"radioGroup","id":"r","x":40,"y":230,"width":440,"height":48,"options":["Video","Presentation","Audio"],
+       "optionValues":["Video","Presentation","Audio"],"variableId":"mode","backgroundColor":4282339765},
+      {"type":"slider","id":"vol","x":40,"y":310,"width":440,"height":48},
+      {"type":"text","id":"t","text":"Volume","x":500,"y":310,"width":160,"height":48}
+    ]}]})");
+}
+
+struct PageSample : QWidget {
+  explicit PageSample(bool editMode) {
+    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(meetingRoom()).release());
+    auto env = ControlEnvironment::forLayout(model);
+    env->isEditMode = editMode;
+    env->variableManager = std::make_shared<VariableManager>();
+    for (const auto& v : *model->variables) env->variableManager->registerVariable(v);
+    controller = new PanZoomController(this);
+    LayoutCanvasInputs in;
+    in.layout = model;
+    in.environment = env;
+    in.panZoomController = controller;
+    in.showGrid = editMode;
+    in.zoomSettings = CanvasZoomSettings::fromMetadata(model->metadata.get());
+    if (editMode) in.guidesSettings = CanvasGuidesSettings::fromMetadata(model->metadata.get());
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new LayoutCanvas(in, this), 1);
+    if (editMode) controller->setPan(QPointF(30, 30));
+  }
+  std::shared_ptr<LayoutModel> model;
+  PanZoomController* controller = nullptr;
+};
+
+const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
+const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery
