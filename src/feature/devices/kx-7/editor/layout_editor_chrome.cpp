@@ -33,17 +33,17 @@ double chromeClamp(double v, double a, double b) {
 QString chromeWhole(double v) { return QString::number(v + 0.0, 'f', 0); }
 }  // namespace
 
-QMarginsF LayoutEditorChrome::screenChromeInsets(bool paletteCollapsed, bool propertyPanelCollapsed) {
-  return QMarginsF(paletteCollapsed ? 0.0 : kPaletteWidth, kTopInset, propertyPanelCollapsed ? 0.0 : kPropertyPanelWidth,
-                   kBottomBarHeight);
+Insets LayoutEditorChrome::screenChromeInsets(bool paletteCollapsed, bool propertyPanelCollapsed) {
+  return Insets{paletteCollapsed ? 0.0 : kPaletteWidth, kTopInset, propertyPanelCollapsed ? 0.0 : kPropertyPanelWidth,
+                kBottomBarHeight};
 }
 
-QPointF LayoutEditorChrome::editZoomFocalPoint(const QSizeF& screenSize, const QMarginsF& insets) {
-  return QPointF(insets.left() + (screenSize.width() - insets.left() - insets.right()) / 2.0,
-                 insets.top() + (screenSize.height() - insets.top() - insets.bottom()) / 2.0);
+QPointF LayoutEditorChrome::editZoomFocalPoint(const QSizeF& screenSize, const Insets& insets) {
+  return QPointF(insets.left + (screenSize.width() - insets.left - insets.right) / 2.0,
+                 insets.top + (screenSize.height() - insets.top - insets.bottom) / 2.0);
 }
 
-void LayoutEditorChrome::applyDefaultEditZoom(const QMarginsF& insets, PanZoomController& controller,
+void LayoutEditorChrome::applyDefaultEditZoom(const Insets& insets, PanZoomController& controller,
                                               const QSizeF& screenSize, double zoom) {
   controller.setZoomAroundPoint(editZoomFocalPoint(screenSize, insets), zoom);
 }
@@ -56,17 +56,17 @@ void LayoutEditorChrome::alignDefaultEditViewport(PanZoomController& controller)
 }
 
 QPointF LayoutEditorChrome::clampScreenPointToSafeArea(const QPointF& point, const QSizeF& areaSize,
-                                                       const QMarginsF& insets) {
-  return QPointF(chromeClamp(point.x(), insets.left(), areaSize.width() - insets.right()),
-                 chromeClamp(point.y(), insets.top(), areaSize.height() - insets.bottom()));
+                                                       const Insets& insets) {
+  return QPointF(chromeClamp(point.x(), insets.left, areaSize.width() - insets.right),
+                 chromeClamp(point.y(), insets.top, areaSize.height() - insets.bottom));
 }
 
-bool LayoutEditorChrome::isInCanvasDropZone(const QMarginsF& insets, const QSizeF& areaSize, const QPointF& point) {
+bool LayoutEditorChrome::isInCanvasDropZone(const Insets& insets, const QSizeF& areaSize, const QPointF& point) {
   const bool inArea = point.x() >= 0.0 && point.y() >= 0.0 && point.x() < areaSize.width() &&
                       point.y() < areaSize.height();
-  if (!inArea || point.x() < insets.left()) return false;
-  const double rightEdge = areaSize.width() - insets.right();
-  if (rightEdge > insets.left() && point.x() > rightEdge) return false;
+  if (!inArea || point.x() < insets.left) return false;
+  const double rightEdge = areaSize.width() - insets.right;
+  if (rightEdge > insets.left && point.x() > rightEdge) return false;
   return true;
 }
 

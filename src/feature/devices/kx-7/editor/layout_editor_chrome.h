@@ -6,12 +6,12 @@
 #include <optional>
 
 #include <QList>
-#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include "feature/devices/kx-7/editor/canvas_viewport.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 
 namespace brelo::kx7 {
@@ -27,15 +27,15 @@ class LayoutEditorChrome {
   // Generated sets start here.
   static constexpr double kPlacementOrigin = 12.0;
 
-  static QMarginsF screenChromeInsets(bool paletteCollapsed = false, bool propertyPanelCollapsed = false);
-  static QPointF editZoomFocalPoint(const QSizeF& screenSize, const QMarginsF& insets);
-  static void applyDefaultEditZoom(const QMarginsF& insets, PanZoomController& controller, const QSizeF& screenSize,
+  static Insets screenChromeInsets(bool paletteCollapsed = false, bool propertyPanelCollapsed = false);
+  static QPointF editZoomFocalPoint(const QSizeF& screenSize, const Insets& insets);
+  static void applyDefaultEditZoom(const Insets& insets, PanZoomController& controller, const QSizeF& screenSize,
                                    double zoom);
   // Moves a view that still sits at the origin clear of the expanded palette.
   static void alignDefaultEditViewport(PanZoomController& controller);
-  static QPointF clampScreenPointToSafeArea(const QPointF& point, const QSizeF& areaSize, const QMarginsF& insets);
+  static QPointF clampScreenPointToSafeArea(const QPointF& point, const QSizeF& areaSize, const Insets& insets);
   // Only the horizontal insets count.
-  static bool isInCanvasDropZone(const QMarginsF& insets, const QSizeF& areaSize, const QPointF& point);
+  static bool isInCanvasDropZone(const Insets& insets, const QSizeF& areaSize, const QPointF& point);
   // The zero rectangle for no components.
   static QRectF componentsBounds(const QList<ComponentPtr>& components);
   // In place; nothing when the set already starts at the origin.

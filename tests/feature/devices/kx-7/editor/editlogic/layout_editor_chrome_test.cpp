@@ -27,17 +27,17 @@ QList<ComponentPtr> elgBoxes(std::initializer_list<QRectF> rects) {
 TEST(LayoutEditorChromeTest, InsetsOfThePanelStates) {
   struct Case {
     bool palette, properties;
-    QMarginsF insets;
+    Insets insets;
   };
   for (const Case c : {Case{false, false, {200, 12, 300, 48}}, Case{true, true, {0, 12, 0, 48}},
                        Case{true, false, {0, 12, 300, 48}}, Case{false, true, {200, 12, 0, 48}}}) {
     EXPECT_EQ(Chrome::screenChromeInsets(c.palette, c.properties), c.insets);
   }
-  EXPECT_EQ(Chrome::screenChromeInsets(), QMarginsF(200, 12, 300, 48));
+  EXPECT_EQ(Chrome::screenChromeInsets(), (Insets{200, 12, 300, 48}));
 }
 
 TEST(LayoutEditorChromeTest, FreeAreaCentreAndDefaultZoomAroundIt) {
-  const QMarginsF insets = Chrome::screenChromeInsets();
+  const Insets insets = Chrome::screenChromeInsets();
   EXPECT_EQ(Chrome::editZoomFocalPoint({1500, 900}, insets), QPointF(200 + 1000 / 2.0, 12 + 840 / 2.0));
   EXPECT_EQ(Chrome::editZoomFocalPoint({100, 50}, insets), QPointF(200 - 200, 12 - 5));
 
@@ -66,7 +66,7 @@ TEST(LayoutEditorChromeTest, AligningMovesOnlyAnUntouchedView) {
 }
 
 TEST(LayoutEditorChromeTest, SafeAreaClampAndDropZone) {
-  const QMarginsF insets = Chrome::screenChromeInsets();
+  const Insets insets = Chrome::screenChromeInsets();
   struct ClampCase {
     QPointF point;
     QSizeF area;
@@ -81,12 +81,12 @@ TEST(LayoutEditorChromeTest, SafeAreaClampAndDropZone) {
   }
 
   struct DropCase {
-    QMarginsF insets;
+    Insets insets;
     QSizeF area;
     QPointF point;
     bool inside;
   };
-  const QMarginsF zeroBand(200, 12, 800, 48);  // width - right == left
+  const Insets zeroBand{200, 12, 800, 48};  // width - right == left
   for (const DropCase& c : {DropCase{insets, {1000, 800}, {199.9, 400}, false},
                            DropCase{insets, {1000, 800}, {200, 400}, true},
                            DropCase{insets, {1000, 800}, {700, 400}, true},
