@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/layout_editor_toast.h"
+#include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx-7/editor/ui/layout_editor_toast_overlay.h"
 #include "widgets/theme.h"
 
@@ -103,6 +104,22 @@ TEST(LayoutSelectionToolbarWidget, RendersItsStates) {
     }
   }
   EXPECT_TRUE(red);
+}
+
+// The toolbar where the canvas puts it: at the start of the bottom bar.
+TEST(LayoutSelectionToolbarWidget, RendersInTheBottomBar) {
+  PanZoomController controller;
+  auto* bar = new LayoutSelectionToolbar;
+  bar->setInputs({LayoutSelectionFlash::copy, true, true, 2, true, true});
+  CanvasBottomBar::Options options;
+  options.controller = &controller;
+  options.leading = bar;
+  CanvasBottomBar bottom(options);
+  bottom.resize(720, kCanvasBottomBarHeight);
+  bottom.show();
+  EXPECT_EQ(bar->parentWidget(), &bottom);
+  EXPECT_GE(bar->width(), 4 * 32);
+  EXPECT_TRUE(bottom.grab().toImage().save(QStringLiteral("/tmp/editlogic_bottom_bar.png")));
 }
 
 }  // namespace
