@@ -19,16 +19,16 @@ std::optional<QString> LayoutEditorToast::currentMessage() const {
   return m_current->message;
 }
 
-void LayoutEditorToast::show(const QString& message) {
+void LayoutEditorToast::show(const QString& message, QObject* context) {
   dismiss();
   const quint64 entry = m_nextEntry++;
   auto* timer = new QTimer(this);
   timer->setSingleShot(true);
   timer->setTimerType(Qt::PreciseTimer);
   connect(timer, &QTimer::timeout, this, [this, entry] { expire(entry); });
-  m_current = Entry{entry, message, timer};
+  m_current = Entry{entry, message, context, timer};
   timer->start(m_duration);
-  Q_EMIT shown(entry, message);
+  Q_EMIT shown(entry, message, context);
 }
 
 void LayoutEditorToast::expire(quint64 entry) {

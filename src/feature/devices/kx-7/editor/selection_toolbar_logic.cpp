@@ -116,7 +116,7 @@ void LayoutClipboardFeedback::show(LayoutSelectionFlash flash, qsizetype count) 
   Q_EMIT flashChanged();
   const QString text = flash == LayoutSelectionFlash::copy ? clipboardCopiedText(count) : clipboardPastedText(count);
   LayoutEditorToast& toast = m_toast ? *m_toast : LayoutEditorToast::instance();
-  toast.show(text);
+  toast.show(text, parent());
 }
 
 }  // namespace brelo::kx7

@@ -72,12 +72,13 @@ class LayoutClipboardFeedback : public QObject {
  public:
   static constexpr std::chrono::milliseconds kDefaultFlashDuration{1200};
 
-  // `toast` null: the process-wide notice.
+  // `toast` null: the process-wide notice. The notice is shown in the
+  // context of this object's parent (the page).
   explicit LayoutClipboardFeedback(std::chrono::milliseconds flashDuration = kDefaultFlashDuration,
                                    LayoutEditorToast* toast = nullptr, QObject* parent = nullptr);
 
-  // Sets the flash, restarts its timer and shows "Copied N controls" or
-  // "Pasted N controls".
+  // Sets the flash, restarts its timer and shows "Copied N control(s)" or
+  // "Pasted N control(s)".
   void show(LayoutSelectionFlash flash, qsizetype count);
   std::optional<LayoutSelectionFlash> flash() const { return m_flash; }
 

@@ -32,7 +32,13 @@ LayoutEditorToastOverlay::LayoutEditorToastOverlay(QWidget* page, LayoutEditorTo
   hide();
   if (page) page->installEventFilter(this);
   LayoutEditorToast* source = toast ? toast : &LayoutEditorToast::instance();
-  connect(source, &LayoutEditorToast::shown, this, [this](quint64, const QString& message) {
+  connect(source, &LayoutEditorToast::shown, this, [this](quint64, const QString& message, QObject* context) {
+    // A notice for another page's context is that page's to show.
+    if (!showsFor(context)) {
+      m_message.clear();
+      hide();
+      return;
+    }
     m_message = message;
     place();
     show();
@@ -43,11 +49,18 @@ LayoutEditorToastOverlay::LayoutEditorToastOverlay(QWidget* page, LayoutEditorTo
     m_message.clear();
     hide();
   });
-  if (source->isShowing()) {
+  if (source->isShowing() && showsFor(source->currentContext())) {
     m_message = source->currentMessage().value_or(QString());
     place();
     show();
   }
+}
+
+bool LayoutEditorToastOverlay::showsFor(QObject* context) const {
+  if (!context) return true;
+  const QWidget* page = parentWidget();
+  const auto* widget = qobject_cast<const QWidget*>(context);
+  return page && widget && (widget == page || page->isAncestorOf(widget));
 }
 
 QRect LayoutEditorToastOverlay::noticeRect() const { return geometry(); }

@@ -24,6 +24,7 @@ class LayoutEditorToastOverlay : public QWidget {
 
  private:
   void place();
+  bool showsFor(QObject* context) const;
 
   QString m_message;
 };

@@ -65,6 +65,32 @@ TEST(LayoutEditorToastOverlayWidget, SitsCentredAboveTheBottomAndFollowsTheNotic
   EXPECT_FALSE(overlay.isVisible());
 }
 
+TEST(LayoutEditorToastOverlayWidget, OnlyThePageOfTheNoticeShowsIt) {
+  QWidget pageA, pageB;
+  pageA.resize(400, 200);
+  pageB.resize(400, 200);
+  auto* inner = new QWidget(&pageA);
+  LayoutEditorToast toast{std::chrono::seconds(30)};
+  LayoutEditorToastOverlay overlayA(&pageA, &toast);
+  LayoutEditorToastOverlay overlayB(&pageB, &toast);
+  pageA.show();
+  pageB.show();
+
+  toast.show(QStringLiteral("Copied 1 control"), inner);
+  EXPECT_TRUE(overlayA.isVisible());
+  EXPECT_FALSE(overlayB.isVisible());
+  // The next notice, on the other page, takes the place of the first.
+  LayoutClipboardFeedback feedback(std::chrono::seconds(30), &toast, &pageB);
+  feedback.show(LayoutSelectionFlash::paste, 2);
+  EXPECT_EQ(toast.currentContext(), &pageB);
+  EXPECT_FALSE(overlayA.isVisible());
+  EXPECT_TRUE(overlayB.isVisible());
+  EXPECT_EQ(overlayB.message(), QStringLiteral("Pasted 2 controls"));
+  // A new overlay joins a notice already shown for its page.
+  LayoutEditorToastOverlay late(&pageB, &toast);
+  EXPECT_EQ(late.message(), QStringLiteral("Pasted 2 controls"));
+}
+
 // Renders the toolbar's states and a notice for a look at them.
 TEST(LayoutSelectionToolbarWidget, RendersItsStates) {
   QWidget sheet;
