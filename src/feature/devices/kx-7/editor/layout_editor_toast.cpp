@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/editor/layout_editor_toast.h"
 
+#include <QCoreApplication>
+
 namespace brelo::kx7 {
 
 LayoutEditorToast::LayoutEditorToast(std::chrono::milliseconds duration, QObject* parent)
@@ -11,6 +13,14 @@ LayoutEditorToast::~LayoutEditorToast() {
 
 LayoutEditorToast& LayoutEditorToast::instance() {
   static LayoutEditorToast toast;
+  static const bool hooked = [] {
+    // No timer may outlive the event loop it runs on.
+    if (auto* app = QCoreApplication::instance()) {
+      QObject::connect(app, &QCoreApplication::aboutToQuit, &toast, &LayoutEditorToast::dismiss);
+    }
+    return true;
+  }();
+  (void)hooked;
   return toast;
 }
 
