@@ -35,7 +35,7 @@ Json mergedMappings(const ButtonGroup* group, const Json& own) {
   return merged;
 }
 
-QString failureText(std::exception_ptr error) {
+QString pressFailureText(std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -272,7 +272,7 @@ QCoro::Task<bool> ButtonPress::press() const {
         const bool ok = co_await engine->executeMacro(macroId);
         co_return ok;
       } catch (...) {
-        debugLog(kMacroError + failureText(std::current_exception()));
+        debugLog(kMacroError + pressFailureText(std::current_exception()));
         co_return false;
       }
     }
@@ -285,7 +285,7 @@ QCoro::Task<bool> ButtonPress::press() const {
         co_await queue(command, deviceIp, std::nullopt);
         co_return true;
       } catch (...) {
-        debugLog(kCommandError + failureText(std::current_exception()));
+        debugLog(kCommandError + pressFailureText(std::current_exception()));
         co_return false;
       }
     }

@@ -192,4 +192,14 @@ SelectionState SelectionState::fromController(const EditModeController& controll
                         controller.singleSelectedInGroupId()};
 }
 
+LayoutSelection layoutSelectionOf(const EditModeController& c) {
+  LayoutSelection s;
+  s.selectedIds = c.selectedComponentIds();
+  s.selectedGroupId = c.selectedGroupId();
+  s.selectedGroup = c.selectedGroup();
+  s.singleSelectedInGroupId = c.singleSelectedInGroupId();
+  s.selectedRadioComponentId = c.selectedRadioComponentId();
+  return s;
+}
+
 }  // namespace brelo::kx7

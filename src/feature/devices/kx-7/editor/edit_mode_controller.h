@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "feature/devices/kx-7/editor/layout_selection.h"
 #include "feature/devices/kx-7/models/button_group.h"
 
 namespace brelo::kx7 {
@@ -74,6 +75,9 @@ class EditModeController : public QObject {
 
 // A snapshot of the selection for one gesture step; later changes of the
 // controller do not reach it.
+// The selection as the clipboard, deletion and the toolbar read it.
+LayoutSelection layoutSelectionOf(const EditModeController& controller);
+
 struct SelectionState {
   QStringList selectedIds;
   std::optional<QString> groupId;

@@ -17,22 +17,49 @@ LayoutPageScene::LayoutPageScene(ControlEnvironmentPtr environment, QList<Compon
   // Every control keeps its drawing in the pixmap cache; Qt's default 10 MB
   // holds about 400 buttons, so a full page would redraw them all each frame.
   if (QPixmapCache::cacheLimit() < kControlCacheKb) QPixmapCache::setCacheLimit(kControlCacheKb);
+  restack();
+  for (const auto& c : std::as_const(m_components))
+    if (c && m_byId.value(c->id) == c && !m_hosts.contains(c->id)) mount(c);
+}
+
+void LayoutPageScene::restack() {
   // A repeated id keeps the control of its first component in page order.
   QList<ComponentPtr> byZ;
   byZ.reserve(m_components.size());
-  QSet<QString> seen;
+  m_byId.clear();
   for (const auto& c : std::as_const(m_components)) {
-    if (!c || seen.contains(c->id)) continue;
-    seen.insert(c->id);
+    if (!c || m_byId.contains(c->id)) continue;
+    m_byId.insert(c->id, c);
     byZ.append(c);
   }
   std::stable_sort(byZ.begin(), byZ.end(), [](const ComponentPtr& a, const ComponentPtr& b) { return a->zIndex < b->zIndex; });
+  m_z.clear();
   qreal z = 0;
-  for (const auto& c : std::as_const(byZ)) {
-    m_z.insert(c->id, z++);
-    m_byId.insert(c->id, c);
-    mount(c);
+  for (const auto& c : std::as_const(byZ)) m_z.insert(c->id, z++);
+}
+
+void LayoutPageScene::syncComponents(const QList<ComponentPtr>& components) {
+  m_components = components;
+  restack();
+  for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+    const ComponentPtr live = m_byId.value(it.key());
+    if (!live) {
+      delete it.value();
+      it = m_hosts.erase(it);
+      continue;
+    }
+    if (it.value()->component() != live) {
+      // Replaced by an updated copy: a new control for the new object.
+      delete it.value();
+      it = m_hosts.erase(it);
+      continue;
+    }
+    it.value()->setZValue(m_z.value(it.key()));
+    it.value()->syncGeometry();
+    ++it;
   }
+  for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it)
+    if (!m_hosts.contains(it.key())) mount(it.value());
 }
 
 void LayoutPageScene::mount(const ComponentPtr& c) {

@@ -30,6 +30,9 @@ class LayoutPageScene : public QGraphicsScene {
   // others are dropped until they come near the view again.
   void setMounted(const QSet<QString>& componentIds);
   bool isMounted(const QString& componentId) const { return m_hosts.contains(componentId); }
+  // The page's component list changed (added, removed, reordered, new
+  // zIndex): hosts of ids still on the page keep their controls.
+  void syncComponents(const QList<ComponentPtr>& components);
   // A component's box changed: moves its host, keeps its control.
   void syncGeometry(const QString& componentId);
   // A component's content changed: rebuilds only its control.
@@ -39,6 +42,7 @@ class LayoutPageScene : public QGraphicsScene {
   ControlEnvironmentPtr m_environment;
   QList<ComponentPtr> m_components;
   void mount(const ComponentPtr& component);
+  void restack();
 
   QHash<QString, ComponentHostItem*> m_hosts;
   QHash<QString, qreal> m_z;               // stacking place by id

@@ -326,6 +326,13 @@ void LayoutCanvas::notifyComponentContent(const QString& componentId) {
   scheduleVisibleSetUpdate();
 }
 
+void LayoutCanvas::pageComponentsChanged() {
+  m_scene->syncComponents(currentPageComponents());
+  m_visibleIds.clear();
+  scheduleVisibleSetUpdate();
+  viewport()->update();
+}
+
 void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
   QGraphicsView::drawBackground(painter, rect);
   if (!isEditMode()) return;

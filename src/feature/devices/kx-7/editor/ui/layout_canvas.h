@@ -67,6 +67,8 @@ class LayoutCanvas : public QGraphicsView {
   // A component of the page changed: position only, or content.
   void notifyComponentGeometry(const QString& componentId);
   void notifyComponentContent(const QString& componentId);
+  // The page's component list changed (paste, delete, a replaced copy).
+  void pageComponentsChanged();
   // Edit mode: the content container and the free-area pan limits.
   QSizeF editContainerSize() const;
   LayoutDefinedPanLimits definedEditPanLimits() const;
