@@ -10,7 +10,7 @@
 #include "feature/devices/kx-7/editor/canvas_gestures.h"
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
-#include "layout_generator.h"
+#include "canvas/canvas_bench_pages.h"
 
 namespace {
 
@@ -19,22 +19,7 @@ using namespace brelo::kx7;
 
 constexpr int kComponents = 2000;
 
-void blankUrls(Json& node) {
-  if (node.is_object() || node.is_array()) {
-    for (auto& child : node) blankUrls(child);
-  } else if (node.is_string() && node.get<std::string>().find("://") != std::string::npos) {
-    node = "";
-  }
-}
-
-std::shared_ptr<LayoutModel> editPageModel() {
-  bench::LayoutGeneratorOptions o;
-  o.pages = 1;
-  o.components = kComponents;
-  Json doc = bench::generateLayoutJson(o);
-  blankUrls(doc["pages"]);
-  return std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
-}
+std::shared_ptr<LayoutModel> editPageModel() { return bench::generatedCanvasPage(kComponents); }
 
 void BM_EditZoomSweep2000(benchmark::State& state) {
   auto model = editPageModel();

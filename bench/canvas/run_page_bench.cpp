@@ -8,7 +8,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/components/control_environment.h"
 #include "feature/devices/kx-7/components/ui/layout_page_scene.h"
-#include "layout_generator.h"
+#include "canvas/canvas_bench_pages.h"
 
 namespace {
 
@@ -18,23 +18,9 @@ using namespace brelo::kx7;
 constexpr int kControls = 500;
 const QSize kCanvas(1920, 1080);
 
-// No address of the generated page may lead anywhere: every URL is blanked.
-void blankUrls(Json& node) {
-  if (node.is_object() || node.is_array()) {
-    for (auto& child : node) blankUrls(child);
-  } else if (node.is_string() && node.get<std::string>().find("://") != std::string::npos) {
-    node = "";
-  }
-}
-
 struct RunPage {
   RunPage() {
-    bench::LayoutGeneratorOptions o;
-    o.pages = 1;
-    o.components = kControls;
-    Json doc = bench::generateLayoutJson(o);
-    blankUrls(doc["pages"]);
-    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+    model = bench::generatedCanvasPage(kControls);
     auto e = ControlEnvironment::forLayout(model);
     e->deviceIp = QStringLiteral("127.0.0.1");
     e->variableManager = std::make_shared<VariableManager>();
