@@ -22,6 +22,15 @@ namespace {
 
 constexpr double kGridStep = 10.0;
 constexpr int kZoomSettleMs = 200;
+// Grey at `opacity` over the canvas background, as one opaque colour: the
+// same look as a translucent line, without blending hundreds of them.
+QColor gridColour(const QColor& background, double opacity) {
+  const QColor grey(Qt::gray);
+  auto mix = [&](int b, int g) { return int(std::lround(b + (g - b) * opacity)); };
+  return QColor(mix(background.red(), grey.red()), mix(background.green(), grey.green()),
+                mix(background.blue(), grey.blue()));
+}
+
 const QColor kSelectionPrimary(0xFF, 0x98, 0x00);   // orange
 const QColor kSelectionIsolated(0x4C, 0xAF, 0x50);  // green
 const QColor kSelectionMulti(0xFF, 0xEB, 0x3B);     // yellow
@@ -81,6 +90,9 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
     });
   }
   if (isEditMode()) {
+    // The grid and guides are one layer: drawn again only when the view
+    // moves or zooms, not on every drag frame of the controls above them.
+    setCacheMode(QGraphicsView::CacheBackground);
     CanvasBottomBar::Options bar;
     bar.controller = m_controller;
     bar.zoomSettings = m_inputs.zoomSettings;
@@ -161,6 +173,7 @@ void LayoutCanvas::applyTransformation() {
   setTransform(QTransform::fromScale(t.m11(), t.m22()));
   setSceneRect(area);
   centerOn(area.center());
+  resetCachedContent();
   viewport()->update();
 }
 
@@ -355,11 +368,11 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
   }
   if (!m_inputs.showGrid || !(w > 0) || !(h > 0)) return;
   painter->save();
-  QPen line(theme::withOpacity(QColor(Qt::gray), 0.30), 0);  // cosmetic: one screen pixel
+  QPen line(gridColour(backgroundBrush().color(), 0.30), 0);  // cosmetic: one screen pixel
   painter->setPen(line);
   for (double x = kGridStep; x < w; x += kGridStep) painter->drawLine(QPointF(x, 0.5), QPointF(x, h - 0.5));
   for (double y = kGridStep; y < h; y += kGridStep) painter->drawLine(QPointF(0.5, y), QPointF(w - 0.5, y));
-  painter->setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.45), 0));
+  painter->setPen(QPen(gridColour(backgroundBrush().color(), 0.45), 0));
   painter->drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
   painter->restore();
 }
@@ -371,7 +384,7 @@ void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
   double step = kGridStep;
   while (step * s < 8) step *= 2;
   painter.save();
-  painter.setPen(QPen(theme::withOpacity(QColor(Qt::gray), 0.30), 0));
+  painter.setPen(QPen(gridColour(backgroundBrush().color(), 0.30), 0));
   for (double x = std::floor(area.left() / step) * step; x < area.right(); x += step)
     painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
   for (double y = std::floor(area.top() / step) * step; y < area.bottom(); y += step)
