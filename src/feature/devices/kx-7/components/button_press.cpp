@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/command_errors.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx-7/commands/dropdown_command_helpers.h"
@@ -35,15 +36,6 @@ Json mergedMappings(const ButtonGroup* group, const Json& own) {
   return merged;
 }
 
-QString pressFailureText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
 
 QString textOrNull(const std::optional<QString>& s) { return s ? *s : QStringLiteral("null"); }
 
@@ -272,7 +264,7 @@ QCoro::Task<bool> ButtonPress::press() const {
         const bool ok = co_await engine->executeMacro(macroId);
         co_return ok;
       } catch (...) {
-        debugLog(kMacroError + pressFailureText(std::current_exception()));
+        debugLog(kMacroError + failureText(std::current_exception()));
         co_return false;
       }
     }
@@ -285,7 +277,7 @@ QCoro::Task<bool> ButtonPress::press() const {
         co_await queue(command, deviceIp, std::nullopt);
         co_return true;
       } catch (...) {
-        debugLog(kCommandError + pressFailureText(std::current_exception()));
+        debugLog(kCommandError + failureText(std::current_exception()));
         co_return false;
       }
     }

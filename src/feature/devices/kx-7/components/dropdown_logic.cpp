@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/command_errors.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx-7/commands/dropdown_command_helpers.h"
@@ -30,15 +31,6 @@ const QString kDdMacroError = QStringLiteral("LayoutDropdownWithLabel macro erro
 
 bool ddNonEmpty(const std::optional<QString>& s) { return s && !s->isEmpty(); }
 
-QString ddErrorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
 
 GroupChildType ddOwnChildType(DropdownKind kind) {
   return kind == DropdownKind::plain ? GroupChildType::dropdown : GroupChildType::dropdownWithLabel;
@@ -288,7 +280,7 @@ QCoro::Task<ControlOutcome> DropdownLogic::executeCommandOnChange(QString value)
       const bool ok = co_await engine->executeMacro(macroId);
       result = ok ? ControlOutcome::success : ControlOutcome::failure;
     } catch (...) {
-      debugLog(kDdMacroError + ddErrorText(std::current_exception()));
+      debugLog(kDdMacroError + failureText(std::current_exception()));
       result = ControlOutcome::failure;
     }
     if (self) self->report(result);
@@ -303,7 +295,7 @@ QCoro::Task<ControlOutcome> DropdownLogic::executeCommandOnChange(QString value)
   bool failed = false;
   auto onReply = [&failed](const QString&) { failed = false; };
   auto onError = [&failed](std::exception_ptr error) {
-    debugLog(kDdCommandError + ddErrorText(error));
+    debugLog(kDdCommandError + failureText(error));
     failed = true;
   };
 

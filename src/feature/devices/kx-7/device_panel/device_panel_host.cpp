@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "common/async/start_detached.h"
+#include "common/command_errors.h"
 #include "common/debug_log.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/device_panel/device_panel_constants.h"
@@ -44,15 +45,6 @@ QCoro::Task<void> releaseThenGiveBack(DevicePanelRelease release, PadLeasePtr le
   if (failure) std::rethrow_exception(failure);
 }
 
-QString panelErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QCoro::Task<void> releasePanelLogged(DevicePanelRelease release) {
   std::exception_ptr failure;
@@ -61,7 +53,7 @@ QCoro::Task<void> releasePanelLogged(DevicePanelRelease release) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) debugLog(QString::fromLatin1(kDevicePanelReleaseFailedLog) + panelErrorText(failure));
+  if (failure) debugLog(QString::fromLatin1(kDevicePanelReleaseFailedLog) + failureText(failure));
 }
 
 DevicePanelServices panelServicesWithDefaults(DevicePanelServices s) {
@@ -178,7 +170,7 @@ QCoro::Task<bool> DevicePanelHost::open(DevicePanelRequest request) {
     failure = std::current_exception();
   }
 
-  const QString text = panelErrorText(failure);
+  const QString text = failureText(failure);
   debugLog(QString::fromLatin1(kDevicePanelOpenFailedLog) + text + QLatin1Char('\n') +
            QString::fromLatin1(kDevicePanelNoStackTrace));
   if (moved()) {

@@ -34,7 +34,7 @@ ButtonSurfaceLook LayoutButtonItem::look() const {
   if (m_press.inputs().component) look = buttonComponentLook(*m_press.inputs().component);
   look.selected = m_press.isSelected();
   look.active = m_press.isActive();
-  look.pressed = m_held;
+  look.pressed = isHeld();
   return look;
 }
 
@@ -46,18 +46,7 @@ bool LayoutButtonItem::acceptsTaps() const {
   return !isEditMode() && !m_press.inputs().isEditMode && m_press.inputs().component;
 }
 
-void LayoutButtonItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  RuntimeControlItem::mousePressEvent(event);
-  if (event->isAccepted()) {
-    m_held = true;
-    update();
-  }
-}
 
-void LayoutButtonItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
-  m_held = false;
-  RuntimeControlItem::mouseReleaseEvent(event);
-}
 
 void LayoutButtonItem::handleTap() {
   // The press returns at once; its outcome frames the button when it ends.

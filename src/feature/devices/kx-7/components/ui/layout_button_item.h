@@ -26,12 +26,9 @@ class LayoutButtonItem : public RuntimeControlItem {
  protected:
   void handleTap() override;
   bool acceptsTaps() const override;
-  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
  private:
   ButtonPress m_press;
-  bool m_held = false;
 };
 
 // The edit-mode drawing of a button component: not selected, not active,

@@ -56,7 +56,7 @@ QString LayoutDevicePanelButtonItem::anchorKey() const {
 ButtonSurfaceLook LayoutDevicePanelButtonItem::look() const {
   ButtonSurfaceLook look;
   if (m_press.component()) look = devicePanelButtonLook(*m_press.component());
-  look.pressed = m_held;
+  look.pressed = isHeld();
   return look;
 }
 
@@ -66,18 +66,7 @@ void LayoutDevicePanelButtonItem::paint(QPainter* painter, const QStyleOptionGra
 
 bool LayoutDevicePanelButtonItem::acceptsTaps() const { return !isEditMode() && m_press.acceptsPress(); }
 
-void LayoutDevicePanelButtonItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  RuntimeControlItem::mousePressEvent(event);
-  if (event->isAccepted()) {
-    m_held = true;
-    update();
-  }
-}
 
-void LayoutDevicePanelButtonItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
-  m_held = false;
-  RuntimeControlItem::mouseReleaseEvent(event);
-}
 
 void LayoutDevicePanelButtonItem::handleTap() {
   auto run = [](QPointer<LayoutDevicePanelButtonItem> self, DevicePanelButtonPress press) -> QCoro::Task<void> {

@@ -33,12 +33,9 @@ class LayoutDevicePanelButtonItem : public RuntimeControlItem {
  protected:
   void handleTap() override;
   bool acceptsTaps() const override;
-  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
  private:
   DevicePanelButtonPress m_press;
-  bool m_held = false;
 };
 
 // The surface of a device-panel button as stored: never selected or active.

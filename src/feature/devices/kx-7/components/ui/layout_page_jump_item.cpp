@@ -50,22 +50,11 @@ LayoutPageJumpButtonItem::LayoutPageJumpButtonItem(ControlEnvironmentPtr environ
 
 void LayoutPageJumpButtonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   ButtonSurfaceLook look = pageJumpButtonLook(m_logic->component());
-  look.pressed = m_held;
+  look.pressed = isHeld();
   paintButtonSurface(*painter, boundingRect(), look);
 }
 
-void LayoutPageJumpButtonItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  RuntimeControlItem::mousePressEvent(event);
-  if (event->isAccepted()) {
-    m_held = true;
-    update();
-  }
-}
 
-void LayoutPageJumpButtonItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
-  m_held = false;
-  RuntimeControlItem::mouseReleaseEvent(event);
-}
 
 void LayoutPageJumpButtonItem::handleTap() {
   startDetached(m_logic->press(), QStringLiteral("LayoutPageJumpButton press"));

@@ -17,12 +17,9 @@ class LayoutPageJumpButtonItem : public RuntimeControlItem {
 
  protected:
   void handleTap() override;
-  void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
  private:
   PageJumpButtonLogic* m_logic;
-  bool m_held = false;
 };
 
 class LayoutPageJumpDropdownItem : public RuntimeControlItem {

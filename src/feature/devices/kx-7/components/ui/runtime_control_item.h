@@ -40,6 +40,8 @@ class RuntimeControlItem : public QGraphicsObject {
   // The top-level window that shows the control, or none.
   QWidget* window() const;
 
+  // A press is held on the control (it draws its pressed look).
+  bool isHeld() const { return m_pressed; }
   // Drives a tap from code (tests, keyboard); ignored in edit mode.
   void tap();
 

@@ -126,7 +126,7 @@ TEST_F(ButtonPressTest, AFailedSendIsLoggedAndEndsGrey) {
   rig.reply = [](const LayoutCommand&) { return QStringLiteral("FAIL"); };
   DebugLog::clearRecent();
   EXPECT_FALSE(press("pwr"));
-  EXPECT_TRUE(DebugLog::recent().join('\n').contains("Error executing command: device refused"));
+  EXPECT_TRUE(DebugLog::recent().join('\n').contains("Error executing command: Exception: device refused"));
 }
 
 TEST_F(ButtonPressTest, PressLogBlockNamesTheGroupAndThisButton) {

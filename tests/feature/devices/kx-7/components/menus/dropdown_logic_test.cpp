@@ -141,7 +141,7 @@ TEST(DropdownLogicTest, FailedSendFramesGreyAndLogs) {
   DropdownLogic logic(dropdownInputsOf(rig, "d"));
   DebugLog::clearRecent();
   EXPECT_EQ(test::run(logic.choose("HDMI2")), ControlOutcome::failure);
-  EXPECT_TRUE(DebugLog::contains("Error executing command: device refused"));
+  EXPECT_TRUE(DebugLog::contains("Error executing command: Exception: device refused"));
   EXPECT_EQ(*rig.value("src"), "HDMI2");  // the variable keeps the written value
 }
 

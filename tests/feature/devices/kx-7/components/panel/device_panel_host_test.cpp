@@ -220,8 +220,9 @@ TEST_F(DevicePanelHostTest, AnExceptionWhileOpeningShowsItsTextAndIsLogged) {
   EXPECT_TRUE(run(host.open({roku.id})));
   ASSERT_TRUE(host.session());
   EXPECT_EQ(host.session()->phase, DevicePanelPhase::error);
-  EXPECT_EQ(host.session()->message, QStringLiteral("socket exploded"));
-  EXPECT_TRUE(DebugLog::contains(QStringLiteral("DevicePanelHost.open failed: socket exploded\n")));
+  // The error's text form, as every failure of the app reads.
+  EXPECT_EQ(host.session()->message, QStringLiteral("Exception: socket exploded"));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("DevicePanelHost.open failed: Exception: socket exploded\n")));
   EXPECT_EQ(rig.count(ev("clear", roku)), 1);
 }
 
@@ -362,7 +363,7 @@ TEST_F(DevicePanelHostTest, AFailingReleaseIsLoggedAndTheLeaseStillGoesBack) {
   ASSERT_TRUE(run(host.open({roku.id})));
   run(host.close());  // does not raise
   EXPECT_FALSE(host.session());
-  EXPECT_TRUE(DebugLog::contains(QStringLiteral("DevicePanelHost releaseOnClose failed: controller stuck")));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("DevicePanelHost releaseOnClose failed: Exception: controller stuck")));
   EXPECT_EQ(rig.count(ev("clear", roku)), 1);
 }
 
