@@ -199,6 +199,7 @@ void LayoutCanvas::settleZoom() {
 }
 
 void LayoutCanvas::onTransformationChanged() {
+  endDragLayer();  // the picture holds the old view
   const double zoomNow = m_controller ? m_controller->zoomLevel() : 1.0;
   if (std::fabs(zoomNow - transform().m11()) > kPanZoomEpsilon) beginZoomGesture();
   applyTransformation();
@@ -307,7 +308,7 @@ void LayoutCanvas::scheduleVisibleSetUpdate() {
 
 void LayoutCanvas::updateVisibleComponents() {
   const QSize vp = viewport()->size();
-  if (vp.isEmpty()) return;
+  if (vp.isEmpty() || m_dragLayerActive) return;  // a drag's picture holds the rest until it ends
   const auto toCanvas = [this](const QPointF& p) {
     return m_controller ? m_controller->screenToCanvas(p) : p;
   };
@@ -347,6 +348,13 @@ void LayoutCanvas::pageComponentsChanged() {
 }
 
 void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
+  if (m_dragLayerActive) {
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(0, 0, m_dragLayer);
+    painter->restore();
+    return;
+  }
   QGraphicsView::drawBackground(painter, rect);
   if (!isEditMode()) return;
   const OperationPagePtr page =
@@ -393,6 +401,7 @@ void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
 }
 
 void LayoutCanvas::resizeEvent(QResizeEvent* event) {
+  endDragLayer();
   QGraphicsView::resizeEvent(event);
   applyTransformation();
   placeBottomBar();
@@ -455,6 +464,7 @@ bool LayoutCanvas::editMouseMove(QMouseEvent* event) {
       return true;
     case EditPointer::gesture:
       m_gestures->pointerMove(pointerEventOf(event));
+      if (m_gestures->isDragging() && !m_dragLayerActive) beginDragLayer();
       if (m_editPanCandidate && m_gestures->viewerMayPan())
         m_controller->setPan(m_panOrigin + (event->position() - m_panStart));
       return true;
@@ -471,13 +481,60 @@ bool LayoutCanvas::editMouseRelease(QMouseEvent* event) {
   m_editPanCandidate = false;
   if (was == EditPointer::resize) m_gestures->resizeEnd();
   else if (was == EditPointer::gesture) m_gestures->pointerUp(pointerEventOf(event));
+  endDragLayer();
   viewport()->update();
   return true;
 }
 
+void LayoutCanvas::beginDragLayer() {
+  if (!m_gestures || viewport()->size().isEmpty()) return;
+  QSet<QString> moving(m_gestures->pendingGeometryIds().cbegin(), m_gestures->pendingGeometryIds().cend());
+  if (const auto& id = m_gestures->dragComponentId()) moving.insert(*id);
+  if (const EditModeController* e = m_inputs.editController) {
+    for (const QString& id : e->selectedComponentIds()) moving.insert(id);
+    if (e->selectedGroup())
+      for (const QString& id : *e->selectedGroup()->componentIds) moving.insert(id);
+  }
+  QList<QGraphicsItem*> movingHosts, staticHosts;
+  for (const auto& c : currentPageComponents()) {
+    if (!c) continue;
+    ComponentHostItem* host = m_scene->host(c->id);
+    if (!host || !host->isVisible()) continue;
+    (moving.contains(c->id) ? movingHosts : staticHosts).append(host);
+  }
+  // The picture: backdrop and the controls that stay, without the moving ones and the overlay.
+  for (QGraphicsItem* h : std::as_const(movingHosts)) h->setVisible(false);
+  m_dragLayer = QPixmap(viewport()->size() * devicePixelRatioF());
+  m_dragLayer.setDevicePixelRatio(devicePixelRatioF());
+  m_dragLayer.fill(backgroundBrush().color());
+  {
+    QPainter p(&m_dragLayer);
+    m_renderingDragLayer = true;
+    render(&p, QRectF(QPointF(0, 0), QSizeF(viewport()->size())), viewport()->rect());
+    m_renderingDragLayer = false;
+  }
+  for (QGraphicsItem* h : std::as_const(movingHosts)) h->setVisible(true);
+  for (QGraphicsItem* h : std::as_const(staticHosts)) h->setVisible(false);
+  m_hiddenForDrag = staticHosts;
+  m_dragLayerActive = true;
+  resetCachedContent();
+  viewport()->update();
+}
+
+void LayoutCanvas::endDragLayer() {
+  if (!m_dragLayerActive) return;
+  for (QGraphicsItem* h : std::as_const(m_hiddenForDrag)) h->setVisible(true);
+  m_hiddenForDrag.clear();
+  m_dragLayer = QPixmap();
+  m_dragLayerActive = false;
+  resetCachedContent();
+  scheduleVisibleSetUpdate();
+  viewport()->update();
+}
+
 void LayoutCanvas::drawForeground(QPainter* painter, const QRectF& rect) {
   QGraphicsView::drawForeground(painter, rect);
-  if (!m_gestures) return;
+  if (!m_gestures || m_renderingDragLayer) return;
   // In canvas units, like the controls: the overlay scales with the view.
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);

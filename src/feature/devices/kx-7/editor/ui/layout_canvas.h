@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QGraphicsView>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 
@@ -104,6 +105,9 @@ class LayoutCanvas : public QGraphicsView {
   bool editMousePress(QMouseEvent* event);
   bool editMouseMove(QMouseEvent* event);
   bool editMouseRelease(QMouseEvent* event);
+  // While a drag runs, everything that does not move is one picture.
+  void beginDragLayer();
+  void endDragLayer();
   void updateCanvasBounds();
 
   LayoutCanvasInputs m_inputs;
@@ -121,6 +125,10 @@ class LayoutCanvas : public QGraphicsView {
   std::unique_ptr<CanvasGestures> m_gestures;
   enum class EditPointer { none, gesture, resize } m_editPointer = EditPointer::none;
   bool m_editPanCandidate = false;
+  QPixmap m_dragLayer;
+  bool m_dragLayerActive = false;
+  bool m_renderingDragLayer = false;
+  QList<QGraphicsItem*> m_hiddenForDrag;
   // A background drag pans the page.
   bool m_panning = false;
   QPointF m_panStart;

@@ -110,6 +110,24 @@ TEST_F(EditCanvasTest, SelectDragWithTheSnapAndResize) {
   EXPECT_EQ(selection.selectedCount(), 0);
 }
 
+TEST_F(EditCanvasTest, DuringADragTheControlsThatStayAreOnePictureAndLookTheSame) {
+  const QPointF bCentre = box("b").center();
+  const QColor before = canvas->viewport()->grab().toImage().pixelColor(screen(bCentre));
+  click(QPointF(60, 35));
+  press(QPointF(60, 35));
+  move(QPointF(90, 60));
+  move(QPointF(113, 62));
+  ASSERT_TRUE(canvas->gestures()->isDragging());
+  // b does not move: its host is hidden and the picture shows it where it was.
+  EXPECT_FALSE(canvas->pageScene()->host("b")->isVisible());
+  EXPECT_TRUE(canvas->pageScene()->host("a")->isVisible());
+  EXPECT_EQ(canvas->viewport()->grab().toImage().pixelColor(screen(bCentre)), before);
+  release(QPointF(113, 62));
+  EXPECT_TRUE(canvas->pageScene()->host("b")->isVisible());
+  EXPECT_EQ(canvas->viewport()->grab().toImage().pixelColor(screen(bCentre)), before);
+  EXPECT_EQ(box("a"), QRectF(60, 35, 100, 50));
+}
+
 TEST_F(EditCanvasTest, CopyPasteDeleteAndTrim) {
   click(QPointF(60, 125));  // c, with its own variable
   ASSERT_EQ(selection.selectedComponentIds(), QStringList{"c"});
