@@ -158,6 +158,9 @@ RadioGroupItem::RadioGroupItem(const ControlEnvironmentPtr& env, const Component
                                QGraphicsItem* parent)
     : RuntimeControlItem(env, QSizeF(component->width, component->height), parent) {
   setAcceptedMouseButtons(Qt::NoButton);
+  // The options draw themselves; the group itself has nothing to cache or paint.
+  setCacheMode(QGraphicsItem::NoCache);
+  setFlag(QGraphicsItem::ItemHasNoContents);
   auto radio = std::dynamic_pointer_cast<const RadioGroupComponent>(component);
   const qsizetype n = radio->options.size();
   if (n == 0) return;
