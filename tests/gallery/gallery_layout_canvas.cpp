@@ -4,7 +4,10 @@
 #include <QWidget>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/edit_mode_controller.h"
+#include "feature/devices/kx-7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx-7/editor/ui/layout_selection_toolbar.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
@@ -37,7 +40,7 @@ Json meetingRoom() {
 }
 
 struct PageSample : QWidget {
-  explicit PageSample(bool editMode) {
+  explicit PageSample(bool editMode, bool withSelection = false) {
     model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(meetingRoom()).release());
     auto env = ControlEnvironment::forLayout(model);
     env->isEditMode = editMode;
@@ -51,6 +54,16 @@ struct PageSample : QWidget {
     in.showGrid = editMode;
     in.zoomSettings = CanvasZoomSettings::fromMetadata(model->metadata.get());
     if (editMode) in.guidesSettings = CanvasGuidesSettings::fromMetadata(model->metadata.get());
+    if (withSelection) {
+      selection = new EditModeController(this);
+      selection->setEditMode(true);
+      selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
+      in.editController = selection;
+      auto* toolbar = new LayoutSelectionToolbar;
+      toolbar->setInputs(
+          selectionToolbarInputs(layoutSelectionOf(*selection), *model->pages->first(), std::nullopt));
+      in.bottomBarLeading = toolbar;
+    }
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -59,10 +72,13 @@ struct PageSample : QWidget {
   }
   std::shared_ptr<LayoutModel> model;
   PanZoomController* controller = nullptr;
+  EditModeController* selection = nullptr;
 };
 
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
+const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
+                               [] { return new PageSample(true, true); }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery
