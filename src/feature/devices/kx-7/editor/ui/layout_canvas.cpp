@@ -22,6 +22,7 @@ namespace {
 
 constexpr double kGridStep = 10.0;
 constexpr int kZoomSettleMs = 200;
+constexpr qreal kGhostZ = 1e9;  // above every component
 // Grey at `opacity` over the canvas background, as one opaque colour: the
 // same look as a translucent line, without blending hundreds of them.
 QColor gridColour(const QColor& background, double opacity) {
@@ -81,9 +82,27 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
     };
     hooks.scheduleVisibleSetUpdate = [this] { scheduleVisibleSetUpdate(); };
     hooks.wheelZoomEnabled = [this] { return m_inputs.zoomSettings.wheelZoomEnabled(); };
+    hooks.paletteDragInProgress = [this] { return m_drop && m_drop->paletteDragInProgress(); };
     m_gestures = std::make_unique<CanvasGestures>(*m_inputs.editController, *m_controller, std::move(hooks),
                                                   &CanvasDropPointer::instance());
     m_gestures->setLayout(m_inputs.layout.get());
+    CanvasPaletteDrop::Hooks drop;
+    drop.canvasBoxInWindow = [this]() -> std::optional<QRectF> {
+      if (!isVisible() || viewport()->size().isEmpty()) return std::nullopt;
+      return QRectF(QPointF(viewport()->mapTo(window(), QPoint(0, 0))), QSizeF(viewport()->size()));
+    };
+    drop.chromeInsets = [this] {
+      const Insets& i = m_inputs.chromeInsets;
+      return CanvasDropInsets{i.left, i.top, i.right, i.bottom};
+    };
+    if (m_inputs.onComponentAdded)
+      drop.onComponentAdded = [this](const ComponentPtr& c) { m_inputs.onComponentAdded(c); };
+    drop.rebuild = [this] { syncPaletteGhost(); };
+    drop.forgetPressedComponent = [this] {
+      if (m_gestures) m_gestures->forgetPressedComponent();
+    };
+    m_drop = new CanvasPaletteDrop(CanvasDropPointer::instance(), *m_inputs.editController, *m_controller,
+                                   std::move(drop), this);
     connect(m_inputs.editController, &EditModeController::changed, this, [this] {
       scheduleVisibleSetUpdate();
       viewport()->update();
@@ -484,6 +503,28 @@ bool LayoutCanvas::editMouseRelease(QMouseEvent* event) {
   endDragLayer();
   viewport()->update();
   return true;
+}
+
+void LayoutCanvas::syncPaletteGhost() {
+  const std::optional<QRectF> box = m_drop ? m_drop->ghostRect() : std::nullopt;
+  const ComponentPtr ghost = m_drop && m_drop->showPaletteGhost() ? m_drop->paletteGhost() : nullptr;
+  if (!ghost || !box) {
+    delete m_ghostItem;
+    m_ghostItem = nullptr;
+    m_ghostComponent.reset();
+    viewport()->update();
+    return;
+  }
+  if (ghost != m_ghostComponent || !m_ghostItem) {
+    delete m_ghostItem;
+    m_ghostComponent = ghost;
+    m_ghostItem = RuntimeControlBuilder::build(m_inputs.environment, ghost, currentPageComponents());
+    m_ghostItem->setZValue(kGhostZ);
+    m_scene->addItem(m_ghostItem);
+  }
+  m_ghostItem->setPos(box->topLeft());
+  m_ghostItem->setSize(box->size());
+  viewport()->update();
 }
 
 void LayoutCanvas::beginDragLayer() {

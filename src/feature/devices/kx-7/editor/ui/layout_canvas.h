@@ -20,6 +20,7 @@
 namespace brelo::kx7 {
 
 class CanvasGestures;
+class CanvasPaletteDrop;
 class EditModeController;
 
 struct LayoutCanvasInputs {
@@ -42,6 +43,8 @@ struct LayoutCanvasInputs {
   // component replaced by an updated copy (the lock chip).
   std::function<void(const QList<ComponentPtr>& components)> onComponentsGeometryCommitted;
   std::function<void(const ComponentPtr& component)> onComponentUpdated;
+  // Edit mode: a palette item dropped on the canvas.
+  std::function<void(const ComponentPtr& component)> onComponentAdded;
   // Ids an ongoing edit needs kept mounted (selection, gesture); may be empty.
   std::function<bool(const QString& componentId)> mustKeepMounted;
 };
@@ -77,6 +80,9 @@ class LayoutCanvas : public QGraphicsView {
   void fitEditZoomToContent();
   class CanvasBottomBar* bottomBar() const { return m_bottomBar; }
   CanvasGestures* gestures() const { return m_gestures.get(); }
+  CanvasPaletteDrop* paletteDrop() const { return m_drop; }
+  // The palette ghost's control while a palette drag hovers over the canvas.
+  RuntimeControlItem* paletteGhostItem() const { return m_ghostItem; }
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -107,6 +113,7 @@ class LayoutCanvas : public QGraphicsView {
   bool editMouseRelease(QMouseEvent* event);
   // While a drag runs, everything that does not move is one picture.
   void beginDragLayer();
+  void syncPaletteGhost();
   void endDragLayer();
   void updateCanvasBounds();
 
@@ -125,6 +132,9 @@ class LayoutCanvas : public QGraphicsView {
   std::unique_ptr<CanvasGestures> m_gestures;
   enum class EditPointer { none, gesture, resize } m_editPointer = EditPointer::none;
   bool m_editPanCandidate = false;
+  CanvasPaletteDrop* m_drop = nullptr;
+  RuntimeControlItem* m_ghostItem = nullptr;
+  ComponentPtr m_ghostComponent;
   QPixmap m_dragLayer;
   bool m_dragLayerActive = false;
   bool m_renderingDragLayer = false;

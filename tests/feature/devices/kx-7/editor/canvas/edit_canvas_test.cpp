@@ -6,6 +6,8 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
 #include "feature/devices/kx-7/editor/canvas_gestures.h"
 #include "feature/devices/kx-7/editor/component_deletion.h"
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
@@ -43,6 +45,7 @@ class EditCanvasTest : public ::testing::Test {
     in.editController = &selection;
     in.showGrid = true;
     in.onComponentsGeometryCommitted = [this](const QList<ComponentPtr>& moved) { commits.append(moved); };
+    in.onComponentAdded = [this](const ComponentPtr& c) { added.append(c); };
     canvas = std::make_unique<LayoutCanvas>(in);
     canvas->resize(900, 700);
     canvas->show();
@@ -83,7 +86,30 @@ class EditCanvasTest : public ::testing::Test {
   EditModeController selection;
   std::unique_ptr<LayoutCanvas> canvas;
   QList<QList<ComponentPtr>> commits;
+  QList<ComponentPtr> added;
 };
+
+TEST_F(EditCanvasTest, APaletteItemDroppedOnTheCanvasLandsSnappedUnderThePointer) {
+  auto item = std::make_shared<ButtonComponent>(QStringLiteral("new"), QStringLiteral("New"), 0, 0, 100, 50);
+  CanvasDropPointer& pointer = CanvasDropPointer::instance();
+  const QPointF over = QPointF(canvas->viewport()->mapTo(canvas.get(), QPoint(303, 197)));
+  pointer.begin(item, over);
+  pointer.update(over);
+  // While it hovers, a ghost of the control follows the snapped pointer: (283, 177) snaps to (280, 180).
+  ASSERT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
+  EXPECT_EQ(canvas->paletteGhostItem()->pos(), QPointF(230, 155));
+  pointer.end(over);
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(QRectF(added[0]->x, added[0]->y, added[0]->width, added[0]->height), QRectF(230, 155, 100, 50));
+  EXPECT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
+
+  // Dropped outside the canvas: nothing is added.
+  const QPointF outside(-50, -50);
+  pointer.begin(item, outside);
+  pointer.end(outside);
+  EXPECT_EQ(added.size(), 1);
+  pointer.clear();
+}
 
 TEST_F(EditCanvasTest, SelectDragWithTheSnapAndResize) {
   click(QPointF(60, 35));
