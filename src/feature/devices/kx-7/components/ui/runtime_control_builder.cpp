@@ -24,7 +24,12 @@ namespace brelo::kx7 {
 
 namespace {
 
-constexpr double kRadioGap = 4.0;
+const QString kBrokenPrefix = QStringLiteral("Broken: ");
+const QString kBrokenControl = QStringLiteral("Broken control");
+const QString kUnknownPrefix = QStringLiteral("Unknown component: ");
+const QString kEmptyRadio = QStringLiteral("Radio Group (no options)");
+const QColor kDeepOrange(0xFF, 0x57, 0x22);  // deep orange 500
+const QColor kLightGrey(0xE0, 0xE0, 0xE0);   // grey 300
 
 RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
                                const QList<ComponentPtr>& page) {
@@ -43,7 +48,9 @@ RuntimeControlItem* makeDevicePanelButton(const ControlEnvironmentPtr& env, cons
 
 RuntimeControlItem* makeRadioGroup(const ControlEnvironmentPtr& env, const ComponentPtr& c,
                                    const QList<ComponentPtr>&) {
-  if (!std::dynamic_pointer_cast<const RadioGroupComponent>(c)) return nullptr;
+  auto radio = std::dynamic_pointer_cast<const RadioGroupComponent>(c);
+  if (!radio) return nullptr;
+  if (radio->options.isEmpty()) return new ComponentNoticeItem(env, c, ComponentNoticeItem::Kind::emptyRadio);
   return new RadioGroupItem(env, c);
 }
 
@@ -130,27 +137,50 @@ RuntimeControlItem* RuntimeControlBuilder::build(const ControlEnvironmentPtr& en
       if (RuntimeControlItem* made = (*it)(environment, component, page)) return made;
     }
   }
-  return new ComponentOutlineItem(environment, component);
+  const bool unreadable = component && std::dynamic_pointer_cast<const PlaceholderComponent>(component);
+  return new ComponentNoticeItem(environment, component,
+                                 unreadable ? ComponentNoticeItem::Kind::broken : ComponentNoticeItem::Kind::unknown);
 }
 
-ComponentOutlineItem::ComponentOutlineItem(ControlEnvironmentPtr environment, ComponentPtr component,
-                                           QGraphicsItem* parent)
+ComponentNoticeItem::ComponentNoticeItem(ControlEnvironmentPtr environment, ComponentPtr component, Kind kind,
+                                         QGraphicsItem* parent)
     : RuntimeControlItem(std::move(environment),
                          component ? QSizeF(component->width, component->height) : QSizeF(), parent),
-      m_component(std::move(component)) {
-  setAcceptedMouseButtons(Qt::NoButton);
+      m_component(std::move(component)),
+      m_kind(kind) {
+  if (m_kind != Kind::broken) setAcceptedMouseButtons(Qt::NoButton);
 }
 
-void ComponentOutlineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+QString ComponentNoticeItem::text() const {
+  switch (m_kind) {
+    case Kind::broken: {
+      auto placeholder = std::dynamic_pointer_cast<const PlaceholderComponent>(m_component);
+      if (placeholder && placeholder->placeholderOriginalType && !placeholder->placeholderOriginalType->isEmpty())
+        return kBrokenPrefix + *placeholder->placeholderOriginalType;
+      return kBrokenControl;
+    }
+    case Kind::unknown:
+      return kUnknownPrefix + (m_component ? m_component->type : QString());
+    case Kind::emptyRadio:
+      return kEmptyRadio;
+  }
+  return {};
+}
+
+void ComponentNoticeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   const QRectF box = boundingRect();
   if (box.isEmpty()) return;
   painter->save();
-  QPen pen(theme::withOpacity(theme::kOnSurface, 0.35), 1, Qt::DashLine);
-  painter->setPen(pen);
-  painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+  QColor fill = Qt::transparent, ink = Qt::white;
+  if (m_kind == Kind::broken) fill = theme::withOpacity(kDeepOrange, isHeld() ? 0.6 : 0.4);
+  if (m_kind == Kind::unknown) {
+    fill = kLightGrey;
+    ink = Qt::black;
+  }
+  painter->fillRect(box, fill);
   painter->setFont(theme::font(theme::kLabelSmall));
-  painter->setPen(theme::withOpacity(theme::kOnSurface, 0.6));
-  painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_component ? m_component->type : QString());
+  painter->setPen(ink);
+  painter->drawText(box.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
   painter->restore();
 }
 
@@ -164,9 +194,9 @@ RadioGroupItem::RadioGroupItem(const ControlEnvironmentPtr& env, const Component
   auto radio = std::dynamic_pointer_cast<const RadioGroupComponent>(component);
   const qsizetype n = radio->options.size();
   if (n == 0) return;
-  const double gaps = kRadioGap * double(n - 1);
-  const double cellW = radio->horizontal ? std::max(0.0, (radio->width - gaps) / double(n)) : radio->width;
-  const double cellH = radio->horizontal ? radio->height : std::max(0.0, (radio->height - gaps) / double(n));
+  // Equal shares of the row or column, filling the component's box.
+  const double cellW = radio->horizontal ? std::max(0.0, radio->width / double(n)) : radio->width;
+  const double cellH = radio->horizontal ? radio->height : std::max(0.0, radio->height / double(n));
   LayoutVariablePtr variable = env->variable(radio->variableId);
   for (qsizetype i = 0; i < n; ++i) {
     auto option = std::make_shared<ButtonComponent>(radio->id + QStringLiteral("_opt_") + QString::number(i),
@@ -195,7 +225,7 @@ RadioGroupItem::RadioGroupItem(const ControlEnvironmentPtr& env, const Component
       in.variableManager = env->variableManager;
       cell = new LayoutButtonItem(env, std::move(in), this);
     }
-    const double offset = double(i) * ((radio->horizontal ? cellW : cellH) + kRadioGap);
+    const double offset = double(i) * (radio->horizontal ? cellW : cellH);
     cell->setPos(radio->horizontal ? QPointF(offset, 0) : QPointF(0, offset));
     m_options.append(cell);
   }

@@ -28,18 +28,26 @@ class RuntimeControlBuilder {
   static const QHash<QString, ControlMaker>& makers();
 };
 
-// The outline drawn for a component without a control of its own (and for
-// unreadable components): dashed box, the type's name.
-class ComponentOutlineItem : public RuntimeControlItem {
+// The tile of a component without a control: "Broken: <type>" on a
+// translucent deep-orange tile for a component that could not be read,
+// "Unknown component: <type>" on a light grey one for a type the app does
+// not know, and the notice of a radio group without options.
+class ComponentNoticeItem : public RuntimeControlItem {
  public:
-  ComponentOutlineItem(ControlEnvironmentPtr environment, ComponentPtr component, QGraphicsItem* parent = nullptr);
+  enum class Kind { broken, unknown, emptyRadio };
+  ComponentNoticeItem(ControlEnvironmentPtr environment, ComponentPtr component, Kind kind,
+                      QGraphicsItem* parent = nullptr);
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  QString text() const;
+  Kind kind() const { return m_kind; }
 
  protected:
-  bool acceptsTaps() const override { return false; }
+  // A broken tile gives the touch feedback and does nothing else.
+  bool acceptsTaps() const override { return m_kind == Kind::broken && !isEditMode(); }
 
  private:
   ComponentPtr m_component;
+  Kind m_kind;
 };
 
 // The options of a radio group: one button per option, side by side or

@@ -11,7 +11,10 @@ Json scenePage() {
     "pages":[{"id":"p1","name":"Main","canvasWidth":400,"canvasHeight":300,"components":[
       {"type":"button","id":"top","text":"Top","x":0,"y":0,"width":100,"height":50,"zIndex":5},
       {"type":"button","id":"low","text":"Low","x":10,"y":10,"width":100,"height":50,"zIndex":-1},
-      {"type":"radioGroup","id":"r","x":0,"y":100,"width":208,"height":40,"options":["A","B","C"],"variableId":"v"},
+      {"type":"radioGroup","id":"r","x":0,"y":100,"width":300,"height":40,"options":["A","B","C"],"variableId":"v",
+       "optionValues":["a","b"]},
+      {"type":"radioGroup","id":"empty","x":0,"y":150,"width":300,"height":40,"options":[],"variableId":"v"},
+      {"type":"placeholder","id":"bad","x":100,"y":200,"width":80,"height":40,"placeholderOriginalType":"image"},
       {"type":"button","id":"top","text":"Twin","x":300,"y":0,"width":50,"height":50},
       {"type":"button","id":"flat","text":"Flat","x":200,"y":200,"width":0,"height":-5}
     ]}]})");
@@ -24,7 +27,7 @@ TEST(LayoutPageSceneTest, StacksByZIndexAndKeepsTheFirstOfTwinIds) {
   EXPECT_LT(scene.host("low")->zValue(), scene.host("r")->zValue());
   EXPECT_LT(scene.host("r")->zValue(), scene.host("top")->zValue());
   EXPECT_EQ(scene.host("top")->pos(), QPointF(0, 0));  // the first "top", not its twin
-  EXPECT_EQ(scene.contentSize(), QSizeF(350, 195));  // edges as stored, a negative height included
+  EXPECT_EQ(scene.contentSize(), QSizeF(350, 240));  // edges as stored, a negative height included
   // A box without size still gets a host; its control is empty, not negative.
   EXPECT_EQ(scene.host("flat")->control()->size(), QSizeF(0, 0));
 }
@@ -37,9 +40,34 @@ TEST(LayoutPageSceneTest, RadioOptionsShareTheWidthAndWriteTheirIndex) {
   auto* radio = dynamic_cast<RadioGroupItem*>(scene.host("r")->control());
   ASSERT_TRUE(radio);
   ASSERT_EQ(radio->options().size(), 3);
-  EXPECT_EQ(radio->options()[1]->size(), QSizeF(200.0 / 3, 40));  // 208 less two gaps of 4
+  EXPECT_EQ(radio->options()[1]->size(), QSizeF(100, 40));  // equal shares of the row
+  EXPECT_EQ(radio->options()[2]->pos(), QPointF(200, 0));
+  radio->options()[1]->tap();
+  EXPECT_EQ(*rig.value("v"), "b");
   radio->options()[2]->tap();
-  EXPECT_EQ(*rig.value("v"), "2");  // no option values: the index
+  EXPECT_EQ(*rig.value("v"), "2");  // past the option values: the index
+}
+
+// A type name the app does not know (the readers never make one; code might).
+class OddComponent : public UIComponent {
+ public:
+  OddComponent() : UIComponent(QStringLiteral("Button"), QStringLiteral("caps"), 0, 200, 80, 40) {}
+  Json toJson() const override { return Json::object(); }
+};
+
+TEST(LayoutPageSceneTest, ComponentsWithoutAControlShowWhy) {
+  ControlRig rig(scenePage());
+  rig.model->pages->first()->components.append(std::make_shared<OddComponent>());
+  LayoutPageScene scene(rig.env, rig.pageComponents());
+  struct Case {
+    const char* id;
+    const char* text;
+  } cases[] = {{"empty", "Radio Group (no options)"}, {"caps", "Unknown component: Button"}, {"bad", "Broken: image"}};
+  for (const auto& c : cases) {
+    auto* notice = dynamic_cast<ComponentNoticeItem*>(scene.host(c.id)->control());
+    ASSERT_TRUE(notice) << c.id;
+    EXPECT_EQ(notice->text(), c.text);
+  }
 }
 
 TEST(LayoutPageSceneTest, MovingAComponentKeepsItsControlAndAContentChangeRebuildsOnlyIt) {
