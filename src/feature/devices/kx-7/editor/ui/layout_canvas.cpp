@@ -10,6 +10,7 @@
 
 #include "feature/devices/kx-7/components/ui/button_surface.h"
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/editor/canvas_gestures.h"
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
 #include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
@@ -498,8 +499,11 @@ bool LayoutCanvas::editMouseRelease(QMouseEvent* event) {
   const EditPointer was = m_editPointer;
   m_editPointer = EditPointer::none;
   m_editPanCandidate = false;
+  const bool wasDragging = m_gestures->isDragging();
+  const std::optional<QString> pressed = m_gestures->pressedComponentId();
   if (was == EditPointer::resize) m_gestures->resizeEnd();
   else if (was == EditPointer::gesture) m_gestures->pointerUp(pointerEventOf(event));
+  if (was == EditPointer::gesture && !wasDragging && pressed) tapRadioOption(*pressed, event->position());
   endDragLayer();
   viewport()->update();
   return true;
@@ -525,6 +529,22 @@ void LayoutCanvas::syncPaletteGhost() {
   m_ghostItem->setPos(box->topLeft());
   m_ghostItem->setSize(box->size());
   viewport()->update();
+}
+
+void LayoutCanvas::tapRadioOption(const QString& componentId, const QPointF& viewPoint) {
+  // An option of a radio group is picked for editing by a tap; a second tap clears it.
+  EditModeController* e = m_inputs.editController;
+  auto radio = std::dynamic_pointer_cast<const RadioGroupComponent>(m_gestures->liveComponentById(componentId));
+  if (!e || !radio || radio->options.isEmpty() || !m_controller) return;
+  const QPointF at = m_controller->screenToCanvas(viewPoint);
+  const qsizetype n = radio->options.size();
+  const double along = radio->horizontal ? (at.x() - radio->x) / radio->width : (at.y() - radio->y) / radio->height;
+  if (!std::isfinite(along) || along < 0 || along >= 1) return;
+  const int index = std::clamp(int(along * double(n)), 0, int(n - 1));
+  if (e->selectedRadioComponentId() == radio->id && e->selectedRadioOptionIndex() == index)
+    e->clearSingleSelectionInRadio();
+  else
+    e->selectSingleOptionInRadio(radio->id, index);
 }
 
 void LayoutCanvas::beginDragLayer() {

@@ -114,6 +114,7 @@ class LayoutCanvas : public QGraphicsView {
   // While a drag runs, everything that does not move is one picture.
   void beginDragLayer();
   void syncPaletteGhost();
+  void tapRadioOption(const QString& componentId, const QPointF& viewPoint);
   void endDragLayer();
   void updateCanvasBounds();
 

@@ -24,7 +24,8 @@ Json editPage() {
     "pages":[{"id":"p1","name":"Main","canvasWidth":800,"canvasHeight":600,"components":[
       {"type":"button","id":"a","text":"A","x":10,"y":10,"width":100,"height":50},
       {"type":"button","id":"b","text":"B","x":200,"y":12,"width":100,"height":50},
-      {"type":"button","id":"c","text":"C","x":10,"y":100,"width":100,"height":50,"variableId":"v"}
+      {"type":"button","id":"c","text":"C","x":10,"y":100,"width":100,"height":50,"variableId":"v"},
+      {"type":"radioGroup","id":"r","x":400,"y":300,"width":300,"height":40,"options":["A","B","C"],"variableId":"v"}
     ]}]})");
 }
 
@@ -154,6 +155,16 @@ TEST_F(EditCanvasTest, DuringADragTheControlsThatStayAreOnePictureAndLookTheSame
   EXPECT_EQ(box("a"), QRectF(60, 35, 100, 50));
 }
 
+TEST_F(EditCanvasTest, ATapOnARadioOptionPicksItAndASecondTapClearsIt) {
+  click(QPointF(550, 320));  // the middle option
+  EXPECT_EQ(selection.selectedRadioComponentId(), QString("r"));
+  EXPECT_EQ(selection.selectedRadioOptionIndex(), 1);
+  click(QPointF(555, 320));
+  EXPECT_FALSE(selection.selectedRadioOptionIndex());
+  click(QPointF(690, 320));
+  EXPECT_EQ(selection.selectedRadioOptionIndex(), 2);
+}
+
 TEST_F(EditCanvasTest, CopyPasteDeleteAndTrim) {
   click(QPointF(60, 125));  // c, with its own variable
   ASSERT_EQ(selection.selectedComponentIds(), QStringList{"c"});
@@ -163,7 +174,7 @@ TEST_F(EditCanvasTest, CopyPasteDeleteAndTrim) {
   ASSERT_EQ(pasted.idsToSelect.size(), 1);
   const QString copyId = pasted.idsToSelect.first();
   ASSERT_NE(copyId, "c");
-  ASSERT_EQ(page().components.size(), 4);
+  ASSERT_EQ(page().components.size(), 5);
   // The copy sits offset from the original and has a variable of its own.
   EXPECT_NE(box(copyId).topLeft(), box("c").topLeft());
   EXPECT_EQ(model->variables->size(), 2);
@@ -174,7 +185,7 @@ TEST_F(EditCanvasTest, CopyPasteDeleteAndTrim) {
   const auto deletion = layoutSelectionDeletion(layoutSelectionOf(selection), page());
   EXPECT_TRUE(deleteLayoutSelection(deletion, *model, page(), env->variableManager.get()));
   canvas->pageComponentsChanged();
-  EXPECT_EQ(page().components.size(), 3);
+  EXPECT_EQ(page().components.size(), 4);
   EXPECT_FALSE(component(copyId));
   EXPECT_EQ(model->variables->size(), 1);
   EXPECT_FALSE(canvas->pageScene()->host(copyId));
