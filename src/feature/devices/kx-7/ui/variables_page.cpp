@@ -556,7 +556,10 @@ QWidget* VariablesPage::buildUngroupedSection(const QList<LayoutVariablePtr>& va
     hint->setWordWrap(true);
     s.body->addWidget(hint);
   }
-  for (const auto& variable : variables) s.body->addWidget(buildUngroupedTile(variable));
+  for (const auto& variable : variables) {
+    s.body->addWidget(buildUngroupedTile(variable));
+    s.body->addWidget(gridLine());
+  }
   return s.frame;
 }
 
@@ -565,7 +568,6 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   auto* tile = new ClickFrame([self, variable] { if (self) self->showVariableDetailModal(variable); });
   tile->setObjectName(QStringLiteral("ungroupedTile"));
   tile->setCursor(Qt::PointingHandCursor);
-  tile->setStyleSheet(QStringLiteral("#ungroupedTile { border-bottom: 1px solid %1; }").arg(kGridLineColor.name()));
   auto* v = new QVBoxLayout(tile);
   v->setContentsMargins(theme::kSpacingSmall, 4, theme::kSpacingSmall, 4);
   v->setSpacing(2);

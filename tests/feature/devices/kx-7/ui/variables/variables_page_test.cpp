@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,18 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   confirm->findChild<QPushButton*>("confirmButton")->click();
   ASSERT_TRUE(test::waitUntil([&] { return layout->variables->size() == 6; }));
   for (const auto& v : *layout->variables) EXPECT_NE(v->id, "btn1");
+
+  // Opening the free variables closes the page section.
+  page_->controller()->setSectionOpen("_ungrouped", true);
+  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "ID: level") != nullptr; }));
+  EXPECT_FALSE(findByText<QLabel>(page_.get(), "Grid: Inputs"));
+  page_->grab().save(QStringLiteral("/tmp/kxvars-variables-ungrouped.png"));
+
+  // A tap on the background below the list closes it.
+  QWidget* under = page_->childAt(QPoint(page_->width() / 2, page_->height() - 4));
+  ASSERT_TRUE(under);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page_.get(), QPoint(page_->width() / 2, page_->height() - 4)));
+  EXPECT_FALSE(page_->controller()->expandedSectionKey());
   EXPECT_EQ(reports.mid(2), (QStringList{"structural", "variables"}));
 }
 
