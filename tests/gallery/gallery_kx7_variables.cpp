@@ -1,0 +1,76 @@
+// Samples of the control panel's Variables tab: a page section open with a
+// grid group and a free button, and the free variables open.
+#include <QObject>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/ui/variables_page.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+// Keeps the sample layout alive as long as the page.
+class LayoutHolder : public QObject {
+ public:
+  LayoutHolder(std::unique_ptr<LayoutModel> layout, QObject* parent) : QObject(parent), layout(std::move(layout)) {}
+  std::unique_ptr<LayoutModel> layout;
+  GlobalEditModeController editMode;
+};
+
+std::unique_ptr<LayoutModel> variablesSampleLayout() {
+  auto layout = LayoutModel::empty();
+  auto& page = *layout->pages->at(0);
+  page.id = QStringLiteral("main");
+  page.name = QStringLiteral("Living room");
+  QStringList inputs;
+  for (int i = 1; i <= 4; ++i) {
+    const QString id = QStringLiteral("in%1").arg(i);
+    inputs << id;
+    page.components << std::make_shared<ButtonComponent>(id, QStringLiteral("HDMI %1").arg(i), 0, 0, 10, 10);
+    layout->variables->append(std::make_shared<LayoutVariable>(id, QStringLiteral("Input %1").arg(i),
+                                                               VariableType::number, makeJsonPtr(Json(i)),
+                                                               page.id, id));
+  }
+  auto group = std::make_shared<ButtonGroup>(QStringLiteral("inputs"), QStringLiteral("Inputs"),
+                                             std::make_shared<QStringList>(inputs), QString(),
+                                             std::make_shared<IndexMappingList>(),
+                                             std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  group->gridColumns = 2;
+  layout->buttonGroups->append(group);
+  page.components << std::make_shared<ButtonComponent>(QStringLiteral("power"), QStringLiteral("Power"), 0, 0, 10, 10);
+  layout->variables->append(std::make_shared<LayoutVariable>(QStringLiteral("power"), QStringLiteral("power"),
+                                                             VariableType::boolean, makeJsonPtr(Json(true)), page.id,
+                                                             QStringLiteral("power")));
+  layout->variables->append(std::make_shared<LayoutVariable>(QStringLiteral("scenes"), QStringLiteral("Scenes"),
+                                                             VariableType::list,
+                                                             makeJsonPtr(Json::parse(R"(["Movie","Music"])")),
+                                                             std::nullopt, std::nullopt));
+  return layout;
+}
+
+QWidget* variablesPage(const QString& openSection) {
+  auto* holder = new LayoutHolder(variablesSampleLayout(), nullptr);
+  VariablesPageArgs args;
+  args.layout = holder->layout.get();
+  args.editModeController = &holder->editMode;
+  auto* page = new VariablesPage(std::move(args));
+  holder->setParent(page);
+  page->controller()->setSectionOpen(openSection, true);
+  return page;
+}
+
+bool variablesShown(QWidget* w) { return !w->findChildren<QWidget*>(QStringLiteral("variableColumn")).isEmpty() ||
+                                         !w->findChildren<QWidget*>(QStringLiteral("ungroupedTile")).isEmpty(); }
+
+Registrar kx7VariablesPageSample({"kx7_variables_page", QSize(960, 720),
+                                  [] { return variablesPage(QStringLiteral("main")); }, variablesShown});
+Registrar kx7VariablesFreeSample({"kx7_variables_free", QSize(720, 480),
+                                  [] { return variablesPage(QStringLiteral("_ungrouped")); }, variablesShown});
+
+}  // namespace
+}  // namespace brelo::test::gallery
