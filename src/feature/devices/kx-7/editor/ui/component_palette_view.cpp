@@ -324,6 +324,8 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The side panel's colour shows through.
+  viewport()->setAutoFillBackground(false);
   auto* content = new QWidget(this);
   content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
