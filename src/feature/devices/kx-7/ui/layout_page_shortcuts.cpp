@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "feature/devices/kx-7/pages/layout_selection_actions.h"
+
 namespace brelo::kx7 {
 
 std::optional<LayoutShortcutIntent> layoutShortcutIntentFor(int key, Qt::KeyboardModifiers modifiers) {
@@ -51,6 +53,25 @@ bool isEditableTextFocused() {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || !focus->hasFocus()) return false;
   return isEditableTextWidget(focus);
+}
+
+LayoutShortcutHandlers layoutShortcutHandlersFor(LayoutSelectionActions* actions) {
+  QPointer<LayoutSelectionActions> held(actions);
+  return {
+      [held] {
+        if (held) held->copyLayoutSelection();
+      },
+      [held] {
+        if (held) held->pasteLayoutSelection();
+      },
+      [held] {
+        // Runs on while the question is open; the operation checks its page afterwards.
+        if (held) held->deleteLayoutSelection();
+      },
+      [held] {
+        if (held) held->clearLayoutSelection();
+      },
+  };
 }
 
 LayoutPageShortcuts::LayoutPageShortcuts(QWidget* page, LayoutShortcutHandlers handlers, QObject* parent)

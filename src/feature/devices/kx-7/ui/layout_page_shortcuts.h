@@ -23,12 +23,17 @@ bool isEditableTextWidget(const QWidget* focus);
 // The application's focus widget, when the application has the focus.
 bool isEditableTextFocused();
 
+class LayoutSelectionActions;
+
 struct LayoutShortcutHandlers {
   std::function<void()> copy;
   std::function<void()> paste;
   std::function<void()> remove;
   std::function<void()> clear;
 };
+
+// The page's four operations behind the keys; nothing once `actions` is gone.
+LayoutShortcutHandlers layoutShortcutHandlersFor(LayoutSelectionActions* actions);
 
 // Installed by the page: keys that reach the page or any widget inside it
 // run the handlers while shortcuts are allowed, and are then consumed.
