@@ -154,6 +154,24 @@ QCoro::Task<void> ComponentPalette::openLayoutKitCatalog() const {
   co_await open();
 }
 
+QCoro::Task<void> ComponentPalette::placePreset(ComponentPaletteInputs inputs, PalettePresetDefinition preset,
+                                                QObject* context, std::function<bool()> stillShown) {
+  if (!inputs.layoutModel) co_return;
+  const std::function<QString()> ids = &ComponentPalette::generateId;
+  std::optional<PalettePresetResult> result;
+  if (preset.buildAsync) {
+    auto built = preset.buildAsync(context, ids);
+    result = co_await std::move(built);
+  } else if (preset.build) {
+    result = preset.build(ids);
+  }
+  if (stillShown && !stillShown()) co_return;
+  if (!result || !inputs.onMultipleComponentsAdded) co_return;
+  const QList<ComponentPtr> components = result->components;
+  const std::optional<QString> label = preset.label;
+  inputs.onMultipleComponentsAdded(components, result->group, nullptr, label);
+}
+
 PaletteDragAxis paletteDragAxis(QPointF pressPos, QPointF currentPos, double touchSlop) {
   const QPointF delta = currentPos - pressPos;
   const double dx = std::abs(delta.x());

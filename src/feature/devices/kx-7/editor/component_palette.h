@@ -70,6 +70,23 @@ struct ComponentPaletteInputs {
   std::function<void(bool grid)> onRowGridRequested;
 };
 
+// What a preset builder makes: new controls and, for a generated set, their group.
+struct PalettePresetResult {
+  QList<ComponentPtr> components;
+  ButtonGroupPtr group;
+};
+
+// One ready-made preset of the presets section; a preset that asks the user
+// first (a dialog) has `buildAsync`, the others `build`.
+struct PalettePresetDefinition {
+  QString label;
+  PaletteIcon icon = PaletteIcon::gridOn;
+  std::function<std::optional<PalettePresetResult>(const std::function<QString()>& generateId)> build;
+  std::function<QCoro::Task<std::optional<PalettePresetResult>>(QObject* context,
+                                                                std::function<QString()> generateId)>
+      buildAsync;
+};
+
 class ComponentPalette {
  public:
   explicit ComponentPalette(ComponentPaletteInputs inputs);
@@ -102,6 +119,13 @@ class ComponentPalette {
   void requestRowGrid(bool grid) const;
   // The "Layout kits..." entry.
   QCoro::Task<void> openLayoutKitCatalog() const;
+
+  // A preset entry tapped: builds the preset and places it with its label,
+  // unless there is no layout, the builder yields nothing, or `stillShown`
+  // answers false once the builder is done. Copies what it needs, so the
+  // palette may be rebuilt meanwhile.
+  static QCoro::Task<void> placePreset(ComponentPaletteInputs inputs, PalettePresetDefinition preset,
+                                       QObject* context, std::function<bool()> stillShown);
 
  private:
   ComponentPaletteInputs m_inputs;

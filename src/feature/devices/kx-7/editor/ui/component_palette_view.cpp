@@ -317,7 +317,7 @@ void PaletteEntryWidget::changeEvent(QEvent* event) {
 
 // ---- the palette ----
 
-ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<PalettePresetEntry> presets,
+ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<PalettePresetDefinition> presets,
                                            QWidget* parent)
     : QScrollArea(parent), m_palette(std::move(inputs)) {
   setFixedWidth(kComponentPaletteWidth);
@@ -370,13 +370,13 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   bodyColumn->addWidget(new PaletteEntryWidget(
       PaletteEntryWidget::Kind::highlightedTap, QLatin1String(palette_texts::kLayoutKits), PaletteIcon::inventory, {},
       [palette] { palette->openLayoutKitCatalog(); }, m_presetsBody));
-  for (const PalettePresetEntry& preset : presets) {
-    const auto layout = m_palette.inputs().layoutModel;
-    auto tap = preset.onTap;
+  for (const PalettePresetDefinition& preset : presets) {
     bodyColumn->addWidget(new PaletteEntryWidget(
         PaletteEntryWidget::Kind::tap, preset.label, preset.icon, {},
-        [layout, tap] {
-          if (layout && tap) tap();
+        [self, preset] {
+          if (!self) return;
+          ComponentPalette::placePreset(self->m_palette.inputs(), preset, self.data(),
+                                        [self] { return self && self->isVisible(); });
         },
         m_presetsBody));
   }

@@ -18,13 +18,6 @@ namespace brelo::kx7 {
 inline constexpr int kComponentPaletteWidth = 200;
 inline constexpr int kPaletteDividerHeight = 24;
 
-// A preset entry of the presets section.
-struct PalettePresetEntry {
-  QString label;
-  PaletteIcon icon = PaletteIcon::gridOn;
-  std::function<void()> onTap;
-};
-
 class PaletteEntryWidget : public QWidget {
   Q_OBJECT
  public:
@@ -66,7 +59,7 @@ class PaletteEntryWidget : public QWidget {
 class ComponentPaletteView : public QScrollArea {
   Q_OBJECT
  public:
-  explicit ComponentPaletteView(ComponentPaletteInputs inputs, QList<PalettePresetEntry> presets = {},
+  explicit ComponentPaletteView(ComponentPaletteInputs inputs, QList<PalettePresetDefinition> presets = {},
                                 QWidget* parent = nullptr);
 
   const ComponentPalette& palette() const { return m_palette; }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
+#include "support/test_support.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/models/components/image_component.h"
@@ -176,6 +177,75 @@ TEST(ComponentPaletteEntries, RowAndGridNeedALayout) {
   with.requestRowGrid(false);
   with.requestRowGrid(true);
   EXPECT_EQ(requested, (QList<bool>{false, true}));
+}
+
+TEST(ComponentPalettePresets, APresetIsPlacedWithItsLabelOnlyWhenThereIsSomethingToPlace) {
+  struct Placed {
+    int count = 0;
+    ButtonGroupPtr group;
+    std::optional<QString> label;
+  };
+  const auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  const auto group = std::make_shared<ButtonGroup>(QStringLiteral("g"), QStringLiteral("G"),
+                                                   std::make_shared<QStringList>(), QString(),
+                                                   std::make_shared<IndexMappingList>(),
+                                                   std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  QString madeId;
+  PalettePresetDefinition sync{QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
+                               [&](const std::function<QString()>& ids) -> std::optional<PalettePresetResult> {
+                                 madeId = ids();
+                                 return PalettePresetResult{{ComponentPalette::createButton()}, group};
+                               },
+                               {}};
+  PalettePresetDefinition cancelled{
+      QStringLiteral("Matrix (dropdowns)"), PaletteIcon::gridOn, {},
+      [](QObject*, std::function<QString()>) -> QCoro::Task<std::optional<PalettePresetResult>> {
+        co_return std::nullopt;
+      }};
+  PalettePresetDefinition asyncOk = cancelled;
+  asyncOk.buildAsync = [](QObject*, std::function<QString()> ids) -> QCoro::Task<std::optional<PalettePresetResult>> {
+    PalettePresetResult r;
+    r.components = {ComponentPalette::createButton(), ComponentPalette::createText()};
+    ids();
+    co_return r;
+  };
+
+  struct Case {
+    const char* name;
+    bool withLayout;
+    const PalettePresetDefinition* preset;
+    bool shownAfterBuild;
+    int expectedCount;
+    std::optional<QString> expectedLabel;
+  };
+  const Case cases[] = {
+      {"placed with its label", true, &sync, true, 1, QStringLiteral("D-Pad (5)")},
+      {"no layout: nothing", false, &sync, true, 0, std::nullopt},
+      {"builder yields nothing", true, &cancelled, true, 0, std::nullopt},
+      {"palette gone meanwhile", true, &asyncOk, false, 0, std::nullopt},
+      {"asynchronous builder placed", true, &asyncOk, true, 2, QStringLiteral("Matrix (dropdowns)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Placed placed;
+    ComponentPaletteInputs in;
+    if (c.withLayout) in.layoutModel = layout;
+    in.onMultipleComponentsAdded = [&](const QList<ComponentPtr>& comps, const ButtonGroupPtr& g,
+                                       const LayoutCommandPtr& command, const std::optional<QString>& label) {
+      placed.count = int(comps.size());
+      placed.group = g;
+      placed.label = label;
+      EXPECT_EQ(command, nullptr);
+    };
+    test::run(ComponentPalette::placePreset(in, *c.preset, nullptr, [&] { return c.shownAfterBuild; }));
+    EXPECT_EQ(placed.count, c.expectedCount);
+    EXPECT_EQ(placed.label, c.expectedLabel);
+    if (c.preset == &sync && c.expectedCount) {
+      EXPECT_EQ(placed.group, group);
+    }
+  }
+  // The builders get the palette's own ids.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{13}_\\d+$")).match(madeId).hasMatch()) << madeId.toStdString();
 }
 
 TEST(ComponentPaletteDragAxis, OnlyAHorizontalMovePastTheSlopStartsADrag) {

@@ -164,5 +164,39 @@ TEST_F(PaletteDropTest, TheListAndItsPresetsSection) {
   palette->grab().save(QStringLiteral("/tmp/palette_expanded.png"));
 }
 
+TEST(PaletteTaps, WithoutALayoutRowGridAndPresetsDoNothingWhileTheKitEntryStillOpens) {
+  for (bool withLayout : {false, true}) {
+    SCOPED_TRACE(withLayout);
+    int rowGrid = 0, placed = 0, kits = 0;
+    ComponentPaletteInputs in;
+    if (withLayout) in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+    in.onRowGridRequested = [&](bool) { ++rowGrid; };
+    in.onMultipleComponentsAdded = [&](const QList<ComponentPtr>&, const ButtonGroupPtr&, const LayoutCommandPtr&,
+                                       const std::optional<QString>&) { ++placed; };
+    in.onOpenLayoutKitCatalog = [&]() -> QCoro::Task<void> {
+      ++kits;
+      co_return;
+    };
+    PalettePresetDefinition preset{QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
+                                   [](const std::function<QString()>&) -> std::optional<PalettePresetResult> {
+                                     return PalettePresetResult{{ComponentPalette::createButton()}, nullptr};
+                                   },
+                                   {}};
+    ComponentPaletteView view(in, {preset});
+    view.resize(kComponentPaletteWidth, 1400);
+    view.setPresetsExpanded(true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const char* label : {"Row", "Grid", "D-Pad (5)", "Layout kits..."}) {
+      PaletteEntryWidget* e = view.entry(QLatin1String(label));
+      ASSERT_NE(e, nullptr) << label;
+      QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+    }
+    EXPECT_EQ(rowGrid, withLayout ? 2 : 0);
+    EXPECT_EQ(placed, withLayout ? 1 : 0);
+    EXPECT_EQ(kits, 1);
+  }
+}
+
 }  // namespace
 }  // namespace brelo::kx7
