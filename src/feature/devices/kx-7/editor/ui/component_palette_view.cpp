@@ -306,13 +306,25 @@ void PaletteEntryWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void PaletteEntryWidget::cancelDrag() {
+  m_pressed = false;
+  m_axis = PaletteDragAxis::undecided;
+  if (m_drag && m_drag->isDragging()) m_drag->cancel(isVisible());
+}
+
 void PaletteEntryWidget::changeEvent(QEvent* event) {
-  // Hidden or disabled mid-drag: the drag goes no further.
-  if ((event->type() == QEvent::EnabledChange && !isEnabled()) && m_drag && m_drag->isDragging()) {
-    m_pressed = false;
-    m_drag->cancel(isVisible());
-  }
+  // Disabled, or the window lost the mouse to another one: no release will
+  // come, so the drag ends here instead of holding the shared pointer.
+  const bool lost = (event->type() == QEvent::EnabledChange && !isEnabled()) ||
+                    (event->type() == QEvent::ActivationChange && !isActiveWindow());
+  if (lost) cancelDrag();
   QWidget::changeEvent(event);
+}
+
+void PaletteEntryWidget::hideEvent(QHideEvent* event) {
+  // The side panel collapsed or the page left mid-drag.
+  cancelDrag();
+  QWidget::hideEvent(event);
 }
 
 // ---- the palette ----

@@ -40,8 +40,10 @@ class PaletteEntryWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void cancelDrag();
   QPointF windowPos(QPointF local) const;
 
   Kind m_kind;

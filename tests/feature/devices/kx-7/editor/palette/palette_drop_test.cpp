@@ -118,6 +118,31 @@ TEST_F(PaletteDropTest, ReleasedOverThePaletteTheControlIsDropped) {
   EXPECT_EQ(CanvasDropPointer::instance().phase(), CanvasDropPointerPhase::idle);
 }
 
+TEST_F(PaletteDropTest, APaletteHiddenMidDragCancelsTheDrag) {
+  PaletteEntryWidget* entry = palette->entry(QStringLiteral("Image"));
+  ASSERT_NE(entry, nullptr);
+  const QPoint start(20, entry->height() / 2);
+  QTest::mousePress(entry, Qt::LeftButton, {}, start);
+  QTest::mouseMove(entry, on(entry, canvas->viewport(), QPoint(300, 200)));
+  ASSERT_TRUE(entry->isDragging());
+  QList<CanvasDropPointerPhase> phases;
+  QObject listening;
+  QObject::connect(&CanvasDropPointer::instance(), &CanvasDropPointer::changed, &listening,
+                   [&] { phases.push_back(CanvasDropPointer::instance().phase()); });
+  palette->hide();
+  EXPECT_EQ(phases, (QList<CanvasDropPointerPhase>{CanvasDropPointerPhase::cancelled, CanvasDropPointerPhase::idle}));
+  EXPECT_FALSE(entry->isDragging());
+  QTest::mouseRelease(entry, Qt::LeftButton, {}, on(entry, canvas->viewport(), QPoint(300, 200)));
+  EXPECT_TRUE(added.isEmpty());
+  // The pointer is free again for the next drag.
+  palette->show();
+  PaletteEntryWidget* other = palette->entry(QStringLiteral("Button"));
+  QTest::mousePress(other, Qt::LeftButton, {}, start);
+  QTest::mouseMove(other, start + QPoint(40, 0));
+  EXPECT_TRUE(other->isDragging());
+  QTest::mouseRelease(other, Qt::LeftButton, {}, start + QPoint(40, 0));
+}
+
 TEST_F(PaletteDropTest, AVerticalDragScrollsThePaletteAndATapDoesNothing) {
   QScrollBar* bar = palette->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0) << "the list is taller than the window";
