@@ -1,0 +1,28 @@
+#pragma once
+// The small modal question before controls or a group are deleted:
+// "Cancel" answers false, the red "Delete" true; dismissing it is Cancel.
+#include <QCoroTask>
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+
+namespace brelo::kx7 {
+
+class LayoutDeleteConfirmationDialog : public QDialog {
+  Q_OBJECT
+ public:
+  LayoutDeleteConfirmationDialog(const QString& title, const QString& text, QWidget* parent = nullptr);
+
+  QPushButton* cancelButton() const { return m_cancel; }
+  QPushButton* deleteButton() const { return m_delete; }
+
+  // Shows the dialog over `parent` and answers once it closes.
+  static QCoro::Task<bool> ask(QWidget* parent, QString title, QString text);
+
+ private:
+  QPushButton* m_cancel;
+  QPushButton* m_delete;
+};
+
+}  // namespace brelo::kx7
