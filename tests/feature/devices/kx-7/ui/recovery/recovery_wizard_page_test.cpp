@@ -1,0 +1,121 @@
+// The wizard page on screen (offscreen): the list drawn from the controller,
+// the toolbar and bottom bar, a confirmation dialog clicked through.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
+#include "feature/devices/kx-7/ui/recovery/layout_recovery_dialogs.h"
+#include "feature/devices/kx-7/ui/recovery/recovery_wizard_fixture.h"
+#include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+namespace {
+
+using namespace recovery_wizard_test;
+
+class RecoveryWizardPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { theme::applyTheme(*qApp); }
+  void SetUp() override {
+    device = new Device();
+    device->item.tag = QStringLiteral("Lobby");
+    layout = loadShared(damagedLayoutText());
+    LayoutRecoveryWizardArgs args;
+    args.layout = layout;
+    args.device = device;
+    args.strictLoadError = QStringLiteral("pages[0].components[2]: unknown type");
+    args.usedLenientLoader = true;
+    args.rawStoredJson = QString::fromStdString(damagedLayoutText());
+    args.onLayoutChanged = [this] { ++changes; };
+    page = new LayoutRecoveryWizardPage(std::move(args));
+    page->onClosed = [this](const LayoutRecoveryWizardResult& r) { closed.append(r); };
+    page->resize(900, 800);
+    page->show();
+  }
+  void TearDown() override {
+    delete page;
+    delete device;
+  }
+  QString summary() const {
+    auto* label = page->content()->findChild<QLabel*>(QStringLiteral("recoverySummary"));
+    return label ? label->text() : QString();
+  }
+  QPushButton* button(const char* text) const { return page->findButton(QString::fromUtf8(text)); }
+  void render(const char* name) {
+    QApplication::processEvents();
+    page->grab().save(QStringLiteral("/tmp/%1.png").arg(QString::fromUtf8(name)));
+  }
+
+  Device* device = nullptr;
+  std::shared_ptr<LayoutModel> layout;
+  LayoutRecoveryWizardPage* page = nullptr;
+  QList<LayoutRecoveryWizardResult> closed;
+  int changes = 0;
+};
+
+TEST_F(RecoveryWizardPageTest, DrawsTheListAndRunsTheToolbar) {
+  render("kx7_recovery_wizard");
+  EXPECT_EQ(summary(), QStringLiteral("13 issue(s) \u00B7 11 fixable"));
+  ASSERT_NE(button("Apply selected fixes"), nullptr);
+  EXPECT_FALSE(button("Apply selected fixes")->isEnabled());
+  EXPECT_FALSE(button("Clear selection")->isEnabled());
+  EXPECT_TRUE(page->bottomBar()->isVisible());
+  EXPECT_FALSE(page->undoAction()->isEnabled());
+
+  // Ticking a row enables the batch button.
+  QCheckBox* firstEnabled = nullptr;
+  for (QCheckBox* box : page->content()->findChildren<QCheckBox*>())
+    if (box->isEnabled()) {
+      firstEnabled = box;
+      break;
+    }
+  ASSERT_NE(firstEnabled, nullptr);
+  firstEnabled->click();
+  ASSERT_TRUE(test::waitUntil([&] { return button("Apply selected fixes")->isEnabled(); }));
+  EXPECT_TRUE(button("Clear selection")->isEnabled());
+
+  button("Apply all safe fixes")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return summary().startsWith(QStringLiteral("9 issue(s)")); })) << summary().toStdString();
+  EXPECT_EQ(page->messageBar()->text(),
+            QStringLiteral("Applied 4 safe fix(es) (pruned order/folders/groups). 9 issue(s) remain."));
+  EXPECT_TRUE(page->undoAction()->isEnabled());
+  EXPECT_EQ(changes, 1);
+
+  // A confirmation answered on screen.
+  button("Clear all missing command refs")->click();
+  RecoveryConfirmDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (dialog = page->findChild<RecoveryConfirmDialog*>()) && dialog->isVisible(); }));
+  dialog->actionButton()->click();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return page->messageBar()->text().startsWith(QStringLiteral("Cleared missing command refs in 3 place(s)")); }))
+      << page->messageBar()->text().toStdString();
+  render("kx7_recovery_wizard_after");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(RecoveryWizardPageTest, BottomBarStacksWhenNarrow) {
+  auto* layoutBox = qobject_cast<QBoxLayout*>(page->bottomBar()->layout());
+  ASSERT_NE(layoutBox, nullptr);
+  EXPECT_EQ(layoutBox->direction(), QBoxLayout::LeftToRight);
+  page->resize(380, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return page->bottomBar()->width() < 420; }))
+      << [&] { std::string s; for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) s += w->metaObject()->className() + std::string(":") + std::to_string(w->minimumSizeHint().width()) + " "; return s; }();
+  page->controller()->refresh();
+  EXPECT_EQ(layoutBox->direction(), QBoxLayout::TopToBottom);
+  render("kx7_recovery_wizard_narrow");
+}
+
+TEST_F(RecoveryWizardPageTest, CloseReportsToTheOpener) {
+  button("Close")->click();
+  ASSERT_EQ(closed.size(), 1);
+  EXPECT_FALSE(closed[0].focusTarget);
+  EXPECT_FALSE(closed[0].recoveryApplied);
+}
+
+}  // namespace
+}  // namespace brelo::kx7
