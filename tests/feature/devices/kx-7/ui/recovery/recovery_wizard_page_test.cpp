@@ -104,7 +104,7 @@ TEST_F(RecoveryWizardPageTest, BottomBarStacksWhenNarrow) {
   EXPECT_EQ(layoutBox->direction(), QBoxLayout::LeftToRight);
   page->resize(380, 800);
   ASSERT_TRUE(test::waitUntil([&] { return page->bottomBar()->width() < 420; }))
-      << [&] { std::string s; for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) s += w->metaObject()->className() + std::string(":") + std::to_string(w->minimumSizeHint().width()) + " "; return s; }();
+      << page->bottomBar()->width();
   page->controller()->refresh();
   EXPECT_EQ(layoutBox->direction(), QBoxLayout::TopToBottom);
   render("kx7_recovery_wizard_narrow");
