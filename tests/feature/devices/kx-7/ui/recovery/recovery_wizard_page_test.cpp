@@ -4,6 +4,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
@@ -108,6 +111,44 @@ TEST_F(RecoveryWizardPageTest, BottomBarStacksWhenNarrow) {
   page->controller()->refresh();
   EXPECT_EQ(layoutBox->direction(), QBoxLayout::TopToBottom);
   render("kx7_recovery_wizard_narrow");
+}
+
+TEST_F(RecoveryWizardPageTest, RemapThroughThePickerAndRawJsonThroughItsEditor) {
+  device->tcp()["power"] = Json::object();
+  page->setScreenSize(QSize(900, 800));
+  // The first "Remap…" belongs to the stale "c:zz" order entry.
+  QPushButton* remap = button("Remap\u2026");
+  ASSERT_NE(remap, nullptr);
+  remap->click();
+  RecoveryPickDialog* picker = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (picker = page->findChild<RecoveryPickDialog*>()) && picker->isVisible(); }));
+  EXPECT_EQ(picker->list()->count(), 2);  // Power (c1) and power (tcp_power)
+  picker->filterField()->setText(QStringLiteral(" TCP_ "));
+  ASSERT_EQ(picker->list()->count(), 1);
+  QApplication::processEvents();
+  picker->grab().save(QStringLiteral("/tmp/kx7_recovery_picker.png"));
+  QListWidgetItem* item = picker->list()->item(0);
+  emit picker->list()->itemClicked(item);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Remapped reference."); }))
+      << page->messageBar()->text().toStdString();
+  EXPECT_TRUE(layout->commandOrder->contains(QStringLiteral("c:tcp_power")));
+
+  page->undoAction()->setEnabled(true);  // the menu entry only; no snapshot exists
+  page->undoAction()->trigger();
+  EXPECT_TRUE(layout->commandOrder->contains(QStringLiteral("c:tcp_power")));
+
+  // The raw editor starts with the stored text; an array is refused.
+  QAction* raw = nullptr;
+  for (QAction* a : page->findChildren<QAction*>())
+    if (a->data().toString() == QStringLiteral("raw")) raw = a;
+  ASSERT_NE(raw, nullptr);
+  raw->trigger();
+  RecoveryRawJsonDialog* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = page->findChild<RecoveryRawJsonDialog*>()) && editor->isVisible(); }));
+  EXPECT_EQ(editor->editor()->toPlainText(), QString::fromStdString(damagedLayoutText()));
+  editor->editor()->setPlainText(QStringLiteral("[]"));
+  editor->applyButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->text().startsWith(QStringLiteral("Strict parse failed: ")); }));
 }
 
 TEST_F(RecoveryWizardPageTest, CloseReportsToTheOpener) {
