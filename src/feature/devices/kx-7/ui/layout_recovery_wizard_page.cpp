@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/persistence/layout_serializer.h"
 #include "feature/devices/kx-7/ui/recovery/layout_recovery_dialogs.h"
 #include "feature/devices/kx-7/ui/recovery/layout_recovery_texts.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -425,6 +427,22 @@ void LayoutRecoveryWizardPage::finish(const LayoutRecoveryWizardResult& result) 
   if (m_reported) return;
   m_reported = true;
   if (onClosed) onClosed(result);
+}
+
+QCoro::Task<LayoutRecoveryWizardOutcome> openLayoutRecoveryWizard(QPointer<Navigator> navigator,
+                                                                  LayoutRecoveryWizardArgs args) {
+  LayoutRecoveryWizardOutcome outcome;
+  if (!navigator || !args.layout) co_return outcome;
+  const std::shared_ptr<LayoutModel> layout = args.layout;
+  const QString before = LayoutSerializer::exportToJsonString(*layout);
+  auto result = std::make_shared<std::optional<LayoutRecoveryWizardResult>>();
+  auto* page = new LayoutRecoveryWizardPage(std::move(args));
+  page->onClosed = [result](const LayoutRecoveryWizardResult& r) { *result = r; };
+  Page* pushed = page;
+  co_await navigator->pushPage(pushed);
+  if (*result) outcome.result = **result;
+  outcome.layoutJsonChanged = LayoutSerializer::exportToJsonString(*layout) != before;
+  co_return outcome;
 }
 
 }  // namespace brelo::kx7

@@ -19,6 +19,10 @@ class QAction;
 class QBoxLayout;
 class QWidget;
 
+namespace brelo {
+class Navigator;
+}
+
 namespace brelo::kx7 {
 
 class LayoutRecoveryWizardPage : public Page, public LayoutRecoveryWizardHost {
@@ -87,5 +91,16 @@ class LayoutRecoveryWizardPage : public Page, public LayoutRecoveryWizardHost {
   bool m_closing = false;
   bool m_reported = false;
 };
+
+// What an opener learns: how the wizard closed and whether the layout's JSON
+// differs from before it opened (then the opener marks the layout dirty).
+struct LayoutRecoveryWizardOutcome {
+  LayoutRecoveryWizardResult result;
+  bool layoutJsonChanged = false;
+};
+
+// Pushes the wizard on `navigator` and completes when it has closed.
+QCoro::Task<LayoutRecoveryWizardOutcome> openLayoutRecoveryWizard(QPointer<Navigator> navigator,
+                                                                  LayoutRecoveryWizardArgs args);
 
 }  // namespace brelo::kx7

@@ -447,6 +447,12 @@ bool LayoutRecoveryWizardController::canApplyFix(const LayoutIssue& issue) const
 }
 
 bool LayoutRecoveryWizardController::applyFixForIssue(const LayoutIssue& issue) {
+  const bool changed = applyFixInPlace(issue);
+  if (changed) m_recoveryApplied = true;
+  return changed;
+}
+
+bool LayoutRecoveryWizardController::applyFixInPlace(const LayoutIssue& issue) {
   LayoutModel& l = layout();
   switch (issue.category()) {
     case Cat::parseError:

@@ -184,6 +184,7 @@ class LayoutRecoveryWizardController : public QObject {
   void afterIssueMutation(const LayoutIssue& issue, const QString& snackMessage = {});
   void layoutChanged();
   void pruneStaleLoadIssues();
+  bool applyFixInPlace(const LayoutIssue& issue);
   // Reads a layout text with the strict then lenient reader into the live layout.
   void replaceLayoutFromText(const QString& text);
   QCoro::Task<bool> confirmBulk(const char* title, const char* text, const char* action);

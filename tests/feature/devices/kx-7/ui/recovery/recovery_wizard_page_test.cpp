@@ -13,7 +13,9 @@
 #include "feature/devices/kx-7/ui/recovery/layout_recovery_dialogs.h"
 #include "feature/devices/kx-7/ui/recovery/recovery_wizard_fixture.h"
 #include "support/test_support.h"
+#include "common/async/start_detached.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -156,6 +158,59 @@ TEST_F(RecoveryWizardPageTest, CloseReportsToTheOpener) {
   ASSERT_EQ(closed.size(), 1);
   EXPECT_FALSE(closed[0].focusTarget);
   EXPECT_FALSE(closed[0].recoveryApplied);
+}
+
+}  // namespace
+}  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+using namespace recovery_wizard_test;
+
+TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
+  Navigator nav;
+  nav.setRoutes({{QStringLiteral("/"), [] { return new Page; }}});
+  nav.resize(900, 700);
+  nav.show();
+  startDetached(nav.pushNamed(QStringLiteral("/"), {}), QStringLiteral("root"));
+  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+
+  for (const bool fixFirst : {false, true}) {
+    SCOPED_TRACE(fixFirst);
+    auto layout = loadShared(damagedLayoutText());
+    LayoutRecoveryWizardArgs args;
+    args.layout = layout;
+    std::optional<LayoutRecoveryWizardOutcome> outcome;
+    auto open = [&]() -> QCoro::Task<void> {
+      QPointer<Navigator> target(&nav);
+      outcome = co_await openLayoutRecoveryWizard(target, args);
+    };
+    startDetached(open(), QStringLiteral("open wizard"));
+    LayoutRecoveryWizardPage* page = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (page = qobject_cast<LayoutRecoveryWizardPage*>(nav.currentPage())); }));
+    LayoutRecoveryWizardController* c = page->controller();
+    if (fixFirst) {
+      for (const auto& issue : c->issues())
+        if (issue.category() == LayoutIssueCategory::orphanGroupMembership) c->applyFixForIssue(issue);
+      const auto target = std::find_if(c->issues().begin(), c->issues().end(), [](const LayoutIssue& i) {
+        return i.componentId() == QStringLiteral("b1");
+      });
+      ASSERT_NE(target, c->issues().end());
+      const LayoutIssue issue = *target;
+      test::run(c->runIssueAction(issue, RecoveryIssueAction::openInEditor));
+    } else {
+      c->closeWizard();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(outcome->layoutJsonChanged, fixFirst);
+    EXPECT_EQ(outcome->result.focusTarget.has_value(), fixFirst);
+    EXPECT_EQ(outcome->result.recoveryApplied, fixFirst);
+    if (fixFirst) {
+      EXPECT_EQ(outcome->result.focusTarget->componentId, QStringLiteral("b1"));
+    }
+  }
 }
 
 }  // namespace
