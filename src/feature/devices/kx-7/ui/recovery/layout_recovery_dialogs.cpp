@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QTextLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/ui/recovery/layout_recovery_texts.h"
@@ -40,6 +43,23 @@ QHBoxLayout* rdButtonRow(QPushButton* cancel, QPushButton* action) {
     row->addWidget(action);
   }
   return row;
+}
+
+// `text` in at most two lines of `width`, the second cut with an ellipsis.
+QString rdTwoLines(const QString& text, const QFont& font, int width) {
+  if (width <= 0) return text;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QList<QTextLine> lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines.append(line);
+  }
+  layout.endLayout();
+  if (lines.size() <= 2) return text;
+  const QString first = text.left(lines[0].textLength());
+  const QString rest = text.mid(lines[1].textStart());
+  return first + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
 }
 
 constexpr int kPickMinWidth = 200;
@@ -98,6 +118,7 @@ RecoveryPickDialog::RecoveryPickDialog(QList<RecoveryPickItem> items, const QStr
   column->addWidget(rdSmallText(prompt));
   m_filter->setPlaceholderText(rdText(rt::kFilterHint));
   column->addWidget(m_filter);
+  m_list->setFixedWidth(content->width());
   m_list->setFixedHeight(std::clamp(static_cast<int>(screen.height() * kPickListShare), kPickMinListHeight,
                                     kPickMaxListHeight));
   m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -119,7 +140,9 @@ RecoveryPickDialog::RecoveryPickDialog(QList<RecoveryPickItem> items, const QStr
 void RecoveryPickDialog::refilter() {
   m_list->clear();
   for (const auto& item : LayoutRecoveryWizardController::filterPickItems(m_items, m_filter->text())) {
-    auto* row = new QListWidgetItem(item.label, m_list);
+    // Room for the frame, the scroll bar and the row's padding.
+    const int width = m_list->width() - m_list->verticalScrollBar()->sizeHint().width() - 16;
+    auto* row = new QListWidgetItem(rdTwoLines(item.label, m_list->font(), width), m_list);
     row->setData(Qt::UserRole, item.id);
     row->setToolTip(item.label);
   }

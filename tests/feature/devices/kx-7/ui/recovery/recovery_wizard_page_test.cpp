@@ -215,3 +215,24 @@ TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(RecoveryPickDialogTest, LongLabelsAreCutAfterTwoLines) {
+  const QString longName = QStringLiteral("word ").repeated(80).trimmed();
+  RecoveryPickDialog dialog({{QStringLiteral("long"), longName + QStringLiteral(" (long)")},
+                             {QStringLiteral("short"), QStringLiteral("Short (short)")}},
+                            QStringLiteral("Pick"), QStringLiteral("Title"), QSize(400, 800), nullptr);
+  ASSERT_EQ(dialog.list()->count(), 2);
+  const QString shown = dialog.list()->item(0)->text();
+  EXPECT_LT(shown.size(), longName.size());
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(dialog.list()->item(1)->text(), QStringLiteral("Short (short)"));
+  // The id still answers the tap.
+  emit dialog.list()->itemClicked(dialog.list()->item(0));
+  EXPECT_EQ(dialog.chosen(), QStringLiteral("long"));
+}
+
+}  // namespace
+}  // namespace brelo::kx7
