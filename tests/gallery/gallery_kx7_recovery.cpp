@@ -1,0 +1,40 @@
+// Sample of the layout recovery wizard over a layout with dangling
+// references, read leniently (the banner shows).
+#include "common/json.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+const char* kDamagedRoom = R"({"version":"1.0.0","name":"Boardroom",
+  "commands":[{"id":"pwr","name":"Power","type":"custom","protocol":"tcp","folderId":"lost","reauthCommandId":"login"}],
+  "commandOrder":["c:pwr","c:old","f:gone"],
+  "buttonGroups":[{"id":"g","name":"Sources","componentIds":["s0","s9"],"commandTemplate":"","sharedCommandId":"src"}],
+  "pages":[{"id":"p1","name":"Main","components":[
+    {"type":"button","id":"s0","text":"Laptop","x":40,"y":40,"width":140,"height":56,"commandId":"laptop"},
+    {"type":"text","id":"t","text":"Volume","x":40,"y":120,"width":140,"height":40,"variableId":"vol"},
+    {"type":"pageJumpButton","id":"j","text":"Setup","x":40,"y":180,"width":140,"height":56,"targetPageId":"setup"},
+    {"type":"hologram","id":"h","x":200,"y":40,"width":100,"height":100}]}]})";
+
+struct RecoverySample {
+  static QWidget* make() {
+    LayoutLoadOutcome outcome = loadLayoutOutcomeFromText(QString::fromUtf8(kDamagedRoom));
+    LayoutRecoveryWizardArgs args;
+    args.layout = outcome.model;
+    args.loadIssues = outcome.issues;
+    args.rawStoredJson = outcome.storedJson;
+    args.strictLoadError = outcome.strictErrorText;
+    args.usedLenientLoader = outcome.usedLenientRecovery || outcome.invalidJson;
+    return inNavigator(new LayoutRecoveryWizardPage(std::move(args)));
+  }
+};
+
+const Registrar recoveryWizard({QStringLiteral("kx7_layout_recovery_wizard"), QSize(900, 900), &RecoverySample::make, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery
