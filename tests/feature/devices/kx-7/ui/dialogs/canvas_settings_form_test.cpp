@@ -135,6 +135,8 @@ TEST(CanvasSettingsForm, WithoutPageSizeGoesToLayoutAndEveryPage) {
 
 TEST(CanvasSettingsForm, PagelessLayoutTakesTheSizeAlone) {
   auto layout = LayoutModel::fromJson(Json::parse(R"({"canvasWidth":800,"canvasHeight":600,"pages":[]})"));
+  layout->pages->clear();
+  ASSERT_TRUE(layout->pages->isEmpty());
   CanvasSettingsForm form(*layout, nullptr);
   form.setWidthText(QStringLiteral("640"));
   ASSERT_TRUE(form.save());
