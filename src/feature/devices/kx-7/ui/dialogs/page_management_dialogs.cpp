@@ -69,6 +69,7 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
   m_list->setDefaultDropAction(Qt::MoveAction);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setFrameShape(QFrame::NoFrame);
+  m_list->setFocusPolicy(Qt::NoFocus);
   m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setSpacing(2);
@@ -190,6 +191,8 @@ void ConfigurePagesDialog::rebuild() {
     m_list->addItem(item);
     m_list->setItemWidget(item, row);
   }
+  m_list->clearSelection();
+  m_list->setCurrentItem(nullptr);
   int contentHeight = 0;
   for (int i = 0; i < m_list->count(); ++i) contentHeight += m_list->sizeHintForRow(i) + 2 * m_list->spacing();
   m_list->setFixedHeight(std::min(contentHeight + 4, int(screenHeight() * kListMaxHeightShare)));
