@@ -182,8 +182,9 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   for (const DesignTargetMenuItem& item : CanvasSettingsForm::buildTargetMenuItems()) {
     auto* row = new QStandardItem(item.heading ? item.text : QString(kTargetIndent / 4, QLatin1Char(' ')) + item.text);
     if (item.heading) {
-      row->setFlags(Qt::ItemIsEnabled);
-      row->setSelectable(false);
+      // Not enabled, so neither the pointer nor the arrow keys can land on it.
+      row->setFlags(Qt::NoItemFlags);
+      row->setForeground(theme::colorScheme().onSurface);
       row->setFont(theme::font(theme::kLabelSmall, true));
     } else {
       row->setData(item.id, Qt::UserRole);

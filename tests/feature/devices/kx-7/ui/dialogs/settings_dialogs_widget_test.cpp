@@ -77,6 +77,13 @@ TEST(CanvasSettingsDialogWidgets, HeadingsOfTheTargetListCannotBeChosen) {
   auto* model = qobject_cast<QStandardItemModel*>(choice->model());
   ASSERT_NE(model, nullptr);
   EXPECT_FALSE(model->item(heading)->flags() & Qt::ItemIsSelectable);
+  // Stepping down from "None" skips the heading and lands on the first tablet.
+  choice->setCurrentIndex(0);
+  dialog.show();
+  choice->setFocus();
+  QTest::keyClick(choice, Qt::Key_Down);
+  ASSERT_NE(dialog.form().designTarget(), nullptr);
+  EXPECT_EQ(dialog.form().designTarget()->id, QStringLiteral("ipad_9_7"));
 }
 
 TEST(CanvasSettingsDialogWidgets, BadSizeShowsTheErrorAndKeepsTheDialogOpen) {
