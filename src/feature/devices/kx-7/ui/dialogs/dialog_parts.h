@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the layout settings dialogs share: the header with its back arrow,
+// Building blocks the layout settings dialogs share: the header with its back arrow,
 // switch rows, headings, small hint texts and the line icons they draw.
 #include <QColor>
 #include <QIcon>
