@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <QCoroSignal>
 
-#include "feature/devices/kx-7/ui/dialogs/dialog_parts.h"
+#include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -70,8 +70,8 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
-  root->addLayout(dialog_parts::headerRow(text(kTitle), text(kBack), &m_back));
-  root->addWidget(dialog_parts::divider());
+  root->addLayout(dialog_blocks::headerRow(text(kTitle), text(kBack), &m_back));
+  root->addWidget(dialog_blocks::divider());
 
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
@@ -113,7 +113,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Default zoom
   auto* zoomHead = new QHBoxLayout;
-  zoomHead->addWidget(dialog_parts::heading(text(kDefaultZoom)), 1);
+  zoomHead->addWidget(dialog_blocks::heading(text(kDefaultZoom)), 1);
   m_zoomValue = new QLabel;
   m_zoomValue->setFont(theme::font(theme::kTitleSmall, true));
   setTextColour(m_zoomValue, s.primary);
@@ -124,8 +124,8 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   m_zoomSlider->setValue(int(std::lround(m_form.zoom().defaultZoom() * 100.0)));
   v->addWidget(m_zoomSlider);
   auto* ends = new QHBoxLayout;
-  QLabel* low = dialog_parts::hint(formatCanvasZoomPercent(kSliderMin / 100.0));
-  QLabel* high = dialog_parts::hint(formatCanvasZoomPercent(kSliderMax / 100.0));
+  QLabel* low = dialog_blocks::hint(formatCanvasZoomPercent(kSliderMin / 100.0));
+  QLabel* high = dialog_blocks::hint(formatCanvasZoomPercent(kSliderMax / 100.0));
   high->setAlignment(Qt::AlignRight);
   ends->addWidget(low);
   ends->addStretch();
@@ -135,13 +135,13 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   m_freeZoom = new QCheckBox;
   m_freeZoom->setChecked(m_form.zoom().wheelZoomEnabled());
-  v->addWidget(dialog_parts::switchRow(m_freeZoom, text(kFreeZoom), text(kFreeZoomSubtitle)));
+  v->addWidget(dialog_blocks::switchRow(m_freeZoom, text(kFreeZoom), text(kFreeZoomSubtitle)));
   connect(m_freeZoom, &QCheckBox::toggled, this, [this](bool on) { m_form.setWheelZoomEnabled(on); });
 
   // Document size
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_parts::heading(text(kDocumentSize)));
-  m_sizeHint = dialog_parts::hint(QString());
+  v->addWidget(dialog_blocks::heading(text(kDocumentSize)));
+  m_sizeHint = dialog_blocks::hint(QString());
   v->addWidget(m_sizeHint);
   auto* sizes = new QHBoxLayout;
   m_width = new QLineEdit(m_form.widthText());
@@ -161,19 +161,19 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Canvas mode
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_parts::heading(text(kCanvasMode)));
-  m_modeDescription = dialog_parts::hint(QString());
+  v->addWidget(dialog_blocks::heading(text(kCanvasMode)));
+  m_modeDescription = dialog_blocks::hint(QString());
   v->addWidget(m_modeDescription);
   m_mode = new QCheckBox;
   m_mode->setChecked(m_form.infiniteCanvasMode());
-  v->addWidget(dialog_parts::switchRow(m_mode, m_form.canvasModeSwitchTitle(), m_form.canvasModeSwitchSubtitle(),
+  v->addWidget(dialog_blocks::switchRow(m_mode, m_form.canvasModeSwitchTitle(), m_form.canvasModeSwitchSubtitle(),
                                        &m_modeTitle, &m_modeSubtitle));
   connect(m_mode, &QCheckBox::toggled, this, [this](bool on) { m_form.setInfiniteCanvasMode(on); });
 
   // Design target
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_parts::heading(text(kDesignTarget)));
-  v->addWidget(dialog_parts::hint(text(kDesignTargetHint)));
+  v->addWidget(dialog_blocks::heading(text(kDesignTarget)));
+  v->addWidget(dialog_blocks::hint(text(kDesignTargetHint)));
   m_target = new QComboBox;
   auto* model = new QStandardItemModel(m_target);
   auto* none = new QStandardItem(text(kNoTarget));
@@ -199,22 +199,22 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
           [this](int index) { m_form.chooseDesignTarget(m_target->itemData(index, Qt::UserRole).toString()); });
   m_sizeButton = new QPushButton;
   m_sizeButton->setFlat(true);
-  m_sizeButton->setIcon(dialog_parts::glyphIcon(dialog_parts::Glyph::aspectRatio, s.primary));
+  m_sizeButton->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::aspectRatio, s.primary));
   v->addWidget(m_sizeButton, 0, Qt::AlignLeft);
   connect(m_sizeButton, &QPushButton::clicked, this, [this] { m_form.applyDesignTargetSize(); });
 
   // Guides
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_parts::heading(text(kGuides)));
+  v->addWidget(dialog_blocks::heading(text(kGuides)));
   m_ruler = new QCheckBox;
   m_ruler->setChecked(m_form.guides().showRuler());
-  v->addWidget(dialog_parts::switchRow(m_ruler, text(kPixelRuler), QString()));
+  v->addWidget(dialog_blocks::switchRow(m_ruler, text(kPixelRuler), QString()));
   connect(m_ruler, &QCheckBox::toggled, this, [this](bool on) { m_form.setShowRuler(on); });
 
   QLabel* frames = new QLabel(text(kDeviceFrames));
   frames->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(frames);
-  v->addWidget(dialog_parts::hint(text(kDeviceFramesHint)));
+  v->addWidget(dialog_blocks::hint(text(kDeviceFramesHint)));
   for (const DeviceFrameRow& row : m_form.buildDeviceFrameCheckboxes()) {
     if (row.caption) {
       auto* caption = new QLabel(row.title);
@@ -233,7 +233,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
     auto* title = new QLabel(row.title);
     title->setFont(theme::font(theme::kBodyMedium));
     texts->addWidget(title);
-    texts->addWidget(dialog_parts::hint(row.subtitle));
+    texts->addWidget(dialog_blocks::hint(row.subtitle));
     h->addLayout(texts, 1);
     v->addWidget(line);
     const QString id = row.id;

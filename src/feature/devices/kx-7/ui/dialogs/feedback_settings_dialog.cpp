@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QCoroSignal>
 
-#include "feature/devices/kx-7/ui/dialogs/dialog_parts.h"
+#include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -39,8 +39,8 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
-  root->addLayout(dialog_parts::headerRow(QString::fromLatin1(kTitle), QString::fromLatin1(kBack), &m_back));
-  root->addWidget(dialog_parts::divider());
+  root->addLayout(dialog_blocks::headerRow(QString::fromLatin1(kTitle), QString::fromLatin1(kBack), &m_back));
+  root->addWidget(dialog_blocks::divider());
 
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
@@ -50,7 +50,7 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
   bodyLayout->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   m_switch->setChecked(m_form.showBubbles());
   bodyLayout->addWidget(
-      dialog_parts::switchRow(m_switch, QString::fromLatin1(kSwitchTitle), QString::fromLatin1(kSwitchSubtitle)));
+      dialog_blocks::switchRow(m_switch, QString::fromLatin1(kSwitchTitle), QString::fromLatin1(kSwitchSubtitle)));
   bodyLayout->addStretch();
   area->setWidget(body);
   area->viewport()->setAutoFillBackground(false);

@@ -15,14 +15,14 @@
 #include <QCoroSignal>
 
 #include "common/async/start_detached.h"
-#include "feature/devices/kx-7/ui/dialogs/dialog_parts.h"
+#include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
 using namespace page_management_text;
-using dialog_parts::Glyph;
+using dialog_blocks::Glyph;
 
 namespace {
 
@@ -63,7 +63,7 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
   auto* title = new QLabel(latin(kDialogTitle));
   title->setFont(theme::font(theme::kTitleLarge, true));
   root->addWidget(title);
-  root->addWidget(dialog_parts::hint(latin(kHint)));
+  root->addWidget(dialog_blocks::hint(latin(kHint)));
 
   m_list->setDragDropMode(QAbstractItemView::InternalMove);
   m_list->setDefaultDropAction(Qt::MoveAction);
@@ -84,7 +84,7 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
   connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, [this] { syncOrderFromList(); });
 
   m_add->setFlat(true);
-  m_add->setIcon(dialog_parts::glyphIcon(Glyph::plus, s.primary));
+  m_add->setIcon(dialog_blocks::glyphIcon(Glyph::plus, s.primary));
   m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(s.primary.name()));
   root->addWidget(m_add, 0, Qt::AlignLeft);
 
@@ -138,7 +138,7 @@ void ConfigurePagesDialog::rebuild() {
 
     // The handle passes presses on to the list, which starts the drag.
     auto* handle = new QLabel;
-    handle->setPixmap(dialog_parts::glyphIcon(Glyph::dragHandle, theme::withOpacity(s.onSurface, 0.6)).pixmap(20, 20));
+    handle->setPixmap(dialog_blocks::glyphIcon(Glyph::dragHandle, theme::withOpacity(s.onSurface, 0.6)).pixmap(20, 20));
     handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle->setCursor(Qt::OpenHandCursor);
     h->addWidget(handle);
@@ -166,7 +166,7 @@ void ConfigurePagesDialog::rebuild() {
     auto* duplicate = new QToolButton;
     duplicate->setObjectName(latin(kDuplicate));
     duplicate->setAutoRaise(true);
-    duplicate->setIcon(dialog_parts::glyphIcon(Glyph::duplicate, s.onSurface));
+    duplicate->setIcon(dialog_blocks::glyphIcon(Glyph::duplicate, s.onSurface));
     duplicate->setToolTip(latin(kDuplicateTooltip));
     connect(duplicate, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);
@@ -179,7 +179,7 @@ void ConfigurePagesDialog::rebuild() {
     remove->setAutoRaise(true);
     const bool removable = m_state.canRemove();
     remove->setEnabled(removable);
-    remove->setIcon(dialog_parts::glyphIcon(Glyph::remove, removable ? s.error : theme::withOpacity(s.onSurface, 0.38)));
+    remove->setIcon(dialog_blocks::glyphIcon(Glyph::remove, removable ? s.error : theme::withOpacity(s.onSurface, 0.38)));
     remove->setToolTip(m_state.removeTooltip());
     connect(remove, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);

@@ -11,7 +11,7 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
-namespace brelo::kx7::dialog_parts {
+namespace brelo::kx7::dialog_blocks {
 
 enum class Glyph { dragHandle, duplicate, remove, plus, aspectRatio };
 QIcon glyphIcon(Glyph glyph, const QColor& colour, int size = 20);
@@ -27,4 +27,4 @@ QLabel* hint(const QString& text);
 QWidget* switchRow(QCheckBox* toggle, const QString& title, const QString& subtitle, QLabel** titleLabel = nullptr,
                    QLabel** subtitleLabel = nullptr);
 
-}  // namespace brelo::kx7::dialog_parts
+}  // namespace brelo::kx7::dialog_blocks

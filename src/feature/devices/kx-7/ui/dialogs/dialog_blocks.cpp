@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/ui/dialogs/dialog_parts.h"
+#include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,7 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
-namespace brelo::kx7::dialog_parts {
+namespace brelo::kx7::dialog_blocks {
 
 namespace {
 
@@ -118,4 +118,4 @@ QWidget* switchRow(QCheckBox* toggle, const QString& title, const QString& subti
   return row;
 }
 
-}  // namespace brelo::kx7::dialog_parts
+}  // namespace brelo::kx7::dialog_blocks
