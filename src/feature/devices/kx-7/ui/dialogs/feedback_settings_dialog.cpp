@@ -1,0 +1,115 @@
+#include "feature/devices/kx-7/ui/dialogs/feedback_settings_dialog.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QCoroSignal>
+
+#include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
+#include "widgets/signal_relay.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+using namespace feedback_settings_text;
+
+namespace {
+constexpr int kMaxWidth = 400;
+constexpr double kMaxHeightShare = 0.7;
+}  // namespace
+
+FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* parent)
+    : QDialog(parent),
+      m_form(layout),
+      m_switch(new QCheckBox),
+      m_cancel(new QPushButton(QString::fromLatin1(kCancel))),
+      m_save(new QPushButton(QString::fromLatin1(kSave))) {
+  setModal(true);
+  setWindowTitle(QString::fromLatin1(kTitle));
+  setMaximumWidth(kMaxWidth);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setMaximumHeight(int(screen->availableGeometry().height() * kMaxHeightShare));
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
+  root->addLayout(dialog_blocks::headerRow(QString::fromLatin1(kTitle), QString::fromLatin1(kBack), &m_back));
+  root->addWidget(dialog_blocks::divider());
+
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  auto* body = new QWidget;
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
+  m_switch->setChecked(m_form.showBubbles());
+  bodyLayout->addWidget(
+      dialog_blocks::switchRow(m_switch, QString::fromLatin1(kSwitchTitle), QString::fromLatin1(kSwitchSubtitle)));
+  bodyLayout->addStretch();
+  area->setWidget(body);
+  area->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  root->addWidget(area, 1);
+
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  m_cancel->setFlat(true);
+  actions->addWidget(m_cancel);
+  m_save->setDefault(true);
+  actions->addWidget(m_save);
+  root->addLayout(actions);
+
+  connect(m_switch, &QCheckBox::toggled, this, [this](bool on) { m_form.setShowBubbles(on); });
+  connect(m_back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
+  connect(m_cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
+  connect(m_save, &QPushButton::clicked, this, [this] {
+    m_form.save();
+    finish(true);
+  });
+  resize(kMaxWidth, sizeHint().height());
+}
+
+FeedbackSettingsDialog::~FeedbackSettingsDialog() {
+  if (!m_reported) {
+    m_reported = true;
+    Q_EMIT answered(-1);
+  }
+}
+
+void FeedbackSettingsDialog::finish(std::optional<bool> answer) {
+  m_answer = answer;
+  QDialog::done(answer ? QDialog::Accepted : QDialog::Rejected);
+  if (!m_reported) {
+    m_reported = true;
+    Q_EMIT answered(answer ? 1 : -1);
+  }
+}
+
+void FeedbackSettingsDialog::done(int code) {
+  // Escape and the window's close button: no answer.
+  if (!m_reported) {
+    finish(std::nullopt);
+    return;
+  }
+  QDialog::done(code);
+}
+
+QCoro::Task<std::optional<bool>> showFeedbackSettingsDialog(QPointer<QWidget> context, LayoutModel& layout) {
+  QPointer<FeedbackSettingsDialog> dialog = new FeedbackSettingsDialog(layout, context);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  SignalRelay relay;
+  QObject::connect(dialog.data(), &FeedbackSettingsDialog::answered, &relay, &SignalRelay::fire);
+  const int code = co_await qCoro(&relay, &SignalRelay::fired);
+  if (code != 1) co_return std::nullopt;
+  co_return true;
+}
+
+}  // namespace brelo::kx7
