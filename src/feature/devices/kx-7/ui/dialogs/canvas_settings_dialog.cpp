@@ -57,7 +57,7 @@ QWidget* labelledField(const QString& label, QLineEdit* field) {
 }  // namespace
 
 CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr page, QWidget* parent)
-    : QDialog(parent), m_form(layout, std::move(page)) {
+    : SaveDialog(parent), m_form(layout, std::move(page)) {
   setModal(true);
   setWindowTitle(text(kTitle));
   setMaximumWidth(kMaxWidth);
@@ -267,42 +267,13 @@ QCheckBox* CanvasSettingsDialog::deviceFrameBox(const QString& targetId) const {
   return nullptr;
 }
 
-CanvasSettingsDialog::~CanvasSettingsDialog() {
-  if (!m_reported) {
-    m_reported = true;
-    Q_EMIT answered(-1);
-  }
-}
 
-void CanvasSettingsDialog::finish(std::optional<bool> answer) {
-  m_answer = answer;
-  QDialog::done(answer ? QDialog::Accepted : QDialog::Rejected);
-  if (!m_reported) {
-    m_reported = true;
-    Q_EMIT answered(answer ? 1 : -1);
-  }
-}
 
-void CanvasSettingsDialog::done(int code) {
-  // Escape and the window's close button: no answer, nothing written. Enter
-  // would reach the default "Save" button instead.
-  if (!m_reported) {
-    finish(std::nullopt);
-    return;
-  }
-  QDialog::done(code);
-}
 
 QCoro::Task<std::optional<bool>> showCanvasSettingsDialog(QPointer<QWidget> context, LayoutModel& layout,
                                                           OperationPagePtr page) {
-  QPointer<CanvasSettingsDialog> dialog = new CanvasSettingsDialog(layout, std::move(page), context);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  SignalRelay relay;
-  QObject::connect(dialog.data(), &CanvasSettingsDialog::answered, &relay, &SignalRelay::fire);
-  const int code = co_await qCoro(&relay, &SignalRelay::fired);
-  if (code != 1) co_return std::nullopt;
-  co_return true;
+  QPointer<SaveDialog> dialog = new CanvasSettingsDialog(layout, std::move(page), context);
+  co_return co_await SaveDialog::openAndWait(dialog);
 }
 
 }  // namespace brelo::kx7

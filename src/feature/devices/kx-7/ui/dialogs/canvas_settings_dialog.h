@@ -3,7 +3,7 @@
 // CanvasSettingsForm: nothing reaches the layout before "Save".
 #include <optional>
 
-#include <QDialog>
+#include "feature/devices/kx-7/ui/dialogs/save_dialog.h"
 #include <QList>
 #include <QPointer>
 #include <QCoroTask>
@@ -18,18 +18,17 @@ class QPushButton;
 class QSlider;
 class QToolButton;
 
+
 namespace brelo::kx7 {
 
-class CanvasSettingsDialog : public QDialog {
+class CanvasSettingsDialog : public SaveDialog {
   Q_OBJECT
  public:
   // `page` may be none.
   CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr page, QWidget* parent = nullptr);
-  ~CanvasSettingsDialog() override;
 
   CanvasSettingsForm& form() { return m_form; }
   // True after a successful "Save"; none when left any other way.
-  std::optional<bool> answer() const { return m_answer; }
 
   QSlider* zoomSlider() const { return m_zoomSlider; }
   QLabel* zoomValueLabel() const { return m_zoomValue; }
@@ -48,16 +47,11 @@ class CanvasSettingsDialog : public QDialog {
   QPushButton* cancelButton() const { return m_cancel; }
   QPushButton* saveButton() const { return m_save; }
 
-  void done(int code) override;
 
- Q_SIGNALS:
-  // Once: 1 after a successful "Save", -1 otherwise (also when destroyed open).
-  void answered(int code);
 
  private:
   void buildBody(QWidget* body);
   void syncFromForm();
-  void finish(std::optional<bool> answer);
 
   CanvasSettingsForm m_form;
   QSlider* m_zoomSlider = nullptr;
@@ -78,8 +72,6 @@ class CanvasSettingsDialog : public QDialog {
   QToolButton* m_back = nullptr;
   QPushButton* m_cancel = nullptr;
   QPushButton* m_save = nullptr;
-  std::optional<bool> m_answer;
-  bool m_reported = false;
 };
 
 // Window-modal over `context`; true after "Save".

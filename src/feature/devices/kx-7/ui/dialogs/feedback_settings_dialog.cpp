@@ -26,7 +26,7 @@ constexpr double kMaxHeightShare = 0.7;
 }  // namespace
 
 FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* parent)
-    : QDialog(parent),
+    : SaveDialog(parent),
       m_form(layout),
       m_switch(new QCheckBox),
       m_cancel(new QPushButton(QString::fromLatin1(kCancel))),
@@ -76,40 +76,12 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
   resize(kMaxWidth, sizeHint().height());
 }
 
-FeedbackSettingsDialog::~FeedbackSettingsDialog() {
-  if (!m_reported) {
-    m_reported = true;
-    Q_EMIT answered(-1);
-  }
-}
 
-void FeedbackSettingsDialog::finish(std::optional<bool> answer) {
-  m_answer = answer;
-  QDialog::done(answer ? QDialog::Accepted : QDialog::Rejected);
-  if (!m_reported) {
-    m_reported = true;
-    Q_EMIT answered(answer ? 1 : -1);
-  }
-}
 
-void FeedbackSettingsDialog::done(int code) {
-  // Escape and the window's close button: no answer.
-  if (!m_reported) {
-    finish(std::nullopt);
-    return;
-  }
-  QDialog::done(code);
-}
 
 QCoro::Task<std::optional<bool>> showFeedbackSettingsDialog(QPointer<QWidget> context, LayoutModel& layout) {
-  QPointer<FeedbackSettingsDialog> dialog = new FeedbackSettingsDialog(layout, context);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  SignalRelay relay;
-  QObject::connect(dialog.data(), &FeedbackSettingsDialog::answered, &relay, &SignalRelay::fire);
-  const int code = co_await qCoro(&relay, &SignalRelay::fired);
-  if (code != 1) co_return std::nullopt;
-  co_return true;
+  QPointer<SaveDialog> dialog = new FeedbackSettingsDialog(layout, context);
+  co_return co_await SaveDialog::openAndWait(dialog);
 }
 
 }  // namespace brelo::kx7
