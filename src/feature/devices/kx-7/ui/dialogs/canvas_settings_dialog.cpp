@@ -23,12 +23,12 @@
 
 namespace brelo::kx7 {
 
-using namespace canvas_settings_text;
+namespace cst = canvas_settings_text;
 
 namespace {
 
-constexpr int kMaxWidth = 440;
-constexpr double kMaxHeightShare = 0.85;
+constexpr int kCanvasDialogMaxWidth = 440;
+constexpr double kCanvasDialogMaxHeightShare = 0.85;
 // The slider moves in hundredths, the step the stored zoom keeps.
 constexpr int kSliderMin = 50;
 constexpr int kSliderMax = 150;
@@ -59,18 +59,18 @@ QWidget* labelledField(const QString& label, QLineEdit* field) {
 CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr page, QWidget* parent)
     : SaveDialog(parent), m_form(layout, std::move(page)) {
   setModal(true);
-  setWindowTitle(text(kTitle));
-  setMaximumWidth(kMaxWidth);
+  setWindowTitle(text(cst::kTitle));
+  setMaximumWidth(kCanvasDialogMaxWidth);
   const QWidget* window = parent ? parent->window() : nullptr;
   int availableHeight = window ? window->height() : 0;
   if (availableHeight <= 0) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) availableHeight = screen->availableGeometry().height();
   }
-  if (availableHeight > 0) setMaximumHeight(int(availableHeight * kMaxHeightShare));
+  if (availableHeight > 0) setMaximumHeight(int(availableHeight * kCanvasDialogMaxHeightShare));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
-  root->addLayout(dialog_blocks::headerRow(text(kTitle), text(kBack), &m_back));
+  root->addLayout(dialog_blocks::headerRow(text(cst::kTitle), text(cst::kBack), &m_back));
   root->addWidget(dialog_blocks::divider());
 
   auto* area = new QScrollArea;
@@ -87,10 +87,10 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
 
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  m_cancel = new QPushButton(text(kCancel));
+  m_cancel = new QPushButton(text(cst::kCancel));
   m_cancel->setFlat(true);
   actions->addWidget(m_cancel);
-  m_save = new QPushButton(text(kSave));
+  m_save = new QPushButton(text(cst::kSave));
   m_save->setDefault(true);
   actions->addWidget(m_save);
   root->addLayout(actions);
@@ -102,7 +102,7 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
   });
   connect(&m_form, &CanvasSettingsForm::changed, this, &CanvasSettingsDialog::syncFromForm);
   syncFromForm();
-  resize(kMaxWidth, maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 720);
+  resize(kCanvasDialogMaxWidth, maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 720);
 }
 
 void CanvasSettingsDialog::buildBody(QWidget* body) {
@@ -113,7 +113,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Default zoom
   auto* zoomHead = new QHBoxLayout;
-  zoomHead->addWidget(dialog_blocks::heading(text(kDefaultZoom)), 1);
+  zoomHead->addWidget(dialog_blocks::heading(text(cst::kDefaultZoom)), 1);
   m_zoomValue = new QLabel;
   m_zoomValue->setFont(theme::font(theme::kTitleSmall, true));
   setTextColour(m_zoomValue, s.primary);
@@ -135,12 +135,12 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   m_freeZoom = new QCheckBox;
   m_freeZoom->setChecked(m_form.zoom().wheelZoomEnabled());
-  v->addWidget(dialog_blocks::switchRow(m_freeZoom, text(kFreeZoom), text(kFreeZoomSubtitle)));
+  v->addWidget(dialog_blocks::switchRow(m_freeZoom, text(cst::kFreeZoom), text(cst::kFreeZoomSubtitle)));
   connect(m_freeZoom, &QCheckBox::toggled, this, [this](bool on) { m_form.setWheelZoomEnabled(on); });
 
   // Document size
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_blocks::heading(text(kDocumentSize)));
+  v->addWidget(dialog_blocks::heading(text(cst::kDocumentSize)));
   m_sizeHint = dialog_blocks::hint(QString());
   v->addWidget(m_sizeHint);
   auto* sizes = new QHBoxLayout;
@@ -148,8 +148,8 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   m_height = new QLineEdit(m_form.heightText());
   m_width->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   m_height->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  sizes->addWidget(labelledField(text(kWidth), m_width));
-  sizes->addWidget(labelledField(text(kHeight), m_height));
+  sizes->addWidget(labelledField(text(cst::kWidth), m_width));
+  sizes->addWidget(labelledField(text(cst::kHeight), m_height));
   v->addLayout(sizes);
   m_sizeError = new QLabel;
   m_sizeError->setWordWrap(true);
@@ -161,7 +161,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Canvas mode
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_blocks::heading(text(kCanvasMode)));
+  v->addWidget(dialog_blocks::heading(text(cst::kCanvasMode)));
   m_modeDescription = dialog_blocks::hint(QString());
   v->addWidget(m_modeDescription);
   m_mode = new QCheckBox;
@@ -172,11 +172,11 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Design target
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_blocks::heading(text(kDesignTarget)));
-  v->addWidget(dialog_blocks::hint(text(kDesignTargetHint)));
+  v->addWidget(dialog_blocks::heading(text(cst::kDesignTarget)));
+  v->addWidget(dialog_blocks::hint(text(cst::kDesignTargetHint)));
   m_target = new QComboBox;
   auto* model = new QStandardItemModel(m_target);
-  auto* none = new QStandardItem(text(kNoTarget));
+  auto* none = new QStandardItem(text(cst::kNoTarget));
   none->setData(QString(), Qt::UserRole);
   model->appendRow(none);
   for (const DesignTargetMenuItem& item : CanvasSettingsForm::buildTargetMenuItems()) {
@@ -205,16 +205,16 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
 
   // Guides
   v->addSpacing(theme::kSpacingSmall);
-  v->addWidget(dialog_blocks::heading(text(kGuides)));
+  v->addWidget(dialog_blocks::heading(text(cst::kGuides)));
   m_ruler = new QCheckBox;
   m_ruler->setChecked(m_form.guides().showRuler());
-  v->addWidget(dialog_blocks::switchRow(m_ruler, text(kPixelRuler), QString()));
+  v->addWidget(dialog_blocks::switchRow(m_ruler, text(cst::kPixelRuler), QString()));
   connect(m_ruler, &QCheckBox::toggled, this, [this](bool on) { m_form.setShowRuler(on); });
 
-  QLabel* frames = new QLabel(text(kDeviceFrames));
+  QLabel* frames = new QLabel(text(cst::kDeviceFrames));
   frames->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(frames);
-  v->addWidget(dialog_blocks::hint(text(kDeviceFramesHint)));
+  v->addWidget(dialog_blocks::hint(text(cst::kDeviceFramesHint)));
   for (const DeviceFrameRow& row : m_form.buildDeviceFrameCheckboxes()) {
     if (row.caption) {
       auto* caption = new QLabel(row.title);

@@ -18,28 +18,28 @@
 
 namespace brelo::kx7 {
 
-using namespace feedback_settings_text;
+namespace fst = feedback_settings_text;
 
 namespace {
-constexpr int kMaxWidth = 400;
-constexpr double kMaxHeightShare = 0.7;
+constexpr int kFeedbackDialogMaxWidth = 400;
+constexpr double kFeedbackDialogMaxHeightShare = 0.7;
 }  // namespace
 
 FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* parent)
     : SaveDialog(parent),
       m_form(layout),
       m_switch(new QCheckBox),
-      m_cancel(new QPushButton(QString::fromLatin1(kCancel))),
-      m_save(new QPushButton(QString::fromLatin1(kSave))) {
+      m_cancel(new QPushButton(QString::fromLatin1(fst::kCancel))),
+      m_save(new QPushButton(QString::fromLatin1(fst::kSave))) {
   setModal(true);
-  setWindowTitle(QString::fromLatin1(kTitle));
-  setMaximumWidth(kMaxWidth);
+  setWindowTitle(QString::fromLatin1(fst::kTitle));
+  setMaximumWidth(kFeedbackDialogMaxWidth);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    setMaximumHeight(int(screen->availableGeometry().height() * kMaxHeightShare));
+    setMaximumHeight(int(screen->availableGeometry().height() * kFeedbackDialogMaxHeightShare));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
-  root->addLayout(dialog_blocks::headerRow(QString::fromLatin1(kTitle), QString::fromLatin1(kBack), &m_back));
+  root->addLayout(dialog_blocks::headerRow(QString::fromLatin1(fst::kTitle), QString::fromLatin1(fst::kBack), &m_back));
   root->addWidget(dialog_blocks::divider());
 
   auto* area = new QScrollArea;
@@ -50,7 +50,7 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
   bodyLayout->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   m_switch->setChecked(m_form.showBubbles());
   bodyLayout->addWidget(
-      dialog_blocks::switchRow(m_switch, QString::fromLatin1(kSwitchTitle), QString::fromLatin1(kSwitchSubtitle)));
+      dialog_blocks::switchRow(m_switch, QString::fromLatin1(fst::kSwitchTitle), QString::fromLatin1(fst::kSwitchSubtitle)));
   bodyLayout->addStretch();
   area->setWidget(body);
   area->viewport()->setAutoFillBackground(false);
@@ -73,7 +73,7 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
     m_form.save();
     finish(true);
   });
-  resize(kMaxWidth, sizeHint().height());
+  resize(kFeedbackDialogMaxWidth, sizeHint().height());
 }
 
 

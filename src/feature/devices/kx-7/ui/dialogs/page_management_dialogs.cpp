@@ -21,7 +21,7 @@
 
 namespace brelo::kx7 {
 
-using namespace page_management_text;
+namespace pmt = page_management_text;
 using dialog_blocks::Glyph;
 
 namespace {
@@ -49,21 +49,21 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
     : QDialog(parent),
       m_state(std::move(draft), std::move(currentPageId)),
       m_list(new QListWidget),
-      m_add(new QPushButton(latin(kAddPage))),
-      m_cancel(new QPushButton(latin(kCancel))),
-      m_save(new QPushButton(latin(kSave))) {
+      m_add(new QPushButton(latin(pmt::kAddPage))),
+      m_cancel(new QPushButton(latin(pmt::kCancel))),
+      m_save(new QPushButton(latin(pmt::kSave))) {
   const theme::ColorScheme& s = theme::colorScheme();
   setModal(true);
-  setWindowTitle(latin(kDialogTitle));
+  setWindowTitle(latin(pmt::kDialogTitle));
   setFixedWidth(kDialogWidth);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(24, 20, 24, 16);
   root->setSpacing(theme::kSpacingSmall);
-  auto* title = new QLabel(latin(kDialogTitle));
+  auto* title = new QLabel(latin(pmt::kDialogTitle));
   title->setFont(theme::font(theme::kTitleLarge, true));
   root->addWidget(title);
-  root->addWidget(dialog_blocks::hint(latin(kHint)));
+  root->addWidget(dialog_blocks::hint(latin(pmt::kHint)));
 
   m_list->setDragDropMode(QAbstractItemView::InternalMove);
   m_list->setDefaultDropAction(Qt::MoveAction);
@@ -167,7 +167,7 @@ void ConfigurePagesDialog::rebuild() {
     duplicate->setObjectName(latin(kDuplicate));
     duplicate->setAutoRaise(true);
     duplicate->setIcon(dialog_blocks::glyphIcon(Glyph::duplicate, s.onSurface));
-    duplicate->setToolTip(latin(kDuplicateTooltip));
+    duplicate->setToolTip(latin(pmt::kDuplicateTooltip));
     connect(duplicate, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);
       if (at >= 0) m_state.duplicateRow(at);
@@ -293,15 +293,15 @@ QCoro::Task<std::optional<ConfigurePagesDialogResult>> showConfigurePagesDialog(
 PageDeleteConfirmDialog::PageDeleteConfirmDialog(qsizetype controlCount, const QString& pageName, QWidget* parent)
     : QDialog(parent),
       m_body(pageDeleteConfirmBody(pageName, controlCount)),
-      m_cancel(new QPushButton(latin(kCancel))),
-      m_delete(new QPushButton(latin(kDelete))) {
+      m_cancel(new QPushButton(latin(pmt::kCancel))),
+      m_delete(new QPushButton(latin(pmt::kDelete))) {
   const theme::ColorScheme& s = theme::colorScheme();
   setModal(true);
-  setWindowTitle(latin(kDeleteTitle));
+  setWindowTitle(latin(pmt::kDeleteTitle));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(24, 20, 24, 16);
   root->setSpacing(theme::kSpacing);
-  auto* title = new QLabel(latin(kDeleteTitle));
+  auto* title = new QLabel(latin(pmt::kDeleteTitle));
   title->setFont(theme::font(theme::kTitleLarge, true));
   root->addWidget(title);
   auto* text = new QLabel(m_body);
