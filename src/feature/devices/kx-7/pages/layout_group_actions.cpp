@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/pages/layout_group_actions.h"
 
+#include <algorithm>
+
 #include <QPointer>
 
 #include "feature/devices/kx-7/editor/component_deletion.h"
@@ -108,7 +110,14 @@ void LayoutGroupActions::resetGroupLayout(const QString& groupId) {
   auto* layout = m_hooks.layout();
   auto* page = m_hooks.currentPage();
   if (!layout || !page) return;
-  if (kx7::resetGroupLayout(*layout, *page, groupId).isEmpty()) return;
+  auto group = layout->getGroupById(groupId);
+  if (!group) return;
+  // Members that a reset keeps in place (text, radio groups) still count:
+  // only a group with nothing on this page leaves the layout untouched.
+  const bool anyOnPage = std::any_of(page->components.cbegin(), page->components.cend(),
+                                     [&](const ComponentPtr& c) { return c && group->containsComponent(c->id); });
+  if (!anyOnPage) return;
+  kx7::resetGroupLayout(*layout, *page, groupId);
   m_hooks.markLayoutDirty();
 }
 

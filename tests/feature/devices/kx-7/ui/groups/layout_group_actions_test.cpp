@@ -184,5 +184,15 @@ TEST_F(LayoutGroupActionsTest, GroupUpdateKeepsTheIsolatedMemberSelected) {
   EXPECT_EQ(dirty, 1);
 }
 
+TEST_F(LayoutGroupActionsTest, ResetOfAGroupWithNoMemberHereChangesNothing) {
+  auto elsewhere = group->copyWith(
+      {.componentIds = std::make_shared<QStringList>(QStringList{"x"}), .id = QStringLiteral("far")});
+  layout->addGroup(elsewhere);
+  test::run(actions->confirmResetGroup("far"));
+  EXPECT_EQ(asked.size(), 1);  // still asked first
+  EXPECT_DOUBLE_EQ(page->components[0]->x, 300);
+  EXPECT_EQ(dirty, 0);
+}
+
 }  // namespace
 }  // namespace brelo::kx7
