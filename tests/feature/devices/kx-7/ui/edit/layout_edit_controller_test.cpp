@@ -190,7 +190,9 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
     EXPECT_TRUE(editMode.value()) << c.name;  // saving never leaves edit mode
     EXPECT_EQ(storedName(), c.saved ? "after" : "before") << c.name;
     EXPECT_EQ(host.rebuilds, rebuildsBefore + (c.saved ? 1 : 0)) << c.name;
-    if (c.saved) EXPECT_EQ(nameIn(*controller->session().snapshotJson()), "after") << c.name;
+    if (c.saved) {
+      EXPECT_EQ(nameIn(*controller->session().snapshotJson()), "after") << c.name;
+    }
   }
 }
 
