@@ -14,7 +14,6 @@ namespace brelo::kx7 {
 
 namespace {
 
-QString controlNoun(qsizetype n) { return n == 1 ? QStringLiteral("control") : QStringLiteral("controls"); }
 
 ComponentPtr firstOnPage(const OperationPage& page, const QString& id) {
   for (const auto& c : page.components)
@@ -244,5 +243,7 @@ QStringList resetGroupLayout(const LayoutModel& layout, OperationPage& page, con
   }
   return replaced;
 }
+
+QString controlNoun(qsizetype count) { return count == 1 ? QStringLiteral("control") : QStringLiteral("controls"); }
 
 }  // namespace brelo::kx7

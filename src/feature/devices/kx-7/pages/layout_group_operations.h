@@ -82,4 +82,7 @@ inline constexpr double kGroupResetGap = 10.0;
 // page components that were replaced; empty when nothing changed.
 QStringList resetGroupLayout(const LayoutModel& layout, OperationPage& page, const QString& groupId);
 
+// "control" for one, "controls" otherwise (the confirmation texts).
+QString controlNoun(qsizetype count);
+
 }  // namespace brelo::kx7

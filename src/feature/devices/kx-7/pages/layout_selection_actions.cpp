@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/pages/layout_selection_actions.h"
 
+#include "feature/devices/kx-7/pages/layout_group_operations.h"
+
 #include <exception>
 
 #include "feature/devices/kx-7/editor/component_deletion.h"
@@ -10,7 +12,6 @@
 namespace brelo::kx7 {
 
 namespace {
-QString controlNoun(qsizetype count) { return count == 1 ? QStringLiteral("control") : QStringLiteral("controls"); }
 }  // namespace
 
 QString deleteGroupConfirmationText(const QString& groupName, qsizetype memberCount) {
