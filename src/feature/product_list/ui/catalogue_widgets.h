@@ -17,8 +17,9 @@ class QLabel;
 
 namespace brelo::catalogue_ui {
 
-// Places its cells by the spec; its height follows the content, so it sits
-// in a scroll area that resizes it.
+// Places its cells by the grid layout it is given (columns, cell size,
+// gaps); its height follows the content, so it sits in a scroll area that
+// resizes it.
 class CatalogueGrid : public QWidget {
   Q_OBJECT
  public:
