@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/components/popup_menu_logic.h"
 #include "feature/devices/kx-7/stream/stream_preview_texts.h"
 #include "feature/devices/kx-7/stream/stream_preview_types.h"
 #include "feature/devices/kx-7/utils/value_text.h"
@@ -116,28 +117,20 @@ std::optional<QString> rtspPlaceholderMessage(bool editMode, const QString& effe
   return QString::fromUtf8(effectiveUrl.isEmpty() ? stream_text::kEditEmpty : stream_text::kEditPaused);
 }
 
+bool RtspTapActions::isRunning() const { return LayoutActionMenu::isHandling(m_busy.get()); }
+
 QCoro::Task<bool> RtspTapActions::handleTap(QList<LayoutActionItem> items, LayoutActionExecutor executor,
                                             ChooseFn choose, ResultFn onResult) const {
-  if (items.isEmpty() || *m_busy) co_return false;
-  std::shared_ptr<bool> busy = m_busy;
-  *busy = true;
-  struct Release {
-    std::shared_ptr<bool> flag;
-    ~Release() { *flag = false; }
-  } release{busy};
-  int index = 0;
-  if (items.size() > 1) {
-    if (!choose) co_return false;
-    QStringList labels;
-    for (const LayoutActionItem& item : items) labels.append(item.label);
-    const std::optional<int> chosen = co_await choose(labels);
-    if (!chosen || *chosen < 0 || *chosen >= items.size()) co_return false;
-    index = *chosen;
-  }
-  const LayoutActionItem item = items.at(index);
-  const bool ok = co_await executor.execute(item);
-  if (onResult) onResult(ok, ok ? std::nullopt : std::optional<QString>(QString::fromLatin1(kActionFailed)));
-  co_return ok;
+  // The anchor lives as long as this run, whatever happens to the control.
+  std::shared_ptr<bool> anchor = m_busy;
+  MenuOpener opener;
+  if (choose) opener = [choose](MenuRequest request) { return choose(request.entries); };
+  LayoutActionMenu::ResultCallback report = [onResult](bool ok, const std::optional<QString>& message) {
+    if (onResult) onResult(ok, message);
+  };
+  auto tap = LayoutActionMenu::handleTap(anchor.get(), std::move(executor), std::move(items), std::move(report),
+                                         std::move(opener));
+  co_return co_await std::move(tap);
 }
 
 }  // namespace brelo::kx7

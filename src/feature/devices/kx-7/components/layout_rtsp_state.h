@@ -47,18 +47,18 @@ bool rtspTooSmallForMessage(double width, double height);
 // edit texts in edit mode.
 std::optional<QString> rtspPlaceholderMessage(bool editMode, const QString& effectiveUrl);
 
-// Runs a control's tap actions: one runs at once, several offer a choice
-// first; a tap while the previous one is still being handled is ignored.
+// Runs a stream preview's tap actions through the layout action menu: one
+// runs at once, several offer a choice first; a tap while the previous one
+// is still being handled is ignored.
 class RtspTapActions {
  public:
-  inline static constexpr const char* kActionFailed = "Action failed";
   // Picks one of `labels`; none when dismissed.
   using ChooseFn = std::function<QCoro::Task<std::optional<int>>(QStringList labels)>;
   // success, and the message "Action failed" on failure.
   using ResultFn = std::function<void(bool success, std::optional<QString> message)>;
 
   RtspTapActions() : m_busy(std::make_shared<bool>(false)) {}
-  bool isRunning() const { return *m_busy; }
+  bool isRunning() const;
 
   // False when ignored, dismissed or failed. `onResult` is called only
   // after an action ran.
@@ -66,6 +66,8 @@ class RtspTapActions {
                               ResultFn onResult) const;
 
  private:
+  // Names this control to the action menu while a tap is handled; copies
+  // share it.
   std::shared_ptr<bool> m_busy;
 };
 

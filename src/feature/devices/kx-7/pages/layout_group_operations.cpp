@@ -23,6 +23,20 @@ ComponentPtr firstOnPage(const OperationPage& page, const QString& id) {
 
 // A plain copy of a component whose fields are values (Qt lists and maps
 // copy on write), with the new geometry.
+// The types whose own copyWithLayout keeps their derived fields (aspect
+// ratio, source size, track geometry) consistent with the new box.
+template <typename T, typename Changes>
+ComponentPtr copyWithOwnLayout(const ComponentPtr& component, const ComponentGeometryChanges& g) {
+  const auto* typed = dynamic_cast<const T*>(component.get());
+  if (!typed) return component;
+  Changes changes;
+  changes.x = g.x;
+  changes.y = g.y;
+  changes.width = g.width;
+  changes.height = g.height;
+  return typed->copyWithLayout(changes);
+}
+
 template <typename T>
 ComponentPtr copyAs(const ComponentPtr& component, const ComponentGeometryChanges& g) {
   const auto* typed = dynamic_cast<const T*>(component.get());
@@ -143,36 +157,9 @@ qsizetype applyCommandUpdate(LayoutModel& layout, QHash<QString, LayoutCommandPt
 ComponentPtr createComponentCopyWith(const ComponentPtr& component, const ComponentGeometryChanges& g) {
   if (!component) return component;
   const QString& type = component->type;
-  if (type == QLatin1String("image")) {
-    const auto* image = dynamic_cast<const ImageComponent*>(component.get());
-    if (!image) return component;
-    ImageLayoutChanges changes;
-    changes.x = g.x;
-    changes.y = g.y;
-    changes.width = g.width;
-    changes.height = g.height;
-    return image->copyWithLayout(changes);
-  }
-  if (type == QLatin1String("rtsp")) {
-    const auto* stream = dynamic_cast<const RTSPComponent*>(component.get());
-    if (!stream) return component;
-    RtspLayoutChanges changes;
-    changes.x = g.x;
-    changes.y = g.y;
-    changes.width = g.width;
-    changes.height = g.height;
-    return stream->copyWithLayout(changes);
-  }
-  if (type == QLatin1String("slider")) {
-    const auto* slider = dynamic_cast<const SliderComponent*>(component.get());
-    if (!slider) return component;
-    ComponentBoxChanges changes;
-    changes.x = g.x;
-    changes.y = g.y;
-    changes.width = g.width;
-    changes.height = g.height;
-    return slider->copyWithLayout(changes);
-  }
+  if (type == QLatin1String("image")) return copyWithOwnLayout<ImageComponent, ImageLayoutChanges>(component, g);
+  if (type == QLatin1String("rtsp")) return copyWithOwnLayout<RTSPComponent, RtspLayoutChanges>(component, g);
+  if (type == QLatin1String("slider")) return copyWithOwnLayout<SliderComponent, ComponentBoxChanges>(component, g);
   if (type == QLatin1String("button")) return copyAs<ButtonComponent>(component, g);
   if (type == QLatin1String("dropdown")) return copyAs<DropdownComponent>(component, g);
   if (type == QLatin1String("dropdownWithLabel")) return copyAs<DropdownWithLabelComponent>(component, g);

@@ -91,18 +91,6 @@ void LayoutPageScene::configureView(QGraphicsView& view) {
   view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-QSizeF LayoutPageScene::contentSize() const {
-  double right = 0, bottom = 0;
-  bool any = false;
-  for (const auto& c : m_components) {
-    if (!c) continue;
-    any = true;
-    right = std::max(right, c->x + c->width);
-    bottom = std::max(bottom, c->y + c->height);
-  }
-  return any ? QSizeF(right, bottom) : QSizeF();
-}
-
 void LayoutPageScene::syncGeometry(const QString& componentId) {
   if (ComponentHostItem* h = host(componentId)) h->syncGeometry();
 }

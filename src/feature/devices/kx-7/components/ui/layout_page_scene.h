@@ -24,8 +24,6 @@ class LayoutPageScene : public QGraphicsScene {
 
   const QList<ComponentPtr>& components() const { return m_components; }
   ComponentHostItem* host(const QString& componentId) const { return m_hosts.value(componentId); }
-  // The components' extent (largest right and bottom edge), or empty.
-  QSizeF contentSize() const;
   // Keeps controls only for these ids (and builds the missing ones); the
   // others are dropped until they come near the view again.
   void setMounted(const QSet<QString>& componentIds);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "feature/devices/kx-7/components/label_color.h"
 #include "feature/devices/kx-7/components/ui/button_surface.h"
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
@@ -27,10 +28,8 @@ constexpr qreal kGhostZ = 1e9;  // above every component
 // Grey at `opacity` over the canvas background, as one opaque colour: the
 // same look as a translucent line, without blending hundreds of them.
 QColor gridColour(const QColor& background, double opacity) {
-  const QColor grey(Qt::gray);
-  auto mix = [&](int b, int g) { return int(std::lround(b + (g - b) * opacity)); };
-  return QColor(mix(background.red(), grey.red()), mix(background.green(), grey.green()),
-                mix(background.blue(), grey.blue()));
+  const QColor opaqueBackground(background.red(), background.green(), background.blue());
+  return toQColor(blendArgb(opaqueBackground.rgba(), QColor(Qt::gray).rgba(), opacity));
 }
 
 const QColor kSelectionPrimary(0xFF, 0x98, 0x00);   // orange
@@ -151,11 +150,14 @@ bool LayoutCanvas::mustKeepMounted(const QString& id) const {
 
 bool LayoutCanvas::isEditMode() const { return m_inputs.environment->isEditMode; }
 
+OperationPagePtr LayoutCanvas::currentPage() const {
+  if (!m_inputs.layout || !m_inputs.layout->pages || m_inputs.layout->pages->isEmpty()) return nullptr;
+  return m_inputs.layout->pages->first();
+}
+
 const QList<ComponentPtr>& LayoutCanvas::currentPageComponents() const {
-  if (!m_inputs.layout || !m_inputs.layout->pages || m_inputs.layout->pages->isEmpty() ||
-      !m_inputs.layout->pages->first())
-    return kNoComponents;
-  return m_inputs.layout->pages->first()->components;
+  const OperationPagePtr page = currentPage();
+  return page ? page->components : kNoComponents;
 }
 
 std::optional<QSizeF> LayoutCanvas::calculateCanvasSize() const {
@@ -171,9 +173,7 @@ void LayoutCanvas::updateCanvasBounds() {
     m_controller->setCanvasBounds(std::nullopt);
     return;
   }
-  const OperationPagePtr page =
-      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
-                                                                                      : nullptr;
+  const OperationPagePtr page = currentPage();
   const double w = page && page->canvasWidth > 0 ? page->canvasWidth : 1;
   const double h = page && page->canvasHeight > 0 ? page->canvasHeight : 1;
   m_controller->setCanvasBounds(QRectF(0, 0, w, h));
@@ -238,9 +238,7 @@ void LayoutCanvas::onTransformationChanged() {
 }
 
 QSizeF LayoutCanvas::editContainerSize() const {
-  const OperationPagePtr page =
-      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
-                                                                                      : nullptr;
+  const OperationPagePtr page = currentPage();
   const QSizeF extent = componentsExtent(currentPageComponents());
   return layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, page ? page->canvasWidth : 0,
                                        page ? page->canvasHeight : 0, extent.width(), extent.height());
@@ -274,9 +272,7 @@ void LayoutCanvas::scheduleDefinedPanClamp() {
 void LayoutCanvas::maybeSyncStoredCanvasToContent() {
   if (!m_inputs.infiniteCanvasMode || !m_inputs.onCanvasSizeChanged) return;
   const auto content = calculateCanvasSize();
-  const OperationPagePtr page =
-      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
-                                                                                      : nullptr;
+  const OperationPagePtr page = currentPage();
   if (!content || !page) return;
   if (content->width() != page->canvasWidth || content->height() != page->canvasHeight)
     m_inputs.onCanvasSizeChanged(content->width(), content->height());
@@ -285,9 +281,7 @@ void LayoutCanvas::maybeSyncStoredCanvasToContent() {
 void LayoutCanvas::fitEditZoomToContent() {
   if (!m_controller) return;
   const QSizeF win(window()->size());
-  const OperationPagePtr page =
-      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
-                                                                                      : nullptr;
+  const OperationPagePtr page = currentPage();
   const QSizeF content = editFitContentSize(currentPageComponents(), page ? page->canvasWidth : 0,
                                             page ? page->canvasHeight : 0, win);
   m_controller->zoomToFit(content.width(), content.height(), win.width(), win.height());
@@ -377,9 +371,7 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
   }
   QGraphicsView::drawBackground(painter, rect);
   if (!isEditMode()) return;
-  const OperationPagePtr page =
-      m_inputs.layout && m_inputs.layout->pages && !m_inputs.layout->pages->isEmpty() ? m_inputs.layout->pages->first()
-                                                                                      : nullptr;
+  const OperationPagePtr page = currentPage();
   const double w = page ? page->canvasWidth : 0, h = page ? page->canvasHeight : 0;
   if (m_inputs.guidesSettings.hasVisibleGuides()) {
     // Guides cover the larger of the page and the edit container.

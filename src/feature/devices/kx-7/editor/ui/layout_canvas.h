@@ -58,6 +58,8 @@ class LayoutCanvas : public QGraphicsView {
   LayoutPageScene* pageScene() const { return m_scene; }
   const LayoutCanvasInputs& inputs() const { return m_inputs; }
   bool isEditMode() const;
+  // The page shown (the first of the one-page layout), or none.
+  OperationPagePtr currentPage() const;
   // The page's components, the very list the page owns (empty without a page).
   const QList<ComponentPtr>& currentPageComponents() const;
   // Ids kept mounted after the last visibility pass; empty before the first.

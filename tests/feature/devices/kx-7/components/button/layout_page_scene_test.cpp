@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+#include "feature/devices/kx-7/editor/canvas_viewport.h"
 #include "feature/devices/kx-7/components/button/control_rig.h"
 
 namespace brelo::kx7::control_test {
@@ -27,7 +28,7 @@ TEST(LayoutPageSceneTest, StacksByZIndexAndKeepsTheFirstOfTwinIds) {
   EXPECT_LT(scene.host("low")->zValue(), scene.host("r")->zValue());
   EXPECT_LT(scene.host("r")->zValue(), scene.host("top")->zValue());
   EXPECT_EQ(scene.host("top")->pos(), QPointF(0, 0));  // the first "top", not its twin
-  EXPECT_EQ(scene.contentSize(), QSizeF(350, 240));  // edges as stored, a negative height included
+  EXPECT_EQ(componentsExtent(scene.components()), QSizeF(350, 240));  // edges as stored, a negative height included
   // A box without size still gets a host; its control is empty, not negative.
   EXPECT_EQ(scene.host("flat")->control()->size(), QSizeF(0, 0));
 }
