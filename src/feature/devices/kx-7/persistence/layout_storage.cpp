@@ -146,6 +146,14 @@ void releaseWriteTurn(int id, const std::shared_ptr<Latch>& mine) {
   }
 }
 
+// A demo record lives only in the demo list: its id may be that of a stored
+// device, which a write would replace. Its layout stays in memory.
+bool isDemoRecord(const DeviceItem& device) {
+  if (!device.isDemo()) return false;
+  debugLog("LayoutStorage: demo device " + QString::number(device.id) + " is not stored; its layout stays in memory");
+  return true;
+}
+
 QCoro::Task<bool> writeRecord(int id, DeviceItem& record) {
   const auto& writer = state().writer;
   if (writer) co_return co_await writer(id, record);
@@ -435,7 +443,7 @@ qint64 LayoutStorage::storedLayoutEpochMs(const QString& text) {
 }
 
 void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model) {
-  if (!model) return;
+  if (!model || layout_storage_detail::isDemoRecord(device)) return;
   model->bumpModificationEpoch();
   const DeviceItem* current = layout_storage_detail::findRow(device.id);
   const QString stored = current ? current->layoutData : device.layoutData;
@@ -450,7 +458,7 @@ void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::La
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model) {
-  if (!model) co_return false;
+  if (!model || layout_storage_detail::isDemoRecord(device)) co_return false;
   model->bumpModificationEpoch();
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(device.id);
   d.queued = layout_storage_detail::ChainEntry{std::move(model), QString(), layout_storage_detail::nextGeneration()};
@@ -458,6 +466,7 @@ QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::sha
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
+  if (layout_storage_detail::isDemoRecord(device)) co_return false;
   const int id = device.id;
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
   const quint64 generation = layout_storage_detail::nextGeneration();

@@ -477,5 +477,23 @@ TEST_F(LayoutStorageDeviceStoreTest, DeletingADeviceDropsItsQueuedWrites) {
   EXPECT_EQ(nameIn(record(reused).layoutData), "its own");
 }
 
+TEST_F(LayoutStorageDeviceStoreTest, DemoRecordIsNeverWrittenOverTheDeviceWithItsId) {
+  const int id = insert("panel", textOf("old", 100));
+  ASSERT_GE(id, 0);
+  DeviceItem demo;
+  demo.id = id;  // demo ids come from the asset list and may match a stored device
+  demo.kxId = "-2";
+  demo.tag = "Demo Control Panel";
+  demo.ipaddr = kDemoAddress;
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(demo, doc("demo edits"))));
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutJsonCoalesced(demo, textOf("demo text", 200))));
+  LayoutStorage::saveLayout(demo, doc("demo values"));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  run(LayoutStorage::flushAll());
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(record(id).tag, "panel");
+  EXPECT_EQ(nameIn(record(id).layoutData), "old");
+}
+
 }  // namespace
 }  // namespace brelo::test
