@@ -162,7 +162,7 @@ void LayoutPageController::setPanelComponent(const std::optional<QString>& id) {
 void LayoutPageController::reportPaletteCollapsed(bool collapsed) {
   QPointer<LayoutPageController> guard(this);
   m_host.afterFrame([guard, collapsed] {
-    if (!guard || !guard->shown()) return;
+    if (!guard || !guard->shown() || guard->m_paletteCollapsed == collapsed) return;
     guard->m_paletteCollapsed = collapsed;
     guard->requestRebuild();
   });
@@ -171,7 +171,7 @@ void LayoutPageController::reportPaletteCollapsed(bool collapsed) {
 void LayoutPageController::reportPropertyPanelCollapsed(bool collapsed) {
   QPointer<LayoutPageController> guard(this);
   m_host.afterFrame([guard, collapsed] {
-    if (!guard || !guard->shown()) return;
+    if (!guard || !guard->shown() || guard->m_propertyPanelCollapsed == collapsed) return;
     guard->m_propertyPanelCollapsed = collapsed;
     guard->requestRebuild();
   });
