@@ -487,8 +487,6 @@ void LayoutPageController::focusComponentForRecovery(const std::optional<QString
                                   [&](const ComponentPtr& c) { return c && c->id == *componentId; });
   if (!onPage) return;
   if (m_args.globalEditController) m_args.globalEditController->enterEditMode();
-  // A page without the device page's flag still shows the selection.
-  if (!m_editController->isEditMode()) m_editController->setEditMode(true);
   m_editController->clearSelection();
   if (ButtonGroupPtr group = m_layout->getGroupByComponentId(*componentId, m_currentPage->components))
     m_editController->selectSingleInGroup(*componentId, group);
