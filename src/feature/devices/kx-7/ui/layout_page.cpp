@@ -276,6 +276,7 @@ void LayoutPage::rebuildNow() {
   layout()->addWidget(m_content);
   m_content->show();
   if (view == View::edit) {
+    rebuildPropertySidebar();
     placeEditChrome();
     // The shortcuts work without a first click.
     m_content->setFocus(Qt::OtherFocusReason);
@@ -292,7 +293,14 @@ void LayoutPage::clearContent() {
     m_content->setParent(nullptr);
   }
   m_content = nullptr;
-  m_selectionActions = nullptr;  // a child of the content
+  // All of these lived in the content, which goes later.
+  m_selectionActions = nullptr;
+  m_canvas = nullptr;
+  m_palette = nullptr;
+  m_paletteSidebar = nullptr;
+  m_propertySidebar = nullptr;
+  m_propertyPanel = nullptr;
+  m_toolbar = nullptr;
 }
 
 void LayoutPage::refreshKeptContent() {
@@ -453,8 +461,6 @@ QWidget* LayoutPage::buildEditView() {
   m_paletteSidebar = new LayoutEditorCollapsibleSidebar(left, box);
   m_paletteSidebar->setCollapsed(c.paletteCollapsed());
   *applying = false;
-
-  rebuildPropertySidebar();
   return box;
 }
 

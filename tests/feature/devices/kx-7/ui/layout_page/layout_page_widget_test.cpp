@@ -5,11 +5,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
+#include "feature/devices/kx-7/editor/layout_clipboard.h"
 #include "feature/devices/kx-7/editor/ui/component_palette_view.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
@@ -67,6 +69,15 @@ class LayoutPageWidgetTest : public ::testing::Test {
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
   }
+  LayoutPageQuestionDialog* openQuestion() const {
+    LayoutPageQuestionDialog* found = nullptr;
+    test::waitUntil([&] {
+      for (auto* d : page->findChildren<LayoutPageQuestionDialog*>())
+        if (d->isVisible()) found = d;
+      return found != nullptr;
+    });
+    return found;
+  }
   bool showsText(const QString& text) const {
     for (QLabel* l : page->findChildren<QLabel*>())
       if (l->isVisible() && l->text() == text) return true;
@@ -116,7 +127,9 @@ TEST_F(LayoutPageWidgetTest, AnEditModeDropFromThePaletteAddsAControlAndMarksDir
   edit.enterEditMode();
   ASSERT_NO_FATAL_FAILURE(open());
   ASSERT_EQ(page->view(), LayoutPage::View::edit);
+  // Both sidebars are there from the first build, before any selection change.
   ASSERT_TRUE(page->paletteSidebar() && page->propertySidebar() && page->palette());
+  EXPECT_TRUE(page->propertySidebar()->isVisible());
   ASSERT_TRUE(test::waitUntil([&] { return page->controller().editViewportAligned(); }));
   EXPECT_EQ(page->paletteSidebar()->width(), 200);
   EXPECT_EQ(page->propertySidebar()->width(), 300);
@@ -168,6 +181,88 @@ TEST_F(LayoutPageWidgetTest, APlacedSetTooTallOffersFitAndFitZooms) {
   // The placed controls reach the canvas with the page's next rebuild.
   EXPECT_TRUE(test::waitUntil([&] { return page->canvas()->pageScene()->host(QStringLiteral("t0")) != nullptr; }));
   page->grab().save(QStringLiteral("/tmp/layout_page_edit_fit.png"));
+}
+
+TEST_F(LayoutPageWidgetTest, ABrokenStoredLayoutAsksAndNotNowRunsItAsLoaded) {
+  LayoutPageArgs a;
+  a.device = device;
+  a.pageId = QStringLiteral("p1");
+  a.globalEditController = &edit;
+  a.onMarkLayoutDirty = [this] { ++dirty; };
+  LayoutPageController::Options o;
+  o.checkUserLock = [](const DeviceItem&, const QString&) { return true; };
+  o.loadLayout = [](DeviceItem) -> QCoro::Task<LayoutLoadOutcome> {
+    co_return loadLayoutOutcomeFromText(QStringLiteral("{broken"));
+  };
+  page = std::make_unique<LayoutPage>(a, o);
+  page->resize(900, 600);
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  LayoutPageQuestionDialog* question = openQuestion();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->windowTitle(), QStringLiteral("Layout issues detected"));
+  EXPECT_EQ(question->cancelButton()->text(), QStringLiteral("Not now"));
+  EXPECT_EQ(question->actionButton()->text(), QStringLiteral("Open recovery"));
+  question->grab().save(QStringLiteral("/tmp/layout_page_issues_question.png"));
+  QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return !question || !question->isVisible(); }));
+  // The empty layout that stands in for the unreadable text: its blank page.
+  EXPECT_TRUE(test::waitUntil([&] { return page->view() == LayoutPage::View::blank; }));
+  EXPECT_EQ(dirty, 0);
+}
+
+TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
+  auto group = std::make_shared<ButtonGroup>(QStringLiteral("g"), QStringLiteral("Power group"),
+                                             std::make_shared<QStringList>(QStringList{"b"}), QString(),
+                                             std::make_shared<IndexMappingList>(),
+                                             std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  layout->addGroup(group);
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->controller().editController().selectGroup(group);
+  ASSERT_TRUE(page->propertyPanel());
+  EXPECT_EQ(page->propertyPanel()->title(), QStringLiteral("Group Properties"));
+  QTest::mouseClick(page->propertyPanel()->ungroupButton(), Qt::LeftButton);
+  LayoutPageQuestionDialog* question = openQuestion();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->windowTitle(), QStringLiteral("Ungroup?"));
+  QTest::mouseClick(question->actionButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return layout->buttonGroups->isEmpty(); }));
+  EXPECT_EQ(page->controller().currentPage()->components.size(), 1);
+  EXPECT_EQ(page->controller().editController().selectedCount(), 0);
+  EXPECT_EQ(dirty, 1);
+  EXPECT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->title() == "Properties"; }));
+}
+
+TEST_F(LayoutPageWidgetTest, CopyAndPasteKeysDuplicateTheSelectedControl) {
+  LayoutClipboard::clear();
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->controller().editController().selectComponent(QStringLiteral("b"));
+  QTest::keyClick(page->canvas()->viewport(), Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(LayoutClipboard::hasPayload());
+  EXPECT_TRUE(page->selectionToolbar()->button(SelectionToolbarAction::paste)->isEnabled());
+  QTest::keyClick(page->canvas()->viewport(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(page->controller().currentPage()->components.size(), 2);
+  EXPECT_EQ(dirty, 1);
+  const QString pasted = page->controller().currentPage()->components.last()->id;
+  EXPECT_TRUE(test::waitUntil([&] { return page->canvas()->pageScene()->host(pasted) != nullptr; }));
+  LayoutClipboard::clear();
+}
+
+TEST_F(LayoutPageWidgetTest, CollapsingThePaletteWidensTheCanvasFreeAreaAFrameLater) {
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_EQ(page->canvas()->inputs().chromeInsets.left, 200);
+  QTest::mouseClick(page->paletteSidebar()->toggleButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->controller().paletteCollapsed(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return page->canvas() && page->canvas()->inputs().chromeInsets.left == 0; }));
+  EXPECT_TRUE(page->paletteSidebar()->isCollapsed());
+  EXPECT_EQ(page->canvas()->inputs().chromeInsets.right, 300);
+  // The rebuilt edit view keeps its property sidebar.
+  ASSERT_TRUE(page->propertySidebar());
+  EXPECT_TRUE(page->propertySidebar()->isVisible());
+  page->grab().save(QStringLiteral("/tmp/layout_page_palette_collapsed.png"));
 }
 
 }  // namespace
