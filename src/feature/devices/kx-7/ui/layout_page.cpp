@@ -119,6 +119,8 @@ LayoutPage::~LayoutPage() {
   m_shortcuts = nullptr;
   delete m_content;
   m_content = nullptr;
+  for (const QPointer<QWidget>& retired : std::as_const(m_retired)) delete retired.data();
+  m_retired.clear();
   delete m_controller;
   m_controller = nullptr;
 }
@@ -288,9 +290,12 @@ void LayoutPage::clearContent() {
   delete m_shortcuts;
   m_shortcuts = nullptr;
   if (m_content) {
+    // Deleted after the current event (a control inside may be what asked
+    // for this rebuild), and at the latest before the state it shows.
     m_content->hide();
     m_content->deleteLater();
-    m_content->setParent(nullptr);
+    m_retired.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    m_retired.push_back(m_content);
   }
   m_content = nullptr;
   // All of these lived in the content, which goes later.

@@ -100,6 +100,8 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   View m_view = View::loading;
   CanvasKey m_key;
   QWidget* m_content = nullptr;
+  // Earlier contents waiting for their deferred deletion.
+  QList<QPointer<QWidget>> m_retired;
   QPointer<LayoutCanvas> m_canvas;
   QPointer<ComponentPaletteView> m_palette;
   QPointer<LayoutEditorCollapsibleSidebar> m_paletteSidebar;

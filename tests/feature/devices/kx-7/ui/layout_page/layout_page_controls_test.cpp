@@ -24,6 +24,7 @@ Json controlsLayout() {
     "commands":[{"id":"ovr","name":"Override","type":"custom","protocol":"tcp","payloadString":"O"},
                 {"id":"grp","name":"Group","type":"custom","protocol":"tcp","payloadString":"G"},
                 {"id":"mine","name":"Mine","type":"custom","protocol":"tcp","payloadString":"M"}],
+    "macros":[{"id":"dup","name":"First","steps":[]},{"id":"dup","name":"Second","steps":[]}],
     "buttonGroups":[
       {"id":"g","name":"G","componentIds":["a","b","c"],"commandTemplate":"","sharedCommandId":"grp",
        "sharedVariableId":"shared","indexMappings":[]},
@@ -35,7 +36,8 @@ Json controlsLayout() {
       {"type":"button","id":"a","text":"A","x":0,"y":0,"width":50,"height":50,"overrideCommandId":"ovr","commandId":"mine"},
       {"type":"button","id":"b","text":"B","x":60,"y":0,"width":50,"height":50,"overrideCommandId":"unknown","commandId":"mine"},
       {"type":"button","id":"c","text":"C","x":120,"y":0,"width":50,"height":50,"commandId":"mine","activeValue":""},
-      {"type":"button","id":"free","text":"F","x":0,"y":60,"width":50,"height":50,"commandId":"mine","variableId":"own"},
+      {"type":"button","id":"free","text":"F","x":0,"y":60,"width":50,"height":50,"commandId":"mine","variableId":"own",
+       "macroId":"dup"},
       {"type":"button","id":"u","text":"U","x":60,"y":60,"width":50,"height":50,"variableId":"own"},
       {"type":"dropdown","id":"dd","x":0,"y":120,"width":100,"height":40,"options":["x","y"],"commandId":"mine",
        "variableId":"own"},
@@ -135,6 +137,10 @@ TEST_F(LayoutPageControlsTest, AGroupedButtonResolvesOverrideThenSharedThenOwnCo
   }
   EXPECT_EQ(button("a").variable, page->variableManager()->getVariable(QStringLiteral("shared")));
   EXPECT_EQ(button("free").variable, page->variableManager()->getVariable(QStringLiteral("own")));
+  // Two macros with one id: the later one, as in the page's macros map.
+  ASSERT_TRUE(button("free").macro);
+  EXPECT_EQ(button("free").macro->name, QStringLiteral("Second"));
+  EXPECT_EQ(page->macrosMap().value(QStringLiteral("dup"))->name, QStringLiteral("Second"));
 }
 
 TEST_F(LayoutPageControlsTest, AnUnknownSharedVariableBindsNothingRatherThanTheOwnOne) {
