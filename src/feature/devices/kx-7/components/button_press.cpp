@@ -60,8 +60,12 @@ LayoutButtonInputs layoutButtonInputsFor(const ControlEnvironment& env, std::sha
   }
   if (!in.command) in.command = env.command(component->commandId);
   in.macro = env.macro(component->macroId);
-  if (in.group && nonEmpty(in.group->sharedVariableId)) in.variable = env.variable(in.group->sharedVariableId);
-  if (!in.variable) in.variable = env.variable(component->variableId);
+  // A group's shared variable binds its members even while it is unknown:
+  // a member never falls back to a variable of its own then.
+  if (in.group && nonEmpty(in.group->sharedVariableId))
+    in.variable = env.variable(in.group->sharedVariableId);
+  else
+    in.variable = env.variable(component->variableId);
   if (component->selectionValue) {
     in.selectionValue = component->selectionValue;
   } else if (nonEmpty(component->activeValue)) {

@@ -14,8 +14,10 @@ LayoutCommandPtr ControlEnvironment::command(const std::optional<QString>& id) c
 
 LayoutMacroPtr ControlEnvironment::macro(const std::optional<QString>& id) const {
   if (!id || id->isEmpty() || !layout || !layout->macros) return nullptr;
-  for (const auto& m : *layout->macros)
-    if (m && m->id == *id) return m;
+  // As in the page's macros map, the last macro with an id wins.
+  const auto& macros = *layout->macros;
+  for (auto it = macros.crbegin(); it != macros.crend(); ++it)
+    if (*it && (*it)->id == *id) return *it;
   return nullptr;
 }
 

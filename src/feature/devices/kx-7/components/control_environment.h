@@ -31,6 +31,9 @@ struct ControlEnvironment {
   std::function<QCoro::Task<bool>(qint64 deviceId)> openDevice;
   // Queues one command; empty means the application's command queue.
   QueueCommandFn queueCommand;
+  // A stream whose source size is not recorded reports its picture size here
+  // (component id, width, height); empty: the size is not recorded.
+  std::function<void(const QString& componentId, int width, int height)> onStreamPictureSize;
 
   // Lookups over `layout` and `commands`; none for an empty or unknown id.
   LayoutCommandPtr command(const std::optional<QString>& id) const;

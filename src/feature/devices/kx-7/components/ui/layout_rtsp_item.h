@@ -40,6 +40,7 @@ class LayoutRTSP : public RuntimeControlItem {
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   const QString& effectiveUrl() const { return m_url; }
+  const LayoutRtspInputs& inputs() const { return m_inputs; }
   StreamPreviewSwitcher* switcher() const { return m_switcher.get(); }
   RtspBoundary boundary() const { return m_boundary; }
   bool hasLiveFrame() const { return !m_liveFrame.isNull(); }

@@ -65,6 +65,13 @@ RuntimeControlItem* makeRtsp(const ControlEnvironmentPtr& env, const ComponentPt
   auto stream = std::dynamic_pointer_cast<const RTSPComponent>(c);
   if (!stream) return nullptr;
   LayoutRtspInputs inputs;
+  // Only a stream whose picture size is unknown reports it, once recorded no more.
+  const bool sized = stream->sourceWidth.value_or(0) > 0 && stream->sourceHeight.value_or(0) > 0;
+  if (!sized && env->onStreamPictureSize) {
+    inputs.onVideoSize = [report = env->onStreamPictureSize, id = stream->id](int width, int height) {
+      report(id, width, height);
+    };
+  }
   inputs.component = std::move(stream);
   return new LayoutRTSP(env, std::move(inputs));
 }

@@ -1,0 +1,16 @@
+#pragma once
+// What applying a kit selection to a layout did to its commands.
+#include <QString>
+
+namespace brelo::kx7 {
+
+struct LayoutKitSelectionSyncResult {
+  int added = 0;
+  int removed = 0;
+  // Kit commands the user had edited in the layout, kept as they were.
+  int forksKept = 0;
+  // The name of the kit's command folder in the layout.
+  QString folderName;
+};
+
+}  // namespace brelo::kx7

@@ -1,0 +1,167 @@
+#include "feature/devices/kx-7/ui/layout_page_messages.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx-7/pages/layout_group_operations.h"
+#include "feature/devices/kx-7/pages/layout_page_controller.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace {
+constexpr int kQuestionWidth = 400;
+// The destructive action's red and the cautious actions' orange.
+const QColor kActionRed{0xF4, 0x43, 0x36};
+const QColor kActionOrange{0xFF, 0x98, 0x00};
+// The bar floats this far above the page's bottom edge, at most this wide.
+constexpr int kBarBottomGap = 60;
+constexpr int kBarMaxWidth = 640;
+constexpr int kBarSideMargin = 16;
+}  // namespace
+
+LayoutPageQuestionDialog::LayoutPageQuestionDialog(const QString& title, const QString& text,
+                                                   const QString& cancelText, const QString& actionText,
+                                                   QColor actionColour, QWidget* parent)
+    : QDialog(parent), m_cancel(new QPushButton(cancelText, this)), m_action(new QPushButton(actionText, this)) {
+  setModal(true);
+  setWindowTitle(title);
+  setFixedWidth(kQuestionWidth);
+  const theme::ColorScheme& s = theme::colorScheme();
+  if (!actionColour.isValid()) actionColour = s.primary;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 16);
+  column->setSpacing(theme::kSpacing);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(theme::font(theme::kTitleLarge, true));
+  auto* body = new QLabel(text, this);
+  body->setWordWrap(true);
+  body->setFont(theme::font(theme::kBodyMedium));
+  for (QLabel* l : {heading, body}) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, s.onPrimaryContainer);
+    l->setPalette(p);
+  }
+  body->setMinimumHeight(body->heightForWidth(kQuestionWidth - 48));
+  QPalette dp = palette();
+  dp.setColor(QPalette::Window, s.primaryContainer);
+  setPalette(dp);
+  setAutoFillBackground(true);
+  column->addWidget(heading);
+  column->addWidget(body);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  m_cancel->setFlat(true);
+  m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.onPrimaryContainer.name()));
+  buttons->addWidget(m_cancel);
+  m_action->setFlat(true);
+  m_action->setDefault(true);
+  m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(actionColour.name()));
+  buttons->addWidget(m_action);
+  column->addLayout(buttons);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_action, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QCoro::Task<bool> LayoutPageQuestionDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
+                                                QString actionText, QColor actionColour) {
+  QPointer<LayoutPageQuestionDialog> dialog =
+      new LayoutPageQuestionDialog(title, text, cancelText, actionText, actionColour, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QDialog* shown = dialog.data();
+  const int result = co_await showDialogAndWait(shown);
+  co_return result == QDialog::Accepted;
+}
+
+QColor layoutConfirmationActionColour(const QString& actionText) {
+  if (actionText == QLatin1String(group_operation_text::kDelete)) return kActionRed;
+  if (actionText == QLatin1String(group_operation_text::kUngroup) ||
+      actionText == QLatin1String(group_operation_text::kReset))
+    return kActionOrange;
+  return {};
+}
+
+LayoutPlacementMessageBar::LayoutPlacementMessageBar(QWidget* page, int durationMs)
+    : QWidget(page), m_durationMs(durationMs), m_timer(new QTimer(this)) {
+  setObjectName(QStringLiteral("layoutPlacementMessageBar"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#layoutPlacementMessageBar { background: %1; border-radius: 4px; }")
+                    .arg(theme::colorScheme().onSurface.name()));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 6, 8, 6);
+  m_label = new QLabel(this);
+  m_label->setWordWrap(true);
+  m_label->setFont(theme::font(theme::kBodyMedium));
+  QPalette p = m_label->palette();
+  p.setColor(QPalette::WindowText, theme::colorScheme().surface);
+  m_label->setPalette(p);
+  row->addWidget(m_label, 1);
+  m_fit = new QPushButton(QString::fromLatin1(layout_page_texts::kFit), this);
+  m_fit->setFlat(true);
+  m_fit->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(theme::kPrimary.name()));
+  row->addWidget(m_fit);
+  m_dismiss = new QPushButton(QStringLiteral("\u2715"), this);
+  m_dismiss->setFlat(true);
+  m_dismiss->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::colorScheme().surface.name()));
+  row->addWidget(m_dismiss);
+  m_timer->setSingleShot(true);
+  connect(m_timer, &QTimer::timeout, this, &LayoutPlacementMessageBar::close);
+  connect(m_dismiss, &QPushButton::clicked, this, &LayoutPlacementMessageBar::close);
+  connect(m_fit, &QPushButton::clicked, this, [this] {
+    std::function<void()> fit = m_current.fit;
+    close();
+    if (fit) fit();
+  });
+  page->installEventFilter(this);
+  hide();
+}
+
+QString LayoutPlacementMessageBar::text() const { return m_showing ? m_label->text() : QString(); }
+
+void LayoutPlacementMessageBar::enqueue(const QString& message, std::function<void()> fit) {
+  m_queue.push_back({message, std::move(fit)});
+  if (!m_showing) showNext();
+}
+
+void LayoutPlacementMessageBar::showNext() {
+  if (m_queue.empty()) return;
+  m_current = std::move(m_queue.front());
+  m_queue.pop_front();
+  m_showing = true;
+  m_label->setText(m_current.message);
+  m_fit->setVisible(bool(m_current.fit));
+  // With "Fit" the bar waits for the user; otherwise it goes by itself.
+  if (!m_current.fit) m_timer->start(m_durationMs);
+  place();
+  show();
+  raise();
+}
+
+void LayoutPlacementMessageBar::close() {
+  m_timer->stop();
+  m_showing = false;
+  m_current = {};
+  hide();
+  showNext();
+}
+
+void LayoutPlacementMessageBar::place() {
+  QWidget* page = parentWidget();
+  if (!page) return;
+  const int width = std::min(kBarMaxWidth, std::max(0, page->width() - 2 * kBarSideMargin));
+  const int height = std::max(48, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+  setGeometry((page->width() - width) / 2, page->height() - kBarBottomGap - height, width, height);
+}
+
+bool LayoutPlacementMessageBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,78 @@
+// Samples of a whole control-panel layout page: run mode, and edit mode with
+// the palette, the canvas with a selection and the property sidebar.
+#include <QObject>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx-7/ui/layout_page.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+Json livingRoom() {
+  return Json::parse(R"({"version":"1.0.0","name":"Living Room","canvasWidth":900,"canvasHeight":560,
+    "variables":[{"id":"src","name":"Source","type":"string","value":"1"}],
+    "commands":[{"id":"pwr","name":"Power","type":"custom","protocol":"tcp","payloadString":"PWR",
+                 "target":"127.0.0.1","port":23}],
+    "buttonGroups":[{"id":"g","name":"Sources","componentIds":["s0","s1","s2"],"commandTemplate":"IN{{i}}",
+       "sharedVariableId":"src","indexMappings":[{"placeholderName":"i","indexName":"index","indexValue":0}]}],
+    "metadata":{"canvasGuides":{"showRuler":true,"deviceIds":[]}},
+    "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":560,"components":[
+      {"type":"text","id":"title","text":"Living Room","x":40,"y":20,"width":300,"height":40},
+      {"type":"button","id":"pwr","text":"Power","x":40,"y":80,"width":160,"height":64,"commandId":"pwr",
+       "backgroundColor":4293212469,"borderRadius":12,"bold":true},
+      {"type":"button","id":"s0","text":"TV","x":40,"y":170,"width":140,"height":56},
+      {"type":"button","id":"s1","text":"Console","x":190,"y":170,"width":140,"height":56},
+      {"type":"button","id":"s2","text":"Music","x":340,"y":170,"width":140,"height":56},
+      {"type":"slider","id":"vol","x":40,"y":250,"width":440,"height":56}
+    ]}]})");
+}
+
+// Keeps the sample's layout, device and edit flag alive as long as the page.
+class PageHolder : public QObject {
+ public:
+  explicit PageHolder(bool editing) {
+    layout = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(livingRoom()).release());
+    device = std::make_shared<Device>();
+    device->item.id = 1;
+    device->item.ipaddr = QStringLiteral("127.0.0.1");
+    if (editing) edit.enterEditMode();
+  }
+  std::shared_ptr<LayoutModel> layout;
+  std::shared_ptr<Device> device;
+  GlobalEditModeController edit;
+};
+
+QWidget* layoutPage(bool editing) {
+  auto* holder = new PageHolder(editing);
+  LayoutPageArgs args;
+  args.device = holder->device;
+  args.pageId = QStringLiteral("p1");
+  args.globalEditController = &holder->edit;
+  args.layout = holder->layout;
+  args.onPageJump = [](const QString&) { return true; };
+  LayoutPageController::Options options;
+  options.checkUserLock = [](const DeviceItem&, const QString&) { return true; };
+  auto* page = new LayoutPage(args, options);
+  holder->setParent(page);
+  if (editing) {
+    page->controller().editController().selectComponent(QStringLiteral("pwr"));
+  }
+  return page;
+}
+
+bool editAligned(QWidget* w) {
+  auto* page = static_cast<LayoutPage*>(w);
+  return page->view() == LayoutPage::View::edit && page->controller().editViewportAligned();
+}
+
+const Registrar runSample({QStringLiteral("kx7_layout_page_run"), QSize(1100, 640), [] { return layoutPage(false); },
+                           {}});
+const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 700), [] { return layoutPage(true); },
+                            editAligned});
+
+}  // namespace
+}  // namespace brelo::test::gallery
