@@ -132,6 +132,8 @@ class MainPageTest : public ::testing::Test {
   }
 
   DeviceItem putRecord(const QString& layoutData, int id = kDeviceId, const QString& data = {}) {
+    // A page closed before writes its layout once more; let that land first.
+    test::run(LayoutStorage::flushAll());
     DeviceItem d;
     d.id = id;
     d.kxId = "-2";

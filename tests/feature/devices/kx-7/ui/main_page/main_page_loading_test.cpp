@@ -16,22 +16,23 @@ qint64 epochIn(const QString& stored) {
   return Json::parse(stored.toStdString()).value("lastModifiedEpochMs", qint64(0));
 }
 
-TEST_F(MainPageTest, ARecordWithoutPagesOpensWithOnePageNamedPage1) {
-  struct Case {
-    const char* what;
-    QString stored;
-  } cases[] = {
-      {"no stored layout", QString()},
-      {"a stored layout without pages", text(layoutText({}, 1000))},
-  };
-  for (const auto& c : cases) {
+TEST_F(MainPageTest, ALayoutWithoutPagesIsShownWithOnePageNamedPage1) {
+  for (const bool storedWithoutPages : {false, true}) {
     FakeView v;
-    MainPageController& page = open(putRecord(c.stored), v);
-    ASSERT_TRUE(page.layout()) << c.what;
-    ASSERT_EQ(page.layout()->pages->size(), 1) << c.what;
-    EXPECT_EQ(page.layout()->pages->at(0)->name, "Page 1") << c.what;
-    EXPECT_EQ(page.shownPage()->name, "Page 1") << c.what;
-    EXPECT_TRUE(page.pageKeys().contains(page.layout()->pages->at(0)->id)) << c.what;
+    MainPageController& page =
+        open(putRecord(storedWithoutPages ? text(layoutText({"p1:One"}, 1000)) : QString()), v);
+    if (storedWithoutPages) {
+      // The reader itself never yields a pageless document; a load that
+      // finds one (here: the same epoch, the document kept) adds the page.
+      page.layout()->pages->clear();
+      run(page.reloadLayoutFromStorage(false));
+    }
+    ASSERT_TRUE(page.layout()) << storedWithoutPages;
+    ASSERT_EQ(page.layout()->pages->size(), 1) << storedWithoutPages;
+    EXPECT_EQ(page.layout()->pages->at(0)->name.toStdString(), "Page 1") << storedWithoutPages;
+    EXPECT_EQ(page.shownPage(), page.layout()->pages->at(0)) << storedWithoutPages;
+    EXPECT_TRUE(page.pageKeys().contains(page.layout()->pages->at(0)->id)) << storedWithoutPages;
+    EXPECT_EQ(page.pageKeys().size(), 1) << storedWithoutPages;
     page.dispose();
   }
 }
