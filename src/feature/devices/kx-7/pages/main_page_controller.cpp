@@ -152,7 +152,7 @@ QCoro::Task<void> MainPageController::lifecycleSteps(AppLifecycleState state) {
   co_await standardDidChangeAppLifecycleState(state, device, context);
   // The standard resume starts a refresh timer; this page never polls.
   if (state == AppLifecycleState::resumed && device) device->cancelRefreshTimer();
-  Q_UNUSED(self);
+  if (self) Q_EMIT lifecycleHandled(state);
 }
 
 void MainPageController::dispose() {

@@ -286,6 +286,8 @@ class MainPageController : public QObject, private LayoutEditHost {
   void layoutLoadFinished();
   // The back rule may have changed (side panel or session).
   void leaveRuleChanged();
+  // The standard handling of an application lifecycle change has run.
+  void lifecycleHandled(brelo::AppLifecycleState state);
 
  private:
   // LayoutEditHost

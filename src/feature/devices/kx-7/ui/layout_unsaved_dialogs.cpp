@@ -31,9 +31,8 @@ UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& 
   m_cancel->setFlat(true);
   m_discard = new QPushButton(QString::fromUtf8(texts::kDiscard), this);
   m_discard->setFlat(true);
-  QPalette orange = m_discard->palette();
-  orange.setColor(QPalette::ButtonText, theme::kWarning);
-  m_discard->setPalette(orange);
+  // The style paints flat buttons in the accent colour; the orange wins here.
+  m_discard->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
   m_save = new QPushButton(QString::fromUtf8(texts::kSave), this);
   m_save->setDefault(true);
   QPalette filled = m_save->palette();

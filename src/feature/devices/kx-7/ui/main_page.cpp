@@ -162,8 +162,10 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 // The dim over the whole page with a card: a spinner above the message.
 class SyncOverlay : public QWidget {
  public:
+  // Covers `parent` (the page's window) and follows its size.
   explicit SyncOverlay(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("syncOverlay"));
+    parent->installEventFilter(this);
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("syncCard"));
@@ -195,6 +197,10 @@ class SyncOverlay : public QWidget {
   }
   // The dim swallows input meant for the page below.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+  }
 };
 
 QDialog* noticeDialog(const QString& title, const QString& text, const QString& button, QWidget* parent) {
@@ -254,6 +260,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   review->setObjectName(QStringLiteral("recoveryBannerReview"));
   review->setFlat(true);
   review->setFont(theme::font(theme::kLabelLarge, true));
+  review->setStyleSheet(QStringLiteral("color: %1;").arg(kOnAmber.name()));
   auto* dismiss = iconButton(Icon::close, kOnAmber, t(texts::kBannerDismiss), m_banner);
   dismiss->setObjectName(QStringLiteral("recoveryBannerDismiss"));
   bannerRow->addWidget(warning);
@@ -307,6 +314,8 @@ MainPage::~MainPage() {
   delete m_variablesPage.data();
   for (const QPointer<LayoutPage>& page : m_livePages) delete page.data();
   m_livePages.clear();
+  // The sync dim lives on the window, not on this page.
+  delete m_syncOverlay.data();
 }
 
 QWidget* MainPage::buildActions() {
@@ -477,7 +486,12 @@ void MainPage::rebuildBody() {
 }
 
 void MainPage::rebuildTabBar() {
-  for (QToolButton* b : m_tabButtons) b->deleteLater();
+  // Rebuilt from a tab's own click: the old buttons go after the event.
+  for (QToolButton* b : m_tabButtons) {
+    m_tabRow->removeWidget(b);
+    b->hide();
+    b->deleteLater();
+  }
   m_tabButtons.clear();
   const QList<MainPageTabItem> items = m_controller->tabItems();
   const bool shown = !m_controller->isLoading() && items.size() >= 2;
@@ -551,7 +565,7 @@ QMenu* MainPage::openPageMenu(int index, QPoint globalPos) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("pageMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 24px; }").arg(kMenuItemHeight - 8));
+  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 24px; }").arg(kMenuItemHeight));
   for (const PageMenuItem& item : m_controller->pageMenuItems(index)) {
     QAction* action = menu->addAction(item.text);
     action->setEnabled(item.enabled);
@@ -578,11 +592,6 @@ QMenu* MainPage::buildDeviceMenu() {
     });
   }
   return menu;
-}
-
-void MainPage::resizeEvent(QResizeEvent* event) {
-  Page::resizeEvent(event);
-  if (m_syncOverlay) m_syncOverlay->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------- view
@@ -706,9 +715,11 @@ void MainPage::showAbout() {
 
 void MainPage::showSyncOverlay(const QString& message) {
   removeSyncOverlay();
-  auto* overlay = new SyncOverlay(this);
+  // The dim covers the whole window, the navigator's bar included.
+  QWidget* host = window() ? window() : this;
+  auto* overlay = new SyncOverlay(host);
   overlay->message->setText(message);
-  overlay->setGeometry(rect());
+  overlay->setGeometry(host->rect());
   overlay->show();
   overlay->raise();
   m_syncOverlay = overlay;

@@ -51,7 +51,7 @@ class MainPage : public Page, public MainPageView {
   QMenu* openPageMenu(int index, QPoint globalPos);
   QMenu* buildDeviceMenu();
   bool loadingShown() const;
-  QWidget* syncOverlay() const { return m_syncOverlay; }
+  QWidget* syncOverlay() const { return m_syncOverlay.data(); }
 
   // MainPageView
   bool isShown() const override { return isMounted(); }
@@ -77,7 +77,6 @@ class MainPage : public Page, public MainPageView {
   void rebuilt();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -109,7 +108,7 @@ class MainPage : public Page, public MainPageView {
   QWidget* m_tabBar = nullptr;
   QHBoxLayout* m_tabRow = nullptr;
   QList<QToolButton*> m_tabButtons;
-  QWidget* m_syncOverlay = nullptr;
+  QPointer<QWidget> m_syncOverlay;
   QLabel* m_syncMessage = nullptr;
   bool m_leaving = false;
 };

@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "common/app_lifecycle.h"
 
 #include "common/debug_log.h"
 #include "feature/devices/kx-7/connections/endpoint_credential_store.h"
@@ -253,6 +256,23 @@ TEST_F(MainPageTest, ClosingAnOlderPageLeavesTheHooksOfANewerPageInPlace) {
   b.dispose();
   EXPECT_FALSE(CommandExecutor::pageHooks().reauthCommandRunner);
   EXPECT_FALSE(CommandExecutor::pageHooks().reauthMacroRunner);
+}
+
+TEST_F(MainPageTest, ThePageNeverPollsItsDeviceNotEvenAfterAResume) {
+  PageContext context;
+  controllers.push_back(std::make_unique<MainPageController>(view, &context));
+  MainPageController& page = *controllers.back();
+  DeviceRouteArgs args;
+  args.deviceItem = putRecord(text(layoutText({"p1:One"}, 1000)));
+  page.start(args);
+  ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }));
+  EXPECT_FALSE(page.device()->time);
+  for (const AppLifecycleState state : {AppLifecycleState::paused, AppLifecycleState::resumed}) {
+    QSignalSpy handled(&page, &MainPageController::lifecycleHandled);
+    AppLifecycle::instance().notify(state);
+    ASSERT_TRUE(handled.count() > 0 || handled.wait(5000));
+    EXPECT_FALSE(page.device()->time) << int(state);
+  }
 }
 
 class MemoryCredentials : public EndpointCredentialStore {
