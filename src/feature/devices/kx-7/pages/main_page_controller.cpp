@@ -228,6 +228,8 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
   if (m_layout) m_variableListenerHost.detach(m_layout.get());
   m_layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
   m_edit->setLayout(m_layout);
+  // A new document: the layout pages must read it afresh.
+  ++m_layoutRevision;
   // The stored text was not read: the empty layout stands in for it.
   LayoutLoadOutcome substitute;
   substitute.storedTextUnreadable = true;

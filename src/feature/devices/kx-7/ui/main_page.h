@@ -110,7 +110,6 @@ class MainPage : public Page, public MainPageView {
   QList<QToolButton*> m_tabButtons;
   QPointer<QWidget> m_syncOverlay;
   QLabel* m_syncMessage = nullptr;
-  bool m_leaving = false;
 };
 
 }  // namespace brelo::kx7
