@@ -25,7 +25,10 @@ namespace brelo::kx7::main_page_test {
 class FakeView : public MainPageView {
  public:
   bool isShown() const override { return shown; }
-  void rebuild() override { ++rebuilds; }
+  void rebuild() override {
+    ++rebuilds;
+    if (onRebuild) onRebuild();
+  }
   void showMessage(const QString& text) override { messages << text; }
   void showReplacingMessage(const QString& text) override { bars << text; }
   QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QString message, QString title) override {
@@ -74,6 +77,7 @@ class FakeView : public MainPageView {
 
   bool shown = true;
   int rebuilds = 0;
+  std::function<void()> onRebuild;
   QStringList messages;
   QStringList bars;
   QStringList asked;

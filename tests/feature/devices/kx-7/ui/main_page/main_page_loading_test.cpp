@@ -4,6 +4,7 @@
 #include "common/app_lifecycle.h"
 
 #include "common/debug_log.h"
+#include "feature/devices/kx-7/pages/layout_refresh_notify.h"
 #include "feature/devices/kx-7/connections/endpoint_credential_store.h"
 #include "main_page_fixture.h"
 
@@ -72,6 +73,25 @@ TEST_F(MainPageTest, ExternalWritesReplaceTheLayoutInPlaceOnlyWhenNewerAndClean)
   run(page.applyExternalLayoutPatch());
   EXPECT_EQ(page.layout()->pages->at(0)->name, "Mine");
   EXPECT_EQ(page.layoutRevision(), revision + 1);
+}
+
+TEST_F(MainPageTest, ALibraryWithoutThePagesLayoutMakesThePageReloadFromTheRecord) {
+  MainPageController& page = open(putRecord(text(layoutText({"p1:One"}, 1000))));
+  // With the page's own layout in hand nothing is announced.
+  const int before = page.device()->refresh.value();
+  notifyLayoutChanged(*page.device(), page.layout());
+  EXPECT_EQ(page.device()->refresh.value(), before);
+
+  putRecord(text(layoutText({"p1:Written by a library"}, 6000)));
+  bool loadingShown = false;
+  view.onRebuild = [&] { loadingShown = loadingShown || page.isLoading(); };
+  QSignalSpy finished(&page, &MainPageController::layoutLoadFinished);
+  notifyLayoutChanged(*page.device(), nullptr);
+  ASSERT_TRUE(finished.wait(5000));
+  EXPECT_EQ(page.layout()->pages->at(0)->name, "Written by a library");
+  // A layout was loaded already: no loading screen on the way.
+  EXPECT_FALSE(loadingShown);
+  view.onRebuild = nullptr;
 }
 
 TEST_F(MainPageTest, AReloadAfterPagesWentAwayShowsTheFirstPage) {
