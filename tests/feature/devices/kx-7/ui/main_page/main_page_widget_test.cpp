@@ -1,7 +1,9 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -142,6 +144,26 @@ TEST_F(MainPageWidgetTest, TheRecoveryBannerShowsTheIssueCountAndCanBeDismissed)
   EXPECT_EQ(dismiss->toolTip(), "Dismiss");
   dismiss->click();
   ASSERT_TRUE(waitUntil([&] { return !page->banner()->isVisibleTo(page); }));
+}
+
+TEST_F(MainPageWidgetTest, APageTabOpensItsMenuOnlyInEditMode) {
+  openPage(text(layoutText({"p1:Lobby", "p2:Stage"}, 1000)));
+  auto openMenuOn = [&](const QString& label) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), tab(label)->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(tab(label), &event);
+    return page->findChild<QMenu*>("pageMenu");
+  };
+  EXPECT_EQ(openMenuOn("Stage"), nullptr);
+  page->editToggle()->click();
+  QMenu* menu = openMenuOn("Stage");
+  ASSERT_NE(menu, nullptr);
+  QAction* insertBefore = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "Insert Page Before") insertBefore = a;
+  ASSERT_NE(insertBefore, nullptr);
+  insertBefore->trigger();
+  menu->close();
+  EXPECT_EQ(tabLabels().mid(0, 3), (QStringList{"Lobby", "Page 3", "Stage"}));
 }
 
 TEST_F(MainPageWidgetTest, WithoutTheEditToggleAllowedTheToggleIsAbsent) {
