@@ -30,7 +30,7 @@ namespace locks = main_page_locks;
 
 namespace {
 
-QString describe(const std::exception_ptr& error) {
+QString mainPageErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -40,7 +40,7 @@ QString describe(const std::exception_ptr& error) {
   }
 }
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString mainPageText(const char* text) { return QString::fromUtf8(text); }
 
 // The HTTP connection manager's metadata handler belongs to the page opened
 // last; a closing page takes back only its own.
@@ -60,15 +60,15 @@ QCoro::Task<void> closeLayout(DeviceItem record, std::shared_ptr<LayoutModel> la
 
 QString kebabMenuText(KebabMenu entry) {
   switch (entry) {
-    case KebabMenu::connectionManager: return t(texts::kKebabConnections);
-    case KebabMenu::httpSessions: return t(texts::kKebabHttpSessions);
-    case KebabMenu::canvasSettings: return t(texts::kKebabCanvasSettings);
-    case KebabMenu::feedbackSettings: return t(texts::kKebabFeedbackSettings);
-    case KebabMenu::pageNames: return t(texts::kKebabConfigurePages);
-    case KebabMenu::layoutRecovery: return t(texts::kKebabLayoutRecovery);
-    case KebabMenu::showLayoutHelperBanner: return t(texts::kKebabShowHelper);
-    case KebabMenu::sync: return t(texts::kKebabSync);
-    case KebabMenu::about: return t(texts::kKebabAbout);
+    case KebabMenu::connectionManager: return mainPageText(texts::kKebabConnections);
+    case KebabMenu::httpSessions: return mainPageText(texts::kKebabHttpSessions);
+    case KebabMenu::canvasSettings: return mainPageText(texts::kKebabCanvasSettings);
+    case KebabMenu::feedbackSettings: return mainPageText(texts::kKebabFeedbackSettings);
+    case KebabMenu::pageNames: return mainPageText(texts::kKebabConfigurePages);
+    case KebabMenu::layoutRecovery: return mainPageText(texts::kKebabLayoutRecovery);
+    case KebabMenu::showLayoutHelperBanner: return mainPageText(texts::kKebabShowHelper);
+    case KebabMenu::sync: return mainPageText(texts::kKebabSync);
+    case KebabMenu::about: return mainPageText(texts::kKebabAbout);
   }
   return {};
 }
@@ -91,7 +91,7 @@ const DeviceItem& MainPageController::record() const { return m_device->item; }
 
 QString MainPageController::title() const { return m_device->item.tag; }
 
-bool MainPageController::allows(const char* lockKey) const { return checkUserLock(m_device->item, t(lockKey)); }
+bool MainPageController::allows(const char* lockKey) const { return checkUserLock(m_device->item, mainPageText(lockKey)); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -204,7 +204,7 @@ void MainPageController::refreshDeviceItem(const char* logPrefix) {
     }
     m_edit->setRecord(m_device->item);
   } catch (const std::exception& e) {
-    debugLog(t(logPrefix) + QString::fromUtf8(e.what()));
+    debugLog(mainPageText(logPrefix) + QString::fromUtf8(e.what()));
   }
 }
 
@@ -217,8 +217,8 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
     error = std::current_exception();
   }
   if (!error) co_return;
-  const QString what = describe(error);
-  debugLog(t(texts::kLogLoadError) + what);
+  const QString what = mainPageErrorText(error);
+  debugLog(mainPageText(texts::kLogLoadError) + what);
   if (!self || !isShown()) co_return;
   const QString key = AppDataKeys::kx7LayoutHelperBannerDismissedKey(m_device->item.id);
   const bool dismissed = co_await AppData::getBool(key);
@@ -234,7 +234,7 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
   LayoutLoadOutcome substitute;
   substitute.storedTextUnreadable = true;
   m_guard.loaded(substitute);
-  m_loadIssues = {LayoutIssue::parse(LayoutIssueCategory::parseError, t(texts::kLogLoadError) + what,
+  m_loadIssues = {LayoutIssue::parse(LayoutIssueCategory::parseError, mainPageText(texts::kLogLoadError) + what,
                                      {.severity = LayoutIssueSeverity::error, .detail = what})};
   rebuild();
   Q_EMIT layoutLoadFinished();
@@ -283,8 +283,8 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     } catch (...) {
       error = std::current_exception();
     }
-    if (error) debugLog(t(texts::kLogStaleReload) + describe(error));
-    else if (!written) debugLog(t(texts::kLogStaleReload) + QStringLiteral("write refused"));
+    if (error) debugLog(mainPageText(texts::kLogStaleReload) + mainPageErrorText(error));
+    else if (!written) debugLog(mainPageText(texts::kLogStaleReload) + QStringLiteral("write refused"));
     if (!self || !isShown()) co_return;
   }
   m_isLoading = false;
@@ -317,7 +317,7 @@ void MainPageController::finishLayoutReload(const LayoutLoadOutcome& outcome) {
   m_loadInvalidJson = outcome.invalidJson;
 
   if (m_layout->pages->isEmpty())
-    m_layout->pages->push_back(std::make_shared<OperationPage>(generateId(), t(texts::kFirstPageName)));
+    m_layout->pages->push_back(std::make_shared<OperationPage>(generateId(), mainPageText(texts::kFirstPageName)));
 
   QSet<QString> ids;
   for (const OperationPagePtr& page : *m_layout->pages) ids.insert(page->id);
@@ -468,9 +468,9 @@ QCoro::Task<bool> MainPageController::runReauthMacro(QString host, int port, QSt
     const bool ok = co_await engine->executeMacro(macroId);
     co_return ok;
   } catch (const std::exception& e) {
-    debugLog(t(texts::kLogReauthMacroFailed) + QString::fromUtf8(e.what()));
+    debugLog(mainPageText(texts::kLogReauthMacroFailed) + QString::fromUtf8(e.what()));
   } catch (...) {
-    debugLog(t(texts::kLogReauthMacroFailed) + QStringLiteral("unknown error"));
+    debugLog(mainPageText(texts::kLogReauthMacroFailed) + QStringLiteral("unknown error"));
   }
   co_return false;
 }
@@ -484,7 +484,7 @@ QCoro::Task<bool> MainPageController::runReauthCommand(QString commandId, QStrin
       break;
     }
   if (!command) {
-    debugLog(t(texts::kLogReauthNotFound) + commandId);
+    debugLog(mainPageText(texts::kLogReauthNotFound) + commandId);
     co_return false;
   }
   const QString name = command->name;
@@ -497,12 +497,12 @@ QCoro::Task<bool> MainPageController::runReauthCommand(QString commandId, QStrin
     std::optional<int> devicePort = port;
     if (m_options.executeCommand) co_await m_options.executeCommand(std::move(aimed), std::move(ip), devicePort);
     else co_await CommandExecutor::execute(std::move(aimed), std::move(ip), devicePort);
-    debugLog(t(texts::kLogReauthSucceeded) + name);
+    debugLog(mainPageText(texts::kLogReauthSucceeded) + name);
     co_return true;
   } catch (const std::exception& e) {
-    debugLog(t(texts::kLogReauthFailed) + QString::fromUtf8(e.what()));
+    debugLog(mainPageText(texts::kLogReauthFailed) + QString::fromUtf8(e.what()));
   } catch (...) {
-    debugLog(t(texts::kLogReauthFailed) + QStringLiteral("unknown error"));
+    debugLog(mainPageText(texts::kLogReauthFailed) + QStringLiteral("unknown error"));
   }
   co_return false;
 }
@@ -545,9 +545,9 @@ QList<MainPageTabItem> MainPageController::tabItems() const {
   if (m_layout)
     for (const OperationPagePtr& page : *m_layout->pages)
       items.push_back({MainPageTabItem::Kind::page, page->name, page->id});
-  if (allows(locks::kCommandsTab)) items.push_back({MainPageTabItem::Kind::commands, t(texts::kCommandsTab), {}});
-  if (allows(locks::kMacrosTab)) items.push_back({MainPageTabItem::Kind::macros, t(texts::kMacrosTab), {}});
-  if (allows(locks::kVariablesTab)) items.push_back({MainPageTabItem::Kind::variables, t(texts::kVariablesTab), {}});
+  if (allows(locks::kCommandsTab)) items.push_back({MainPageTabItem::Kind::commands, mainPageText(texts::kCommandsTab), {}});
+  if (allows(locks::kMacrosTab)) items.push_back({MainPageTabItem::Kind::macros, mainPageText(texts::kMacrosTab), {}});
+  if (allows(locks::kVariablesTab)) items.push_back({MainPageTabItem::Kind::variables, mainPageText(texts::kVariablesTab), {}});
   return items;
 }
 
@@ -639,7 +639,7 @@ bool MainPageController::goToOperationPage(const QString& pageId) {
     rebuild();
     return true;
   }
-  debugLog(t(texts::kLogPageNotFound) + pageId);
+  debugLog(mainPageText(texts::kLogPageNotFound) + pageId);
   return false;
 }
 
@@ -678,17 +678,17 @@ void MainPageController::clampCurrentIndex() {
 
 QList<PageMenuItem> MainPageController::pageMenuItems(int index) const {
   using A = PageMenuItem::Action;
-  QList<PageMenuItem> items{{A::rename, t(texts::kMenuRename)},
-                            {A::insertBefore, t(texts::kMenuInsertBefore)},
-                            {A::insertAfter, t(texts::kMenuInsertAfter)},
-                            {A::duplicate, t(texts::kMenuDuplicate)}};
+  QList<PageMenuItem> items{{A::rename, mainPageText(texts::kMenuRename)},
+                            {A::insertBefore, mainPageText(texts::kMenuInsertBefore)},
+                            {A::insertAfter, mainPageText(texts::kMenuInsertAfter)},
+                            {A::duplicate, mainPageText(texts::kMenuDuplicate)}};
   const int pages = m_layout ? int(m_layout->pages->size()) : 0;
   if (pages > 1) {
-    items.push_back({A::moveToStart, t(texts::kMenuMoveToStart), index > 0});
-    items.push_back({A::moveToEnd, t(texts::kMenuMoveToEnd), index < pages - 1});
-    items.push_back({A::moveLeft, t(texts::kMenuMoveLeft), index > 0});
-    items.push_back({A::moveRight, t(texts::kMenuMoveRight), index < pages - 1});
-    items.push_back({A::remove, t(texts::kMenuDelete)});
+    items.push_back({A::moveToStart, mainPageText(texts::kMenuMoveToStart), index > 0});
+    items.push_back({A::moveToEnd, mainPageText(texts::kMenuMoveToEnd), index < pages - 1});
+    items.push_back({A::moveLeft, mainPageText(texts::kMenuMoveLeft), index > 0});
+    items.push_back({A::moveRight, mainPageText(texts::kMenuMoveRight), index < pages - 1});
+    items.push_back({A::remove, mainPageText(texts::kMenuDelete)});
   }
   return items;
 }
@@ -747,7 +747,7 @@ void MainPageController::onPageInsert(int index) {
   if (!m_layout) return;
   m_edit->ensureEditSession();
   const int count = int(m_layout->pages->size());
-  auto page = std::make_shared<OperationPage>(generateId(), t(texts::kNewPagePrefix) + QString::number(count + 1));
+  auto page = std::make_shared<OperationPage>(generateId(), mainPageText(texts::kNewPagePrefix) + QString::number(count + 1));
   m_layout->insertPage(index, page);
   m_pageKeys.insert(page->id, newPageKey());
   m_edit->markLayoutDirty();
@@ -918,7 +918,7 @@ bool MainPageController::showsRecoveryBanner() const {
 }
 
 QString MainPageController::recoveryBannerText() const {
-  return t(texts::kBannerPrefix) + QString::number(recoveryIssueCount()) + t(texts::kBannerSuffix);
+  return mainPageText(texts::kBannerPrefix) + QString::number(recoveryIssueCount()) + mainPageText(texts::kBannerSuffix);
 }
 
 QCoro::Task<void> MainPageController::dismissRecoveryBanner() {
@@ -953,7 +953,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
     if (found != m_layout->metadata->end() && found->is_string()) macroId = found->get<QString>();
   }
   if (macroId.isEmpty()) {
-    if (isShown()) m_view.showReplacingMessage(t(texts::kNoSyncMacro));
+    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kNoSyncMacro));
     co_return;
   }
   LayoutMacroPtr macro;
@@ -963,7 +963,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
       break;
     }
   if (!macro) {
-    if (isShown()) m_view.showReplacingMessage(t(texts::kSyncMacroNotFound));
+    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kSyncMacroNotFound));
     co_return;
   }
   const int generation = ++m_syncOverlayGeneration;
@@ -982,7 +982,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
                                         std::nullopt, std::nullopt);
     if (macro->showOverlay && isShown()) {
       m_syncOverlayShown = true;
-      m_view.showSyncOverlay(macro->overlayMessage.value_or(t(texts::kRunningSync)));
+      m_view.showSyncOverlay(macro->overlayMessage.value_or(mainPageText(texts::kRunningSync)));
       if (macro->overlayTimeoutMs && *macro->overlayTimeoutMs > 0) {
         QTimer::singleShot(std::chrono::milliseconds(*macro->overlayTimeoutMs), this, removeOverlay);
       }
@@ -995,12 +995,12 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
   if (!self) co_return;
   removeOverlay();
   if (error) {
-    const QString what = describe(error);
-    debugLog(t(texts::kLogSyncFailed) + what);
-    if (isShown()) m_view.showReplacingMessage(t(texts::kSyncFailedPrefix) + what);
+    const QString what = mainPageErrorText(error);
+    debugLog(mainPageText(texts::kLogSyncFailed) + what);
+    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kSyncFailedPrefix) + what);
     co_return;
   }
-  if (isShown()) m_view.showReplacingMessage(t(ok ? texts::kSyncCompleted : texts::kSyncFailed));
+  if (isShown()) m_view.showReplacingMessage(mainPageText(ok ? texts::kSyncCompleted : texts::kSyncFailed));
 }
 
 }  // namespace brelo::kx7

@@ -40,14 +40,14 @@ namespace locks = main_page_locks;
 
 namespace {
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString pageText(const char* text) { return QString::fromUtf8(text); }
 
 // The amber of the save button and the recovery banner.
 const QColor kAmber{0xFF, 0xC1, 0x07};
 const QColor kOnAmber{0x21, 0x21, 0x21};
 // The dim behind the sync card: black at 54 %.
 const QColor kSyncDim{0x00, 0x00, 0x00, 138};
-constexpr int kIconSize = 24;
+constexpr int kAppBarIconSize = 24;
 constexpr int kLongPressMs = 500;
 constexpr int kMenuItemHeight = 48;
 
@@ -56,12 +56,12 @@ constexpr char kCommandLibraryLater[] = "The command library comes later.";
 constexpr char kMacroLibraryLater[] = "The macro library comes later.";
 constexpr char kConnectionsLater[] = "The list of open TCP and Telnet connections comes later.";
 constexpr char kHttpSessionsLater[] = "The HTTP sessions list comes later.";
-constexpr char kClose[] = "Close";
+constexpr char kNoticeClose[] = "Close";
 
 enum class Icon { lock, edit, save, menu, warning, close, route, book, tree, dataObject };
 
-QIcon drawIcon(Icon icon, const QColor& colour) {
-  QPixmap pixmap(kIconSize * 2, kIconSize * 2);
+QIcon mainPageIcon(Icon icon, const QColor& colour) {
+  QPixmap pixmap(kAppBarIconSize * 2, kAppBarIconSize * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -142,16 +142,16 @@ QIcon drawIcon(Icon icon, const QColor& colour) {
   return QIcon(pixmap);
 }
 
-QToolButton* iconButton(Icon icon, const QColor& colour, const QString& tooltip, QWidget* parent) {
+QToolButton* appBarButton(Icon icon, const QColor& colour, const QString& tooltip, QWidget* parent) {
   auto* button = new QToolButton(parent);
-  button->setIcon(drawIcon(icon, colour));
-  button->setIconSize(QSize(kIconSize, kIconSize));
+  button->setIcon(mainPageIcon(icon, colour));
+  button->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
   button->setToolTip(tooltip);
   button->setAutoRaise(true);
   return button;
 }
 
-QLabel* centredText(const QString& text, QWidget* parent) {
+QLabel* panelText(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
@@ -251,17 +251,17 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   auto* bannerRow = new QHBoxLayout(m_banner);
   bannerRow->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   auto* warning = new QLabel(m_banner);
-  warning->setPixmap(drawIcon(Icon::warning, kOnAmber).pixmap(kIconSize, kIconSize));
+  warning->setPixmap(mainPageIcon(Icon::warning, kOnAmber).pixmap(kAppBarIconSize, kAppBarIconSize));
   m_bannerText = new QLabel(m_banner);
   m_bannerText->setObjectName(QStringLiteral("recoveryBannerText"));
   m_bannerText->setFont(theme::font(theme::kBodyMedium));
   m_bannerText->setWordWrap(true);
-  auto* review = new QPushButton(t(texts::kBannerReview), m_banner);
+  auto* review = new QPushButton(pageText(texts::kBannerReview), m_banner);
   review->setObjectName(QStringLiteral("recoveryBannerReview"));
   review->setFlat(true);
   review->setFont(theme::font(theme::kLabelLarge, true));
   review->setStyleSheet(QStringLiteral("color: %1;").arg(kOnAmber.name()));
-  auto* dismiss = iconButton(Icon::close, kOnAmber, t(texts::kBannerDismiss), m_banner);
+  auto* dismiss = appBarButton(Icon::close, kOnAmber, pageText(texts::kBannerDismiss), m_banner);
   dismiss->setObjectName(QStringLiteral("recoveryBannerDismiss"));
   bannerRow->addWidget(warning);
   bannerRow->addWidget(m_bannerText, 1);
@@ -281,10 +281,10 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   loadingCol->addStretch(1);
   loadingCol->addWidget(new CircularSpinner(m_loading), 0, Qt::AlignHCenter);
   loadingCol->addStretch(1);
-  m_notFound = centredText(t(texts::kPageNotFound), m_body);
-  m_commandsPanel = centredText(t(kCommandLibraryLater), m_body);
+  m_notFound = panelText(pageText(texts::kPageNotFound), m_body);
+  m_commandsPanel = panelText(pageText(kCommandLibraryLater), m_body);
   m_commandsPanel->setObjectName(QStringLiteral("commandLibraryPanel"));
-  m_macrosPanel = centredText(t(kMacroLibraryLater), m_body);
+  m_macrosPanel = panelText(pageText(kMacroLibraryLater), m_body);
   m_macrosPanel->setObjectName(QStringLiteral("macroLibraryPanel"));
   for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound), m_commandsPanel, m_macrosPanel}) m_body->addWidget(w);
   col->addWidget(m_body, 1);
@@ -323,11 +323,11 @@ QWidget* MainPage::buildActions() {
   auto* row = new QHBoxLayout(m_actions);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  m_editToggle = iconButton(Icon::lock, theme::kOnSurface, t(layout_edit_texts::kEnterEditTooltip), m_actions);
+  m_editToggle = appBarButton(Icon::lock, theme::kOnSurface, pageText(layout_edit_texts::kEnterEditTooltip), m_actions);
   m_editToggle->setObjectName(QStringLiteral("editToggle"));
-  m_saveButton = iconButton(Icon::save, kAmber, t(layout_edit_texts::kSaveLayoutTooltip), m_actions);
+  m_saveButton = appBarButton(Icon::save, kAmber, pageText(layout_edit_texts::kSaveLayoutTooltip), m_actions);
   m_saveButton->setObjectName(QStringLiteral("saveLayout"));
-  m_menuButton = iconButton(Icon::menu, theme::kOnSurface, QString(), m_actions);
+  m_menuButton = appBarButton(Icon::menu, theme::kOnSurface, QString(), m_actions);
   m_menuButton->setObjectName(QStringLiteral("devicePageMenu"));
   row->addWidget(m_editToggle);
   row->addWidget(m_saveButton);
@@ -383,7 +383,7 @@ void MainPage::rebuildActions() {
   const bool loading = m_controller->isLoading();
   const bool editing = m_controller->globalEditController().value();
   m_editToggle->setVisible(!loading && m_controller->showsEditToggle());
-  m_editToggle->setIcon(drawIcon(editing ? Icon::edit : Icon::lock, editing ? theme::kOnline : theme::kOnSurface));
+  m_editToggle->setIcon(mainPageIcon(editing ? Icon::edit : Icon::lock, editing ? theme::kOnline : theme::kOnSurface));
   m_editToggle->setToolTip(m_controller->edit().editToggleTooltip());
   m_saveButton->setVisible(!loading && m_controller->showsSaveButton());
   m_menuButton->setVisible(!loading);
@@ -508,8 +508,8 @@ void MainPage::rebuildTabBar() {
     auto* button = new QToolButton(m_tabBar);
     button->setObjectName(QStringLiteral("kx7Tab"));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(drawIcon(icon, colour));
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIcon(mainPageIcon(icon, colour));
+    button->setIconSize(QSize(kAppBarIconSize, kAppBarIconSize));
     button->setText(item.label);
     button->setFont(theme::font(theme::kLabelMedium, i == selected));
     button->setAutoRaise(true);
@@ -609,18 +609,18 @@ QCoro::Task<std::optional<UnsavedLayoutChoice>> MainPage::showUnsavedLayoutDialo
 QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {
   QPointer<QDialog> dialog = new QDialog(this);
   dialog->setObjectName(QStringLiteral("renamePageDialog"));
-  dialog->setWindowTitle(t(texts::kRenameTitle));
+  dialog->setWindowTitle(pageText(texts::kRenameTitle));
   auto* col = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(t(texts::kRenameTitle), dialog);
+  auto* heading = new QLabel(pageText(texts::kRenameTitle), dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* label = new QLabel(t(texts::kRenameLabel), dialog);
+  auto* label = new QLabel(pageText(texts::kRenameLabel), dialog);
   label->setFont(theme::font(theme::kLabelMedium));
   auto* field = new QLineEdit(currentName, dialog);
   field->setObjectName(QStringLiteral("pageNameField"));
   label->setBuddy(field);
-  auto* cancel = new QPushButton(t(texts::kCancel), dialog);
+  auto* cancel = new QPushButton(pageText(texts::kCancel), dialog);
   cancel->setFlat(true);
-  auto* rename = new QPushButton(t(texts::kRenameAction), dialog);
+  auto* rename = new QPushButton(pageText(texts::kRenameAction), dialog);
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   row->addWidget(cancel);
@@ -696,19 +696,19 @@ QCoro::Task<RecoveryWizardReturn> MainPage::openRecoveryWizard() {
 }
 
 void MainPage::openConnectionManager() {
-  QDialog* dialog = noticeDialog(t(texts::kKebabConnections), t(kConnectionsLater), t(kClose), this);
+  QDialog* dialog = noticeDialog(pageText(texts::kKebabConnections), pageText(kConnectionsLater), pageText(kNoticeClose), this);
   dialog->setObjectName(QStringLiteral("connectionManagerNotice"));
   dialog->open();
 }
 
 void MainPage::openHttpSessions() {
-  QDialog* dialog = noticeDialog(t(texts::kKebabHttpSessions), t(kHttpSessionsLater), t(kClose), this);
+  QDialog* dialog = noticeDialog(pageText(texts::kKebabHttpSessions), pageText(kHttpSessionsLater), pageText(kNoticeClose), this);
   dialog->setObjectName(QStringLiteral("httpSessionsNotice"));
   dialog->open();
 }
 
 void MainPage::showAbout() {
-  QDialog* dialog = noticeDialog(t(texts::kAboutTitle), t(texts::kAboutText), t(texts::kAboutDone), this);
+  QDialog* dialog = noticeDialog(pageText(texts::kAboutTitle), pageText(texts::kAboutText), pageText(texts::kAboutDone), this);
   dialog->setObjectName(QStringLiteral("aboutDialog"));
   dialog->open();
 }

@@ -98,6 +98,8 @@ class FakeView : public MainPageView {
 
 inline constexpr int kDeviceId = 7;
 
+inline QString text(const std::string& s) { return QString::fromStdString(s); }
+
 // A layout document with the given pages ("id:name", ...) and extra members.
 inline std::string layoutText(const QStringList& pages, qint64 epoch, const std::string& extra = {}) {
   std::string out = R"({"version":"1.0.0","name":"Panel","canvasWidth":1920,"canvasHeight":1080,"pages":[)";

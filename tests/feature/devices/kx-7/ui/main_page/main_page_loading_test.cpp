@@ -14,8 +14,6 @@ namespace {
 using test::run;
 using test::waitUntil;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 qint64 epochIn(const QString& stored) {
   return Json::parse(stored.toStdString()).value("lastModifiedEpochMs", qint64(0));
 }

@@ -8,8 +8,6 @@ namespace {
 using test::run;
 using test::waitUntil;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 // Record data with the user lock on and these keys locked.
 QString lockedData(const QStringList& keys) {
   Json locked = Json::object();

@@ -16,8 +16,6 @@ namespace {
 using test::run;
 using test::waitUntil;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 class MainPageWidgetTest : public MainPageTest {
  protected:
   void TearDown() override {
