@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx-7/runtime/button_feedback.h"
+#include "feature/devices/kx-7/ui/main_page.h"
 #include "routes/ui/app_pages.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
@@ -119,8 +120,19 @@ TEST_F(AppPagesTest, HomeAndCatalogueRoutesBuildTheirPages) {
   EXPECT_TRUE(qobject_cast<ProductListPage*>(models.get()));
 }
 
+TEST_F(AppPagesTest, TheControlPanelRouteBuildsItsDevicePageInsideTheGuard) {
+  for (const AppRoute& r : AppPages::pages()) {
+    if (r.name != QLatin1String("/MainPageKX-7")) continue;
+    std::unique_ptr<Page> page(r.build());
+    EXPECT_TRUE(qobject_cast<DeviceRouteShell*>(page.get()));
+    EXPECT_TRUE(qobject_cast<kx7::MainPage*>(innerPage(page.get())));
+    return;
+  }
+  ADD_FAILURE() << "no /MainPageKX-7 route";
+}
+
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {3, 17, 19, 50, 62}) {
+  for (int i : {3, 17, 19, 52, 62}) {
     const AppRoute& r = AppPages::pages()[i];
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));

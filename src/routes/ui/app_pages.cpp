@@ -5,6 +5,7 @@
 #include "feature/product_list/ui/category_page.h"
 #include "feature/product_list/ui/product_list_page.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
+#include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
@@ -30,6 +31,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
+  if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();
   return new PlaceholderPage(pageClass, route);
 }
 
@@ -84,7 +86,7 @@ const RouteSpec kRouteSpecs[] = {
     {"/MainPageKX734", "KX-734 main page", RouteKind::device, false},
     {"/MainPageKX270", "KX-270 main page", RouteKind::device, false},
     {"/MainPageinDevelopment", "inDevelopment::MainPage", RouteKind::device, false},
-    {"/MainPageKX-7", "KX-7 control panel main page", RouteKind::device, false},
+    {"/MainPageKX-7", "kx7::MainPage", RouteKind::device, false},
     {"/MainPageWebShortcut", "web_shortcut::MainPage", RouteKind::device, false},
     {"/MainPageRemoteRoku", "Roku remote page", RouteKind::device, false},
     {"/MainPageRemoteSamsung", "Samsung remote page", RouteKind::device, false},

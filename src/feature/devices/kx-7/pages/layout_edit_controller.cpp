@@ -54,6 +54,10 @@ void LayoutEditController::markLayoutDirty() {
   m_host.rebuild();
 }
 
+void LayoutEditController::renewCleanSnapshot() {
+  if (m_layout && m_session.isActive() && !m_session.isDirty()) m_session.beginSession(*m_layout);
+}
+
 QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
   if (!m_layout) co_return false;
   clearPendingLayoutSaves();

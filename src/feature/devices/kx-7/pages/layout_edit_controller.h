@@ -82,6 +82,9 @@ class LayoutEditController : public QObject {
   void ensureEditSession();
   // Reported after every change.
   void markLayoutDirty();
+  // The layout's contents were replaced from the store while the session was
+  // open and clean: the new contents become the baseline.
+  void renewCleanSnapshot();
 
   // True when the layout was written.
   QCoro::Task<bool> persistLayout(bool showSnackBar = true);

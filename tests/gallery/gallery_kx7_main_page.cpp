@@ -1,0 +1,102 @@
+// Samples of the control panel's device page: the run tab, edit mode with an
+// unsaved change, the recovery banner, the page and device-page menus, the
+// unsaved-layout question and the sync overlay.
+#include <QMenu>
+
+#include "common/json.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
+#include "feature/devices/kx-7/ui/main_page.h"
+#include "gallery/gallery.h"
+#include "support/test_support.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+constexpr int kSampleDevice = 41;
+
+QString sampleLayout(bool broken) {
+  const QString button = broken ? QStringLiteral(
+                                      R"({"type":"button","id":"b1","x":40,"y":40,"width":160,"height":60,"text":"Power","commandId":"gone"})")
+                                : QString();
+  return QStringLiteral(R"({"version":"1.0.0","name":"Boardroom","pages":[)"
+                        R"({"id":"p1","name":"Lobby","components":[%1]},)"
+                        R"({"id":"p2","name":"Stage","components":[]},)"
+                        R"({"id":"p3","name":"Projector","components":[]}],"lastModifiedEpochMs":1000})")
+      .arg(button);
+}
+
+MainPage* openSample(bool broken) {
+  DeviceItem record;
+  record.id = kSampleDevice;
+  record.kxId = "-2";
+  record.tag = QStringLiteral("Boardroom panel");
+  record.ipaddr = QStringLiteral("127.0.0.1");
+  record.layoutData = sampleLayout(broken);
+  DeviceData::allDevices().push_back(record);
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.deviceItem = record;
+  page->start(args);
+  return page;
+}
+
+MainPage* pageIn(QWidget* w) {
+  if (auto* page = qobject_cast<MainPage*>(w)) return page;
+  return w->findChild<MainPage*>();
+}
+
+bool loaded(QWidget* w) {
+  MainPage* page = pageIn(w);
+  return page && !page->loadingShown();
+}
+
+// Once loaded: edit mode on and one page inserted, so the save button shows.
+bool editing(QWidget* w) {
+  if (!loaded(w)) return false;
+  MainPageController* c = pageIn(w)->controller();
+  if (!c->globalEditController().value()) {
+    c->edit().onEditModeEntered();
+    c->onPageInsert(3);
+  }
+  return true;
+}
+
+// A menu drawn on its own, the page kept alive (hidden) inside it.
+QWidget* menuSample(bool pageMenu) {
+  MainPage* page = openSample(false);
+  waitUntil([&] { return !page->loadingShown(); });
+  page->controller()->edit().onEditModeEntered();
+  QMenu* menu = pageMenu ? page->openPageMenu(1, QPoint(0, 0)) : page->buildDeviceMenu();
+  menu->hide();
+  menu->setAttribute(Qt::WA_DeleteOnClose, false);
+  menu->setParent(nullptr, Qt::Widget);
+  page->setParent(menu);
+  page->hide();
+  return menu;
+}
+
+bool syncShown(QWidget* w) {
+  if (!loaded(w)) return false;
+  MainPage* page = pageIn(w);
+  if (!page->syncOverlay()) page->showSyncOverlay(QString::fromUtf8(main_page_texts::kRunningSync));
+  return true;
+}
+
+Registrar runTab({"kx7_main_page_run", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, loaded});
+Registrar editMode({"kx7_main_page_edit", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, editing});
+Registrar banner({"kx7_main_page_banner", QSize(1024, 640), [] { return inNavigator(openSample(true)); }, loaded});
+Registrar pageMenu({"kx7_main_page_page_menu", QSize(240, 460), [] { return menuSample(true); }, {}});
+Registrar deviceMenu({"kx7_main_page_device_menu", QSize(300, 330), [] { return menuSample(false); }, {}});
+Registrar syncOverlay({"kx7_main_page_sync", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, syncShown});
+Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
+                           return static_cast<QWidget*>(new UnsavedLayoutDialog(
+                               QString::fromUtf8(layout_edit_texts::kLeaveLayoutMessage),
+                               QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle)));
+                         },
+                         {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery
