@@ -146,12 +146,19 @@ void releaseWriteTurn(int id, const std::shared_ptr<Latch>& mine) {
   }
 }
 
-// A demo record lives only in the demo list: its id may be that of a stored
-// device, which a write would replace. Its layout stays in memory.
-bool isDemoRecord(const DeviceItem& device) {
-  if (!device.isDemo()) return false;
-  debugLog("LayoutStorage: demo device " + QString::number(device.id) + " is not stored; its layout stays in memory");
-  return true;
+// Layouts are written only into stored records. A demo record lives only in
+// the demo list and its id may be that of a stored device, which a write
+// would replace; a record without an id would be stored as a new device.
+bool refusesRecord(const DeviceItem& device) {
+  if (device.isDemo()) {
+    debugLog("LayoutStorage: demo device " + QString::number(device.id) + " is not stored; its layout stays in memory");
+    return true;
+  }
+  if (device.id < 0) {
+    debugLog(QStringLiteral("LayoutStorage: a record without an id is not stored; its layout stays in memory"));
+    return true;
+  }
+  return false;
 }
 
 QCoro::Task<bool> writeRecord(int id, DeviceItem& record) {
@@ -443,7 +450,7 @@ qint64 LayoutStorage::storedLayoutEpochMs(const QString& text) {
 }
 
 void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model) {
-  if (!model || layout_storage_detail::isDemoRecord(device)) return;
+  if (!model || layout_storage_detail::refusesRecord(device)) return;
   model->bumpModificationEpoch();
   const DeviceItem* current = layout_storage_detail::findRow(device.id);
   const QString stored = current ? current->layoutData : device.layoutData;
@@ -458,7 +465,7 @@ void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::La
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model) {
-  if (!model || layout_storage_detail::isDemoRecord(device)) co_return false;
+  if (!model || layout_storage_detail::refusesRecord(device)) co_return false;
   model->bumpModificationEpoch();
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(device.id);
   d.queued = layout_storage_detail::ChainEntry{std::move(model), QString(), layout_storage_detail::nextGeneration()};
@@ -466,7 +473,7 @@ QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::sha
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
-  if (layout_storage_detail::isDemoRecord(device)) co_return false;
+  if (layout_storage_detail::refusesRecord(device)) co_return false;
   const int id = device.id;
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
   const quint64 generation = layout_storage_detail::nextGeneration();

@@ -477,7 +477,7 @@ TEST_F(LayoutStorageDeviceStoreTest, DeletingADeviceDropsItsQueuedWrites) {
   EXPECT_EQ(nameIn(record(reused).layoutData), "its own");
 }
 
-TEST_F(LayoutStorageDeviceStoreTest, DemoRecordIsNeverWrittenOverTheDeviceWithItsId) {
+TEST_F(LayoutStorageDeviceStoreTest, DemoRecordsAndRecordsWithoutAnIdAreNeverWritten) {
   const int id = insert("panel", textOf("old", 100));
   ASSERT_GE(id, 0);
   DeviceItem demo;
@@ -493,6 +493,13 @@ TEST_F(LayoutStorageDeviceStoreTest, DemoRecordIsNeverWrittenOverTheDeviceWithIt
   ASSERT_TRUE(run(DeviceData::getAllDevice()));
   EXPECT_EQ(record(id).tag, "panel");
   EXPECT_EQ(nameIn(record(id).layoutData), "old");
+
+  // A page opened without a record has none to write into: no device appears.
+  DeviceItem unstored;
+  unstored.kxId = "-2";
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(unstored, doc("page without a record"))));
+  ASSERT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(DeviceData::allDevices().size(), 1);
 }
 
 }  // namespace
