@@ -4,6 +4,7 @@
 // whose options, labels and bound variable disagree.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/layout_design_analyzer.h"
@@ -30,6 +31,8 @@ std::optional<GeoBox> geoBoxOf(const Json& c) {
   const auto w = geomValue(c, "width");
   const auto h = geomValue(c, "height");
   if (!x || !y || !w || !h) return std::nullopt;
+  // Edges past the largest double cannot be measured or written as JSON.
+  if (!std::isfinite(*x + *w) || !std::isfinite(*y + *h)) return std::nullopt;
   return GeoBox{*x, *y, *w, *h};
 }
 
@@ -181,7 +184,9 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
 
       Json fix = Json::object();
       fix["otherComponentId"] = b.id;
-      fix["overlapPx"] = {{"width", ow}, {"height", oh}, {"area", ow * oh}};
+      // Saturated: JSON has no infinity.
+      const double area = std::isfinite(ow * oh) ? ow * oh : std::numeric_limits<double>::max();
+      fix["overlapPx"] = {{"width", ow}, {"height", oh}, {"area", area}};
       fix[dt::kSuggestion] = interactive ? fill(dt::kOverlapInteractiveSuggestion, {b.id, whole(aRight), whole(aBottom)})
                                          : QString::fromUtf8(dt::kOverlapPassiveSuggestion);
       Json patch = Json::object();

@@ -4,7 +4,6 @@
 // fixed allowances for its padding and arrows.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/layout_design_analyzer.h"
@@ -54,7 +53,7 @@ std::optional<TfBox> tfBoxOf(const Json& c) {
 qsizetype charsFit(double room, double charWidth) {
   if (room < charWidth) return 0;
   const double n = std::floor(room / charWidth);
-  return n >= double(kMaxCharsFit) ? kMaxCharsFit : static_cast<qsizetype>(n);
+  return n < double(kMaxCharsFit) ? static_cast<qsizetype>(n) : kMaxCharsFit;
 }
 
 // The need, at least one more than the current size, at most the cap.
@@ -394,8 +393,9 @@ void LayoutDesignAnalyzer::checkPlainTextMayClip(const Json& c, const PageId& pa
   const qsizetype charsPerLine =
       innerW < charWidth ? 1 : std::clamp<qsizetype>(charsFit(innerW, charWidth), 1, kMaxCharsFit);
   const double linesFitD = std::floor(innerH / lineHeightAt(size));
-  const qint64 linesFit = linesFitD >= double(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                                   : static_cast<qint64>(linesFitD);
+  // Kept within 2^62 so the count converts safely whatever the box's height.
+  constexpr double kMaxLines = 4.611686018427388e18;
+  const qint64 linesFit = linesFitD < kMaxLines ? static_cast<qint64>(linesFitD) : static_cast<qint64>(kMaxLines);
   qint64 linesNeeded = 0;
   for (const QString& line : text.split(QLatin1Char('\n')))
     linesNeeded += line.isEmpty() ? 1 : (line.size() + charsPerLine - 1) / charsPerLine;
