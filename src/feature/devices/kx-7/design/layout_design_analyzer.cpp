@@ -6,12 +6,12 @@
 
 namespace brelo::kx7 {
 
-using namespace design_review;
+namespace dr = design_review;
 namespace dt = design_texts;
 
 namespace {
-constexpr double kFallbackCanvasWidth = 1920;
-constexpr double kFallbackCanvasHeight = 1080;
+constexpr double kAnalyzerCanvasWidth = 1920;
+constexpr double kAnalyzerCanvasHeight = 1080;
 }  // namespace
 
 QList<DesignReviewObservation> LayoutDesignAnalyzer::analyze(const Json& layout, const std::optional<QString>& pageId,
@@ -21,25 +21,25 @@ QList<DesignReviewObservation> LayoutDesignAnalyzer::analyze(const Json& layout,
 
   std::optional<DesignTarget> target = options.target;
   if (!target) {
-    if (const DesignTarget* inferred = inferDesignTarget(layout)) target = *inferred;
+    if (const DesignTarget* inferred = dr::inferDesignTarget(layout)) target = *inferred;
   }
 
-  const Json* pagesValue = listOf(member(layout, "pages"));
+  const Json* pagesValue = dr::listOf(dr::member(layout, "pages"));
   const Json& pages = pagesValue ? *pagesValue : emptyList;
-  const QHash<QString, const Json*> variables = indexVariables(layout);
-  const Json* groupsValue = listOf(member(layout, "buttonGroups"));
+  const QHash<QString, const Json*> variables = dr::indexVariables(layout);
+  const Json* groupsValue = dr::listOf(dr::member(layout, "buttonGroups"));
   const Json& buttonGroups = groupsValue ? *groupsValue : emptyList;
 
-  const auto layoutW = canvasNumber(member(layout, "canvasWidth"));
-  const auto layoutH = canvasNumber(member(layout, "canvasHeight"));
+  const auto layoutW = dr::canvasNumber(dr::member(layout, "canvasWidth"));
+  const auto layoutH = dr::canvasNumber(dr::member(layout, "canvasHeight"));
 
   for (const Json& page : pages) {
     if (!page.is_object()) continue;
-    const PageId id = textOf(member(page, "id"));
+    const PageId id = dr::textOf(dr::member(page, "id"));
     if (pageId && id != pageId) continue;
-    const double w = canvasNumber(member(page, "canvasWidth")).value_or(layoutW.value_or(kFallbackCanvasWidth));
-    const double h = canvasNumber(member(page, "canvasHeight")).value_or(layoutH.value_or(kFallbackCanvasHeight));
-    const Json* componentsValue = listOf(member(page, "components"));
+    const double w = dr::canvasNumber(dr::member(page, "canvasWidth")).value_or(layoutW.value_or(kAnalyzerCanvasWidth));
+    const double h = dr::canvasNumber(dr::member(page, "canvasHeight")).value_or(layoutH.value_or(kAnalyzerCanvasHeight));
+    const Json* componentsValue = dr::listOf(dr::member(page, "components"));
     const Json& components = componentsValue ? *componentsValue : emptyList;
 
     checkOverflow(components, id, out, w, h);
@@ -58,11 +58,11 @@ QList<DesignReviewObservation> LayoutDesignAnalyzer::analyze(const Json& layout,
   checkReferenceIntegrity(layout, pageId, out, options.knownCommandIds);
 
   // Only an inferred target is worth pointing out: a given or stored one was chosen.
-  if (!options.target && target && !metadataTarget(layout)) {
+  if (!options.target && target && !dr::metadataTarget(layout)) {
     Json fix = Json::object();
-    fix[dt::kSuggestion] = fill(dt::kTargetMismatchSuggestion, {target->id});
+    fix[dt::kSuggestion] = dr::fill(dt::kTargetMismatchSuggestion, {target->id});
     out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kTargetMismatch), DesignReviewSeverity::info,
-                                          fill(dt::kTargetMismatchMessage, {target->id, target->dimensions()}),
+                                          dr::fill(dt::kTargetMismatchMessage, {target->id, target->dimensions()}),
                                           std::nullopt, std::nullopt, std::move(fix)));
   }
   return out;

@@ -15,7 +15,7 @@
 
 namespace brelo::kx7 {
 
-using namespace design_review;
+namespace dr = design_review;
 namespace dt = design_texts;
 
 namespace {
@@ -26,10 +26,10 @@ struct GeoBox {
 
 // All four of x, y, width and height, or none.
 std::optional<GeoBox> geoBoxOf(const Json& c) {
-  const auto x = geomValue(c, "x");
-  const auto y = geomValue(c, "y");
-  const auto w = geomValue(c, "width");
-  const auto h = geomValue(c, "height");
+  const auto x = dr::geomValue(c, "x");
+  const auto y = dr::geomValue(c, "y");
+  const auto w = dr::geomValue(c, "width");
+  const auto h = dr::geomValue(c, "height");
   if (!x || !y || !w || !h) return std::nullopt;
   // Edges past the largest double cannot be measured or written as JSON.
   if (!std::isfinite(*x + *w) || !std::isfinite(*y + *h)) return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<GeoBox> geoBoxOf(const Json& c) {
 }
 
 // The overlap rule's working record.
-struct ComponentBox {
+struct GeoComponentBox {
   QString id;
   QString type;
   double x, y, width, height;
@@ -64,7 +64,7 @@ Json geoSuggestion(const QString& text) {
   return fix;
 }
 
-QString geoType(const Json& c) { return textOf(member(c, "type")).value_or(QString()); }
+QString geoType(const Json& c) { return dr::textOf(dr::member(c, "type")).value_or(QString()); }
 
 // Both palettes' colours, plus opaque black, opaque white and transparent.
 bool geoInPalette(const Json& value) {
@@ -132,41 +132,41 @@ void LayoutDesignAnalyzer::checkOverflow(const Json& components, const PageId& p
     if (cx == x && cy == y && cw == w && ch == h) continue;
 
     QStringList issues;
-    if (x < 0 || y < 0) issues.push_back(fill(dt::kNegativeOrigin, {numberText(x), numberText(y)}));
-    if (x + w > W) issues.push_back(fill(dt::kPastRight, {whole(x + w - W)}));
-    if (y + h > H) issues.push_back(fill(dt::kPastBottom, {whole(y + h - H)}));
+    if (x < 0 || y < 0) issues.push_back(dr::fill(dt::kNegativeOrigin, {numberText(x), numberText(y)}));
+    if (x + w > W) issues.push_back(dr::fill(dt::kPastRight, {dr::whole(x + w - W)}));
+    if (y + h > H) issues.push_back(dr::fill(dt::kPastBottom, {dr::whole(y + h - H)}));
 
     Json patch = Json::object();
-    if (cx != x) patch["x"] = roundTo(cx, 1);
-    if (cy != y) patch["y"] = roundTo(cy, 1);
-    if (cw != w) patch["width"] = roundTo(cw, 1);
-    if (ch != h) patch["height"] = roundTo(ch, 1);
+    if (cx != x) patch["x"] = dr::roundTo(cx, 1);
+    if (cy != y) patch["y"] = dr::roundTo(cy, 1);
+    if (cw != w) patch["width"] = dr::roundTo(cw, 1);
+    if (ch != h) patch["height"] = dr::roundTo(ch, 1);
 
-    const PageId id = textOf(member(c, "id"));
-    Json fix = geoSuggestion(fill(dt::kOverflowSuggestion, {whole(cx), whole(cy), whole(cw), whole(ch)}));
+    const PageId id = dr::textOf(dr::member(c, "id"));
+    Json fix = geoSuggestion(dr::fill(dt::kOverflowSuggestion, {dr::whole(cx), dr::whole(cy), dr::whole(cw), dr::whole(ch)}));
     if (id && !id->isEmpty())
-      fix[dt::kPatchExample] = patchExample(*id, std::move(patch));
+      fix[dt::kPatchExample] = dr::patchExample(*id, std::move(patch));
     out.push_back(DesignReviewObservation(
         QString::fromUtf8(dt::kCanvasOverflow), DesignReviewSeverity::concern,
-        fill(dt::kOverflowMessage, {issues.join(QStringLiteral("; ")), numberText(W), numberText(H)}), pageId, id,
+        dr::fill(dt::kOverflowMessage, {issues.join(QStringLiteral("; ")), numberText(W), numberText(H)}), pageId, id,
         std::move(fix)));
   }
 }
 
 void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pageId, Observations& out) {
-  QList<ComponentBox> boxes;
+  QList<GeoComponentBox> boxes;
   for (const Json& c : components) {
-    const auto id = textOf(member(c, "id"));
+    const auto id = dr::textOf(dr::member(c, "id"));
     const auto box = geoBoxOf(c);
     if (!id || !box || !(box->w > 0 && box->h > 0)) continue;
     boxes.push_back({*id, geoType(c), box->x, box->y, box->w, box->h});
   }
   for (qsizetype i = 0; i < boxes.size(); ++i) {
-    const ComponentBox& a = boxes[i];
+    const GeoComponentBox& a = boxes[i];
     const double aRight = a.x + a.width;
     const double aBottom = a.y + a.height;
     for (qsizetype j = i + 1; j < boxes.size(); ++j) {
-      const ComponentBox& b = boxes[j];
+      const GeoComponentBox& b = boxes[j];
       const double bRight = b.x + b.width;
       const double bBottom = b.y + b.height;
       // Strict, so boxes that only touch along an edge do not overlap.
@@ -177,7 +177,7 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
       const double oh = std::min(aBottom, bBottom) - std::max(a.y, b.y);
       if (!interactive && !(ow >= 2 && oh >= 2 && ow * oh >= 4)) continue;
 
-      QString message = fill(dt::kOverlapMessage, {a.id, a.type, b.id, b.type, whole(ow), whole(oh)});
+      QString message = dr::fill(dt::kOverlapMessage, {a.id, a.type, b.id, b.type, dr::whole(ow), dr::whole(oh)});
       if (interactive) message += QString::fromUtf8(dt::kOverlapInteractive);
       message += QString::fromUtf8(dt::kOverlapBackgrounds);
       if (!interactive) message += QString::fromUtf8(dt::kOverlapPassive);
@@ -187,11 +187,11 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
       // Saturated: JSON has no infinity.
       const double area = std::isfinite(ow * oh) ? ow * oh : std::numeric_limits<double>::max();
       fix["overlapPx"] = {{"width", ow}, {"height", oh}, {"area", area}};
-      fix[dt::kSuggestion] = interactive ? fill(dt::kOverlapInteractiveSuggestion, {b.id, whole(aRight), whole(aBottom)})
+      fix[dt::kSuggestion] = interactive ? dr::fill(dt::kOverlapInteractiveSuggestion, {b.id, dr::whole(aRight), dr::whole(aBottom)})
                                          : QString::fromUtf8(dt::kOverlapPassiveSuggestion);
       Json patch = Json::object();
       patch["x"] = aRight;
-      fix[dt::kPatchExample] = patchExample(b.id, std::move(patch));
+      fix[dt::kPatchExample] = dr::patchExample(b.id, std::move(patch));
       out.push_back(DesignReviewObservation(
           QString::fromUtf8(interactive ? dt::kInteractiveCollision : dt::kComponentOverlap),
           interactive ? DesignReviewSeverity::concern : DesignReviewSeverity::suggestion, message, pageId, a.id,
@@ -203,16 +203,16 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
 void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const PageId& pageId, Observations& out) {
   for (const Json& c : components) {
     if (!c.is_object() || geoType(c) != QLatin1String("placeholder")) continue;
-    const QString id = textOf(member(c, "id")).value_or(QString());
+    const QString id = dr::textOf(dr::member(c, "id")).value_or(QString());
     if (id.isEmpty()) continue;
-    const auto originalType = textOf(member(c, "placeholderOriginalType"));
-    const auto parseError = textOf(member(c, "placeholderParseError"));
-    const Json* rawValue = member(c, "placeholderRaw");
+    const auto originalType = dr::textOf(dr::member(c, "placeholderOriginalType"));
+    const auto parseError = dr::textOf(dr::member(c, "placeholderParseError"));
+    const Json* rawValue = dr::member(c, "placeholderRaw");
     const bool hasRaw = rawValue && rawValue->is_object();
     const bool knownType = originalType && !originalType->isEmpty();
 
     const QString label =
-        knownType ? fill(dt::kBrokenLabel, {*originalType}) : QString::fromUtf8(dt::kBrokenControlLabel);
+        knownType ? dr::fill(dt::kBrokenLabel, {*originalType}) : QString::fromUtf8(dt::kBrokenControlLabel);
 
     std::optional<Json> suggested;
     if (hasRaw && knownType && *originalType != QLatin1String("placeholder")) {
@@ -222,8 +222,8 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
       // The stub's own geometry first (the reader may have moved it), then
       // the original's, then the reader's defaults; values copied as they are.
       const auto geometry = [&](const char* key, Json fallback) {
-        const Json* own = member(c, key);
-        const Json* original = member(*rawValue, key);
+        const Json* own = dr::member(c, key);
+        const Json* original = dr::member(*rawValue, key);
         if (own && !own->is_null()) s[key] = *own;
         else if (original && !original->is_null()) s[key] = *original;
         else s[key] = std::move(fallback);
@@ -262,10 +262,10 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
       recreate["steps"] = Json::array({dt::kRecreateStepRemove, dt::kRecreateStepAdd});
       recreate["suggestedComponent"] = std::move(*suggested);
     } else {
-      recreate["note"] = fill(dt::kRecreateNote, {id});
+      recreate["note"] = dr::fill(dt::kRecreateNote, {id});
       Json geometry = Json::object();
       for (const char* key : {"x", "y", "width", "height"}) {
-        const Json* v = member(c, key);
+        const Json* v = dr::member(c, key);
         geometry[key] = v ? *v : Json(nullptr);
       }
       recreate["geometry"] = std::move(geometry);
@@ -273,7 +273,7 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
     fix["actions"] = Json::array({std::move(remove), std::move(recreate)});
 
     out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kBrokenControl), DesignReviewSeverity::concern,
-                                          fill(dt::kBrokenMessage, {id, label, detail}), pageId, id, std::move(fix)));
+                                          dr::fill(dt::kBrokenMessage, {id, label, detail}), pageId, id, std::move(fix)));
   }
 }
 
@@ -282,15 +282,15 @@ void LayoutDesignAnalyzer::checkMinTouchTarget(const Json& components, const Des
   const double minTouch = target.minTouchPx;
   for (const Json& c : components) {
     if (!c.is_object() || !geoIsTouchChecked(geoType(c))) continue;
-    const auto w = geomValue(c, "width");
-    const auto h = geomValue(c, "height");
+    const auto w = dr::geomValue(c, "width");
+    const auto h = dr::geomValue(c, "height");
     if (!w || !h) continue;
     const double m = *w < *h ? *w : *h;
     if (!(m < minTouch)) continue;
     out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kSubMinSizeComponent), DesignReviewSeverity::suggestion,
-                                          fill(dt::kMinTouchMessage, {whole(m), whole(minTouch), target.label}), pageId,
-                                          textOf(member(c, "id")),
-                                          geoSuggestion(fill(dt::kMinTouchSuggestion, {whole(minTouch)}))));
+                                          dr::fill(dt::kMinTouchMessage, {dr::whole(m), dr::whole(minTouch), target.label}), pageId,
+                                          dr::textOf(dr::member(c, "id")),
+                                          geoSuggestion(dr::fill(dt::kMinTouchSuggestion, {dr::whole(minTouch)}))));
   }
 }
 
@@ -301,11 +301,11 @@ void LayoutDesignAnalyzer::checkMarginViolation(const Json& components, const De
     const auto box = geoBoxOf(c);
     if (!box) continue;
     const auto [x, y, w, h] = *box;
-    const PageId id = textOf(member(c, "id"));
+    const PageId id = dr::textOf(dr::member(c, "id"));
     const auto report = [&](const char* message, double distance, const char* suggestion, double bound) {
       out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kMarginViolation), DesignReviewSeverity::suggestion,
-                                            fill(message, {whole(distance), whole(M)}), pageId, id,
-                                            geoSuggestion(fill(suggestion, {whole(bound)}))));
+                                            dr::fill(message, {dr::whole(distance), dr::whole(M)}), pageId, id,
+                                            geoSuggestion(dr::fill(suggestion, {dr::whole(bound)}))));
     };
     // A component already past an edge is the overflow rule's on that side.
     if (0 <= x && x < M) report(dt::kMarginLeftMessage, x, dt::kMarginLeftSuggestion, M);
@@ -337,7 +337,7 @@ void LayoutDesignAnalyzer::checkSparseCanvas(const Json& components, const PageI
   if (!(blank > 0.85)) return;
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kSparseCanvas), DesignReviewSeverity::info,
-      fill(dt::kSparseMessage, {whole(blank * 100), whole(right), whole(bottom), whole(W), whole(H)}), pageId,
+      dr::fill(dt::kSparseMessage, {dr::whole(blank * 100), dr::whole(right), dr::whole(bottom), dr::whole(W), dr::whole(H)}), pageId,
       std::nullopt, geoSuggestion(QString::fromUtf8(dt::kSparseSuggestion))));
 }
 
@@ -347,15 +347,15 @@ void LayoutDesignAnalyzer::checkOffPaletteColor(const Json& components, const Pa
                                                "valueColor",      "activeColor", "tintColor"};
   for (const Json& c : components) {
     if (!c.is_object()) continue;
-    const Json* style = member(c, "style");
+    const Json* style = dr::member(c, "style");
     for (const char* key : kColorKeys) {
-      const Json* value = member(c, key);
-      if (!value || value->is_null()) value = style ? member(*style, key) : nullptr;
+      const Json* value = dr::member(c, key);
+      if (!value || value->is_null()) value = style ? dr::member(*style, key) : nullptr;
       // Only integer colours are judged; a text colour is left alone.
       if (!value || !value->is_number_integer() || geoInPalette(*value)) continue;
       out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kOffPaletteColor), DesignReviewSeverity::info,
-                                            fill(dt::kOffPaletteMessage, {QString::fromUtf8(key), geoHex(*value)}),
-                                            pageId, textOf(member(c, "id")),
+                                            dr::fill(dt::kOffPaletteMessage, {QString::fromUtf8(key), geoHex(*value)}),
+                                            pageId, dr::textOf(dr::member(c, "id")),
                                             geoSuggestion(QString::fromUtf8(dt::kOffPaletteSuggestion))));
       break;
     }
@@ -369,11 +369,11 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
     if (!c.is_object()) continue;
     const QString type = geoType(c);
     if (type != QLatin1String("dropdown") && type != QLatin1String("dropdownWithLabel")) continue;
-    const PageId id = textOf(member(c, "id"));
-    const Json* group = groupForComponent(buttonGroups, id);
-    const QStringList options = optionsOf(c, group);
+    const PageId id = dr::textOf(dr::member(c, "id"));
+    const Json* group = dr::groupForComponent(buttonGroups, id);
+    const QStringList options = dr::optionsOf(c, group);
     if (options.isEmpty()) continue;
-    const auto labels = displayLabelsOf(c, group);
+    const auto labels = dr::displayLabelsOf(c, group);
 
     const auto report = [&](const char* rule, DesignReviewSeverity severity, QString message, Json fix) {
       out.push_back(
@@ -385,21 +385,21 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
              geoSuggestion(QString::fromUtf8(dt::kNoDisplayLabelsSuggestion)));
     } else if (labels->size() != options.size()) {
       report(dt::kMissingDisplayLabels, DesignReviewSeverity::suggestion,
-             fill(dt::kDisplayLabelsCountMessage, {QString::number(labels->size()), QString::number(options.size())}),
+             dr::fill(dt::kDisplayLabelsCountMessage, {QString::number(labels->size()), QString::number(options.size())}),
              geoSuggestion(QString::fromUtf8(dt::kDisplayLabelsCountSuggestion)));
     }
 
-    const QString variableId = textOf(member(c, "variableId")).value_or(QString());
+    const QString variableId = dr::textOf(dr::member(c, "variableId")).value_or(QString());
     if (variableId.isEmpty()) continue;
     const Json* variable = variables.value(variableId, nullptr);
     if (!variable) {
       report(dt::kVariableOptionMismatch, DesignReviewSeverity::concern,
-             fill(dt::kMissingBoundVariableMessage, {variableId}),
+             dr::fill(dt::kMissingBoundVariableMessage, {variableId}),
              geoSuggestion(QString::fromUtf8(dt::kMissingBoundVariableSuggestion)));
       continue;
     }
 
-    const auto variableType = geoVariableType(member(*variable, "type"));
+    const auto variableType = geoVariableType(dr::member(*variable, "type"));
     const auto withVariable = [&](const char* suggestion) {
       Json fix = geoSuggestion(QString::fromUtf8(suggestion));
       fix["variableId"] = variableId;
@@ -408,15 +408,15 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
     if (variableType == VariableType::number &&
         std::any_of(options.begin(), options.end(), [](const QString& o) { return !parseNumberText(o.trimmed()); })) {
       report(dt::kVariableOptionMismatch, DesignReviewSeverity::concern,
-             fill(dt::kNonNumericOptionsMessage, {variableId, geoOptionsList(options)}),
+             dr::fill(dt::kNonNumericOptionsMessage, {variableId, geoOptionsList(options)}),
              withVariable(dt::kNonNumericOptionsSuggestion));
     }
 
-    const auto value = textOf(member(*variable, "value"));
+    const auto value = dr::textOf(dr::member(*variable, "value"));
     if (matchVariableValueToOptionString(value, options, variableType)) continue;
-    const QString message = !value || isBlank(*value)
-                                ? fill(dt::kEmptyValueMessage, {variableId})
-                                : fill(dt::kUnmatchedValueMessage, {variableId, *value, geoOptionsList(options)});
+    const QString message = !value || dr::isBlank(*value)
+                                ? dr::fill(dt::kEmptyValueMessage, {variableId})
+                                : dr::fill(dt::kUnmatchedValueMessage, {variableId, *value, geoOptionsList(options)});
     report(dt::kVariableOptionMismatch, DesignReviewSeverity::concern, message,
            withVariable(dt::kSeedSelectionSuggestion));
   }

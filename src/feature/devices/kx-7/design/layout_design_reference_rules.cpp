@@ -7,7 +7,7 @@
 
 namespace brelo::kx7 {
 
-using namespace design_review;
+namespace dr = design_review;
 namespace dt = design_texts;
 
 namespace {
@@ -15,10 +15,10 @@ namespace {
 // The text ids of a record list's map entries, empty ids left out.
 QSet<QString> refIdSet(const Json* list) {
   QSet<QString> ids;
-  if (!listOf(list)) return ids;
+  if (!dr::listOf(list)) return ids;
   for (const Json& entry : *list) {
     if (!entry.is_object()) continue;
-    const auto id = textOf(member(entry, "id"));
+    const auto id = dr::textOf(dr::member(entry, "id"));
     if (id && !id->isEmpty()) ids.insert(*id);
   }
   return ids;
@@ -27,14 +27,14 @@ QSet<QString> refIdSet(const Json* list) {
 // A group member is looked for by the component's own "id" value, so a
 // component whose id is a number is never found here.
 bool refLayoutHasComponent(const Json& layout, const QString& id) {
-  const Json* pages = listOf(member(layout, "pages"));
+  const Json* pages = dr::listOf(dr::member(layout, "pages"));
   if (!pages) return false;
   const Json wanted = id.toStdString();
   for (const Json& page : *pages) {
-    const Json* components = listOf(member(page, "components"));
+    const Json* components = dr::listOf(dr::member(page, "components"));
     if (!components) continue;
     for (const Json& c : *components) {
-      const Json* cid = member(c, "id");
+      const Json* cid = dr::member(c, "id");
       if (cid && *cid == wanted) return true;
     }
   }
@@ -106,16 +106,16 @@ constexpr RefScanRow kRefScanTable[] = {
 
 void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const PageId& pageId, Observations& out,
                                                    const std::optional<QSet<QString>>& knownCommandIds) {
-  QSet<QString> commandIds = refIdSet(member(layout, "commands"));
+  QSet<QString> commandIds = refIdSet(dr::member(layout, "commands"));
   if (knownCommandIds) commandIds.unite(*knownCommandIds);
-  const QSet<QString> macroIds = refIdSet(member(layout, "macros"));
-  const QSet<QString> variableIds = refIdSet(member(layout, "variables"));
+  const QSet<QString> macroIds = refIdSet(dr::member(layout, "macros"));
+  const QSet<QString> variableIds = refIdSet(dr::member(layout, "variables"));
   QSet<QString> pageIds;
-  const Json* pages = listOf(member(layout, "pages"));
+  const Json* pages = dr::listOf(dr::member(layout, "pages"));
   if (pages) {
     for (const Json& page : *pages) {
       if (!page.is_object()) continue;
-      const auto id = textOf(member(page, "id"));
+      const auto id = dr::textOf(dr::member(page, "id"));
       if (id && !id->isEmpty()) pageIds.insert(*id);
     }
   }
@@ -145,63 +145,63 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
                             const PageId& componentId, const char* clearField) {
     if (!ref || ref->isEmpty() || idsOf(kind).contains(*ref)) return;
     const RefKindInfo info = refKindInfo(kind);
-    const QString on = componentId ? fill(dt::kOnComponent, {*componentId}) : QString();
+    const QString on = componentId ? dr::fill(dt::kOnComponent, {*componentId}) : QString();
     const QString message = kind == RefKind::command
-                                ? fill(dt::kMissingCommandMessage, {label, *ref, on, library})
-                                : fill(dt::kMissingRefMessage, {label, QString::fromUtf8(info.kindWord), *ref, on});
+                                ? dr::fill(dt::kMissingCommandMessage, {label, *ref, on, library})
+                                : dr::fill(dt::kMissingRefMessage, {label, QString::fromUtf8(info.kindWord), *ref, on});
     Json fix = Json::object();
     fix[info.fixKey] = *ref;
     fix[dt::kSuggestion] = info.suggestion;
     if (clearField && componentId) {
       Json patch = Json::object();
       patch[clearField] = nullptr;
-      fix[dt::kPatchExample] = patchExample(*componentId, std::move(patch));
+      fix[dt::kPatchExample] = dr::patchExample(*componentId, std::move(patch));
     }
     addRef(info.rule, DesignReviewSeverity::concern, message, page, componentId, std::nullopt, std::move(fix));
   };
 
   const auto checkActionItems = [&](const Json* items, const QString& label, const PageId& page,
                                     const PageId& componentId) {
-    if (!listOf(items)) return;
+    if (!dr::listOf(items)) return;
     int number = 0;
     for (const Json& item : *items) {
       ++number;
       if (!item.is_object()) continue;
-      const QString itemLabel = fill(dt::kActionLabel, {label, QString::number(number)});
-      checkRef(RefKind::command, textOf(member(item, "commandId")), itemLabel, page, componentId, nullptr);
-      checkRef(RefKind::macro, textOf(member(item, "macroId")), itemLabel, page, componentId, nullptr);
-      checkRef(RefKind::variable, textOf(member(item, "setVariableId")), itemLabel, page, componentId, nullptr);
-      checkRef(RefKind::page, textOf(member(item, "targetPageId")), itemLabel, page, componentId, nullptr);
+      const QString itemLabel = dr::fill(dt::kActionLabel, {label, QString::number(number)});
+      checkRef(RefKind::command, dr::textOf(dr::member(item, "commandId")), itemLabel, page, componentId, nullptr);
+      checkRef(RefKind::macro, dr::textOf(dr::member(item, "macroId")), itemLabel, page, componentId, nullptr);
+      checkRef(RefKind::variable, dr::textOf(dr::member(item, "setVariableId")), itemLabel, page, componentId, nullptr);
+      checkRef(RefKind::page, dr::textOf(dr::member(item, "targetPageId")), itemLabel, page, componentId, nullptr);
     }
   };
 
   const Json emptyList = Json::array();
-  const Json* groupsValue = listOf(member(layout, "buttonGroups"));
+  const Json* groupsValue = dr::listOf(dr::member(layout, "buttonGroups"));
   const Json& buttonGroups = groupsValue ? *groupsValue : emptyList;
 
   if (pages) {
     for (const Json& page : *pages) {
       if (!page.is_object()) continue;
-      const PageId pid = textOf(member(page, "id"));
+      const PageId pid = dr::textOf(dr::member(page, "id"));
       if (pageId && !pageId->isEmpty() && pid != pageId) continue;
-      const Json* components = listOf(member(page, "components"));
+      const Json* components = dr::listOf(dr::member(page, "components"));
       if (!components) continue;
       for (const Json& c : *components) {
         if (!c.is_object()) continue;
-        const PageId cid = textOf(member(c, "id"));
-        const QString type = textOf(member(c, "type")).value_or(QString());
+        const PageId cid = dr::textOf(dr::member(c, "id"));
+        const QString type = dr::textOf(dr::member(c, "type")).value_or(QString());
         for (const RefScanRow& row : kRefScanTable) {
           if (type != QLatin1String(row.type)) continue;
-          const Json* value = member(c, row.key);
+          const Json* value = dr::member(c, row.key);
           switch (row.read) {
             case RefRead::single:
-              checkRef(row.kind, textOf(value), QString::fromUtf8(row.label), pid, cid, row.clearField);
+              checkRef(row.kind, dr::textOf(value), QString::fromUtf8(row.label), pid, cid, row.clearField);
               break;
             case RefRead::eachOfList: {
-              if (!listOf(value)) break;
+              if (!dr::listOf(value)) break;
               qsizetype index = 0;
               for (const Json& element : *value) {
-                checkRef(row.kind, textOf(&element), fill(row.label, {QString::number(index)}), pid, cid, nullptr);
+                checkRef(row.kind, dr::textOf(&element), dr::fill(row.label, {QString::number(index)}), pid, cid, nullptr);
                 ++index;
               }
               break;
@@ -209,15 +209,15 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
             case RefRead::actionItems: checkActionItems(value, QString::fromUtf8(row.label), pid, cid); break;
           }
         }
-        const Json* groupIndexValues = member(c, "groupIndexValues");
+        const Json* groupIndexValues = dr::member(c, "groupIndexValues");
         if (groupIndexValues && groupIndexValues->is_object() && !groupIndexValues->empty() && cid &&
-            !groupForComponent(buttonGroups, cid)) {
+            !dr::groupForComponent(buttonGroups, cid)) {
           Json patch = Json::object();
           patch["groupIndexValues"] = nullptr;
           Json fix = Json::object();
           fix[dt::kSuggestion] = dt::kOrphanSuggestion;
-          fix[dt::kPatchExample] = patchExample(*cid, std::move(patch));
-          addRef(dt::kOrphanGroupMembership, DesignReviewSeverity::info, fill(dt::kOrphanMessage, {*cid}), pid, cid,
+          fix[dt::kPatchExample] = dr::patchExample(*cid, std::move(patch));
+          addRef(dt::kOrphanGroupMembership, DesignReviewSeverity::info, dr::fill(dt::kOrphanMessage, {*cid}), pid, cid,
                  std::nullopt, std::move(fix));
         }
       }
@@ -226,14 +226,14 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
 
   for (const Json& group : buttonGroups) {
     if (!group.is_object()) continue;
-    const PageId groupId = textOf(member(group, "id"));
+    const PageId groupId = dr::textOf(dr::member(group, "id"));
     const QString name =
-        textOf(member(group, "name")).value_or(groupId.value_or(QString::fromUtf8(dt::kUnnamedGroup)));
+        dr::textOf(dr::member(group, "name")).value_or(groupId.value_or(QString::fromUtf8(dt::kUnnamedGroup)));
 
-    if (const Json* ids = listOf(member(group, "componentIds"))) {
+    if (const Json* ids = dr::listOf(dr::member(group, "componentIds"))) {
       QStringList missing;
       for (const Json& e : *ids) {
-        const auto id = textOf(&e);
+        const auto id = dr::textOf(&e);
         if (id && !id->isEmpty() && !refLayoutHasComponent(layout, *id)) missing.push_back(*id);
       }
       if (!missing.isEmpty()) {
@@ -241,7 +241,7 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
         fix["missingComponentIds"] = missing;
         fix[dt::kSuggestion] = dt::kStaleSuggestion;
         addRef(dt::kButtonGroupStaleComponentIds, DesignReviewSeverity::concern,
-               fill(dt::kStaleMessage, {name, missing.join(QStringLiteral(", "))}), std::nullopt, std::nullopt,
+               dr::fill(dt::kStaleMessage, {name, missing.join(QStringLiteral(", "))}), std::nullopt, std::nullopt,
                groupId, std::move(fix));
       }
     }
@@ -262,12 +262,12 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
          dt::kGroupVariableSuggestion},
     };
     for (const SharedRef& s : shared) {
-      const QString ref = textOf(member(group, s.key)).value_or(QString());
+      const QString ref = dr::textOf(dr::member(group, s.key)).value_or(QString());
       if (ref.isEmpty() || s.ids.contains(ref)) continue;
       Json fix = Json::object();
       fix[s.fixKey] = ref;
       fix[dt::kSuggestion] = s.suggestion;
-      addRef(s.rule, DesignReviewSeverity::concern, fill(s.message, {name, ref}), std::nullopt, std::nullopt, groupId,
+      addRef(s.rule, DesignReviewSeverity::concern, dr::fill(s.message, {name, ref}), std::nullopt, std::nullopt, groupId,
              std::move(fix));
     }
   }
