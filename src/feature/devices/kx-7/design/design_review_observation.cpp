@@ -6,9 +6,12 @@ namespace brelo::kx7 {
 
 QString designReviewSeverityName(DesignReviewSeverity severity) {
   switch (severity) {
-    case DesignReviewSeverity::info: return QStringLiteral("info");
-    case DesignReviewSeverity::suggestion: return QStringLiteral("suggestion");
-    case DesignReviewSeverity::concern: return QStringLiteral("concern");
+    case DesignReviewSeverity::info:
+      return QStringLiteral("info");
+    case DesignReviewSeverity::suggestion:
+      return QStringLiteral("suggestion");
+    case DesignReviewSeverity::concern:
+      return QStringLiteral("concern");
   }
   return {};
 }

@@ -19,9 +19,8 @@ QString designReviewSeverityText(DesignReviewSeverity severity);
 
 class DesignReviewObservation {
  public:
-  DesignReviewObservation(QString rule, DesignReviewSeverity severity, QString message,
-                          std::optional<QString> pageId, std::optional<QString> componentId,
-                          std::optional<Json> fix);
+  DesignReviewObservation(QString rule, DesignReviewSeverity severity, QString message, std::optional<QString> pageId,
+                          std::optional<QString> componentId, std::optional<Json> fix);
   DesignReviewObservation(const DesignReviewObservation&);
   DesignReviewObservation(DesignReviewObservation&&) noexcept;
   DesignReviewObservation& operator=(const DesignReviewObservation&);

@@ -38,7 +38,8 @@ QList<DesignReviewObservation> LayoutDesignAnalyzer::analyze(const Json& layout,
     const PageId id = dr::textOf(dr::member(page, "id"));
     if (pageId && id != pageId) continue;
     const double w = dr::canvasNumber(dr::member(page, "canvasWidth")).value_or(layoutW.value_or(kAnalyzerCanvasWidth));
-    const double h = dr::canvasNumber(dr::member(page, "canvasHeight")).value_or(layoutH.value_or(kAnalyzerCanvasHeight));
+    const double h =
+        dr::canvasNumber(dr::member(page, "canvasHeight")).value_or(layoutH.value_or(kAnalyzerCanvasHeight));
     const Json* componentsValue = dr::listOf(dr::member(page, "components"));
     const Json& components = componentsValue ? *componentsValue : emptyList;
 

@@ -122,12 +122,16 @@ void LayoutDesignAnalyzer::checkOverflow(const Json& components, const PageId& p
     double cw = std::min(w, W);
     double ch = std::min(h, H);
     if (cx + cw > W) {
-      if (cx >= W) cx = W - cw;  // wholly outside: move it back
-      else cw = W - cx;          // partly outside: shrink it
+      if (cx >= W)
+        cx = W - cw;  // wholly outside: move it back
+      else
+        cw = W - cx;  // partly outside: shrink it
     }
     if (cy + ch > H) {
-      if (cy >= H) cy = H - ch;
-      else ch = H - cy;
+      if (cy >= H)
+        cy = H - ch;
+      else
+        ch = H - cy;
     }
     if (cx == x && cy == y && cw == w && ch == h) continue;
 
@@ -143,9 +147,9 @@ void LayoutDesignAnalyzer::checkOverflow(const Json& components, const PageId& p
     if (ch != h) patch["height"] = dr::roundTo(ch, 1);
 
     const PageId id = dr::textOf(dr::member(c, "id"));
-    Json fix = geoSuggestion(dr::fill(dt::kOverflowSuggestion, {dr::whole(cx), dr::whole(cy), dr::whole(cw), dr::whole(ch)}));
-    if (id && !id->isEmpty())
-      fix[dt::kPatchExample] = dr::patchExample(*id, std::move(patch));
+    Json fix =
+        geoSuggestion(dr::fill(dt::kOverflowSuggestion, {dr::whole(cx), dr::whole(cy), dr::whole(cw), dr::whole(ch)}));
+    if (id && !id->isEmpty()) fix[dt::kPatchExample] = dr::patchExample(*id, std::move(patch));
     out.push_back(DesignReviewObservation(
         QString::fromUtf8(dt::kCanvasOverflow), DesignReviewSeverity::concern,
         dr::fill(dt::kOverflowMessage, {issues.join(QStringLiteral("; ")), numberText(W), numberText(H)}), pageId, id,
@@ -187,15 +191,16 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
       // Saturated: JSON has no infinity.
       const double area = std::isfinite(ow * oh) ? ow * oh : std::numeric_limits<double>::max();
       fix["overlapPx"] = {{"width", ow}, {"height", oh}, {"area", area}};
-      fix[dt::kSuggestion] = interactive ? dr::fill(dt::kOverlapInteractiveSuggestion, {b.id, dr::whole(aRight), dr::whole(aBottom)})
-                                         : QString::fromUtf8(dt::kOverlapPassiveSuggestion);
+      fix[dt::kSuggestion] =
+          interactive ? dr::fill(dt::kOverlapInteractiveSuggestion, {b.id, dr::whole(aRight), dr::whole(aBottom)})
+                      : QString::fromUtf8(dt::kOverlapPassiveSuggestion);
       Json patch = Json::object();
       patch["x"] = aRight;
       fix[dt::kPatchExample] = dr::patchExample(b.id, std::move(patch));
-      out.push_back(DesignReviewObservation(
-          QString::fromUtf8(interactive ? dt::kInteractiveCollision : dt::kComponentOverlap),
-          interactive ? DesignReviewSeverity::concern : DesignReviewSeverity::suggestion, message, pageId, a.id,
-          std::move(fix)));
+      out.push_back(
+          DesignReviewObservation(QString::fromUtf8(interactive ? dt::kInteractiveCollision : dt::kComponentOverlap),
+                                  interactive ? DesignReviewSeverity::concern : DesignReviewSeverity::suggestion,
+                                  message, pageId, a.id, std::move(fix)));
     }
   }
 }
@@ -224,9 +229,12 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
       const auto geometry = [&](const char* key, Json fallback) {
         const Json* own = dr::member(c, key);
         const Json* original = dr::member(*rawValue, key);
-        if (own && !own->is_null()) s[key] = *own;
-        else if (original && !original->is_null()) s[key] = *original;
-        else s[key] = std::move(fallback);
+        if (own && !own->is_null())
+          s[key] = *own;
+        else if (original && !original->is_null())
+          s[key] = *original;
+        else
+          s[key] = std::move(fallback);
       };
       geometry("x", 0);
       geometry("y", 0);
@@ -238,8 +246,8 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
       suggested = std::move(s);
     }
 
-    const QString detail = parseError && !parseError->isEmpty() ? QStringLiteral(": ") + *parseError
-                                                                : QStringLiteral(".");
+    const QString detail =
+        parseError && !parseError->isEmpty() ? QStringLiteral(": ") + *parseError : QStringLiteral(".");
     Json fix = Json::object();
     fix[dt::kKind] = dt::kExistingPlaceholder;
     fix["originalType"] = originalType ? Json(*originalType) : Json(nullptr);
@@ -273,12 +281,13 @@ void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const Pag
     fix["actions"] = Json::array({std::move(remove), std::move(recreate)});
 
     out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kBrokenControl), DesignReviewSeverity::concern,
-                                          dr::fill(dt::kBrokenMessage, {id, label, detail}), pageId, id, std::move(fix)));
+                                          dr::fill(dt::kBrokenMessage, {id, label, detail}), pageId, id,
+                                          std::move(fix)));
   }
 }
 
-void LayoutDesignAnalyzer::checkMinTouchTarget(const Json& components, const DesignTarget& target,
-                                               const PageId& pageId, Observations& out) {
+void LayoutDesignAnalyzer::checkMinTouchTarget(const Json& components, const DesignTarget& target, const PageId& pageId,
+                                               Observations& out) {
   const double minTouch = target.minTouchPx;
   for (const Json& c : components) {
     if (!c.is_object() || !geoIsTouchChecked(geoType(c))) continue;
@@ -287,10 +296,10 @@ void LayoutDesignAnalyzer::checkMinTouchTarget(const Json& components, const Des
     if (!w || !h) continue;
     const double m = *w < *h ? *w : *h;
     if (!(m < minTouch)) continue;
-    out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kSubMinSizeComponent), DesignReviewSeverity::suggestion,
-                                          dr::fill(dt::kMinTouchMessage, {dr::whole(m), dr::whole(minTouch), target.label}), pageId,
-                                          dr::textOf(dr::member(c, "id")),
-                                          geoSuggestion(dr::fill(dt::kMinTouchSuggestion, {dr::whole(minTouch)}))));
+    out.push_back(DesignReviewObservation(
+        QString::fromUtf8(dt::kSubMinSizeComponent), DesignReviewSeverity::suggestion,
+        dr::fill(dt::kMinTouchMessage, {dr::whole(m), dr::whole(minTouch), target.label}), pageId,
+        dr::textOf(dr::member(c, "id")), geoSuggestion(dr::fill(dt::kMinTouchSuggestion, {dr::whole(minTouch)}))));
   }
 }
 
@@ -335,16 +344,16 @@ void LayoutDesignAnalyzer::checkSparseCanvas(const Json& components, const PageI
   const double area = W * H;
   const double blank = area > 0 ? 1 - (right * bottom) / area : 1;
   if (!(blank > 0.85)) return;
-  out.push_back(DesignReviewObservation(
-      QString::fromUtf8(dt::kSparseCanvas), DesignReviewSeverity::info,
-      dr::fill(dt::kSparseMessage, {dr::whole(blank * 100), dr::whole(right), dr::whole(bottom), dr::whole(W), dr::whole(H)}), pageId,
-      std::nullopt, geoSuggestion(QString::fromUtf8(dt::kSparseSuggestion))));
+  out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kSparseCanvas), DesignReviewSeverity::info,
+                                        dr::fill(dt::kSparseMessage, {dr::whole(blank * 100), dr::whole(right),
+                                                                      dr::whole(bottom), dr::whole(W), dr::whole(H)}),
+                                        pageId, std::nullopt, geoSuggestion(QString::fromUtf8(dt::kSparseSuggestion))));
 }
 
 void LayoutDesignAnalyzer::checkOffPaletteColor(const Json& components, const PageId& pageId, Observations& out) {
-  static constexpr const char* kColorKeys[] = {"backgroundColor", "textColor",   "borderColor",
+  static constexpr const char* kColorKeys[] = {"backgroundColor", "textColor",       "borderColor",
                                                "color",           "foregroundColor", "labelColor",
-                                               "valueColor",      "activeColor", "tintColor"};
+                                               "valueColor",      "activeColor",     "tintColor"};
   for (const Json& c : components) {
     if (!c.is_object()) continue;
     const Json* style = dr::member(c, "style");
@@ -381,12 +390,14 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
     };
 
     if (!labels) {
-      report(dt::kMissingDisplayLabels, DesignReviewSeverity::suggestion, QString::fromUtf8(dt::kNoDisplayLabelsMessage),
+      report(dt::kMissingDisplayLabels, DesignReviewSeverity::suggestion,
+             QString::fromUtf8(dt::kNoDisplayLabelsMessage),
              geoSuggestion(QString::fromUtf8(dt::kNoDisplayLabelsSuggestion)));
     } else if (labels->size() != options.size()) {
-      report(dt::kMissingDisplayLabels, DesignReviewSeverity::suggestion,
-             dr::fill(dt::kDisplayLabelsCountMessage, {QString::number(labels->size()), QString::number(options.size())}),
-             geoSuggestion(QString::fromUtf8(dt::kDisplayLabelsCountSuggestion)));
+      report(
+          dt::kMissingDisplayLabels, DesignReviewSeverity::suggestion,
+          dr::fill(dt::kDisplayLabelsCountMessage, {QString::number(labels->size()), QString::number(options.size())}),
+          geoSuggestion(QString::fromUtf8(dt::kDisplayLabelsCountSuggestion)));
     }
 
     const QString variableId = dr::textOf(dr::member(c, "variableId")).value_or(QString());

@@ -59,7 +59,9 @@ std::optional<QString> textOf(const Json* value) {
   return valueText(*value);
 }
 
-bool isNonEmptyText(const Json* value) { return value && value->is_string() && !value->get_ref<const std::string&>().empty(); }
+bool isNonEmptyText(const Json* value) {
+  return value && value->is_string() && !value->get_ref<const std::string&>().empty();
+}
 
 const Json* listOf(const Json* value) { return value && value->is_array() ? value : nullptr; }
 

@@ -52,11 +52,14 @@ struct RefKindInfo {
 
 RefKindInfo refKindInfo(RefKind kind) {
   switch (kind) {
-    case RefKind::command: return {dt::kMissingCommand, nullptr, "commandId", dt::kMissingCommandSuggestion};
-    case RefKind::macro: return {dt::kMissingMacro, dt::kKindMacro, "macroId", dt::kMissingMacroSuggestion};
+    case RefKind::command:
+      return {dt::kMissingCommand, nullptr, "commandId", dt::kMissingCommandSuggestion};
+    case RefKind::macro:
+      return {dt::kMissingMacro, dt::kKindMacro, "macroId", dt::kMissingMacroSuggestion};
     case RefKind::variable:
       return {dt::kMissingVariable, dt::kKindVariable, "variableId", dt::kMissingVariableSuggestion};
-    case RefKind::page: return {dt::kMissingPage, dt::kKindPage, "targetPageId", dt::kMissingPageSuggestion};
+    case RefKind::page:
+      return {dt::kMissingPage, dt::kKindPage, "targetPageId", dt::kMissingPageSuggestion};
   }
   return {};
 }
@@ -133,10 +136,14 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
 
   const auto idsOf = [&](RefKind kind) -> const QSet<QString>& {
     switch (kind) {
-      case RefKind::command: return commandIds;
-      case RefKind::macro: return macroIds;
-      case RefKind::variable: return variableIds;
-      case RefKind::page: break;
+      case RefKind::command:
+        return commandIds;
+      case RefKind::macro:
+        return macroIds;
+      case RefKind::variable:
+        return variableIds;
+      case RefKind::page:
+        break;
     }
     return pageIds;
   };
@@ -201,12 +208,15 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
               if (!dr::listOf(value)) break;
               qsizetype index = 0;
               for (const Json& element : *value) {
-                checkRef(row.kind, dr::textOf(&element), dr::fill(row.label, {QString::number(index)}), pid, cid, nullptr);
+                checkRef(row.kind, dr::textOf(&element), dr::fill(row.label, {QString::number(index)}), pid, cid,
+                         nullptr);
                 ++index;
               }
               break;
             }
-            case RefRead::actionItems: checkActionItems(value, QString::fromUtf8(row.label), pid, cid); break;
+            case RefRead::actionItems:
+              checkActionItems(value, QString::fromUtf8(row.label), pid, cid);
+              break;
           }
         }
         const Json* groupIndexValues = dr::member(c, "groupIndexValues");
@@ -267,8 +277,8 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
       Json fix = Json::object();
       fix[s.fixKey] = ref;
       fix[dt::kSuggestion] = s.suggestion;
-      addRef(s.rule, DesignReviewSeverity::concern, dr::fill(s.message, {name, ref}), std::nullopt, std::nullopt, groupId,
-             std::move(fix));
+      addRef(s.rule, DesignReviewSeverity::concern, dr::fill(s.message, {name, ref}), std::nullopt, std::nullopt,
+             groupId, std::move(fix));
     }
   }
 }

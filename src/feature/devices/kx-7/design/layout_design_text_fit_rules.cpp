@@ -85,8 +85,8 @@ QString tfWithHeuristic(const QString& message) { return message + QString::from
 // Shared by the toggle checks: kind, the extra entries, their suggestion,
 // then a width patch.
 void tfEmitLabelWidthClip(const Json& extraFix, const QString& componentId, const char* kind, const QString& message,
-                        QList<DesignReviewObservation>& out, const std::optional<QString>& pageId,
-                        double suggestedWidth) {
+                          QList<DesignReviewObservation>& out, const std::optional<QString>& pageId,
+                          double suggestedWidth) {
   Json fix = Json::object();
   fix[dt::kKind] = kind;
   for (auto it = extraFix.begin(); it != extraFix.end(); ++it)
@@ -105,18 +105,27 @@ void LayoutDesignAnalyzer::checkTextMayClip(const Json& components, const Json& 
   for (const Json& c : components) {
     if (!c.is_object()) continue;
     const QString type = dr::textOf(dr::member(c, "type")).value_or(QString());
-    if (type == QLatin1String("text")) checkPlainTextMayClip(c, pageId, out);
-    else if (type == QLatin1String("dropdownWithLabel")) checkDropdownWithLabelMayClip(c, buttonGroups, pageId, out);
-    else if (type == QLatin1String("pageJumpDropdown")) checkPageJumpDropdownMayClip(c, pageId, out);
+    if (type == QLatin1String("text"))
+      checkPlainTextMayClip(c, pageId, out);
+    else if (type == QLatin1String("dropdownWithLabel"))
+      checkDropdownWithLabelMayClip(c, buttonGroups, pageId, out);
+    else if (type == QLatin1String("pageJumpDropdown"))
+      checkPageJumpDropdownMayClip(c, pageId, out);
     else if (type == QLatin1String("button") || type == QLatin1String("pageJumpButton") ||
              type == QLatin1String("devicePanelButton"))
       checkButtonSurfaceMayClip(c, pageId, out);
-    else if (type == QLatin1String("popupMenu")) checkPopupMenuMayClip(c, pageId, out);
-    else if (type == QLatin1String("dropdown")) checkPlainDropdownMayClip(c, buttonGroups, pageId, out);
-    else if (type == QLatin1String("toggleButton")) checkToggleButtonMayShrink(c, pageId, out);
-    else if (type == QLatin1String("toggleGroup")) checkToggleGroupMayShrink(c, pageId, out);
-    else if (type == QLatin1String("radioGroup")) checkRadioGroupMayClip(c, pageId, out);
-    else if (type == QLatin1String("slider")) checkSliderLabelMayClip(c, pageId, out);
+    else if (type == QLatin1String("popupMenu"))
+      checkPopupMenuMayClip(c, pageId, out);
+    else if (type == QLatin1String("dropdown"))
+      checkPlainDropdownMayClip(c, buttonGroups, pageId, out);
+    else if (type == QLatin1String("toggleButton"))
+      checkToggleButtonMayShrink(c, pageId, out);
+    else if (type == QLatin1String("toggleGroup"))
+      checkToggleGroupMayShrink(c, pageId, out);
+    else if (type == QLatin1String("radioGroup"))
+      checkRadioGroupMayClip(c, pageId, out);
+    else if (type == QLatin1String("slider"))
+      checkSliderLabelMayClip(c, pageId, out);
   }
 }
 
@@ -129,7 +138,8 @@ void LayoutDesignAnalyzer::checkSliderLabelMayClip(const Json& c, const PageId& 
   const double cw = tfCharWidthAt(kFont);
   if (tfCharsFit(box->width - 16, cw) >= label->size()) return;
   const double need = tfLen(*label) * cw + 16;
-  const QString bound = dr::isNonEmptyText(dr::member(c, "variableId")) ? QString::fromUtf8(dt::kSliderBound) : QString();
+  const QString bound =
+      dr::isNonEmptyText(dr::member(c, "variableId")) ? QString::fromUtf8(dt::kSliderBound) : QString();
   Json patch = Json::object();
   patch["width"] = tfSuggested(need, box->width);
   out.push_back(DesignReviewObservation(
@@ -170,8 +180,8 @@ void LayoutDesignAnalyzer::checkRadioGroupMayClip(const Json& c, const PageId& p
   fix[dt::kPatchExample] = dr::patchExample(box->id, std::move(patch));
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
-      tfWithHeuristic(dr::fill(dt::kRadioMessage, {box->id, dr::whole(cellW), dr::whole(cellH), example})), pageId, box->id,
-      std::move(fix)));
+      tfWithHeuristic(dr::fill(dt::kRadioMessage, {box->id, dr::whole(cellW), dr::whole(cellH), example})), pageId,
+      box->id, std::move(fix)));
 }
 
 void LayoutDesignAnalyzer::checkToggleGroupMayShrink(const Json& c, const PageId& pageId, Observations& out) {
@@ -192,9 +202,9 @@ void LayoutDesignAnalyzer::checkToggleGroupMayShrink(const Json& c, const PageId
   extra["estimatedScale"] = dr::roundTo(scale, 2);
   extra["labels"] = labels;
   extra[dt::kSuggestion] = dt::kToggleGroupSuggestion;
-  const QString message = tfWithHeuristic(dr::fill(dt::kToggleGroupMessage,
-                                               {box->id, labels.join(QStringLiteral(", ")), dr::whole(scale * 100),
-                                                dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
+  const QString message = tfWithHeuristic(
+      dr::fill(dt::kToggleGroupMessage, {box->id, labels.join(QStringLiteral(", ")), dr::whole(scale * 100),
+                                         dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
   tfEmitLabelWidthClip(extra, box->id, "toggleGroupShrink", message, out, pageId, tfSuggested(need, box->width));
 }
 
@@ -215,9 +225,9 @@ void LayoutDesignAnalyzer::checkToggleButtonMayShrink(const Json& c, const PageI
   extra["estimatedScale"] = dr::roundTo(scale, 2);
   extra["longestStateLabel"] = longest;
   extra[dt::kSuggestion] = dt::kToggleButtonSuggestion;
-  const QString message = tfWithHeuristic(dr::fill(dt::kToggleButtonMessage,
-                                               {box->id, longest, dr::whole(scale * 100), dr::whole(box->width),
-                                                QString::fromUtf8(dt::kScaleDownContainer)}));
+  const QString message = tfWithHeuristic(dr::fill(
+      dt::kToggleButtonMessage,
+      {box->id, longest, dr::whole(scale * 100), dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
   tfEmitLabelWidthClip(extra, box->id, "toggleButtonShrink", message, out, pageId, tfSuggested(need, box->width));
 }
 
@@ -234,10 +244,6 @@ QString tfLongestShownValue(const Json& c, const Json* group) {
   return dr::longestOf(candidates);
 }
 
-// A fixed height need, at least one more than now, at most the cap.
-double tfHeightPatch(double need, double current) {
-  return dr::roundTo(std::min(std::max(need, current + 1), kTfMaxSuggestedSize), 1);
-}
 }  // namespace
 
 void LayoutDesignAnalyzer::checkPlainDropdownMayClip(const Json& c, const Json& buttonGroups, const PageId& pageId,
@@ -254,11 +260,12 @@ void LayoutDesignAnalyzer::checkPlainDropdownMayClip(const Json& c, const Json& 
   if (!tooNarrow && !tooShort) return;
   std::optional<double> width, height;
   if (tooNarrow) width = tfSuggested(tfLen(longest) * cw + kPadding + kArrow, box->width);
-  if (tooShort) height = tfHeightPatch(tfLineHeightAt(kFont) + 8, box->height);
+  if (tooShort) height = tfSuggested(tfLineHeightAt(kFont) + 8, box->height);
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
-      tfWithHeuristic(dr::fill(dt::kDropdownMessage, {box->id, longest, dr::whole(box->width), dr::whole(box->height)})), pageId,
-      box->id, tfFix("dropdownValue", kFont, dt::kDropdownSuggestion, box->id, tfSizePatch(width, height))));
+      tfWithHeuristic(
+          dr::fill(dt::kDropdownMessage, {box->id, longest, dr::whole(box->width), dr::whole(box->height)})),
+      pageId, box->id, tfFix("dropdownValue", kFont, dt::kDropdownSuggestion, box->id, tfSizePatch(width, height))));
 }
 
 void LayoutDesignAnalyzer::checkPopupMenuMayClip(const Json& c, const PageId& pageId, Observations& out) {
@@ -268,8 +275,10 @@ void LayoutDesignAnalyzer::checkPopupMenuMayClip(const Json& c, const PageId& pa
   const qsizetype n = items ? static_cast<qsizetype>(items->size()) : 0;
   // A single item is what the control shows; several get a menu arrow.
   std::optional<QString> hint;
-  if (n == 1 && (*items)[0].is_object()) hint = dr::textOf(dr::member((*items)[0], "label"));
-  else hint = dr::textOf(dr::member(c, "label"));
+  if (n == 1 && (*items)[0].is_object())
+    hint = dr::textOf(dr::member((*items)[0], "label"));
+  else
+    hint = dr::textOf(dr::member(c, "label"));
   const QString shown = hint && !hint->isEmpty() ? *hint : QString::fromUtf8(dt::kMenuHint);
   const double arrow = n >= 2 ? 24 : 0;
   constexpr double kFont = 13;
@@ -279,11 +288,11 @@ void LayoutDesignAnalyzer::checkPopupMenuMayClip(const Json& c, const PageId& pa
   if (!tooNarrow && !tooShort) return;
   std::optional<double> width, height;
   if (tooNarrow) width = tfSuggested(tfLen(shown) * cw + 16 + arrow, box->width);
-  if (tooShort) height = tfHeightPatch(tfLineHeightAt(kFont) + 8, box->height);
+  if (tooShort) height = tfSuggested(tfLineHeightAt(kFont) + 8, box->height);
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
-      tfWithHeuristic(dr::fill(dt::kPopupMessage, {box->id, shown, dr::whole(box->width), dr::whole(box->height)})), pageId,
-      box->id, tfFix("popupMenuLabel", kFont, dt::kPopupSuggestion, box->id, tfSizePatch(width, height))));
+      tfWithHeuristic(dr::fill(dt::kPopupMessage, {box->id, shown, dr::whole(box->width), dr::whole(box->height)})),
+      pageId, box->id, tfFix("popupMenuLabel", kFont, dt::kPopupSuggestion, box->id, tfSizePatch(width, height))));
 }
 
 void LayoutDesignAnalyzer::checkButtonSurfaceMayClip(const Json& c, const PageId& pageId, Observations& out) {
@@ -302,12 +311,13 @@ void LayoutDesignAnalyzer::checkButtonSurfaceMayClip(const Json& c, const PageId
   if (!tooNarrow && !tooShort) return;
   std::optional<double> width, height;
   if (tooNarrow) width = tfSuggested(tfLen(label) * cw + 12, box->width);
-  if (tooShort) height = tfHeightPatch(lineHeight + 8, box->height);
-  const QString bound = dr::isNonEmptyText(dr::member(c, "variableId")) ? QString::fromUtf8(dt::kButtonBound) : QString();
+  if (tooShort) height = tfSuggested(lineHeight + 8, box->height);
+  const QString bound =
+      dr::isNonEmptyText(dr::member(c, "variableId")) ? QString::fromUtf8(dt::kButtonBound) : QString();
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
-      tfWithHeuristic(dr::fill(dt::kButtonMessage, {box->id, dr::preview(label, kTfPreviewLength), dr::whole(box->width),
-                                                dr::whole(box->height), bound})),
+      tfWithHeuristic(dr::fill(dt::kButtonMessage, {box->id, dr::preview(label, kTfPreviewLength),
+                                                    dr::whole(box->width), dr::whole(box->height), bound})),
       pageId, box->id, tfFix("buttonLabel", kFont, dt::kButtonSuggestion, box->id, tfSizePatch(width, height))));
 }
 
@@ -342,7 +352,8 @@ void LayoutDesignAnalyzer::checkDropdownWithLabelMayClip(const Json& c, const Js
   std::optional<double> width, height;
   if (tooShort) height = kComfortHeight;
   if (labelClip || valueClip)
-    width = dr::roundTo(std::max({tfLen(longest) * valueCw + 12, tfLen(label) * labelCw + 8, kComfortWidth, box->width + 1}), 1);
+    width = dr::roundTo(
+        std::max({tfLen(longest) * valueCw + 12, tfLen(label) * labelCw + 8, kComfortWidth, box->width + 1}), 1);
 
   Json fix = Json::object();
   fix[dt::kKind] = "dropdownWithLabelTwoRow";
@@ -367,8 +378,7 @@ void LayoutDesignAnalyzer::checkPlainTextMayClip(const Json& c, const PageId& pa
   constexpr double kDefaultFont = 14;
   // A font size that is not a number (NaN) takes the default; infinity the cap.
   const auto sizeValue = dr::geomNum(dr::member(c, "fontSize"));
-  const double size =
-      sizeValue && !std::isnan(*sizeValue) ? std::clamp(*sizeValue, 1.0, 500.0) : kDefaultFont;
+  const double size = sizeValue && !std::isnan(*sizeValue) ? std::clamp(*sizeValue, 1.0, 500.0) : kDefaultFont;
   const Json* boldValue = dr::member(c, "bold");
   const bool bold = boldValue && boldValue->is_boolean() && boldValue->get<bool>();
   const bool bound = dr::isNonEmptyText(dr::member(c, "variableId"));
@@ -429,9 +439,9 @@ void LayoutDesignAnalyzer::checkPlainTextMayClip(const Json& c, const PageId& pa
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
       tfWithHeuristic(dr::fill(dt::kTextMessage,
-                           {box->id, QString::number(linesNeeded), numberText(size), dr::whole(box->width),
-                            dr::whole(box->height), QString::number(linesFit), dr::preview(text, kTfPreviewLength),
-                            bound ? QString::fromUtf8(dt::kTextBound) : QString()})),
+                               {box->id, QString::number(linesNeeded), numberText(size), dr::whole(box->width),
+                                dr::whole(box->height), QString::number(linesFit), dr::preview(text, kTfPreviewLength),
+                                bound ? QString::fromUtf8(dt::kTextBound) : QString()})),
       pageId, box->id, std::move(fix)));
 }
 
@@ -455,7 +465,7 @@ void LayoutDesignAnalyzer::checkPageJumpDropdownMayClip(const Json& c, const Pag
   std::optional<double> width, height;
   if (tooShort) {
     const double need = 4 + tfLineHeightAt(kValueFont) + (hasLabel ? tfLineHeightAt(kLabelFont) : 0);
-    height = tfHeightPatch(std::max(need, 50.0), box->height);
+    height = tfSuggested(std::max(need, 50.0), box->height);
   }
   if (labelClip || valueClip) {
     double need = double(kPageNameChars) * tfCharWidthAt(kValueFont) + 12 + kArrow;
@@ -469,10 +479,10 @@ void LayoutDesignAnalyzer::checkPageJumpDropdownMayClip(const Json& c, const Pag
   fix[dt::kPatchExample] = dr::patchExample(box->id, tfSizePatch(width, height, /*heightFirst=*/true));
   out.push_back(DesignReviewObservation(
       QString::fromUtf8(dt::kTextMayClip), DesignReviewSeverity::suggestion,
-      tfWithHeuristic(dr::fill(dt::kPageJumpMessage,
-                           {box->id,
-                            QString::fromUtf8(hasLabel ? dt::kPageJumpWithLabel : dt::kPageJumpWithoutLabel),
-                            dr::whole(box->width), dr::whole(box->height)})),
+      tfWithHeuristic(
+          dr::fill(dt::kPageJumpMessage,
+                   {box->id, QString::fromUtf8(hasLabel ? dt::kPageJumpWithLabel : dt::kPageJumpWithoutLabel),
+                    dr::whole(box->width), dr::whole(box->height)})),
       pageId, box->id, std::move(fix)));
 }
 

@@ -49,20 +49,23 @@ inline constexpr const char* kDeviceLibrary = " + device library";
 inline constexpr const char* kKindMacro = "macro";
 inline constexpr const char* kKindVariable = "variable";
 inline constexpr const char* kKindPage = "page";
-inline constexpr const char* kMissingCommandSuggestion = "Add the command with kx7_add_command, or clear the reference.";
+inline constexpr const char* kMissingCommandSuggestion =
+    "Add the command with kx7_add_command, or clear the reference.";
 inline constexpr const char* kMissingMacroSuggestion = "Add the macro or clear the reference.";
 inline constexpr const char* kMissingVariableSuggestion = "Create the variable (add/seed tools) or clear variableId.";
 inline constexpr const char* kMissingPageSuggestion = "Point at an existing page_id or add the page.";
 inline constexpr const char* kActionLabel = "%1 action %2";
 inline constexpr const char* kOrphanMessage = "Component \"%1\" has groupIndexValues but is not in any button group.";
-inline constexpr const char* kOrphanSuggestion = "Add it to a group or clear groupIndexValues via kx7_update_component.";
+inline constexpr const char* kOrphanSuggestion =
+    "Add it to a group or clear groupIndexValues via kx7_update_component.";
 inline constexpr const char* kUnnamedGroup = "?";
 inline constexpr const char* kStaleMessage = "Button group \"%1\" lists missing component id(s): %2.";
 inline constexpr const char* kStaleSuggestion = "kx7_update_group to drop stale ids, or restore components.";
 inline constexpr const char* kGroupCommandMessage =
     "Button group \"%1\" sharedCommandId \"%2\" is not in the layout command library.";
 inline constexpr const char* kGroupCommandSuggestion = "kx7_add_command or kx7_update_group to clear sharedCommandId.";
-inline constexpr const char* kGroupMacroMessage = "Button group \"%1\" sharedMacroId \"%2\" is not in the macro library.";
+inline constexpr const char* kGroupMacroMessage =
+    "Button group \"%1\" sharedMacroId \"%2\" is not in the macro library.";
 inline constexpr const char* kGroupMacroSuggestion = "Add the macro or clear sharedMacroId on the group.";
 inline constexpr const char* kGroupVariableMessage = "Button group \"%1\" sharedVariableId \"%2\" is not defined.";
 inline constexpr const char* kGroupVariableSuggestion = "Seed/create the variable or clear sharedVariableId.";
@@ -79,17 +82,20 @@ inline constexpr const char* kRadioMessage =
 inline constexpr const char* kRadioSuggestion = "Widen the group, use fewer options, or shorten option labels.";
 inline constexpr const char* kToggleGroupMessage =
     "Toggle group \"%1\" labels (%2) would scale to ~%3% in width %4 (%5). May become hard to read.";
-inline constexpr const char* kToggleGroupSuggestion = "Widen the group or shorten segment labels so text stays readable.";
+inline constexpr const char* kToggleGroupSuggestion =
+    "Widen the group or shorten segment labels so text stays readable.";
 inline constexpr const char* kToggleButtonMessage =
     "Toggle button \"%1\" state \"%2\" would scale to ~%3% in width %4 (%5). May become hard to read.";
-inline constexpr const char* kToggleButtonSuggestion = "Widen the toggle or shorten stateLabels so text stays readable.";
+inline constexpr const char* kToggleButtonSuggestion =
+    "Widen the toggle or shorten stateLabels so text stays readable.";
 inline constexpr const char* kEmDash = "—";
 inline constexpr const char* kDropdownMessage = "Dropdown \"%1\" value (e.g. \"%2\") may ellipsis in %3×%4.";
 inline constexpr const char* kDropdownSuggestion = "Widen the dropdown or shorten display labels.";
 inline constexpr const char* kMenuHint = "Menu";
 inline constexpr const char* kPopupMessage = "Popup menu \"%1\" hint \"%2\" may ellipsis in %3×%4.";
 inline constexpr const char* kPopupSuggestion = "Widen the control or shorten the menu label.";
-inline constexpr const char* kButtonMessage = "Button \"%1\" label \"%2\" may ellipsis/clip in %3×%4 (single-line ~14px).%5";
+inline constexpr const char* kButtonMessage =
+    "Button \"%1\" label \"%2\" may ellipsis/clip in %3×%4 (single-line ~14px).%5";
 inline constexpr const char* kButtonBound = " Bound variable may change the visible label.";
 inline constexpr const char* kButtonSuggestion = "Widen/heighten or shorten the label.";
 inline constexpr const char* kEllipsis = "…";
@@ -130,7 +136,8 @@ inline constexpr const char* kOverlapPassive =
     " Passive componentOverlap is suggestion-only — gate on rule=interactiveCollision / hasInteractiveCollisions.";
 inline constexpr const char* kOverlapInteractiveSuggestion =
     "Move \"%1\" to x>=%2 or y>=%3 (or shrink/reflow the grid).";
-inline constexpr const char* kOverlapPassiveSuggestion = "Separate the bounds, or leave as-is if stacking is intentional.";
+inline constexpr const char* kOverlapPassiveSuggestion =
+    "Separate the bounds, or leave as-is if stacking is intentional.";
 inline constexpr const char* kBrokenLabel = "Broken: %1";
 inline constexpr const char* kBrokenControlLabel = "Broken control";
 inline constexpr const char* kBrokenMessage =
@@ -163,7 +170,8 @@ inline constexpr const char* kMarginRightSuggestion = "Move left so right edge <
 inline constexpr const char* kMarginBottomSuggestion = "Move up so bottom edge <= %1";
 inline constexpr const char* kEmptyPageMessage = "Page has no components. Canvas is 100% blank.";
 inline constexpr const char* kEmptyPageSuggestion = "Add components to the page";
-inline constexpr const char* kSparseMessage = "Page is %1% blank (content area %2×%3 vs canvas %4×%5). Could be more compact.";
+inline constexpr const char* kSparseMessage =
+    "Page is %1% blank (content area %2×%3 vs canvas %4×%5). Could be more compact.";
 inline constexpr const char* kSparseSuggestion = "Consider reducing canvas size or adding more components";
 inline constexpr const char* kOffPaletteMessage =
     "Component %1 is off-palette (0x%2). Prefer kDesignRuntimeTheme (dark canvas) colors for live UI.";

@@ -17,7 +17,8 @@ const char* kTargetMismatchPc1080 =
     R"("fix":{"suggestion":"Set metadata['designTarget'] = {'id': 'pc_1080'}"}})";
 
 // A page with one well-placed button, so only the frame's own finding shows.
-const char* kQuietPage = R"({"id":"p1","components":[{"id":"b","type":"button","x":100,"y":100,"width":200,"height":60,"text":"OK"}]})";
+const char* kQuietPage =
+    R"({"id":"p1","components":[{"id":"b","type":"button","x":100,"y":100,"width":200,"height":60,"text":"OK"}]})";
 
 TEST(DesignReviewFrame, InferredTargetIsReportedLast) {
   const auto obs = review(J(std::string(R"({"canvasWidth":1920,"canvasHeight":1080,"pages":[)") + kQuietPage + "]}"));
@@ -75,9 +76,12 @@ TEST(DesignReviewFrame, CanvasSizeFallsBackFromPageToLayoutToDefault) {
     const char* canvas;
   };
   const Case cases[] = {
-      {"page's own", R"({"canvasWidth":800,"canvasHeight":600,"pages":[{"id":"p","canvasWidth":1024,"canvasHeight":768,)" + wide + "}]}",
+      {"page's own",
+       R"({"canvasWidth":800,"canvasHeight":600,"pages":[{"id":"p","canvasWidth":1024,"canvasHeight":768,)" + wide +
+           "}]}",
        "(canvas 1024.0x768.0)"},
-      {"layout's", R"({"canvasWidth":800,"canvasHeight":600,"pages":[{"id":"p",)" + wide + "}]}", "(canvas 800.0x600.0)"},
+      {"layout's", R"({"canvasWidth":800,"canvasHeight":600,"pages":[{"id":"p",)" + wide + "}]}",
+       "(canvas 800.0x600.0)"},
       {"default", R"({"pages":[{"id":"p",)" + wide + "}]}", "(canvas 1920.0x1080.0)"},
       {"not a number counts as absent", R"({"canvasWidth":"800","pages":[{"id":"p",)" + wide + "}]}",
        "(canvas 1920.0x1080.0)"},
@@ -117,7 +121,8 @@ TEST(DesignReviewFrame, PageFilter) {
     std::vector<std::string> rules;
   };
   const Case cases[] = {
-      {"no filter", std::nullopt,
+      {"no filter",
+       std::nullopt,
        {"sparseCanvas", "sparseCanvas", "sparseCanvas", "missingCommand", "buttonGroupStaleComponentIds"}},
       {"p1", QString("p1"), {"sparseCanvas", "missingCommand", "buttonGroupStaleComponentIds"}},
       // No page has that id: no per-page findings, no component references, groups still checked.
@@ -148,19 +153,20 @@ TEST(DesignReviewFrame, RulesRunPageByPageInTheirOrder) {
       {"id":"dd","type":"dropdown","x":400,"y":400,"width":200,"height":40,"options":["1","2"],"variableId":"v"},
       {"id":"m","type":"slider","x":10,"y":600,"width":300,"height":50,"macroId":"mm","variableId":"gone"}]},
       {"id":"q","components":[]}]})");
-  EXPECT_EQ(rules(review(layout)),
-            (std::vector<std::string>{"canvasOverflow", "interactiveCollision", "brokenControl", "subMinSizeComponent",
-                                      "subMinSizeComponent", "subMinSizeComponent", "marginViolation",
-                                      "offPaletteColor", "missingDisplayLabels", "variableOptionMismatch",
-                                      "sparseCanvas", "missingVariable"}));
+  EXPECT_EQ(
+      rules(review(layout)),
+      (std::vector<std::string>{"canvasOverflow", "interactiveCollision", "brokenControl", "subMinSizeComponent",
+                                "subMinSizeComponent", "subMinSizeComponent", "marginViolation", "offPaletteColor",
+                                "missingDisplayLabels", "variableOptionMismatch", "sparseCanvas", "missingVariable"}));
 }
 
 TEST(DesignReviewObservation, JsonKeysInOrderAndOnlyWhenPresent) {
   Json fix = Json::object();
   fix["suggestion"] = "s";
   const DesignReviewObservation full("r", DesignReviewSeverity::concern, "m", QString("p"), QString("c"), fix);
-  EXPECT_EQ(compact(full.toJson()),
-            R"({"rule":"r","severity":"concern","message":"m","pageId":"p","componentId":"c","fix":{"suggestion":"s"}})");
+  EXPECT_EQ(
+      compact(full.toJson()),
+      R"({"rule":"r","severity":"concern","message":"m","pageId":"p","componentId":"c","fix":{"suggestion":"s"}})");
   const DesignReviewObservation bare("r", DesignReviewSeverity::info, "m", std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(compact(bare.toJson()), R"({"rule":"r","severity":"info","message":"m","fix":null})");
   EXPECT_EQ(designReviewSeverityText(DesignReviewSeverity::suggestion), "DesignReviewSeverity.suggestion");
@@ -172,10 +178,10 @@ TEST(DesignReviewReaders, GeomNumReadsNumbersAndNumericTexts) {
     std::optional<double> expected;
   };
   const Case cases[] = {
-      {"12", 12},          {"12.5", 12.5},      {R"(" 12 ")", 12},     {R"("0x10")", 16},
-      {R"("-0x10")", -16}, {R"("+7")", 7},      {R"("1.5e2")", 150},   {R"("-.5")", -0.5},
-      {R"("12px")", {}},   {"true", {}},        {"[12]", {}},          {"null", {}},
-      {R"("")", {}},       {R"("0x")", {}},     {R"("1 2")", {}},      {R"({"v":1})", {}},
+      {"12", 12},          {"12.5", 12.5},  {R"(" 12 ")", 12},   {R"("0x10")", 16},
+      {R"("-0x10")", -16}, {R"("+7")", 7},  {R"("1.5e2")", 150}, {R"("-.5")", -0.5},
+      {R"("12px")", {}},   {"true", {}},    {"[12]", {}},        {"null", {}},
+      {R"("")", {}},       {R"("0x")", {}}, {R"("1 2")", {}},    {R"({"v":1})", {}},
   };
   for (const Case& c : cases) {
     const Json v = J(c.json);
@@ -199,8 +205,7 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
       {"entries not maps", J(R"({"pages":[1,"p",null,[]],"buttonGroups":[1,null],"variables":[true]})")},
       {"components not a list", J(R"({"pages":[{"id":"p","components":"none"}]})")},
       {"components not maps", J(R"({"pages":[{"id":"p","components":[1,"x",null,[{}]]}]})")},
-      {"ids and types of other kinds",
-       J(R"({"pages":[{"id":5,"canvasWidth":"wide","canvasHeight":true,"components":[
+      {"ids and types of other kinds", J(R"({"pages":[{"id":5,"canvasWidth":"wide","canvasHeight":true,"components":[
           {"id":7,"type":["button"],"x":0,"y":0,"width":10,"height":10},
           {"id":{"a":1},"type":"dropdown","variableId":9,"options":[1,null,{"a":[]}],"width":5,"height":5},
           {"id":null,"type":null,"groupIndexValues":{"a":1}}]}],
@@ -208,8 +213,7 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
          "buttonGroups":[{"id":[],"name":{},"componentIds":[7,null,""],"sharedCommandId":0,"sharedMacroId":false,
                           "sharedVariableId":1.5}],
          "metadata":{"designTarget":[1]}})")},
-      {"huge numbers",
-       J(R"({"canvasWidth":1e308,"canvasHeight":1e308,"pages":[{"id":"p","components":[
+      {"huge numbers", J(R"({"canvasWidth":1e308,"canvasHeight":1e308,"pages":[{"id":"p","components":[
           {"id":"a","type":"text","x":-1e308,"y":1e308,"width":1e308,"height":1e-308,"text":"x","fontSize":1e308},
           {"id":"b","type":"radioGroup","x":0,"y":0,"width":1e308,"height":1e308,"options":["aaaaaaaa"]},
           {"id":"c","type":"button","x":1,"y":1,"width":"1e307","height":"0x7fffffffffffffff","text":"abcdef"},
@@ -217,8 +221,7 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
           {"id":"e","type":"button","x":0,"y":0,"width":2,"height":2,"text":"abc","textColor":-1},
           {"id":"f","type":"toggleGroup","x":0,"y":0,"width":1e-300,"height":1,"labels":["abcd","efgh"],
            "color":18446744073709551615}]}]})")},
-      {"non-finite texts",
-       J(R"({"pages":[{"id":"p","components":[
+      {"non-finite texts", J(R"({"pages":[{"id":"p","components":[
           {"id":"a","type":"text","x":"NaN","y":"Infinity","width":"Infinity","height":"NaN","fontSize":"NaN"},
           {"id":"b","type":"dropdownWithLabel","x":0,"y":0,"width":"Infinity","height":"Infinity","label":"L"},
           {"id":"c","type":"text","x":0,"y":0,"width":50,"height":10,"text":"words words","fontSize":"-Infinity"}]}]})")},

@@ -66,10 +66,12 @@ TEST(DesignTargets, CatalogueOrderGroupsTabletsPhonesPcs) {
   }
   EXPECT_EQ(ids.size(), 13);
   EXPECT_EQ(ids.indexOf("tablet_portrait"), 9);
-  EXPECT_EQ(classOrder, (QList<DesignTargetClass>{DesignTargetClass::tablet, DesignTargetClass::phone,
-                                                 DesignTargetClass::pc}));
+  EXPECT_EQ(classOrder,
+            (QList<DesignTargetClass>{DesignTargetClass::tablet, DesignTargetClass::phone, DesignTargetClass::pc}));
   for (const DesignTarget& t : designTargets()) {
-    const double margin = t.targetClass == DesignTargetClass::phone ? 16 : t.targetClass == DesignTargetClass::pc ? 32 : 24;
+    const double margin = t.targetClass == DesignTargetClass::phone ? 16
+                          : t.targetClass == DesignTargetClass::pc  ? 32
+                                                                    : 24;
     const double touch = t.targetClass == DesignTargetClass::phone ? 48 : 44;
     EXPECT_EQ(t.safeMarginPx, margin) << t.id.toStdString();
     EXPECT_EQ(t.minTouchPx, touch) << t.id.toStdString();

@@ -19,8 +19,7 @@ inline std::string compact(const Json& v) { return jsonEncodeUtf8(v); }
 
 // A one-page layout on the given canvas holding the components (a JSON list
 // text), with the target pinned in its metadata so no target finding joins.
-inline Json onePage(const std::string& components, double w = 1920, double h = 1080,
-                    const std::string& extra = "") {
+inline Json onePage(const std::string& components, double w = 1920, double h = 1080, const std::string& extra = "") {
   return J(R"({"canvasWidth":)" + std::to_string(w) + R"(,"canvasHeight":)" + std::to_string(h) +
            R"(,"metadata":{"designTarget":"pc_1080"},"pages":[{"id":"p1","components":)" + components + "}]" + extra +
            "}");

@@ -26,9 +26,9 @@ std::vector<std::string> jsonOf(const std::vector<DesignReviewObservation>& obs)
 std::string overflowJson(const char* issues, const char* suggestion, const char* patch, const char* id = "a") {
   return std::string(R"({"rule":"canvasOverflow","severity":"concern","message":"Component )") + issues +
          R"( (canvas 1920.0x1080.0). Scrolling UX may handle overflow; clamp patch available via )"
-         R"(kx7_apply_review_fixes include_geometry.","pageId":"p1","componentId":")" + id +
-         R"(","fix":{"suggestion":"Clamp into canvas: )" + suggestion +
-         R"(","patchExample":{"component_id":")" + id + R"(","patch":)" + patch + "}}}";
+         R"(kx7_apply_review_fixes include_geometry.","pageId":"p1","componentId":")" +
+         id + R"(","fix":{"suggestion":"Clamp into canvas: )" + suggestion + R"(","patchExample":{"component_id":")" +
+         id + R"(","patch":)" + patch + "}}}";
 }
 
 TEST(GeometryRules, CanvasOverflowClampsOrMoves) {
@@ -62,8 +62,9 @@ TEST(GeometryRules, CanvasOverflowClampsOrMoves) {
   ASSERT_EQ(noId.size(), 1u);
   EXPECT_EQ(noId[0].componentId(), std::nullopt);
   EXPECT_EQ(fixOf(noId[0]), R"({"suggestion":"Clamp into canvas: x=1820, y=0, width=100, height=40"})");
-  for (const char* c : {R"([{"id":"a","x":-10,"y":5,"width":0,"height":40}])", R"([{"id":"a","x":-10,"y":5,"height":40}])",
-                        R"([{"id":"a","x":100,"y":100,"width":100,"height":40}])"})
+  for (const char* c :
+       {R"([{"id":"a","x":-10,"y":5,"width":0,"height":40}])", R"([{"id":"a","x":-10,"y":5,"height":40}])",
+        R"([{"id":"a","x":100,"y":100,"width":100,"height":40}])"})
     EXPECT_TRUE(ruleOn("canvasOverflow", c).empty()) << c;
 }
 
@@ -172,8 +173,9 @@ TEST(GeometryRules, BrokenControls) {
     EXPECT_EQ(obs[0].componentId(), QString("ph")) << c.name;
   }
   // A placeholder of a placeholder, or without an original type, cannot be rebuilt.
-  const auto self = ruleOn("brokenControl",
-                           R"([{"id":"ph","type":"placeholder","placeholderOriginalType":"placeholder","placeholderRaw":{}},
+  const auto self =
+      ruleOn("brokenControl",
+             R"([{"id":"ph","type":"placeholder","placeholderOriginalType":"placeholder","placeholderRaw":{}},
                                {"id":"ph2","type":"placeholder","placeholderOriginalType":"","placeholderRaw":{}},
                                {"id":"","type":"placeholder"},{"type":"placeholder"}])");
   ASSERT_EQ(self.size(), 2u);
@@ -182,8 +184,9 @@ TEST(GeometryRules, BrokenControls) {
   // A page without an id names none in the remove action.
   DesignReviewOptions options;
   options.target = *designTargetById("pc_1080");
-  const auto noPage = ofRule(review(J(R"({"pages":[{"components":[{"id":"ph","type":"placeholder"}]}]})"), std::nullopt, options),
-                             "brokenControl");
+  const auto noPage =
+      ofRule(review(J(R"({"pages":[{"components":[{"id":"ph","type":"placeholder"}]}]})"), std::nullopt, options),
+             "brokenControl");
   ASSERT_EQ(noPage.size(), 1u);
   EXPECT_EQ(compact((*noPage[0].fix())["actions"][0]["args"]), R"({"component_id":"ph"})");
 }
@@ -196,30 +199,34 @@ TEST(GeometryRules, MinimumTouchSize) {
       {"id":"ok","type":"dropdown","x":700,"y":100,"width":48,"height":48},
       {"id":"nosize","type":"button","x":900,"y":100,"width":10}])",
                           "phone_portrait");
-  EXPECT_EQ(jsonOf(obs),
-            (std::vector<std::string>{
-                R"({"rule":"subMinSizeComponent","severity":"suggestion","message":"Interactive component is 40px (min )"
-                R"(dimension), below recommended 48px for Phone Portrait. May be hard to tap on small screens.","pageId":)"
-                R"("p1","componentId":"b","fix":{"suggestion":"Increase width/height to at least 48px"}})",
-                R"({"rule":"subMinSizeComponent","severity":"suggestion","message":"Interactive component is 30px (min )"
-                R"(dimension), below recommended 48px for Phone Portrait. May be hard to tap on small screens.","pageId":)"
-                R"("p1","componentId":"s","fix":{"suggestion":"Increase width/height to at least 48px"}})"}));
+  EXPECT_EQ(
+      jsonOf(obs),
+      (std::vector<std::string>{
+          R"({"rule":"subMinSizeComponent","severity":"suggestion","message":"Interactive component is 40px (min )"
+          R"(dimension), below recommended 48px for Phone Portrait. May be hard to tap on small screens.","pageId":)"
+          R"("p1","componentId":"b","fix":{"suggestion":"Increase width/height to at least 48px"}})",
+          R"({"rule":"subMinSizeComponent","severity":"suggestion","message":"Interactive component is 30px (min )"
+          R"(dimension), below recommended 48px for Phone Portrait. May be hard to tap on small screens.","pageId":)"
+          R"("p1","componentId":"s","fix":{"suggestion":"Increase width/height to at least 48px"}})"}));
 }
 
 TEST(GeometryRules, SafeMargin) {
   const auto inset = ruleOn("marginViolation", R"([{"id":"a","x":10,"y":10,"width":1900,"height":1060}])");
-  EXPECT_EQ(messages(inset),
-            (std::vector<std::string>{
-                "Component is 10px from left edge, within 32px safe margin. May be hard to reach or see.",
-                "Component is 10px from top edge, within 32px safe margin. May be hard to reach or see.",
-                "Component right edge is 10px from right canvas edge, within 32px safe margin. May be hard to reach or see.",
-                "Component bottom edge is 10px from bottom canvas edge, within 32px safe margin. May be hard to reach or see.",
-            }));
+  EXPECT_EQ(
+      messages(inset),
+      (std::vector<std::string>{
+          "Component is 10px from left edge, within 32px safe margin. May be hard to reach or see.",
+          "Component is 10px from top edge, within 32px safe margin. May be hard to reach or see.",
+          "Component right edge is 10px from right canvas edge, within 32px safe margin. May be hard to reach or see.",
+          "Component bottom edge is 10px from bottom canvas edge, within 32px safe margin. May be hard to reach or "
+          "see.",
+      }));
   std::vector<std::string> fixes;
   for (const auto& o : inset) fixes.push_back(fixOf(o));
-  EXPECT_EQ(fixes, (std::vector<std::string>{R"({"suggestion":"Move to x >= 32"})", R"({"suggestion":"Move to y >= 32"})",
-                                             R"({"suggestion":"Move left so right edge <= 1888"})",
-                                             R"({"suggestion":"Move up so bottom edge <= 1048"})"}));
+  EXPECT_EQ(fixes,
+            (std::vector<std::string>{R"({"suggestion":"Move to x >= 32"})", R"({"suggestion":"Move to y >= 32"})",
+                                      R"({"suggestion":"Move left so right edge <= 1888"})",
+                                      R"({"suggestion":"Move up so bottom edge <= 1048"})"}));
   EXPECT_EQ(inset[0].componentId(), QString("a"));
 
   const auto corner = ruleOn("marginViolation", R"([{"id":"a","x":0,"y":0,"width":1900,"height":1060}])");
@@ -246,7 +253,8 @@ TEST(GeometryRules, SparseCanvas) {
       {"content in the corner", R"([{"id":"a","x":0,"y":0,"width":100,"height":100}])",
        "Page is 100% blank (content area 100×100 vs canvas 1920×1080). Could be more compact."},
       {"half the canvas", R"([{"id":"a","x":0,"y":0,"width":960,"height":1080}])", ""},
-      {"a tenth of it", R"([{"id":"a","x":0,"y":0,"width":192,"height":1080},{"id":"b","x":100,"y":0,"width":"92","height":10}])",
+      {"a tenth of it",
+       R"([{"id":"a","x":0,"y":0,"width":192,"height":1080},{"id":"b","x":100,"y":0,"width":"92","height":10}])",
        "Page is 90% blank (content area 192×1080 vs canvas 1920×1080). Could be more compact."},
       {"no sizes anywhere", R"([{"id":"a"},{"id":"b","x":5,"y":5}])",
        "Page is 100% blank (content area 0×0 vs canvas 1920×1080). Could be more compact."},
@@ -264,7 +272,8 @@ TEST(GeometryRules, SparseCanvas) {
     EXPECT_EQ(obs[0].componentId(), std::nullopt) << c.name;
     EXPECT_EQ(fixOf(obs[0]), R"({"suggestion":"Consider reducing canvas size or adding more components"})") << c.name;
   }
-  const auto zero = ruleOn("sparseCanvas", R"([{"id":"a","x":0,"y":0,"width":10,"height":10}])", "pc_1080", "", 0, 1080);
+  const auto zero =
+      ruleOn("sparseCanvas", R"([{"id":"a","x":0,"y":0,"width":10,"height":10}])", "pc_1080", "", 0, 1080);
   ASSERT_EQ(zero.size(), 1u);
   EXPECT_EQ(zero[0].message(), "Page is 100% blank (content area 10×10 vs canvas 0×1080). Could be more compact.");
 }
@@ -278,14 +287,17 @@ TEST(GeometryRules, OffPaletteColours) {
   const Case cases[] = {
       {"opaque red text", R"({"id":"a","textColor":4294901760})",
        "Component textColor is off-palette (0xFFFF0000). Prefer kDesignRuntimeTheme (dark canvas) colors for live UI."},
-      {"transparent, black, a theme colour", R"({"id":"a","backgroundColor":0,"textColor":4278190080,"color":3724541952})", ""},
+      {"transparent, black, a theme colour",
+       R"({"id":"a","backgroundColor":0,"textColor":4278190080,"color":3724541952})", ""},
       {"text colours are not judged", R"({"id":"a","textColor":"#FF0000","borderColor":"0xFFFF0000"})", ""},
       {"a real is not an integer colour", R"({"id":"a","textColor":4294901760.0})", ""},
       {"only the first key in order", R"({"id":"a","textColor":4294901760,"backgroundColor":305419896})",
-       "Component backgroundColor is off-palette (0x12345678). Prefer kDesignRuntimeTheme (dark canvas) colors for live UI."},
+       "Component backgroundColor is off-palette (0x12345678). Prefer kDesignRuntimeTheme (dark canvas) colors for "
+       "live UI."},
       {"from the style map, without leading zeros", R"({"id":"a","style":{"tintColor":11259375}})",
        "Component tintColor is off-palette (0xABCDEF). Prefer kDesignRuntimeTheme (dark canvas) colors for live UI."},
-      {"the component's own value hides the style's", R"({"id":"a","labelColor":"red","style":{"labelColor":11259375}})", ""},
+      {"the component's own value hides the style's",
+       R"({"id":"a","labelColor":"red","style":{"labelColor":11259375}})", ""},
       {"null falls back to the style", R"({"id":"a","valueColor":null,"style":{"valueColor":1}})",
        "Component valueColor is off-palette (0x1). Prefer kDesignRuntimeTheme (dark canvas) colors for live UI."},
       {"negative", R"({"id":"a","activeColor":-1})",
@@ -300,7 +312,8 @@ TEST(GeometryRules, OffPaletteColours) {
     }
     ASSERT_EQ(obs.size(), 1u) << c.name;
     EXPECT_EQ(obs[0].message(), c.message) << c.name;
-    EXPECT_EQ(fixOf(obs[0]), R"j({"suggestion":"Use a color from kDesignRuntimeTheme (or kDesignColorScale for print/export only)"})j")
+    EXPECT_EQ(fixOf(obs[0]),
+              R"j({"suggestion":"Use a color from kDesignRuntimeTheme (or kDesignColorScale for print/export only)"})j")
         << c.name;
   }
 }
@@ -318,17 +331,25 @@ TEST(GeometryRules, DropdownVariableIntegrity) {
   const std::string numberVar = R"(,"variables":[{"id":"v","type":"number","value":2.0}])";
   const std::string stringVar = R"(,"variables":[{"id":"v","type":"string","value":2.0}])";
   const Case cases[] = {
-      {"number value matches numerically", R"([{"id":"d","type":"dropdown","options":[1,2],"variableId":"v"}])",
-       numberVar, {kNoLabels}},
+      {"number value matches numerically",
+       R"([{"id":"d","type":"dropdown","options":[1,2],"variableId":"v"}])",
+       numberVar,
+       {kNoLabels}},
       {"string value must match exactly",
-       R"([{"id":"d","type":"dropdown","options":[1,2],"displayLabels":["One","Two"],"variableId":"v"}])", stringVar,
+       R"([{"id":"d","type":"dropdown","options":[1,2],"displayLabels":["One","Two"],"variableId":"v"}])",
+       stringVar,
        {"Variable \"v\" value \"2.0\" does not match any option in [1, 2]."}},
       {"label count differs",
        R"([{"id":"d","type":"dropdownWithLabel","options":["1","2"],"displayLabels":["One"],"variableId":"v"}])",
-       numberVar, {"Dropdown display labels length (1) does not match options (2)."}},
-      {"no options: nothing, not even the variable", R"([{"id":"d","type":"dropdown","options":[],"variableId":"gone"}])", "",
+       numberVar,
+       {"Dropdown display labels length (1) does not match options (2)."}},
+      {"no options: nothing, not even the variable",
+       R"([{"id":"d","type":"dropdown","options":[],"variableId":"gone"}])",
+       "",
        {}},
-      {"missing variable", R"([{"id":"d","type":"dropdown","options":["a"],"displayLabels":["A"],"variableId":"gone"}])", "",
+      {"missing variable",
+       R"([{"id":"d","type":"dropdown","options":["a"],"displayLabels":["A"],"variableId":"gone"}])",
+       "",
        {"Dropdown binds variableId \"gone\" but that variable is missing from the layout."}},
       {"up to three findings",
        R"([{"id":"d","type":"dropdown","options":["1","two"],"variableId":"v"}])",
@@ -337,14 +358,16 @@ TEST(GeometryRules, DropdownVariableIntegrity) {
         "Variable \"v\" value is empty — no option is selected."}},
       {"null value is empty",
        R"([{"id":"d","type":"dropdown","options":["a"],"displayLabels":["A"],"variableId":"v"}])",
-       R"(,"variables":[{"id":"v","type":"string","value":null}])", {"Variable \"v\" value is empty — no option is selected."}},
+       R"(,"variables":[{"id":"v","type":"string","value":null}])",
+       {"Variable \"v\" value is empty — no option is selected."}},
       {"unknown type matches text only",
        R"([{"id":"d","type":"dropdown","options":["2"],"displayLabels":["Two"],"variableId":"v"}])",
        R"(,"variables":[{"id":"v","type":"colour","value":2.0}])",
        {"Variable \"v\" value \"2.0\" does not match any option in [2]."}},
       {"a later variable of the same id wins",
        R"([{"id":"d","type":"dropdown","options":["a"],"displayLabels":["A"],"variableId":"v"}])",
-       R"(,"variables":[{"id":"v","value":"x"},{"id":"v","value":"a"}])", {}},
+       R"(,"variables":[{"id":"v","value":"x"},{"id":"v","value":"a"}])",
+       {}},
       {"group options and labels for a dropdown group",
        R"([{"id":"d","type":"dropdownWithLabel","options":["z"],"variableId":"v"}])",
        R"(,"variables":[{"id":"v","value":"b"}],"buttonGroups":[{"id":"g","childType":"dropdownWithLabel",)"
@@ -369,18 +392,20 @@ TEST(GeometryRules, DropdownVariableIntegrity) {
 }
 
 TEST(GeometryRules, DropdownFindingsCarryTheirRuleAndFix) {
-  const auto all = review(onePage(R"([{"id":"d","type":"dropdown","options":["1","two"],"variableId":"v"}])", 1920, 1080,
-                                  R"(,"variables":[{"id":"v","type":"number","value":"x"}])"));
+  const auto all = review(onePage(R"([{"id":"d","type":"dropdown","options":["1","two"],"variableId":"v"}])", 1920,
+                                  1080, R"(,"variables":[{"id":"v","type":"number","value":"x"}])"));
   std::vector<std::string> got;
   for (const auto& o : all)
     if (o.rule() == QLatin1String("missingDisplayLabels") || o.rule() == QLatin1String("variableOptionMismatch"))
-      got.push_back(o.rule().toStdString() + " " + designReviewSeverityName(o.severity()).toStdString() + " " + fixOf(o));
-  EXPECT_EQ(got,
-            (std::vector<std::string>{
-                R"(missingDisplayLabels suggestion {"suggestion":"Set displayLabels on the component or optionsDisplayLabels on the group (same length as options)."})",
-                R"(variableOptionMismatch concern {"suggestion":"Set variable type to string or use numeric options.","variableId":"v"})",
-                R"(variableOptionMismatch concern {"suggestion":"Call kx7_seed_dropdown_selection with a valid option or option_index.","variableId":"v"})",
-            }));
+      got.push_back(o.rule().toStdString() + " " + designReviewSeverityName(o.severity()).toStdString() + " " +
+                    fixOf(o));
+  EXPECT_EQ(
+      got,
+      (std::vector<std::string>{
+          R"(missingDisplayLabels suggestion {"suggestion":"Set displayLabels on the component or optionsDisplayLabels on the group (same length as options)."})",
+          R"(variableOptionMismatch concern {"suggestion":"Set variable type to string or use numeric options.","variableId":"v"})",
+          R"(variableOptionMismatch concern {"suggestion":"Call kx7_seed_dropdown_selection with a valid option or option_index.","variableId":"v"})",
+      }));
   const auto missing = ofRule(
       review(onePage(R"([{"id":"d","type":"dropdown","options":["a"],"displayLabels":["A","B"],"variableId":"q"}])")),
       "variableOptionMismatch");

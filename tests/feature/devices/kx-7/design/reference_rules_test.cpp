@@ -13,9 +13,12 @@ QList<DesignReviewObservation> refs(const std::string& layoutBody, const std::op
   DesignReviewOptions options;
   options.target = *designTargetById("pc_1080");
   options.knownCommandIds = known;
-  static const QSet<QString> kReferenceRules{"missingCommand",        "missingMacro",
-                                             "missingVariable",       "missingPage",
-                                             "orphanGroupMembership", "buttonGroupStaleComponentIds",
+  static const QSet<QString> kReferenceRules{"missingCommand",
+                                             "missingMacro",
+                                             "missingVariable",
+                                             "missingPage",
+                                             "orphanGroupMembership",
+                                             "buttonGroupStaleComponentIds",
                                              "buttonGroupMissingSharedCommand"};
   QList<DesignReviewObservation> out;
   for (const auto& o : review(J("{" + layoutBody + "}"), pageId, options))
@@ -28,13 +31,15 @@ std::string page(const std::string& components, const char* id = "p1") {
 }
 
 TEST(ReferenceRules, MissingCommandOnAButton) {
-  const auto obs = refs(R"("commands":[{"id":"c1"}],"pages":[)" + page(R"([{"id":"b1","type":"button","commandId":"c9"}])") + "]");
+  const auto obs =
+      refs(R"("commands":[{"id":"c1"}],"pages":[)" + page(R"([{"id":"b1","type":"button","commandId":"c9"}])") + "]");
   ASSERT_EQ(obs.size(), 1);
-  EXPECT_EQ(compact(obs[0].toJson()),
-            R"({"rule":"missingCommand","severity":"concern","message":"Button references missing command id \"c9\" on )"
-            R"j(\"b1\". (Checked against layout commands.)","pageId":"p1","componentId":"b1","fix":{"commandId":"c9",)j"
-            R"("suggestion":"Add the command with kx7_add_command, or clear the reference.","patchExample":)"
-            R"({"component_id":"b1","patch":{"commandId":null}}}})");
+  EXPECT_EQ(
+      compact(obs[0].toJson()),
+      R"({"rule":"missingCommand","severity":"concern","message":"Button references missing command id \"c9\" on )"
+      R"j(\"b1\". (Checked against layout commands.)","pageId":"p1","componentId":"b1","fix":{"commandId":"c9",)j"
+      R"("suggestion":"Add the command with kx7_add_command, or clear the reference.","patchExample":)"
+      R"({"component_id":"b1","patch":{"commandId":null}}}})");
 }
 
 TEST(ReferenceRules, DeviceLibraryCountsAsExisting) {
@@ -42,12 +47,14 @@ TEST(ReferenceRules, DeviceLibraryCountsAsExisting) {
   EXPECT_TRUE(refs(body, std::nullopt, QSet<QString>{"lib"}).isEmpty());
   const auto other = refs(body, std::nullopt, QSet<QString>{"other"});
   ASSERT_EQ(other.size(), 1);
-  EXPECT_EQ(other[0].message(),
-            "Button references missing command id \"lib\" on \"b1\". (Checked against layout commands + device library.)");
+  EXPECT_EQ(
+      other[0].message(),
+      "Button references missing command id \"lib\" on \"b1\". (Checked against layout commands + device library.)");
   // An empty library names nothing.
   const auto empty = refs(body, std::nullopt, QSet<QString>{});
   ASSERT_EQ(empty.size(), 1);
-  EXPECT_EQ(empty[0].message(), "Button references missing command id \"lib\" on \"b1\". (Checked against layout commands.)");
+  EXPECT_EQ(empty[0].message(),
+            "Button references missing command id \"lib\" on \"b1\". (Checked against layout commands.)");
 }
 
 TEST(ReferenceRules, IdsCompareInTheirTextForm) {
@@ -57,14 +64,29 @@ TEST(ReferenceRules, IdsCompareInTheirTextForm) {
     size_t findings;
   };
   const Case cases[] = {
-      {"number reference, text id", R"("commands":[{"id":"7"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":7}])") + "]", 0},
-      {"text reference, number id", R"("commands":[{"id":7}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"7"}])") + "]", 0},
-      {"real prints with its fraction", R"("commands":[{"id":"7"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":7.0}])") + "]", 1},
-      {"empty references", R"("pages":[)" + page(R"([{"id":"b","type":"button","commandId":"","macroId":"","variableId":null}])") + "]", 0},
-      {"commands not a list", R"("commands":{"c":{}},"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"c"}])") + "]", 1},
-      {"empty layout ids never match", R"("commands":[{"id":""},{"name":"x"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"x"}])") + "]", 1},
+      {"number reference, text id",
+       R"("commands":[{"id":"7"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":7}])") + "]", 0},
+      {"text reference, number id",
+       R"("commands":[{"id":7}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"7"}])") + "]", 0},
+      {"real prints with its fraction",
+       R"("commands":[{"id":"7"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":7.0}])") + "]", 1},
+      {"empty references",
+       R"("pages":[)" + page(R"([{"id":"b","type":"button","commandId":"","macroId":"","variableId":null}])") + "]", 0},
+      {"commands not a list",
+       R"("commands":{"c":{}},"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"c"}])") + "]", 1},
+      {"empty layout ids never match",
+       R"("commands":[{"id":""},{"name":"x"}],"pages":[)" + page(R"([{"id":"b","type":"button","commandId":"x"}])") +
+           "]",
+       1},
   };
   for (const Case& c : cases) EXPECT_EQ(refs(c.body).size(), c.findings) << c.name;
+}
+
+TEST(ReferenceRules, IdsAreFilledInAsWritten) {
+  // Ids that look like message placeholders are not filled in again.
+  const auto obs = refs(R"("pages":[)" + page(R"([{"id":"%2","type":"button","commandId":"%1"}])") + "]");
+  ASSERT_EQ(obs.size(), 1);
+  EXPECT_EQ(obs[0].message(), "Button references missing command id \"%1\" on \"%2\". (Checked against layout commands.)");
 }
 
 TEST(ReferenceRules, ScanTableLabelsAndClearFields) {
@@ -89,7 +111,8 @@ TEST(ReferenceRules, ScanTableLabelsAndClearFields) {
       {R"({"id":"c","type":"toggleButton","commandIdsOnEdge":["c1","x"]})", "missingCommand",
        "ToggleButton edge 1 references missing command id \"x\" on \"c\". (Checked against layout commands.)", nullptr},
       {R"({"id":"c","type":"toggleGroup","selectCommandIds":[null,"x"]})", "missingCommand",
-       "ToggleGroup select 1 references missing command id \"x\" on \"c\". (Checked against layout commands.)", nullptr},
+       "ToggleGroup select 1 references missing command id \"x\" on \"c\". (Checked against layout commands.)",
+       nullptr},
       {R"({"id":"c","type":"text","variableId":"x"})", "missingVariable",
        "Text references missing variable id \"x\" on \"c\".", "variableId"},
       {R"({"id":"c","type":"pageJumpButton","targetPageId":"x"})", "missingPage",
@@ -124,14 +147,16 @@ TEST(ReferenceRules, TypesWithoutReferencesAndForeignKeys) {
       {"id":"ph","type":"placeholder","commandId":"x"},
       {"id":"d","type":"dropdown","macroId":"x"},
       {"id":"t","type":"toggleButton","commandIdsOnEdge":"x"},
-      {"id":"u","type":"mystery","commandId":"x"}])") + "]");
+      {"id":"u","type":"mystery","commandId":"x"}])") +
+                        "]");
   EXPECT_TRUE(obs.isEmpty()) << messages({obs.begin(), obs.end()})[0];
 }
 
 TEST(ReferenceRules, ActionItemsAreNumberedFromOne) {
   const auto obs = refs(R"("macros":[{"id":"m1"}],"pages":[)" + page(R"([
       {"id":"pm","type":"popupMenu","items":[{"macroId":"m1"},"not an item",{"macroId":"m2","commandId":"c2"}]},
-      {"id":"cam","type":"rtsp","tapActions":[{"setVariableId":"v","targetPageId":"p1"},{"targetPageId":"gone"}]}])") + "]");
+      {"id":"cam","type":"rtsp","tapActions":[{"setVariableId":"v","targetPageId":"p1"},{"targetPageId":"gone"}]}])") +
+                        "]");
   EXPECT_EQ(messages({obs.begin(), obs.end()}),
             (std::vector<std::string>{
                 "PopupMenu action 3 references missing command id \"c2\" on \"pm\". (Checked against layout commands.)",
@@ -151,8 +176,9 @@ TEST(ReferenceRules, ComponentWithoutIdHasNoOnPartNorPatch) {
 }
 
 TEST(ReferenceRules, PageJumpAllowListReportsEachMissingPage) {
-  const auto obs = refs(R"("pages":[)" + page(R"([{"id":"pj","type":"pageJumpDropdown","pageIds":["p1","old","p2","older"]}])") +
-                        "," + page("[]", "p2") + "]");
+  const auto obs =
+      refs(R"("pages":[)" + page(R"([{"id":"pj","type":"pageJumpDropdown","pageIds":["p1","old","p2","older"]}])") +
+           "," + page("[]", "p2") + "]");
   EXPECT_EQ(messages({obs.begin(), obs.end()}),
             (std::vector<std::string>{"PageJumpDropdown allow-list references missing page id \"old\" on \"pj\".",
                                       "PageJumpDropdown allow-list references missing page id \"older\" on \"pj\"."}));
@@ -176,18 +202,20 @@ TEST(ReferenceRules, OrphanGroupMembership) {
       {"id":"empty","type":"button","groupIndexValues":{}},
       {"type":"button","groupIndexValues":{"i":3}},
       {"id":7,"type":"button","groupIndexValues":{"i":4}}])";
-  const auto obs = refs(R"("pages":[)" + page(members) + R"(],"buttonGroups":[{"id":"g","componentIds":["in",7]},"x"])");
+  const auto obs =
+      refs(R"("pages":[)" + page(members) + R"(],"buttonGroups":[{"id":"g","componentIds":["in",7]},"x"])");
   // The scan reads the number id 7 as "7", which the group's number 7 does
   // not hold; the member search compares the id values themselves, so the
   // group's 7 is not found among the components either.
   ASSERT_EQ(rules(obs), (std::vector<std::string>{"orphanGroupMembership", "orphanGroupMembership",
                                                   "buttonGroupStaleComponentIds"}));
   EXPECT_EQ(obs[2].message(), "Button group \"g\" lists missing component id(s): 7.");
-  EXPECT_EQ(compact(obs[0].toJson()),
-            R"({"rule":"orphanGroupMembership","severity":"info","message":"Component \"out\" has groupIndexValues but )"
-            R"(is not in any button group.","pageId":"p1","componentId":"out","fix":{"suggestion":"Add it to a group or )"
-            R"(clear groupIndexValues via kx7_update_component.","patchExample":{"component_id":"out","patch":)"
-            R"({"groupIndexValues":null}}}})");
+  EXPECT_EQ(
+      compact(obs[0].toJson()),
+      R"({"rule":"orphanGroupMembership","severity":"info","message":"Component \"out\" has groupIndexValues but )"
+      R"(is not in any button group.","pageId":"p1","componentId":"out","fix":{"suggestion":"Add it to a group or )"
+      R"(clear groupIndexValues via kx7_update_component.","patchExample":{"component_id":"out","patch":)"
+      R"({"groupIndexValues":null}}}})");
   EXPECT_EQ(obs[1].componentId(), QString("7"));
 }
 
@@ -214,13 +242,17 @@ TEST(ReferenceRules, GroupChecks) {
         R"(macro library.","fix":{"groupId":"g","macroId":"m","suggestion":"Add the macro or clear sharedMacroId on the group."}})",
         R"({"rule":"missingVariable","severity":"concern","message":"Button group \"G\" sharedVariableId \"v\" is not )"
         R"(defined.","fix":{"groupId":"g","variableId":"v","suggestion":"Seed/create the variable or clear sharedVariableId."}})"}},
-      {"name falls back to the id", R"([{"id":"g","sharedMacroId":"m"}])",
+      {"name falls back to the id",
+       R"([{"id":"g","sharedMacroId":"m"}])",
        {R"({"rule":"missingMacro","severity":"concern","message":"Button group \"g\" sharedMacroId \"m\" is not in the )"
         R"(macro library.","fix":{"groupId":"g","macroId":"m","suggestion":"Add the macro or clear sharedMacroId on the group."}})"}},
-      {"no name nor id", R"([{"sharedVariableId":"v"}])",
+      {"no name nor id",
+       R"([{"sharedVariableId":"v"}])",
        {R"({"rule":"missingVariable","severity":"concern","message":"Button group \"?\" sharedVariableId \"v\" is not )"
         R"(defined.","fix":{"variableId":"v","suggestion":"Seed/create the variable or clear sharedVariableId."}})"}},
-      {"known shared references", R"([{"id":"g","sharedCommandId":"lib","sharedMacroId":"","sharedVariableId":null}])", {}},
+      {"known shared references",
+       R"([{"id":"g","sharedCommandId":"lib","sharedMacroId":"","sharedVariableId":null}])",
+       {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;

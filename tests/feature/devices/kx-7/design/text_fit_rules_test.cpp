@@ -69,15 +69,18 @@ TEST(TextFitRules, ButtonSurfaces) {
        R"(Button "b" label "Power on" may ellipsis/clip in 50×40 (single-line ~14px).)",
        R"({"kind":"buttonLabel","fontSize":14.0,"suggestion":"Widen/heighten or shorten the label.",)"
        R"("patchExample":{"component_id":"b","patch":{"width":73.6}}})"},
-      {"too short, width as a padded text", R"({"id":"b","type":"pageJumpButton","width":" 120 ","height":10,"text":"Power on"})",
+      {"too short, width as a padded text",
+       R"({"id":"b","type":"pageJumpButton","width":" 120 ","height":10,"text":"Power on"})",
        R"(Button "b" label "Power on" may ellipsis/clip in 120×10 (single-line ~14px).)",
        R"({"kind":"buttonLabel","fontSize":14.0,"suggestion":"Widen/heighten or shorten the label.",)"
        R"("patchExample":{"component_id":"b","patch":{"height":23.4}}})"},
-      {"both, bound, with an icon", R"({"id":"b","type":"devicePanelButton","width":50,"height":20,"text":"Power on","icon":"x","variableId":"v"})",
+      {"both, bound, with an icon",
+       R"({"id":"b","type":"devicePanelButton","width":50,"height":20,"text":"Power on","icon":"x","variableId":"v"})",
        R"(Button "b" label "Power on" may ellipsis/clip in 50×20 (single-line ~14px). Bound variable may change the visible label.)",
        R"({"kind":"buttonLabel","fontSize":14.0,"suggestion":"Widen/heighten or shorten the label.",)"
        R"("patchExample":{"component_id":"b","patch":{"width":73.6,"height":23.4}}})"},
-      {"long label previewed, measured whole", R"({"id":"b","type":"button","width":100,"height":40,"text":")" + longText + R"("})",
+      {"long label previewed, measured whole",
+       R"({"id":"b","type":"button","width":100,"height":40,"text":")" + longText + R"("})",
        R"(Button "b" label "abcdefghijabcdefghijabcdefghijabcdefghij…" may ellipsis/clip in 100×40 (single-line ~14px).)",
        R"({"kind":"buttonLabel","fontSize":14.0,"suggestion":"Widen/heighten or shorten the label.",)"
        R"("patchExample":{"component_id":"b","patch":{"width":358.5}}})"},
@@ -100,12 +103,14 @@ TEST(TextFitRules, SliderLabel) {
 
 TEST(TextFitRules, RadioGroupCells) {
   expectFits({
-      {"horizontal by default", R"({"id":"r","type":"radioGroup","width":120,"height":30,"options":["Low","Medium","High",""]})",
+      {"horizontal by default",
+       R"({"id":"r","type":"radioGroup","width":120,"height":30,"options":["Low","Medium","High",""]})",
        R"(Radio group "r" option label(s) may ellipsis in each 40×30 cell (e.g. "Medium").)",
        R"({"kind":"radioGroupOption","horizontal":true,"optionCount":3,"cellWidth":40.0,"offendingOptions":["Medium","High"],)"
        R"("suggestion":"Widen the group, use fewer options, or shorten option labels.",)"
        R"("patchExample":{"component_id":"r","patch":{"width":174.6}}})"},
-      {"vertical measures the full width", R"({"id":"r","type":"radioGroup","width":40,"height":90,"horizontal":false,"options":["Low","Medium","High"]})",
+      {"vertical measures the full width",
+       R"({"id":"r","type":"radioGroup","width":40,"height":90,"horizontal":false,"options":["Low","Medium","High"]})",
        R"(Radio group "r" option label(s) may ellipsis in each 40×30 cell (e.g. "Medium").)",
        R"({"kind":"radioGroupOption","horizontal":false,"optionCount":3,"cellWidth":40.0,"offendingOptions":["Medium","High"],)"
        R"("suggestion":"Widen the group, use fewer options, or shorten option labels.",)"
@@ -115,7 +120,8 @@ TEST(TextFitRules, RadioGroupCells) {
 
 TEST(TextFitRules, TogglesReportShrinkNotEllipsis) {
   expectFits({
-      {"group at 1.5 times its width", R"({"id":"tg","type":"toggleGroup","width":47,"height":30,"labels":["Off","On"]})",
+      {"group at 1.5 times its width",
+       R"({"id":"tg","type":"toggleGroup","width":47,"height":30,"labels":["Off","On"]})",
        R"(Toggle group "tg" labels (Off, On) would scale to ~67% in width 47 (scale-down row). May become hard to read.)",
        R"({"kind":"toggleGroupShrink","fontSize":14.0,"estimatedScale":0.67,"labels":["Off","On"],)"
        R"("suggestion":"Widen the group or shorten segment labels so text stays readable.",)"
@@ -139,8 +145,9 @@ TEST(TextFitRules, DropdownValue) {
   ASSERT_EQ(obs.size(), 1u);
   EXPECT_EQ(obs[0].message().toStdString(),
             std::string(R"(Dropdown "d" value (e.g. "Projector input") may ellipsis in 100×20.)") + kHeuristic);
-  EXPECT_EQ(fixOf(obs[0]), R"({"kind":"dropdownValue","fontSize":14.0,"suggestion":"Widen the dropdown or shorten )"
-                           R"(display labels.","patchExample":{"component_id":"d","patch":{"width":147.5,"height":25.5}}})");
+  EXPECT_EQ(fixOf(obs[0]),
+            R"({"kind":"dropdownValue","fontSize":14.0,"suggestion":"Widen the dropdown or shorten )"
+            R"(display labels.","patchExample":{"component_id":"d","patch":{"width":147.5,"height":25.5}}})");
   expectFits({
       {"no options: the dash is measured", R"({"id":"d","type":"dropdown","width":39,"height":40})",
        R"(Dropdown "d" value (e.g. "—") may ellipsis in 39×40.)",
@@ -152,11 +159,13 @@ TEST(TextFitRules, DropdownValue) {
 
 TEST(TextFitRules, PopupMenuHint) {
   expectFits({
-      {"one item: its label, no arrow", R"({"id":"m","type":"popupMenu","width":50,"height":40,"label":"Ignored","items":[{"label":"Scenes"}]})",
+      {"one item: its label, no arrow",
+       R"({"id":"m","type":"popupMenu","width":50,"height":40,"label":"Ignored","items":[{"label":"Scenes"}]})",
        R"(Popup menu "m" hint "Scenes" may ellipsis in 50×40.)",
        R"({"kind":"popupMenuLabel","fontSize":13.0,"suggestion":"Widen the control or shorten the menu label.",)"
        R"("patchExample":{"component_id":"m","patch":{"width":58.9}}})"},
-      {"two items: own label and an arrow", R"({"id":"m","type":"popupMenu","width":50,"height":40,"label":"Scenes","items":[{},{}]})",
+      {"two items: own label and an arrow",
+       R"({"id":"m","type":"popupMenu","width":50,"height":40,"label":"Scenes","items":[{},{}]})",
        R"(Popup menu "m" hint "Scenes" may ellipsis in 50×40.)",
        R"({"kind":"popupMenuLabel","fontSize":13.0,"suggestion":"Widen the control or shorten the menu label.",)"
        R"("patchExample":{"component_id":"m","patch":{"width":82.9}}})"},
@@ -173,20 +182,25 @@ TEST(TextFitRules, DropdownWithLabelTwoRows) {
       R"("comfortableSize":{"width":100.0,"height":50.0},"suggestion":"Use at least ~100×50 (factory default), or )"
       R"(widen/heighten so both rows fit without ellipsis.",)";
   expectFits({
-      {"29 high is too short", R"({"id":"dl","type":"dropdownWithLabel","width":100,"height":29,"label":"Input","options":["HDMI 1"]})",
+      {"29 high is too short",
+       R"({"id":"dl","type":"dropdownWithLabel","width":100,"height":29,"label":"Input","options":["HDMI 1"]})",
        R"(Dropdown button "dl" shows two rows (label + current value). height 29px is too short for two rows )"
        R"((label ~11px + value ~12px; need ≥29px, default 50).)",
        fixHead + R"("patchExample":{"component_id":"dl","patch":{"height":50.0}}})"},
-      {"every problem, height first", R"({"id":"dl","type":"dropdownWithLabel","width":60,"height":29,"label":"Source select","options":["Blu-ray player"]})",
+      {"every problem, height first",
+       R"({"id":"dl","type":"dropdownWithLabel","width":60,"height":29,"label":"Source select","options":["Blu-ray player"]})",
        R"(Dropdown button "dl" shows two rows (label + current value). height 29px is too short for two rows )"
        R"((label ~11px + value ~12px; need ≥29px, default 50); label "Source select" may ellipsis at width 60; )"
        R"(value row (e.g. "Blu-ray player") may ellipsis at width 60.)",
        fixHead + R"("patchExample":{"component_id":"dl","patch":{"height":50.0,"width":104.4}}})"},
-      {"blank label reads Label; width at least 100", R"({"id":"dl","type":"dropdownWithLabel","width":20,"height":50,"label":" "})",
+      {"blank label reads Label; width at least 100",
+       R"({"id":"dl","type":"dropdownWithLabel","width":20,"height":50,"label":" "})",
        R"(Dropdown button "dl" shows two rows (label + current value). label "Label" may ellipsis at width 20.)",
        fixHead + R"("patchExample":{"component_id":"dl","patch":{"width":100.0}}})"},
   });
-  EXPECT_TRUE(fit(R"({"id":"dl","type":"dropdownWithLabel","width":100,"height":30,"label":"Input","options":["HDMI 1"]})").empty());
+  EXPECT_TRUE(
+      fit(R"({"id":"dl","type":"dropdownWithLabel","width":100,"height":30,"label":"Input","options":["HDMI 1"]})")
+          .empty());
 }
 
 TEST(TextFitRules, PlainText) {
@@ -197,8 +211,10 @@ TEST(TextFitRules, PlainText) {
        R"("suggestion":"Widen, heighten, shorten the copy, or reduce fontSize.","patchExample":{"component_id":"t",)"
        R"("patch":{"height":56.5}},"alternatePatches":[{"component_id":"t","patch":{"width":88.7}},)"
        R"({"component_id":"t","patch":{"fontSize":11.9}}]})"},
-      {"an empty line still takes a line", R"({"id":"t","type":"text","width":400,"height":40,"text":"Line one\n\nLine two","variableId":"v"})",
-       R"(Text "t" (~3 line(s) at fontSize=14.0) may be clipped by 400×40 (fits ~2 line(s)). Preview: "Line one)" "\n\n"
+      {"an empty line still takes a line",
+       R"({"id":"t","type":"text","width":400,"height":40,"text":"Line one\n\nLine two","variableId":"v"})",
+       R"(Text "t" (~3 line(s) at fontSize=14.0) may be clipped by 400×40 (fits ~2 line(s)). Preview: "Line one)"
+       "\n\n"
        R"(Line two". Bound to a variable — live values may differ.)",
        R"({"kind":"textMayClip","estimatedLinesNeeded":3,"estimatedLinesFit":2,"fontSize":14.0,"charsPerLineEstimate":51,)"
        R"("suggestion":"Widen, heighten, shorten the copy, or reduce fontSize.","patchExample":{"component_id":"t",)"
@@ -208,7 +224,8 @@ TEST(TextFitRules, PlainText) {
   // A box inside its padding: no line count and no heuristic sentence.
   const auto padded = fit(R"({"id":"t","type":"text","width":3,"height":40,"text":"Hi"})");
   ASSERT_EQ(padded.size(), 1u);
-  EXPECT_EQ(padded[0].message(), "Text \"t\" box is too small for padding (width=3.0, height=40.0). Content will be clipped.");
+  EXPECT_EQ(padded[0].message(),
+            "Text \"t\" box is too small for padding (width=3.0, height=40.0). Content will be clipped.");
   EXPECT_EQ(fixOf(padded[0]), R"({"suggestion":"Increase width and height (at least ~fontSize+4).",)"
                               R"("patchExample":{"component_id":"t","patch":{"width":26.0,"height":21.5}}})");
 }
@@ -221,12 +238,18 @@ TEST(TextFitRules, PlainTextMeasures) {
   };
   const std::string fortyFive = "abcdefghijabcdefghijabcdefghijabcdefghijKLMNO";
   const Case cases[] = {
-      {"size capped at 500", R"({"id":"t","type":"text","width":100,"height":100,"text":"Big","fontSize":600})", "at fontSize=500.0)"},
-      {"size as written", R"({"id":"t","type":"text","width":50,"height":20,"text":"Hello world","fontSize":12.25})", "at fontSize=12.25)"},
-      {"size from a numeric text", R"({"id":"t","type":"text","width":50,"height":20,"text":"Hello world","fontSize":" 16 "})", "at fontSize=16.0)"},
-      {"size at least 1", R"({"id":"t","type":"text","width":5,"height":5,"text":"Hello world","fontSize":0.2})", "at fontSize=1.0)"},
+      {"size capped at 500", R"({"id":"t","type":"text","width":100,"height":100,"text":"Big","fontSize":600})",
+       "at fontSize=500.0)"},
+      {"size as written", R"({"id":"t","type":"text","width":50,"height":20,"text":"Hello world","fontSize":12.25})",
+       "at fontSize=12.25)"},
+      {"size from a numeric text",
+       R"({"id":"t","type":"text","width":50,"height":20,"text":"Hello world","fontSize":" 16 "})",
+       "at fontSize=16.0)"},
+      {"size at least 1", R"({"id":"t","type":"text","width":5,"height":5,"text":"Hello world","fontSize":0.2})",
+       "at fontSize=1.0)"},
       {"regular fits", R"({"id":"t","type":"text","width":70,"height":30,"text":"abcdefgh"})", ""},
-      {"bold is wider", R"({"id":"t","type":"text","width":70,"height":30,"text":"abcdefgh","bold":true})", "(~2 line(s)"},
+      {"bold is wider", R"({"id":"t","type":"text","width":70,"height":30,"text":"abcdefgh","bold":true})",
+       "(~2 line(s)"},
       {"blank text reads Text", R"({"id":"t","type":"text","width":10,"height":10,"text":"  "})", "Preview: \"Text\"."},
       {"long text previewed", R"({"id":"t","type":"text","width":10,"height":10,"text":")" + fortyFive + R"("})",
        "Preview: \"abcdefghijabcdefghijabcdefghijabcdefghij…\"."},
@@ -238,7 +261,8 @@ TEST(TextFitRules, PlainTextMeasures) {
       continue;
     }
     ASSERT_EQ(obs.size(), 1u) << c.name;
-    EXPECT_NE(obs[0].message().toStdString().find(c.inMessage), std::string::npos) << c.name << ": " << messages(obs)[0];
+    EXPECT_NE(obs[0].message().toStdString().find(c.inMessage), std::string::npos)
+        << c.name << ": " << messages(obs)[0];
   }
   // The suggested width still comes from the whole text.
   const auto longObs = fit(R"({"id":"t","type":"text","width":10,"height":10,"text":")" + fortyFive + R"("})");
@@ -260,7 +284,8 @@ TEST(TextFitRules, PageJumpDropdown) {
        R"(Page-jump dropdown "pj" uses a label row + page value row. Size 200×30 may ellipsis/clip.)",
        R"({"kind":"pageJumpDropdown","rows":2,"suggestion":"Widen/heighten so label and page name fit.",)"
        R"("patchExample":{"component_id":"pj","patch":{"height":50.0}}})"},
-      {"long label, height first", R"({"id":"pj","type":"pageJumpDropdown","width":100,"height":20,"label":"Choose the room to show"})",
+      {"long label, height first",
+       R"({"id":"pj","type":"pageJumpDropdown","width":100,"height":20,"label":"Choose the room to show"})",
        R"(Page-jump dropdown "pj" uses a label row + page value row. Size 100×20 may ellipsis/clip.)",
        R"({"kind":"pageJumpDropdown","rows":2,"suggestion":"Widen/heighten so label and page name fit.",)"
        R"("patchExample":{"component_id":"pj","patch":{"height":50.0,"width":138.5}}})"},
