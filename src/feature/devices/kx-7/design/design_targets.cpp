@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include <QHashFunctions>
+
+#include "common/json.h"
+
 namespace brelo::kx7 {
 
 QString designTargetClassName(DesignTargetClass v) {
@@ -16,6 +20,31 @@ QString designTargetClassName(DesignTargetClass v) {
 
 QString designOrientationName(DesignOrientation v) {
   return v == DesignOrientation::portrait ? QStringLiteral("portrait") : QStringLiteral("landscape");
+}
+
+QString designTargetClassText(DesignTargetClass v) {
+  return QStringLiteral("DesignTargetClass.") + designTargetClassName(v);
+}
+
+QString designOrientationText(DesignOrientation v) {
+  return QStringLiteral("DesignOrientation.") + designOrientationName(v);
+}
+
+size_t qHash(const DesignTarget& target, size_t seed) noexcept {
+  return qHashMulti(seed, target.id, target.width, target.height);
+}
+
+Json designPaletteJson(const DesignPaletteEntry* entries, size_t count) {
+  Json out = Json::object();
+  for (size_t i = 0; i < count; ++i) {
+    const DesignPaletteEntry& e = entries[i];
+    if (e.text) {
+      out[e.key] = e.text;
+    } else {
+      out[e.key] = static_cast<std::uint64_t>(e.argb);
+    }
+  }
+  return out;
 }
 
 QString DesignTarget::dimensions() const {

@@ -59,6 +59,11 @@ QString numberText(double value) {
   return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
+QString fixedNumberText(double value, int fractionDigits) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e21) return numberText(value);
+  return QString::number(value, 'f', fractionDigits);
+}
+
 QString numberText(const NumberValue& value) {
   return value.isInt ? numberText(value.intValue) : numberText(value.realValue);
 }

@@ -26,6 +26,9 @@ struct NumberValue {
 QString numberText(double value);
 QString numberText(qint64 value);
 QString numberText(const NumberValue& value);
+// Fixed-point with the given number of fraction digits, rounded ("12", "-3",
+// "0.67"); non-finite values and magnitudes from 1e21 up as numberText.
+QString fixedNumberText(double value, int fractionDigits);
 
 // Texts unchanged, null "null", booleans "true"/"false", numbers as above,
 // lists "[a, b]" and maps "{k: v}" of their items' text forms.
