@@ -11,8 +11,10 @@ namespace brelo {
 
 namespace {
 
-// The wrapped page fills its wrapper; its title is the wrapper's.
+// The wrapped page fills its wrapper; its title and its top bar buttons are
+// the wrapper's (the navigator only looks at the page it pushed).
 void adoptChild(Page* wrapper, Page* child) {
+  if (QWidget* actions = child->topBarActions()) wrapper->setTopBarActions(actions);
   auto* col = new QVBoxLayout(wrapper);
   col->setContentsMargins(0, 0, 0, 0);
   child->setParent(wrapper);
