@@ -168,7 +168,9 @@ HttpFakeResponse CgiSwitchFake::handleRead(const HttpFakeRequest& r) {
   if (readsNeedLogin && !loggedIn) return HttpFakeResponse::text(200, "{\"reason\":\"notAuth\"}", "application/json");
   const QByteArray body = statusReply(command);
   if (body.isEmpty()) return HttpFakeResponse::text(404, "{}");
-  return HttpFakeResponse::text(200, body, "application/json");
+  HttpFakeResponse answer = HttpFakeResponse::text(200, body, "application/json");
+  if (const auto d = delays.find(command); d != delays.end()) answer.delay = d->second;
+  return answer;
 }
 
 HttpFakeResponse CgiSwitchFake::handleWrite(const QString& command, const HttpFakeRequest& r) {
@@ -234,7 +236,9 @@ HttpFakeResponse CgiSwitchFake::handleWrite(const QString& command, const HttpFa
   } else {
     return HttpFakeResponse::text(404, "{}");
   }
-  return HttpFakeResponse::text(200, "{}", "application/json");
+  HttpFakeResponse answer = HttpFakeResponse::text(200, "{}", "application/json");
+  if (const auto d = delays.find(command); d != delays.end()) answer.delay = d->second;
+  return answer;
 }
 
 }  // namespace brelo::test

@@ -67,6 +67,8 @@ struct CgiSwitchFake {
   // Answers by command text after "cmd=" ("sys_acct", "port_hdmiportVlan&mode=2"):
   // replace the switch's own reply (status, body, delay, silence).
   std::map<QString, HttpFakeResponse> overrides;
+  // Delays of the switch's own answers, by the same command texts.
+  std::map<QString, std::chrono::milliseconds> delays;
   // Reads answer "notAuth" until a login succeeded.
   bool readsNeedLogin = true;
   // The next this many requests of any kind are dropped without an answer (a reboot).
