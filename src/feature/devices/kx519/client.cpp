@@ -29,6 +29,9 @@ QCoro::Task<Reply> send(QString url, std::optional<QByteArray> body, HttpOptions
     reply.answered = true;
     reply.status = response.statusCode;
     reply.text = response.text;
+  } catch (const HttpError& e) {
+    reply.error = QString::fromUtf8(e.what());
+    if (e.response()) reply.status = e.response()->statusCode;
   } catch (const std::exception& e) {
     reply.error = QString::fromUtf8(e.what());
   }

@@ -18,7 +18,7 @@ namespace brelo::kx519 {
 // One request's outcome: an answer (any status below 500) or a failure.
 struct Reply {
   bool answered = false;  // false: refused, timed out, cut off or status 500 and above
-  int status = 0;
+  int status = 0;  // also set for a refused status of 500 and above
   QString text;
   QString error;  // why it failed, for the log
   bool ok() const { return answered && status == 200; }

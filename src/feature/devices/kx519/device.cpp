@@ -12,7 +12,6 @@
 #include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/kx519/client.h"
-#include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
 #include "services/shared_http_service.h"
 
@@ -139,9 +138,26 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   const int sent = co_await sendToken0(record);
   if (!self) co_return ConnResult::failed;
   if (sent != 1) co_return ConnResult::failed;
-  const QString checkUrl = httpUrl(record.ipaddr, paths::kRoutingVlan);
-  const QString logName = QLatin1String(logs::kName);
-  co_return co_await checkSwitchSession(checkUrl, false, logName);
+  // The check read: another status fails (a server error too), "notAuth"
+  // refuses the credentials, an unreadable answer is an exception.
+  const Client client(record.ipaddr, requestTimeout);
+  const QString checkPath = QLatin1String(paths::kRoutingVlan);
+  const Reply check = co_await client.get(checkPath);
+  if (!self) co_return ConnResult::failed;
+  if (check.status != 0 && check.status != 200) co_return ConnResult::failed;
+  if (!check.answered) {
+    debugLog(logLine(QStringLiteral("login check failed: ") + check.error));
+    co_return ConnResult::exception;
+  }
+  try {
+    const Json reply = jsonDecode(check.text);
+    if (reply.is_object() && reply.contains(keys::kReason) && reply[keys::kReason] == keys::kNotAuth)
+      co_return ConnResult::nameOrPassError;
+    co_return ConnResult::success;
+  } catch (const std::exception& e) {
+    debugLog(logLine(QStringLiteral("login check failed: ") + QString::fromUtf8(e.what())));
+    co_return ConnResult::exception;
+  }
 }
 
 QCoro::Task<int> Device::logout() {
