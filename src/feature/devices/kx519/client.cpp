@@ -1,5 +1,6 @@
 #include "feature/devices/kx519/client.h"
 
+#include "feature/devices/kx519/parser.h"
 #include "feature/devices/local_model/local_model.h"
 #include "services/shared_http_service.h"
 
@@ -39,6 +40,8 @@ QCoro::Task<Reply> send(QString url, std::optional<QByteArray> body, HttpOptions
 }
 
 }  // namespace client_detail
+
+bool Reply::ok() const { return answered && status == 200 && !replyIsNotAuth(text); }
 
 QString Client::url(const QString& path) const { return QStringLiteral("http://") + m_address + path; }
 

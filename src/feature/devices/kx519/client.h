@@ -21,7 +21,8 @@ struct Reply {
   int status = 0;  // also set for a refused status of 500 and above
   QString text;
   QString error;  // why it failed, for the log
-  bool ok() const { return answered && status == 200; }
+  // Status 200 without the switch's "not logged in" marker: the switch took it.
+  bool ok() const;
 };
 
 class Client {

@@ -515,8 +515,11 @@ QCoro::Task<bool> Device::postSetting(QString body, QString address, QPointer<Pa
     if (isMounted(context)) context->showMessage(QLatin1String(texts::kChangeFailed));
     co_return false;
   }
-  if (reply.status != 200 && self) debugLog(logLine(QStringLiteral("postSetting: status %1").arg(reply.status)));
-  co_return reply.status == 200;
+  if (!reply.ok() && self) {
+    debugLog(logLine(reply.status == 200 ? QStringLiteral("postSetting: not logged in")
+                                         : QStringLiteral("postSetting: status %1").arg(reply.status)));
+  }
+  co_return reply.ok();
 }
 
 QCoro::Task<bool> Device::resetPorts() {

@@ -90,6 +90,12 @@ TEST(Kx519Writes, RoutingReachesTheSwitchAndTheCacheOfItsMode) {
   EXPECT_EQ(page.messages, QStringList{texts::kChangeFailed});
   bench.fake.dropNext = 0;
   EXPECT_FALSE(test::run(d.sendRouting(5)));
+  // A switch that forgot the login answers 200 with "notAuth": nothing was changed.
+  bench.fake.loggedIn = false;
+  const auto routed = bench.fake.routePairs(3);
+  EXPECT_FALSE(test::run(d.sendRouting(3)));
+  EXPECT_FALSE(test::run(d.setPortMode("Z", 0, "Input")));
+  EXPECT_EQ(bench.fake.routePairs(3), routed);
 }
 
 TEST(Kx519Writes, RoutingPostsGoOneAtATimeAndOnlyTheLatestWaitingOneIsSent) {
@@ -368,4 +374,30 @@ TEST(Kx519Writes, ResetGivesTheDefaultLayoutAndReportsEveryPost) {
     EXPECT_FALSE(test::run(d.resetPorts())) << row.ports;
     EXPECT_EQ(answered, 3) << row.ports;
   }
+}
+
+TEST(Kx519Writes, DemoChangesTheCacheOnly) {
+  Device d;
+  d.item.kxId = "519";
+  d.item.ipaddr = QString::fromLatin1(kDemoAddress);
+  d.item.username = QStringLiteral("admin");
+  d.random = [](int) { return 0; };
+  d.recordSaver = [](DeviceItem) -> QCoro::Task<bool> { co_return true; };
+  d.init();
+  // Writes work on the demo before its first (empty) poll too.
+  d.ports()["12"]["input"] = 0;
+  d.parseSettings(d.ports());
+  EXPECT_TRUE(test::run(d.sendRouting(1)));
+  EXPECT_EQ(d.settings()[modePath(1).toStdString()]["data"]["inputs"][0]["outmap"], 1 << 12);
+  EXPECT_TRUE(test::run(d.setPortMode("Desk", 0, "Mgmt")));
+  EXPECT_EQ(d.ports()["0"], Json({{"descp", "Desk"}}));
+  EXPECT_TRUE(test::run(d.manageAccount("add", "guest", QStringLiteral("pw"), QStringLiteral("1"))));
+  EXPECT_EQ(cachedUsers(d.settings()).back()["user"], "guest");
+  EXPECT_TRUE(test::run(d.loadModeOnPressed(1)));
+  EXPECT_EQ(d.activeMode(), 2);
+  EXPECT_TRUE(d.reboot());
+  EXPECT_TRUE(test::run(d.resetPorts()));
+  EXPECT_EQ(d.ports()["0"]["descp"], "");
+  EXPECT_EQ(test::run(d.logout()), 1);
+  EXPECT_EQ(d.setLinkupGraphic().size(), 24);
 }
