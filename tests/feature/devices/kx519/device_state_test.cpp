@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/page_lifecycle.h"
+#include "common/refresh_timer.h"
 #include "feature/devices/kx519/constants.h"
 #include "kx519_fixture.h"
 
@@ -304,4 +305,21 @@ TEST(Kx519Poll, PrivilegeChangeIsSavedAndDemoSendsNothing) {
   EXPECT_FALSE(demo.device->pauseTimer);
   EXPECT_EQ(demo.device->refresh.value(), 1);
   EXPECT_TRUE(demo.saved.empty());
+}
+
+TEST(Kx519Poll, TheRefreshTimerPollsThroughTheDriverAndRoutingHoldsItBack) {
+  SwitchBench bench;
+  bench.start();
+  Device& d = *bench.device;
+  PageContext page;
+  bench.fake.ports[0].descp = "Ticked";
+  refreshTimer(QStringLiteral("main"), bench.device, &page, 30ms);
+  ASSERT_TRUE(test::waitUntil([&] { return d.ports()["0"]["descp"] == "Ticked"; }, 3s));
+  d.routingPause = 300ms;
+  EXPECT_TRUE(test::run(d.sendRouting(1)));
+  EXPECT_TRUE(d.pauseTimer);  // no poll may overwrite the change yet
+  bench.fake.ports[0].descp = "Later";
+  EXPECT_TRUE(test::waitUntil([&] { return !d.pauseTimer; }, 3s));
+  EXPECT_TRUE(test::waitUntil([&] { return d.ports()["0"]["descp"] == "Later"; }, 3s));
+  d.cancelRefreshTimer();
 }
