@@ -21,6 +21,13 @@ QString optionText(const Device& device, const char* name, const char* fallback)
   return it != options.end() && it->is_string() ? jsonString(*it) : QLatin1String(fallback);
 }
 
+// True only for a member holding true.
+bool isOn(const Json& object, const char* name) {
+  if (!object.is_object()) return false;
+  const auto it = object.find(name);
+  return it != object.end() && *it == true;
+}
+
 }  // namespace page_logic_detail
 
 using namespace page_logic_detail;
@@ -89,7 +96,7 @@ QCoro::Task<QList<std::optional<QString>>> saveModeAliases(DevicePtr device, QSt
 
 QList<MenuEntry> menuEntries(const Device& device) {
   const bool admin = device.isAdmin();
-  const bool showAll = optionsOf(device).value(keys::kShowAll, false) == true;
+  const bool showAll = isOn(optionsOf(device), keys::kShowAll);
   QList<MenuEntry> entries{{KebabMenu::about, QStringLiteral("About")}, {KebabMenu::manual, QStringLiteral("Product Manual")}};
   if (admin) entries.append({KebabMenu::portInfo, QStringLiteral("Input/Output Setup")});
   entries.append({KebabMenu::editModeAlias, QStringLiteral("Edit Mode Aliases (local)")});
@@ -101,7 +108,8 @@ QList<MenuEntry> menuEntries(const Device& device) {
 
 void toggleShowAll(Device& device) {
   Json& options = device.settings()[keys::kOptions];
-  options[keys::kShowAll] = !(options.value(keys::kShowAll, false) == true);
+  if (!options.is_object()) options = Json::object();
+  options[keys::kShowAll] = !isOn(options, keys::kShowAll);
   device.refresh.increment();
 }
 
@@ -128,7 +136,7 @@ AccountFormProblems accountFormProblems(const Device& device, bool adding, const
       const Json& users = cachedUsers(device.settings());
       if (users.is_array()) {
         for (const Json& u : users)
-          if (u.is_object() && u.value(keys::kUser, std::string()) == name.toStdString()) problems.name = QLatin1String(texts::kUserExists);
+          if (u.is_object() && u.contains(keys::kUser) && u[keys::kUser] == name.toStdString()) problems.name = QLatin1String(texts::kUserExists);
       }
     }
   }
