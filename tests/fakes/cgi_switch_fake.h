@@ -2,7 +2,14 @@
 // A managed switch's CGI web login on loopback: hands out the modulus of its
 // own RSA key, checks the login form (form or JSON framing) with the private
 // half, and answers the check read with data or "notAuth".
+// With enableHdmiSwitch() it is also a whole HDMI-port AV switch: ports with
+// roles, names and link states, routing of four modes as bit fields of
+// output ports, accounts; it answers the status reads and takes the writes
+// of its CGI API, and can answer slowly, wrongly, not at all, or reboot.
+#include <array>
+#include <chrono>
 #include <map>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +39,53 @@ struct CgiSwitchFake {
   std::map<QString, QString> lastForm;
   QByteArray lastBody;
   QByteArray lastClearPassword;
+
+  // --- the HDMI switch ---
+  struct Port {
+    QString descp;
+    QString role;  // "Input", "Output" or "Mgmt"
+    bool linkup = true;
+  };
+  struct Account {
+    QString user;
+    int priv = 1;
+    QByteArray password;  // as decrypted from the last add or edit
+  };
+  struct Write {
+    QString command;  // "port_hdmiportVlanEdit", ...
+    QByteArray body;
+  };
+  // Default layout of `ports` ports (first half less one inputs, then
+  // outputs, last two management), no routes, accounts admin (15) and user (1).
+  void enableHdmiSwitch(int ports);
+  bool hdmi = false;
+  std::vector<Port> ports;
+  int activeMode = 1;
+  // Per mode (index 0 = mode 1): input port -> bit field of the outputs it feeds.
+  std::array<std::map<int, quint64>, 4> routes;
+  std::vector<Account> accounts;
+  // Answers by command text after "cmd=" ("sys_acct", "port_hdmiportVlan&mode=2"):
+  // replace the switch's own reply (status, body, delay, silence).
+  std::map<QString, HttpFakeResponse> overrides;
+  // Delays of the switch's own answers, by the same command texts.
+  std::map<QString, std::chrono::milliseconds> delays;
+  // Reads answer "notAuth" until a login succeeded.
+  bool readsNeedLogin = true;
+  // The next this many requests of any kind are dropped without an answer (a reboot).
+  int dropNext = 0;
+  std::vector<Write> writes;
+  int reboots = 0;
+
+  // The reply texts the switch gives now.
+  QByteArray statusReply(const QString& command) const;
+  // Routing of mode M (1-4): (input, output) pairs.
+  std::vector<std::pair<int, int>> routePairs(int mode) const;
+  void route(int mode, int input, int output);
+
+ private:
+  HttpFakeResponse handleRead(const HttpFakeRequest& r);
+  HttpFakeResponse handleWrite(const QString& command, const HttpFakeRequest& r);
+  HttpFakeResponse handleLogin(const HttpFakeRequest& r);
 };
 
 }  // namespace brelo::test

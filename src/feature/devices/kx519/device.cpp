@@ -1,38 +1,571 @@
 #include "feature/devices/kx519/device.h"
 
+#include <algorithm>
+
+#include <QRandomGenerator>
+
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "common/socket_support.h"
+#include "data/device_data.h"
 #include "data/device_item.h"
-#include "feature/devices/local_model/http_url.h"
-#include "feature/devices/local_model/switch_login_form.h"
+#include "feature/devices/kx519/client.h"
+#include "feature/devices/local_model/rsa_encrypt.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx519 {
 
+namespace device_detail {
+
+QString logLine(const QString& text) { return QLatin1String(logs::kName) + QLatin1Char(' ') + text; }
+
+std::string skey(int index) { return std::to_string(index); }
+
+Json& roleList(Json& settings) {
+  Json& entry = settings[paths::kPortRoles];
+  if (!entry.is_object()) entry = Json::object();
+  Json& data = entry[keys::kData];
+  if (!data.is_object()) data = Json::object();
+  Json& list = data[keys::kPorts];
+  if (!list.is_array()) list = Json::array();
+  return list;
+}
+
+Json& listIn(Json& data, const char* name) {
+  Json& list = data[name];
+  if (!list.is_array()) list = Json::array();
+  return list;
+}
+
+void eraseWhere(Json& list, const char* key, int value) {
+  Json kept = Json::array();
+  for (Json& e : list)
+    if (replyInt(e.is_object() && e.contains(key) ? e[key] : Json()) != value) kept.push_back(std::move(e));
+  list = std::move(kept);
+}
+
+void sortBy(Json& list, const char* key) {
+  std::stable_sort(list.begin(), list.end(), [key](const Json& a, const Json& b) {
+    const auto va = a.is_object() && a.contains(key) ? replyInt(a[key]) : std::nullopt;
+    const auto vb = b.is_object() && b.contains(key) ? replyInt(b[key]) : std::nullopt;
+    return va.value_or(0) < vb.value_or(0);
+  });
+}
+
+}  // namespace device_detail
+
+using namespace device_detail;
+
+struct Device::RoutingBatch {
+  int mode = 1;
+  QPointer<PageContext> context;
+  bool done = false;
+  bool ok = false;
+};
+
 Device::Device()
-    : SwitchCgiLogin(Steps{.logName = QStringLiteral("KX519"),
+    : SwitchCgiLogin(Steps{.logName = QLatin1String(logs::kName),
                            .logoutFirst = true,
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
-                           .checkRequiresObject = false}) {}
+                           .checkRequiresObject = false}),
+      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
+      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
+        co_return co_await DeviceData::updateDevice(record.id, record);
+      }) {
+  settings() = initialSettings();
+  modes() = initialModes();
+}
+
+Device::~Device() = default;
+
+// --- start, login, logout ---
+
+void Device::init() {
+  portCount = portCountForModel(item.kxId);
+  std::optional<Json> stored;
+  if (item.portnamelist.isEmpty()) {
+    debugLog(QLatin1String(logs::kNoPortnamelist));
+  } else {
+    try {
+      Json decoded = jsonDecode(item.portnamelist);
+      if (const std::optional<QString> problem = cacheProblem(decoded, portCount)) {
+        debugLog(logLine(QStringLiteral("init: stored cache not used: ") + *problem));
+      } else {
+        stored = std::move(decoded);
+      }
+    } catch (const std::exception& e) {
+      debugLog(logLine(QStringLiteral("init: ") + QString::fromUtf8(e.what())));
+    }
+  }
+  if (stored) {
+    settings() = std::move(*stored);
+    normalizeOptions(settings()[keys::kOptions]);
+  } else {
+    settings() = defaultSettings(portCount, random);
+  }
+  ports() = Json::object();
+  parsePorts(settings());
+  startDetached(updateUserOperationMode(), QStringLiteral("KX519 updateUserOperationMode"));
+  if (privilege() == QLatin1String(kPrivilegeUser)) settings()[keys::kOptions][keys::kModeNames][0] = kCustomModeName;
+  updateLists();
+  refresh.setValue(0);
+}
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = record;
-  if (!record.username || !record.password) throw std::invalid_argument("KX519 login: the record has no user name or password");
-  const std::chrono::milliseconds noPause{0};
-  co_return co_await loginWithToken(record.ipaddr, *record.username, *record.password, noPause);
+  if (!record.username || record.username->isEmpty() || !record.password) {
+    debugLog(logLine(QStringLiteral("login: the record has no user name or password")));
+    co_return ConnResult::failed;
+  }
+  QPointer<Device> self(this);
+  const int got = co_await getModulus(record);
+  if (!self) co_return ConnResult::failed;
+  if (got != 1) co_return ConnResult::failed;
+  // The password leaves only encrypted: no usable modulus, no login form.
+  if (!isHexText(modulus)) {
+    debugLog(logLine(QStringLiteral("login: the switch gave no usable modulus")));
+    co_return ConnResult::failed;
+  }
+  try {
+    setToken0(formValue(*record.username), *record.password);
+  } catch (const std::exception& e) {
+    debugLog(logLine(QStringLiteral("login: ") + QString::fromUtf8(e.what())));
+    co_return ConnResult::failed;
+  }
+  const int sent = co_await sendToken0(record);
+  if (!self) co_return ConnResult::failed;
+  if (sent != 1) co_return ConnResult::failed;
+  // The check read: another status fails (a server error too), "notAuth"
+  // refuses the credentials, an unreadable answer is an exception.
+  const Client client(record.ipaddr, requestTimeout);
+  const QString checkPath = QLatin1String(paths::kRoutingVlan);
+  const Reply check = co_await client.get(checkPath);
+  if (!self) co_return ConnResult::failed;
+  if (check.status != 0 && check.status != 200) co_return ConnResult::failed;
+  if (!check.answered) {
+    debugLog(logLine(QStringLiteral("login check failed: ") + check.error));
+    co_return ConnResult::exception;
+  }
+  try {
+    const Json reply = jsonDecode(check.text);
+    if (reply.is_object() && reply.contains(keys::kReason) && reply[keys::kReason] == keys::kNotAuth)
+      co_return ConnResult::nameOrPassError;
+    co_return ConnResult::success;
+  } catch (const std::exception& e) {
+    debugLog(logLine(QStringLiteral("login check failed: ") + QString::fromUtf8(e.what())));
+    co_return ConnResult::exception;
+  }
 }
 
 QCoro::Task<int> Device::logout() {
-  if (item.ipaddr == QLatin1String(kDemoAddress)) co_return 1;
-  try {
-    const QString url = httpUrl(item.ipaddr, kSwitchLogoutPath);
-    const HttpResponse response = co_await SharedHttpService::get(url);
-    co_return response.statusCode == 200 ? 1 : 0;
-  } catch (const std::exception&) {
-    co_return -1;
+  if (isDemo()) co_return 1;
+  const Client client(item.ipaddr, requestTimeout);
+  const QString path = QLatin1String(paths::kLogout);
+  const Reply reply = co_await client.get(path);
+  if (!reply.answered) co_return -1;
+  co_return reply.status == 200 ? 1 : 0;
+}
+
+// --- polling ---
+
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { return getAllSettings(); }
+
+QCoro::Task<void> Device::getAllSettings() {
+  if (!checkIp(item.ipaddr) || isDemo()) {
+    settingsLoaded = true;
+    refresh.increment();
+    pauseTimer = false;
+    co_return;
   }
+  QPointer<Device> self(this);
+  const Client client(item.ipaddr, requestTimeout);
+  const QStringList paths = pollPaths();
+  const QList<Reply> replies = co_await client.getAll(paths);
+  if (!self) co_return;
+
+  std::optional<QString> failure;
+  for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
+    if (!replies[i].answered) failure = paths[i] + QStringLiteral(": ") + replies[i].error;
+  }
+  bool stored = false;
+  if (!failure) {
+    for (const Reply& reply : replies) {
+      if (reply.status == 200 && replyIsNotAuth(reply.text)) {
+        // The switch forgot the login: log in again, read again next tick.
+        const DeviceItem record = item;
+        const ConnResult result = co_await login(record);
+        if (self) debugLog(logLine(QStringLiteral("re-login: ") + connResultName(result)));
+        co_return;
+      }
+    }
+    // All eight replies or none: a damaged one keeps the whole cache as it was.
+    std::vector<Json> decoded;
+    for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
+      try {
+        Json reply = jsonDecode(repairReplyBody(replies[i].text));
+        if (const std::optional<QString> problem = replyProblem(paths[i], reply, portCount)) failure = *problem;
+        else decoded.push_back(std::move(reply));
+      } catch (const std::exception& e) {
+        failure = paths[i] + QStringLiteral(": ") + QString::fromUtf8(e.what());
+      }
+    }
+    if (!failure) {
+      for (qsizetype i = 0; i < paths.size(); ++i) settings()[paths[i].toStdString()] = std::move(decoded[i]);
+      parsePorts(settings());
+      stored = true;
+    }
+  }
+  if (failure) debugLog(logLine(QStringLiteral("getAllSettings: ") + *failure));
+  co_await updateUserOperationMode();
+  if (!self) co_return;
+  updateLists();
+  if (stored) settingsLoaded = true;
+  writeStateToRecord();
+  refresh.increment();
+}
+
+Json Device::parsePorts(const Json& source) {
+  // The cache may be the argument itself; read from a copy when it is not ours.
+  if (&source == &settings()) kx519::parsePorts(settings(), ports(), portCount);
+  else kx519::parsePorts(Json(source), ports(), portCount);
+  return ports();
+}
+
+QCoro::Task<void> Device::updateUserOperationMode() {
+  const QString old = privilege();
+  const PrivilegeDecision decision = decidePrivilege(cachedUsers(settings()), item.usernameOrEmpty());
+  if (decision.privilege == old) co_return;
+  settings()[keys::kOptions][keys::kPrivilege] = decision.privilege.toStdString();
+  debugLog(QLatin1String(logs::kPrivilegeChange) + old + QStringLiteral(" to ") + decision.privilege +
+           QStringLiteral(" on basis of ") + decision.scheme);
+  if (isDemo() || !recordSaver) co_return;
+  const DeviceItem record = item;
+  co_await recordSaver(record);
+}
+
+void Device::updateLists() {
+  inputList = sortedPortIndexes(ports(), keys::kInPort);
+  outputList = sortedPortIndexes(ports(), keys::kOutPort);
+  linkupList = linkupIndexes(settings());
+}
+
+// --- views ---
+
+Outmaps Device::generateOutmaps(int input) const { return kx519::generateOutmaps(ports(), input, portCount); }
+
+Json& Device::parseSettings(const Json&) {
+  kx519::parseSettings(settings(), ports(), portCount);
+  return settings();
+}
+
+QStringList Device::parseConnectedPorts(int port) const { return kx519::parseConnectedPorts(port, settings(), ports()); }
+
+QList<bool> Device::setLinkupGraphic() const { return kx519::setLinkupGraphic(settings(), ports(), portCount, isDemo()); }
+
+QList<int> Device::filterDevice(const QString& filter) const { return kx519::filterDevice(filter, settings(), portCount); }
+
+QString Device::privilege() const {
+  const Json& options = settings().contains(keys::kOptions) ? settings()[keys::kOptions] : Json();
+  if (options.is_object() && options.contains(keys::kPrivilege) && options[keys::kPrivilege].is_string())
+    return jsonString(options[keys::kPrivilege]);
+  return QLatin1String(kPrivilegeUser);
+}
+
+bool Device::isAdmin() const { return privilege() == QLatin1String(kPrivilegeAdmin); }
+
+bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
+
+int Device::activeMode() const { return kx519::activeMode(settings()); }
+
+QString Device::setPostString(int mode) const { return kx519::setPostString(mode, ports()); }
+
+// --- writes ---
+
+void Device::refuseNotLoaded(const QPointer<PageContext>& context, const QString& what) {
+  debugLog(logLine(what + QStringLiteral(" refused: the switch's state was not read yet")));
+  if (isMounted(context)) context->showMessage(QLatin1String(texts::kNotLoadedYet));
+}
+
+void Device::pauseRefresh(std::chrono::milliseconds pause) {
+  if (time) pauseTimer = true;
+  QPointer<Device> self(this);
+  PreciseTimer* delay = PreciseTimer::singleShot(this);
+  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
+  QObject::connect(delay, &QTimer::timeout, this, [self]() {
+    if (!self) return;
+    self->pauseTimer = false;
+    self->refresh.increment();
+  });
+  delay->start(static_cast<int>(pause.count()));
+}
+
+QCoro::Task<bool> Device::sendRouting(int mode, QPointer<PageContext> context) {
+  return sendRouting(mode, std::move(context), routingPause);
+}
+
+QCoro::Task<bool> Device::sendRouting(int mode, QPointer<PageContext> context, std::chrono::milliseconds pause) {
+  if (mode < 1 || mode > kModeCount) co_return false;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("sendRouting"));
+    co_return false;
+  }
+  pauseRefresh(pause);
+  const std::string path = modePath(mode).toStdString();
+  if (mode != activeMode()) {
+    Json entry = settings()[path];
+    if (!entry.is_object()) entry = Json::object();
+    settings()[paths::kRoutingVlan] = entry;
+    activeVlanData(settings())[keys::kActiveMode] = mode;
+  }
+  settings()[path] = settings()[paths::kRoutingVlan];
+  parsePorts(settings());
+  if (isDemo()) co_return true;
+  co_return co_await postRouting(mode, std::move(context));
+}
+
+QCoro::Task<bool> Device::postRouting(int mode, QPointer<PageContext> context) {
+  std::shared_ptr<RoutingBatch> batch = m_pendingRouting;
+  if (!batch) {
+    batch = std::make_shared<RoutingBatch>();
+    m_pendingRouting = batch;
+  }
+  batch->mode = mode;
+  if (context) batch->context = context;
+  QPointer<Device> self(this);
+  co_await m_routingChain.acquire();
+  if (!self) co_return false;
+  if (!batch->done) {
+    // The first holder of a batch sends the routing as it stands now, for
+    // every request that joined it while the previous post was on the wire.
+    if (m_pendingRouting == batch) m_pendingRouting.reset();
+    const QString body = setPostString(batch->mode);
+    const QString address = item.ipaddr;
+    const bool ok = co_await postSetting(body, address, batch->context, QLatin1String(commands::kRoutingEdit));
+    batch->ok = ok;
+    batch->done = true;
+    if (!self) co_return ok;
+  }
+  m_routingChain.release();
+  co_return batch->ok;
+}
+
+QCoro::Task<bool> Device::loadModeOnPressed(int index) {
+  const int mode = index + 1;
+  if (mode < 1 || mode > kModeCount) co_return false;
+  // A plain user routes in mode 1 only, on every page.
+  if (!isAdmin() && mode != 1) {
+    debugLog(logLine(QStringLiteral("mode recall refused: a user may use mode 1 only")));
+    co_return false;
+  }
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("loadModeOnPressed"));
+    co_return false;
+  }
+  const int previous = activeMode();
+  Json entry = settings()[modePath(mode).toStdString()];
+  if (!entry.is_object()) entry = Json::object();
+  settings()[paths::kRoutingVlan] = entry;
+  activeVlanData(settings())[keys::kActiveMode] = mode;
+  parsePorts(settings());
+  if (isDemo()) {
+    debugLog(QLatin1String(logs::kPreviousMode) + QString::number(previous));
+    debugLog(QLatin1String(logs::kNewMode) + QString::number(mode));
+    co_return true;
+  }
+  debugLog(logLine(QStringLiteral("loadModeOnPressed: ") + setPostString(mode)));
+  const bool ok = co_await postRouting(mode, {});
+  if (!ok) debugLog(logLine(QStringLiteral("loadModeOnPressed: mode %1 not taken").arg(mode)));
+  co_return ok;
+}
+
+QCoro::Task<bool> Device::setPortMode(QString name, int port, QString role) {
+  const bool knownRole = role == QLatin1String(roles::kInput) || role == QLatin1String(roles::kOutput) ||
+                         role == QLatin1String(roles::kMgmt);
+  if (port < 0 || port >= portCount || !knownRole) {
+    debugLog(logLine(QStringLiteral("setPortMode: no port %1 with role %2").arg(port).arg(role)));
+    co_return false;
+  }
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("setPortMode"));
+    co_return false;
+  }
+  Json& vlan = activeVlanData(settings());
+  Json& inputs = listIn(vlan, keys::kInputs);
+  Json& outputs = listIn(vlan, keys::kOutputs);
+  eraseWhere(outputs, keys::kOutPort, port);
+  eraseWhere(inputs, keys::kInPort, port);
+  Json& list = roleList(settings());
+  while (static_cast<int>(list.size()) <= port) list.push_back(Json{{keys::kDescp, ""}, {keys::kModetype, roles::kMgmtText}});
+  const std::string descp = name.toStdString();
+  list[port] = Json{{keys::kDescp, descp}, {keys::kModetype, roleText(role)}};
+  if (role == QLatin1String(roles::kInput)) {
+    const Json entry{{keys::kInPort, port}, {keys::kDescp, descp}, {keys::kOutmap, 0}};
+    ports()[skey(port)] = entry;
+    inputs.push_back(entry);
+  } else if (role == QLatin1String(roles::kOutput)) {
+    const Json entry{{keys::kOutPort, port}, {keys::kDescp, descp}, {keys::kInput, nullptr}};
+    ports()[skey(port)] = entry;
+    outputs.push_back(entry);
+  } else {
+    ports()[skey(port)] = Json{{keys::kDescp, descp}};
+  }
+  bool ok = true;
+  if (!isDemo()) {
+    const QString body = portEditBody(port, name, role);
+    debugLog(QLatin1String(logs::kSetPortMode) + body);
+    QPointer<Device> self(this);
+    const Client client(item.ipaddr, requestTimeout);
+    const QString command = QLatin1String(commands::kPortEdit);
+    const Reply reply = co_await client.post(command, body, portEditTimeout);
+    if (!self) co_return reply.ok();
+    ok = reply.ok();
+    if (!ok) debugLog(logLine(QStringLiteral("setPortMode failed: ") + (reply.answered ? QString::number(reply.status) : reply.error)));
+  }
+  // The lists are looked up again: the cache may have been replaced meanwhile.
+  Json& data = activeVlanData(settings());
+  sortBy(listIn(data, keys::kInputs), keys::kInPort);
+  sortBy(listIn(data, keys::kOutputs), keys::kOutPort);
+  updateLists();
+  refresh.increment();
+  co_return ok;
+}
+
+QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
+                                        std::optional<QString> priv, QPointer<PageContext> context) {
+  const bool add = action == QLatin1String(actions::kAdd);
+  const bool edit = action == QLatin1String(actions::kEdit);
+  const bool remove = action == QLatin1String(actions::kDelete);
+  if (!add && !edit && !remove) co_return false;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("manageAccount"));
+    co_return false;
+  }
+  const QString level = priv.value_or(QString::number(kPrivUser));
+  QString body;
+  QString command;
+  if (add || edit) {
+    QString secret;
+    if (!isDemo()) {
+      // Passwords never travel in the clear: without the login's modulus the change is refused.
+      if (!isHexText(modulus)) {
+        debugLog(logLine(QStringLiteral("manageAccount refused: no RSA modulus from the login")));
+        co_return false;
+      }
+      try {
+        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
+      } catch (const std::exception& e) {
+        debugLog(logLine(QStringLiteral("manageAccount: ") + QString::fromUtf8(e.what())));
+        co_return false;
+      }
+    }
+    body = accountBody(user, secret, level);
+    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
+  } else {
+    body = accountDeleteBody(user);
+    command = QLatin1String(commands::kAccountDelete);
+  }
+  Json& accounts = settings()[paths::kAccounts];
+  if (!accounts.is_object()) accounts = Json::object();
+  Json& data = accounts[keys::kData];
+  if (!data.is_object()) data = Json::object();
+  Json& users = listIn(data, keys::kUsers);
+  if (add) {
+    bool numeric = false;
+    const int levelValue = level.toInt(&numeric);
+    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, numeric ? levelValue : kPrivUser}});
+  } else if (remove) {
+    Json kept = Json::array();
+    for (Json& u : users)
+      if (!(u.is_object() && u.contains(keys::kUser) && u[keys::kUser] == user.toStdString())) kept.push_back(std::move(u));
+    users = std::move(kept);
+  }
+  const QString address = item.ipaddr;
+  co_return co_await postSetting(body, address, context, command);
+}
+
+bool Device::reboot() {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("reboot"));
+    return false;
+  }
+  try {
+    startDetached(postSetting(rebootBody(), item.ipaddr, {}, QLatin1String(commands::kReboot)), QStringLiteral("KX519 reboot"));
+    return true;
+  } catch (const std::exception& e) {
+    debugLog(logLine(QStringLiteral("reboot: ") + QString::fromUtf8(e.what())));
+    return false;
+  }
+}
+
+QCoro::Task<bool> Device::postSetting(QString body, QString address, QPointer<PageContext> context, QString command) {
+  debugLog(QLatin1String(logs::kPostSetting) + redactFormForLog(body) + QStringLiteral(", ") + item.ipaddr);
+  if (address == QLatin1String(kDemoAddress)) co_return true;
+  if (!settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("postSetting"));
+    co_return false;
+  }
+  QPointer<Device> self(this);
+  const Client client(address, requestTimeout);
+  const Reply reply = co_await client.post(command, body);
+  if (!reply.answered) {
+    debugLog(logLine(QStringLiteral("postSetting failed: ") + reply.error));
+    if (isMounted(context)) context->showMessage(QLatin1String(texts::kChangeFailed));
+    co_return false;
+  }
+  if (!reply.ok() && self) {
+    debugLog(logLine(reply.status == 200 ? QStringLiteral("postSetting: not logged in")
+                                         : QStringLiteral("postSetting: status %1").arg(reply.status)));
+  }
+  co_return reply.ok();
+}
+
+QCoro::Task<bool> Device::resetPorts() {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("reset"));
+    co_return false;
+  }
+  // The default layout replaces the cached names and roles (the record's old
+  // ones would bring them back); display options, accounts and link states stay.
+  Json fresh = defaultSettings(portCount, random);
+  for (const char* kept : {keys::kOptions, paths::kAccounts, paths::kPanelInfo}) {
+    if (settings().contains(kept)) fresh[kept] = settings()[kept];
+  }
+  settings() = std::move(fresh);
+  ports() = Json::object();
+  parsePorts(settings());
+  updateLists();
+  if (isDemo()) co_return true;
+  QPointer<Device> self(this);
+  bool allOk = true;
+  const Client client(item.ipaddr, requestTimeout);
+  for (const QString& body : resetBodies(portCount)) {
+    debugLog(QLatin1String(logs::kResetPortMode) + body);
+    const QString command = QLatin1String(commands::kPortEdit);
+    const Reply reply = co_await client.post(command, body, portEditTimeout);
+    if (!self) co_return false;
+    if (!reply.ok()) {
+      debugLog(logLine(QStringLiteral("reset failed: ") + (reply.answered ? QString::number(reply.status) : reply.error)));
+      allOk = false;
+    }
+  }
+  co_return allOk;
+}
+
+// --- record ---
+
+void Device::writeStateToRecord() {
+  item.portnamelist = jsonEncode(settings());
+  item.modenamelist = jsonEncode(modes());
+}
+
+QCoro::Task<bool> Device::saveRecord() {
+  writeStateToRecord();
+  if (isDemo() || !recordSaver) co_return true;
+  const DeviceItem record = item;
+  co_return co_await recordSaver(record);
 }
 
 }  // namespace brelo::kx519

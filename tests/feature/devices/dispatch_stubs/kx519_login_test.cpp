@@ -101,8 +101,9 @@ TEST(Kx519Login, OutcomesOfEachStep) {
   };
   const std::vector<Row> rows = {
       {"wrong password", [](FakeSwitch&) {}, QStringLiteral("nope"), ConnResult::nameOrPassError},
-      {"empty modulus sends the password as typed", [](FakeSwitch& f) { f.modulusJson = "{\"modulus\":\"\"}"; },
-       QStringLiteral("s3cret-pass"), ConnResult::success},
+      // The password never goes out in the clear: no modulus, no login.
+      {"empty modulus", [](FakeSwitch& f) { f.modulusJson = "{\"modulus\":\"\"}"; }, QStringLiteral("s3cret-pass"),
+       ConnResult::failed},
       {"login query refused", [](FakeSwitch& f) { f.loginQueryStatus = 404; }, QStringLiteral("s3cret-pass"),
        ConnResult::failed},
       {"login query broken", [](FakeSwitch& f) { f.loginQueryStatus = 500; }, QStringLiteral("s3cret-pass"),
@@ -122,13 +123,17 @@ TEST(Kx519Login, OutcomesOfEachStep) {
   }
 }
 
-TEST(Kx519Login, UnusableModulusOrMissingPasswordRaises) {
+TEST(Kx519Login, UnusableModulusOrMissingPasswordFailsWithoutPosting) {
   FakeSwitch fake;
   fake.modulusJson = "{}";  // no modulus: the "admin" marker cannot encrypt
   ASSERT_TRUE(fake.http.listen());
   kx519::Device device;
-  EXPECT_ANY_THROW(test::run(device.login(switchRecord())));
-  EXPECT_ANY_THROW(test::run(device.login(switchRecord(std::nullopt))));
-  // A driver's raised error passes through the dispatch to its caller.
-  EXPECT_ANY_THROW(test::run(loginSwitch(switchRecord())));
+  EXPECT_EQ(test::run(device.login(switchRecord())), ConnResult::failed);
+  EXPECT_EQ(test::run(device.login(switchRecord(std::nullopt))), ConnResult::failed);
+  EXPECT_EQ(test::run(loginSwitch(switchRecord())).result, ConnResult::failed);
+  EXPECT_TRUE(fake.lastBody.isEmpty());
+  // A driver's raised error still passes through the dispatch to its caller.
+  DeviceItem raising = switchRecord(std::nullopt);
+  raising.kxId = "734";
+  EXPECT_ANY_THROW(test::run(loginSwitch(raising)));
 }

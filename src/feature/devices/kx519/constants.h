@@ -1,0 +1,154 @@
+#pragma once
+// KX-519/KX-765 switch: request paths, reply keys, role texts and the texts
+// the user reads, each in one place.
+#include <array>
+#include <chrono>
+
+#include "feature/devices/local_model/switch_cgi_login.h"
+#include "feature/devices/local_model/switch_login_form.h"
+
+namespace brelo::kx519 {
+
+inline constexpr const char* kMainRoutes[] = {"/MainPageKX519", "/MainPageKX765"};
+
+inline constexpr const char* kModelId24 = "519";  // 24 ports; any other id has 48
+inline constexpr int kPorts24 = 24;
+inline constexpr int kPorts48 = 48;
+inline constexpr int kModeCount = 4;
+// The low routing word covers port indexes 0-31, the high one 32 and up.
+inline constexpr int kLowWordBits = 32;
+inline constexpr int kMaxAccounts = 7;
+
+namespace paths {
+inline constexpr const char* kLoginQuery = kSwitchLoginQueryPath;
+inline constexpr const char* kLoginAuth = kSwitchLoginAuthPath;
+inline constexpr const char* kLogout = kSwitchLogoutPath;
+inline constexpr const char* kGetPrefix = "/cgi/get.cgi?cmd=";
+inline constexpr const char* kSetPrefix = "/cgi/set.cgi?cmd=";
+inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=port_hdmiportVlan";
+inline constexpr const char* kPortRoles = "/cgi/get.cgi?cmd=port_hdmiport";
+inline constexpr const char* kPanelInfo = "/cgi/get.cgi?cmd=panel_info";
+inline constexpr const char* kAccounts = "/cgi/get.cgi?cmd=sys_acct";
+inline constexpr const char* kModeSuffix = "&mode=";
+}  // namespace paths
+
+// Commands of the write script ("/cgi/set.cgi?cmd=<command>").
+namespace commands {
+inline constexpr const char* kRoutingEdit = "port_hdmiportVlanEdit";
+inline constexpr const char* kPortEdit = "port_hdmiportEdit";
+inline constexpr const char* kAccountAdd = "sys_acctAdd";
+inline constexpr const char* kAccountEdit = "sys_acctEdit";
+inline constexpr const char* kAccountDelete = "sys_acctDel";
+inline constexpr const char* kReboot = "sys_reboot";
+}  // namespace commands
+
+// Form framing of every write.
+inline constexpr const char* kFormStart = "_ds=1&";
+inline constexpr const char* kFormEnd = "&_de=1";
+inline constexpr const char* kRebootMember = "_ds=1&empty=1&_de=1";
+
+namespace keys {
+inline constexpr const char* kOptions = "options";
+inline constexpr const char* kData = "data";
+inline constexpr const char* kReason = "reason";
+inline constexpr const char* kNotAuth = "notAuth";
+inline constexpr const char* kShowAll = "showAll";
+inline constexpr const char* kFilterMode = "filterMode";
+inline constexpr const char* kModeNames = "modeNames";
+inline constexpr const char* kPrivilege = "privilege";
+inline constexpr const char* kMode = "mode";
+inline constexpr const char* kActiveMode = "activemode";
+inline constexpr const char* kInputs = "inputs";
+inline constexpr const char* kOutputs = "outputs";
+inline constexpr const char* kModes = "modes";
+inline constexpr const char* kVal = "val";
+inline constexpr const char* kName = "name";
+inline constexpr const char* kInPort = "inPort";
+inline constexpr const char* kOutPort = "outPort";
+inline constexpr const char* kDescp = "descp";
+inline constexpr const char* kOutmap = "outmap";
+inline constexpr const char* kOutmap2 = "outmap2";
+inline constexpr const char* kInput = "input";
+inline constexpr const char* kPorts = "ports";
+inline constexpr const char* kModetype = "modetype";
+inline constexpr const char* kAutoNego = "autoNego";
+inline constexpr const char* kLinkup = "linkup";
+inline constexpr const char* kUsers = "users";
+inline constexpr const char* kUser = "user";
+inline constexpr const char* kPriv = "priv";
+inline constexpr const char* kModulus = "modulus";
+inline constexpr const char* kSettings = "settings";
+}  // namespace keys
+
+// Port roles: the switch's texts and the driver's names for them.
+namespace roles {
+inline constexpr const char* kInputText = "lang('hdmi','txtHdmiInput')";
+inline constexpr const char* kOutputText = "lang('hdmi','txtHdmiOutput')";
+inline constexpr const char* kMgmtText = "lang('hdmi','txtHdmiMgmt')";
+inline constexpr const char* kInput = "Input";
+inline constexpr const char* kOutput = "Output";
+inline constexpr const char* kMgmt = "Mgmt";
+}  // namespace roles
+
+inline constexpr const char* kFilterAll = "All";
+inline constexpr const char* kPrivilegeAdmin = "admin";
+inline constexpr const char* kPrivilegeUser = "user";
+inline constexpr int kPrivAdmin = 15;
+inline constexpr int kPrivUser = 1;
+inline constexpr const char* kAdminUser = "admin";
+inline constexpr const char* kPlainUser = "user";
+inline constexpr const char* kCustomModeName = "Custom";
+inline constexpr const char* kPortPrefix = "P";
+
+// Account schemes the switch marks in its account list.
+namespace schemes {
+inline constexpr const char* kNone = "none";
+inline constexpr const char* kAdminSingle = "adminSingleAccount";
+inline constexpr const char* kAdminMulti = "adminMultiAccount";
+inline constexpr const char* kUserCustom = "userCustomAccount";
+inline constexpr const char* kAdminSuffix = "_admin";
+}  // namespace schemes
+
+namespace actions {
+inline constexpr const char* kAdd = "add";
+inline constexpr const char* kEdit = "edit";
+inline constexpr const char* kDelete = "delete";
+}  // namespace actions
+
+// Texts the user reads.
+namespace texts {
+inline constexpr const char* kChangeFailed = "Change failed";
+// A write asked for before the switch's state was read once.
+inline constexpr const char* kNotLoadedYet = "Switch status not read yet - please try again";
+inline constexpr const char* kPleaseEnterName = "Please enter a name";
+inline constexpr const char* kPleaseEnterPassword = "Please enter a password";
+inline constexpr const char* kUserExists = "User already exists";
+inline constexpr const char* kMaxUsers = "Maximum number of users reached";
+inline constexpr const char* kNoActivePorts = "No active ports";
+inline constexpr const char* kChangeSuccessful = "Change successful";
+inline constexpr const char* kPortNamesResetFor = "Port names reset for ";
+inline constexpr const char* kRebootConfirm = "Are you sure you want to reboot?";
+inline constexpr const char* kRebooting = "Rebooting ";
+inline constexpr const char* kRebootFailed = "Reboot failed";
+inline constexpr const char* kResetConfirm = "Continue to reset port names";
+}  // namespace texts
+
+// Log texts.
+namespace logs {
+inline constexpr const char* kName = "KX519";
+inline constexpr const char* kNoPortnamelist = "No portnamelist";
+inline constexpr const char* kPrivilegeChange = "checkUserOperationMode: Changing privilege level from ";
+inline constexpr const char* kPostSetting = "postSetting: ";
+inline constexpr const char* kSetPortMode = "setPortMode: ";
+inline constexpr const char* kResetPortMode = "reset PortMode: ";
+inline constexpr const char* kPreviousMode = "previous mode: ";
+inline constexpr const char* kNewMode = "new mode: ";
+}  // namespace logs
+
+// Waits of the driver; each is a parameter with these defaults.
+inline constexpr std::chrono::milliseconds kRequestTimeout{5000};
+inline constexpr std::chrono::milliseconds kPortEditTimeout{4000};
+inline constexpr std::chrono::milliseconds kRoutingPause{1000};
+inline constexpr std::chrono::milliseconds kOperationRoutingPause{2000};
+
+}  // namespace brelo::kx519

@@ -1,0 +1,325 @@
+// The driver's login, start-up state and polling against a loopback switch
+// that keeps real ports, routing and accounts.
+#include <gtest/gtest.h>
+
+#include "common/page_lifecycle.h"
+#include "common/refresh_timer.h"
+#include "feature/devices/kx519/constants.h"
+#include "kx519_fixture.h"
+
+using namespace brelo;
+using namespace brelo::kx519;
+using namespace kx519_test;
+
+TEST(Kx519Login, RefusesWithoutCredentialsOrAHexModulusAndNeverRaises) {
+  struct Row {
+    const char* name;
+    QByteArray modulusData;  // empty: the fake's own key
+    bool dropUser;
+    bool dropPassword;
+    ConnResult expected;
+    bool formPosted;
+  };
+  const Row rows[] = {
+      {"good modulus", "", false, false, ConnResult::success, true},
+      {"empty modulus: the password would go out in the clear", "{\"modulus\":\"\"}", false, false, ConnResult::failed, false},
+      {"no modulus", "{}", false, false, ConnResult::failed, false},
+      {"modulus not hex", "{\"modulus\":\"zz-not-hex\"}", false, false, ConnResult::failed, false},
+      {"modulus of the wrong type", "{\"modulus\":12}", false, false, ConnResult::failed, false},
+      {"no user name", "", true, false, ConnResult::failed, false},
+      {"no password", "", false, true, ConnResult::failed, false},
+  };
+  for (const Row& row : rows) {
+    SwitchBench bench;
+    if (!row.modulusData.isEmpty()) bench.fake.modulusData = row.modulusData;
+    ASSERT_TRUE(bench.listen()) << row.name;
+    DeviceItem record = bench.device->item;
+    if (row.dropUser) record.username.reset();
+    if (row.dropPassword) record.password.reset();
+    ConnResult result = ConnResult::exception;
+    EXPECT_NO_THROW(result = test::run(bench.device->login(record))) << row.name;
+    EXPECT_EQ(result, row.expected) << row.name;
+    EXPECT_EQ(bench.fake.logins > 0, row.formPosted) << row.name;
+    if (row.dropUser || row.dropPassword) {
+      EXPECT_EQ(bench.fake.http.requestCount(), 0) << row.name;
+    }
+    // A failed login shows the usual network message.
+    if (row.expected == ConnResult::failed) {
+      EXPECT_EQ(connResultMessage(result), QString(kMsgNetworkError)) << row.name;
+    }
+  }
+}
+
+TEST(Kx519Login, UserNameIsFormEncodedAndPasswordEncrypted) {
+  SwitchBench bench;
+  bench.fake.user = QStringLiteral("ops&x=1");
+  bench.device->item.username = bench.fake.user;
+  ASSERT_TRUE(bench.listen());
+  DebugLog::clearRecent();
+  EXPECT_EQ(test::run(bench.device->login(bench.device->item)), ConnResult::success);
+  EXPECT_EQ(bench.fake.lastForm["username"], "ops%26x%3D1");
+  EXPECT_EQ(bench.fake.lastClearPassword, "s3cret-pass");
+  EXPECT_FALSE(DebugLog::contains("s3cret-pass"));
+  struct Outcome {
+    const char* name;
+    int checkStatus;
+    QByteArray checkBody;
+    ConnResult expected;
+  };
+  for (const Outcome& o : {Outcome{"notAuth", 200, "{\"reason\":\"notAuth\"}", ConnResult::nameOrPassError},
+                           Outcome{"401", 401, "{}", ConnResult::failed}, Outcome{"500", 500, "{}", ConnResult::failed},
+                           Outcome{"not JSON", 200, "<html>", ConnResult::exception}}) {
+    bench.fake.overrides["port_hdmiportVlan"] = test::HttpFakeResponse::text(o.checkStatus, o.checkBody);
+    EXPECT_EQ(test::run(bench.device->login(bench.device->item)), o.expected) << o.name;
+  }
+  bench.fake.overrides.clear();
+  EXPECT_EQ(test::run(bench.device->logout()), 1);
+  bench.fake.logoutStatus = 403;
+  EXPECT_EQ(test::run(bench.device->logout()), 0);
+}
+
+TEST(Kx519Init, DefaultLayoutPrivilegeAndNames) {
+  struct Row {
+    const char* kxId;
+    const char* user;
+    int ports;
+    QList<int> firstInputs;
+    const char* privilege;
+    const char* firstModeName;
+    bool saved;
+  };
+  const Row rows[] = {
+      {"519", "admin", 24, {0, 1}, "admin", "mode1", true},
+      {"519", "bob", 24, {0, 1}, "user", "Custom", false},
+      {"765", "admin", 48, {0, 1}, "admin", "mode1", true},
+      {"42", "admin", 48, {0, 1}, "admin", "mode1", true},
+  };
+  for (const Row& row : rows) {
+    SwitchBench bench;
+    bench.device->item.kxId = row.kxId;
+    bench.device->item.username = QString::fromLatin1(row.user);
+    DebugLog::clearRecent();
+    bench.device->init();
+    Device& d = *bench.device;
+    EXPECT_TRUE(DebugLog::contains("No portnamelist")) << row.kxId;
+    EXPECT_EQ(d.portCount, row.ports) << row.kxId;
+    const int inputs = row.ports / 2 - 1;
+    EXPECT_EQ(d.inputList.size(), inputs) << row.kxId;
+    EXPECT_EQ(d.inputList.mid(0, 2), row.firstInputs) << row.kxId;
+    EXPECT_EQ(d.outputList.size(), row.ports - row.ports / 2 - 1) << row.kxId;
+    EXPECT_EQ(d.outputList.first(), inputs) << row.kxId;
+    EXPECT_EQ(d.ports()[std::to_string(row.ports - 1)], Json({{"descp", ""}})) << row.kxId;
+    EXPECT_EQ(d.privilege(), row.privilege) << row.kxId;
+    EXPECT_EQ(d.settings()["options"]["modeNames"][0], row.firstModeName) << row.kxId;
+    EXPECT_EQ(d.settings()["options"]["modeNames"][1], "mode2") << row.kxId;
+    EXPECT_EQ(!bench.saved.empty(), row.saved) << row.kxId;
+    EXPECT_EQ(d.refresh.value(), 0);
+    for (int m = 1; m <= 4; ++m)
+      EXPECT_EQ(d.settings()[modePath(m).toStdString()], d.settings()[paths::kRoutingVlan]) << row.kxId << m;
+    EXPECT_EQ(d.parsePresets(Json::array({1, 2})), d.modes());
+  }
+}
+
+TEST(Kx519Init, StoredCacheIsUsedOnlyWhenWhole) {
+  SwitchBench bench;
+  bench.fake.ports[0].descp = "Stage left";
+  bench.start();
+  const QString stored = bench.device->item.portnamelist;
+  struct Row {
+    const char* name;
+    std::function<QString()> text;
+    bool used;
+  };
+  const Row rows[] = {
+      {"as written by the last poll", [&] { return stored; }, true},
+      {"not JSON", [] { return QStringLiteral("{\"options\":"); }, false},
+      {"a list", [] { return QStringLiteral("[1,2]"); }, false},
+      {"no options", [&] {
+         Json s = jsonDecode(stored);
+         s.erase("options");
+         return jsonEncode(s);
+       }, false},
+      {"a routing reply out of range", [&] {
+         Json s = jsonDecode(stored);
+         s[paths::kRoutingVlan]["data"]["inputs"][0]["inPort"] = 99;
+         return jsonEncode(s);
+       }, false},
+  };
+  for (const Row& row : rows) {
+    SwitchBench other;
+    other.device->item.portnamelist = row.text();
+    other.device->init();
+    const bool fromStore = other.device->settings()[paths::kPortRoles]["data"]["ports"][0]["descp"] == "Stage left";
+    EXPECT_EQ(fromStore, row.used) << row.name;
+    EXPECT_FALSE(cacheProblem(other.device->settings(), 24)) << row.name;
+    EXPECT_EQ(other.device->ports()["0"]["descp"], fromStore ? "Stage left" : "") << row.name;
+  }
+}
+
+TEST(Kx519Poll, ReadsTheWholeSwitchIntoTheCacheAndRecord) {
+  SwitchBench bench;
+  bench.fake.route(1, 3, 12);
+  bench.fake.route(1, 3, 13);
+  bench.fake.route(2, 0, 20);
+  bench.fake.ports[3].descp = "Camera";
+  bench.fake.ports[12].descp = "Screen";
+  bench.fake.ports[5].linkup = false;
+  bench.start();
+  Device& d = *bench.device;
+  // Eight reads, and only those, besides the login.
+  QStringList read;
+  for (const auto& r : bench.fake.http.requests())
+    if (r.path == "/cgi/get.cgi" && r.query != "cmd=home_login") read << "/cgi/get.cgi?" + r.query;
+  read.removeOne(QLatin1String(paths::kRoutingVlan));  // the login's own check
+  QStringList expected = pollPaths();
+  std::sort(read.begin(), read.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(read, expected);
+
+  EXPECT_EQ(d.ports()["12"]["input"], 3);
+  EXPECT_EQ(d.ports()["13"]["input"], 3);
+  EXPECT_EQ(d.ports()["3"]["descp"], "Camera");
+  EXPECT_EQ(d.parseConnectedPorts(3), (QStringList{"Screen", "P14"}));
+  EXPECT_EQ(d.parseConnectedPorts(12), QStringList{"Camera"});
+  EXPECT_FALSE(d.linkupList.contains(5));
+  EXPECT_EQ(d.linkupList.size(), 23);
+  EXPECT_EQ(d.settings()[modePath(2).toStdString()]["data"]["inputs"][0]["outmap"], 1 << 20);
+  EXPECT_EQ(d.privilege(), "admin");
+  EXPECT_EQ(jsonDecode(d.item.portnamelist), d.settings());
+  EXPECT_EQ(jsonDecode(d.item.modenamelist), d.modes());
+  const int before = d.refresh.value();
+  test::run(d.getAllSettings());
+  EXPECT_EQ(d.refresh.value(), before + 1);
+}
+
+TEST(Kx519Poll, NotAuthLogsInAgainWithoutTouchingTheCache) {
+  SwitchBench bench;
+  bench.start();
+  Device& d = *bench.device;
+  const Json before = d.settings();
+  const int refresh = d.refresh.value();
+  bench.fake.loggedIn = false;  // the switch forgot the session
+  bench.fake.ports[0].descp = "Renamed";
+  const int logins = bench.fake.logins;
+  test::run(d.getAllSettings());
+  EXPECT_EQ(bench.fake.logins, logins + 1);
+  EXPECT_EQ(d.settings(), before);
+  EXPECT_EQ(d.refresh.value(), refresh);
+  // The next tick reads with the new login.
+  test::run(d.getAllSettings());
+  EXPECT_EQ(d.ports()["0"]["descp"], "Renamed");
+}
+
+TEST(Kx519Poll, DamagedRepliesKeepTheWholeCache) {
+  using Resp = test::HttpFakeResponse;
+  auto silent = [] {
+    Resp r;
+    r.silent = true;
+    return r;
+  };
+  struct Row {
+    const char* name;
+    const char* command;
+    Resp answer;
+    const char* log;
+  };
+  const Row rows[] = {
+      {"not JSON", "panel_info", Resp::text(200, "<html>oops</html>"), "Failed to decode JSON"},
+      {"no data", "sys_acct", Resp::text(200, "{\"users\":[]}"), "the reply has no data"},
+      {"wrong type", "port_hdmiport", Resp::text(200, "{\"data\":{\"ports\":\"none\"}}"), "ports is not a list"},
+      {"port out of range", "port_hdmiportVlan&mode=3",
+       Resp::text(200, "{\"data\":{\"inputs\":[{\"inPort\":40,\"outmap\":0}],\"outputs\":[]}}"), "inPort 40 out of range"},
+      {"routing bit beyond the ports", "port_hdmiportVlan",
+       Resp::text(200, "{\"data\":{\"activemode\":1,\"inputs\":[{\"inPort\":1,\"outmap\":2147483648}],\"outputs\":[]}}"),
+       "beyond 24 ports"},
+      {"cut short by more than a brace", "sys_acct", Resp::text(200, "{\"data\":{\"users\":[{\"user\":"), "decode"},
+      {"server error", "panel_info", Resp::text(500, "{}"), "panel_info"},
+      {"stops answering mid-poll", "port_hdmiportVlan&mode=4", silent(), "mode=4"},
+      {"404", "sys_acct", Resp::text(404, "Not Found"), "sys_acct"},
+  };
+  for (const Row& row : rows) {
+    SwitchBench bench;
+    bench.start();
+    Device& d = *bench.device;
+    const Json before = d.settings();
+    const QString record = d.item.portnamelist;
+    bench.fake.ports[0].descp = "Changed";  // would show if anything were stored
+    bench.fake.overrides[row.command] = row.answer;
+    const int refresh = d.refresh.value();
+    DebugLog::clearRecent();
+    test::run(d.getAllSettings());
+    EXPECT_EQ(d.settings(), before) << row.name;
+    EXPECT_EQ(d.item.portnamelist, record) << row.name;
+    EXPECT_EQ(d.refresh.value(), refresh + 1) << row.name;
+    EXPECT_TRUE(DebugLog::contains(QStringLiteral("KX519 getAllSettings: "))) << row.name;
+    EXPECT_TRUE(DebugLog::contains(QString::fromLatin1(row.log))) << row.name;
+  }
+}
+
+TEST(Kx519Poll, BodyShortOfItsLastBraceIsStored) {
+  SwitchBench bench;
+  bench.start();
+  bench.fake.ports[0].descp = "Trimmed";
+  QByteArray body = bench.fake.statusReply("port_hdmiport");
+  body.chop(1);
+  bench.fake.overrides["port_hdmiport"] = test::HttpFakeResponse::text(200, body);
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(bench.device->settings()[paths::kPortRoles]["data"]["ports"][0]["descp"], "Trimmed");
+}
+
+TEST(Kx519Poll, AFailedFirstPollLeavesWritesClosed) {
+  SwitchBench bench;
+  ASSERT_TRUE(bench.listen());
+  ASSERT_EQ(test::run(bench.device->login(bench.device->item)), ConnResult::success);
+  bench.device->init();
+  bench.fake.overrides["panel_info"] = test::HttpFakeResponse::text(200, "<html>");
+  test::run(bench.device->getAllSettings());
+  EXPECT_FALSE(bench.device->settingsLoaded);
+  bench.fake.overrides.clear();
+  test::run(bench.device->getAllSettings());
+  EXPECT_TRUE(bench.device->settingsLoaded);
+}
+
+TEST(Kx519Poll, PrivilegeChangeIsSavedAndDemoSendsNothing) {
+  SwitchBench bench;
+  bench.device->item.username = QStringLiteral("ops");
+  bench.fake.user = QStringLiteral("ops");
+  bench.fake.accounts.push_back({"ops", 1, {}});
+  bench.start();
+  EXPECT_EQ(bench.device->privilege(), "user");
+  const size_t saves = bench.saved.size();
+  bench.fake.accounts.back().priv = 15;
+  DebugLog::clearRecent();
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(bench.device->privilege(), "admin");
+  EXPECT_EQ(bench.saved.size(), saves + 1);
+  EXPECT_TRUE(DebugLog::contains("checkUserOperationMode: Changing privilege level from user to admin on basis of none"));
+
+  SwitchBench demo;
+  demo.device->item.ipaddr = QString::fromLatin1(kDemoAddress);
+  demo.device->pauseTimer = true;
+  demo.device->init();
+  demo.saved.clear();
+  test::run(demo.device->getAllSettings());
+  EXPECT_TRUE(demo.device->settingsLoaded);
+  EXPECT_FALSE(demo.device->pauseTimer);
+  EXPECT_EQ(demo.device->refresh.value(), 1);
+  EXPECT_TRUE(demo.saved.empty());
+}
+
+TEST(Kx519Poll, TheRefreshTimerPollsThroughTheDriverAndRoutingHoldsItBack) {
+  SwitchBench bench;
+  bench.start();
+  Device& d = *bench.device;
+  PageContext page;
+  bench.fake.ports[0].descp = "Ticked";
+  refreshTimer(QStringLiteral("main"), bench.device, &page, 30ms);
+  ASSERT_TRUE(test::waitUntil([&] { return d.ports()["0"]["descp"] == "Ticked"; }, 3s));
+  d.routingPause = 300ms;
+  EXPECT_TRUE(test::run(d.sendRouting(1)));
+  EXPECT_TRUE(d.pauseTimer);  // no poll may overwrite the change yet
+  bench.fake.ports[0].descp = "Later";
+  EXPECT_TRUE(test::waitUntil([&] { return !d.pauseTimer; }, 3s));
+  EXPECT_TRUE(test::waitUntil([&] { return d.ports()["0"]["descp"] == "Later"; }, 3s));
+  d.cancelRefreshTimer();
+}
