@@ -170,6 +170,8 @@ TEST_F(ControlPanelRoad, RunEditSaveReopenAndRepair) {
            layoutPage->canvas()->isEditMode() && layoutPage->controller().editViewportAligned();
   }));
   canvas = layoutPage->canvas();
+  // The page starts clear of the palette and the top inset.
+  EXPECT_EQ(layoutPage->controller().panZoomController().panOffset(), QPointF(200, 12));
   kx7::PaletteEntryWidget* entry = layoutPage->palette()->entry(QStringLiteral("Button"));
   ASSERT_TRUE(entry);
   const QPoint start(20, entry->height() / 2);

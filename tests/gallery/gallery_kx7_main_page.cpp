@@ -3,8 +3,11 @@
 // unsaved-layout question and the sync overlay.
 #include <QMenu>
 
+#include "common/app_paths.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx-7/ui/layout_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "gallery/gallery.h"
@@ -17,7 +20,18 @@ using namespace brelo::kx7;
 
 constexpr int kSampleDevice = 41;
 
+// The demo list's control panel layout: what a newcomer sees first.
+QString demoLayout() {
+  const Json list = jsonDecode(Assets::readText(QStringLiteral("source/json/deviceList.json")));
+  for (const Json& entry : list) {
+    const DeviceItem d = DeviceItem::toItem(entry);
+    if (d.kxId == QLatin1String("-2")) return d.layoutData;
+  }
+  return {};
+}
+
 QString sampleLayout(bool broken) {
+  if (!broken) return demoLayout();
   const QString button = broken ? QStringLiteral(
                                       R"({"type":"button","id":"b1","x":40,"y":40,"width":160,"height":60,"text":"Power","commandId":"gone"})")
                                 : QString();
@@ -50,7 +64,9 @@ MainPage* pageIn(QWidget* w) {
 
 bool loaded(QWidget* w) {
   MainPage* page = pageIn(w);
-  return page && !page->loadingShown();
+  if (!page || page->loadingShown()) return false;
+  auto* shown = qobject_cast<LayoutPage*>(page->shownBody());
+  return !shown || (shown->canvas() ? shown->canvas()->visibilityPassDone() : shown->view() != LayoutPage::View::loading);
 }
 
 // Once loaded: edit mode on and one page inserted, so the save button shows.
@@ -59,9 +75,12 @@ bool editing(QWidget* w) {
   MainPageController* c = pageIn(w)->controller();
   if (!c->globalEditController().value()) {
     c->edit().onEditModeEntered();
-    c->onPageInsert(3);
+    c->onPageInsert(2);
   }
-  return true;
+  // The edit viewport settles clear of the palette a frame after edit mode begins.
+  auto* shown = qobject_cast<LayoutPage*>(pageIn(w)->shownBody());
+  return shown && shown->controller().editViewportAligned() && shown->canvas() &&
+         shown->canvas()->visibilityPassDone();
 }
 
 // A menu drawn on its own, the page kept alive (hidden) inside it.
@@ -69,7 +88,7 @@ QWidget* menuSample(bool pageMenu) {
   MainPage* page = openSample(false);
   waitUntil([&] { return !page->loadingShown(); });
   page->controller()->edit().onEditModeEntered();
-  QMenu* menu = pageMenu ? page->openPageMenu(1, QPoint(0, 0)) : page->buildDeviceMenu();
+  QMenu* menu = pageMenu ? page->openPageMenu(0, QPoint(0, 0)) : page->buildDeviceMenu();
   menu->hide();
   menu->setAttribute(Qt::WA_DeleteOnClose, false);
   menu->setParent(nullptr, Qt::Widget);

@@ -293,6 +293,12 @@ void LayoutPage::clearContent() {
     // Deleted after the current event (a control inside may be what asked
     // for this rebuild), and at the latest before the state it shows.
     m_content->hide();
+    // A retired canvas must not clamp the shared pan to its own mode's
+    // limits while it waits to be deleted (run limits undo the edit alignment).
+    for (LayoutCanvas* canvas : m_content->findChildren<LayoutCanvas*>())
+      QObject::disconnect(&m_controller->panZoomController(), nullptr, canvas, nullptr);
+    if (auto* canvas = qobject_cast<LayoutCanvas*>(m_content))
+      QObject::disconnect(&m_controller->panZoomController(), nullptr, canvas, nullptr);
     m_content->deleteLater();
     m_retired.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
     m_retired.push_back(m_content);

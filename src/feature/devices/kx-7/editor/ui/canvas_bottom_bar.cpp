@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 
 #include "feature/devices/kx-7/components/ui/button_surface.h"
@@ -113,6 +114,18 @@ void CanvasBottomBar::refresh() {
   if (!m_controller) return;
   m_zoomLabel->setText(formatCanvasZoomPercent(m_controller->zoomLevel()));
   m_pan->setText(canvasPanReadout(m_controller->panOffset()));
+  fitPanReadout();
+}
+
+void CanvasBottomBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitPanReadout();
+}
+
+void CanvasBottomBar::fitPanReadout() {
+  if (!layout()) return;
+  const int others = layout()->minimumSize().width() - (m_pan->isVisibleTo(this) ? m_pan->sizeHint().width() : 0);
+  m_pan->setVisible(width() >= others + m_pan->sizeHint().width());
 }
 
 void CanvasBottomBar::setZoomPreset(double zoom) {

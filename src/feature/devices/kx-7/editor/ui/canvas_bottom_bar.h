@@ -41,9 +41,12 @@ class CanvasBottomBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void refresh();
+  // On a bar too narrow for every control the pan readout gives way.
+  void fitPanReadout();
   void showPresetMenu();
   QPointF focal() const;
 
