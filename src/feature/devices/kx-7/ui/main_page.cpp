@@ -31,6 +31,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -596,7 +597,33 @@ QMenu* MainPage::buildDeviceMenu() {
 
 // ---------------------------------------------------------------- view
 
-void MainPage::showMessage(const QString& text) { context()->showMessage(text, 0); }
+void MainPage::showMessage(const QString& text) {
+  m_queuedMessages.push_back(text);
+  showNextQueuedMessage();
+}
+
+namespace {
+constexpr int kQueuedMessageRecheckMs = 200;
+}  // namespace
+
+void MainPage::showNextQueuedMessage() {
+  if (!isShown()) {
+    m_queuedMessages.clear();
+    return;
+  }
+  if (m_queuedMessages.isEmpty()) return;
+  if (!m_messageQueueTimer) {
+    m_messageQueueTimer = new QTimer(this);
+    m_messageQueueTimer->setSingleShot(true);
+    connect(m_messageQueueTimer, &QTimer::timeout, this, &MainPage::showNextQueuedMessage);
+  }
+  const PageMessageBar* bar = messageBar();
+  if (!bar->showing()) context()->showMessage(m_queuedMessages.takeFirst(), 0);
+  // Looked at again when the bar in front is due to go (or sooner, in case
+  // it was closed early).
+  if (!m_queuedMessages.isEmpty())
+    m_messageQueueTimer->start(std::clamp(bar->remainingMs() + 1, 1, kQueuedMessageRecheckMs));
+}
 
 void MainPage::showReplacingMessage(const QString& text) { showNSnackbar(context(), text); }
 

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -52,6 +53,7 @@ class MainPage : public Page, public MainPageView {
   QMenu* buildDeviceMenu();
   bool loadingShown() const;
   QWidget* syncOverlay() const { return m_syncOverlay.data(); }
+  const QStringList& queuedMessages() const { return m_queuedMessages; }
 
   // MainPageView
   bool isShown() const override { return isMounted(); }
@@ -110,6 +112,10 @@ class MainPage : public Page, public MainPageView {
   QList<QToolButton*> m_tabButtons;
   QPointer<QWidget> m_syncOverlay;
   QLabel* m_syncMessage = nullptr;
+  // Save and library messages wait for the bar in front of them.
+  QStringList m_queuedMessages;
+  QTimer* m_messageQueueTimer = nullptr;
+  void showNextQueuedMessage();
 };
 
 }  // namespace brelo::kx7

@@ -9,6 +9,7 @@
 
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
 #include "main_page_fixture.h"
+#include "widgets/shell/message_bar.h"
 
 namespace brelo::kx7::main_page_test {
 namespace {
@@ -162,6 +163,18 @@ TEST_F(MainPageWidgetTest, APageTabOpensItsMenuOnlyInEditMode) {
   insertBefore->trigger();
   menu->close();
   EXPECT_EQ(tabLabels().mid(0, 3), (QStringList{"Lobby", "Page 3", "Stage"}));
+}
+
+TEST_F(MainPageWidgetTest, SaveMessagesWaitForTheBarInFrontOfThem) {
+  openPage(text(layoutText({"p1:Lobby"}, 1000)));
+  page->showMessage(QStringLiteral("Layout saved"));
+  page->showMessage(QStringLiteral("Error saving layout"));
+  EXPECT_EQ(page->messageBar()->text(), "Layout saved");
+  EXPECT_EQ(page->queuedMessages(), QStringList{"Error saving layout"});
+  // A bar closed early lets the next one in.
+  page->context()->clearMessages();
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == "Error saving layout"; }));
+  EXPECT_TRUE(page->queuedMessages().isEmpty());
 }
 
 TEST_F(MainPageWidgetTest, WithoutTheEditToggleAllowedTheToggleIsAbsent) {
