@@ -1,0 +1,69 @@
+#include "feature/devices/kx519/ui/kx519_ui_style.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx519/constants.h"
+
+namespace brelo::kx519::style {
+
+QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setText(QString::fromUtf8(glyph));
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFont(theme::font(theme::kTitleLarge));
+  QPalette p = b->palette();
+  p.setColor(QPalette::ButtonText, colour);
+  b->setPalette(p);
+  return b;
+}
+
+QIcon screenIcon() {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter painter(&pm);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(kOutputColour, 2));
+  painter.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
+  painter.drawLine(QPointF(8, 20), QPointF(16, 20));
+  return QIcon(pm);
+}
+
+QColor roleColour(const QString& role) {
+  if (role == QLatin1String(roles::kInput)) return kInputColour;
+  if (role == QLatin1String(roles::kOutput)) return kOutputColour;
+  return kMgmtColour;
+}
+
+QWidget* roleBadge(const QString& role, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(QStringLiteral("kx519RoleBadge"));
+  w->setProperty("role", role);
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  const char* glyph = role == QLatin1String(roles::kInput)    ? kInputGlyph
+                      : role == QLatin1String(roles::kOutput) ? kScreenGlyph
+                                                              : kEthernetGlyph;
+  auto* word = new QLabel(role, w);
+  word->setFont(theme::font(theme::kLabelSmall));
+  word->setAlignment(Qt::AlignCenter);
+  auto* icon = new QLabel(QString::fromUtf8(glyph), w);
+  icon->setFont(theme::font(theme::kTitleMedium));
+  icon->setAlignment(Qt::AlignCenter);
+  for (QLabel* l : {word, icon}) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, roleColour(role));
+    l->setPalette(p);
+  }
+  col->addWidget(word);
+  col->addWidget(icon);
+  w->setFixedWidth(56);
+  return w;
+}
+
+}  // namespace brelo::kx519::style
