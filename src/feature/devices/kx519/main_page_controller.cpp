@@ -48,7 +48,9 @@ QList<MenuEntry> MainPageController::menu() const { return menuEntries(*m_device
 
 RebootOutcome MainPageController::reboot(std::optional<bool> answer) {
   if (!answer.value_or(false)) return RebootOutcome::cancelled;
-  return m_device->reboot() ? RebootOutcome::rebooting : RebootOutcome::failed;
+  if (!m_device->reboot()) return RebootOutcome::failed;
+  m_rebooting = true;
+  return RebootOutcome::rebooting;
 }
 
 QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
@@ -85,9 +87,13 @@ void MainPageController::dispose() {
   m_disposed = true;
   QObject::disconnect(m_lifecycle);
   m_device->cancelRefreshTimer();
-  // Not awaited: the page is going; the driver lives on in the task.
-  auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
-  startDetached(logoutOf(m_device), QStringLiteral("KX519 logout on close"));
+  // Not awaited: the page is going; the driver lives on in the task. After a
+  // reboot the restart ends the session; a logout sent beside the reboot
+  // request could reach the switch first and make it refuse the reboot.
+  if (!m_rebooting) {
+    auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
+    startDetached(logoutOf(m_device), QStringLiteral("KX519 logout on close"));
+  }
   writeAndStore();
 }
 

@@ -55,7 +55,8 @@ class MainPageController : public QObject {
   RebootOutcome reboot(std::optional<bool> answer);
 
   QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  // The page closes: timer off, logout started, state written and stored.
+  // The page closes: timer off, logout started (not after a reboot), state
+  // written and stored.
   void dispose();
   bool disposed() const { return m_disposed; }
   // The driver's state into the record; stored unless it is the demo device.
@@ -72,6 +73,7 @@ class MainPageController : public QObject {
   QMetaObject::Connection m_lifecycle;
   int m_tab = 0;
   bool m_disposed = false;
+  bool m_rebooting = false;
 };
 
 }  // namespace brelo::kx519

@@ -125,6 +125,8 @@ ManageUsersAlertDialog::ManageUsersAlertDialog(DevicePtr device, PageContext* me
   buttons->addWidget(m_add);
   col->addLayout(buttons);
   connect(m_back, &QPushButton::clicked, this, &QDialog::accept);
+  // Polling resumes as soon as the list is closed, not when it is deleted.
+  connect(this, &QDialog::finished, this, [this] { m_device->pauseTimer = false; });
   connect(m_add, &QPushButton::clicked, this, [this] { startAdd(); });
   new RedrawOnRefresh(m_device, this, [this] { redraw(); });
   redraw();
