@@ -91,7 +91,7 @@ Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return mainPageSa
 Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return mainPageSample(false, 3); }, {}});
 Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return mainPageSample(true, 0); }, {}});
 
-Registrar kx519Menu({"kx519_menu", QSize(260, 340), [] {
+Registrar kx519Menu({"kx519_menu", QSize(280, 360), [] {
   auto* page = new MainPage();
   RouteArgs args;
   auto d = bareSwitch(false);

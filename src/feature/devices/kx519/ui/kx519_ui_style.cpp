@@ -16,9 +16,11 @@ QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& 
   b->setToolTip(tip);
   b->setAutoRaise(true);
   b->setFont(theme::font(theme::kTitleLarge));
-  QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, colour);
-  b->setPalette(p);
+  // The application's style sheet styles tool buttons, so the colour goes
+  // in one too; a disabled button looks disabled whatever its colour.
+  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;background:transparent;}"
+                                  "QToolButton:disabled{color:%2;}")
+                       .arg(colour.name(QColor::HexArgb), theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
   return b;
 }
 

@@ -38,6 +38,7 @@ constexpr TabSpec kTabs[kTabCount] = {{texts::kTabOperation, "\u2699"},
                                       {texts::kTabStatus, "\u2630"}};
 
 constexpr int kRebootBarSeconds = 4;
+constexpr int kMenuEntryHeight = 48;
 
 QCoro::Task<void> waitAndClose(QPointer<MainPage> page, QPointer<QDialog> dialog, bool pausePolling, DevicePtr device) {
   co_await showDialogAndWait(dialog.data());
@@ -148,6 +149,8 @@ QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
   m_menu = new QMenu(this);
   m_menu->setObjectName(QStringLiteral("kx519MenuList"));
+  // Entries 48 pixels high.
+  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
   for (const MenuEntry& entry : m_controller.menu()) {
     QAction* a = m_menu->addAction(entry.text);
     const KebabMenu value = entry.value;

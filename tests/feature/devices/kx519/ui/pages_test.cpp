@@ -440,3 +440,33 @@ TEST(Kx519Pages, StatusFilterAndModeAliases) {
   ASSERT_TRUE(test::waitUntil([&] { return status->modesRow()->buttons().size() == 4 && status->modesRow()->buttons()[2]->toolTip() == "Evening"; }));
   EXPECT_TRUE(b.writes().empty()) << "aliases stay local";
 }
+
+TEST(Kx519Pages, OperationPickingAndTheInputColumn) {
+  PageBench b(24, "127.0.51.31");
+  auto* op = b.tab<OperationPage>();
+  ASSERT_TRUE(op);
+  // An input tapped with nothing picked changes and sends nothing.
+  const Json before = b.device().settings();
+  chipOf(op->inputs(), 0)->click();
+  EXPECT_EQ(b.device().settings(), before);
+  // Select-all picks hidden outputs too; pressed again with all picked, none.
+  b.bench.device->linkupList.removeAll(11);
+  b.device().refresh.increment();
+  ASSERT_TRUE(b.afterRedraw(op, [&] { op->selectAllButton()->click(); }));
+  EXPECT_EQ(b.device().selectedOutputs.size(), 11);
+  EXPECT_EQ(op->outputs()->chips().size(), 10);
+  ASSERT_TRUE(b.afterRedraw(op, [&] { op->selectAllButton()->click(); }));
+  EXPECT_TRUE(b.device().selectedOutputs.isEmpty());
+  EXPECT_FALSE(op->disconnectButton()->isVisible());
+  EXPECT_TRUE(b.writes().empty());
+
+  struct Window {
+    QSize size;
+    int column;
+  };
+  for (const Window& w : {Window{{900, 640}, 240}, Window{{640, 640}, 160}, Window{{600, 800}, 150}}) {
+    b.nav->resize(w.size);
+    ASSERT_TRUE(test::waitUntil([&] { return op->inputs()->width() == w.column; }))
+        << w.size.width() << "x" << w.size.height() << ": " << op->inputs()->width();
+  }
+}

@@ -152,8 +152,7 @@ void ManageUsersAlertDialog::redraw() {
     line->addWidget(new QLabel(name, row), 1);
     const bool locked = accountLocked(*m_device, name);
     auto* edit = style::iconButton(style::kEditGlyph, theme::kOnSurface, QLatin1String(actions::kEdit), row);
-    auto* del = style::iconButton(style::kDeleteGlyph, locked ? theme::withOpacity(theme::kOnSurface, 0.38) : theme::kError,
-                                  QLatin1String(actions::kDelete), row);
+    auto* del = style::iconButton(style::kDeleteGlyph, theme::kError, QLatin1String(actions::kDelete), row);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);
     connect(edit, &QToolButton::clicked, this, [this, name, priv] { startEdit(name, priv); });
