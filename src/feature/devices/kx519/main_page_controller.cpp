@@ -14,7 +14,8 @@ QString mainLog(const QString& text) { return QLatin1String(logs::kName) + QStri
 
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period) {
-  if (!device) return;
+  // A switch without an address has nothing to poll.
+  if (!device || device->item.ipaddr.isEmpty()) return;
   refreshTimer(QLatin1String(tag), device, std::move(context), period);
 }
 
@@ -27,7 +28,9 @@ MainPageController::~MainPageController() {
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   m_context = std::move(context);
   if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
-  if (args.deviceItem) m_device->item = *args.deviceItem;
+  m_hasRecord = args.deviceItem.has_value();
+  if (m_hasRecord) m_device->item = *args.deviceItem;
+  else debugLog(mainLog(QStringLiteral("opened without a device record; nothing is read or stored")));
   m_device->init();
   startPageTimer(m_device, kTimerMain, m_context, refreshPeriod);
   QPointer<MainPageController> self(this);
@@ -61,6 +64,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
     case AppLifecycleState::inactive:
     case AppLifecycleState::detached: {
       debugLog(mainLog(appLifecycleStateName(state)));
+      if (!m_hasRecord) break;
       device->cancelRefreshTimer();
       co_await device->logout();
       if (!self || m_disposed) co_return;
@@ -69,6 +73,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
     }
     case AppLifecycleState::resumed: {
       debugLog(mainLog(QStringLiteral("resumed")));
+      if (!m_hasRecord) break;
       const DeviceItem record = device->item;
       co_await device->login(record);
       if (!self || m_disposed) co_return;
@@ -90,7 +95,7 @@ void MainPageController::dispose() {
   // Not awaited: the page is going; the driver lives on in the task. After a
   // reboot the restart ends the session; a logout sent beside the reboot
   // request could reach the switch first and make it refuse the reboot.
-  if (!m_rebooting) {
+  if (!m_rebooting && m_hasRecord) {
     auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
     startDetached(logoutOf(m_device), QStringLiteral("KX519 logout on close"));
   }
@@ -99,7 +104,8 @@ void MainPageController::dispose() {
 
 void MainPageController::writeAndStore() {
   m_device->writeStateToRecord();
-  if (m_device->isDemo()) return;
+  // A page opened without a record must not create one in the store.
+  if (m_device->isDemo() || !m_hasRecord) return;
   auto store = [](DevicePtr d) -> QCoro::Task<void> { co_await d->saveRecord(); };
   startDetached(store(m_device), QStringLiteral("KX519 store record"));
 }

@@ -74,6 +74,7 @@ class MainPageController : public QObject {
   int m_tab = 0;
   bool m_disposed = false;
   bool m_rebooting = false;
+  bool m_hasRecord = false;
 };
 
 }  // namespace brelo::kx519

@@ -470,3 +470,25 @@ TEST(Kx519Pages, OperationPickingAndTheInputColumn) {
         << w.size.width() << "x" << w.size.height() << ": " << op->inputs()->width();
   }
 }
+
+TEST(Kx519Pages, APageOpenedWithoutARecordStoresNothing) {
+  test::FakeAppShell shell;
+  auto device = std::make_shared<Device>();
+  device->random = [](int) { return 0; };
+  int stored = 0;
+  device->recordSaver = [&stored](DeviceItem) -> QCoro::Task<bool> {
+    ++stored;
+    co_return true;
+  };
+  Navigator nav;
+  startDetached(nav.pushPage(new Page), QStringLiteral("root"));
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.device = device;
+  startDetached(nav.pushPage(page, args), QStringLiteral("no record"));
+  EXPECT_FALSE(device->time) << "no address, no poll";
+  AppLifecycle::instance().notify(AppLifecycleState::inactive);
+  startDetached(nav.pop(), QStringLiteral("close"));
+  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  EXPECT_EQ(stored, 0);
+}
