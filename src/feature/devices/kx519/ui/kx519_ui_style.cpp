@@ -41,7 +41,7 @@ QColor roleColour(const QString& role) {
   return kMgmtColour;
 }
 
-QWidget* roleBadge(const QString& role, QWidget* parent) {
+QWidget* roleBadge(const QString& role, QWidget* parent, bool mgmtGrey) {
   auto* w = new QWidget(parent);
   w->setObjectName(QStringLiteral("kx519RoleBadge"));
   w->setProperty("role", role);
@@ -57,10 +57,13 @@ QWidget* roleBadge(const QString& role, QWidget* parent) {
   auto* icon = new QLabel(QString::fromUtf8(glyph), w);
   icon->setFont(theme::font(theme::kTitleMedium));
   icon->setAlignment(Qt::AlignCenter);
-  for (QLabel* l : {word, icon}) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, roleColour(role));
-    l->setPalette(p);
+  const bool mgmt = role != QLatin1String(roles::kInput) && role != QLatin1String(roles::kOutput);
+  if (!mgmt || mgmtGrey) {
+    for (QLabel* l : {word, icon}) {
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, roleColour(role));
+      l->setPalette(p);
+    }
   }
   col->addWidget(word);
   col->addWidget(icon);

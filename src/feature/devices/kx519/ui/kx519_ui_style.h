@@ -32,8 +32,9 @@ inline constexpr const char* kArrowLeft = "\u21D0";
 QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent);
 // The screen glyph as an icon for output chips.
 QIcon screenIcon();
-// The badge of a port role: the word over its glyph, in the role's colour.
-QWidget* roleBadge(const QString& role, QWidget* parent);
+// The badge of a port role: the word over its glyph, in the role's colour
+// (a management port in the text colour where `mgmtGrey` is false).
+QWidget* roleBadge(const QString& role, QWidget* parent, bool mgmtGrey = true);
 QColor roleColour(const QString& role);
 
 }  // namespace brelo::kx519::style

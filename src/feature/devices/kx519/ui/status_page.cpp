@@ -87,7 +87,7 @@ void StatusPage::redraw() {
     row->setObjectName(QStringLiteral("kx519StatusRow%1").arg(r.port));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    line->addWidget(style::roleBadge(r.role, row));
+    line->addWidget(style::roleBadge(r.role, row, false));
     auto* block = new QVBoxLayout;
     block->setSpacing(0);
     auto* title = new QLabel(r.title, row);

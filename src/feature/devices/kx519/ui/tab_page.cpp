@@ -1,5 +1,6 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QTimer>
@@ -33,7 +34,26 @@ void TabPage::begin(const char* tag, std::chrono::milliseconds period) {
   runRedraw();
 }
 
+bool TabPage::popupOpenInside() const {
+  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
 void TabPage::runRedraw() {
+  // A poll must not close a drop-down the user has open: the rows come back
+  // once it is closed.
+  if (popupOpenInside()) {
+    if (m_redrawHeld) return;
+    m_redrawHeld = true;
+    QPointer<TabPage> self(this);
+    QTimer::singleShot(kHeldRedrawRetry, this, [self] {
+      if (!self) return;
+      self->m_redrawHeld = false;
+      self->runRedraw();
+    });
+    return;
+  }
   redraw();
   ++m_redraws;
   Q_EMIT redrawn();

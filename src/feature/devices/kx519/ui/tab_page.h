@@ -42,8 +42,11 @@ class TabPage : public QWidget {
 
  private:
   void runRedraw();
+  bool popupOpenInside() const;
 
+  static constexpr int kHeldRedrawRetry = 150;  // ms
   DevicePtr m_device;
+  bool m_redrawHeld = false;
   PageContext m_context;
   int m_redraws = 0;
 };

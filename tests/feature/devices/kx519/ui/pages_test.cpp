@@ -492,3 +492,20 @@ TEST(Kx519Pages, APageOpenedWithoutARecordStoresNothing) {
   ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
   EXPECT_EQ(stored, 0);
 }
+
+TEST(Kx519Pages, APollLeavesAnOpenDropDownAlone) {
+  PageBench b(24, "127.0.51.32");
+  b.page->tabButtons()[2]->click();
+  auto* outputs = b.tab<OutputsPage>();
+  ASSERT_TRUE(outputs);
+  QPointer<QComboBox> combo = outputs->choices()[0];
+  combo->showPopup();
+  ASSERT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+  const int before = outputs->redraws();
+  b.device().refresh.increment();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(outputs->redraws(), before);
+  EXPECT_TRUE(combo);
+  combo->hidePopup();
+  ASSERT_TRUE(test::waitUntil([&] { return outputs->redraws() > before; }));
+}

@@ -97,7 +97,14 @@ PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageConte
   });
   new RedrawOnRefresh(m_device, this, [this] { redraw(); });
   redraw();
-  resize(560, 520);
+  // The list takes 40 % of the window's height, the dialog 80 % of its width.
+  const QWidget* win = parent ? parent->window() : nullptr;
+  if (win && win->width() > 0) {
+    scroll->setMinimumHeight(std::max(120, win->height() * 4 / 10));
+    resize(win->width() * 8 / 10, sizeHint().height());
+  } else {
+    resize(560, 520);
+  }
 }
 
 void PortNameChangeModalSwitch::redraw() {
