@@ -22,7 +22,7 @@ using namespace brelo::kx519;
 
 // A demo switch: nothing is sent. Inputs named, two routes, links down on
 // every fourth port, one spare account.
-std::shared_ptr<Device> bareSwitch(bool large) {
+std::shared_ptr<Device> kx519BareSwitch(bool large) {
   auto d = std::make_shared<Device>();
   d->item.id = 77;
   d->item.kxId = large ? QStringLiteral("765") : QStringLiteral("519");
@@ -33,7 +33,7 @@ std::shared_ptr<Device> bareSwitch(bool large) {
   return d;
 }
 
-void applySample(const std::shared_ptr<Device>& d) {
+void kx519ApplySample(const std::shared_ptr<Device>& d) {
   Json& s = d->settings();
   s[keys::kOptions][keys::kPrivilege] = kPrivilegeAdmin;
   const char* names[] = {"Blu-ray", "Lectern PC", "Camera 1", "", "Media player"};
@@ -62,16 +62,16 @@ void applySample(const std::shared_ptr<Device>& d) {
   d->refresh.setValue(1);
 }
 
-std::shared_ptr<Device> sampleSwitch(bool large) {
-  auto d = bareSwitch(large);
+std::shared_ptr<Device> kx519SampleSwitch(bool large) {
+  auto d = kx519BareSwitch(large);
   d->init();
-  applySample(d);
+  kx519ApplySample(d);
   return d;
 }
 
 // The main page on a navigator, started with the sample switch, on tab `tab`.
-QWidget* mainPageSample(bool large, int tab) {
-  auto d = bareSwitch(large);
+QWidget* kx519MainPageSample(bool large, int tab) {
+  auto d = kx519BareSwitch(large);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
   auto* page = new MainPage();
@@ -80,51 +80,51 @@ QWidget* mainPageSample(bool large, int tab) {
   args.device = d;
   startDetached(nav->pushPage(page, args), QStringLiteral("gallery switch page"));
   // After start() (which runs init()) the sample's names and routes go in.
-  applySample(d);
+  kx519ApplySample(d);
   page->controller()->selectTab(tab);
   return nav;
 }
 
-Registrar kx519Operation({"kx519_operation", QSize(900, 640), [] { return mainPageSample(false, 0); }, {}});
-Registrar kx519Inputs({"kx519_inputs", QSize(900, 640), [] { return mainPageSample(false, 1); }, {}});
-Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return mainPageSample(false, 2); }, {}});
-Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return mainPageSample(false, 3); }, {}});
-Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return mainPageSample(true, 0); }, {}});
+Registrar kx519Operation({"kx519_operation", QSize(900, 640), [] { return kx519MainPageSample(false, 0); }, {}});
+Registrar kx519Inputs({"kx519_inputs", QSize(900, 640), [] { return kx519MainPageSample(false, 1); }, {}});
+Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 2); }, {}});
+Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return kx519MainPageSample(false, 3); }, {}});
+Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return kx519MainPageSample(true, 0); }, {}});
 
 Registrar kx519Menu({"kx519_menu", QSize(280, 360), [] {
   auto* page = new MainPage();
   RouteArgs args;
-  auto d = bareSwitch(false);
+  auto d = kx519BareSwitch(false);
   args.device = d;
   args.deviceItem = d->item;
   page->start(args);
-  applySample(d);
+  kx519ApplySample(d);
   QMenu* menu = page->buildMenu();
   menu->setParent(nullptr);
   return static_cast<QWidget*>(menu);
 }, {}});
 
 Registrar kx519SelectOutputs({"kx519_select_outputs", QSize(520, 360), [] {
-  return static_cast<QWidget*>(new SelectOutputsDialog(sampleSwitch(false), 0));
+  return static_cast<QWidget*>(new SelectOutputsDialog(kx519SampleSwitch(false), 0));
 }, {}});
 
 Registrar kx519PortSettings({"kx519_port_settings", QSize(560, 520), [] {
-  auto d = sampleSwitch(false);
+  auto d = kx519SampleSwitch(false);
   d->settings()[paths::kPortRoles][keys::kData][keys::kPorts][22][keys::kModetype] = roles::kMgmtText;
   return static_cast<QWidget*>(new PortNameChangeModalSwitch(d, nullptr));
 }, {}});
 
 Registrar kx519ManageUsers({"kx519_manage_users", QSize(420, 380), [] {
-  return static_cast<QWidget*>(new ManageUsersAlertDialog(sampleSwitch(false), nullptr));
+  return static_cast<QWidget*>(new ManageUsersAlertDialog(kx519SampleSwitch(false), nullptr));
 }, {}});
 
 Registrar kx519UserDetails({"kx519_user_details", QSize(380, 300), [] {
-  auto* form = new UserDetailsDialog(QString::fromLatin1(actions::kAdd), QString(), QString(), sampleSwitch(false));
+  auto* form = new UserDetailsDialog(QString::fromLatin1(actions::kAdd), QString(), QString(), kx519SampleSwitch(false));
   return static_cast<QWidget*>(form);
 }, {}});
 
 Registrar kx519ModeAliases({"kx519_mode_aliases", QSize(420, 300), [] {
-  return static_cast<QWidget*>(new ModeNameSetupAlertDialog(sampleSwitch(false)));
+  return static_cast<QWidget*>(new ModeNameSetupAlertDialog(kx519SampleSwitch(false)));
 }, {}});
 
 }  // namespace

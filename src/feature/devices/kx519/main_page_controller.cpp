@@ -6,11 +6,12 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace main_page_controller_detail {
 
 QString mainLog(const QString& text) { return QLatin1String(logs::kName) + QStringLiteral(" MainPage: ") + text; }
 
-}  // namespace
+}  // namespace main_page_controller_detail
+using namespace main_page_controller_detail;
 
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period) {

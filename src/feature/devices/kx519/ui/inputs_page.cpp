@@ -22,7 +22,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace inputs_page_detail {
 
 QCoro::Task<void> routeAll(QPointer<SelectInputList> list, DevicePtr device, int input) {
   const bool ok = co_await routeAllOutputs(device, input);
@@ -40,7 +40,8 @@ const Json& entryOf(const Device& device, int port) {
   return device.ports().contains(k) ? device.ports()[k] : none;
 }
 
-}  // namespace
+}  // namespace inputs_page_detail
+using namespace inputs_page_detail;
 
 QString connectedText(const Device& device, int port) {
   const QStringList names = device.parseConnectedPorts(port);

@@ -26,7 +26,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace main_page_detail {
 
 struct TabSpec {
   const char* label;
@@ -48,7 +48,8 @@ QCoro::Task<void> waitAndClose(QPointer<MainPage> page, QPointer<QDialog> dialog
   if (page) Q_EMIT page->dialogClosed();
 }
 
-}  // namespace
+}  // namespace main_page_detail
+using namespace main_page_detail;
 
 MainPage::MainPage(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("kx519MainPage"));

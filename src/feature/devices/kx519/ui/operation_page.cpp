@@ -19,7 +19,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace operation_page_detail {
 
 QCoro::Task<void> routeTo(QPointer<SwitchChipWrap> wrap, DevicePtr device, int input, QPointer<PageContext> context) {
   const bool ok = co_await routeSelectedOutputs(device, input, context);
@@ -31,7 +31,8 @@ QCoro::Task<void> disconnectPicked(QPointer<OperationPage> page, DevicePtr devic
   if (page) Q_EMIT page->disconnected(ok);
 }
 
-}  // namespace
+}  // namespace operation_page_detail
+using namespace operation_page_detail;
 
 SwitchChipWrap::SwitchChipWrap(DevicePtr device, QString portKey, PageContext* context, QWidget* parent)
     : QWidget(parent), m_device(std::move(device)), m_portKey(std::move(portKey)), m_context(context) {

@@ -17,7 +17,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace outputs_page_detail {
 
 QCoro::Task<void> choose(QPointer<OutputsPage> page, DevicePtr device, int output, int input) {
   const bool ok = co_await setOutputInput(device, output, input);
@@ -30,7 +30,8 @@ const Json& outputEntry(const Device& device, int port) {
   return device.ports().contains(k) ? device.ports()[k] : none;
 }
 
-}  // namespace
+}  // namespace outputs_page_detail
+using namespace outputs_page_detail;
 
 OutputsPage::OutputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
     : TabPage(std::move(device), parent) {

@@ -20,7 +20,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace manage_users_alert_dialog_detail {
 
 QLabel* problemLabel(QWidget* parent) {
   auto* l = new QLabel(parent);
@@ -45,7 +45,8 @@ QPushButton* errorButton(const QString& text, QWidget* parent) {
   return b;
 }
 
-}  // namespace
+}  // namespace manage_users_alert_dialog_detail
+using namespace manage_users_alert_dialog_detail;
 
 // --- the form ---
 

@@ -13,14 +13,15 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace modes_row_detail {
 
 QCoro::Task<void> recall(QPointer<ModesRow> row, DevicePtr device, int index) {
   const bool ok = co_await pressModeButton(device, index);
   if (row) Q_EMIT row->recalled(index, ok);
 }
 
-}  // namespace
+}  // namespace modes_row_detail
+using namespace modes_row_detail;
 
 ModesRow::ModesRow(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
   setObjectName(QStringLiteral("kx519ModesRow"));

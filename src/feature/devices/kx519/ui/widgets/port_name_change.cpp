@@ -20,7 +20,7 @@
 
 namespace brelo::kx519 {
 
-namespace {
+namespace port_name_change_detail {
 
 // The cached "port_hdmiport" list: one entry per port.
 Json roleEntries(const Device& device) {
@@ -49,7 +49,8 @@ void styleBadge(QToolButton* b, const QString& role) {
   b->setPalette(p);
 }
 
-}  // namespace
+}  // namespace port_name_change_detail
+using namespace port_name_change_detail;
 
 PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageContext* messages, QWidget* parent)
     : QDialog(parent), m_device(std::move(device)), m_messages(messages) {
