@@ -509,3 +509,62 @@ TEST(Kx519Pages, APollLeavesAnOpenDropDownAlone) {
   combo->hidePopup();
   ASSERT_TRUE(test::waitUntil([&] { return outputs->redraws() > before; }));
 }
+
+TEST(Kx519Pages, EveryModeKeepsItsOwnRouting) {
+  PageBench b(48, "127.0.51.33");
+  auto* op = b.tab<OperationPage>();
+  ASSERT_TRUE(op);
+  std::vector<std::pair<QString, QByteArray>> want;
+  for (int mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    if (mode > 1) {
+      QSignalSpy recalled(op->modesRow(), &ModesRow::recalled);
+      ASSERT_TRUE(test::waitUntil([&] { return op->modesRow()->buttons().size() == 4; }));
+      op->modesRow()->buttons()[mode - 1]->click();
+      ASSERT_TRUE(recalled.wait(3000));
+      want.push_back({kVlanEdit, routing(mode, {})});
+    }
+    // Input mode-1 feeds output 40 + mode (port indexes past the low routing word).
+    ASSERT_TRUE(test::waitUntil([&] { return chipOf(op->outputs(), 40 + mode) != nullptr; }));
+    ASSERT_TRUE(b.afterRedraw(op, [&] { chipOf(op->outputs(), 40 + mode)->click(); }));
+    QSignalSpy routed(op->inputs(), &SwitchChipWrap::routed);
+    chipOf(op->inputs(), mode - 1)->click();
+    ASSERT_TRUE(routed.wait(3000));
+    want.push_back({kVlanEdit, routing(mode, {{mode - 1, 40 + mode}})});
+    EXPECT_EQ(b.bench.fake.activeMode, mode);
+  }
+  ASSERT_TRUE(sameWrites(b.writes(), want)) << describe(b.writes());
+  for (int mode = 1; mode <= 4; ++mode)
+    EXPECT_EQ(b.bench.fake.routePairs(mode), (std::vector<std::pair<int, int>>{{mode - 1, 40 + mode}})) << mode;
+}
+
+TEST(Kx519Pages, NoActivePortsAndShowAll) {
+  PageBench b(24, "127.0.51.34");
+  // Every input's link down, the outputs' up.
+  for (int i = 0; i < 11; ++i) b.bench.device->linkupList.removeAll(i);
+  struct Case {
+    bool showAll;
+    int inputRows;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 11}}) {
+    SCOPED_TRACE(c.showAll);
+    b.device().settings()["options"]["showAll"] = c.showAll;
+    b.page->tabButtons()[1]->click();
+    auto* inputs = b.tab<InputsPage>();
+    ASSERT_TRUE(inputs);
+    EXPECT_FALSE(inputs->notice()->isHidden()) << "the note follows the links only";
+    EXPECT_EQ(inputs->rowButtons().size(), c.inputRows);
+    EXPECT_EQ(inputs->selectInput()->labels().size(), 11) << "the Select Input list offers every input";
+    b.page->tabButtons()[2]->click();
+    auto* outputs = b.tab<OutputsPage>();
+    ASSERT_TRUE(outputs);
+    EXPECT_TRUE(outputs->notice()->isHidden());
+    EXPECT_EQ(outputs->choices().size(), 11);
+    EXPECT_EQ(outputs->choices()[0]->count(), 11) << "a row offers every input, linked or not";
+    b.page->tabButtons()[0]->click();
+    auto* op = b.tab<OperationPage>();
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->inputs()->chips().size(), c.inputRows);
+    EXPECT_TRUE(op->notice()->isHidden()) << "the operation note tests the outputs";
+  }
+}
