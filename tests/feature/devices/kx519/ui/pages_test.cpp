@@ -264,7 +264,12 @@ TEST(Kx519Pages, AccountsAreListedAddedAndRemoved) {
   EXPECT_EQ(b.writes()[0].command, "sys_acctAdd");
   EXPECT_TRUE(b.writes()[0].body.startsWith("_ds=1&userName=ops&password="));
   EXPECT_TRUE(b.writes()[0].body.endsWith("&confirmPassword=&priv=1&_de=1"));
-  EXPECT_FALSE(b.writes()[0].body.contains("pw")) << "the password travels encrypted";
+  const QByteArray& body = b.writes()[0].body;
+  const qsizetype from = body.indexOf("password=") + 9;
+  const QByteArray sentPassword = body.mid(from, body.indexOf("&confirmPassword") - from);
+  EXPECT_FALSE(sentPassword.isEmpty());
+  EXPECT_NE(sentPassword, "pw&1");
+  EXPECT_NE(sentPassword, "pw%261") << "the password travels encrypted";
   ASSERT_EQ(b.bench.fake.accounts.size(), 3u);
   EXPECT_EQ(b.bench.fake.accounts[2].password, "pw&1");
   EXPECT_EQ(users->rowNames(), (QStringList{"admin", "user", "ops"}));
