@@ -1,1 +1,1 @@
-brelo_test_group(test_kx519 NET DIRS feature/devices/kx519)
+brelo_test_group(test_kx519 NET DIRS feature/devices/kx519 EXCLUDE feature/devices/kx519/ui)

@@ -3,6 +3,7 @@
 
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx519/ui/main_page.h"
 #include "routes/ui/app_pages.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
@@ -131,8 +132,20 @@ TEST_F(AppPagesTest, TheControlPanelRouteBuildsItsDevicePageInsideTheGuard) {
   ADD_FAILURE() << "no /MainPageKX-7 route";
 }
 
+TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
+  int found = 0;
+  for (const AppRoute& r : AppPages::pages()) {
+    if (r.name != QLatin1String("/MainPageKX519") && r.name != QLatin1String("/MainPageKX765")) continue;
+    std::unique_ptr<Page> page(r.build());
+    EXPECT_TRUE(qobject_cast<DeviceRouteShell*>(page.get())) << r.name.toStdString();
+    EXPECT_TRUE(qobject_cast<kx519::MainPage*>(innerPage(page.get()))) << r.name.toStdString();
+    ++found;
+  }
+  EXPECT_EQ(found, 2);
+}
+
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {3, 17, 19, 52, 62}) {
+  for (int i : {3, 17, 21, 52, 62}) {
     const AppRoute& r = AppPages::pages()[i];
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));

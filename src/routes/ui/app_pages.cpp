@@ -6,6 +6,7 @@
 #include "feature/product_list/ui/product_list_page.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
@@ -32,6 +33,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
   if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();
+  if (route == QLatin1String(kx519::kMainRoutes[0])) return new kx519::MainPage();
+  if (route == QLatin1String(kx519::kMainRoutes[1])) return new kx519::MainPage();
   return new PlaceholderPage(pageClass, route);
 }
 

@@ -131,6 +131,40 @@ inline constexpr const char* kRebootConfirm = "Are you sure you want to reboot?"
 inline constexpr const char* kRebooting = "Rebooting ";
 inline constexpr const char* kRebootFailed = "Reboot failed";
 inline constexpr const char* kResetConfirm = "Continue to reset port names";
+// The pages.
+inline constexpr const char* kTabOperation = "Operation";
+inline constexpr const char* kTabInputs = "Inputs";
+inline constexpr const char* kTabOutputs = "Outputs";
+inline constexpr const char* kTabStatus = "Status";
+inline constexpr const char* kSelectInput = "Select Input";
+inline constexpr const char* kSelectOutput = "Select Output";
+inline constexpr const char* kSelectOutputs = "Select Outputs";
+inline constexpr const char* kOk = "OK";
+inline constexpr const char* kNoneConnected = "---";
+inline constexpr const char* kConnectedSeparator = ", ";
+inline constexpr const char* kDisconnectTip = "Disconnect the picked outputs";
+inline constexpr const char* kSelectAllTip = "Pick all outputs";
+inline constexpr const char* kMenuTip = "More";
+// The accounts dialogs.
+inline constexpr const char* kManageUsers = "Manage Users";
+inline constexpr const char* kBack = "Back";
+inline constexpr const char* kAddUser = "Add a new user";
+inline constexpr const char* kUserDetails = "Enter user details";
+inline constexpr const char* kNameLabel = "Name";
+inline constexpr const char* kPasswordLabel = "Password";
+inline constexpr const char* kPrivilegeLabel = "Privilege";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kSubmit = "Submit";
+// The port editor.
+inline constexpr const char* kPortSettings = "Port Settings";
+inline constexpr const char* kPortHeader = "Port";
+inline constexpr const char* kModeHeader = "Mode";
+inline constexpr const char* kReset = "Reset";
+inline constexpr const char* kSave = "Save";
+inline constexpr const char* kPortNamesSaved = "Port names saved";
+inline constexpr const char* kForSeparator = " for ";
+// The mode aliases dialog.
+inline constexpr const char* kEditModeAliases = "Edit Mode Aliases";
 }  // namespace texts
 
 // Log texts.

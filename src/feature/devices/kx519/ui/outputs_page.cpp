@@ -1,0 +1,96 @@
+#include "feature/devices/kx519/ui/outputs_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx519/device.h"
+#include "feature/devices/kx519/main_page_controller.h"
+#include "feature/devices/kx519/routing.h"
+#include "feature/devices/kx519/ui/inputs_page.h"
+#include "feature/devices/kx519/ui/widgets/modes_row.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx519 {
+
+namespace outputs_page_detail {
+
+QCoro::Task<void> choose(QPointer<OutputsPage> page, DevicePtr device, int output, int input) {
+  const bool ok = co_await setOutputInput(device, output, input);
+  if (page) Q_EMIT page->sent(output, ok);
+}
+
+const Json& outputEntry(const Device& device, int port) {
+  static const Json none;
+  const std::string k = std::to_string(port);
+  return device.ports().contains(k) ? device.ports()[k] : none;
+}
+
+}  // namespace outputs_page_detail
+using namespace outputs_page_detail;
+
+OutputsPage::OutputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
+    : TabPage(std::move(device), parent) {
+  setObjectName(QStringLiteral("kx519OutputsPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  auto* header = new QHBoxLayout;
+  auto* title = new QLabel(QLatin1String(texts::kSelectOutput), this);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  header->addWidget(title);
+  header->addStretch(1);
+  m_selectInput = new SelectInputList(this->device(), this);
+  header->addWidget(m_selectInput);
+  col->addLayout(header);
+  m_notice = new QLabel(QLatin1String(texts::kNoActivePorts), this);
+  m_notice->setAlignment(Qt::AlignCenter);
+  col->addWidget(m_notice);
+  col->addWidget(scrollingColumn(this, &m_rows), 1);
+  m_modes = new ModesRow(this->device(), this);
+  col->addWidget(m_modes);
+  begin(kTimerOperation, period);
+}
+
+void OutputsPage::redraw() {
+  const DevicePtr d = device();
+  m_selectInput->redraw();
+  m_notice->setVisible(noActivePorts(*d, d->outputList));
+  clearLayout(m_rows);
+  m_choices.clear();
+  m_rowLabels.clear();
+  for (int port : visiblePorts(*d, d->outputList)) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
+    const Json& entry = outputEntry(*d, port);
+    const QString label = rowLabel(entry, port);
+    auto* name = new QLabel(label, row);
+    name->setFont(theme::font(theme::kBodyLarge));
+    auto* combo = new QComboBox(row);
+    combo->setObjectName(QStringLiteral("kx519OutputChoice%1").arg(port));
+    combo->setProperty("port", port);
+    combo->setMinimumWidth(180);
+    // Every input, whatever its link; no entry disconnects.
+    for (int input : d->inputList) combo->addItem(rowLabel(outputEntry(*d, input), input), input);
+    const bool routed = entry.is_object() && entry.contains(keys::kInput) && entry[keys::kInput].is_number_integer();
+    combo->setCurrentIndex(routed ? combo->findData(entry[keys::kInput].get<int>()) : -1);
+    connect(combo, &QComboBox::activated, this, [this, combo, port](int index) {
+      const int input = combo->itemData(index).toInt();
+      startDetached(choose(this, device(), port, input), QStringLiteral("KX519 output input"));
+    });
+    line->addWidget(name, 1);
+    line->addWidget(combo);
+    m_rows->addWidget(row);
+    // Spacing between rows, no divider.
+    m_rows->addSpacing(theme::kSpacingSmall);
+    m_choices.append(combo);
+    m_rowLabels.append(label);
+  }
+  m_rows->addStretch(1);
+}
+
+}  // namespace brelo::kx519

@@ -1,0 +1,76 @@
+#include "feature/devices/kx519/ui/tab_page.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QTimer>
+
+#include "feature/devices/kx519/device.h"
+#include "feature/devices/kx519/main_page_controller.h"
+
+namespace brelo::kx519 {
+
+RedrawOnRefresh::RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw)
+    : QObject(owner), m_redraw(std::move(redraw)) {
+  if (!device) return;
+  connect(&device->refresh, &IntNotifier::changed, this, [this] {
+    if (m_pending) return;
+    m_pending = true;
+    QPointer<RedrawOnRefresh> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (!self) return;
+      self->m_pending = false;
+      self->m_redraw();
+    });
+  });
+}
+
+TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+  new RedrawOnRefresh(m_device, this, [this] { runRedraw(); });
+}
+
+void TabPage::begin(const char* tag, std::chrono::milliseconds period) {
+  startPageTimer(m_device, tag, &m_context, period);
+  runRedraw();
+}
+
+bool TabPage::popupOpenInside() const {
+  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
+void TabPage::runRedraw() {
+  // A poll must not close a drop-down the user has open: the rows come back
+  // once it is closed.
+  if (popupOpenInside()) {
+    if (m_redrawHeld) return;
+    m_redrawHeld = true;
+    QPointer<TabPage> self(this);
+    QTimer::singleShot(kHeldRedrawRetry, this, [self] {
+      if (!self) return;
+      self->m_redrawHeld = false;
+      self->runRedraw();
+    });
+    return;
+  }
+  redraw();
+  ++m_redraws;
+  Q_EMIT redrawn();
+}
+
+void clearLayout(QLayout* layout) {
+  if (!layout) return;
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      // Out of the tree at once, so a redraw never finds the old rows.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    if (QLayout* inner = item->layout()) clearLayout(inner);
+    delete item;
+  }
+}
+
+}  // namespace brelo::kx519

@@ -1,0 +1,57 @@
+#pragma once
+// What the four tabs of the switch page share: the driver, a page context of
+// their own (the refresh timer the tab starts is bound to it, so it stops
+// once the tab is gone) and one coalesced redraw per change of the driver's
+// refresh counter. The redraw runs from the event loop, never inside the
+// click that caused it, so a handler may change state freely.
+#include <chrono>
+
+#include <QWidget>
+
+#include "common/device_driver.h"
+#include "feature/devices/kx519/page_logic.h"
+
+namespace brelo::kx519 {
+
+class RedrawOnRefresh : public QObject {
+  Q_OBJECT
+ public:
+  // Calls `redraw` once after every burst of refresh changes of `device`.
+  RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw);
+
+ private:
+  std::function<void()> m_redraw;
+  bool m_pending = false;
+};
+
+class TabPage : public QWidget {
+  Q_OBJECT
+ public:
+  TabPage(DevicePtr device, QWidget* parent = nullptr);
+  DevicePtr device() const { return m_device; }
+  PageContext* context() { return &m_context; }
+  int redraws() const { return m_redraws; }
+
+ Q_SIGNALS:
+  void redrawn();
+
+ protected:
+  // Starts the timer under `tag` and draws once.
+  void begin(const char* tag, std::chrono::milliseconds period);
+  virtual void redraw() = 0;
+
+ private:
+  void runRedraw();
+  bool popupOpenInside() const;
+
+  static constexpr int kHeldRedrawRetry = 150;  // ms
+  DevicePtr m_device;
+  bool m_redrawHeld = false;
+  PageContext m_context;
+  int m_redraws = 0;
+};
+
+// Removes and deletes every item and widget of `layout`.
+void clearLayout(class QLayout* layout);
+
+}  // namespace brelo::kx519

@@ -1,0 +1,59 @@
+#pragma once
+// "Port Settings": the name and role of every port of the switch. A role
+// chosen from a port's badge goes to the switch at once; Save sends the
+// changed names; Reset gives every port the model's default role, unnamed.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include "feature/devices/kx519/page_logic.h"
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brelo::kx519 {
+
+class PortNameChangeModalSwitch : public QDialog {
+  Q_OBJECT
+ public:
+  PortNameChangeModalSwitch(DevicePtr device, PageContext* messages, QWidget* parent = nullptr);
+  QList<QLineEdit*> nameFields() const { return m_fields; }
+  QList<QToolButton*> roleButtons() const { return m_roles; }
+  QPushButton* saveButton() const { return m_save; }
+  QPushButton* resetButton() const { return m_reset; }
+  // True once Save or Reset closed it (the page then redraws from `ports`).
+  bool closedWithPorts() const { return m_closedWithPorts; }
+
+  // The flows, as the buttons and the role menu start them.
+  void chooseRole(int port, const QString& role);
+  void save();
+  // `confirmed` is the reset question's answer.
+  void reset(std::optional<bool> confirmed);
+
+ Q_SIGNALS:
+  void roleChanged(int port, bool ok);
+  void saved();
+  void resetDone(bool ok);
+
+ private:
+  void redraw();
+  QCoro::Task<void> runRole(int port, QString role);
+  QCoro::Task<void> runSave(QStringList names);
+  QCoro::Task<void> runReset();
+  QCoro::Task<void> askReset();
+
+  DevicePtr m_device;
+  QPointer<PageContext> m_messages;
+  QVBoxLayout* m_rows;
+  QList<QLineEdit*> m_fields;
+  QList<QToolButton*> m_roles;
+  QPushButton* m_save;
+  QPushButton* m_reset;
+  bool m_closedWithPorts = false;
+  bool m_busy = false;
+};
+
+}  // namespace brelo::kx519
