@@ -85,6 +85,7 @@ struct PalettePresetDefinition {
   std::function<QCoro::Task<std::optional<PalettePresetResult>>(QObject* context,
                                                                 std::function<QString()> generateId)>
       buildAsync;
+  QString id;  // the preset's catalogue id
 };
 
 class ComponentPalette {
