@@ -85,7 +85,6 @@ struct PalettePresetDefinition {
   std::function<QCoro::Task<std::optional<PalettePresetResult>>(QObject* context,
                                                                 std::function<QString()> generateId)>
       buildAsync;
-  QString id;  // the preset's catalogue id
 };
 
 class ComponentPalette {

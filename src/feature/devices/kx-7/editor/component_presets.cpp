@@ -252,7 +252,6 @@ QList<PalettePresetDefinition> componentPresets(MatrixPresetAsk askMatrix) {
     return [build](const std::function<QString()>& ids) -> std::optional<PalettePresetResult> { return build(ids); };
   };
   PalettePresetDefinition matrix;
-  matrix.id = QStringLiteral("matrix");
   matrix.label = QStringLiteral("Matrix (dropdowns)");
   matrix.icon = PaletteIcon::gridOn;
   matrix.buildAsync = [askMatrix](QObject* context,
@@ -264,14 +263,14 @@ QList<PalettePresetDefinition> componentPresets(MatrixPresetAsk askMatrix) {
     co_return buildMatrixDropdownGridPreset(*request, ids);
   };
   return {
-      {QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn, sync(&buildDpad5), {}, QStringLiteral("dpad5")},
-      {QStringLiteral("D-Pad (4)"), PaletteIcon::gridOn, sync(&buildDpad4), {}, QStringLiteral("dpad4")},
-      {QStringLiteral("Number Pad (12)"), PaletteIcon::gridOn, sync(&buildNumpad12), {}, QStringLiteral("numpad12")},
-      {QStringLiteral("Number Pad (0-9)"), PaletteIcon::gridOn, sync(&buildNumpad10), {}, QStringLiteral("numpad10")},
-      {QStringLiteral("Transport"), PaletteIcon::listView, sync(&buildTransport), {}, QStringLiteral("transport")},
-      {QStringLiteral("Volume"), PaletteIcon::tune, sync(&buildVolume), {}, QStringLiteral("volume")},
+      {QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn, sync(&buildDpad5), {}},
+      {QStringLiteral("D-Pad (4)"), PaletteIcon::gridOn, sync(&buildDpad4), {}},
+      {QStringLiteral("Number Pad (12)"), PaletteIcon::gridOn, sync(&buildNumpad12), {}},
+      {QStringLiteral("Number Pad (0-9)"), PaletteIcon::gridOn, sync(&buildNumpad10), {}},
+      {QStringLiteral("Transport"), PaletteIcon::listView, sync(&buildTransport), {}},
+      {QStringLiteral("Volume"), PaletteIcon::tune, sync(&buildVolume), {}},
       matrix,
-      {QStringLiteral("TV Mosaic (1+3)"), PaletteIcon::videocam, sync(&buildTvMosaic1Plus3), {}, QStringLiteral("tv_mosaic_1plus3")},
+      {QStringLiteral("TV Mosaic (1+3)"), PaletteIcon::videocam, sync(&buildTvMosaic1Plus3), {}},
   };
 }
 
