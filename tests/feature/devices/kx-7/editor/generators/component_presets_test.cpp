@@ -28,7 +28,7 @@ std::pair<double, double> bounds(const QList<ComponentPtr>& cs) {
 TEST(ComponentPresets, BuiltPresetsMatchTheirCatalogueCountsAndFootprints) {
   for (const auto& entry : componentPresetCatalog()) {
     SCOPED_TRACE(entry.id.toStdString());
-    const auto built = buildComponentPresetSync(entry.id, test::countingIds(), std::nullopt);
+    const auto built = buildComponentPresetSync(entry.id, gentest::countingIds(), std::nullopt);
     EXPECT_EQ(built.components.size(), entry.componentCount);
     EXPECT_EQ(bounds(built.components), std::make_pair(entry.footprintWidth, entry.footprintHeight));
     // The group's id is made after every component's.
@@ -37,23 +37,23 @@ TEST(ComponentPresets, BuiltPresetsMatchTheirCatalogueCountsAndFootprints) {
 }
 
 TEST(ComponentPresets, DpadAndNumberPadCellsSitOnThe51UnitPitch) {
-  const auto dpad = buildDpad5(test::countingIds());
+  const auto dpad = buildDpad5(gentest::countingIds());
   EXPECT_EQ(positions(dpad), (QList<std::pair<double, double>>{{51, 0}, {0, 51}, {51, 51}, {102, 51}, {51, 102}}));
   EXPECT_EQ(dpad.group->gridColumns, 3);
   EXPECT_EQ(*dpad.group->customLabelIds, *dpad.group->componentIds);
-  const auto pad = buildNumpad12(test::countingIds());
+  const auto pad = buildNumpad12(gentest::countingIds());
   EXPECT_EQ(std::dynamic_pointer_cast<ButtonComponent>(pad.components[9])->text, QStringLiteral("*"));
   EXPECT_EQ(positions(pad).mid(9), (QList<std::pair<double, double>>{{0, 153}, {51, 153}, {102, 153}}));
-  const auto volume = buildVolume(test::countingIds());
+  const auto volume = buildVolume(gentest::countingIds());
   EXPECT_EQ(positions(volume), (QList<std::pair<double, double>>{{0, 0}, {0, 43}, {0, 86}}));
   EXPECT_EQ(volume.group->gridColumns, 1);
-  const auto transport = buildTransport(test::countingIds());
+  const auto transport = buildTransport(gentest::countingIds());
   EXPECT_EQ(std::dynamic_pointer_cast<ButtonComponent>(transport.components[1])->text, QStringLiteral("▶\uFE0F"));
   EXPECT_FALSE(transport.group->gridColumns);
 }
 
 TEST(ComponentPresets, MosaicStreamsShareTheirDropdownsVariableAndStayOutOfTheGroup) {
-  const auto mosaic = buildTvMosaic1Plus3(test::countingIds());
+  const auto mosaic = buildTvMosaic1Plus3(gentest::countingIds());
   ASSERT_EQ(mosaic.components.size(), 8);
   // Per tile: variable id, stream id, dropdown id.
   EXPECT_EQ(mosaic.components[0]->id, QStringLiteral("c2"));
@@ -69,16 +69,16 @@ TEST(ComponentPresets, MosaicStreamsShareTheirDropdownsVariableAndStayOutOfTheGr
 
 TEST(ComponentPresets, UnknownIdsFailWithTheirMessage) {
   try {
-    buildComponentPresetSync(QStringLiteral("nope"), test::countingIds(), std::nullopt);
+    buildComponentPresetSync(QStringLiteral("nope"), gentest::countingIds(), std::nullopt);
     FAIL() << "no error";
   } catch (const ComponentPresetArgumentError& e) {
     EXPECT_STREQ(e.what(), "Unknown component preset \"nope\"");
   }
-  EXPECT_THROW(buildComponentPresetJson(QStringLiteral("nope"), test::countingIds()), ComponentPresetArgumentError);
+  EXPECT_THROW(buildComponentPresetJson(QStringLiteral("nope"), gentest::countingIds()), ComponentPresetArgumentError);
 }
 
 TEST(ComponentPresetJson, DefaultMatrixIsTwoByTwoDropdownButtons) {
-  const Json j = buildComponentPresetJson(QStringLiteral("matrix"), test::countingIds());
+  const Json j = buildComponentPresetJson(QStringLiteral("matrix"), gentest::countingIds());
   ASSERT_EQ(j["components"].size(), 4u);
   const QList<std::pair<double, double>> expected{{0, 0}, {148, 0}, {0, 64}, {148, 64}};
   const QStringList labels{"R0 C0", "R0 C1", "R1 C0", "R1 C1"};
@@ -109,11 +109,11 @@ TEST(ComponentPresetJson, MatrixSizeIsBoundedTo256Cells) {
     a.rows = c.rows;
     a.columns = c.columns;
     if (c.ok) {
-      EXPECT_EQ(buildComponentPresetJson(QStringLiteral("matrix"), test::countingIds(), a)["components"].size(),
+      EXPECT_EQ(buildComponentPresetJson(QStringLiteral("matrix"), gentest::countingIds(), a)["components"].size(),
                 size_t(c.rows * c.columns));
     } else {
       try {
-        buildComponentPresetJson(QStringLiteral("matrix"), test::countingIds(), a);
+        buildComponentPresetJson(QStringLiteral("matrix"), gentest::countingIds(), a);
         ADD_FAILURE() << c.rows << "x" << c.columns << " accepted";
       } catch (const ComponentPresetArgumentError& e) {
         EXPECT_STREQ(e.what(), preset_text::kInvalidMatrix);
@@ -128,7 +128,7 @@ TEST(ComponentPresetJson, OriginOptionsAndSharedCommandAreApplied) {
   a.originY = 50;
   a.options = QStringList{"x", "y"};
   a.sharedCommandId = QStringLiteral("route");
-  const Json j = buildComponentPresetJson(QStringLiteral("tv_mosaic_1plus3"), test::countingIds(), a);
+  const Json j = buildComponentPresetJson(QStringLiteral("tv_mosaic_1plus3"), gentest::countingIds(), a);
   EXPECT_EQ(j["components"][0]["x"].get<double>(), 100);
   EXPECT_EQ(j["components"][1]["y"].get<double>(), 50 + 364);
   EXPECT_EQ(j["components"][1]["options"], Json::parse(R"(["x","y"])"));
@@ -139,7 +139,7 @@ TEST(ComponentPresetJson, OriginOptionsAndSharedCommandAreApplied) {
   EXPECT_EQ(j["sharedCommandId"].get<std::string>(), "route");
 
   a.sharedCommandId = QString();
-  const Json k = buildComponentPresetJson(QStringLiteral("dpad4"), test::countingIds(), a);
+  const Json k = buildComponentPresetJson(QStringLiteral("dpad4"), gentest::countingIds(), a);
   EXPECT_FALSE(k.contains("sharedCommandId"));
   EXPECT_TRUE(k["group"]["sharedCommandId"].is_null());
 }

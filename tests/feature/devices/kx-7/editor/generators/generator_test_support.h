@@ -5,11 +5,11 @@
 
 #include <QString>
 
-namespace brelo::kx7::test {
+namespace brelo::kx7::gentest {
 
 inline std::function<QString()> countingIds(const QString& prefix = QStringLiteral("c")) {
   auto n = std::make_shared<int>(0);
   return [n, prefix] { return prefix + QString::number(++*n); };
 }
 
-}  // namespace brelo::kx7::test
+}  // namespace brelo::kx7::gentest

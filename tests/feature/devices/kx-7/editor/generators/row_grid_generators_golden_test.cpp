@@ -56,7 +56,7 @@ class RowGridGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(RowGridGolden, BatchMatchesGolden) {
   const GoldenCase& c = GetParam();
-  const RowGridOutcome out = createRowOrGrid(c.request(), test::countingIds());
+  const RowGridOutcome out = createRowOrGrid(c.request(), gentest::countingIds());
   ASSERT_FALSE(out.refusal) << out.refusal->toStdString();
   ASSERT_TRUE(out.generated);
   const Json actual = batchJson(*out.generated);

@@ -39,7 +39,7 @@ class RowGridRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RowGridRefusal, CountsAndSizesOutOfRangeAreRefusedWithAMessage) {
   const auto& c = GetParam();
-  const RowGridOutcome out = createRowOrGrid(c.request, test::countingIds());
+  const RowGridOutcome out = createRowOrGrid(c.request, gentest::countingIds());
   EXPECT_EQ(out.refusal.has_value(), c.refused);
   EXPECT_EQ(out.generated.has_value(), !c.refused);
   if (c.refused) {
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowGridGenerators, CellIdsAscendInReadingOrderAndTheGroupIdComesLast) {
-  const auto out = createRowOrGrid(grid(2, 2), test::countingIds());
+  const auto out = createRowOrGrid(grid(2, 2), gentest::countingIds());
   ASSERT_TRUE(out.generated);
   QStringList ids;
   for (const auto& c : out.generated->components) ids << c->id;
@@ -85,8 +85,8 @@ TEST(RowGridGenerators, DropdownButtonLabelsCountFromOneInAGridButNotInARow) {
   auto r = row(16, GroupChildType::dropdownWithLabel);
   r.dropdownLabelTemplate = QStringLiteral("Input {{index}}");
   r.labelIndexStartsAtOne = true;  // not read for a row
-  const auto gridOut = createRowOrGrid(g, test::countingIds());
-  const auto rowOut = createRowOrGrid(r, test::countingIds());
+  const auto gridOut = createRowOrGrid(g, gentest::countingIds());
+  const auto rowOut = createRowOrGrid(r, gentest::countingIds());
   ASSERT_TRUE(gridOut.generated && rowOut.generated);
   const auto label = [](const ComponentPtr& c) { return std::dynamic_pointer_cast<DropdownWithLabelComponent>(c)->label; };
   EXPECT_EQ(label(gridOut.generated->components.first()), QStringLiteral("Input 1"));
@@ -99,7 +99,7 @@ TEST(RowGridGenerators, ADropdownRequestWithoutOptionsPlacesNothingAndSaysNothin
   for (auto type : {GroupChildType::dropdown, GroupChildType::dropdownWithLabel}) {
     auto r = row(3, type);
     r.optionsList = QStringList{};
-    const auto out = createRowOrGrid(r, test::countingIds());
+    const auto out = createRowOrGrid(r, gentest::countingIds());
     EXPECT_FALSE(out.generated);
     EXPECT_FALSE(out.refusal);
   }
@@ -118,7 +118,7 @@ TEST(RowGridGenerators, CycleStateValuesArePaddedOrCutToTheLabels) {
     auto r = row(1, GroupChildType::toggleButton);
     r.stateLabels = c.labels;
     r.stateValues = c.values;
-    const auto out = createRowOrGrid(r, test::countingIds());
+    const auto out = createRowOrGrid(r, gentest::countingIds());
     ASSERT_TRUE(out.generated);
     auto t = std::dynamic_pointer_cast<ToggleButtonComponent>(out.generated->components.first());
     ASSERT_TRUE(t);
@@ -133,7 +133,7 @@ TEST(RowGridGenerators, UnseededCycleEdgesStayEmptyWhileTheGroupKeepsTheCommand)
   r.command->id = QStringLiteral("cmd");
   r.command->payloadString = QStringLiteral("GO");
   r.seedCycleEdges = false;
-  const auto out = createRowOrGrid(r, test::countingIds());
+  const auto out = createRowOrGrid(r, gentest::countingIds());
   ASSERT_TRUE(out.generated);
   for (const auto& c : out.generated->components) {
     auto t = std::dynamic_pointer_cast<ToggleButtonComponent>(c);
@@ -153,7 +153,7 @@ TEST(RowGridGenerators, AGridAxisStartingAtOneShowsInTheLabelsButNotInTheStoredM
   r.rowIndexMapping = rowAxis;
   r.colIndexMapping = std::make_shared<IndexMapping>(QStringLiteral("colIndex"), QStringLiteral("colIndex"), 0,
                                                      IndexOperationType::direct);
-  const auto out = createRowOrGrid(r, test::countingIds());
+  const auto out = createRowOrGrid(r, gentest::countingIds());
   ASSERT_TRUE(out.generated);
   EXPECT_EQ(std::dynamic_pointer_cast<ButtonComponent>(out.generated->components[0])->text, QStringLiteral("R1 C0"));
   EXPECT_EQ(std::dynamic_pointer_cast<ButtonComponent>(out.generated->components[1])->text, QStringLiteral("R2 C0"));
