@@ -5,6 +5,8 @@
 #include <chrono>
 #include <map>
 
+#include <QHash>
+
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/editor/row_grid_generators.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -53,11 +55,14 @@ QString mappingName(const ButtonGroup& g, qsizetype i, const char* fallback) {
 }
 
 QList<ComponentPtr> membersOnPage(const QList<ComponentPtr>& page, const ButtonGroup& g) {
+  // The first component with an id is the one the group means.
+  QHash<QString, ComponentPtr> byId;
+  byId.reserve(page.size());
+  for (const auto& c : page)
+    if (c && !byId.contains(c->id)) byId.insert(c->id, c);
   QList<ComponentPtr> members;
-  for (const auto& id : *g.componentIds) {
-    auto it = std::find_if(page.cbegin(), page.cend(), [&](const ComponentPtr& c) { return c && c->id == id; });
-    if (it != page.cend()) members.push_back(*it);
-  }
+  for (const auto& id : *g.componentIds)
+    if (auto c = byId.value(id)) members.push_back(c);
   return members;
 }
 
