@@ -112,12 +112,15 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
                                           const QString& text, QWidget* into, QVBoxLayout* layout) {
   QWidget* parent = into ? into : this;
   QVBoxLayout* target = layout ? layout : m_column;
-  auto* caption = new QLabel(label, parent);
-  caption->setFont(theme::font(theme::kLabelMedium));
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(key);
   edit->setAccessibleName(label);
-  target->addWidget(caption);
+  // Fields under their own heading carry no caption of their own.
+  if (!label.isEmpty()) {
+    auto* caption = new QLabel(label, parent);
+    caption->setFont(theme::font(theme::kLabelMedium));
+    target->addWidget(caption);
+  }
   target->addWidget(edit);
   if (!help.isEmpty()) target->addWidget(greyLine(help, parent));
   auto* error = new QLabel(parent);
@@ -456,7 +459,8 @@ MatrixPresetDialog::MatrixPresetDialog(QWidget* parent)
     auto* chip = new QPushButton(matrixOutputOptionStyleLabel(styles[i]), chips);
     chip->setCheckable(true);
     chip->setChecked(styles[i] == m_form.style);
-    grid->addWidget(chip, i / 2, i % 2);
+    // The 16-output labels do not fit two abreast at this width: one per line.
+    grid->addWidget(chip, i, 0);
     m_chips.insert(int(styles[i]), chip);
     const MatrixOutputOptionStyle style = styles[i];
     connect(chip, &QPushButton::clicked, this, [this, style] {
