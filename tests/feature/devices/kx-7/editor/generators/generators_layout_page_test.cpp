@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -161,7 +162,8 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   ASSERT_TRUE(rowDialog);
   type(rowDialog->field(QStringLiteral("count")), QStringLiteral("0"));
   QTest::mouseClick(rowDialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return !rowDialog || !rowDialog->isVisible(); }));
+  QPointer<ButtonRowDialog> closing(rowDialog);
+  ASSERT_TRUE(test::waitUntil([&] { return !closing || !closing->isVisible(); }));
   // The placement bars of the earlier batches come first; dismiss them.
   LayoutPlacementMessageBar* bar = page->messageBar();
   EXPECT_TRUE(test::waitUntil([&] {
@@ -173,9 +175,9 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
 
   // Dropdown buttons: the dropdown dialog opens over the cell-type dialog.
   tapPalette("Row");
-  RowGridDialog* typeDialog = chooseCellType("Dropdown Button");
+  QPointer<RowGridDialog> typeDialog = chooseCellType("Dropdown Button");
   ASSERT_TRUE(typeDialog);
-  auto* dropdownDialog = shownDialog<DropdownGroupDialog>();
+  QPointer<DropdownGroupDialog> dropdownDialog = shownDialog<DropdownGroupDialog>();
   ASSERT_TRUE(dropdownDialog);
   EXPECT_EQ(dropdownDialog->windowTitle(), QStringLiteral("Create Dropdown Button Row"));
   type(dropdownDialog->field(QStringLiteral("count")), QStringLiteral("2"));
@@ -243,12 +245,13 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
 
 TEST_F(GeneratorsOnLayoutPage, CancellingTheDropdownDialogKeepsTheCellTypeDialogOpen) {
   tapPalette("Grid");
-  RowGridDialog* typeDialog = chooseCellType("Dropdown Button");
+  QPointer<RowGridDialog> typeDialog = chooseCellType("Dropdown Button");
   ASSERT_TRUE(typeDialog);
-  auto* dropdownDialog = shownDialog<DropdownGroupDialog>();
+  QPointer<DropdownGroupDialog> dropdownDialog = shownDialog<DropdownGroupDialog>();
   ASSERT_TRUE(dropdownDialog);
   QTest::mouseClick(dropdownDialog->cancelButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return !dropdownDialog || !dropdownDialog->isVisible(); }));
+  ASSERT_TRUE(typeDialog);
   EXPECT_TRUE(typeDialog->isVisible());
   EXPECT_EQ(typeDialog->typeCombo()->currentText(), QStringLiteral("Dropdown Button"));
   QTest::mouseClick(typeDialog->cancelButton(), Qt::LeftButton);
