@@ -267,12 +267,15 @@ bool positiveFinite(double v) { return std::isfinite(v) && v > 0; }
 bool acceptable(const RowGridDialogResult& r) {
   if (!positiveFinite(r.cellWidth) || !positiveFinite(r.cellHeight)) return false;
   if (!std::isfinite(r.horizontalGap) || !std::isfinite(r.verticalGap)) return false;
-  if (r.isGrid) {
-    if (r.rows < 1 || r.columns < 1) return false;
-    if (r.rows > kMaxGroupCells || r.columns > kMaxGroupCells) return false;
-    return r.rows * r.columns <= kMaxGroupCells;
-  }
-  return r.count >= 1 && r.count <= kMaxGroupCells;
+  const qint64 columns = r.isGrid ? r.columns : r.count;
+  const qint64 rows = r.isGrid ? r.rows : 1;
+  if (rows < 1 || columns < 1 || rows > kMaxGroupCells || columns > kMaxGroupCells) return false;
+  if (rows * columns > kMaxGroupCells) return false;
+  // Sizes near the largest double would place the far cells at infinity,
+  // which a stored layout cannot hold.
+  const double right = double(columns - 1) * (r.cellWidth + r.horizontalGap) + r.cellWidth;
+  const double bottom = double(rows - 1) * (r.cellHeight + r.verticalGap) + r.cellHeight;
+  return std::isfinite(right) && std::isfinite(bottom);
 }
 
 }  // namespace

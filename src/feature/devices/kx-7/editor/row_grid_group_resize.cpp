@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 
 #include <QHash>
@@ -192,6 +193,11 @@ double inferVerticalGap(const QList<ComponentPtr>& members) {
   return 10;
 }
 
+bool allFinite(const QList<ComponentPtr>& cells) {
+  return std::all_of(cells.cbegin(), cells.cend(),
+                     [](const ComponentPtr& c) { return std::isfinite(c->x) && std::isfinite(c->y); });
+}
+
 GroupTopologyResizeResult buildResult(const ButtonGroup& g, const QList<ComponentPtr>& members,
                                       QList<ComponentPtr> cells, std::optional<qint64> gridColumns) {
   GroupTopologyResizeResult out;
@@ -264,6 +270,7 @@ std::optional<GroupTopologyResizeResult> resizeGridTopology(const QList<Componen
         cells.push_back(cloneCell(templ, group, map, k, x, y, newId));
       }
     }
+  if (!allFinite(cells)) return std::nullopt;
   return buildResult(group, members, std::move(cells), columns);
 }
 
@@ -300,6 +307,7 @@ std::optional<GroupTopologyResizeResult> resizeRowTopology(const QList<Component
       cells.push_back(cloneCell(templ, group, map, i, x, minY, newId));
     }
   }
+  if (!allFinite(cells)) return std::nullopt;
   return buildResult(group, members, std::move(cells), std::nullopt);
 }
 

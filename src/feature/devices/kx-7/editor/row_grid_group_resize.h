@@ -36,7 +36,8 @@ using TopologyIdGenerator = std::function<QString()>;
 QString generateTopologyId();
 
 // None when refused: no `gridColumns` on the group, a count below 1, more
-// than 2000 cells, or no member of the group on the page. Throws
+// than 2000 cells, no member of the group on the page, or cells that would
+// land beyond the range of a stored position. Throws
 // GroupTopologyResizeError for an unsupported template type.
 std::optional<GroupTopologyResizeResult> resizeGridTopology(const QList<ComponentPtr>& pageComponents,
                                                             const ButtonGroup& group, qint64 columns, qint64 rows,

@@ -106,7 +106,7 @@ class GeneratorsOnLayoutPage : public ::testing::Test {
   QList<ComponentPtr> components() const { return page->controller().currentPage()->components; }
   ButtonGroupPtr groupNamed(const char* name) const {
     for (const auto& g : *layout->buttonGroups)
-      if (g->name == QLatin1String(name)) return g;
+      if (g->name == QString::fromUtf8(name)) return g;
     return nullptr;
   }
   void tapInRunMode(const QString& id) {
@@ -265,6 +265,26 @@ TEST_F(GeneratorsOnLayoutPage, APresetFromThePaletteIsPlacedAsOneGroup) {
   tapPalette("D-Pad (5)");
   ASSERT_TRUE(test::waitUntil([&] { return components().size() == 5; }));
   ASSERT_TRUE(groupNamed("Preset: D-Pad (5)"));
+  EXPECT_EQ(dirty, 1);
+}
+
+TEST_F(GeneratorsOnLayoutPage, TheMatrixPresetAsksFirstAndAnInvalidSizeKeepsTheDialogOpen) {
+  page->palette()->setPresetsExpanded(true);
+  tapPalette("Matrix (dropdowns)");
+  QPointer<MatrixPresetDialog> dialog = shownDialog<MatrixPresetDialog>();
+  ASSERT_TRUE(dialog);
+  type(dialog->field(QStringLiteral("rows")), QStringLiteral("33"));
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog->errorText(QStringLiteral("rows")), QStringLiteral("Use 1–32"));
+  ASSERT_TRUE(dialog->isVisible());
+  type(dialog->field(QStringLiteral("rows")), QStringLiteral("2"));
+  type(dialog->field(QStringLiteral("columns")), QStringLiteral(" 3 "));
+  QTest::mouseClick(dialog->chip(MatrixOutputOptionStyle::oneToSixteen), Qt::LeftButton);
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 6; }));
+  const ButtonGroupPtr group = groupNamed("Preset: Matrix 2×3 (1-16)");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->optionsList->size(), 16);
   EXPECT_EQ(dirty, 1);
 }
 

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"dropdownGridZero", grid(0, 0, GroupChildType::dropdown), true},
                       RefusalCase{"zeroWidth", withSize(row(2), 0, 50), true},
                       RefusalCase{"negativeHeight", withSize(grid(2, 2), 100, -5), true},
-                      RefusalCase{"infiniteWidth", withSize(row(2), std::numeric_limits<double>::infinity(), 5), true}),
+                      RefusalCase{"infiniteWidth", withSize(row(2), std::numeric_limits<double>::infinity(), 5), true},
+                      RefusalCase{"hugeWidthOverflows", withSize(row(3), 1e308, 5), true},
+                      RefusalCase{"hugeWidthOneCell", withSize(row(1), 1e308, 5), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowGridGenerators, CellIdsAscendInReadingOrderAndTheGroupIdComesLast) {
@@ -143,6 +145,19 @@ TEST(RowGridGenerators, UnseededCycleEdgesStayEmptyWhileTheGroupKeepsTheCommand)
   }
   EXPECT_EQ(out.generated->group->sharedCommandId, QStringLiteral("cmd"));
   EXPECT_EQ(out.generated->group->commandTemplate, QStringLiteral("GO"));
+}
+
+TEST(RowGridGenerators, ACommandWithoutPayloadGivesAnEmptyTemplateButStaysShared) {
+  auto r = row(2);
+  r.command = std::make_shared<LayoutCommand>();
+  r.command->id = QStringLiteral("bare");
+  r.command->protocol = Protocol::udp;
+  const auto out = createRowOrGrid(r, gentest::countingIds());
+  ASSERT_TRUE(out.generated);
+  EXPECT_EQ(out.generated->group->commandTemplate, QString());
+  EXPECT_EQ(out.generated->group->sharedCommandId, QStringLiteral("bare"));
+  EXPECT_EQ(out.generated->group->protocol, Protocol::udp);
+  EXPECT_EQ(std::dynamic_pointer_cast<ButtonComponent>(out.generated->components[0])->commandId, QStringLiteral("bare"));
 }
 
 TEST(RowGridGenerators, AGridAxisStartingAtOneShowsInTheLabelsButNotInTheStoredMapping) {

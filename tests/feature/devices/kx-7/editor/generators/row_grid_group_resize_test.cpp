@@ -204,6 +204,12 @@ TEST(RowResize, GrowingKeepsTheFirstGapAndShrinkingKeepsTheLeftmost) {
   EXPECT_EQ(shrunk->removedComponentIds, (QStringList{"r3", "r1"}));
 }
 
+TEST(RowResize, CellsThatWouldLandAtInfinityAreRefused) {
+  auto members = rowAt({0, 10});
+  members[1]->width = 1e308;  // the template: the last member by x
+  EXPECT_FALSE(resizeRowTopology(members, *rowGroup(members), 4));
+}
+
 TEST(RowResize, OverlappingMembersKeepTheirNegativeGap) {
   const auto members = rowAt({0, 80});
   const auto r = resizeRowTopology(members, *rowGroup(members), 3);
