@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
+#include "feature/devices/kx-7/editor/row_grid_generators.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/models/components/image_component.h"
@@ -170,6 +171,19 @@ QCoro::Task<void> ComponentPalette::placePreset(ComponentPaletteInputs inputs, P
   const QList<ComponentPtr> components = result->components;
   const std::optional<QString> label = preset.label;
   inputs.onMultipleComponentsAdded(components, result->group, nullptr, label);
+}
+
+void ComponentPalette::createRowOrGrid(const RowGridDialogResult& request, const ComponentPaletteInputs& inputs,
+                                       const std::function<void(const QString&)>& onRefused) {
+  if (!inputs.layoutModel) return;
+  const RowGridOutcome outcome = kx7::createRowOrGrid(request, &ComponentPalette::generateId);
+  if (outcome.refusal) {
+    if (onRefused) onRefused(*outcome.refusal);
+    return;
+  }
+  if (!outcome.generated || !inputs.onMultipleComponentsAdded) return;
+  const std::optional<QString> label = outcome.generated->placementLabel;
+  inputs.onMultipleComponentsAdded(outcome.generated->components, outcome.generated->group, nullptr, label);
 }
 
 PaletteDragAxis paletteDragAxis(QPointF pressPos, QPointF currentPos, double touchSlop) {

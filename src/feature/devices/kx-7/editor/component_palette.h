@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include "feature/devices/kx-7/editor/row_grid_request.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/layout_model.h"
@@ -119,6 +120,12 @@ class ComponentPalette {
   void requestRowGrid(bool grid) const;
   // The "Layout kits..." entry.
   QCoro::Task<void> openLayoutKitCatalog() const;
+
+  // Generates the cells and group of a finished row/grid request and places
+  // them with their placement label; a refused request (counts or sizes out
+  // of range) is reported through `onRefused` and places nothing.
+  static void createRowOrGrid(const RowGridDialogResult& request, const ComponentPaletteInputs& inputs,
+                              const std::function<void(const QString&)>& onRefused);
 
   // A preset entry tapped: builds the preset and places it with its label,
   // unless there is no layout, the builder yields nothing, or `stillShown`

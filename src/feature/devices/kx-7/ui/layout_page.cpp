@@ -14,10 +14,13 @@
 #include "common/user_lock.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx-7/editor/canvas_device_guides.h"
+#include "feature/devices/kx-7/editor/component_presets.h"
+#include "feature/devices/kx-7/editor/group_topology_apply.h"
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
 #include "feature/devices/kx-7/editor/layout_clipboard.h"
 #include "feature/devices/kx-7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx-7/editor/ui/component_palette_view.h"
+#include "feature/devices/kx-7/editor/ui/generator_dialogs.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
 #include "feature/devices/kx-7/editor/ui/layout_selection_toolbar.h"
@@ -202,6 +205,77 @@ void LayoutPage::showPlacementMessage(const QString& message, bool offerFit) {
 }
 
 void LayoutPage::showMessage(const QString& message) { showPlacementMessage(message, false); }
+
+QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid) {
+  QPointer<LayoutPage> self(this);
+  const std::shared_ptr<LayoutModel> layout = m_controller->layout();
+  if (!layout) co_return;
+  const QList<LayoutCommandPtr> commands = *layout->commands;
+  const QList<LayoutVariablePtr> variables = *layout->variables;
+  auto typeStep = RowGridDialog::show(this, commands, grid, variables);
+  std::optional<RowGridDialogResult> request = co_await std::move(typeStep);
+  if (!self || !m_alive || !request) co_return;
+  const bool buttons =
+      request->childType == GroupChildType::button || request->childType == GroupChildType::toggleButton;
+  if (buttons && !request->command) {
+    if (grid) {
+      auto step = ButtonGridDialog::show(this, commands, request->cellControlType);
+      const std::optional<ButtonGridDialogResult> g = co_await std::move(step);
+      if (!self || !m_alive || !g) co_return;
+      request = RowGridDialogResult::fromButtonGrid(*g);
+    } else {
+      auto step = ButtonRowDialog::show(this, commands, request->cellControlType);
+      const std::optional<ButtonRowDialogResult> r = co_await std::move(step);
+      if (!self || !m_alive || !r) co_return;
+      request = RowGridDialogResult::fromButtonRow(*r);
+    }
+  }
+  if (!m_palette) co_return;
+  ComponentPalette::createRowOrGrid(*request, m_palette->palette().inputs(), [self](const QString& message) {
+    if (self) self->showMessage(message);
+  });
+}
+
+QCoro::Task<void> LayoutPage::resizeGroupTopology(QString groupId, std::optional<qint64> gridColumns,
+                                                  std::optional<qint64> gridRows, std::optional<qint64> rowCellCount) {
+  const std::shared_ptr<LayoutModel> layout = m_controller->layout();
+  const OperationPagePtr page = m_controller->currentPage();
+  if (!layout || !page) co_return;
+  const ButtonGroupPtr group = layout->getGroupById(groupId);
+  if (!group) co_return;
+  QPointer<LayoutPage> guard(this);
+  QPointer<LayoutPageController> controller(m_controller);
+  GroupTopologyApplyArgs a;
+  a.editController = &m_controller->editController();
+  a.gridColumns = gridColumns;
+  a.gridRows = gridRows;
+  a.rowCellCount = rowCellCount;
+  a.group = group;
+  a.layoutModel = layout;
+  a.page = page;
+  a.isMounted = [guard] { return guard && guard->m_alive; };
+  a.rebuildPage = [guard](const std::function<void()>& change) {
+    change();
+    if (guard) guard->scheduleRebuild();
+  };
+  a.markLayoutDirty = [controller] {
+    if (controller) controller->markLayoutDirty();
+  };
+  a.syncVariableManager = [controller] {
+    if (controller) controller->syncVariableManager();
+  };
+  a.rebuildScheduledMacros = [controller](bool force) {
+    if (controller && controller->args().onRebuildScheduledMacros) controller->args().onRebuildScheduledMacros(force);
+  };
+  a.showMessage = [guard](const QString& message, int) {
+    if (guard) guard->showMessage(message);
+  };
+  a.confirm = [guard](QString title, QString text, QString cancel, QString action) -> QCoro::Task<bool> {
+    if (!guard) co_return false;
+    co_return co_await LayoutPageQuestionDialog::ask(guard.data(), title, text, cancel, action);
+  };
+  co_await applyGroupTopologyResizeInEditor(std::move(a));
+}
 
 // ---- building --------------------------------------------------------------------
 
@@ -458,7 +532,14 @@ QWidget* LayoutPage::buildEditView() {
     if (guard) guard->showMessage(QString::fromLatin1(txt::kKitsLater));
     co_return;
   };
-  m_palette = new ComponentPaletteView(pin);
+  pin.onRowGridRequested = [guard](bool grid) {
+    if (guard) startDetached(guard->runRowGridFlow(grid), QStringLiteral("row/grid generation"));
+  };
+  const MatrixPresetAsk askMatrix = [guard](QObject*) -> QCoro::Task<std::optional<MatrixPresetDialogResult>> {
+    if (!guard) co_return std::nullopt;
+    co_return co_await MatrixPresetDialog::show(guard.data());
+  };
+  m_palette = new ComponentPaletteView(pin, componentPresets(askMatrix));
   LayoutEditorCollapsibleSidebar::Options left;
   left.title = QString::fromLatin1(palette_texts::kTitle);
   left.dockedLeft = true;

@@ -55,6 +55,10 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   LayoutPlacementMessageBar* messageBar() const { return m_messageBar; }
   // Draws the page from its state now (otherwise after the current event).
   void rebuildNow();
+  // A generated row or grid resized from the group's property card: a grid
+  // gets `gridColumns` and `gridRows`, a row `rowCellCount`.
+  QCoro::Task<void> resizeGroupTopology(QString groupId, std::optional<qint64> gridColumns,
+                                        std::optional<qint64> gridRows, std::optional<qint64> rowCellCount);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +96,9 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   void placeEditChrome();
   void refreshKeptContent();
   void showMessage(const QString& message);
+  // The palette's "Row" / "Grid" entries: the cell-type dialog, then the
+  // button grid or row dialog when needed, then the generated batch.
+  QCoro::Task<void> runRowGridFlow(bool grid);
 
   LayoutPageArgs m_args;
   LayoutPageController* m_controller = nullptr;
