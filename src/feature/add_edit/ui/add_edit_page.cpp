@@ -19,6 +19,7 @@
 #include "data/device_data.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/remote_record.h"
+#include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/add_edit/ui/member_section.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
@@ -59,8 +60,15 @@ QColor accentFor(const QString& kxId) {
 }
 const QColor kDanteAccent{0x00, 0x69, 0x5C};
 
+QLabel* wrapped(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  return l;
+}
+
 QLabel* errorLabelFor(QWidget* parent) {
   auto* l = new QLabel(parent);
+  l->setWordWrap(true);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   l->setFont(theme::font(theme::kBodySmall));
   l->hide();
@@ -90,7 +98,8 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
   m_delete = new QToolButton(actions);
-  m_delete->setText(QStringLiteral("\U0001F5D1"));
+  m_delete->setIcon(QIcon(add_edit_icons::deleteForever(24, theme::kError)));
+  m_delete->setIconSize(QSize(24, 24));
   m_delete->setToolTip(QString::fromLatin1(kDeleteDevice));
   m_delete->setMinimumSize(40, 40);
   m_delete->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
@@ -143,7 +152,7 @@ QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
 
 QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QString& key, const QString& label,
                                  QString* value, const QString& lockKey) {
-  col->addWidget(new QLabel(label, parent));
+  col->addWidget(wrapped(label, parent));
   auto* edit = new QLineEdit(*value, parent);
   edit->setObjectName(key);
   if (!lockKey.isEmpty()) edit->setEnabled(m_controller->fieldEditable(lockKey));
@@ -174,6 +183,7 @@ void AddEditPage::rebuild() {
     m_body->deleteLater();
   }
   m_delete->setVisible(m_controller->isEdit());
+  setWindowTitle(m_controller->title());
   m_body = new QWidget(this);
   auto* col = new QVBoxLayout(m_body);
   col->setContentsMargins(0, 0, 0, 0);
@@ -271,6 +281,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(scroll);
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
@@ -279,7 +290,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   const QString kx = c->product().kxId;
 
   if (m_kind == AddEditKind::remote && c->isDecoder() && !c->decoderProducts().isEmpty()) {
-    col->addWidget(new QLabel(QString::fromLatin1(kDecoderModel), inner));
+    col->addWidget(wrapped(QString::fromLatin1(kDecoderModel), inner));
     auto* combo = new QComboBox(inner);
     combo->setObjectName(QStringLiteral("decoderModel"));
     const QList<ProductItem> products = c->decoderProducts();
@@ -330,11 +341,13 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
         addField(col, inner, add_edit_field::kPassword, QString::fromLatin1(kPassword), &c->password, add_edit_field::kLogin);
     pass->setEchoMode(QLineEdit::Password);
     if (pass->isEnabled() && m_kind != AddEditKind::remote) {
-      QAction* reveal = pass->addAction(QIcon(), QLineEdit::TrailingPosition);
-      reveal->setText(QStringLiteral("\U0001F441"));
-      reveal->setToolTip(QString::fromLatin1(kPassword));
-      connect(reveal, &QAction::triggered, pass, [pass] {
-        pass->setEchoMode(pass->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+      const QColor grey = theme::withOpacity(theme::kOnSurface, 0.6);
+      QAction* reveal = pass->addAction(QIcon(add_edit_icons::eye(24, grey, true)), QLineEdit::TrailingPosition);
+      reveal->setObjectName(QStringLiteral("revealPassword"));
+      connect(reveal, &QAction::triggered, pass, [pass, reveal, grey] {
+        const bool hidden = pass->echoMode() == QLineEdit::Password;
+        pass->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        reveal->setIcon(QIcon(add_edit_icons::eye(24, grey, !hidden)));
       });
     }
     connect(user, &QLineEdit::returnPressed, this, [this, pass] {
@@ -359,13 +372,13 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   if (c->showsWakeOnLan()) {
     QLineEdit* macEdit = addField(col, inner, kMacField, QString::fromLatin1(kMacLabel), &c->mac);
     macEdit->setPlaceholderText(QString::fromLatin1(kMacHint));
-    col->addWidget(new QLabel(QString::fromLatin1(kMacNote), inner));
+    col->addWidget(wrapped(QString::fromLatin1(kMacNote), inner));
     auto* wol = new QCheckBox(QString::fromLatin1(kWolSwitch), inner);
     wol->setObjectName(QStringLiteral("wolSwitch"));
     wol->setChecked(c->wolEnabled);
     connect(wol, &QCheckBox::toggled, this, [c](bool on) { c->wolEnabled = on; });
     col->addWidget(wol);
-    col->addWidget(new QLabel(QString::fromLatin1(kWolSubtitle), inner));
+    col->addWidget(wrapped(QString::fromLatin1(kWolSubtitle), inner));
   }
   if (m_kind == AddEditKind::webLink) {
     QLineEdit* url = addField(col, inner, add_edit_field::kWebUrl, QString::fromLatin1(kWebUrl), &c->webUrl);
@@ -387,7 +400,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
 
   if (m_kind == AddEditKind::layout) {
     col->addSpacing(12);
-    col->addWidget(new QLabel(QString::fromLatin1(kRemoteHub), inner));
+    col->addWidget(wrapped(QString::fromLatin1(kRemoteHub), inner));
     auto* combo = new QComboBox(inner);
     combo->setObjectName(QStringLiteral("remoteHub"));
     combo->addItem(QString::fromLatin1(kNone), QVariant());

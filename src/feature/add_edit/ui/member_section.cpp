@@ -12,6 +12,7 @@
 
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
+#include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -27,6 +28,7 @@ const QColor kStarAmber{0xFF, 0xC1, 0x07};
 QLabel* mutedLabel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(theme::kBodySmall));
+  l->setWordWrap(true);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   return l;
 }
@@ -143,6 +145,7 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
   auto* header = new QHBoxLayout;
   auto* title = new QLabel(member_selection::headerText(m_config, int(shown.size())), this);
   title->setFont(theme::font(theme::kTitleSmall, true));
+  title->setWordWrap(true);
   header->addWidget(title, 1);
   m_add = new QPushButton(QStringLiteral("+ ") + QString::fromLatin1(member_text::kAddDevices), this);
   header->addWidget(m_add);
@@ -163,10 +166,14 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
       card->setStyleSheet(QStringLiteral("QFrame#memberCard { border: 1px solid %1; background: %2; }")
                               .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb)));
     auto* h = new QHBoxLayout(card);
-    auto* icon = new QLabel(RemoteHubStore::isRemote(d) ? QStringLiteral("\U0001F4FA") : QStringLiteral("\U0001F5A5"), card);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(RemoteHubStore::isRemote(d) ? add_edit_icons::television(24, theme::kPrimary)
+                                                : add_edit_icons::devices(24, theme::kPrimary));
     h->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(new QLabel(member_selection::cardTitle(d), card));
+    auto* name = new QLabel(member_selection::cardTitle(d), card);
+    name->setWordWrap(true);
+    texts->addWidget(name);
     const QString sub = member_selection::cardSubtitle(d);
     if (!sub.isEmpty()) texts->addWidget(mutedLabel(sub, card));
     h->addLayout(texts, 1);

@@ -1,0 +1,14 @@
+#pragma once
+// The few icons of the add and edit pages, painted at the size asked.
+#include <QColor>
+#include <QPixmap>
+
+namespace brelo::add_edit_icons {
+
+QPixmap deleteForever(int size, const QColor& colour);
+QPixmap television(int size, const QColor& colour);
+QPixmap devices(int size, const QColor& colour);
+// Filled while the text is hidden, outlined while it shows.
+QPixmap eye(int size, const QColor& colour, bool filled);
+
+}  // namespace brelo::add_edit_icons
