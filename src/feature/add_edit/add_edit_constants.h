@@ -82,4 +82,52 @@ inline constexpr int kReachTimeoutMs = 1500;
 inline constexpr int kTestSettleMs = 1000;
 inline constexpr int kDefaultReachPort = 80;
 
+// Finding remotes on the LAN.
+inline constexpr const char* kFindPrefix = "Find ";
+inline constexpr const char* kFindSuffix = " on this network";
+inline constexpr const char* kFindOnNetwork = "Find on network";
+inline constexpr const char* kScanning = "Scanning\u2026";
+inline constexpr const char* kSeedStatus = "Showing recent and already-added devices. Tap Find to refresh.";
+inline constexpr const char* kFindStatus = "Checking recent devices, then scanning the LAN\u2026";
+inline constexpr const char* kMergedStatus = "Merged LAN scan with recent/saved devices.";
+inline constexpr const char* kCachedStatus = "Showing cached/saved devices from before the scan.";
+inline constexpr const char* kNoneFoundPrefix = "No ";
+inline constexpr const char* kNoneFoundSuffix = " found. Check Wi\u2011Fi / mobile control settings, or enter the IP.";
+inline constexpr const char* kDiscoveryFailed = "Discovery failed: ";
+inline constexpr const char* kTapNew = "Tap a new device to fill IP and name";
+inline constexpr const char* kTapAny = "Tap a device to fill IP and name";
+inline constexpr const char* kAlreadyInAppPrefix = "Already in the app as \u201c";
+inline constexpr const char* kAlreadyInAppSuffix = "\u201d. Open it from Home to edit \u2014 Save would reject a duplicate IP.";
+inline constexpr const char* kSelectedPrefix = "Selected ";
+inline constexpr const char* kInApp = "In app";
+
+// The decoder unit's "Advanced" actions.
+inline constexpr const char* kAdvanced = "Advanced";
+inline constexpr const char* kEnableStreaming = "Enable streaming";
+inline constexpr const char* kEnablingStreaming = "Enabling streaming\u2026";
+inline constexpr const char* kResetReclaim = "Reset & reclaim";
+inline constexpr const char* kResetting = "Resetting\u2026";
+inline constexpr const char* kFactoryAddress = "192.168.0.200";
+inline constexpr const char* kUnitNameFallback = "Decoder";
+inline constexpr const char* kNeedDecoderIp = "Enter a valid decoder IP first.";
+inline constexpr const char* kNeedChannel = "Enter decoder channel / MAC first.";
+inline constexpr const char* kStreamingNotConfirmed =
+    "Streaming not confirmed. Check the network interface, then try again \u2014 or Reset & reclaim if another "
+    "controller owns the unit.";
+inline constexpr const char* kStreamingReady = "Streaming ready. Open the device and Apply.";
+inline constexpr const char* kStreamingReadyWith = "Streaming ready \u00b7 %1. Open the device and Apply.";
+inline constexpr const char* kStreamingFailed = "Could not enable streaming: ";
+inline constexpr const char* kClaimTitle = "Claim factory unit?";
+inline constexpr const char* kClaimText =
+    "This unit is still at the factory address (%1). It will be assigned the IP in the form and prepared for "
+    "streaming.";
+inline constexpr const char* kReclaimTitle = "Reset & reclaim?";
+inline constexpr const char* kReclaimText =
+    "Resets %1, keeps the same IP, and prepares streaming. The display goes dark briefly. Continue?";
+inline constexpr const char* kReclaimNotConfirmed =
+    "Unit at %1, but streaming was not confirmed. Check the network interface, then try Enable streaming.";
+inline constexpr const char* kReclaimReady = "Ready at %1. Open the device and Apply.";
+inline constexpr const char* kReclaimReadyWith = "Ready at %1 \u00b7 %2. Open the device and Apply.";
+inline constexpr const char* kReclaimFailed = "Reset & reclaim failed: ";
+
 }  // namespace brelo::add_edit_text

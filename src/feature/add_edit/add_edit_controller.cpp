@@ -1,6 +1,7 @@
 #include "feature/add_edit/add_edit_controller.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QCoroAbstractSocket>
@@ -195,6 +196,7 @@ QCoro::Task<void> AddEditController::start(RouteArgs args) {
     if (isVi794()) mac = Vi794ChannelInput::formatChannelInput(Vi794ScenePersistence::decoderChannelOf(m_record));
     else mac = RemotePairStore::readMacAddress(m_record).value_or(QString());
     wolEnabled = RemotePairStore::readWolEnabled(m_record);
+    m_discovery = RemoteBrandDiscovery::make();
   }
   readLockData();
   Q_EMIT changed();
@@ -705,10 +707,251 @@ void AddEditController::selectDecoderModel(const ProductItem& product) {
   m_record.modelid = product.id;
   m_record.displayName = product.displayName;
   m_hasPass = product.haspass;
+  // A find of the old model writes nothing more.
+  ++m_findGeneration;
+  hosts.clear();
+  discoveryError.reset();
+  discoveryStatus.reset();
+  scanning = false;
   if (m_hasPass) {
     if (username.trimmed().isEmpty()) username = QString::fromLatin1(kDefaultUsername);
     if (password.trimmed().isEmpty()) password = m_defaultPassword;
   }
+  Q_EMIT changed();
+}
+
+bool AddEditController::supportsFind() const {
+  return m_kind == AddEditKind::remote && m_discovery && RemoteBrandDiscovery::supportsFind(m_product.kxId);
+}
+
+bool AddEditController::offersAdvanced() const { return isVi794() && DecoderProvisioning::installed() != nullptr; }
+
+QCoro::Task<void> AddEditController::loadSeed() {
+  if (!supportsFind()) co_return;
+  QPointer<AddEditController> self(this);
+  const int generation = m_findGeneration;
+  const QString kx = m_product.kxId;
+  QList<RemoteDiscoveredHost> found;
+  try {
+    found = co_await m_discovery->seed(kx);
+    if (!self || generation != m_findGeneration) co_return;
+    hosts = found;
+    if (!found.isEmpty()) discoveryStatus = QString::fromUtf8(kSeedStatus);
+    Q_EMIT changed();
+    if (found.isEmpty()) co_return;
+    found = co_await m_discovery->probeKnown(kx, found);
+  } catch (const std::exception& e) {
+    // A failed seed leaves the list as it was; Find reports its own errors.
+    if (self) debugLog(QStringLiteral("AddEdit: seed failed: ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self || generation != m_findGeneration) co_return;
+  hosts = found;
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> AddEditController::findOnNetwork() {
+  if (!supportsFind() || scanning) co_return;
+  QPointer<AddEditController> self(this);
+  const int g = ++m_findGeneration;
+  const QString kx = m_product.kxId;
+  scanning = true;
+  discoveryError.reset();
+  discoveryStatus = QString::fromUtf8(kFindStatus);
+  Q_EMIT changed();
+  try {
+    QList<RemoteDiscoveredHost> list = hosts;
+    if (list.isEmpty()) list = co_await m_discovery->seed(kx);
+    if (!self || g != m_findGeneration) co_return;
+    hosts = list;
+    Q_EMIT changed();
+    list = co_await m_discovery->probeKnown(kx, list);
+    if (!self || g != m_findGeneration) co_return;
+    hosts = list;
+    Q_EMIT changed();
+    const QStringList extra{ip.trimmed()};
+    auto onFound = [self, g, kx](const RemoteDiscoveredHost& host) {
+      if (!self || g != self->m_findGeneration) return;
+      QList<RemoteDiscoveredHost> copy = self->hosts;
+      const QString key = RemoteDiscoveredHost::mergeKey(kx, host);
+      bool replaced = false;
+      for (RemoteDiscoveredHost& h : copy) {
+        if (RemoteDiscoveredHost::mergeKey(kx, h) != key) continue;
+        h = host;
+        replaced = true;
+        break;
+      }
+      if (!replaced) copy << host;
+      self->hosts = copy;
+      Q_EMIT self->changed();
+    };
+    const QList<RemoteDiscoveredHost> result = co_await m_discovery->sweep(kx, list, extra, onFound);
+    if (!self || g != m_findGeneration) co_return;
+    scanning = false;
+    hosts = result;
+    if (result.isEmpty()) {
+      discoveryStatus.reset();
+      discoveryError = QString::fromLatin1(kNoneFoundPrefix) + RemoteBrandDiscovery::brandLabel(kx) +
+                       QString::fromUtf8(kNoneFoundSuffix);
+    } else {
+      discoveryStatus = QString::fromUtf8(kMergedStatus);
+    }
+  } catch (const std::exception& e) {
+    if (!self || g != m_findGeneration) co_return;
+    scanning = false;
+    discoveryError = QString::fromLatin1(kDiscoveryFailed) + QString::fromUtf8(e.what());
+    if (hosts.isEmpty()) discoveryStatus.reset();
+    else discoveryStatus = QString::fromUtf8(kCachedStatus);
+  }
+  Q_EMIT changed();
+}
+
+void AddEditController::applyHost(const RemoteDiscoveredHost& host) {
+  bool own = false;
+  if (m_edit) {
+    if (isVi794())
+      own = !host.serial.trimmed().isEmpty() &&
+            Vi794ChannelInput::sameChannelId(host.serial, Vi794ScenePersistence::decoderChannelOf(m_record));
+    else
+      own = host.ip == m_originalIp;
+  }
+  if (host.isAlreadyAdded() && !own) {
+    message(QString::fromUtf8(kAlreadyInAppPrefix) + *host.tag + QString::fromUtf8(kAlreadyInAppSuffix));
+    return;
+  }
+  ip = host.ip;
+  if (isVi794() && !host.serial.trimmed().isEmpty()) mac = Vi794ChannelInput::formatChannelInput(host.serial);
+  else if (!isVi794() && host.serial.contains(QLatin1Char(':'))) mac = host.serial;
+  if (tag.trimmed().isEmpty()) tag = host.displayLabel();
+  if (m_product.kxId == QLatin1String("-17") && host.port && host.sources.contains(RemoteDiscoverySource::mdns))
+    RemotePairStore::writeAppleTvPort(m_record, host.port);
+  Q_EMIT changed();
+  message(QString::fromLatin1(kSelectedPrefix) + host.displayLabel());
+}
+
+namespace {
+
+// The address check of the decoder actions: four dotted numbers.
+bool looksLikeDecoderIp(const QString& ip) {
+  static const QRegularExpression re(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+  return !ip.isEmpty() && re.match(ip).hasMatch();
+}
+
+}  // namespace
+
+QCoro::Task<void> AddEditController::enableStreaming() {
+  DecoderProvisioning* engine = DecoderProvisioning::installed();
+  if (!isVi794() || !engine || busy()) co_return;
+  QPointer<AddEditController> self(this);
+  const QString address = ip.trimmed();
+  const QString channel = Vi794ChannelInput::commitChannel(mac);
+  if (!looksLikeDecoderIp(address)) {
+    message(QString::fromLatin1(kNeedDecoderIp));
+    co_return;
+  }
+  if (channel.isEmpty()) {
+    message(QString::fromLatin1(kNeedChannel));
+    co_return;
+  }
+  enablingStreaming = true;
+  Q_EMIT changed();
+  const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
+  QString text;
+  bool persist = false;
+  try {
+    const DecoderSetupResult result = co_await engine->enableStreaming(channel, address, name);
+    if (!self) co_return;
+    if (result.error) {
+      text = *result.error;
+    } else if (result.acknowledged == 0) {
+      text = result.note.value_or(QString::fromUtf8(kStreamingNotConfirmed));
+    } else {
+      text = result.note ? QString::fromUtf8(kStreamingReadyWith).arg(*result.note) : QString::fromUtf8(kStreamingReady);
+      persist = true;
+    }
+  } catch (const std::exception& e) {
+    if (!self) co_return;
+    text = QString::fromLatin1(kStreamingFailed) + QString::fromUtf8(e.what());
+  }
+  if (persist) {
+    Json data = objectOf(m_record.data);
+    data.erase("lastApplied");
+    m_record.data = jsonEncode(data);
+    if (m_record.id >= 0) {
+      DeviceItem copy = m_record;
+      const int id = copy.id;
+      try {
+        co_await DeviceData::updateDevice(id, copy, false);
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("AddEdit: saving the unit failed: ") + QString::fromUtf8(e.what()));
+      }
+      if (!self) co_return;
+    }
+  }
+  message(text);
+  enablingStreaming = false;
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> AddEditController::reclaimDecoder() {
+  DecoderProvisioning* engine = DecoderProvisioning::installed();
+  if (!isVi794() || !engine || busy()) co_return;
+  QPointer<AddEditController> self(this);
+  const QString address = ip.trimmed();
+  const QString channel = Vi794ChannelInput::commitChannel(mac);
+  if (!looksLikeDecoderIp(address)) {
+    message(QString::fromLatin1(kNeedDecoderIp));
+    co_return;
+  }
+  if (channel.isEmpty()) {
+    message(QString::fromLatin1(kNeedChannel));
+    co_return;
+  }
+  AppShell* shell = AppShell::instance();
+  if (!shell) co_return;
+  const bool factory = address == QLatin1String(kFactoryAddress);
+  const QString question = factory ? QString::fromLatin1(kClaimTitle) + QStringLiteral("\n\n") + QString::fromLatin1(kClaimText).arg(address)
+                                   : QString::fromLatin1(kReclaimTitle) + QStringLiteral("\n\n") + QString::fromLatin1(kReclaimText).arg(address);
+  const bool yes = co_await shell->confirm(question);
+  if (!self || !yes || !isMounted(m_context)) co_return;
+  reclaiming = true;
+  Q_EMIT changed();
+  const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
+  QString text;
+  bool persist = false;
+  try {
+    const DecoderSetupResult result = co_await engine->reclaim(channel, name, address, address);
+    if (!self) co_return;
+    if (result.error) {
+      text = *result.error;
+    } else if (result.acknowledged == 0) {
+      text = result.note.value_or(QString::fromLatin1(kReclaimNotConfirmed).arg(result.address));
+    } else {
+      text = result.note ? QString::fromUtf8(kReclaimReadyWith).arg(result.address, *result.note)
+                         : QString::fromLatin1(kReclaimReady).arg(result.address);
+      persist = true;
+    }
+  } catch (const std::exception& e) {
+    if (!self) co_return;
+    text = QString::fromLatin1(kReclaimFailed) + QString::fromUtf8(e.what());
+  }
+  if (persist) {
+    Json data = objectOf(m_record.data);
+    data.erase("lastApplied");
+    m_record.data = jsonEncode(data);
+    if (m_record.id >= 0) {
+      DeviceItem copy = m_record;
+      const int id = copy.id;
+      try {
+        co_await DeviceData::updateDevice(id, copy, false);
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("AddEdit: saving the unit failed: ") + QString::fromUtf8(e.what()));
+      }
+      if (!self) co_return;
+    }
+  }
+  message(text);
+  reclaiming = false;
   Q_EMIT changed();
 }
 

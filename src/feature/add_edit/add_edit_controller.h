@@ -5,6 +5,7 @@
 // link address, control-panel members and hub, remote hub members, remote
 // pairing data and decoder channel). Pages are thin widgets over it.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QList>
@@ -19,6 +20,7 @@
 #include "data/device_item.h"
 #include "data/product_data.h"
 #include "feature/add_edit/member_selection.h"
+#include "feature/add_edit/remote_services.h"
 
 namespace brelo {
 
@@ -122,6 +124,23 @@ class AddEditController : public QObject {
   void takeEditorResult(const std::optional<QString>& dataText);
   void selectDecoderModel(const ProductItem& product);
 
+  // --- finding remotes and preparing decoder units ---
+  // The kind has Find and a discovery service is installed.
+  bool supportsFind() const;
+  bool offersAdvanced() const;
+  bool busy() const { return scanning || enablingStreaming || reclaiming; }
+  QList<RemoteDiscoveredHost> hosts;
+  bool scanning = false;
+  bool enablingStreaming = false;
+  bool reclaiming = false;
+  std::optional<QString> discoveryError;
+  std::optional<QString> discoveryStatus;
+  QCoro::Task<void> loadSeed();
+  QCoro::Task<void> findOnNetwork();
+  void applyHost(const RemoteDiscoveredHost& host);
+  QCoro::Task<void> enableStreaming();
+  QCoro::Task<void> reclaimDecoder();
+
   // --- parameters (tests shorten them) ---
   static void setReachability(ReachabilityCheck* check);
   // The port "Test" connects to for a model id (80 unless set).
@@ -154,6 +173,8 @@ class AddEditController : public QObject {
   ProductItem m_product;
   DeviceItem m_record;
   QString m_originalIp;
+  std::unique_ptr<RemoteBrandDiscovery> m_discovery;
+  int m_findGeneration = 0;
   QString m_defaultPassword;
   QString m_lockData;  // the form's working user-lock data (JSON text)
   bool m_userLocked = false;

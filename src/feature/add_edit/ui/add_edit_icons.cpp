@@ -76,4 +76,47 @@ QPixmap eye(int size, const QColor& colour, bool filled) {
   return pm;
 }
 
+QPixmap radar(int size, const QColor& colour) {
+  QPixmap pm = canvas(size);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size / 24.0;
+  p.setPen(QPen(colour, 1.8 * s));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(12 * s, 12 * s), 9 * s, 9 * s);
+  p.drawEllipse(QPointF(12 * s, 12 * s), 5 * s, 5 * s);
+  p.drawLine(QPointF(12 * s, 12 * s), QPointF(18 * s, 6 * s));
+  return pm;
+}
+
+QPixmap tick(int size, const QColor& colour) {
+  QPixmap pm = canvas(size);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size / 24.0;
+  p.setPen(QPen(colour, 2 * s));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(12 * s, 12 * s), 9 * s, 9 * s);
+  p.drawLine(QPointF(7.5 * s, 12.5 * s), QPointF(10.5 * s, 15.5 * s));
+  p.drawLine(QPointF(10.5 * s, 15.5 * s), QPointF(16.5 * s, 9 * s));
+  return pm;
+}
+
+QPixmap lan(int size, const QColor& colour) {
+  QPixmap pm = canvas(size);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size / 24.0;
+  p.setPen(QPen(colour, 1.8 * s));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(9 * s, 3 * s, 6 * s, 5 * s));
+  p.drawRect(QRectF(3 * s, 16 * s, 6 * s, 5 * s));
+  p.drawRect(QRectF(15 * s, 16 * s, 6 * s, 5 * s));
+  p.drawLine(QPointF(12 * s, 8 * s), QPointF(12 * s, 12 * s));
+  p.drawLine(QPointF(6 * s, 12 * s), QPointF(18 * s, 12 * s));
+  p.drawLine(QPointF(6 * s, 12 * s), QPointF(6 * s, 16 * s));
+  p.drawLine(QPointF(18 * s, 12 * s), QPointF(18 * s, 16 * s));
+  return pm;
+}
+
 }  // namespace brelo::add_edit_icons

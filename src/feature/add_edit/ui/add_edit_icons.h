@@ -11,4 +11,8 @@ QPixmap devices(int size, const QColor& colour);
 // Filled while the text is hidden, outlined while it shows.
 QPixmap eye(int size, const QColor& colour, bool filled);
 
+QPixmap radar(int size, const QColor& colour);
+QPixmap tick(int size, const QColor& colour);
+QPixmap lan(int size, const QColor& colour);
+
 }  // namespace brelo::add_edit_icons

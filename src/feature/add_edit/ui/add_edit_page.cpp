@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -105,6 +106,20 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   m_delete->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   m_delete->hide();
   row->addWidget(m_delete);
+  m_advanced = new QToolButton(actions);
+  m_advanced->setText(QStringLiteral("\u22EE"));
+  m_advanced->setToolTip(QString::fromLatin1(kAdvanced));
+  m_advanced->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(m_advanced);
+  m_streamAction = menu->addAction(QString::fromLatin1(kEnableStreaming));
+  m_reclaimAction = menu->addAction(QString::fromLatin1(kResetReclaim));
+  m_advanced->setMenu(menu);
+  m_advanced->hide();
+  row->addWidget(m_advanced);
+  connect(m_streamAction, &QAction::triggered, this,
+          [this] { startDetached(m_controller->enableStreaming(), QStringLiteral("enable streaming")); });
+  connect(m_reclaimAction, &QAction::triggered, this,
+          [this] { startDetached(m_controller->reclaimDecoder(), QStringLiteral("reclaim")); });
   setTopBarActions(actions);
   connect(m_delete, &QToolButton::clicked, this,
           [this] { startDetached(m_controller->remove(), QStringLiteral("add/edit delete")); });
@@ -124,6 +139,9 @@ QCoro::Task<void> AddEditPage::begin(RouteArgs args) {
   m_ready = true;
   setWindowTitle(m_controller->title());
   rebuild();
+  // Recent and stored hosts show first; the unit's list waits for its Find.
+  if (m_controller->supportsFind() && !m_controller->isVi794())
+    startDetached(m_controller->loadSeed(), QStringLiteral("remote seed"));
 }
 
 void AddEditPage::resizeEvent(QResizeEvent* event) {
@@ -183,6 +201,10 @@ void AddEditPage::rebuild() {
     m_body->deleteLater();
   }
   m_delete->setVisible(m_controller->isEdit());
+  m_advanced->setVisible(m_controller->offersAdvanced());
+  m_advanced->setEnabled(!m_controller->busy());
+  m_streamAction->setText(QString::fromUtf8(m_controller->enablingStreaming ? kEnablingStreaming : kEnableStreaming));
+  m_reclaimAction->setText(QString::fromUtf8(m_controller->reclaiming ? kResetting : kResetReclaim));
   setWindowTitle(m_controller->title());
   m_body = new QWidget(this);
   auto* col = new QVBoxLayout(m_body);
@@ -325,6 +347,13 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     } else {
       QLineEdit* ipEdit = addField(col, inner, add_edit_field::kIp, QString::fromLatin1(kIpAddress), &c->ip);
       ipEdit->setPlaceholderText(QString::fromLatin1(kRemoteIpHint));
+      if (c->supportsFind()) {
+        QAction* radar = ipEdit->addAction(QIcon(add_edit_icons::radar(24, theme::kPrimary)), QLineEdit::TrailingPosition);
+        radar->setObjectName(QStringLiteral("findRadar"));
+        radar->setToolTip(QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx));
+        radar->setEnabled(!c->scanning);
+        connect(radar, &QAction::triggered, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
+      }
     }
     connect(name, &QLineEdit::returnPressed, this, [this] {
       m_controller->validate();
@@ -380,6 +409,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     col->addWidget(wol);
     col->addWidget(wrapped(QString::fromLatin1(kWolSubtitle), inner));
   }
+  if (c->supportsFind()) buildFindBlock(col, inner);
   if (m_kind == AddEditKind::webLink) {
     QLineEdit* url = addField(col, inner, add_edit_field::kWebUrl, QString::fromLatin1(kWebUrl), &c->webUrl);
     url->setPlaceholderText(QString::fromLatin1(kWebUrlHint));
@@ -440,6 +470,64 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   col->addStretch(1);
   scroll->setWidget(inner);
   return scroll;
+}
+
+QCoro::Task<void> AddEditPage::runFind() {
+  QPointer<AddEditPage> self(this);
+  // The unit's list is opened with its recent hosts first.
+  if (m_controller->isVi794() && m_controller->hosts.isEmpty() && !m_controller->scanning) {
+    co_await m_controller->loadSeed();
+    if (!self) co_return;
+  }
+  co_await m_controller->findOnNetwork();
+}
+
+void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
+  AddEditController* c = m_controller;
+  const QString kx = c->product().kxId;
+  const QColor accent = accentFor(kx);
+  col->addSpacing(theme::kSpacing);
+  const QString label = c->isVi794() ? QString::fromLatin1(kFindOnNetwork)
+                                     : QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx) +
+                                           QString::fromLatin1(kFindSuffix);
+  QPushButton* find = addButton(label, inner);
+  if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+  find->setEnabled(!c->busy());
+  connect(find, &QPushButton::clicked, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
+  col->addWidget(find);
+  if (c->discoveryStatus && !c->isVi794()) {
+    QLabel* status = wrapped(*c->discoveryStatus, inner);
+    status->setObjectName(QStringLiteral("discoveryStatus"));
+    status->setFont(theme::font(theme::kBodySmall));
+    status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+    col->addWidget(status);
+  }
+  if (c->discoveryError) {
+    QLabel* error = wrapped(*c->discoveryError, inner);
+    error->setObjectName(QStringLiteral("discoveryError"));
+    error->setFont(theme::font(13));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+    col->addWidget(error);
+  }
+  if (c->hosts.isEmpty()) return;
+  if (!c->isVi794()) col->addWidget(wrapped(QString::fromLatin1(c->isEdit() ? kTapAny : kTapNew), inner));
+  for (const RemoteDiscoveredHost& host : c->hosts) {
+    auto* tile = new QPushButton(inner);
+    tile->setObjectName(QStringLiteral("hostTile"));
+    const bool silent = host.responded == false;
+    const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
+    const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
+                                               : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
+    tile->setIcon(QIcon(icon));
+    const QString title = c->isVi794() ? host.ip : host.displayLabel();
+    const QString sub = c->isVi794() ? host.serial.trimmed() : host.subtitle();
+    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
+    tile->setText(title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub) + QStringLiteral("    ") + trail);
+    tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    const RemoteDiscoveredHost copy = host;
+    connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });
+    col->addWidget(tile);
+  }
 }
 
 QWidget* AddEditPage::buildFooter(QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "feature/add_edit/add_edit_controller.h"
 #include "widgets/shell/page.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,7 @@ class AddEditPage : public Page {
   // A footer or form button by its text ("Save", "Test", "User Lock", ...).
   QPushButton* button(const QString& text) const { return m_buttons.value(text); }
   QToolButton* deleteButton() const { return m_delete; }
+  QToolButton* advancedButton() const { return m_advanced; }
   QWidget* form() const { return m_body; }
   // True once the route arguments are read and the form is built.
   bool ready() const { return m_ready; }
@@ -49,6 +51,8 @@ class AddEditPage : public Page {
                       const QString& lockKey = {});
   QPushButton* addButton(const QString& text, QWidget* parent);
   QCoro::Task<void> openUserLock();
+  QCoro::Task<void> runFind();
+  void buildFindBlock(QVBoxLayout* col, QWidget* inner);
   void handleLeave(AddEditController::Exit exit, const DeviceItem& record);
 
   AddEditKind m_kind;
@@ -56,6 +60,9 @@ class AddEditPage : public Page {
   QVBoxLayout* m_root;
   QWidget* m_body = nullptr;
   QToolButton* m_delete;
+  QToolButton* m_advanced;
+  QAction* m_streamAction;
+  QAction* m_reclaimAction;
   QMap<QString, QLineEdit*> m_fields;
   QMap<QString, QLabel*> m_errorLabels;
   QMap<QString, QPushButton*> m_buttons;
