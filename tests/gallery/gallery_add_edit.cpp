@@ -9,6 +9,7 @@
 #include "common/user_lock.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/add_edit/remote_services.h"
 #include "feature/add_edit/ui/add_edit_page.h"
 #include "feature/add_edit/ui/member_section.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
@@ -140,6 +141,64 @@ Registrar remoteUnit({"addedit_remote_unit_edit", kPortrait, [] {
   return pageSample(AddEditKind::remote, "-18",
                     storeRecord("-18", "Wall unit", "192.168.1.91", QStringLiteral(R"({"decoderChannel":"0a-1b-2c-3d-4e-5f-00-00"})")),
                     false);
+}, pageReady});
+
+// A discovery service that answers at once with a found, a stored and a
+// silent host.
+class SampleDiscovery : public RemoteBrandDiscovery {
+ public:
+  static QList<RemoteDiscoveredHost> hosts() {
+    RemoteDiscoveredHost a;
+    a.ip = QStringLiteral("192.168.1.50");
+    a.name = QStringLiteral("Living Room Roku");
+    a.model = QStringLiteral("Ultra");
+    a.tag = QStringLiteral("Lounge Roku");
+    a.responded = true;
+    a.sources = {RemoteDiscoverySource::saved, RemoteDiscoverySource::ssdp};
+    RemoteDiscoveredHost b;
+    b.ip = QStringLiteral("192.168.1.57");
+    b.name = QStringLiteral("Bedroom Roku");
+    b.responded = true;
+    b.sources = {RemoteDiscoverySource::ssdp};
+    RemoteDiscoveredHost c;
+    c.ip = QStringLiteral("192.168.1.58");
+    c.responded = false;
+    c.sources = {RemoteDiscoverySource::cached};
+    return {a, b, c};
+  }
+  QCoro::Task<QList<RemoteDiscoveredHost>> seed(QString) override { co_return hosts(); }
+  QCoro::Task<QList<RemoteDiscoveredHost>> probeKnown(QString, QList<RemoteDiscoveredHost> h) override { co_return h; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> sweep(QString, QList<RemoteDiscoveredHost> h, QStringList,
+                                                 std::function<void(const RemoteDiscoveredHost&)>) override {
+    co_return h;
+  }
+};
+
+class SampleProvisioning : public DecoderProvisioning {
+ public:
+  QCoro::Task<DecoderSetupResult> enableStreaming(QString, QString, QString) override { co_return DecoderSetupResult{}; }
+  QCoro::Task<DecoderSetupResult> reclaim(QString, QString, QString, QString) override { co_return DecoderSetupResult{}; }
+};
+
+Registrar remoteFind({"addedit_remote_roku_find", kPortrait, [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<SampleDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-10", std::nullopt, false, [](AddEditPage* p) {
+    run(p->controller()->findOnNetwork());
+  });
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, pageReady});
+
+Registrar remoteUnitAdvanced({"addedit_remote_unit_advanced", kPortrait, [] {
+  SampleStore s;
+  // Stays installed: only the unit's page asks for it.
+  static SampleProvisioning engine;
+  DecoderProvisioning::install(&engine);
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<SampleDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-18", std::nullopt, false);
+  RemoteBrandDiscovery::setFactory({});
+  return w;
 }, pageReady});
 
 Registrar hubEdit({"addedit_hub_edit", kPortrait, [] {

@@ -148,7 +148,7 @@ void AddEditPage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   const bool landscape = event->size().width() >= event->size().height();
   m_controller->landscape = landscape;
-  if (m_ready && landscape != m_landscape) scheduleRebuild();
+  if (m_ready && m_controller->showsImageCard() && landscape != m_landscape) scheduleRebuild();
 }
 
 void AddEditPage::scheduleRebuild() {
@@ -493,6 +493,8 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
   QPushButton* find = addButton(label, inner);
   if (c->scanning) find->setText(QString::fromUtf8(kScanning));
   find->setEnabled(!c->busy());
+  // Long labels are cut at the page's edge instead of widening the form.
+  find->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   connect(find, &QPushButton::clicked, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
   col->addWidget(find);
   if (c->discoveryStatus && !c->isVi794()) {
@@ -524,6 +526,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
     tile->setText(title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub) + QStringLiteral("    ") + trail);
     tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const RemoteDiscoveredHost copy = host;
     connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });
     col->addWidget(tile);
