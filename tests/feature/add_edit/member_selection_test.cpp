@@ -145,5 +145,27 @@ TEST_F(MemberSelectionTest, RemovingMembersPrunesGroups) {
   EXPECT_EQ(data["groups"][0]["memberIds"], Json::array({2}));
 }
 
+TEST_F(MemberSelectionTest, DeletingAHubFreesItsRemotesAndItsPanels) {
+  const DeviceItem roku = store(recordFor("-10", "Roku", "127.0.0.5"));
+  const DeviceItem hub = hubWith("Den", {roku.id}, roku.id);
+  DeviceItem panel = recordFor("-2", "Panel");
+  panel.data = QStringLiteral(R"({"layout":{"deviceList":[%1],"remoteHubId":%2},"installer":{"userLock":false}})")
+                   .arg(roku.id)
+                   .arg(hub.id);
+  panel = store(panel);
+  DeviceItem otherPanel = recordFor("-2", "Other panel");
+  otherPanel.data = QStringLiteral(R"({"layout":{"deviceList":[],"remoteHubId":%1}})").arg(hub.id + 100);
+  otherPanel = store(otherPanel);
+  ASSERT_TRUE(RemoteHubStore::claimedRemoteIds(DeviceData::allDevices()).contains(roku.id));
+  ASSERT_TRUE(run(DeviceData::deleteDevice(hub.id)));
+  EXPECT_TRUE(stored(roku.id).has_value());
+  EXPECT_FALSE(RemoteHubStore::claimedRemoteIds(DeviceData::allDevices()).contains(roku.id));
+  const Json data = dataOf(*stored(panel.id));
+  EXPECT_FALSE(data["layout"].contains("remoteHubId"));
+  EXPECT_EQ(data["layout"]["deviceList"], Json::array({roku.id}));
+  EXPECT_TRUE(data.contains("installer"));
+  EXPECT_EQ(RemoteHubStore::readLayoutRemoteHubId(*stored(otherPanel.id)), hub.id + 100);
+}
+
 }  // namespace
 }  // namespace brelo::test

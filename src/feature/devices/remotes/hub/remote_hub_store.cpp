@@ -132,6 +132,18 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
 }
 
 QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
+  if (isHub(item)) {
+    // Control panels that named the hub fall back to none.
+    const QList<DeviceItem> records = DeviceData::allDevices();
+    for (DeviceItem panel : records) {
+      if (readLayoutRemoteHubId(panel) != item.id) continue;
+      Json data = hubDataObject(panel.data);
+      data["layout"].erase("remoteHubId");
+      panel.data = jsonEncode(data);
+      co_await DeviceData::updateDevice(panel.id, panel);
+    }
+    co_return;
+  }
   if (!isRemoteKxId(item.kxId)) co_return;
   co_await RemoteControllerPool::instance().release(item.id);
   const QList<DeviceItem> snapshot = DeviceData::allDevices();
