@@ -101,11 +101,19 @@ class AddEditWalk : public ::testing::Test {
       if (d.tag == tag) return d;
     return std::nullopt;
   }
+  // The home list reloads the store after every page closes: wait for the
+  // reloaded list.
+  std::optional<DeviceItem> waitStored(const QString& tag) {
+    waitUntil([&] { return storedByTag(tag).has_value(); });
+    return storedByTag(tag);
+  }
   bool barShows(AddEditPage* page, const QString& text) {
     return waitUntil([&] { return page->messageBar()->text() == text; });
   }
   void lockAndUnlock(const QString& tag) {
-    AddEditPage* page = editFromHome(*storedByTag(tag));
+    const std::optional<DeviceItem> record = waitStored(tag);
+    ASSERT_TRUE(record.has_value());
+    AddEditPage* page = editFromHome(*record);
     ASSERT_TRUE(page);
     QPushButton* lock = page->button(QString::fromLatin1(kUserLock));
     ASSERT_TRUE(lock) << tag.toStdString();
@@ -140,19 +148,22 @@ class AddEditWalk : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return !page->controller()->userLocked(); }));
     page->button(QString::fromLatin1(kSave))->click();
     ASSERT_TRUE(backHome());
-    const Json data = jsonDecode(storedByTag(tag)->data);
+    const Json data = jsonDecode(waitStored(tag)->data);
     EXPECT_FALSE(data["installer"]["userLock"].get<bool>());
     EXPECT_FALSE(jsonString(data["installer"]["userLockPassword"]).contains(QStringLiteral("4321")));
   }
   void deleteFromEdit(const QString& tag) {
-    AddEditPage* page = editFromHome(*storedByTag(tag));
+    const std::optional<DeviceItem> record = waitStored(tag);
+    ASSERT_TRUE(record.has_value());
+    AddEditPage* page = editFromHome(*record);
     ASSERT_TRUE(page);
     page->deleteButton()->click();
     auto* confirm = waitForDialog<ConfirmationDialog>(window.get());
     ASSERT_TRUE(confirm);
     confirm->continueButton()->click();
     ASSERT_TRUE(backHome());
-    EXPECT_FALSE(storedByTag(tag).has_value());
+    // Asked of the store itself: the in-memory list is empty while it reloads.
+    EXPECT_FALSE(DeviceData::devicesBox()->get(BoxKey(qint64(record->id))).has_value());
   }
 
   TempAppDirs dirs;
@@ -194,10 +205,10 @@ TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {
     }
     page->button(QString::fromLatin1(kSave))->click();
     ASSERT_TRUE(backHome());
-    ASSERT_TRUE(storedByTag(tag).has_value());
+    ASSERT_TRUE(waitStored(tag).has_value());
 
     // Edit: a name another record holds is refused; a new one is stored.
-    page = editFromHome(*storedByTag(tag));
+    page = editFromHome(*waitStored(tag));
     ASSERT_TRUE(page);
     if (DeviceData::allDevices().size() > 1) {
       type(page->field(QStringLiteral("tag")), QStringLiteral("Walk 519 edited"));
@@ -210,20 +221,20 @@ TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {
     type(page->field(QStringLiteral("tag")), tag + QStringLiteral(" edited"));
     page->button(QString::fromLatin1(kSave))->click();
     ASSERT_TRUE(backHome());
-    ASSERT_TRUE(storedByTag(tag + QStringLiteral(" edited")).has_value());
+    ASSERT_TRUE(waitStored(tag + QStringLiteral(" edited")).has_value());
 
-    if (isUserLockSupported(*storedByTag(tag + QStringLiteral(" edited")))) {
+    if (isUserLockSupported(*waitStored(tag + QStringLiteral(" edited")))) {
       lockAndUnlock(tag + QStringLiteral(" edited"));
     }
   }
-  const std::optional<DeviceItem> link = storedByTag(QStringLiteral("Walk -3 edited"));
+  const std::optional<DeviceItem> link = waitStored(QStringLiteral("Walk -3 edited"));
   ASSERT_TRUE(link.has_value());
   EXPECT_EQ(jsonDecode(link->data)["webUrl"], "http://192.168.1.60/setup");
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.kxId);
     deleteFromEdit(QStringLiteral("Walk ") + QString::fromLatin1(k.kxId) + QStringLiteral(" edited"));
   }
-  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+  EXPECT_EQ(DeviceData::devicesBox()->count(), 0);
 }
 
 }  // namespace

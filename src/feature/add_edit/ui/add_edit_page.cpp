@@ -359,6 +359,11 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
       m_controller->validate();
       if (QLineEdit* next = field(add_edit_field::kIp)) next->setFocus();
     });
+    connect(field(add_edit_field::kIp), &QLineEdit::returnPressed, this, [this] {
+      m_controller->validate();
+      if (QLineEdit* next = field(add_edit_field::kUsername)) next->setFocus();
+      else if (QLineEdit* ipEdit = field(add_edit_field::kIp)) ipEdit->clearFocus();
+    });
   } else {
     connect(name, &QLineEdit::returnPressed, this, [this] { m_controller->validate(); });
   }

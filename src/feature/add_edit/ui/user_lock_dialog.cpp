@@ -12,7 +12,7 @@
 #include "common/async/start_detached.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
-#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -103,9 +103,32 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
 
   QPointer<UserLockDialog> self(this);
   confirmReset = [self]() -> QCoro::Task<bool> {
-    const QString question = QString::fromLatin1(kResetText);
-    const std::optional<bool> yes = co_await askConfirmation(QPointer<QWidget>(self.data()), question);
-    co_return yes.value_or(false);
+    if (!self) co_return false;
+    // Titled, with "Reset" in the error colour; only "Reset" goes on.
+    auto* ask = new QDialog(self.data());
+    ask->setWindowTitle(QString::fromLatin1(kResetTitle));
+    auto* col = new QVBoxLayout(ask);
+    auto* title = new QLabel(QString::fromLatin1(kResetTitle), ask);
+    title->setFont(theme::font(theme::kTitleMedium, true));
+    col->addWidget(title);
+    auto* text = new QLabel(QString::fromLatin1(kResetText), ask);
+    text->setWordWrap(true);
+    col->addWidget(text);
+    auto* row = new QHBoxLayout;
+    auto* cancel = new QPushButton(QString::fromLatin1(kCancel), ask);
+    auto* reset = new QPushButton(QString::fromLatin1(kReset), ask);
+    reset->setObjectName(QStringLiteral("confirmReset"));
+    reset->setStyleSheet(colourCss(theme::kError));
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(reset);
+    col->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, ask, &QDialog::reject);
+    QObject::connect(reset, &QPushButton::clicked, ask, &QDialog::accept);
+    QPointer<QDialog> guard(ask);
+    const int code = co_await showDialogAndWait(ask);
+    if (guard) guard->deleteLater();
+    co_return code == QDialog::Accepted;
   };
 
   connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
