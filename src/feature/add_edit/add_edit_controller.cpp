@@ -91,7 +91,7 @@ Json completedLockData(const DeviceItem& record) {
 
 bool hasControlCharacter(const QString& text) {
   for (QChar c : text)
-    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return true;
+    if (c.category() == QChar::Other_Control) return true;
   return false;
 }
 
