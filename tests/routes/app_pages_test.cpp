@@ -76,8 +76,10 @@ TEST_F(AppPagesTest, SharedRoutesBuildOnePageClassAndNoOthersDo) {
       EXPECT_EQ(built[i], built[group[0]]) << AppPages::pages()[i].name.toStdString();
       EXPECT_EQ(AppPages::pages()[i].pageClass, AppPages::pages()[group[0]].pageClass);
     }
-  // 63 routes, 7 of them sharing an earlier route's page.
-  EXPECT_EQ(QSet<QString>(built.begin(), built.end()).size(), 56);
+  // 63 routes, 7 of them sharing an earlier route's page, and the seven add
+  // and edit routes (3 to 9) building one page class between them.
+  for (int i = 3; i <= 9; ++i) EXPECT_EQ(built[i], "brelo::AddEditPage") << AppPages::pages()[i].name.toStdString();
+  EXPECT_EQ(QSet<QString>(built.begin(), built.end()).size(), 50);
   EXPECT_EQ(built[49], "brelo::inDevelopment::MainPage");
   EXPECT_EQ(built[51], "brelo::web_shortcut::MainPage");
 }
@@ -145,7 +147,7 @@ TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
 }
 
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {3, 17, 21, 52, 62}) {
+  for (int i : {10, 17, 21, 52, 62}) {
     const AppRoute& r = AppPages::pages()[i];
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));

@@ -1,5 +1,6 @@
 #include "routes/ui/app_pages.h"
 
+#include "feature/add_edit/ui/add_edit_page.h"
 #include "feature/devices/inDevelopment/ui/main_page.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
@@ -24,12 +25,28 @@ struct RouteSpec {
   bool newKey;
 };
 
+std::optional<AddEditKind> addEditKindForRoute(const QString& route) {
+  static const QHash<QString, AddEditKind> kinds = {
+      {QStringLiteral("/AddEditPage"), AddEditKind::address},
+      {QStringLiteral("/AddEditPageNoIp"), AddEditKind::noIp},
+      {QStringLiteral("/AddEditPageLayout"), AddEditKind::layout},
+      {QStringLiteral("/AddEditPageRemote"), AddEditKind::remote},
+      {QStringLiteral("/AddEditPageRemoteHub"), AddEditKind::hub},
+      {QStringLiteral("/AddEditPageRemoteDante"), AddEditKind::dante},
+      {QStringLiteral("/AddEditPageWebLink"), AddEditKind::webLink},
+  };
+  auto it = kinds.find(route);
+  if (it == kinds.end()) return std::nullopt;
+  return it.value();
+}
+
 // The pages built by this table itself; every other route shows a placeholder
 // that names its page until that page lands.
 Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/")) return new MyHomePage();
   if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
+  if (std::optional<AddEditKind> kind = addEditKindForRoute(route)) return new AddEditPage(*kind);
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
   if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -131,6 +132,18 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
 }
 
 QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
+  if (isHub(item)) {
+    // Control panels that named the hub fall back to none.
+    const QList<DeviceItem> records = DeviceData::allDevices();
+    for (DeviceItem panel : records) {
+      if (readLayoutRemoteHubId(panel) != item.id) continue;
+      Json data = hubDataObject(panel.data);
+      data["layout"].erase("remoteHubId");
+      panel.data = jsonEncode(data);
+      co_await DeviceData::updateDevice(panel.id, panel);
+    }
+    co_return;
+  }
   if (!isRemoteKxId(item.kxId)) co_return;
   co_await RemoteControllerPool::instance().release(item.id);
   const QList<DeviceItem> snapshot = DeviceData::allDevices();
@@ -167,6 +180,133 @@ std::optional<QString> RemoteHubStore::mainActivityForRemote(const DeviceItem& r
   auto it = routes.find(record.kxId);
   if (it == routes.end()) return std::nullopt;
   return it.value();
+}
+
+namespace {
+
+// Writes a member list and default into a hub's data object; groups keep
+// only remaining members, and a group left empty goes.
+void writeHubMembership(Json& data, const QList<int>& members, std::optional<int> defaultId) {
+  Json list = Json::array();
+  for (int id : members) list.push_back(id);
+  data["memberIds"] = list;
+  if (defaultId) data["defaultMemberId"] = *defaultId;
+  else data.erase("defaultMemberId");
+  auto groups = data.find("groups");
+  if (groups == data.end() || !groups->is_array()) return;
+  Json kept = Json::array();
+  for (Json group : *groups) {
+    if (!group.is_object() || !group.contains("memberIds") || !group["memberIds"].is_array()) {
+      kept.push_back(group);
+      continue;
+    }
+    Json ids = Json::array();
+    for (const Json& v : group["memberIds"]) {
+      const std::optional<int> id = memberIdOf(v);
+      if (id && members.contains(*id)) ids.push_back(v);
+    }
+    if (ids.empty()) continue;
+    group["memberIds"] = ids;
+    kept.push_back(group);
+  }
+  *groups = kept;
+}
+
+DeviceItem storedOr(const DeviceItem& hub) {
+  if (std::optional<DeviceItem> stored = RemoteHubStore::findById(hub.id)) return *stored;
+  return hub;
+}
+
+}  // namespace
+
+QList<DeviceItem> RemoteHubStore::hubs(const QList<DeviceItem>& records) {
+  QList<DeviceItem> out;
+  for (const DeviceItem& d : records)
+    if (isHub(d)) out << d;
+  return out;
+}
+
+QString RemoteHubStore::brandLabel(const DeviceItem& record) {
+  static const QHash<QString, QString> labels = {
+      {QStringLiteral("-10"), QStringLiteral("Roku")},
+      {QStringLiteral("-11"), QStringLiteral("Samsung")},
+      {QStringLiteral("-12"), QStringLiteral("LG")},
+      {QStringLiteral("-14"), QStringLiteral("TCL")},
+      {QStringLiteral("-16"), QStringLiteral("Google TV")},
+      {QStringLiteral("-17"), QStringLiteral("Apple TV")},
+      {QStringLiteral("-18"), QStringLiteral("KX-VI794TR")},
+      {QStringLiteral("-19"), QStringLiteral("Vorrin-4716 K7LITE")},
+      {QStringLiteral("-20"), QStringLiteral("Vorrin-857 TR4NDI")},
+  };
+  return labels.value(record.kxId, QStringLiteral("Remote"));
+}
+
+std::optional<DeviceItem> RemoteHubStore::hubOwningRemote(int recordId, const QList<DeviceItem>& records) {
+  for (const DeviceItem& d : records)
+    if (isHub(d) && memberIdsOf(d).contains(recordId)) return d;
+  return std::nullopt;
+}
+
+QCoro::Task<void> RemoteHubStore::removeMembers(DeviceItem& hub, QList<int> ids) {
+  if (ids.isEmpty()) co_return;
+  DeviceItem stored = storedOr(hub);
+  Json data = hubDataObject(stored.data);
+  QList<int> members = hubMemberIdsOfData(data);
+  std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
+  members.removeIf([&](int id) { return ids.contains(id); });
+  if (def && ids.contains(*def)) def = members.isEmpty() ? std::nullopt : std::optional<int>(members.first());
+  writeHubMembership(data, members, def);
+  stored.data = jsonEncode(data);
+  hub.data = stored.data;
+  if (stored.id >= 0) co_await DeviceData::updateDevice(stored.id, stored);
+}
+
+QCoro::Task<void> RemoteHubStore::claimRemotes(DeviceItem& hub, QList<int> ids) {
+  if (ids.isEmpty()) co_return;
+  QList<int> claimed;
+  for (int id : ids)
+    if (id >= 0 && !claimed.contains(id)) claimed << id;
+  // Take the claimed remotes away from every other hub first.
+  QList<DeviceItem> others;
+  for (DeviceItem other : hubs()) {
+    if (other.id == hub.id) continue;
+    Json data = hubDataObject(other.data);
+    QList<int> members = hubMemberIdsOfData(data);
+    const qsizetype before = members.size();
+    members.removeIf([&](int id) { return claimed.contains(id); });
+    if (members.size() == before) continue;
+    std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
+    if (def && claimed.contains(*def)) def = members.isEmpty() ? std::nullopt : std::optional<int>(members.first());
+    writeHubMembership(data, members, def);
+    other.data = jsonEncode(data);
+    others << other;
+  }
+  DeviceItem stored = storedOr(hub);
+  Json data = hubDataObject(stored.data);
+  QList<int> members = hubMemberIdsOfData(data);
+  for (int id : claimed)
+    if (!members.contains(id)) members << id;
+  std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
+  if (!def && !members.isEmpty()) def = members.first();
+  writeHubMembership(data, members, def);
+  stored.data = jsonEncode(data);
+  hub.data = stored.data;
+  for (DeviceItem& other : others)
+    if (other.id >= 0) co_await DeviceData::updateDevice(other.id, other);
+  if (stored.id >= 0) co_await DeviceData::updateDevice(stored.id, stored);
+}
+
+QCoro::Task<void> RemoteHubStore::setDefaultMember(DeviceItem& hub, std::optional<int> id) {
+  Json data = hubDataObject(hub.data);
+  const QList<int> members = hubMemberIdsOfData(data);
+  if (id && !members.contains(*id)) throw std::invalid_argument(kDefaultMustBeMember);
+  Json list = Json::array();
+  for (int m : members) list.push_back(m);
+  data["memberIds"] = list;
+  if (id) data["defaultMemberId"] = *id;
+  else data.erase("defaultMemberId");
+  hub.data = jsonEncode(data);
+  if (hub.id >= 0) co_await DeviceData::updateDevice(hub.id, hub);
 }
 
 RemoteControllerPool& RemoteControllerPool::instance() {

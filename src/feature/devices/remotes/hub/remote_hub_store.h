@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QCoroTask>
 
+#include "data/device_data.h"
 #include "data/device_item.h"
 
 namespace brelo {
@@ -35,7 +36,27 @@ class RemoteHubStore {
   // The main page route of a remote's model id ("MainPageRemoteRoku", ...);
   // none for any other model id.
   static std::optional<QString> mainActivityForRemote(const DeviceItem& record);
+
+  // --- membership edits of the hub pages ---
+  static QList<DeviceItem> hubs(const QList<DeviceItem>& records);
+  static QList<DeviceItem> hubs() { return hubs(DeviceData::allDevices()); }
+  // "Roku", "Samsung", ... by model id; "Remote" for any other.
+  static QString brandLabel(const DeviceItem& record);
+  // The first hub, in list order, that lists the id among its members.
+  static std::optional<DeviceItem> hubOwningRemote(int recordId, const QList<DeviceItem>& records);
+  static std::optional<DeviceItem> hubOwningRemote(int recordId) {
+    return hubOwningRemote(recordId, DeviceData::allDevices());
+  }
+  // These work on the stored copy of the hub (the given record when none is
+  // stored), copy the new data into `hub` and save what changed; records with
+  // a negative id are not saved.
+  static QCoro::Task<void> removeMembers(DeviceItem& hub, QList<int> ids);
+  static QCoro::Task<void> claimRemotes(DeviceItem& hub, QList<int> ids);
+  // Raises std::invalid_argument for an id that is not a member.
+  static QCoro::Task<void> setDefaultMember(DeviceItem& hub, std::optional<int> id);
 };
+
+inline constexpr const char* kDefaultMustBeMember = "defaultMemberId must be a hub member";
 
 // The shared pool of remote controllers. A pad lease marks a remote whose
 // own page drives it (the device panel); sends to it are skipped meanwhile.

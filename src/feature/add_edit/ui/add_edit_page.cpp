@@ -1,0 +1,611 @@
+#include "feature/add_edit/ui/add_edit_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/app_paths.h"
+#include "common/async/start_detached.h"
+#include "data/device_data.h"
+#include "feature/add_edit/add_edit_constants.h"
+#include "feature/add_edit/remote_record.h"
+#include "feature/add_edit/ui/add_edit_icons.h"
+#include "feature/add_edit/ui/member_section.h"
+#include "feature/add_edit/ui/user_lock_dialog.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "ui_pages/tip_network/tip_network_page.h"
+#include "widgets/page_controls/ip_addr_helper.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+using namespace add_edit_text;
+
+namespace {
+
+constexpr double kImageAspect = 1.50625;
+constexpr int kImageWidth = 200;
+constexpr int kAccentBarHeight = 3;
+constexpr const char* kMacField = "mac";
+constexpr const char* kMacLabel = "MAC Address (Optional, for Wake-on-LAN)";
+constexpr const char* kMacNote = "Used to wake TV from deep sleep/standby";
+constexpr const char* kMacHint = "AA:BB:CC:DD:EE:FF";
+constexpr const char* kWolSwitch = "Wake-on-LAN power on";
+constexpr const char* kWolSubtitle = "Broadcast magic packet when powering on";
+constexpr const char* kChannelLabel = "Decoder channel / MAC";
+constexpr const char* kChannelHint = "0a-1b-2c-3d-4e-5f-00-00";
+constexpr const char* kDecoderModel = "Decoder model";
+constexpr const char* kSetup = "Setup";
+
+// The remote kinds' accent colours, and the Dante controller's.
+QColor accentFor(const QString& kxId) {
+  static const QHash<QString, QColor> colours = {
+      {"-10", QColor(0x6C, 0x2B, 0xD9)}, {"-11", QColor(0x14, 0x28, 0xA0)}, {"-12", QColor(0xA5, 0x00, 0x34)},
+      {"-14", QColor(0xE6, 0x53, 0x00)}, {"-16", QColor(0x1A, 0x73, 0xE8)}, {"-17", QColor(0x55, 0x55, 0x55)},
+      {"-18", QColor(0x1B, 0x5E, 0x20)}, {"-19", QColor(0x00, 0x69, 0x5C)}, {"-20", QColor(0x00, 0x83, 0x8F)},
+  };
+  return colours.value(kxId, theme::kPrimary);
+}
+const QColor kDanteAccent{0x00, 0x69, 0x5C};
+
+QLabel* wrapped(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  return l;
+}
+
+QLabel* errorLabelFor(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setWordWrap(true);
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+  l->setFont(theme::font(theme::kBodySmall));
+  l->hide();
+  return l;
+}
+
+QFrame* accentBox(const QString& text, const QColor& accent, QWidget* parent) {
+  auto* box = new QFrame(parent);
+  box->setObjectName(QStringLiteral("accentBox"));
+  box->setStyleSheet(QStringLiteral("QFrame#accentBox { border-left: 4px solid %1; background: %2; }")
+                         .arg(accent.name(), theme::withOpacity(accent, 0.12).name(QColor::HexArgb)));
+  auto* col = new QVBoxLayout(box);
+  auto* label = new QLabel(text, box);
+  label->setWordWrap(true);
+  col->addWidget(label);
+  return box;
+}
+
+}  // namespace
+
+AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
+    : Page(parent), m_kind(kind), m_controller(new AddEditController(kind, this)), m_root(new QVBoxLayout(this)) {
+  m_root->setContentsMargins(0, 0, 0, 0);
+  m_root->setSpacing(0);
+  m_controller->setContext(context());
+  auto* actions = new QWidget(this);
+  auto* row = new QHBoxLayout(actions);
+  row->setContentsMargins(0, 0, 0, 0);
+  m_delete = new QToolButton(actions);
+  m_delete->setIcon(QIcon(add_edit_icons::deleteForever(24, theme::kError)));
+  m_delete->setIconSize(QSize(24, 24));
+  m_delete->setToolTip(QString::fromLatin1(kDeleteDevice));
+  m_delete->setMinimumSize(40, 40);
+  m_delete->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+  m_delete->hide();
+  row->addWidget(m_delete);
+  m_advanced = new QToolButton(actions);
+  m_advanced->setText(QStringLiteral("\u22EE"));
+  m_advanced->setToolTip(QString::fromLatin1(kAdvanced));
+  m_advanced->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(m_advanced);
+  m_streamAction = menu->addAction(QString::fromLatin1(kEnableStreaming));
+  m_reclaimAction = menu->addAction(QString::fromLatin1(kResetReclaim));
+  m_advanced->setMenu(menu);
+  m_advanced->hide();
+  row->addWidget(m_advanced);
+  connect(m_streamAction, &QAction::triggered, this,
+          [this] { startDetached(m_controller->enableStreaming(), QStringLiteral("enable streaming")); });
+  connect(m_reclaimAction, &QAction::triggered, this,
+          [this] { startDetached(m_controller->reclaimDecoder(), QStringLiteral("reclaim")); });
+  setTopBarActions(actions);
+  connect(m_delete, &QToolButton::clicked, this,
+          [this] { startDetached(m_controller->remove(), QStringLiteral("add/edit delete")); });
+  connect(m_controller, &AddEditController::changed, this, &AddEditPage::scheduleRebuild);
+  connect(m_controller, &AddEditController::errorsChanged, this, &AddEditPage::showErrors);
+  connect(m_controller, &AddEditController::leave, this, &AddEditPage::handleLeave);
+}
+
+QString AddEditPage::title() const { return m_controller->title(); }
+
+void AddEditPage::start(const RouteArgs& args) { startDetached(begin(args), QStringLiteral("add/edit start")); }
+
+QCoro::Task<void> AddEditPage::begin(RouteArgs args) {
+  QPointer<AddEditPage> self(this);
+  co_await m_controller->start(std::move(args));
+  if (!self) co_return;
+  m_ready = true;
+  setWindowTitle(m_controller->title());
+  rebuild();
+  // Recent and stored hosts show first; the unit's list waits for its Find.
+  if (m_controller->supportsFind() && !m_controller->isVi794())
+    startDetached(m_controller->loadSeed(), QStringLiteral("remote seed"));
+}
+
+void AddEditPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  const bool landscape = event->size().width() >= event->size().height();
+  m_controller->landscape = landscape;
+  if (m_ready && m_controller->showsImageCard() && landscape != m_landscape) scheduleRebuild();
+}
+
+void AddEditPage::scheduleRebuild() {
+  if (m_rebuildPending) return;
+  m_rebuildPending = true;
+  // After the signal's sender has returned: a rebuild deletes the widgets
+  // that may be emitting.
+  QTimer::singleShot(0, this, [this] {
+    m_rebuildPending = false;
+    if (m_ready) rebuild();
+  });
+}
+
+QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  m_buttons.insert(text, b);
+  return b;
+}
+
+QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QString& key, const QString& label,
+                                 QString* value, const QString& lockKey) {
+  col->addWidget(wrapped(label, parent));
+  auto* edit = new QLineEdit(*value, parent);
+  edit->setObjectName(key);
+  if (!lockKey.isEmpty()) edit->setEnabled(m_controller->fieldEditable(lockKey));
+  connect(edit, &QLineEdit::textEdited, this, [value](const QString& t) { *value = t; });
+  col->addWidget(edit);
+  QLabel* error = errorLabelFor(parent);
+  col->addWidget(error);
+  m_fields.insert(key, edit);
+  m_errorLabels.insert(key, error);
+  return edit;
+}
+
+void AddEditPage::showErrors() {
+  const QMap<QString, QString> errors = m_controller->errors();
+  for (auto it = m_errorLabels.begin(); it != m_errorLabels.end(); ++it) {
+    const QString text = errors.value(it.key());
+    it.value()->setText(text);
+    it.value()->setVisible(!text.isEmpty());
+  }
+}
+
+void AddEditPage::rebuild() {
+  m_fields.clear();
+  m_errorLabels.clear();
+  m_buttons.clear();
+  if (m_body) {
+    m_body->hide();
+    m_body->deleteLater();
+  }
+  m_delete->setVisible(m_controller->isEdit());
+  m_advanced->setVisible(m_controller->offersAdvanced());
+  m_advanced->setEnabled(!m_controller->busy());
+  m_streamAction->setText(QString::fromUtf8(m_controller->enablingStreaming ? kEnablingStreaming : kEnableStreaming));
+  m_reclaimAction->setText(QString::fromUtf8(m_controller->reclaiming ? kResetting : kResetReclaim));
+  setWindowTitle(m_controller->title());
+  m_body = new QWidget(this);
+  auto* col = new QVBoxLayout(m_body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  const QString kx = m_controller->product().kxId;
+  if (m_kind == AddEditKind::remote || m_kind == AddEditKind::dante) {
+    auto* bar = new QWidget(m_body);
+    bar->setFixedHeight(kAccentBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, m_kind == AddEditKind::dante ? kDanteAccent : accentFor(kx));
+    bar->setPalette(p);
+    col->addWidget(bar);
+  }
+  QWidget* form = buildForm(m_body);
+  if (m_controller->showsImageCard()) {
+    m_landscape = width() >= height();
+    auto* area = new QWidget(m_body);
+    QBoxLayout* box = m_landscape ? static_cast<QBoxLayout*>(new QHBoxLayout(area)) : new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    QWidget* card = buildImageCard(area, m_landscape);
+    if (m_landscape) {
+      box->addWidget(card, 1);
+      auto* line = new QFrame(area);
+      line->setFrameShape(QFrame::VLine);
+      line->setFixedWidth(1);
+      box->addWidget(line);
+      box->addWidget(form, 1);
+    } else {
+      card->setFixedHeight(qMax(120, int(width() / 2.41)));
+      box->addWidget(card);
+      box->addWidget(form, 1);
+    }
+    col->addWidget(area, 1);
+  } else {
+    col->addWidget(form, 1);
+  }
+  col->addWidget(buildFooter(m_body));
+  m_root->addWidget(m_body);
+  showErrors();
+}
+
+QWidget* AddEditPage::buildImageCard(QWidget* parent, bool landscape) {
+  auto* card = new QWidget(parent);
+  card->setObjectName(QStringLiteral("imageCard"));
+  card->setAutoFillBackground(true);
+  QPalette p = card->palette();
+  p.setColor(QPalette::Window, theme::kPrimaryContainer);
+  card->setPalette(p);
+  const ProductItem& product = m_controller->product();
+  const QString kx = m_controller->record().kxId;
+  bool numeric = false;
+  const int model = kx.toInt(&numeric);
+  QPixmap picture;
+  if (!product.image.isEmpty()) picture.load(Assets::path(product.image));
+  auto* image = new QLabel(card);
+  image->setFixedSize(kImageWidth, int(kImageWidth / kImageAspect));
+  image->setAlignment(Qt::AlignCenter);
+  if (!picture.isNull())
+    image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  auto* name = new QLabel(product.displayName, card);
+  name->setFont(theme::font(theme::kTitleMedium));
+  name->setAlignment(Qt::AlignCenter);
+  name->setWordWrap(true);
+  if (landscape) {
+    auto* col = new QVBoxLayout(card);
+    col->addStretch(1);
+    if (numeric && model > 0) {
+      auto* title = new QLabel(QStringLiteral("   KX-") + kx, card);
+      title->setFont(theme::font(theme::kTitleLarge, true));
+      title->setAlignment(Qt::AlignCenter);
+      col->addWidget(title);
+    }
+    col->addWidget(image, 0, Qt::AlignHCenter);
+    col->addWidget(name);
+    col->addStretch(1);
+  } else {
+    auto* row = new QHBoxLayout(card);
+    row->addWidget(image);
+    auto* texts = new QVBoxLayout;
+    auto* id = new QLabel(kx, card);
+    id->setFont(theme::font(theme::kTitleLarge, true));
+    id->setAlignment(Qt::AlignCenter);
+    texts->addWidget(id);
+    texts->addWidget(name);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+  }
+  return card;
+}
+
+QWidget* AddEditPage::buildForm(QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* inner = new QWidget(scroll);
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  col->setSpacing(4);
+  AddEditController* c = m_controller;
+  const QString kx = c->product().kxId;
+
+  if (m_kind == AddEditKind::remote && c->isDecoder() && !c->decoderProducts().isEmpty()) {
+    col->addWidget(wrapped(QString::fromLatin1(kDecoderModel), inner));
+    auto* combo = new QComboBox(inner);
+    combo->setObjectName(QStringLiteral("decoderModel"));
+    const QList<ProductItem> products = c->decoderProducts();
+    for (const ProductItem& p : products) {
+      combo->addItem(p.kxId == QLatin1String("-19") ? QStringLiteral("Vorrin-4716 K7LITE") : QStringLiteral("Vorrin-857 TR4NDI"));
+      if (p.kxId == kx) combo->setCurrentIndex(combo->count() - 1);
+    }
+    connect(combo, &QComboBox::activated, this, [c, products](int i) {
+      if (i >= 0 && i < products.size()) c->selectDecoderModel(products[i]);
+    });
+    col->addWidget(combo);
+  }
+
+  QLineEdit* name = addField(col, inner, add_edit_field::kTag, QString::fromLatin1(kDisplayName), &c->tag, add_edit_field::kTag);
+  if (c->showsIpField()) {
+    const bool ipOpen = c->fieldEditable(add_edit_field::kIp);
+    if (m_kind == AddEditKind::address) {
+      // The quick-insert row keeps its place while the address is locked.
+      auto* holder = new QWidget(inner);
+      auto* h = new QVBoxLayout(holder);
+      h->setContentsMargins(0, 0, 0, 0);
+      col->addWidget(holder);
+      QLineEdit* ipEdit = addField(col, inner, add_edit_field::kIp, QString::fromLatin1(kIpAddress), &c->ip, add_edit_field::kIp);
+      auto* helper = new IpAddrHelper(ipEdit, holder);
+      h->addWidget(helper);
+      QSizePolicy keep = helper->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      helper->setSizePolicy(keep);
+      helper->setVisible(ipOpen);
+      connect(helper->privateButton(), &QPushButton::clicked, this, [c, ipEdit] { c->ip = ipEdit->text(); });
+      connect(helper->linkLocalButton(), &QPushButton::clicked, this, [c, ipEdit] { c->ip = ipEdit->text(); });
+    } else {
+      QLineEdit* ipEdit = addField(col, inner, add_edit_field::kIp, QString::fromLatin1(kIpAddress), &c->ip);
+      ipEdit->setPlaceholderText(QString::fromLatin1(kRemoteIpHint));
+      if (c->supportsFind()) {
+        QAction* radar = ipEdit->addAction(QIcon(add_edit_icons::radar(24, theme::kPrimary)), QLineEdit::TrailingPosition);
+        radar->setObjectName(QStringLiteral("findRadar"));
+        radar->setToolTip(QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx));
+        radar->setEnabled(!c->scanning);
+        connect(radar, &QAction::triggered, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
+      }
+    }
+    connect(name, &QLineEdit::returnPressed, this, [this] {
+      m_controller->validate();
+      if (QLineEdit* next = field(add_edit_field::kIp)) next->setFocus();
+    });
+    connect(field(add_edit_field::kIp), &QLineEdit::returnPressed, this, [this] {
+      m_controller->validate();
+      if (QLineEdit* next = field(add_edit_field::kUsername)) next->setFocus();
+      else if (QLineEdit* ipEdit = field(add_edit_field::kIp)) ipEdit->clearFocus();
+    });
+  } else {
+    connect(name, &QLineEdit::returnPressed, this, [this] { m_controller->validate(); });
+  }
+  if (c->showsLoginFields()) {
+    col->addSpacing(theme::kSpacing);
+    QLineEdit* user =
+        addField(col, inner, add_edit_field::kUsername, QString::fromLatin1(kUsername), &c->username, add_edit_field::kLogin);
+    QLineEdit* pass =
+        addField(col, inner, add_edit_field::kPassword, QString::fromLatin1(kPassword), &c->password, add_edit_field::kLogin);
+    pass->setEchoMode(QLineEdit::Password);
+    if (pass->isEnabled() && m_kind != AddEditKind::remote) {
+      const QColor grey = theme::withOpacity(theme::kOnSurface, 0.6);
+      QAction* reveal = pass->addAction(QIcon(add_edit_icons::eye(24, grey, true)), QLineEdit::TrailingPosition);
+      reveal->setObjectName(QStringLiteral("revealPassword"));
+      connect(reveal, &QAction::triggered, pass, [pass, reveal, grey] {
+        const bool hidden = pass->echoMode() == QLineEdit::Password;
+        pass->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        reveal->setIcon(QIcon(add_edit_icons::eye(24, grey, !hidden)));
+      });
+    }
+    connect(user, &QLineEdit::returnPressed, this, [this, pass] {
+      m_controller->validate();
+      pass->setFocus();
+    });
+    if (m_kind != AddEditKind::remote)
+      connect(pass, &QLineEdit::returnPressed, this,
+              [this] { startDetached(m_controller->savePasswordEnter(), QStringLiteral("add/edit enter save")); });
+  }
+  if (m_kind == AddEditKind::remote && c->isVi794()) {
+    QLineEdit* channel = addField(col, inner, kMacField, QString::fromLatin1(kChannelLabel), &c->mac);
+    channel->setPlaceholderText(QString::fromLatin1(kChannelHint));
+    // Every edit shows the hex digits in pairs.
+    connect(channel, &QLineEdit::textEdited, this, [c, channel](const QString& t) {
+      const QString shown = Vi794ChannelInput::formatChannelInput(t);
+      channel->setText(shown);
+      channel->setCursorPosition(int(shown.size()));
+      c->mac = shown;
+    });
+  }
+  if (c->showsWakeOnLan()) {
+    QLineEdit* macEdit = addField(col, inner, kMacField, QString::fromLatin1(kMacLabel), &c->mac);
+    macEdit->setPlaceholderText(QString::fromLatin1(kMacHint));
+    col->addWidget(wrapped(QString::fromLatin1(kMacNote), inner));
+    auto* wol = new QCheckBox(QString::fromLatin1(kWolSwitch), inner);
+    wol->setObjectName(QStringLiteral("wolSwitch"));
+    wol->setChecked(c->wolEnabled);
+    connect(wol, &QCheckBox::toggled, this, [c](bool on) { c->wolEnabled = on; });
+    col->addWidget(wol);
+    col->addWidget(wrapped(QString::fromLatin1(kWolSubtitle), inner));
+  }
+  if (c->supportsFind()) buildFindBlock(col, inner);
+  if (m_kind == AddEditKind::webLink) {
+    QLineEdit* url = addField(col, inner, add_edit_field::kWebUrl, QString::fromLatin1(kWebUrl), &c->webUrl);
+    url->setPlaceholderText(QString::fromLatin1(kWebUrlHint));
+    connect(name, &QLineEdit::returnPressed, url, qOverload<>(&QWidget::setFocus));
+  }
+
+  if (c->showsUserLockButton() && m_kind != AddEditKind::remote) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* lock = addButton(QString::fromLatin1(kUserLock), inner);
+    lock->setCheckable(true);
+    lock->setChecked(c->userLocked());
+    lock->setText((c->userLocked() ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + QString::fromLatin1(kUserLock));
+    connect(lock, &QPushButton::clicked, this, [this] { startDetached(openUserLock(), QStringLiteral("user lock")); });
+    row->addWidget(lock);
+    col->addLayout(row);
+  }
+
+  if (m_kind == AddEditKind::layout) {
+    col->addSpacing(12);
+    col->addWidget(wrapped(QString::fromLatin1(kRemoteHub), inner));
+    auto* combo = new QComboBox(inner);
+    combo->setObjectName(QStringLiteral("remoteHub"));
+    combo->addItem(QString::fromLatin1(kNone), QVariant());
+    for (const DeviceItem& hub : RemoteHubStore::hubs()) {
+      combo->addItem(hub.tag.isEmpty() ? QString::fromLatin1(kHubNumber) + QString::number(hub.id) : hub.tag, hub.id);
+      if (c->hubId == hub.id) combo->setCurrentIndex(combo->count() - 1);
+    }
+    connect(combo, &QComboBox::activated, this, [c, combo](int i) {
+      const QVariant v = combo->itemData(i);
+      c->hubId = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+    });
+    col->addWidget(combo);
+  }
+  if (m_kind == AddEditKind::layout || m_kind == AddEditKind::hub) {
+    col->addSpacing(theme::kSpacing);
+    auto* section = new MemberSection(c->memberConfig(), c->memberIds, c->defaultMemberId, c->pickerHubId(), inner);
+    connect(section, &MemberSection::changeRequested, this, [c](const MemberChange& change) { c->applyMemberChange(change); });
+    col->addWidget(section);
+  }
+  if (m_kind == AddEditKind::hub) {
+    col->addSpacing(theme::kSpacing);
+    col->addWidget(accentBox(QString::fromLatin1(kHubNote), theme::kPrimary, inner));
+  }
+  if (m_kind == AddEditKind::dante) {
+    col->addSpacing(theme::kSpacing);
+    col->addWidget(accentBox(QString::fromUtf8(kDanteInfo), kDanteAccent, inner));
+  }
+  if (m_kind == AddEditKind::remote) {
+    const QStringList steps = c->setupSteps();
+    if (!steps.isEmpty()) {
+      QString text = QString::fromLatin1(kSetup);
+      for (const QString& s : steps) text += QStringLiteral("\n\u2022  ") + s;
+      col->addSpacing(theme::kSpacing);
+      col->addWidget(accentBox(text, accentFor(kx), inner));
+    }
+  }
+  col->addStretch(1);
+  scroll->setWidget(inner);
+  return scroll;
+}
+
+QCoro::Task<void> AddEditPage::runFind() {
+  QPointer<AddEditPage> self(this);
+  // The unit's list is opened with its recent hosts first.
+  if (m_controller->isVi794() && m_controller->hosts.isEmpty() && !m_controller->scanning) {
+    co_await m_controller->loadSeed();
+    if (!self) co_return;
+  }
+  co_await m_controller->findOnNetwork();
+}
+
+void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
+  AddEditController* c = m_controller;
+  const QString kx = c->product().kxId;
+  const QColor accent = accentFor(kx);
+  col->addSpacing(theme::kSpacing);
+  const QString label = c->isVi794() ? QString::fromLatin1(kFindOnNetwork)
+                                     : QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx) +
+                                           QString::fromLatin1(kFindSuffix);
+  QPushButton* find = addButton(label, inner);
+  if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+  find->setEnabled(!c->busy());
+  // Long labels are cut at the page's edge instead of widening the form.
+  find->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  connect(find, &QPushButton::clicked, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
+  col->addWidget(find);
+  if (c->discoveryStatus && !c->isVi794()) {
+    QLabel* status = wrapped(*c->discoveryStatus, inner);
+    status->setObjectName(QStringLiteral("discoveryStatus"));
+    status->setFont(theme::font(theme::kBodySmall));
+    status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+    col->addWidget(status);
+  }
+  if (c->discoveryError) {
+    QLabel* error = wrapped(*c->discoveryError, inner);
+    error->setObjectName(QStringLiteral("discoveryError"));
+    error->setFont(theme::font(13));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+    col->addWidget(error);
+  }
+  if (c->hosts.isEmpty()) return;
+  if (!c->isVi794()) col->addWidget(wrapped(QString::fromLatin1(c->isEdit() ? kTapAny : kTapNew), inner));
+  for (const RemoteDiscoveredHost& host : c->hosts) {
+    auto* tile = new QPushButton(inner);
+    tile->setObjectName(QStringLiteral("hostTile"));
+    const bool silent = host.responded == false;
+    const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
+    const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
+                                               : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
+    tile->setIcon(QIcon(icon));
+    const QString title = c->isVi794() ? host.ip : host.displayLabel();
+    const QString sub = c->isVi794() ? host.serial.trimmed() : host.subtitle();
+    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
+    tile->setText(title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub) + QStringLiteral("    ") + trail);
+    tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    const RemoteDiscoveredHost copy = host;
+    connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });
+    col->addWidget(tile);
+  }
+}
+
+QWidget* AddEditPage::buildFooter(QWidget* parent) {
+  auto* footer = new QWidget(parent);
+  auto* row = new QHBoxLayout(footer);
+  row->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  AddEditController* c = m_controller;
+  if (c->showsResetAppData()) {
+    QPushButton* reset = addButton(QString::fromLatin1(kResetAppData), footer);
+    reset->setFlat(true);
+    reset->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+    connect(reset, &QPushButton::clicked, this,
+            [this] { startDetached(m_controller->resetAppData(), QStringLiteral("reset app data")); });
+    row->addWidget(reset);
+  }
+  row->addStretch(1);
+  if (m_kind == AddEditKind::remote && c->showsUserLockButton()) {
+    QPushButton* lock = addButton(QString::fromLatin1(kUserLock), footer);
+    lock->setText((c->userLocked() ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + QString::fromLatin1(kUserLock));
+    connect(lock, &QPushButton::clicked, this, [this] { startDetached(openUserLock(), QStringLiteral("user lock")); });
+    row->addWidget(lock);
+  }
+  if (c->showsHelp()) {
+    QPushButton* help = addButton(QString::fromLatin1(kHelp), footer);
+    help->setFlat(true);
+    connect(help, &QPushButton::clicked, this, [this] {
+      if (Navigator* nav = Navigator::of(this)) startDetached(nav->pushPage(new TipNetworkPage()), QStringLiteral("tips"));
+    });
+    row->addWidget(help);
+  }
+  if (c->showsTest()) {
+    QPushButton* test = addButton(QString::fromLatin1(kTest), footer);
+    test->setFlat(true);
+    connect(test, &QPushButton::clicked, this, [this] { startDetached(m_controller->test(), QStringLiteral("add/edit test")); });
+    row->addWidget(test);
+  }
+  QPushButton* save = addButton(QString::fromLatin1(kSave), footer);
+  save->setDefault(true);
+  connect(save, &QPushButton::clicked, this, [this] { startDetached(m_controller->save(), QStringLiteral("add/edit save")); });
+  row->addWidget(save);
+  return footer;
+}
+
+QCoro::Task<void> AddEditPage::openUserLock() {
+  QPointer<AddEditPage> self(this);
+  if (m_controller->needsUnlock()) {
+    AddEditController* c = m_controller;
+    auto* unlock = new UnlockDialog([c](const QString& entry) { return c->checkUnlock(entry); }, this);
+    QPointer<UnlockDialog> guard(unlock);
+    const int code = co_await showDialogAndWait(unlock);
+    if (guard) guard->deleteLater();
+    if (!self || code != QDialog::Accepted) co_return;
+  }
+  auto* dialog = new UserLockDialog(&m_controller->record(), this);
+  QPointer<UserLockDialog> guard(dialog);
+  co_await showDialogAndWait(dialog);
+  if (!self) co_return;
+  const std::optional<QString> result = guard ? guard->result() : std::nullopt;
+  if (guard) guard->deleteLater();
+  m_controller->takeEditorResult(result);
+}
+
+void AddEditPage::handleLeave(AddEditController::Exit exit, const DeviceItem& record) {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) return;
+  if (exit == AddEditController::Exit::returnRecord) {
+    startDetached(nav->pop(QVariant::fromValue(record)), QStringLiteral("add/edit return"));
+    return;
+  }
+  startDetached(nav->popUntil(QString::fromLatin1(kHomeRoute)), QStringLiteral("add/edit home"));
+}
+
+}  // namespace brelo

@@ -1,0 +1,483 @@
+// The add and edit pages' logic against the real device store.
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include "common/user_lock.h"
+#include "data/app_data.h"
+#include "feature/add_edit/add_edit_constants.h"
+#include "feature/add_edit/add_edit_controller.h"
+#include "feature/add_edit/add_edit_fixture.h"
+#include "feature/add_edit/lock_password.h"
+#include "feature/add_edit/remote_record.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+
+namespace brelo::test {
+namespace {
+
+using namespace add_edit_text;
+
+// Counts the checks and answers as told, without a socket.
+class CountingReach : public ReachabilityCheck {
+ public:
+  QCoro::Task<bool> reachable(QString host, quint16 port, int) override {
+    calls << host + QLatin1Char(':') + QString::number(port);
+    co_return answer;
+  }
+  QStringList calls;
+  bool answer = true;
+};
+
+class AddEditControllerTest : public AddEditFixture {
+ protected:
+  void SetUp() override {
+    AddEditFixture::SetUp();
+    QObject::connect(&context, &PageContext::messageRequested, &context,
+                     [this](const QString& text, int) { messages << text; });
+  }
+  void TearDown() override {
+    AddEditController::setReachability(nullptr);
+    AddEditController::resetReachPorts();
+    AddEditFixture::TearDown();
+  }
+  std::unique_ptr<AddEditController> open(AddEditKind kind, const QString& kxId, std::optional<DeviceItem> item = {},
+                                          bool hasPass = false, QVariantMap extra = {}) {
+    auto c = std::make_unique<AddEditController>(kind);
+    c->setContext(&context);
+    c->settleMs = 0;
+    c->reachTimeoutMs = 500;
+    RouteArgs args;
+    args.product = product(kxId);
+    args.mode = item ? QString::fromLatin1(kModeEdit) : QString::fromLatin1(kModeAdd);
+    args.item = item;
+    args.hasPass = hasPass;
+    args.extra = extra;
+    run(c->start(args));
+    return c;
+  }
+  static QString lockedData(const QStringList& lockedKeys, const QString& password = QStringLiteral("pin")) {
+    Json data = defaultUserLockMap();
+    data["installer"]["userLock"] = true;
+    data["installer"]["userLockPassword"] = password.toStdString();
+    for (const QString& k : lockedKeys) data["installer"]["lockedFunctions"]["deviceProperties"][k.toStdString()]["enabled"] = true;
+    return jsonEncode(data);
+  }
+
+  PageContext context;
+  QStringList messages;
+};
+
+TEST_F(AddEditControllerTest, AddressAndNameChecks) {
+  store(recordFor("519", "Rack", "127.0.0.9"));
+  struct Case {
+    const char* ip;
+    bool ok;
+  } ips[] = {{"192.168.1.10", true}, {"0.1.2.3", false}, {"01.2.3.4", false}, {"256.1.1.1", false},
+             {"192.168.1", false},   {"999.999.999.999", false}, {"", false}, {" 192.168.1.10", false}};
+  auto c = open(AddEditKind::address, "519", std::nullopt, true);
+  c->tag = QStringLiteral("New");
+  c->username = c->password = QStringLiteral("x");
+  for (const Case& ip : ips) {
+    c->ip = QString::fromLatin1(ip.ip);
+    const QMap<QString, QString> errors = c->validate();
+    EXPECT_EQ(errors.value(add_edit_field::kIp), ip.ok ? QString() : QString::fromLatin1(kInvalidIp)) << ip.ip;
+  }
+  struct Name {
+    const char* name;
+    const char* error;
+  } names[] = {{"", kRequired}, {"Rack", kNameExists}, {"rack", ""}, {"Rack ", ""}, {"   ", ""},
+               {"Ra\tck", kInvalidCharacterInput}, {"Ra\nck", kInvalidCharacterInput}};
+  c->ip = QStringLiteral("192.168.1.10");
+  for (const Name& n : names) {
+    c->tag = QString::fromLatin1(n.name);
+    EXPECT_EQ(c->validate().value(add_edit_field::kTag), QString::fromLatin1(n.error)) << n.name;
+  }
+  c->username.clear();
+  EXPECT_EQ(c->validate().value(add_edit_field::kUsername), QString::fromLatin1(kRequired));
+}
+
+TEST_F(AddEditControllerTest, SaveInAddModeOnAnEmptyStoreGoesHome) {
+  auto c = open(AddEditKind::address, "519", std::nullopt, true);
+  QSignalSpy leave(c.get(), &AddEditController::leave);
+  EXPECT_FALSE(c->showsResetAppData());
+  c->tag = QStringLiteral("Rack");
+  c->ip = QStringLiteral("192.168.1.10");
+  c->username = QStringLiteral("admin");
+  c->password = QStringLiteral("pw");
+  EXPECT_TRUE(run(c->save()));
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  const DeviceItem saved = DeviceData::allDevices().first();
+  EXPECT_EQ(saved.id, 0);
+  EXPECT_EQ(saved.listorder, 0);
+  EXPECT_EQ(saved.password, QStringLiteral("pw"));
+  ASSERT_EQ(leave.size(), 1);
+  EXPECT_EQ(leave[0][0].value<AddEditController::Exit>(), AddEditController::Exit::home);
+  EXPECT_EQ(messages, QStringList{kSaving});
+}
+
+TEST_F(AddEditControllerTest, RefusedWriteStaysOnThePageAndKeepsTheStoredRecord) {
+  const DeviceItem before = store(recordFor("519", "Rack", "192.168.1.10"));
+  auto c = open(AddEditKind::address, "519", before, false);
+  QSignalSpy leave(c.get(), &AddEditController::leave);
+  c->tag = QStringLiteral("Renamed");
+  DeviceData::devicesBox()->failNextWrite("disk full");
+  EXPECT_FALSE(run(c->save()));
+  EXPECT_TRUE(leave.isEmpty());
+  EXPECT_EQ(messages.last(), QString::fromLatin1(kSaveFailed));
+  EXPECT_EQ(stored(before.id)->tag, QStringLiteral("Rack"));
+  // The next try goes through.
+  EXPECT_TRUE(run(c->save()));
+  EXPECT_EQ(stored(before.id)->tag, QStringLiteral("Renamed"));
+
+  // An add that the store refuses keeps no id and stores nothing.
+  auto add = open(AddEditKind::noIp, "709");
+  add->tag = QStringLiteral("Tx");
+  DeviceData::devicesBox()->failNextWrite("disk full");
+  EXPECT_FALSE(run(add->save()));
+  EXPECT_EQ(add->record().id, -1);
+  EXPECT_EQ(DeviceData::allDevices().size(), 1);
+}
+
+TEST_F(AddEditControllerTest, EnterInPasswordStoresAndStaysInEditMode) {
+  const DeviceItem before = store(recordFor("519", "Rack", "192.168.1.10"));
+  auto c = open(AddEditKind::address, "519", before, true);
+  QSignalSpy leave(c.get(), &AddEditController::leave);
+  c->username = QStringLiteral("u");
+  c->password = QStringLiteral("p2");
+  run(c->savePasswordEnter());
+  EXPECT_TRUE(leave.isEmpty());
+  EXPECT_EQ(stored(before.id)->password, QStringLiteral("p2"));
+}
+
+TEST_F(AddEditControllerTest, TestReachesALoopbackListenerTwiceAtMost) {
+  QTcpServer device;
+  ASSERT_TRUE(device.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+  AddEditController::setReachPort(QStringLiteral("519"), device.serverPort());
+  auto c = open(AddEditKind::address, "519", std::nullopt, false);
+  c->tag = QStringLiteral("Rack");
+  c->ip = QStringLiteral("127.0.0.1");
+  run(c->test());
+  EXPECT_EQ(messages.last(), QString::fromLatin1(kConnected));
+  ASSERT_FALSE(shell.bars.isEmpty());
+  EXPECT_TRUE(shell.bars.first().loadingOverlay);
+  EXPECT_EQ(shell.bars.first().text, QString::fromLatin1(kConnecting));
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());  // Test stores nothing
+
+  // Nothing listens any more: two tries, then the connection error.
+  const quint16 port = device.serverPort();
+  device.close();
+  CountingReach counting;
+  counting.answer = false;
+  AddEditController::setReachability(&counting);
+  run(c->test());
+  EXPECT_EQ(counting.calls, QStringList(2, QStringLiteral("127.0.0.1:%1").arg(port)));
+  EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+  AddEditController::setReachability(nullptr);
+  run(c->test());
+  EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+}
+
+TEST_F(AddEditControllerTest, TestOnANegativeModelIdTriesNothing) {
+  CountingReach counting;
+  AddEditController::setReachability(&counting);
+  DeviceItem odd = store(recordFor("519", "Odd", "127.0.0.1"));
+  odd.kxId = QStringLiteral("-5");
+  auto c = open(AddEditKind::address, "519", odd, false);
+  run(c->test());
+  EXPECT_TRUE(counting.calls.isEmpty());
+  EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+}
+
+TEST_F(AddEditControllerTest, LockedRecordRefusesDeleteAndReset) {
+  DeviceItem locked = recordFor("436", "Locked", "192.168.1.20");
+  locked.data = lockedData({});
+  locked = store(locked);
+  auto c = open(AddEditKind::address, "436", locked, true);
+  shell.confirmAnswer = true;
+  run(c->remove());
+  EXPECT_EQ(messages.last(), QString::fromLatin1(kLockedDelete));
+  run(c->resetAppData());
+  EXPECT_EQ(messages.last(), QString::fromLatin1(kLockedReset));
+  EXPECT_TRUE(shell.confirmations.isEmpty());
+  EXPECT_TRUE(stored(locked.id).has_value());
+}
+
+TEST_F(AddEditControllerTest, DeleteAsksFirst) {
+  const DeviceItem d = store(recordFor("519", "Rack", "192.168.1.10"));
+  auto c = open(AddEditKind::address, "519", d, false);
+  QSignalSpy leave(c.get(), &AddEditController::leave);
+  shell.confirmAnswer = false;
+  run(c->remove());
+  EXPECT_EQ(shell.confirmations, QStringList{kAskDelete});
+  EXPECT_TRUE(stored(d.id).has_value());
+  EXPECT_TRUE(leave.isEmpty());
+  shell.confirmAnswer = true;
+  run(c->remove());
+  EXPECT_FALSE(stored(d.id).has_value());
+  EXPECT_EQ(leave.size(), 1);
+}
+
+TEST_F(AddEditControllerTest, ResetAppDataEmptiesTheKindData) {
+  DeviceItem d = recordFor("709", "Tx");
+  d.modenamelist = QStringLiteral("a");
+  d.portnamelist = QStringLiteral("b");
+  d.savemodelist = QStringLiteral("c");
+  d.data = QStringLiteral(R"({"x":1})");
+  d = store(d);
+  auto c = open(AddEditKind::noIp, "709", d);
+  c->landscape = false;
+  run(c->resetAppData());
+  const DeviceItem after = *stored(d.id);
+  EXPECT_TRUE(after.modenamelist.isEmpty() && after.portnamelist.isEmpty() && after.savemodelist.isEmpty() &&
+              after.data.isEmpty());
+  EXPECT_EQ(after.tag, QStringLiteral("Tx"));
+  // Portrait: no message on the no-address page.
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AddEditControllerTest, FieldLockingFollowsTheWorkingLockData) {
+  DeviceItem d = recordFor("436", "Locked", "192.168.1.20");
+  d.data = lockedData({QStringLiteral("tag")}, lock_password::protect(QStringLiteral("pin"), 1000));
+  d.username = QStringLiteral("u");
+  d.password = QStringLiteral("p");
+  d = store(d);
+  auto c = open(AddEditKind::address, "436", d, true);
+  EXPECT_TRUE(c->userLocked());
+  EXPECT_FALSE(c->fieldEditable(add_edit_field::kTag));
+  EXPECT_TRUE(c->fieldEditable(add_edit_field::kIp));
+  EXPECT_TRUE(c->fieldEditable(add_edit_field::kLogin));
+  EXPECT_TRUE(c->needsUnlock());
+  EXPECT_TRUE(c->checkUnlock(QStringLiteral("pin")));
+  EXPECT_FALSE(c->checkUnlock(QStringLiteral("PIN")));
+  // A locked name is still validated and saved as it is.
+  EXPECT_TRUE(run(c->save()));
+  EXPECT_EQ(stored(d.id)->tag, QStringLiteral("Locked"));
+
+  // The editor's Cancel changes nothing; its result unlocks at once.
+  auto again = open(AddEditKind::address, "436", *stored(d.id), true);
+  again->takeEditorResult(std::nullopt);
+  EXPECT_TRUE(again->userLocked());
+  Json open = jsonDecode(d.data);
+  open["installer"]["userLock"] = false;
+  again->takeEditorResult(jsonEncode(open));
+  EXPECT_FALSE(again->userLocked());
+  EXPECT_TRUE(again->fieldEditable(add_edit_field::kTag));
+}
+
+TEST_F(AddEditControllerTest, PlainStoredLockPasswordStillUnlocks) {
+  DeviceItem d = recordFor("709", "Old");
+  d.data = lockedData({QStringLiteral("loginDetails")}, QStringLiteral("1234"));
+  d = store(d);
+  auto c = open(AddEditKind::noIp, "709", d, true);
+  EXPECT_TRUE(c->checkUnlock(QStringLiteral("1234")));
+  EXPECT_FALSE(c->checkUnlock(QStringLiteral("12345")));
+  EXPECT_TRUE(c->fieldEditable(add_edit_field::kTag));
+  EXPECT_FALSE(c->fieldEditable(add_edit_field::kLogin));
+  // Unreadable data counts as a wrong password.
+  DeviceItem broken = recordFor("709", "Broken");
+  broken.data = QStringLiteral("{not json");
+  auto b = open(AddEditKind::noIp, "709", store(broken));
+  EXPECT_FALSE(b->userLocked());
+  EXPECT_FALSE(b->checkUnlock(QString()));
+}
+
+TEST_F(AddEditControllerTest, NoIpRecordWithEmptyDataHasNoDefaultLocks) {
+  auto c = open(AddEditKind::noIp, "709");
+  EXPECT_FALSE(c->userLocked());
+  EXPECT_FALSE(c->showsIpField());
+  EXPECT_FALSE(c->showsLoginFields());
+  EXPECT_TRUE(c->showsUserLockButton());
+  EXPECT_TRUE(c->fieldEditable(add_edit_field::kTag));
+}
+
+TEST_F(AddEditControllerTest, ControlPanelSaveWritesTheLayoutEntry) {
+  const DeviceItem sw = store(recordFor("519", "Rack", "192.168.1.10"));
+  const DeviceItem hub = store(recordFor("-13", "Hub"));
+  auto c = open(AddEditKind::layout, "-2");
+  c->tag = QStringLiteral("Panel");
+  c->memberIds = {sw.id, 77};
+  c->hubId = hub.id;
+  // A lock set in add mode stays beside the layout entry.
+  Json lock = defaultUserLockMap();
+  c->takeEditorResult(jsonEncode(lock));
+  ASSERT_TRUE(run(c->save()));
+  const Json data = dataOf(DeviceData::allDevices().last());
+  EXPECT_EQ(data["layout"].dump(), Json({{"modenamelist", nullptr}, {"portnamelist", nullptr}, {"savemodelist", nullptr},
+                                         {"deviceList", {sw.id, 77}}, {"remoteHubId", hub.id}}).dump());
+  EXPECT_TRUE(data.contains("installer"));
+
+  // A hub id that names no stored hub is dropped when the page opens and on save.
+  DeviceItem panel = DeviceData::allDevices().last();
+  Json stale = dataOf(panel);
+  stale["layout"]["remoteHubId"] = 999;
+  panel.data = jsonEncode(stale);
+  run(DeviceData::updateDevice(panel.id, panel));
+  auto edit = open(AddEditKind::layout, "-2", panel);
+  EXPECT_FALSE(edit->hubId.has_value());
+  EXPECT_EQ(edit->memberIds, (QList<int>{sw.id, 77}));
+  ASSERT_TRUE(run(edit->save()));
+  EXPECT_FALSE(dataOf(*stored(panel.id))["layout"].contains("remoteHubId"));
+}
+
+TEST_F(AddEditControllerTest, RemoteHubSaveClaimsAndSetsDefaults) {
+  const DeviceItem r1 = store(recordFor("-10", "R1", "192.168.1.51"));
+  const DeviceItem r2 = store(recordFor("-11", "R2", "192.168.1.52"));
+  DeviceItem other = recordFor("-13", "Other");
+  other.data = QStringLiteral(R"({"memberIds":[%1]})").arg(r2.id);
+  other = store(other);
+
+  auto add = open(AddEditKind::hub, "-13");
+  EXPECT_EQ(add->record().data, QStringLiteral(R"({"memberIds":[]})"));
+  add->tag = QStringLiteral("Living");
+  add->memberIds = {r1.id, r2.id};
+  ASSERT_TRUE(run(add->save()));
+  const DeviceItem hub = *stored(add->record().id);
+  EXPECT_EQ(RemoteHubStore::memberIdsOf(hub), (QList<int>{r1.id, r2.id}));
+  EXPECT_EQ(RemoteHubStore::defaultMemberIdOf(hub), r1.id);  // the first member
+  EXPECT_TRUE(hub.ipaddr.isEmpty());
+  EXPECT_TRUE(RemoteHubStore::memberIdsOf(*stored(other.id)).isEmpty());
+
+  // Un-starring the default stores no default.
+  auto edit = open(AddEditKind::hub, "-13", hub);
+  EXPECT_EQ(edit->defaultMemberId, r1.id);
+  edit->applyMemberChange(member_selection::toggleDefault(edit->memberConfig(), edit->defaultMemberId, r1.id));
+  ASSERT_TRUE(run(edit->save()));
+  EXPECT_FALSE(dataOf(*stored(hub.id)).contains("defaultMemberId"));
+
+  // Removing every member leaves the hub empty and without a default.
+  auto empty = open(AddEditKind::hub, "-13", *stored(hub.id));
+  empty->memberIds.clear();
+  empty->defaultMemberId.reset();
+  ASSERT_TRUE(run(empty->save()));
+  EXPECT_TRUE(RemoteHubStore::memberIdsOf(*stored(hub.id)).isEmpty());
+  EXPECT_FALSE(RemoteHubStore::defaultMemberIdOf(*stored(hub.id)).has_value());
+}
+
+TEST_F(AddEditControllerTest, WebLinkAndDanteStoreNoAddress) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+    const char* error;
+  } cases[] = {{"192.168.1.60/setup", "http://192.168.1.60/setup", ""},
+               {"https://192.168.1.60/a", "https://192.168.1.60/a", ""},
+               {"   ", "", kRequired},
+               {"http://", "", "Enter a valid http or https URL"}};
+  for (const Case& k : cases) {
+    auto c = open(AddEditKind::webLink, "-3");
+    c->tag = QString::fromLatin1(k.typed).trimmed().isEmpty() ? QStringLiteral("Blank") : QString::fromLatin1(k.typed);
+    c->webUrl = QString::fromLatin1(k.typed);
+    const bool saved = run(c->save());
+    EXPECT_EQ(saved, QString::fromLatin1(k.error).isEmpty()) << k.typed;
+    EXPECT_EQ(c->errors().value(add_edit_field::kWebUrl), QString::fromLatin1(k.error)) << k.typed;
+    if (saved) {
+      const DeviceItem d = *stored(c->record().id);
+      EXPECT_EQ(dataOf(d)["webUrl"], k.stored);
+      EXPECT_EQ(dataOf(d)["openMode"], "external");
+      EXPECT_TRUE(d.ipaddr.isEmpty());
+      EXPECT_EQ(open(AddEditKind::webLink, "-3", d)->webUrl, QString::fromLatin1(k.stored));
+    }
+  }
+  DeviceItem dante = recordFor("-15", "Dante", "192.168.1.9");
+  dante.data = QStringLiteral(R"({"own":true})");
+  dante = store(dante);
+  auto d = open(AddEditKind::dante, "-15", dante);
+  ASSERT_TRUE(run(d->save()));
+  EXPECT_TRUE(stored(dante.id)->ipaddr.isEmpty());
+  EXPECT_EQ(stored(dante.id)->data, dante.data);
+  shell.confirmAnswer = false;
+  run(d->remove());
+  EXPECT_EQ(shell.confirmations.last(), QString::fromLatin1(kAskDeleteDante));
+}
+
+TEST_F(AddEditControllerTest, RemoteDefaultsComeFromTheSetting) {
+  auto noPass = open(AddEditKind::remote, "-10");
+  EXPECT_TRUE(noPass->username.isEmpty());
+  EXPECT_TRUE(noPass->password.isEmpty());
+  auto decoder = open(AddEditKind::remote, "-19");
+  EXPECT_EQ(decoder->username, QStringLiteral("admin"));
+  EXPECT_EQ(decoder->password, QString::fromLatin1(kDefaultPasswordFallback));
+  run(AppData::set(QString::fromLatin1(kDefaultPasswordKey), QStringLiteral("site-pass")));
+  auto configured = open(AddEditKind::remote, "-20");
+  EXPECT_EQ(configured->password, QStringLiteral("site-pass"));
+  EXPECT_EQ(configured->title(), QStringLiteral("Vorrin-857 TR4NDI"));
+  // Switching the decoder model changes the record's model fields.
+  configured->selectDecoderModel(product("-19"));
+  EXPECT_EQ(configured->record().kxId, QStringLiteral("-19"));
+  EXPECT_EQ(configured->record().modelid, product("-19").id);
+  EXPECT_EQ(configured->title(), QStringLiteral("Vorrin-4716 K7LITE"));
+}
+
+TEST_F(AddEditControllerTest, RemoteAddressChecksAndPairingOnAddressChange) {
+  const DeviceItem lounge = store(recordFor("-10", "Lounge", "192.168.1.50"));
+  struct Case {
+    const char* kxId;
+    bool forgets;
+  } kinds[] = {{"-10", false}, {"-11", true}, {"-12", true}, {"-14", true}, {"-16", true}, {"-17", true}, {"-18", false}};
+  int n = 0;
+  for (const Case& k : kinds) {
+    ++n;
+    DeviceItem d = recordFor(QString::fromLatin1(k.kxId), QStringLiteral("TV%1").arg(n), QStringLiteral("192.168.2.%1").arg(n));
+    d.data = QStringLiteral(R"({"pairToken":"t","appleTvPort":49153,"note":1})");
+    d = store(d);
+    auto c = open(AddEditKind::remote, QString::fromLatin1(k.kxId), d);
+    c->ip = QStringLiteral("192.168.1.50");
+    EXPECT_FALSE(run(c->save()));
+    EXPECT_EQ(c->errors().value(add_edit_field::kIp), QStringLiteral("IP already used by Lounge.")) << k.kxId;
+    c->ip = QStringLiteral("192.168.3.%1").arg(n);
+    ASSERT_TRUE(run(c->save())) << k.kxId;
+    const Json data = dataOf(*stored(d.id));
+    EXPECT_EQ(!data.contains("pairToken"), k.forgets) << k.kxId;
+    // Only the Apple TV record loses its stored port.
+    EXPECT_EQ(data.contains("appleTvPort"), QString::fromLatin1(k.kxId) != QLatin1String("-17")) << k.kxId;
+    EXPECT_EQ(data["note"], 1) << k.kxId;
+  }
+  (void)lounge;
+}
+
+TEST_F(AddEditControllerTest, DecoderUnitChannelAndWakeOnLan) {
+  auto c = open(AddEditKind::remote, "-18");
+  c->tag = QStringLiteral("Unit");
+  c->ip = QStringLiteral("192.168.1.70");
+  c->mac = Vi794ChannelInput::formatChannelInput(QStringLiteral("0A:1B:2C:3D:4E:5F"));
+  EXPECT_EQ(c->mac, QStringLiteral("0a-1b-2c-3d-4e-5f"));
+  ASSERT_TRUE(run(c->save()));
+  const DeviceItem unit = *stored(c->record().id);
+  EXPECT_EQ(dataOf(unit)["decoderChannel"], "0a-1b-2c-3d-4e-5f-00-00");
+  EXPECT_EQ(dataOf(unit)["macAddress"], "0a:1b:2c:3d:4e:5f");
+  auto edit = open(AddEditKind::remote, "-18", unit);
+  EXPECT_EQ(edit->mac, QStringLiteral("0a-1b-2c-3d-4e-5f-00-00"));
+  edit->mac.clear();
+  ASSERT_TRUE(run(edit->save()));
+  EXPECT_FALSE(dataOf(*stored(unit.id)).contains("decoderChannel"));
+  EXPECT_FALSE(dataOf(*stored(unit.id)).contains("macAddress"));
+  // A short channel is kept under both keys.
+  auto shortOne = open(AddEditKind::remote, "-18", *stored(unit.id));
+  shortOne->mac = QStringLiteral("ab-cd");
+  ASSERT_TRUE(run(shortOne->save()));
+  EXPECT_EQ(dataOf(*stored(unit.id))["decoderChannel"], "ab-cd");
+  EXPECT_EQ(dataOf(*stored(unit.id))["macAddress"], "ab-cd");
+
+  auto tcl = open(AddEditKind::remote, "-14");
+  EXPECT_TRUE(tcl->showsWakeOnLan());
+  tcl->tag = QStringLiteral("TCL");
+  tcl->ip = QStringLiteral("192.168.1.71");
+  tcl->mac = QStringLiteral(" AA:BB:CC:DD:EE:FF ");
+  tcl->wolEnabled = false;
+  ASSERT_TRUE(run(tcl->save()));
+  const Json data = dataOf(*stored(tcl->record().id));
+  EXPECT_EQ(data["macAddress"], "aa:bb:cc:dd:ee:ff");
+  EXPECT_EQ(data["wolEnabled"], false);
+}
+
+TEST_F(AddEditControllerTest, RemoteOpenedByTheHubReturnsTheRecord) {
+  auto c = open(AddEditKind::remote, "-10", std::nullopt, false, {{QString::fromLatin1(kReturnToCaller), true}});
+  QSignalSpy leave(c.get(), &AddEditController::leave);
+  c->tag = QStringLiteral("Roku");
+  c->ip = QStringLiteral("192.168.1.80");
+  ASSERT_TRUE(run(c->save()));
+  ASSERT_EQ(leave.size(), 1);
+  EXPECT_EQ(leave[0][0].value<AddEditController::Exit>(), AddEditController::Exit::returnRecord);
+  EXPECT_EQ(leave[0][1].value<DeviceItem>().id, DeviceData::allDevices().first().id);
+}
+
+}  // namespace
+}  // namespace brelo::test

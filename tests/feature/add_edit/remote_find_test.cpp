@@ -1,0 +1,281 @@
+// Finding remotes through a fake discovery service, and the decoder unit's
+// "Advanced" actions through a fake provisioning engine. Nothing here sends.
+#include <QSignalSpy>
+#include <QCoroSignal>
+
+#include "feature/add_edit/add_edit_constants.h"
+#include "feature/add_edit/add_edit_controller.h"
+#include "feature/add_edit/add_edit_fixture.h"
+#include "feature/add_edit/remote_services.h"
+
+namespace brelo::test {
+namespace {
+
+using namespace add_edit_text;
+using Host = RemoteDiscoveredHost;
+
+Host host(const QString& ip, const QString& name = {}, std::optional<QString> tag = {}) {
+  Host h;
+  h.ip = ip;
+  h.name = name;
+  h.tag = tag;
+  return h;
+}
+
+// Holds a call until released.
+class Gate : public QObject {
+  Q_OBJECT
+ public:
+  void release() { Q_EMIT opened(); }
+ Q_SIGNALS:
+  void opened();
+};
+
+struct DiscoveryScript {
+  QList<Host> seed;
+  QList<Host> sweepResult;
+  QList<Host> foundDuringSweep;
+  std::optional<QString> sweepError;
+  Gate* seedGate = nullptr;
+  int seeds = 0;
+  QStringList extraProbeIps;
+};
+
+class FakeDiscovery : public RemoteBrandDiscovery {
+ public:
+  explicit FakeDiscovery(DiscoveryScript* script) : m_script(script) {}
+  QCoro::Task<QList<Host>> seed(QString) override {
+    // Only the first seed call waits for the gate.
+    const bool first = ++m_script->seeds == 1;
+    const QList<Host> out = m_script->seed;
+    if (Gate* gate = m_script->seedGate; gate && first) co_await qCoro(gate, &Gate::opened);
+    co_return out;
+  }
+  QCoro::Task<QList<Host>> probeKnown(QString, QList<Host> hosts) override { co_return hosts; }
+  QCoro::Task<QList<Host>> sweep(QString, QList<Host>, QStringList extra, std::function<void(const Host&)> onFound) override {
+    m_script->extraProbeIps = extra;
+    for (const Host& h : m_script->foundDuringSweep) onFound(h);
+    if (m_script->sweepError) throw std::runtime_error(m_script->sweepError->toStdString());
+    co_return m_script->sweepResult;
+  }
+
+ private:
+  DiscoveryScript* m_script;
+};
+
+class FakeProvisioning : public DecoderProvisioning {
+ public:
+  QCoro::Task<DecoderSetupResult> enableStreaming(QString channel, QString ip, QString name) override {
+    calls << QStringLiteral("stream %1 %2 %3").arg(channel, ip, name);
+    if (fail) throw std::runtime_error("socket closed");
+    co_return result;
+  }
+  QCoro::Task<DecoderSetupResult> reclaim(QString channel, QString name, QString session, QString target) override {
+    calls << QStringLiteral("reclaim %1 %2 %3 %4").arg(channel, name, session, target);
+    if (fail) throw std::runtime_error("socket closed");
+    co_return result;
+  }
+  DecoderSetupResult result;
+  bool fail = false;
+  QStringList calls;
+};
+
+class RemoteFindTest : public AddEditFixture {
+ protected:
+  void SetUp() override {
+    AddEditFixture::SetUp();
+    RemoteBrandDiscovery::setFactory([this] { return std::make_unique<FakeDiscovery>(&script); });
+    DecoderProvisioning::install(&engine);
+    QObject::connect(&context, &PageContext::messageRequested, &context,
+                     [this](const QString& text, int) { messages << text; });
+  }
+  void TearDown() override {
+    RemoteBrandDiscovery::setFactory({});
+    DecoderProvisioning::install(nullptr);
+    AddEditFixture::TearDown();
+  }
+  std::unique_ptr<AddEditController> open(const QString& kxId, std::optional<DeviceItem> item = {}) {
+    auto c = std::make_unique<AddEditController>(AddEditKind::remote);
+    c->setContext(&context);
+    RouteArgs args;
+    args.product = product(kxId);
+    args.mode = item ? QStringLiteral("edit") : QStringLiteral("add");
+    args.item = item;
+    run(c->start(args));
+    return c;
+  }
+
+  DiscoveryScript script;
+  FakeProvisioning engine;
+  PageContext context;
+  QStringList messages;
+};
+
+TEST_F(RemoteFindTest, AFindThatFindsNothingSaysSoByKind) {
+  auto c = open("-10");
+  ASSERT_TRUE(c->supportsFind());
+  c->ip = QStringLiteral(" 192.168.1.44 ");
+  run(c->findOnNetwork());
+  EXPECT_FALSE(c->scanning);
+  EXPECT_FALSE(c->discoveryStatus.has_value());
+  EXPECT_EQ(c->discoveryError, QStringLiteral("No Rokus found. Check Wi\u2011Fi / mobile control settings, or enter the IP."));
+  EXPECT_EQ(script.extraProbeIps, QStringList{"192.168.1.44"});
+}
+
+TEST_F(RemoteFindTest, FoundHostsMergeAndAFailureKeepsTheListShown) {
+  script.seed = {host("192.168.1.20", "Old name")};
+  script.foundDuringSweep = {host("192.168.1.20", "Lounge"), host("192.168.1.21", "Kitchen")};
+  script.sweepResult = script.foundDuringSweep;
+  auto c = open("-11");
+  run(c->findOnNetwork());
+  ASSERT_EQ(c->hosts.size(), 2);
+  EXPECT_EQ(c->hosts[0].name, QStringLiteral("Lounge"));
+  EXPECT_EQ(c->discoveryStatus, QString::fromUtf8(kMergedStatus));
+  script.sweepError = QStringLiteral("no route");
+  run(c->findOnNetwork());
+  EXPECT_EQ(c->discoveryError, QStringLiteral("Discovery failed: no route"));
+  EXPECT_EQ(c->discoveryStatus, QString::fromUtf8(kCachedStatus));
+  EXPECT_EQ(c->hosts.size(), 2);
+  EXPECT_FALSE(c->scanning);
+}
+
+TEST_F(RemoteFindTest, AFindStartedWhileTheSeedLoadsWins) {
+  Gate gate;
+  script.seed = {host("192.168.1.30", "Late seed")};
+  script.seedGate = &gate;
+  auto c = open("-12");
+  bool seedDone = false;
+  auto seeding = [](AddEditController* ctl, bool* done) -> QCoro::Task<void> {
+    co_await ctl->loadSeed();
+    *done = true;
+  }(c.get(), &seedDone);
+  // The find asks for a seed of its own (the list is empty), sweeps and ends
+  // while the first seed still waits.
+  script.sweepResult = {host("192.168.1.31", "Swept")};
+  run(c->findOnNetwork());
+  ASSERT_EQ(c->hosts.size(), 1);
+  EXPECT_EQ(c->hosts[0].name, QStringLiteral("Swept"));
+  gate.release();  // the late seed list arrives now and is dropped
+  ASSERT_TRUE(waitUntil([&] { return seedDone; }));
+  ASSERT_EQ(c->hosts.size(), 1);
+  EXPECT_EQ(c->hosts[0].name, QStringLiteral("Swept"));
+}
+
+TEST_F(RemoteFindTest, ApplyingAHost) {
+  const DeviceItem other = store(recordFor("-17", "Den Apple TV", "192.168.1.40"));
+  DeviceItem mine = store(recordFor("-17", "Lounge Apple TV", "192.168.1.41"));
+  auto c = open("-17", mine);
+  // Another record's host changes nothing.
+  c->applyHost(host(other.ipaddr, "Den", other.tag));
+  EXPECT_EQ(messages.last(), QStringLiteral("Already in the app as \u201cDen Apple TV\u201d. Open it from Home to edit \u2014 Save would reject a duplicate IP."));
+  EXPECT_EQ(c->ip, mine.ipaddr);
+  // Its own host (the address it opened with) fills the form; an mDNS port is kept.
+  Host own = host(mine.ipaddr, "Lounge", mine.tag);
+  own.port = 49153;
+  own.sources = {RemoteDiscoverySource::mdns};
+  c->applyHost(own);
+  EXPECT_EQ(messages.last(), QStringLiteral("Selected Lounge"));
+  EXPECT_EQ(dataOf(c->record())["appleTvPort"], 49153);
+  // A cached host's port is not taken; a blank name takes the host's label.
+  auto fresh = open("-17");
+  Host cached = host("192.168.1.42", "Bedroom");
+  cached.port = 7000;
+  cached.sources = {RemoteDiscoverySource::cached};
+  fresh->applyHost(cached);
+  EXPECT_EQ(fresh->tag, QStringLiteral("Bedroom"));
+  EXPECT_EQ(fresh->ip, QStringLiteral("192.168.1.42"));
+  EXPECT_FALSE(dataOf(fresh->record()).contains("appleTvPort"));
+}
+
+TEST_F(RemoteFindTest, DecoderUnitMatchesByChannel) {
+  DeviceItem unit = recordFor("-18", "Wall", "192.168.1.60");
+  unit.data = QStringLiteral(R"({"decoderChannel":"0a-1b-2c-3d-4e-5f-00-00"})");
+  unit = store(unit);
+  auto c = open("-18", unit);
+  Host found = host("192.168.1.77", {}, unit.tag);
+  found.serial = QStringLiteral("0A1B2C3D4E5F");  // the same channel in another notation
+  c->applyHost(found);
+  EXPECT_EQ(c->ip, QStringLiteral("192.168.1.77"));
+  EXPECT_EQ(c->mac, QStringLiteral("0a-1b-2c-3d-4e-5f"));
+  Host stranger = host("192.168.1.78", {}, QStringLiteral("Other unit"));
+  stranger.serial = QStringLiteral("11-22-33-44-55-66-00-00");
+  c->applyHost(stranger);
+  EXPECT_EQ(c->ip, QStringLiteral("192.168.1.77"));
+  EXPECT_TRUE(messages.last().startsWith(QString::fromUtf8(kAlreadyInAppPrefix)));
+}
+
+TEST_F(RemoteFindTest, EnableStreamingChecksFirstThenReports) {
+  DeviceItem unit = recordFor("-18", "Wall", "192.168.1.60");
+  unit.data = QStringLiteral(R"({"decoderChannel":"0a-1b-2c-3d-4e-5f-00-00","lastApplied":{"scene":1}})");
+  unit = store(unit);
+  auto c = open("-18", unit);
+  ASSERT_TRUE(c->offersAdvanced());
+  struct Check {
+    const char* ip;
+    const char* channel;
+    const char* message;
+  } checks[] = {{"192.168.1", "", kNeedDecoderIp}, {"", "0a", kNeedDecoderIp}, {"192.168.1.60", "", kNeedChannel}};
+  for (const Check& k : checks) {
+    c->ip = QString::fromLatin1(k.ip);
+    c->mac = QString::fromLatin1(k.channel);
+    run(c->enableStreaming());
+    EXPECT_EQ(messages.last(), QString::fromLatin1(k.message)) << k.ip;
+  }
+  EXPECT_TRUE(engine.calls.isEmpty());
+
+  c->ip = QStringLiteral("192.168.1.60");
+  c->mac = QStringLiteral("0a-1b-2c-3d-4e-5f-00-00");
+  c->tag = QStringLiteral("  ");
+  engine.result.acknowledged = 0;
+  run(c->enableStreaming());
+  EXPECT_EQ(engine.calls.last(), QStringLiteral("stream 0a-1b-2c-3d-4e-5f-00-00 192.168.1.60 Decoder"));
+  EXPECT_EQ(messages.last(), QString::fromUtf8(kStreamingNotConfirmed));
+  EXPECT_TRUE(dataOf(*stored(unit.id)).contains("lastApplied"));
+
+  engine.result.acknowledged = 2;
+  engine.result.note = QStringLiteral("slow answer");
+  run(c->enableStreaming());
+  EXPECT_EQ(messages.last(), QStringLiteral("Streaming ready \u00b7 slow answer. Open the device and Apply."));
+  EXPECT_FALSE(dataOf(*stored(unit.id)).contains("lastApplied"));
+  EXPECT_FALSE(c->enablingStreaming);
+
+  engine.fail = true;
+  run(c->enableStreaming());
+  EXPECT_EQ(messages.last(), QStringLiteral("Could not enable streaming: socket closed"));
+}
+
+TEST_F(RemoteFindTest, ReclaimAsksByAddressAndUsesTheFormAddressTwice) {
+  auto c = open("-18");
+  c->mac = QStringLiteral("0a-1b-2c-3d-4e-5f");
+  c->ip = QString::fromLatin1(kFactoryAddress);
+  shell.confirmAnswer = false;
+  run(c->reclaimDecoder());
+  ASSERT_EQ(shell.confirmations.size(), 1);
+  EXPECT_TRUE(shell.confirmations[0].startsWith(QStringLiteral("Claim factory unit?")));
+  EXPECT_TRUE(engine.calls.isEmpty());
+  c->ip = QStringLiteral("192.168.1.61");
+  shell.confirmAnswer = true;
+  engine.result.address = QStringLiteral("192.168.1.61");
+  engine.result.acknowledged = 1;
+  run(c->reclaimDecoder());
+  EXPECT_TRUE(shell.confirmations[1].startsWith(QStringLiteral("Reset & reclaim?")));
+  EXPECT_EQ(engine.calls.last(), QStringLiteral("reclaim 0a-1b-2c-3d-4e-5f-00-00 Decoder 192.168.1.61 192.168.1.61"));
+  EXPECT_EQ(messages.last(), QStringLiteral("Ready at 192.168.1.61. Open the device and Apply."));
+  // A record not stored yet is stored later by Save.
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+}
+
+TEST_F(RemoteFindTest, WithoutServicesThereIsNoFindAndNoAdvanced) {
+  RemoteBrandDiscovery::setFactory({});
+  DecoderProvisioning::install(nullptr);
+  auto c = open("-18");
+  EXPECT_FALSE(c->supportsFind());
+  EXPECT_FALSE(c->offersAdvanced());
+  auto roku = open("-10");
+  EXPECT_FALSE(roku->supportsFind());
+}
+
+}  // namespace
+}  // namespace brelo::test
+
+#include "remote_find_test.moc"
