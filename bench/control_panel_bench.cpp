@@ -66,7 +66,7 @@ DeviceItem panelRecord() {
   return {};
 }
 
-void spinUntil(const std::function<bool()>& done) {
+void spinPanelUntil(const std::function<bool()>& done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -112,7 +112,7 @@ void BM_OpenControlPanel2000(benchmark::State& state) {
   panelRecord();
   for (auto _ : state) {
     auto page = openPanel();
-    spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
     page->repaint();
     state.PauseTiming();
     closePanel(std::move(page));
@@ -125,13 +125,13 @@ BENCHMARK(BM_OpenControlPanel2000)->Unit(benchmark::kMillisecond);
 // back to run mode until the run canvas does.
 void BM_ToggleEditMode2000(benchmark::State& state) {
   auto page = openPanel();
-  spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+  spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
   for (auto _ : state) {
     page->editToggle()->click();
-    spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::edit); });
+    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::edit); });
     page->repaint();
     page->editToggle()->click();
-    spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
     page->repaint();
   }
   closePanel(std::move(page));
@@ -141,7 +141,7 @@ BENCHMARK(BM_ToggleEditMode2000)->Unit(benchmark::kMillisecond);
 // The save button pressed with an edit pending, until the record holds it.
 void BM_SaveLayout2000(benchmark::State& state) {
   auto page = openPanel();
-  spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+  spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
   kx7::MainPageController* c = page->controller();
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,7 +149,7 @@ void BM_SaveLayout2000(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
     page->saveButton()->click();
-    spinUntil([&] { return !c->edit().isDirty() && !page->saveButton()->isVisible(); });
+    spinPanelUntil([&] { return !c->edit().isDirty() && !page->saveButton()->isVisible(); });
   }
   closePanel(std::move(page));
 }

@@ -15,7 +15,7 @@
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
 
-namespace brelo::test::gallery {
+namespace brelo::test::gallery::kx519_samples {
 namespace {
 
 using namespace brelo::kx519;
@@ -128,4 +128,4 @@ Registrar kx519ModeAliases({"kx519_mode_aliases", QSize(420, 300), [] {
 }, {}});
 
 }  // namespace
-}  // namespace brelo::test::gallery
+}  // namespace brelo::test::gallery::kx519_samples

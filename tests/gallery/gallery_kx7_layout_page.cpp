@@ -7,7 +7,7 @@
 #include "feature/devices/kx-7/ui/layout_page.h"
 #include "gallery/gallery.h"
 
-namespace brelo::test::gallery {
+namespace brelo::test::gallery::kx7_layout_page_samples {
 namespace {
 
 using namespace brelo::kx7;
@@ -75,4 +75,4 @@ const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 
                             editAligned});
 
 }  // namespace
-}  // namespace brelo::test::gallery
+}  // namespace brelo::test::gallery::kx7_layout_page_samples

@@ -13,7 +13,7 @@
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 
-namespace brelo::test::gallery {
+namespace brelo::test::gallery::kx7_main_page_samples {
 namespace {
 
 using namespace brelo::kx7;
@@ -118,4 +118,4 @@ Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                          {}});
 
 }  // namespace
-}  // namespace brelo::test::gallery
+}  // namespace brelo::test::gallery::kx7_main_page_samples

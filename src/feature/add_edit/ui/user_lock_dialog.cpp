@@ -89,8 +89,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
 
   auto* actions = new QHBoxLayout;
   m_reset = new QPushButton(QString::fromLatin1(kReset), this);
-  m_cancel = new QPushButton(QString::fromLatin1(kCancel), this);
-  m_save = new QPushButton(QString::fromLatin1(kSave), this);
+  m_cancel = new QPushButton(QString::fromLatin1(user_lock_text::kCancel), this);
+  m_save = new QPushButton(QString::fromLatin1(user_lock_text::kSave), this);
   m_reset->setFlat(true);
   m_cancel->setFlat(true);
   m_cancel->setStyleSheet(colourCss(theme::kError));
@@ -115,7 +115,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
     text->setWordWrap(true);
     col->addWidget(text);
     auto* row = new QHBoxLayout;
-    auto* cancel = new QPushButton(QString::fromLatin1(kCancel), ask);
+    auto* cancel = new QPushButton(QString::fromLatin1(user_lock_text::kCancel), ask);
     auto* reset = new QPushButton(QString::fromLatin1(kReset), ask);
     reset->setObjectName(QStringLiteral("confirmReset"));
     reset->setStyleSheet(colourCss(theme::kError));

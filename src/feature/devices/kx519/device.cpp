@@ -21,7 +21,6 @@ namespace device_detail {
 
 QString logLine(const QString& text) { return QLatin1String(logs::kName) + QLatin1Char(' ') + text; }
 
-std::string skey(int index) { return std::to_string(index); }
 
 Json& roleList(Json& settings) {
   Json& entry = settings[paths::kPortRoles];
@@ -403,14 +402,14 @@ QCoro::Task<bool> Device::setPortMode(QString name, int port, QString role) {
   list[port] = Json{{keys::kDescp, descp}, {keys::kModetype, roleText(role)}};
   if (role == QLatin1String(roles::kInput)) {
     const Json entry{{keys::kInPort, port}, {keys::kDescp, descp}, {keys::kOutmap, 0}};
-    ports()[skey(port)] = entry;
+    ports()[portKey(port)] = entry;
     inputs.push_back(entry);
   } else if (role == QLatin1String(roles::kOutput)) {
     const Json entry{{keys::kOutPort, port}, {keys::kDescp, descp}, {keys::kInput, nullptr}};
-    ports()[skey(port)] = entry;
+    ports()[portKey(port)] = entry;
     outputs.push_back(entry);
   } else {
-    ports()[skey(port)] = Json{{keys::kDescp, descp}};
+    ports()[portKey(port)] = Json{{keys::kDescp, descp}};
   }
   bool ok = true;
   if (!isDemo()) {

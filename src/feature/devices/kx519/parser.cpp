@@ -10,6 +10,8 @@
 
 namespace brelo::kx519 {
 
+std::string portKey(int index) { return std::to_string(index); }
+
 namespace parser_detail {
 
 const Json& nullJson() {
@@ -17,7 +19,6 @@ const Json& nullJson() {
   return none;
 }
 
-std::string skey(int index) { return std::to_string(index); }
 
 // A member of an object, or null.
 const Json& member(const Json& object, const char* name) {
@@ -32,7 +33,7 @@ const Json& replyList(const Json& settings, const char* path, const char* list) 
 }
 
 // An entry of the ports map by index, or null.
-const Json& portEntry(const Json& ports, int index) { return member(ports, skey(index).c_str()); }
+const Json& portEntry(const Json& ports, int index) { return member(ports, portKey(index).c_str()); }
 
 // The "input" of an entry when it holds one.
 std::optional<std::int64_t> inputOf(const Json& entry) {
@@ -227,7 +228,7 @@ Json initialSettings() {
 Json initialModes() {
   Json modes = Json::object();
   for (int m = 1; m <= kModeCount; ++m)
-    modes[skey(m)] =
+    modes[portKey(m)] =
         Json{{keys::kVal, m}, {keys::kName, QStringLiteral("mode%1").arg(m).toStdString()}, {keys::kData, Json::object()}};
   return modes;
 }
@@ -346,10 +347,10 @@ void parsePorts(const Json& settings, Json& ports, int portCount) {
   const Json& vlan = activeVlanData(settings);
   const Json& inputs = member(vlan, keys::kInputs);
   const Json& outputs = member(vlan, keys::kOutputs);
-  for (int i = 0; i < n; ++i) ports[skey(i)] = Json::object();
+  for (int i = 0; i < n; ++i) ports[portKey(i)] = Json::object();
 
   auto feed = [&ports](int target, std::int64_t input) {
-    const std::string k = skey(target);
+    const std::string k = portKey(target);
     if (!ports.contains(k)) {
       debugLog(QStringLiteral("parsePorts: routing bit for missing port %1").arg(target));
       ports[k] = Json::object();
@@ -360,7 +361,7 @@ void parsePorts(const Json& settings, Json& ports, int portCount) {
     for (const Json& in : inputs) {
       const std::optional<std::int64_t> inPort = replyInt(member(in, keys::kInPort));
       if (!inPort || *inPort < 0 || *inPort >= portCount) continue;
-      ports[skey(static_cast<int>(*inPort))] = in;
+      ports[portKey(static_cast<int>(*inPort))] = in;
       const std::uint64_t low = static_cast<std::uint64_t>(replyInt(member(in, keys::kOutmap)).value_or(0));
       for (int k = 0; k < kLowWordBits && k < portCount; ++k)
         if ((low >> k) & 1U) feed(k, *inPort);
@@ -377,14 +378,14 @@ void parsePorts(const Json& settings, Json& ports, int portCount) {
       Json copy = in;
       copy[keys::kInPort] = index;
       if (index < n) copy[keys::kDescp] = descpOf(roleList[index]).toStdString();
-      ports[skey(index)] = copy;
+      ports[portKey(index)] = copy;
     }
   }
   if (outputs.is_array()) {
     for (const Json& out : outputs) {
       const std::optional<std::int64_t> outPort = replyInt(member(out, keys::kOutPort));
       if (!outPort || *outPort < 0 || *outPort >= portCount) continue;
-      const std::string k = skey(static_cast<int>(*outPort));
+      const std::string k = portKey(static_cast<int>(*outPort));
       Json copy = ports.contains(k) && ports[k].is_object() ? ports[k] : Json::object();
       copy[keys::kOutPort] = *outPort;
       copy[keys::kDescp] = descpOf(out).toStdString();
@@ -393,7 +394,7 @@ void parsePorts(const Json& settings, Json& ports, int portCount) {
   }
   for (int k = 0; k < n; ++k) {
     if (parsePortMode(roleList[k]) == QLatin1String(roles::kMgmt))
-      ports[skey(k)] = Json{{keys::kDescp, descpOf(roleList[k]).toStdString()}};
+      ports[portKey(k)] = Json{{keys::kDescp, descpOf(roleList[k]).toStdString()}};
   }
 }
 

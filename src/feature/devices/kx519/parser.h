@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,9 @@
 namespace brelo::kx519 {
 
 // --- ports and labels ---
+
+// The key of a port in the ports map: its index as text.
+std::string portKey(int index);
 
 // 24 for the model id "519", 48 for any other.
 int portCountForModel(const QString& kxId);

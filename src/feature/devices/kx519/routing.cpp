@@ -2,21 +2,21 @@
 
 #include "common/json.h"
 #include "feature/devices/kx519/device.h"
+#include "feature/devices/kx519/parser.h"
 
 namespace brelo::kx519 {
 
 namespace routing_detail {
 
-std::string skey(int index) { return std::to_string(index); }
 
 bool isOutput(const Device& device, int port) {
-  const std::string k = skey(port);
+  const std::string k = portKey(port);
   return device.ports().contains(k) && device.ports()[k].is_object() && device.ports()[k].contains(keys::kOutPort);
 }
 
 // Writes the routing of one output into the port map and the cached outputs.
 void setInput(Device& device, int output, std::optional<int> input) {
-  Json& entry = device.ports()[skey(output)];
+  Json& entry = device.ports()[portKey(output)];
   if (input) entry[keys::kInput] = *input;
   else if (entry.is_object()) entry.erase(keys::kInput);
   Json& outputs = activeVlanData(device.settings())[keys::kOutputs];
@@ -84,7 +84,7 @@ QCoro::Task<bool> routeAllOutputs(DevicePtr device, int input) {
 
 QCoro::Task<bool> toggleOutputOfInput(DevicePtr device, int input, int output) {
   if (!device || !isOutput(*device, output)) co_return false;
-  const Json& entry = device->ports()[skey(output)];
+  const Json& entry = device->ports()[portKey(output)];
   const bool feeds = entry.contains(keys::kInput) && replyInt(entry[keys::kInput]) == input;
   setInput(*device, output, feeds ? std::nullopt : std::optional<int>(input));
   co_return co_await send(device, {}, device->routingPause);

@@ -29,15 +29,6 @@ std::shared_ptr<IndexMappingList> listOf(std::initializer_list<IndexMappingPtr> 
   return list;
 }
 
-// A later entry of the same name wins, as in a map literal.
-void setIndex(GroupIndexValues& values, const QString& name, qint64 v) {
-  for (auto& [k, old] : values)
-    if (k == name) {
-      old = v;
-      return;
-    }
-  values.emplace_back(name, v);
-}
 
 ComponentIndexValues asMap(const GroupIndexValues& values) {
   ComponentIndexValues map;
@@ -120,9 +111,9 @@ RowGridGeneration buttons(const RowGridDialogResult& r, const std::function<QStr
     const IndexMappingList labelList = *listOf({R, C, L});
     for (const Cell& cell : lattice(r)) {
       GroupIndexValues values;
-      setIndex(values, R->indexName, cell.row);
-      setIndex(values, C->indexName, cell.col);
-      setIndex(values, kIndex, cell.linear);
+      setGroupIndexValue(values, R->indexName, cell.row);
+      setGroupIndexValue(values, C->indexName, cell.col);
+      setGroupIndexValue(values, kIndex, cell.linear);
       auto b = std::make_shared<ButtonComponent>(ids(), resolveLabel(labelList, t, values), cell.x, cell.y,
                                                  r.cellWidth, r.cellHeight);
       b->groupIndexValues = values;
@@ -141,7 +132,7 @@ RowGridGeneration buttons(const RowGridDialogResult& r, const std::function<QStr
     const IndexMappingList labelList{M};
     for (const Cell& cell : lattice(r)) {
       GroupIndexValues values;
-      setIndex(values, M->indexName, cell.linear);
+      setGroupIndexValue(values, M->indexName, cell.linear);
       auto b = std::make_shared<ButtonComponent>(ids(), resolveLabel(labelList, t, values), cell.x, cell.y,
                                                  r.cellWidth, r.cellHeight);
       b->groupIndexValues = values;
@@ -184,11 +175,11 @@ RowGridGeneration toggles(const RowGridDialogResult& r, const std::function<QStr
 GroupIndexValues dropdownIndexValues(const RowGridDialogResult& r, const Cell& cell, bool withLinear) {
   GroupIndexValues values;
   if (r.isGrid) {
-    setIndex(values, kRowIndex, cell.row);
-    setIndex(values, kColIndex, cell.col);
-    if (withLinear) setIndex(values, kIndex, cell.linear);
+    setGroupIndexValue(values, kRowIndex, cell.row);
+    setGroupIndexValue(values, kColIndex, cell.col);
+    if (withLinear) setGroupIndexValue(values, kIndex, cell.linear);
   } else {
-    setIndex(values, kIndex, cell.linear);
+    setGroupIndexValue(values, kIndex, cell.linear);
   }
   return values;
 }
@@ -279,6 +270,15 @@ bool acceptable(const RowGridDialogResult& r) {
 }
 
 }  // namespace
+
+void setGroupIndexValue(GroupIndexValues& values, const QString& name, qint64 value) {
+  for (auto& [k, old] : values)
+    if (k == name) {
+      old = value;
+      return;
+    }
+  values.emplace_back(name, value);
+}
 
 RowGridOutcome createRowOrGrid(const RowGridDialogResult& request, const std::function<QString()>& generateId) {
   RowGridOutcome out;

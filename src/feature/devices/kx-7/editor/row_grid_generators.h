@@ -36,6 +36,9 @@ struct RowGridOutcome {
   std::optional<QString> refusal;
 };
 
+// Sets one named index of a cell; a later value of the same name replaces the earlier.
+void setGroupIndexValue(GroupIndexValues& values, const QString& name, qint64 value);
+
 RowGridOutcome createRowOrGrid(const RowGridDialogResult& request, const std::function<QString()>& generateId);
 
 }  // namespace brelo::kx7

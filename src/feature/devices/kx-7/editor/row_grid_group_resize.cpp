@@ -21,7 +21,7 @@ namespace {
 
 std::atomic<qint64> g_topologyCounter{0};
 
-const QString kIndex = QStringLiteral("index");
+const QString kRowIndexName = QStringLiteral("index");
 
 const std::optional<GroupIndexValues>* indexValuesOf(const UIComponent& c) {
   if (auto* b = dynamic_cast<const ButtonComponent*>(&c)) return &b->groupIndexValues;
@@ -36,18 +36,10 @@ std::optional<qint64> valueOf(const GroupIndexValues& values, const QString& nam
   return std::nullopt;
 }
 
-void setIndex(GroupIndexValues& values, const QString& name, qint64 v) {
-  for (auto& [k, old] : values)
-    if (k == name) {
-      old = v;
-      return;
-    }
-  values.emplace_back(name, v);
-}
 
 bool hasLinearMapping(const ButtonGroup& g) {
   return std::any_of(g.indexMappings->cbegin(), g.indexMappings->cend(),
-                     [](const IndexMappingPtr& m) { return m && m->indexName == kIndex; });
+                     [](const IndexMappingPtr& m) { return m && m->indexName == kRowIndexName; });
 }
 
 QString mappingName(const ButtonGroup& g, qsizetype i, const char* fallback) {
@@ -258,15 +250,15 @@ std::optional<GroupTopologyResizeResult> resizeGridTopology(const QList<Componen
       if (it != filed.end()) {
         const auto* stored = indexValuesOf(*it->second);
         GroupIndexValues map = stored && *stored ? **stored : GroupIndexValues{};
-        setIndex(map, rowName, r);
-        setIndex(map, colName, c);
-        if (linear) setIndex(map, kIndex, k);
+        setGroupIndexValue(map, rowName, r);
+        setGroupIndexValue(map, colName, c);
+        if (linear) setGroupIndexValue(map, kRowIndexName, k);
         cells.push_back(withLayoutAndIndices(it->second, group, map, x, y));
       } else {
         GroupIndexValues map;
-        setIndex(map, rowName, r);
-        setIndex(map, colName, c);
-        setIndex(map, kIndex, k);
+        setGroupIndexValue(map, rowName, r);
+        setGroupIndexValue(map, colName, c);
+        setGroupIndexValue(map, kRowIndexName, k);
         cells.push_back(cloneCell(templ, group, map, k, x, y, newId));
       }
     }
@@ -297,13 +289,13 @@ std::optional<GroupTopologyResizeResult> resizeRowTopology(const QList<Component
     if (i < members.size()) {
       const auto* stored = indexValuesOf(*members[i]);
       GroupIndexValues map = stored && *stored ? **stored : GroupIndexValues{{name, i}};
-      setIndex(map, name, i);
-      if (linear) setIndex(map, kIndex, i);
+      setGroupIndexValue(map, name, i);
+      if (linear) setGroupIndexValue(map, kRowIndexName, i);
       cells.push_back(withLayoutAndIndices(members[i], group, map, x, minY));
     } else {
       GroupIndexValues map;
-      setIndex(map, name, i);
-      setIndex(map, kIndex, i);
+      setGroupIndexValue(map, name, i);
+      setGroupIndexValue(map, kRowIndexName, i);
       cells.push_back(cloneCell(templ, group, map, i, x, minY, newId));
     }
   }

@@ -23,7 +23,7 @@
 
 namespace brelo::kx7 {
 
-namespace txt = layout_page_texts;
+namespace lpt = layout_page_texts;
 
 namespace {
 
@@ -45,7 +45,7 @@ QString layoutKitSyncSummary(const LayoutKitSelectionSyncResult& result) {
   if (result.added > 0) parts << QStringLiteral("+%1 added").arg(result.added);
   if (result.removed > 0) parts << QString(QChar(0x2212)) + QStringLiteral("%1 removed").arg(result.removed);
   if (result.forksKept > 0) parts << QStringLiteral("%1 forks kept").arg(result.forksKept);
-  if (parts.isEmpty()) return QString::fromLatin1(txt::kSelectionUnchanged);
+  if (parts.isEmpty()) return QString::fromLatin1(lpt::kSelectionUnchanged);
   return parts.join(QStringLiteral(", "));
 }
 
@@ -251,7 +251,7 @@ QCoro::Task<void> LayoutPageController::loadLayout() {
     try {
       if (auto fresh = m_options.findRecord(m_device->item.id)) m_device->item = *fresh;
     } catch (const std::exception& e) {
-      debugLog(QString::fromLatin1(txt::kErrorRefreshingLog) + QString::fromUtf8(e.what()));
+      debugLog(QString::fromLatin1(lpt::kErrorRefreshingLog) + QString::fromUtf8(e.what()));
     }
   }
   try {
@@ -265,7 +265,7 @@ QCoro::Task<void> LayoutPageController::loadLayout() {
     applyLayout(outcome.model);
     co_await offerRecovery(std::move(outcome));
   } catch (const std::exception& e) {
-    debugLog(QString::fromLatin1(txt::kErrorLoadingLog) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromLatin1(lpt::kErrorLoadingLog) + QString::fromUtf8(e.what()));
     if (!guard) co_return;
     m_isLoading = false;
     m_layout = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
@@ -281,13 +281,13 @@ QCoro::Task<void> LayoutPageController::offerRecovery(LayoutLoadOutcome outcome)
   if (!m_layout || !m_device) co_return;
   const LayoutIssueList issues = mergeLoadAndIntegrityIssues(outcome.issues, *m_layout, *m_device);
   if (issues.isEmpty() || !shown()) co_return;
-  if (!m_options.checkUserLock(m_device->item, QString::fromLatin1(txt::kLayoutRecoveryLock))) co_return;
+  if (!m_options.checkUserLock(m_device->item, QString::fromLatin1(lpt::kLayoutRecoveryLock))) co_return;
 
   // The question waits until the loaded layout has been drawn.
   co_await m_host.waitForFrame();
   if (!guard) co_return;
   if (!shown()) co_return;
-  const QString title = QString::fromLatin1(txt::kIssuesTitle);
+  const QString title = QString::fromLatin1(lpt::kIssuesTitle);
   const QString text = layoutIssuesMessage(issues.size());
   const bool open = co_await m_host.askOpenRecovery(title, text);
   if (!guard || !open || !shown() || !m_layout) co_return;

@@ -35,7 +35,7 @@
 
 namespace brelo::kx7 {
 
-namespace txt = layout_page_texts;
+namespace lpt = layout_page_texts;
 
 namespace {
 
@@ -161,8 +161,8 @@ QCoro::Task<void> LayoutPage::waitForFrame() {
 
 QCoro::Task<bool> LayoutPage::askOpenRecovery(QString title, QString text) {
   QPointer<LayoutPage> guard(this);
-  const bool open = co_await LayoutPageQuestionDialog::ask(this, title, text, QString::fromLatin1(txt::kNotNow),
-                                                           QString::fromLatin1(txt::kOpenRecovery));
+  const bool open = co_await LayoutPageQuestionDialog::ask(this, title, text, QString::fromLatin1(lpt::kNotNow),
+                                                           QString::fromLatin1(lpt::kOpenRecovery));
   co_return guard && open;
 }
 
@@ -334,13 +334,13 @@ void LayoutPage::rebuildNow() {
       break;
     }
     case View::blank:
-      m_content = buildNotice(QString::fromLatin1(txt::kBlankTitle), QString::fromLatin1(txt::kBlankHint));
+      m_content = buildNotice(QString::fromLatin1(lpt::kBlankTitle), QString::fromLatin1(lpt::kBlankHint));
       break;
     case View::error:
-      m_content = buildNotice(QString::fromLatin1(txt::kErrorLoading));
+      m_content = buildNotice(QString::fromLatin1(lpt::kErrorLoading));
       break;
     case View::noPage:
-      m_content = buildNotice(QString::fromLatin1(txt::kNoPage));
+      m_content = buildNotice(QString::fromLatin1(lpt::kNoPage));
       break;
     case View::run:
       m_content = buildRunView();
@@ -529,7 +529,7 @@ QWidget* LayoutPage::buildEditView() {
   };
   pin.onOpenLayoutKitCatalog = [guard]() -> QCoro::Task<void> {
     // The kit catalogue does not exist yet: say so instead.
-    if (guard) guard->showMessage(QString::fromLatin1(txt::kKitsLater));
+    if (guard) guard->showMessage(QString::fromLatin1(lpt::kKitsLater));
     co_return;
   };
   pin.onRowGridRequested = [guard](bool grid) {
@@ -579,7 +579,7 @@ void LayoutPage::rebuildPropertySidebar() {
   };
   callbacks.newCommand = [guard] {
     // The command editor does not exist yet: say so instead.
-    if (guard) guard->showMessage(QString::fromLatin1(txt::kCommandEditorLater));
+    if (guard) guard->showMessage(QString::fromLatin1(lpt::kCommandEditorLater));
   };
 
   // The panel shows the sidebar's collapse button in its own header.

@@ -24,7 +24,7 @@ constexpr double kPlaceholderGap = 4.0;
 constexpr double kPlaceholderTextPixels = 10.0;
 constexpr double kPlaceholderTextOpacity = 0.54;
 constexpr double kPlaceholderPadding = 6.0;
-constexpr int kPlaceholderMaxLines = 2;
+constexpr int kImagePlaceholderMaxLines = 2;
 constexpr double kSpinnerSize = 36.0;
 constexpr double kSpinnerStroke = 4.0;
 constexpr int kSpinnerFrameMs = 33;
@@ -335,7 +335,7 @@ void LayoutImageContent::paintPlaceholder(QPainter& p, QSizeF box, bool spinner)
   QFont font = theme::font(theme::kLabelSmall);
   font.setPixelSize(int(kPlaceholderTextPixels));
   const double textWidth = std::max(1.0, box.width() - 2 * kPlaceholderPadding);
-  const QStringList lines = text.isEmpty() ? QStringList() : wrappedLines(text, font, textWidth, kPlaceholderMaxLines);
+  const QStringList lines = text.isEmpty() ? QStringList() : wrappedLines(text, font, textWidth, kImagePlaceholderMaxLines);
   const QFontMetricsF metrics(font);
   const double textHeight = lines.isEmpty() ? 0.0 : metrics.height() * double(lines.size());
   const double total = kPlaceholderIconSize + (lines.isEmpty() ? 0.0 : kPlaceholderGap + textHeight);

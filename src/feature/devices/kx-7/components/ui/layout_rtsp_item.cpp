@@ -28,7 +28,7 @@ namespace text = stream_text;
 constexpr double kPlaceholderFillOpacity = 0.87;
 constexpr double kPlaceholderIconOpacity = 0.54;
 constexpr double kPlaceholderMessageOpacity = 0.70;
-constexpr int kPlaceholderMaxLines = 4;
+constexpr int kStreamPlaceholderMaxLines = 4;
 constexpr double kCornerButtonOpacity = 0.45;
 constexpr double kCornerButtonRadius = 4.0;
 constexpr double kMoreIconOpacity = 0.38;
@@ -195,7 +195,7 @@ void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& mes
   const QString shown = message ? *message : QString::fromUtf8(text::kNoStreamUrl);
   const double textWidth = std::max(1.0, content.width() - 2 * kPlaceholderPadding);
   const QRectF bounds = fm.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, shown);
-  const double textHeight = std::min(bounds.height(), fm.lineSpacing() * kPlaceholderMaxLines);
+  const double textHeight = std::min(bounds.height(), fm.lineSpacing() * kStreamPlaceholderMaxLines);
   const double total = kPlaceholderIconSize + kPlaceholderGap + textHeight;
   double y = content.center().y() - total / 2;
   p.save();
@@ -210,7 +210,7 @@ void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& mes
   QString elided = shown;
   if (bounds.height() > textHeight + 0.5) {
     // Cut the last visible line short with an ellipsis.
-    elided = fm.elidedText(shown, Qt::ElideRight, textWidth * kPlaceholderMaxLines);
+    elided = fm.elidedText(shown, Qt::ElideRight, textWidth * kStreamPlaceholderMaxLines);
   }
   p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, elided);
   p.restore();

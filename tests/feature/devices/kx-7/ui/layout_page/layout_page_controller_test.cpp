@@ -37,7 +37,7 @@ std::shared_ptr<LayoutModel> makeLayout(const Json& doc = sampleLayout()) {
   return std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
 }
 
-class FakeHost : public LayoutPageHost {
+class FakePageHost : public LayoutPageHost {
  public:
   bool isShown() const override { return shown; }
   QSizeF screenSize() const override { return screen; }
@@ -110,7 +110,7 @@ class LayoutPageControllerTest : public ::testing::Test {
     return [text](DeviceItem) -> QCoro::Task<LayoutLoadOutcome> { co_return loadLayoutOutcomeFromText(text); };
   }
 
-  FakeHost host;
+  FakePageHost host;
   GlobalEditModeController edit;
   std::shared_ptr<Device> device;
   int dirty = 0;
@@ -272,7 +272,7 @@ TEST_F(LayoutPageControllerTest, BrokenJsonOffersRecoveryAndMarksDirtyOnlyForACh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host = FakeHost{};
+    host = FakePageHost{};
     dirty = 0;
     focused.clear();
     recoveryAllowed = c.allowed;
@@ -411,7 +411,7 @@ TEST_F(LayoutPageControllerTest, FitIsOfferedForTallOrWideSetsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host = FakeHost{};
+    host = FakePageHost{};
     host.screen = QSizeF(c.screenWidth, 1080);
     auto page = make(argsFor(makeLayout()));
     page->onMultipleComponentsAdded(buttonGrid(c.rows, c.columns, c.w, c.h, 10, QPointF()), nullptr, nullptr,
