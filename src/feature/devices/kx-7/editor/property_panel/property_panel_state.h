@@ -1,0 +1,156 @@
+#pragma once
+// The property panel's state: its inputs from the layout page, the text of
+// every field (one controller per field key), the reaction to new inputs
+// that decides which fields to rebuild or refresh, and the write-back of
+// geometry, z-order and arrangement. No widgets: the panel widget binds to
+// the controllers and redraws on the signals.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "feature/devices/kx-7/editor/edit_mode_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/field_controller.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+
+namespace brelo::kx7 {
+
+// What the layout page hands the panel on every build, in its order.
+struct PropertyPanelInputs {
+  ComponentPtr component;                  // shown component, or none
+  QList<ComponentPtr> selectedComponents;  // selection order, on the open page
+  QList<ComponentPtr> pageComponents;      // page order
+  QList<LayoutCommandPtr> commands;
+  QList<LayoutMacroPtr> macros;
+  QList<LayoutVariablePtr> variables;
+  std::function<void(const ComponentPtr&)> onComponentUpdated;
+  std::function<void(const QList<ComponentPtr>&)> onComponentsUpdated;
+  std::function<void()> onAddCommand;
+  qsizetype selectionCount = 0;
+  ButtonGroupPtr group;  // given only when every member is on the open page
+  std::shared_ptr<LayoutModel> layoutModel;
+  QString pageId;
+  QPointer<EditModeController> editController;
+  std::function<void(const ButtonGroupPtr&)> onGroupUpdated;
+  std::function<void(const QString& groupId)> onResetGroup;
+  std::function<void(const QString& groupId)> onUngroup;
+  std::function<void(const QString& groupId)> onDeleteGroup;
+  std::function<void(const QString& componentId)> onDeleteComponent;
+  std::function<void(const LayoutCommandPtr&)> onEditCommand;
+  std::function<void(const ButtonGroupPtr&, std::optional<int> gridColumns, std::optional<int> gridRows,
+                     std::optional<int> rowCellCount)>
+      onGroupTopologyChanged;
+  int contentTick = 0;
+};
+
+// Field keys the panel itself names.
+namespace panel_key {
+inline constexpr char kX[] = "x";
+inline constexpr char kY[] = "y";
+inline constexpr char kWidth[] = "width";
+inline constexpr char kHeight[] = "height";
+inline constexpr char kGroupX[] = "group_x";
+inline constexpr char kGroupY[] = "group_y";
+inline constexpr char kGroupWidth[] = "group_width";
+inline constexpr char kGroupHeight[] = "group_height";
+}  // namespace panel_key
+
+class PropertyPanelState : public QObject {
+  Q_OBJECT
+ public:
+  explicit PropertyPanelState(QObject* parent = nullptr);
+  ~PropertyPanelState() override;
+
+  // New inputs from the layout page: at most one refresh (a full rebuild of
+  // the fields, a geometry sync, or a slider or stream field refresh).
+  void setInputs(PropertyPanelInputs inputs);
+  const PropertyPanelInputs& inputs() const { return m_inputs; }
+  // After a drawn frame while the panel is on screen: remember the shown
+  // group and its members, against which membership changes are judged.
+  void takeGroupSnapshot();
+  // The panel leaves the screen.
+  void dispose();
+
+  bool groupMode() const;
+  const ComponentPtr& component() const { return m_inputs.component; }
+
+  // --- field controllers ---
+  FieldController* controller(const QString& key) const;
+  // The controller of `key`, created with `initialText` on first use.
+  FieldController* ensureController(const QString& key, const QString& initialText = {});
+  QStringList controllerKeys() const;
+  QString fieldText(const QString& key) const;
+  FieldController& commandFilter() { return m_commandFilter; }
+  FieldController& macroFilter() { return m_macroFilter; }
+
+  std::optional<QString> lastFocusedSizeField() const { return m_lastFocusedSizeField; }
+  void setLastFocusedSizeField(const QString& field) { m_lastFocusedSizeField = field; }
+  const std::optional<QString>& lastGroupId() const { return m_lastGroupId; }
+  const std::optional<QStringList>& lastGroupMemberIds() const { return m_lastGroupMemberIds; }
+
+  // --- helpers of the reaction ---
+  static bool listsEqual(const QStringList& a, const QStringList& b) { return a == b; }
+  static bool sliderConfigChanged(const ComponentPtr& previous, const ComponentPtr& next);
+  static bool rtspConfigChanged(const ComponentPtr& previous, const ComponentPtr& next);
+  LayoutVariablePtr firstVariableById(const QString& id) const;
+
+  // --- write-back: geometry, z-order, arrangement ---
+  // A copy of the same type and id with new geometry or z-order and every
+  // other field carried; placeholders come back unchanged.
+  static ComponentPtr copyComponent(const ComponentPtr& component, std::optional<double> x = std::nullopt,
+                                    std::optional<double> y = std::nullopt,
+                                    std::optional<double> width = std::nullopt,
+                                    std::optional<double> height = std::nullopt,
+                                    std::optional<qint64> zIndex = std::nullopt);
+  void updateComponent(std::optional<double> x, std::optional<double> y, std::optional<double> width,
+                       std::optional<double> height);
+  void commitComponentPositionFromControllers();
+  void commitComponentSizeFromControllers();
+  void bringToFront();
+  void sendToBack();
+  void alignLeft(const QList<ComponentPtr>& components);
+  void alignCenter(const QList<ComponentPtr>& components);
+  void alignRight(const QList<ComponentPtr>& components);
+  void alignTop(const QList<ComponentPtr>& components);
+  void alignMiddle(const QList<ComponentPtr>& components);
+  void alignBottom(const QList<ComponentPtr>& components);
+  void distributeHorizontal(const QList<ComponentPtr>& components);
+  void distributeVertical(const QList<ComponentPtr>& components);
+  void trimSpace(const QList<ComponentPtr>& components);
+
+ Q_SIGNALS:
+  // Every field controller was replaced: the widget builds its body anew.
+  void rebuilt();
+  // Same component, group and selection with new values: the widget
+  // refreshes what it shows beside the text fields.
+  void inputsRefreshed();
+
+ private:
+  void updateControllers();
+  void syncGeometryControllers();
+  void syncSliderControllers(const ComponentPtr& slider);
+  void syncRtspControllers(const ComponentPtr& next, const ComponentPtr& previous);
+  void syncField(const QString& key, const QString& text);
+  void clearControllers();
+  void handBack(const QList<ComponentPtr>& components);
+  void zOrderTo(bool front);
+  void align(const QList<ComponentPtr>& components, int which);
+  void distribute(const QList<ComponentPtr>& components, bool horizontal);
+
+  PropertyPanelInputs m_inputs;
+  bool m_hasInputs = false;
+  std::map<QString, std::unique_ptr<FieldController>> m_controllers;
+  FieldController m_commandFilter;
+  FieldController m_macroFilter;
+  std::optional<QString> m_lastFocusedSizeField;
+  std::optional<QString> m_lastGroupId;
+  std::optional<QStringList> m_lastGroupMemberIds;
+};
+
+}  // namespace brelo::kx7
