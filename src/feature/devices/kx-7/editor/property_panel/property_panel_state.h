@@ -50,6 +50,14 @@ struct PropertyPanelInputs {
 };
 
 // Field keys the panel itself names.
+// The panel's own confirmation texts.
+QString deleteGroupDialogMessage(const QString& groupName, qsizetype memberCount);
+QString ungroupDialogMessage(const QString& groupName, qsizetype memberCount);
+QString deleteComponentDialogMessage(const UIComponent& component);
+// The note over an isolated member; empty when the member does not fit its
+// group's cell type.
+QString inGroupEditingText(const UIComponent& member, const ButtonGroup& group);
+
 namespace panel_key {
 inline constexpr char kX[] = "x";
 inline constexpr char kY[] = "y";
@@ -59,6 +67,7 @@ inline constexpr char kGroupX[] = "group_x";
 inline constexpr char kGroupY[] = "group_y";
 inline constexpr char kGroupWidth[] = "group_width";
 inline constexpr char kGroupHeight[] = "group_height";
+inline constexpr char kGroupName[] = "group_name";
 }  // namespace panel_key
 
 class PropertyPanelState : public QObject {
@@ -123,6 +132,19 @@ class PropertyPanelState : public QObject {
   void distributeHorizontal(const QList<ComponentPtr>& components);
   void distributeVertical(const QList<ComponentPtr>& components);
   void trimSpace(const QList<ComponentPtr>& components);
+
+  // --- the group card ---
+  // The members of the shown group on the open page, in member order.
+  QList<ComponentPtr> groupMembers() const;
+  // Seeds the group card's keys that are missing (existing fields keep their text).
+  void ensureGroupControllers();
+  void commitGroupPositionFromControllers();
+  void commitGroupSizeFromControllers();
+  void updateGroupPosition(double x, double y);
+  void updateGroupSize(double width, double height);
+  void updateGroupName(const QString& name);
+  // "Save changes": the trimmed name. True when a group was handed back.
+  bool saveGroupEdits();
 
  Q_SIGNALS:
   // Every field controller was replaced: the widget builds its body anew.

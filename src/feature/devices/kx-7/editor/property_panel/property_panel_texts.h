@@ -35,3 +35,27 @@ inline constexpr char kDistributeH[] = "Distribute H";
 inline constexpr char kDistributeV[] = "Distribute V";
 inline constexpr char kTrimSpace[] = "Trim Space";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kGroupPosition[] = "Group Position";
+inline constexpr char kGroupSize[] = "Group Size";
+inline constexpr char kGroupInfo[] = "Group Info";
+inline constexpr char kGroupName[] = "Group Name";
+inline constexpr char kNumberOfCellsLine[] = "Number of cells: ";
+inline constexpr char kCellWidthLine[] = "Cell width: ";
+inline constexpr char kCellHeightLine[] = "Cell height: ";
+inline constexpr char kSaveChanges[] = "Save changes";
+inline constexpr char kResetGroupLayout[] = "Reset Group Layout";
+inline constexpr char kUngroup[] = "Ungroup";
+inline constexpr char kDeleteGroupButton[] = "Delete Group";
+inline constexpr char kGroupChangesSaved[] = "Group changes saved";
+inline constexpr char kBackToGroup[] = "Back to Group";
+inline constexpr char kEditingDropdownInGroup[] = "Editing individual dropdown in group";
+inline constexpr char kEditingDropdownButtonInGroup[] = "Editing individual dropdown button in group";
+inline constexpr char kEditingButtonInGroup[] = "Editing individual button in group";
+inline constexpr char kCancel[] = "Cancel";
+inline constexpr char kDelete[] = "Delete";
+inline constexpr char kDeleteGroupTitle[] = "Delete Group";
+inline constexpr char kUngroupTitle[] = "Ungroup";
+inline constexpr char kDeleteComponentTitle[] = "Delete Component";
+}  // namespace brelo::kx7::property_panel_text

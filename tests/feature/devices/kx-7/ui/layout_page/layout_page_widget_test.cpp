@@ -17,6 +17,9 @@
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
+
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/ui/layout_page_messages.h"
 #include "feature/devices/kx-7/ui/property_panel_placeholder.h"
 #include "fakes/tcp_line_fake.h"
@@ -222,7 +225,17 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   page->controller().editController().selectGroup(group);
   ASSERT_TRUE(page->propertyPanel());
   EXPECT_EQ(page->propertyPanel()->title(), QStringLiteral("Group Properties"));
-  QTest::mouseClick(page->propertyPanel()->ungroupButton(), Qt::LeftButton);
+  auto* ungroup = page->propertyPanel()->findChild<QPushButton*>(QStringLiteral("Ungroup"));
+  ASSERT_TRUE(ungroup);
+  QTest::mouseClick(ungroup, Qt::LeftButton);
+  // The panel asks first, then the page.
+  PanelConfirmDialog* first = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    first = page->propertyPanel()->findChild<PanelConfirmDialog*>();
+    return first && first->isVisible();
+  }));
+  EXPECT_EQ(first->windowTitle(), QStringLiteral("Ungroup"));
+  QTest::mouseClick(first->confirmButton(), Qt::LeftButton);
   LayoutPageQuestionDialog* question = openQuestion();
   ASSERT_TRUE(question);
   EXPECT_EQ(question->windowTitle(), QStringLiteral("Ungroup?"));

@@ -14,8 +14,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/models/button_group.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -77,12 +80,10 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   v->addWidget(m_scroll, 1);
 
   connect(m_delete, &QToolButton::clicked, this, [this] {
-    const PropertyPanelInputs& in = m_state->inputs();
-    if (m_state->groupMode()) {
-      if (in.onDeleteGroup) in.onDeleteGroup(in.group->id);
-    } else if (in.component && in.onDeleteComponent) {
-      in.onDeleteComponent(in.component->id);
-    }
+    if (m_state->groupMode())
+      askDeleteGroup();
+    else
+      askDeleteComponent();
   });
   connect(m_state, &PropertyPanelState::rebuilt, this, [this] {
     rebuildHeader();
@@ -152,10 +153,11 @@ void PropertyPanel::rebuildBody() {
     else
       v->addWidget(buildIdCard(t(txt::kComponentId), in.component->id, body));
     if (group) {
-      // The group's own cards come with the group editor.
-    } else if (in.selectionCount < 2 || in.group) {
-      v->addWidget(buildPositionCard(body));
-      v->addWidget(buildSizeCard(body));
+      addGroupCard(v, body);
+    } else if (in.group) {
+      addInGroupView(v, body);
+    } else if (in.selectionCount < 2) {
+      addSingleComponentContent(v, body);
       if (QWidget* z = buildZOrderCard(body)) v->addWidget(z);
     } else if (!in.selectedComponents.isEmpty()) {
       if (QWidget* a = buildAlignmentCard(in.selectedComponents, body)) v->addWidget(a);
@@ -300,6 +302,180 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
   for (int k = 0; k < 3; ++k) add(second[k], 2, k);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(grid);
   return c;
+}
+
+void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* parent) {
+  column->addWidget(buildPositionCard(parent));
+  column->addWidget(buildSizeCard(parent));
+}
+
+void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
+  const PropertyPanelInputs& in = m_state->inputs();
+  if (!in.group || !in.layoutModel) return;
+  const ButtonGroupPtr group = in.group;
+  m_state->ensureGroupControllers();
+  const QList<ComponentPtr> members = m_state->groupMembers();
+  QPointer<PropertyPanelState> s(m_state);
+
+  auto pair = [&](const char* title, const char* keyA, const char* labelA, const char* keyB, const char* labelB,
+                  void (PropertyPanelState::*commit)()) {
+    QWidget* c = card(t(title), parent);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(theme::kSpacingSmall);
+    auto onCommit = [s, commit] {
+      if (s) (s.data()->*commit)();
+    };
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyA)), t(labelA), onCommit, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyB)), t(labelB), onCommit, {}, c), 1);
+    static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
+    column->addWidget(c);
+  };
+  pair(txt::kGroupPosition, panel_key::kGroupX, txt::kX, panel_key::kGroupY, txt::kY,
+       &PropertyPanelState::commitGroupPositionFromControllers);
+  pair(txt::kGroupSize, panel_key::kGroupWidth, txt::kWidth, panel_key::kGroupHeight, txt::kHeight,
+       &PropertyPanelState::commitGroupSizeFromControllers);
+  if (members.size() >= 2) {
+    if (QWidget* a = buildAlignmentCard(members, parent)) column->addWidget(a);
+  }
+
+  // Group Info: the name writes on Enter as typed; "Save changes" trims it.
+  QWidget* info = card(t(txt::kGroupInfo), parent);
+  auto* infoColumn = static_cast<QVBoxLayout*>(info->layout());
+  auto* nameCaption = new QLabel(t(txt::kGroupName), info);
+  nameCaption->setFont(theme::font(theme::kLabelSmall));
+  auto* name = new QLineEdit(info);
+  name->setObjectName(t(txt::kGroupName));
+  FieldController* nameField = m_state->controller(QString::fromLatin1(panel_key::kGroupName));
+  bindField(name, nameField);
+  connect(name, &QLineEdit::returnPressed, info, [s, nameField = QPointer<FieldController>(nameField)] {
+    if (s) s->updateGroupName(nameField ? nameField->text() : QString());
+  });
+  infoColumn->addWidget(nameCaption);
+  infoColumn->addWidget(name);
+  const double cellW = members.isEmpty() ? 100.0 : members.first()->width;
+  const double cellH = members.isEmpty() ? 50.0 : members.first()->height;
+  const qsizetype cells = group->componentIds ? group->componentIds->size() : 0;
+  for (const QString& line : {t(txt::kNumberOfCellsLine) + QString::number(cells),
+                              t(txt::kCellWidthLine) + panel_format::fixed(cellW, 0),
+                              t(txt::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
+    auto* l = new QLabel(line, info);
+    l->setFont(theme::font(theme::kBodySmall));
+    infoColumn->addWidget(l);
+  }
+  column->addWidget(info);
+
+  auto filled = [&](const char* text, const QColor& colour) {
+    auto* b = new QPushButton(t(text), parent);
+    b->setObjectName(t(text));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
+                                    " padding: 8px; }")
+                         .arg(colour.name(), theme::colorScheme().onSurface.name()));
+    column->addWidget(b);
+    return b;
+  };
+  QPointer<PropertyPanel> self(this);
+  connect(filled(txt::kSaveChanges, kGreen), &QPushButton::clicked, this, [self] {
+    if (!self || !self->m_state->saveGroupEdits()) return;
+    if (self && self->isVisible()) self->showMessage(t(txt::kGroupChangesSaved));
+  });
+  const QString groupId = group->id;
+  const auto onReset = in.onResetGroup;
+  connect(filled(txt::kResetGroupLayout, kOrange), &QPushButton::clicked, this, [onReset, groupId] {
+    if (onReset) onReset(groupId);
+  });
+  connect(filled(txt::kUngroup, kOrange), &QPushButton::clicked, this, [this] { askUngroup(); });
+  connect(filled(txt::kDeleteGroupButton, kRed), &QPushButton::clicked, this, [this] { askDeleteGroup(); });
+}
+
+void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
+  const PropertyPanelInputs& in = m_state->inputs();
+  if (!in.component || !in.group) return;
+  const QString note = inGroupEditingText(*in.component, *in.group);
+  if (note.isEmpty()) {
+    // A member that is not of its group's cell type (a cyclic toggle, say):
+    // its own content still edits it.
+    addSingleComponentContent(column, parent);
+    return;
+  }
+  auto* banner = new QFrame(parent);
+  banner->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+                            .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
+  auto* row = new QHBoxLayout(banner);
+  row->setContentsMargins(theme::kSpacingSmall, 4, 4, 4);
+  auto* icon = new QLabel(banner);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+  auto* text = new QLabel(note, banner);
+  text->setWordWrap(true);
+  text->setFont(theme::font(theme::kBodySmall));
+  auto* back = new QPushButton(t(txt::kBackToGroup), banner);
+  back->setFlat(true);
+  back->setFocusPolicy(Qt::NoFocus);
+  QPointer<EditModeController> edit = in.editController;
+  connect(back, &QPushButton::clicked, banner, [edit] {
+    if (edit) edit->clearSingleSelectionInGroup();
+  });
+  row->addWidget(icon);
+  row->addWidget(text, 1);
+  row->addWidget(back);
+  column->addWidget(banner);
+  addSingleComponentContent(column, parent);
+}
+
+void PropertyPanel::askDeleteGroup() {
+  const PropertyPanelInputs& in = m_state->inputs();
+  if (!in.group) return;
+  const QString id = in.group->id;
+  const auto callback = in.onDeleteGroup;
+  PanelConfirmDialog::ask(this, t(txt::kDeleteGroupTitle),
+                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), t(txt::kDelete),
+                          kRed, [callback, id] {
+                            if (callback) callback(id);
+                          });
+}
+
+void PropertyPanel::askUngroup() {
+  const PropertyPanelInputs& in = m_state->inputs();
+  if (!in.group) return;
+  const QString id = in.group->id;
+  const auto callback = in.onUngroup;
+  PanelConfirmDialog::ask(this, t(txt::kUngroupTitle),
+                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), t(txt::kUngroup),
+                          kOrange, [callback, id] {
+                            if (callback) callback(id);
+                          });
+}
+
+void PropertyPanel::askDeleteComponent() {
+  const PropertyPanelInputs& in = m_state->inputs();
+  if (!in.component) return;
+  const QString id = in.component->id;
+  const auto callback = in.onDeleteComponent;
+  PanelConfirmDialog::ask(this, t(txt::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
+                          t(txt::kDelete), kRed, [callback, id] {
+                            if (callback) callback(id);
+                          });
+}
+
+void PropertyPanel::showMessage(const QString& text) {
+  m_lastMessage = text;
+  if (!m_toast) {
+    m_toast = new QLabel(this);
+    m_toast->setObjectName(QStringLiteral("panelMessage"));
+    m_toast->setAlignment(Qt::AlignCenter);
+    m_toast->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 8px; }")
+                               .arg(theme::colorScheme().primaryContainer.name(), theme::colorScheme().onSurface.name()));
+  }
+  m_toast->setText(text);
+  m_toast->adjustSize();
+  m_toast->setGeometry(theme::kSpacingSmall, height() - m_toast->height() - theme::kSpacingSmall,
+                       width() - 2 * theme::kSpacingSmall, m_toast->height());
+  m_toast->show();
+  m_toast->raise();
+  QPointer<QLabel> toast(m_toast);
+  QTimer::singleShot(kMessageMs, this, [toast] {
+    if (toast) toast->hide();
+  });
 }
 
 }  // namespace brelo::kx7

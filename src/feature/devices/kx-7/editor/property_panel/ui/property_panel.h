@@ -20,6 +20,7 @@ class PropertyPanel : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kWidth = 300;
+  static constexpr int kMessageMs = 2000;
 
   explicit PropertyPanel(QWidget* parent = nullptr);
   ~PropertyPanel() override;
@@ -30,6 +31,13 @@ class PropertyPanel : public QWidget {
   QHBoxLayout* headerLayout() const { return m_header; }
   QString title() const;
   QWidget* body() const { return m_body; }
+  // Shown for a moment over the panel ("Group changes saved").
+  QString lastMessage() const { return m_lastMessage; }
+
+  // The panel's coloured action buttons.
+  static inline const QColor kGreen{0x4C, 0xAF, 0x50};
+  static inline const QColor kOrange{0xFF, 0x98, 0x00};
+  static inline const QColor kRed{0xF4, 0x43, 0x36};
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +52,13 @@ class PropertyPanel : public QWidget {
   QWidget* buildSizeCard(QWidget* parent);
   QWidget* buildZOrderCard(QWidget* parent);
   QWidget* buildAlignmentCard(const QList<ComponentPtr>& components, QWidget* parent);
+  void addSingleComponentContent(QVBoxLayout* column, QWidget* parent);
+  void addGroupCard(QVBoxLayout* column, QWidget* parent);
+  void addInGroupView(QVBoxLayout* column, QWidget* parent);
+  void askDeleteGroup();
+  void askUngroup();
+  void askDeleteComponent();
+  void showMessage(const QString& text);
 
   PropertyPanelState* m_state;
   QHBoxLayout* m_header;
@@ -53,6 +68,8 @@ class PropertyPanel : public QWidget {
   QScrollArea* m_scroll;
   QPointer<QWidget> m_body;
   bool m_snapshotPending = false;
+  QString m_lastMessage;
+  QLabel* m_toast = nullptr;
 };
 
 }  // namespace brelo::kx7
