@@ -55,6 +55,8 @@ QWidget* commitOnBlurNumberField(FieldController* controller, const QString& lab
   edit->setObjectName(label);
   edit->setAccessibleName(label);
   edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  edit->setMinimumWidth(0);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(edit, controller);
   v->addWidget(caption);
   v->addWidget(edit);

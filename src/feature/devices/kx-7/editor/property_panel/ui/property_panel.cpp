@@ -42,9 +42,12 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, bool compact =
   b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                   " border-radius: 4px; padding: %3; }")
                        .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb),
-                            compact ? QStringLiteral("2px 6px") : QStringLiteral("6px 10px")));
+                            compact ? QStringLiteral("2px 1px") : QStringLiteral("6px 4px")));
   b->setFont(theme::font(compact ? theme::kLabelSmall : theme::kLabelMedium));
   b->setFocusPolicy(Qt::NoFocus);
+  // Buttons share their row; a long label is cut rather than widening the panel.
+  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  b->setMinimumWidth(0);
   return b;
 }
 
@@ -52,6 +55,9 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, bool compact =
 
 PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new PropertyPanelState(this)) {
   setFixedWidth(kWidth);
+  // Dense fields: the application's outlined fields are too tall for a 300
+  // wide column of cards.
+  setStyleSheet(QStringLiteral("QLineEdit { padding: 3px 6px; border-radius: 4px; }"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -282,10 +288,10 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
   const Entry second[] = {{txt::kDistributeH, &PropertyPanelState::distributeHorizontal},
                           {txt::kDistributeV, &PropertyPanelState::distributeVertical},
                           {txt::kTrimSpace, &PropertyPanelState::trimSpace}};
-  // Six buttons do not fit one 300 wide row: three a line, then the three
-  // spacing actions.
+  // Nine buttons do not fit a 300 wide row: the alignments wrap three a
+  // line, the spacing actions two a line.
   auto* grid = new QGridLayout;
-  grid->setSpacing(6);
+  grid->setSpacing(4);
   int i = 0;
   auto add = [&](const Entry& e, int r, int col) {
     auto* b = outlinedButton(t(e.text), c, true);
@@ -299,7 +305,11 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
     add(e, i / 3, i % 3);
     ++i;
   }
-  for (int k = 0; k < 3; ++k) add(second[k], 2, k);
+  static_cast<QVBoxLayout*>(c->layout())->addLayout(grid);
+  auto* spacing = new QGridLayout;
+  spacing->setSpacing(4);
+  std::swap(grid, spacing);
+  for (int k = 0; k < 3; ++k) add(second[k], k / 2, k % 2);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(grid);
   return c;
 }
@@ -344,6 +354,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   auto* nameCaption = new QLabel(t(txt::kGroupName), info);
   nameCaption->setFont(theme::font(theme::kLabelSmall));
   auto* name = new QLineEdit(info);
+  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   name->setObjectName(t(txt::kGroupName));
   FieldController* nameField = m_state->controller(QString::fromLatin1(panel_key::kGroupName));
   bindField(name, nameField);
@@ -368,6 +379,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     auto* b = new QPushButton(t(text), parent);
     b->setObjectName(t(text));
     b->setFocusPolicy(Qt::NoFocus);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                                     " padding: 8px; }")
                          .arg(colour.name(), theme::colorScheme().onSurface.name()));

@@ -1,0 +1,129 @@
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "support/test_support.h"
+
+namespace brelo::kx7 {
+namespace {
+
+// The panel as the layout page drives it: every hand-back replaces the
+// component and builds the panel again with fresh inputs.
+class PanelWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = {std::make_shared<ButtonComponent>("a", "A", 12.5, 20, 100, 50),
+            std::make_shared<ButtonComponent>("b", "B", 200, 20, 100, 50)};
+    panel.show();
+  }
+  PropertyPanelInputs inputs(QStringList selected) {
+    PropertyPanelInputs in;
+    in.pageComponents = page;
+    for (const auto& id : selected)
+      for (const auto& c : page)
+        if (c->id == id) in.selectedComponents.push_back(c);
+    in.selectionCount = in.selectedComponents.size();
+    in.component = in.selectedComponents.isEmpty() ? nullptr : in.selectedComponents.first();
+    in.onComponentUpdated = [this, selected](const ComponentPtr& c) {
+      ++writes;
+      for (auto& p : page)
+        if (p->id == c->id) p = c;
+      panel.setInputs(inputs(selected));
+    };
+    in.onDeleteComponent = [this](const QString& id) { deleted.push_back(id); };
+    return in;
+  }
+  QLineEdit* field(const char* name) { return panel.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  bool showsText(const QString& text) {
+    for (QLabel* l : panel.findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == text) return true;
+    return false;
+  }
+
+  QList<ComponentPtr> page;
+  PropertyPanel panel;
+  int writes = 0;
+  QStringList deleted;
+};
+
+TEST_F(PanelWidget, APositionIsWrittenWhenTheFieldLosesTheFocusAndTypingSurvivesTheRebuild) {
+  panel.setInputs(inputs({"a"}));
+  QLineEdit* x = field("X");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->text(), "13");
+  x->setFocus();
+  x->selectAll();
+  QTest::keyClicks(x, "40.5");
+  EXPECT_EQ(writes, 0);  // nothing moves while typing
+  QTest::keyClick(x, Qt::Key_Return);
+  EXPECT_EQ(writes, 1);
+  EXPECT_DOUBLE_EQ(page[0]->x, 40.5);
+  EXPECT_EQ(field("X"), x);  // the same field, not a rebuilt one
+  EXPECT_EQ(x->text(), "41");  // the geometry sync shows the stored value
+  x->clearFocus();  // the later commit finds no change
+  EXPECT_EQ(writes, 1);
+}
+
+TEST_F(PanelWidget, FocusingAndLeavingAFieldWritesTheShownValue) {
+  panel.setInputs(inputs({"a"}));
+  QLineEdit* x = field("X");
+  x->setFocus();
+  QApplication::processEvents();
+  x->clearFocus();
+  EXPECT_EQ(writes, 1);
+  EXPECT_DOUBLE_EQ(page[0]->x, 13);
+}
+
+TEST_F(PanelWidget, HeaderFollowsTheSelection) {
+  panel.setInputs(inputs({}));
+  EXPECT_TRUE(test::waitUntil([&] { return showsText("No component selected"); }));
+  panel.setInputs(inputs({"a", "b"}));
+  EXPECT_TRUE(showsText("2 selected"));
+  EXPECT_TRUE(showsText("Alignment"));
+  EXPECT_FALSE(field("X"));
+  panel.setInputs(inputs({"b"}));
+  EXPECT_FALSE(showsText("2 selected"));
+  EXPECT_TRUE(showsText("Position"));
+  EXPECT_FALSE(showsText("Alignment"));
+}
+
+TEST_F(PanelWidget, DeleteAsksAndThenNamesOnlyTheFirstSelectedComponent) {
+  panel.setInputs(inputs({"b", "a"}));
+  auto* del = panel.findChild<QToolButton*>();
+  ASSERT_TRUE(del);
+  EXPECT_EQ(del->toolTip(), "Delete component");
+  QTest::mouseClick(del, Qt::LeftButton);
+  PanelConfirmDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    dialog = panel.findChild<PanelConfirmDialog*>();
+    return dialog && dialog->isVisible();
+  }));
+  EXPECT_EQ(dialog->windowTitle(), "Delete Component");
+  EXPECT_TRUE(dialog->message().startsWith("Are you sure you want to delete this B?"));
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  EXPECT_EQ(deleted, QStringList{"b"});
+}
+
+TEST_F(PanelWidget, CancelInThePanelDialogCallsNothing) {
+  panel.setInputs(inputs({"a"}));
+  QTest::mouseClick(panel.findChild<QToolButton*>(), Qt::LeftButton);
+  PanelConfirmDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    dialog = panel.findChild<PanelConfirmDialog*>();
+    return dialog && dialog->isVisible();
+  }));
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(deleted.isEmpty());
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -1,0 +1,66 @@
+// The property panel in its states: nothing selected, one control, several
+// controls (alignment), a whole group, and the panel's confirmation dialog.
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+struct Sample {
+  QList<ComponentPtr> page;
+  ButtonGroupPtr group;
+  std::shared_ptr<LayoutModel> layout;
+};
+
+Sample sampleData() {
+  Sample s;
+  for (int i = 0; i < 3; ++i)
+    s.page.push_back(std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i),
+                                                       40.0 + 150 * i, 120, 140, 56));
+  s.group = std::make_shared<ButtonGroup>(QStringLiteral("grp_inputs"), QStringLiteral("Inputs"),
+                                          std::make_shared<QStringList>(QStringList{"btn_0", "btn_1", "btn_2"}),
+                                          QString(), std::make_shared<IndexMappingList>(),
+                                          std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  s.layout = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  return s;
+}
+
+QWidget* panelWith(int mode) {
+  const Sample s = sampleData();
+  PropertyPanelInputs in;
+  in.pageComponents = s.page;
+  in.layoutModel = s.layout;
+  if (mode == 1) {
+    in.component = s.page[1];
+    in.selectedComponents = {s.page[1]};
+    in.selectionCount = 1;
+  } else if (mode == 2) {
+    in.component = s.page[0];
+    in.selectedComponents = s.page;
+    in.selectionCount = 3;
+  } else if (mode == 3) {
+    in.group = s.group;
+  }
+  auto* panel = new PropertyPanel;
+  panel->setInputs(in);
+  return panel;
+}
+
+const Registrar none({QStringLiteral("kx7_property_panel_empty"), QSize(300, 400), [] { return panelWith(0); }, {}});
+const Registrar single({QStringLiteral("kx7_property_panel_single"), QSize(300, 520), [] { return panelWith(1); }, {}});
+const Registrar multi({QStringLiteral("kx7_property_panel_multi"), QSize(300, 520), [] { return panelWith(2); }, {}});
+const Registrar group({QStringLiteral("kx7_property_panel_group"), QSize(300, 900), [] { return panelWith(3); }, {}});
+const Registrar dialog({QStringLiteral("kx7_property_panel_delete_group"), QSize(440, 330), [] {
+                          return new PanelConfirmDialog(QStringLiteral("Delete Group"),
+                                                        deleteGroupDialogMessage(QStringLiteral("Inputs"), 3),
+                                                        QStringLiteral("Delete"), PropertyPanel::kRed, nullptr);
+                        }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery
