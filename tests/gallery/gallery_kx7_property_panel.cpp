@@ -5,6 +5,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
@@ -61,6 +62,34 @@ const Registrar dialog({QStringLiteral("kx7_property_panel_delete_group"), QSize
                                                         deleteGroupDialogMessage(QStringLiteral("Inputs"), 3),
                                                         QStringLiteral("Delete"), PropertyPanel::kRed, nullptr);
                         }, {}});
+
+QWidget* editorOf(ComponentPtr c) {
+  PropertyPanelInputs in;
+  in.component = c;
+  in.selectedComponents = {c};
+  in.selectionCount = 1;
+  in.pageComponents = {c};
+  in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  auto* panel = new PropertyPanel;
+  panel->setInputs(in);
+  return panel;
+}
+
+const Registrar buttonCard({QStringLiteral("kx7_property_panel_button"), QSize(300, 1400), [] {
+                              auto b = std::make_shared<ButtonComponent>("btn_power", QStringLiteral("Power"), 40, 80,
+                                                                         160, 64);
+                              b->backgroundColor = 0xFFE53935;
+                              b->bold = true;
+                              b->labelOutline = true;
+                              b->activeColor = 0xFF43A047;
+                              return editorOf(b);
+                            }, {}});
+const Registrar textCard({QStringLiteral("kx7_property_panel_text"), QSize(300, 900), [] {
+                            auto t = std::make_shared<TextComponent>("title", QStringLiteral("Living Room"), 40, 20,
+                                                                     300, 40);
+                            t->italic = true;
+                            return editorOf(t);
+                          }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

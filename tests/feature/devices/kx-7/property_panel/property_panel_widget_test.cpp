@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,104 @@ TEST_F(PanelWidget, CancelInThePanelDialogCallsNothing) {
   }));
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
   EXPECT_TRUE(deleted.isEmpty());
+}
+
+}  // namespace
+}  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+// The button card as a user types into it, with the page's round trip.
+class ButtonCard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    current = std::make_shared<ButtonComponent>("b", std::nullopt, 0, 0, 100, 40);
+    feed();
+    panel.show();
+  }
+  void feed() {
+    PropertyPanelInputs in;
+    in.component = current;
+    in.selectedComponents = {current};
+    in.selectionCount = 1;
+    in.pageComponents = {current};
+    in.onComponentUpdated = [this](const ComponentPtr& c) {
+      ++writes;
+      current = std::dynamic_pointer_cast<ButtonComponent>(c);
+      feed();
+    };
+    panel.setInputs(in);
+  }
+  QLineEdit* field(const char* name) { return panel.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+  std::shared_ptr<ButtonComponent> current;
+  PropertyPanel panel;
+  int writes = 0;
+};
+
+TEST_F(ButtonCard, TypedTextIsNeverUndoneByTheRoundTrip) {
+  QLineEdit* text = field("Text");
+  ASSERT_TRUE(text);
+  text->setFocus();
+  QTest::keyClicks(text, "Power On");
+  EXPECT_EQ(text->text(), "Power On");
+  EXPECT_EQ(text->cursorPosition(), 8);
+  EXPECT_EQ(current->text, "Power On");
+  EXPECT_EQ(writes, 8);
+  EXPECT_EQ(field("Text"), text);
+
+  QLineEdit* size = field("Font size");
+  size->setFocus();
+  QTest::keyClicks(size, "0.5");
+  EXPECT_EQ(size->text(), "0.5");
+  EXPECT_EQ(current->fontSize, 0.5);
+}
+
+TEST_F(ButtonCard, BorderRadiusIsWrittenOnSubmitAndOnlyWhenUsable) {
+  QLineEdit* radius = field("Border Radius");
+  ASSERT_TRUE(radius);
+  EXPECT_EQ(radius->text(), "4.0");
+  radius->setFocus();
+  radius->selectAll();
+  QTest::keyClicks(radius, "-1");
+  QTest::keyClick(radius, Qt::Key_Return);
+  EXPECT_EQ(current->borderRadius, 4.0);
+  radius->selectAll();
+  QTest::keyClicks(radius, "0");
+  EXPECT_EQ(current->borderRadius, 4.0);  // typing alone writes nothing
+  QTest::keyClick(radius, Qt::Key_Return);
+  EXPECT_EQ(current->borderRadius, 0.0);
+}
+
+TEST_F(ButtonCard, ActiveColourTextSetsKeepsOrClears) {
+  QLineEdit* active = field("Active color");
+  ASSERT_TRUE(active);
+  active->setFocus();
+  QTest::keyClicks(active, "#ff0000");
+  EXPECT_EQ(current->activeColor, 0xFFFF0000u);
+  QTest::keyClick(active, Qt::Key_Backspace);  // "#ff000" does not read: the colour stays
+  EXPECT_EQ(current->activeColor, 0xFFFF0000u);
+  active->selectAll();
+  QTest::keyClick(active, Qt::Key_Delete);
+  EXPECT_FALSE(current->activeColor.has_value());
+}
+
+TEST_F(ButtonCard, ShapeAndVariableShowTheirDependentControls) {
+  auto* radius = field("Border Radius");
+  auto* feedback = panel.findChild<QCheckBox*>(QStringLiteral("Visual feedback"));
+  ASSERT_TRUE(radius && feedback);
+  EXPECT_TRUE(radius->isVisibleTo(&panel));
+  EXPECT_FALSE(feedback->isVisibleTo(&panel));
+  auto next = std::make_shared<ButtonComponent>(*current);
+  next->shape = ButtonShape::circle;
+  next->variableId = QStringLiteral("v");
+  current = next;
+  feed();
+  EXPECT_FALSE(radius->isVisibleTo(&panel));
+  EXPECT_TRUE(feedback->isVisibleTo(&panel));
+  EXPECT_TRUE(feedback->isChecked());
+  EXPECT_DOUBLE_EQ(current->borderRadius, 4.0);  // the stored radius stays
 }
 
 }  // namespace

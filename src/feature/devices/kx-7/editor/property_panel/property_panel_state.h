@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/component_updates.h"
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 
@@ -132,6 +133,11 @@ class PropertyPanelState : public QObject {
   void distributeHorizontal(const QList<ComponentPtr>& components);
   void distributeVertical(const QList<ComponentPtr>& components);
   void trimSpace(const QList<ComponentPtr>& components);
+
+  // --- per-type updates: a changed copy of the shown component; nothing
+  // when it is of another type ---
+  void updateButton(const ButtonPatch& patch);
+  void updateText(const TextPatch& patch);
 
   // --- the group card ---
   // The members of the shown group on the open page, in member order.

@@ -59,3 +59,49 @@ inline constexpr char kDeleteGroupTitle[] = "Delete Group";
 inline constexpr char kUngroupTitle[] = "Ungroup";
 inline constexpr char kDeleteComponentTitle[] = "Delete Component";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kButton[] = "Button";
+inline constexpr char kCommand[] = "Command";
+inline constexpr char kGroupCommand[] = "Group command";
+inline constexpr char kOverrideCommand[] = "Override command";
+inline constexpr char kUseGroupCommand[] = "Use group command";
+inline constexpr char kMacro[] = "Macro";
+inline constexpr char kNone[] = "None";
+inline constexpr char kText[] = "Text";
+inline constexpr char kColorLabel[] = "Color: ";
+inline constexpr char kClearColor[] = "Clear color";
+inline constexpr char kShape[] = "Shape";
+inline constexpr char kShapeCircle[] = "Circle";
+inline constexpr char kShapeRoundedRectangle[] = "Rounded Rectangle";
+inline constexpr char kShapeSquare[] = "Square";
+inline constexpr char kShapeRectangle[] = "Rectangle";
+inline constexpr char kBorderRadius[] = "Border Radius";
+inline constexpr char kButtonVariableHelp[] = "Variable (selected/ready state)";
+inline constexpr char kVariable[] = "Variable";
+inline constexpr char kVisualFeedback[] = "Visual feedback";
+inline constexpr char kVisualFeedbackSubtitle[] = "Show selected highlight when variable value matches";
+inline constexpr char kSelectionValue[] = "Selection value";
+inline constexpr char kActiveValue[] = "Active value";
+inline constexpr char kActiveValueNote[] = "Active styling only (not selection highlight)";
+inline constexpr char kActiveColor[] = "Active color";
+inline constexpr char kPickActiveColor[] = "Pick active color";
+inline constexpr char kLabelTypography[] = "Label typography";
+inline constexpr char kFontSize[] = "Font size";
+inline constexpr char kStyle[] = "Style";
+inline constexpr char kStyleColon[] = "Style: ";
+inline constexpr char kTextOutline[] = "Text outline";
+inline constexpr char kTextOutlineSubtitle[] =
+    "Stroke behind the label. Off by default \u2014 enable when the fill makes the text hard to read.";
+inline constexpr char kOutlineColor[] = "Outline color";
+inline constexpr char kOutlineNote[] = "Leave cleared for auto contrast from label fill. Presets include black and white.";
+inline constexpr char kTextColor[] = "Text color";
+inline constexpr char kTextColorNote[] = "Leave cleared for auto contrast from fill";
+inline constexpr char kAlignmentLabel[] = "Alignment";
+inline constexpr char kLeft[] = "Left";
+inline constexpr char kCenter[] = "Center";
+inline constexpr char kRight[] = "Right";
+inline constexpr char kBorderColor[] = "Border color";
+inline constexpr char kBackground[] = "Background";
+inline constexpr char kDrivenByVariable[] = "Driven by selected variable";
+}  // namespace brelo::kx7::property_panel_text

@@ -95,7 +95,10 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
     rebuildHeader();
     rebuildBody();
   });
-  connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] { rebuildHeader(); });
+  connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
+    rebuildHeader();
+    refreshEditors();
+  });
 }
 
 PropertyPanel::~PropertyPanel() { m_state->dispose(); }
@@ -138,8 +141,15 @@ void PropertyPanel::rebuildHeader() {
   m_delete->setAccessibleName(m_delete->toolTip());
 }
 
+void PropertyPanel::refreshEditors() {
+  const ComponentPtr c = m_state->component();
+  if (!c) return;
+  for (const auto& refresh : m_refreshers) refresh(c);
+}
+
 void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
+  m_refreshers.clear();
   auto* body = new QWidget;
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, theme::kSpacingSmall);
@@ -171,6 +181,7 @@ void PropertyPanel::rebuildBody() {
     }
     v->addStretch(1);
   }
+  refreshEditors();
   // The old body may hold the widget whose signal led here.
   if (QWidget* old = m_scroll->takeWidget()) {
     old->hide();
@@ -315,6 +326,8 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
 }
 
 void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* parent) {
+  EditorContext context{m_state, parent, &m_refreshers};
+  if (QWidget* editor = buildComponentSpecificProperties(context)) column->addWidget(editor);
   column->addWidget(buildPositionCard(parent));
   column->addWidget(buildSizeCard(parent));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -45,6 +46,7 @@ class PropertyPanel : public QWidget {
  private:
   void rebuildHeader();
   void rebuildBody();
+  void refreshEditors();
   void scheduleSnapshot();
   QWidget* card(const QString& heading, QWidget* parent);
   QWidget* buildIdCard(const QString& heading, const QString& id, QWidget* parent);
@@ -69,6 +71,7 @@ class PropertyPanel : public QWidget {
   QPointer<QWidget> m_body;
   bool m_snapshotPending = false;
   QString m_lastMessage;
+  std::vector<EditorRefresher> m_refreshers;
   QLabel* m_toast = nullptr;
 };
 

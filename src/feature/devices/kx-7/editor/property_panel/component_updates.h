@@ -1,0 +1,64 @@
+#pragma once
+// The per-type updates of the panel: which fields an editor changed.
+#include <QString>
+
+#include "feature/devices/kx-7/editor/property_panel/component_patch.h"
+#include "feature/devices/kx-7/models/json_value.h"
+#include "feature/devices/kx-7/models/ui_component.h"
+
+namespace brelo::kx7 {
+
+// The seven caption fields of the button-like controls.
+struct TypographyPatch {
+  Patch<Argb> textColor;
+  Patch<double> fontSize;
+  Patch<bool> bold;
+  Patch<bool> italic;
+  Patch<bool> underline;
+  Patch<bool> labelOutline;
+  Patch<Argb> labelOutlineColor;
+  void applyTo(LabelTypography& t) const;
+};
+
+struct ButtonPatch {
+  Patch<QString> text;
+  Patch<QString> commandId;
+  Patch<QString> overrideCommandId;
+  Patch<QString> macroId;
+  Patch<Argb> backgroundColor;
+  Patch<ButtonShape> shape;
+  Patch<double> borderRadius;
+  Patch<JsonValue> customValueMappings;
+  Patch<QString> variableId;
+  Patch<bool> variableShowSelected;
+  Patch<QString> selectionValue;
+  Patch<QString> activeValue;
+  Patch<Argb> activeColor;
+  TypographyPatch typography;
+};
+
+struct TextPatch {
+  Patch<QString> text;
+  Patch<QString> variableId;
+  Patch<double> fontSize;
+  Patch<Argb> color;
+  Patch<QString> alignment;
+  Patch<Argb> borderColor;
+  Patch<Argb> backgroundColor;
+  Patch<bool> bold;
+  Patch<bool> italic;
+  Patch<bool> underline;
+  Patch<bool> strikethrough;
+};
+
+// What the typed text of a "Font size" field of the label typography block
+// asks for: an empty field clears the size, a finite number above 0 sets it,
+// anything else changes nothing.
+Patch<double> typographyFontSizeFromText(const QString& text);
+
+// Hex colour text: "#" anywhere once, then RRGGBB (opaque) or AARRGGBB.
+std::optional<Argb> parseColor(const QString& text);
+// "#" and the six lower-case RGB digits (the alpha byte is not shown).
+QString rgbHexText(Argb colour);
+
+}  // namespace brelo::kx7

@@ -1,0 +1,675 @@
+#include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "feature/devices/kx-7/models/layout_variable.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace txt = property_panel_text;
+
+namespace {
+
+QString t(const char* text) { return QString::fromUtf8(text); }
+
+// The default swatch colours the editors show for an unset colour.
+constexpr Argb kDefaultBlue = 0xFF2196F3;
+constexpr Argb kWhite = 0xFFFFFFFF;
+constexpr Argb kBlack = 0xFF000000;
+constexpr Argb kGrey = 0xFF9E9E9E;
+constexpr Argb kTransparent = 0x00000000;
+
+QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
+
+QVBoxLayout* column(QWidget* w) { return static_cast<QVBoxLayout*>(w->layout()); }
+
+QWidget* editorCard(const QString& title, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("propertyCard"));
+  frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
+                           .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.05).name(QColor::HexArgb)));
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  v->setSpacing(6);
+  auto* heading = new QLabel(title, frame);
+  heading->setFont(theme::font(theme::kTitleSmall, true));
+  v->addWidget(heading);
+  return frame;
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kLabelSmall));
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  l->setPalette(p);
+  return l;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(theme::kLabelSmall));
+  return l;
+}
+
+// A labelled one-line field on a field controller; `onChange` gets every
+// typed text.
+QLineEdit* textField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* controller,
+                     std::function<void(const QString&)> onChange) {
+  into->addWidget(caption(label, parent));
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(label);
+  edit->setAccessibleName(label);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bindField(edit, controller);
+  if (onChange) QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onChange));
+  into->addWidget(edit);
+  return edit;
+}
+
+struct ComboEntry {
+  QString text;
+  std::optional<QString> value;
+};
+
+int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>& value) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].value == value) return int(i);
+  return 0;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  into->addWidget(caption(label, parent));
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(label);
+  combo->setAccessibleName(label);
+  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+  combo->setCurrentIndex(indexOf(entries, current));
+  QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
+    const QVariant v = combo->itemData(index);
+    onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+  });
+  into->addWidget(combo);
+  return combo;
+}
+
+void setComboValue(QComboBox* combo, const std::optional<QString>& value) {
+  const QSignalBlocker block(combo);
+  for (int i = 0; i < combo->count(); ++i) {
+    const QVariant v = combo->itemData(i);
+    if ((v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt) == value) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  combo->setCurrentIndex(0);
+}
+
+// Checkerboard squares behind a colour that is not opaque.
+const QColor kCheckLight{0xE0, 0xE0, 0xE0};
+const QColor kCheckDark{0x9E, 0x9E, 0x9E};
+constexpr int kCheckSquare = 8;
+
+void paintSwatch(QToolButton* swatch, Argb colour) {
+  const QColor c = colourOf(colour);
+  QPixmap pixmap(swatch->size() - QSize(4, 4));
+  QPainter p(&pixmap);
+  if (c.alpha() < 255) {
+    for (int y = 0; y * kCheckSquare < pixmap.height(); ++y)
+      for (int x = 0; x * kCheckSquare < pixmap.width(); ++x)
+        p.fillRect(x * kCheckSquare, y * kCheckSquare, kCheckSquare, kCheckSquare,
+                   (x + y) % 2 == 0 ? kCheckLight : kCheckDark);
+  }
+  if (c.alpha() > 0) p.fillRect(pixmap.rect(), c);
+  p.end();
+  swatch->setIcon(QIcon(pixmap));
+  swatch->setIconSize(pixmap.size());
+  swatch->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid white; border-radius: 2px; padding: 0; }"));
+}
+
+// Opens the colour dialog on `initial`; a chosen colour goes to `onPick`.
+void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick) {
+  auto* dialog = new QColorDialog(colourOf(initial), parent);
+  dialog->setOption(QColorDialog::ShowAlphaChannel);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QColorDialog::colorSelected, dialog,
+                   [onPick = std::move(onPick)](const QColor& c) { onPick(Argb(c.rgba())); });
+  dialog->open();
+}
+
+// A colour row: label, 40 x 40 swatch that opens the picker, and a clear
+// button present only while the property is set. `read` gives the property
+// of a component (none when unset); `fallback` is what an unset one shows.
+struct ColourRow {
+  QWidget* row;
+  EditorRefresher refresh;
+};
+
+ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
+                    std::function<std::optional<Argb>(const ComponentPtr&)> read, std::function<void(Argb)> onPick,
+                    std::function<void()> onClear) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* l = new QLabel(label + QLatin1Char(':'), row);
+  l->setFixedWidth(100);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kBodySmall));
+  auto* swatch = new QToolButton(row);
+  swatch->setObjectName(label + QStringLiteral(" swatch"));
+  swatch->setFixedSize(40, 40);
+  swatch->setFocusPolicy(Qt::NoFocus);
+  auto* clear = new QToolButton(row);
+  clear->setText(QStringLiteral("\u2715"));
+  clear->setToolTip(t(txt::kClearColor));
+  clear->setAutoRaise(true);
+  clear->setFocusPolicy(Qt::NoFocus);
+  h->addWidget(l);
+  h->addWidget(swatch);
+  h->addWidget(clear);
+  h->addStretch(1);
+  auto shown = std::make_shared<Argb>(fallback);
+  EditorRefresher refresh = [=](const ComponentPtr& c) {
+    const auto value = read(c);
+    *shown = value.value_or(fallback);
+    paintSwatch(swatch, *shown);
+    clear->setVisible(value.has_value());
+  };
+  QObject::connect(swatch, &QToolButton::clicked, row, [row, shown, onPick] { pickColour(row, *shown, onPick); });
+  QObject::connect(clear, &QToolButton::clicked, row, [onClear] { onClear(); });
+  return {row, refresh};
+}
+
+QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& name) {
+  auto* b = new QToolButton(parent);
+  b->setText(glyph);
+  b->setObjectName(name);
+  b->setAccessibleName(name);
+  b->setCheckable(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setFixedSize(32, 28);
+  // Lit while the flag is set.
+  b->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: %2; }")
+                       .arg(theme::colorScheme().primary.name(), theme::colorScheme().onPrimary.name()));
+  return b;
+}
+
+std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
+  std::vector<ComboEntry> e{{t(noneText), std::nullopt}};
+  for (const auto& c : in.commands)
+    if (c) e.push_back({c->name.isEmpty() ? c->id : c->name, c->id});
+  return e;
+}
+
+std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
+  std::vector<ComboEntry> e{{t(txt::kNone), std::nullopt}};
+  for (const auto& m : in.macros)
+    if (m) e.push_back({m->name, m->id});
+  return e;
+}
+
+std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
+  std::vector<ComboEntry> e{{t(txt::kNone), std::nullopt}};
+  for (const auto& v : in.variables) {
+    if (!v) continue;
+    QString text = v->name.isEmpty() ? v->id : v->name;
+    if (showTypes) text += QStringLiteral(" (") + variableTypeName(v->type).section(QLatin1Char('.'), -1) + QLatin1Char(')');
+    e.push_back({text, v->id});
+  }
+  return e;
+}
+
+// The label typography block shared by the button-like editors.
+void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* parent, const QString& fontSizeKey,
+                        const LabelTypography& current, bool showOutline, bool showTextColor,
+                        std::function<const LabelTypography*(const ComponentPtr&)> read,
+                        std::function<void(const TypographyPatch&)> change) {
+  QPointer<PropertyPanelState> s(ctx.state);
+  auto* heading = new QLabel(t(txt::kLabelTypography), parent);
+  heading->setFont(theme::font(theme::kLabelMedium, true));
+  into->addWidget(heading);
+  FieldController* size = ctx.state->ensureController(
+      fontSizeKey, current.fontSize ? panel_format::shortestDecimal(*current.fontSize) : QString());
+  textField(into, parent, t(txt::kFontSize), size, [change](const QString& text) {
+    TypographyPatch p;
+    p.fontSize = typographyFontSizeFromText(text);
+    if (!p.fontSize.isAbsent()) change(p);
+  });
+  auto* styleRow = new QHBoxLayout;
+  styleRow->addWidget(caption(t(txt::kStyle), parent));
+  auto* bold = styleToggle(parent, QStringLiteral("B"), QStringLiteral("bold"));
+  auto* italic = styleToggle(parent, QStringLiteral("I"), QStringLiteral("italic"));
+  auto* underline = styleToggle(parent, QStringLiteral("U"), QStringLiteral("underline"));
+  styleRow->addWidget(bold);
+  styleRow->addWidget(italic);
+  styleRow->addWidget(underline);
+  styleRow->addStretch(1);
+  into->addLayout(styleRow);
+  // A press writes the opposite of the stored flag, whatever the button shows.
+  QObject::connect(bold, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.bold = Patch<bool>::set(!l->bold);
+      change(p);
+    }
+  });
+  QObject::connect(italic, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.italic = Patch<bool>::set(!l->italic);
+      change(p);
+    }
+  });
+  QObject::connect(underline, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.underline = Patch<bool>::set(!l->underline);
+      change(p);
+    }
+  });
+  std::vector<EditorRefresher> parts;
+  parts.push_back([=](const ComponentPtr& c) {
+    const auto* l = read(c);
+    if (!l) return;
+    bold->setChecked(l->bold);
+    italic->setChecked(l->italic);
+    underline->setChecked(l->underline);
+  });
+  if (showOutline) {
+    auto* outline = new QCheckBox(t(txt::kTextOutline), parent);
+    outline->setObjectName(t(txt::kTextOutline));
+    into->addWidget(outline);
+    into->addWidget(note(t(txt::kTextOutlineSubtitle), parent));
+    QObject::connect(outline, &QCheckBox::clicked, parent, [change](bool on) {
+      TypographyPatch p;
+      p.labelOutline = Patch<bool>::set(on);
+      change(p);
+    });
+    ColourRow colour = colourRow(
+        parent, t(txt::kOutlineColor), kBlack,
+        [read](const ComponentPtr& c) {
+          const auto* l = read(c);
+          return l ? l->labelOutlineColor : std::nullopt;
+        },
+        [change](Argb a) {
+          TypographyPatch p;
+          p.labelOutlineColor = Patch<Argb>::set(a);
+          change(p);
+        },
+        [change] {
+          TypographyPatch p;
+          p.labelOutlineColor = Patch<Argb>::clear();
+          change(p);
+        });
+    QLabel* outlineNote = note(t(txt::kOutlineNote), parent);
+    into->addWidget(colour.row);
+    into->addWidget(outlineNote);
+    parts.push_back([=](const ComponentPtr& c) {
+      const auto* l = read(c);
+      if (!l) return;
+      outline->setChecked(l->labelOutline);
+      colour.row->setVisible(l->labelOutline);
+      outlineNote->setVisible(l->labelOutline);
+      colour.refresh(c);
+    });
+  }
+  if (showTextColor) {
+    ColourRow colour = colourRow(
+        parent, t(txt::kTextColor), kWhite,
+        [read](const ComponentPtr& c) {
+          const auto* l = read(c);
+          return l ? l->textColor : std::nullopt;
+        },
+        [change](Argb a) {
+          TypographyPatch p;
+          p.textColor = Patch<Argb>::set(a);
+          change(p);
+        },
+        [change] {
+          TypographyPatch p;
+          p.textColor = Patch<Argb>::clear();
+          change(p);
+        });
+    into->addWidget(colour.row);
+    into->addWidget(note(t(txt::kTextColorNote), parent));
+    parts.push_back(colour.refresh);
+  }
+  for (auto& part : parts) ctx.refreshers->push_back(part);
+}
+
+}  // namespace
+
+QWidget* buildComponentSpecificProperties(const EditorContext& context) {
+  const ComponentPtr& c = context.state->component();
+  if (!c) return nullptr;
+  if (c->type == QLatin1String("button")) return buildButtonProperties(context);
+  if (c->type == QLatin1String("text")) return buildTextProperties(context);
+  return nullptr;
+}
+
+QWidget* buildButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const ButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  const QString id = b->id;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](ButtonPatch p) {
+    if (s) s->updateButton(p);
+  };
+  auto asButton = [](const ComponentPtr& c) { return dynamic_cast<const ButtonComponent*>(c.get()); };
+
+  QWidget* card = editorCard(t(txt::kButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  const bool inGroup = in.group && in.group->containsComponent(id);
+
+  QComboBox* command = comboField(v, card, t(inGroup ? txt::kGroupCommand : txt::kCommand), commandEntries(in, txt::kNone),
+                                  b->commandId, [update](const std::optional<QString>& value) {
+                                    ButtonPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* override = nullptr;
+  if (inGroup)
+    override = comboField(v, card, t(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
+                          b->overrideCommandId, [update](const std::optional<QString>& value) {
+                            ButtonPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  QComboBox* macro = comboField(v, card, t(txt::kMacro), macroEntries(in), b->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  ButtonPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  textField(v, card, t(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
+    ButtonPatch p;
+    p.text = Patch<QString>::set(text);
+    update(p);
+  });
+  ColourRow fill = colourRow(
+      card, t(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [asButton](const ComponentPtr& c) {
+        const auto* x = asButton(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        ButtonPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        ButtonPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+
+  addLabelTypography(ctx, v, card, QStringLiteral("btn_fontSize_") + id, *b, true, true,
+                     [asButton](const ComponentPtr& c) -> const LabelTypography* { return asButton(c); },
+                     [update](const TypographyPatch& tp) {
+                       ButtonPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+
+  const std::vector<ComboEntry> shapes{{t(txt::kShapeCircle), QStringLiteral("circle")},
+                                       {t(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+                                       {t(txt::kShapeSquare), QStringLiteral("square")},
+                                       {t(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+  QComboBox* shape = comboField(v, card, t(txt::kShape), shapes, buttonShapeName(b->shape),
+                                [update](const std::optional<QString>& value) {
+                                  ButtonPatch p;
+                                  const QString n = value.value_or(QString());
+                                  p.shape = Patch<ButtonShape>::set(
+                                      n == QLatin1String("circle")   ? ButtonShape::circle
+                                      : n == QLatin1String("square") ? ButtonShape::square
+                                      : n == QLatin1String("rectangle") ? ButtonShape::rectangle
+                                                                        : ButtonShape::roundedRectangle);
+                                  update(p);
+                                });
+  // The radius is written on submit only.
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  FieldController* radiusField =
+      state->ensureController(QStringLiteral("borderRadius"), panel_format::shortestDecimal(b->borderRadius));
+  QLineEdit* radius = textField(radiusColumn, radiusBox, t(txt::kBorderRadius), radiusField, {});
+  QObject::connect(radius, &QLineEdit::returnPressed, radius, [update, radius] {
+    const auto value = panel_format::parseDecimal(radius->text());
+    if (!value || *value < 0) return;
+    ButtonPatch p;
+    p.borderRadius = Patch<double>::set(*value);
+    update(p);
+  });
+  v->addWidget(radiusBox);
+
+  v->addWidget(caption(t(txt::kButtonVariableHelp), card));
+  QComboBox* variable = comboField(v, card, t(txt::kVariable), variableEntries(in, true), b->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     ButtonPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  auto* feedback = new QCheckBox(t(txt::kVisualFeedback), card);
+  feedback->setObjectName(t(txt::kVisualFeedback));
+  QLabel* feedbackNote = note(t(txt::kVisualFeedbackSubtitle), card);
+  QObject::connect(feedback, &QCheckBox::clicked, card, [update](bool on) {
+    ButtonPatch p;
+    p.variableShowSelected = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(feedback);
+  v->addWidget(feedbackNote);
+
+  auto optionalText = [](const std::optional<QString>& x) { return x.value_or(QString()); };
+  textField(v, card, t(txt::kSelectionValue),
+            state->ensureController(QStringLiteral("button_selectionValue_") + id, optionalText(b->selectionValue)),
+            [update](const QString& text) {
+              ButtonPatch p;
+              p.selectionValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p);
+            });
+  textField(v, card, t(txt::kActiveValue),
+            state->ensureController(QStringLiteral("button_activeValue_") + id, optionalText(b->activeValue)),
+            [update](const QString& text) {
+              ButtonPatch p;
+              p.activeValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p);
+            });
+  v->addWidget(note(t(txt::kActiveValueNote), card));
+  FieldController* activeField = state->ensureController(
+      QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
+  textField(v, card, t(txt::kActiveColor), activeField, [update](const QString& text) {
+    ButtonPatch p;
+    if (text.trimmed().isEmpty()) {
+      p.activeColor = Patch<Argb>::clear();
+    } else if (const auto colour = parseColor(text)) {
+      p.activeColor = Patch<Argb>::set(*colour);
+    } else {
+      return;
+    }
+    update(p);
+  });
+  auto* activeRow = new QHBoxLayout;
+  auto* pickActive = new QToolButton(card);
+  pickActive->setText(QStringLiteral("\u25A6"));
+  pickActive->setToolTip(t(txt::kPickActiveColor));
+  pickActive->setFocusPolicy(Qt::NoFocus);
+  auto* activeSwatch = new QLabel(card);
+  activeSwatch->setFixedSize(32, 32);
+  activeRow->addWidget(pickActive);
+  activeRow->addWidget(activeSwatch);
+  activeRow->addStretch(1);
+  v->addLayout(activeRow);
+  QPointer<FieldController> activeGuard(activeField);
+  QObject::connect(pickActive, &QToolButton::clicked, card, [s, card, update, activeGuard, asButton] {
+    if (!s) return;
+    const auto* x = asButton(s->component());
+    pickColour(card, x && x->activeColor ? *x->activeColor : kDefaultBlue, [s, update, activeGuard](Argb colour) {
+      if (!s) return;
+      if (activeGuard) activeGuard->sync(rgbHexText(colour));
+      ButtonPatch p;
+      p.activeColor = Patch<Argb>::set(colour);
+      update(p);
+    });
+  });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = asButton(c);
+    if (!x) return;
+    setComboValue(command, x->commandId);
+    if (override) setComboValue(override, x->overrideCommandId);
+    setComboValue(macro, x->macroId);
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+    setComboValue(variable, x->variableId);
+    feedback->setVisible(x->variableId.has_value());
+    feedbackNote->setVisible(x->variableId.has_value());
+    feedback->setChecked(x->variableShowSelected);
+    activeSwatch->setVisible(x->activeColor.has_value());
+    if (x->activeColor)
+      activeSwatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid grey; }")
+                                      .arg(colourOf(*x->activeColor).name(QColor::HexArgb)));
+  });
+  return card;
+}
+
+QWidget* buildTextProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tc = dynamic_cast<const TextComponent*>(state->component().get());
+  if (!tc) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](TextPatch p) {
+    if (s) s->updateText(p);
+  };
+  auto asText = [](const ComponentPtr& c) { return dynamic_cast<const TextComponent*>(c.get()); };
+  QWidget* card = editorCard(t(txt::kText), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  QLineEdit* text = textField(v, card, t(txt::kText), state->controller(QStringLiteral("text")), {});
+  QObject::connect(text, &QLineEdit::textEdited, text, [update, text](const QString& value) {
+    if (text->isReadOnly()) return;
+    TextPatch p;
+    p.text = Patch<QString>::set(value);
+    update(p);
+  });
+  textField(v, card, t(txt::kFontSize), state->controller(QStringLiteral("text_fontSize")),
+            [update](const QString& value) {
+              const auto size = panel_format::parseDecimal(value);
+              if (!size || *size <= 0) return;
+              TextPatch p;
+              p.fontSize = Patch<double>::set(*size);
+              update(p);
+            });
+  auto addColour = [&](const char* label, Argb fallback, std::optional<Argb> TextComponent::*field,
+                       Patch<Argb> TextPatch::*patch) {
+    ColourRow row = colourRow(
+        card, t(label), fallback,
+        [asText, field](const ComponentPtr& c) {
+          const auto* x = asText(c);
+          return x ? x->*field : std::nullopt;
+        },
+        [update, patch](Argb a) {
+          TextPatch p;
+          p.*patch = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, patch] {
+          TextPatch p;
+          p.*patch = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  };
+  addColour(txt::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
+  QComboBox* alignment = comboField(v, card, t(txt::kAlignmentLabel),
+                                    {{t(txt::kLeft), QStringLiteral("left")},
+                                     {t(txt::kCenter), QStringLiteral("center")},
+                                     {t(txt::kRight), QStringLiteral("right")}},
+                                    tc->alignment, [update](const std::optional<QString>& value) {
+                                      TextPatch p;
+                                      p.alignment = Patch<QString>::set(value.value_or(QStringLiteral("left")));
+                                      update(p);
+                                    });
+  addColour(txt::kBorderColor, kGrey, &TextComponent::borderColor, &TextPatch::borderColor);
+  addColour(txt::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
+
+  auto* styleRow = new QHBoxLayout;
+  styleRow->addWidget(caption(t(txt::kStyleColon), card));
+  struct Flag {
+    const char* glyph;
+    const char* name;
+    bool TextComponent::*field;
+    Patch<bool> TextPatch::*patch;
+  };
+  const Flag flags[] = {{"B", "bold", &TextComponent::bold, &TextPatch::bold},
+                        {"I", "italic", &TextComponent::italic, &TextPatch::italic},
+                        {"U", "underline", &TextComponent::underline, &TextPatch::underline},
+                        {"S", "strikethrough", &TextComponent::strikethrough, &TextPatch::strikethrough}};
+  for (const Flag& f : flags) {
+    auto* toggle = styleToggle(card, QString::fromLatin1(f.glyph), QString::fromLatin1(f.name));
+    styleRow->addWidget(toggle);
+    QObject::connect(toggle, &QToolButton::clicked, card, [s, f, update, asText] {
+      if (!s) return;
+      if (const auto* x = asText(s->component())) {
+        TextPatch p;
+        p.*(f.patch) = Patch<bool>::set(!(x->*(f.field)));
+        update(p);
+      }
+    });
+    ctx.refreshers->push_back([toggle, f, asText](const ComponentPtr& c) {
+      if (const auto* x = asText(c)) toggle->setChecked(x->*(f.field));
+    });
+  }
+  styleRow->addStretch(1);
+  v->addLayout(styleRow);
+  QComboBox* variable = comboField(v, card, t(txt::kVariable), variableEntries(in, false), tc->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     TextPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = asText(c);
+    if (!x || !s) return;
+    setComboValue(alignment, x->alignment);
+    setComboValue(variable, x->variableId);
+    // Driven from elsewhere: a bound variable tied to another component.
+    const LayoutVariablePtr bound = x->variableId ? s->firstVariableById(*x->variableId) : nullptr;
+    const bool driven = bound && bound->componentId && *bound->componentId != x->id;
+    text->setReadOnly(driven);
+    text->setPlaceholderText(driven ? t(txt::kDrivenByVariable) : QString());
+  });
+  return card;
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,29 @@
+#pragma once
+// The editor cards of the component types. Each builds its controls over the
+// panel state; text fields bind to the state's field controllers, the other
+// controls register a refresher that shows the component's current values
+// when the panel receives a new version of the same component.
+#include <functional>
+#include <vector>
+
+#include <QWidget>
+
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+
+namespace brelo::kx7 {
+
+using EditorRefresher = std::function<void(const ComponentPtr&)>;
+
+struct EditorContext {
+  PropertyPanelState* state = nullptr;
+  QWidget* parent = nullptr;
+  std::vector<EditorRefresher>* refreshers = nullptr;
+};
+
+// The card of the shown component's type, or none for a type without one.
+QWidget* buildComponentSpecificProperties(const EditorContext& context);
+
+QWidget* buildButtonProperties(const EditorContext& context);
+QWidget* buildTextProperties(const EditorContext& context);
+
+}  // namespace brelo::kx7

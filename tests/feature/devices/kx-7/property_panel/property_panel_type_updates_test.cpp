@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "feature/devices/kx-7/models/layout_variable.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(ColourText, ReadsSixOrEightHexDigitsAfterOneHash) {
+  struct Case {
+    const char* text;
+    std::optional<Argb> colour;
+  } cases[] = {{"#FF8800", 0xFFFF8800}, {"ff8800", 0xFFFF8800}, {"80FF8800", 0x80FF8800}, {"FF#8800", 0xFFFF8800},
+               {"#FF88", std::nullopt},  {"#FF88000", std::nullopt}, {"GG0000", std::nullopt}, {"", std::nullopt},
+               {" FF8800", std::nullopt}, {"##FF8800", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(parseColor(c.text), c.colour) << c.text;
+  EXPECT_EQ(rgbHexText(0x80FF0000), "#ff0000");
+  EXPECT_EQ(rgbHexText(0xFF00000A), "#00000a");
+}
+
+TEST(TypographyFontSize, EmptyClearsPositiveSetsTheRestIsIgnored) {
+  EXPECT_TRUE(typographyFontSizeFromText("  ").isClear());
+  EXPECT_EQ(typographyFontSizeFromText("14").value(), 14.0);
+  for (const char* ignored : {"0", "-3", "abc", "0.", "NaN"}) EXPECT_TRUE(typographyFontSizeFromText(ignored).isAbsent()) << ignored;
+  EXPECT_EQ(typographyFontSizeFromText("0.5").value(), 0.5);
+}
+
+class TypeUpdates : public ::testing::Test {
+ protected:
+  void show(ComponentPtr c) {
+    PropertyPanelInputs in;
+    in.component = c;
+    in.selectedComponents = {c};
+    in.selectionCount = 1;
+    in.pageComponents = {c};
+    in.variables = variables;
+    in.onComponentUpdated = [this](const ComponentPtr& u) {
+      updated.push_back(u);
+      show(u);  // as the layout page does
+    };
+    state.setInputs(in);
+  }
+  template <typename T>
+  std::shared_ptr<T> last() {
+    return updated.isEmpty() ? nullptr : std::dynamic_pointer_cast<T>(updated.last());
+  }
+  PropertyPanelState state;
+  QList<ComponentPtr> updated;
+  QList<LayoutVariablePtr> variables;
+};
+
+TEST_F(TypeUpdates, AButtonPatchChangesOnlyWhatItNames) {
+  auto b = std::make_shared<ButtonComponent>("b", "Go", 1, 2, 3, 4);
+  b->commandId = QStringLiteral("c1");
+  b->macroId = QStringLiteral("m1");
+  b->backgroundColor = 0xFF112233;
+  b->icon = LayoutIcon::image;
+  b->groupIndexValues = GroupIndexValues{{"index", 2}};
+  show(b);
+  ButtonPatch p;
+  p.commandId = Patch<QString>::clear();  // "None"
+  p.typography.bold = Patch<bool>::set(true);
+  state.updateButton(p);
+  auto out = last<ButtonComponent>();
+  ASSERT_TRUE(out);
+  EXPECT_NE(out, b);
+  EXPECT_FALSE(out->commandId.has_value());
+  EXPECT_EQ(out->macroId, "m1");  // the bindings are independent
+  EXPECT_TRUE(out->bold);
+  EXPECT_EQ(out->backgroundColor, 0xFF112233u);
+  EXPECT_EQ(out->icon, LayoutIcon::image);
+  EXPECT_EQ(out->groupIndexValues, b->groupIndexValues);
+  EXPECT_EQ(b->commandId, "c1");  // never in place
+
+  ButtonPatch clear;
+  clear.backgroundColor = Patch<Argb>::clear();
+  clear.activeColor = Patch<Argb>::set(0x80FF0000);
+  state.updateButton(clear);
+  EXPECT_FALSE(last<ButtonComponent>()->backgroundColor.has_value());
+  EXPECT_EQ(last<ButtonComponent>()->activeColor, 0x80FF0000u);
+}
+
+TEST_F(TypeUpdates, AnUpdateForAnotherTypeDoesNothing) {
+  show(std::make_shared<SliderComponent>("s", 0, 0, 10, 10));
+  ButtonPatch p;
+  p.text = Patch<QString>::set("x");
+  state.updateButton(p);
+  TextPatch tp;
+  tp.text = Patch<QString>::set("x");
+  state.updateText(tp);
+  EXPECT_TRUE(updated.isEmpty());
+}
+
+TEST_F(TypeUpdates, TypingIntoTheButtonTextKeepsEveryKeystroke) {
+  show(std::make_shared<ButtonComponent>("b", std::nullopt, 0, 0, 10, 10));
+  FieldController* field = state.controller("text");
+  QString typed;
+  for (QChar ch : QStringLiteral("Power On")) {
+    typed += ch;
+    field->edit(typed);
+    ButtonPatch p;
+    p.text = Patch<QString>::set(field->text());
+    state.updateButton(p);
+    ASSERT_EQ(state.controller("text"), field);  // no rebuild while typing
+    ASSERT_EQ(field->text(), typed);
+  }
+  EXPECT_EQ(last<ButtonComponent>()->text, "Power On");
+}
+
+TEST_F(TypeUpdates, TextFollowsIntoItsOwnVariableOnly) {
+  auto own = std::make_shared<LayoutVariable>("own", "own", VariableType::string, std::make_shared<Json>(""),
+                                              std::nullopt, QStringLiteral("t"));
+  auto shared = std::make_shared<LayoutVariable>("shared", "shared", VariableType::string, std::make_shared<Json>("keep"));
+  variables = {own, shared};
+  auto text = std::make_shared<TextComponent>("t", "", 0, 0, 10, 10);
+  text->variableId = QStringLiteral("own");
+  show(text);
+  TextPatch p;
+  p.text = Patch<QString>::set("Hi");
+  state.updateText(p);
+  EXPECT_EQ(own->value()->get<std::string>(), "Hi");
+
+  auto other = std::make_shared<TextComponent>("t2", "", 0, 0, 10, 10);
+  other->variableId = QStringLiteral("shared");
+  show(other);
+  state.updateText(p);
+  EXPECT_EQ(shared->value()->get<std::string>(), "keep");
+  EXPECT_EQ(last<TextComponent>()->text, "Hi");
+}
+
+}  // namespace
+}  // namespace brelo::kx7
