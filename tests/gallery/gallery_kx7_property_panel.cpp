@@ -5,6 +5,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "gallery/gallery.h"
 
@@ -90,6 +91,19 @@ const Registrar textCard({QStringLiteral("kx7_property_panel_text"), QSize(300, 
                             t->italic = true;
                             return editorOf(t);
                           }, {}});
+
+const Registrar pageJump({QStringLiteral("kx7_property_panel_page_jump"), QSize(300, 1100), [] {
+                            auto b = std::make_shared<PageJumpButtonComponent>("jump", QStringLiteral("Audio"), 40,
+                                                                               80, 120, 48);
+                            b->targetPageId = QStringLiteral("gone");
+                            return editorOf(b);
+                          }, {}});
+const Registrar placeholder({QStringLiteral("kx7_property_panel_placeholder"), QSize(300, 600), [] {
+                               auto p = std::make_shared<PlaceholderComponent>(
+                                   "broken", 40, 80, 120, 48, 0, JsonValue{}, QStringLiteral("slider"),
+                                   QStringLiteral("TypeError: \"min\" is not a number"));
+                               return editorOf(p);
+                             }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

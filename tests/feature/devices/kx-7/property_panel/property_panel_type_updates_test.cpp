@@ -134,3 +134,76 @@ TEST_F(TypeUpdates, TextFollowsIntoItsOwnVariableOnly) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(PageChoices, ListEveryPageAndAMissingTarget) {
+  auto layout = LayoutModel::empty();
+  layout->pages->clear();
+  layout->pages->push_back(std::make_shared<OperationPage>("p1", "Main"));
+  layout->pages->push_back(std::make_shared<OperationPage>("p2", "Audio"));
+  const QList<PanelChoice> none = pageChoices(layout.get(), std::nullopt);
+  ASSERT_EQ(none.size(), 3);
+  EXPECT_EQ(none[0], (PanelChoice{"(missing page)", std::nullopt}));
+  EXPECT_EQ(none[2], (PanelChoice{"Audio", QStringLiteral("p2")}));
+  const QList<PanelChoice> gone = pageChoices(layout.get(), QStringLiteral("p9"));
+  ASSERT_EQ(gone.size(), 4);
+  EXPECT_EQ(gone[3], (PanelChoice{"(missing) p9", QStringLiteral("p9")}));
+  EXPECT_EQ(pageChoices(layout.get(), QStringLiteral("p1")).size(), 3);
+}
+
+TEST_F(TypeUpdates, MissingPageRemovesTheButtonsTarget) {
+  auto b = std::make_shared<PageJumpButtonComponent>("j", "Go", 0, 0, 10, 10);
+  b->targetPageId = QStringLiteral("p9");
+  b->macroId = QStringLiteral("m");
+  show(b);
+  JumpButtonPatch p;
+  p.targetPageId = Patch<QString>::of(std::nullopt);
+  state.updatePageJumpButton(p);
+  auto out = last<PageJumpButtonComponent>();
+  ASSERT_TRUE(out);
+  EXPECT_FALSE(out->targetPageId.has_value());
+  EXPECT_EQ(out->macroId, "m");
+  state.updateDevicePanelButton(p);  // another type: nothing
+  EXPECT_EQ(updated.size(), 1);
+}
+
+TEST_F(TypeUpdates, APopupMenuUpdateKeepsItsFillAndItems) {
+  auto m = std::make_shared<PopupMenuComponent>("m", "Menu", 0, 0, 10, 10);
+  m->backgroundColor = 0xFF102030;
+  m->textColor = 0xFFFFFFFF;
+  m->items.append(LayoutActionItem(QStringLiteral("one")));
+  show(m);
+  PopupMenuPatch p;
+  p.label = Patch<QString>::set(QString());
+  p.typography.textColor = Patch<Argb>::clear();
+  state.updatePopupMenu(p);
+  auto out = last<PopupMenuComponent>();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->label, QString());
+  EXPECT_FALSE(out->textColor.has_value());
+  EXPECT_EQ(out->backgroundColor, 0xFF102030u);
+  EXPECT_EQ(out->items.size(), 1);
+}
+
+TEST_F(TypeUpdates, APlaceholderBecomesTheChosenTypeAndTheFieldsFollow) {
+  auto ph = std::make_shared<PlaceholderComponent>("p", 5, 6, 70, 30, 3);
+  show(ph);
+  EXPECT_FALSE(state.materializePlaceholder(QStringLiteral("popupMenu2")));
+  EXPECT_TRUE(updated.isEmpty());
+  EXPECT_TRUE(state.materializePlaceholder(QStringLiteral("pageJumpButton")));
+  auto out = last<PageJumpButtonComponent>();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->id, "p");
+  EXPECT_EQ(out->zIndex, 3);
+  EXPECT_DOUBLE_EQ(out->width, 70);
+  EXPECT_EQ(out->text, "Go to page");
+  EXPECT_EQ(state.fieldText("pjb_text"), "Go to page");  // rebuilt for the new type
+}
+
+}  // namespace
+}  // namespace brelo::kx7

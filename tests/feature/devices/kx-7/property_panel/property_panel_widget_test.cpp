@@ -226,3 +226,50 @@ TEST_F(ButtonCard, ShapeAndVariableShowTheirDependentControls) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(PageJumpDropdownCard, IncludeAllAndCheckedPagesWriteTheListInOrder) {
+  auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  layout->pages->clear();
+  for (const char* id : {"A", "B", "C"}) layout->pages->push_back(std::make_shared<OperationPage>(id, id));
+  auto current = std::make_shared<PageJumpDropdownComponent>("d", "Pages", 0, 0, 100, 40);
+  PropertyPanel panel;
+  std::function<void()> feed = [&] {
+    PropertyPanelInputs in;
+    in.component = current;
+    in.selectedComponents = {current};
+    in.selectionCount = 1;
+    in.pageComponents = {current};
+    in.layoutModel = layout;
+    in.onComponentUpdated = [&](const ComponentPtr& c) {
+      current = std::dynamic_pointer_cast<PageJumpDropdownComponent>(c);
+      feed();
+    };
+    panel.setInputs(in);
+  };
+  feed();
+  panel.show();
+  auto* all = panel.findChild<QCheckBox*>(QStringLiteral("Include all pages"));
+  ASSERT_TRUE(all);
+  EXPECT_TRUE(all->isChecked());
+  auto box = [&](const char* id) { return panel.findChild<QCheckBox*>(QStringLiteral("page_") + id); };
+  ASSERT_TRUE(box("B"));
+  EXPECT_FALSE(box("B")->isVisibleTo(&panel));
+  all->click();
+  EXPECT_EQ(current->pageIds, QStringList({"A", "B", "C"}));
+  EXPECT_TRUE(box("B")->isVisibleTo(&panel));
+  box("B")->click();
+  EXPECT_EQ(current->pageIds, QStringList({"A", "C"}));
+  box("B")->click();
+  EXPECT_EQ(current->pageIds, QStringList({"A", "C", "B"}));
+  for (const char* id : {"A", "C", "B"}) box(id)->click();
+  EXPECT_TRUE(current->pageIds.isEmpty());
+  EXPECT_TRUE(all->isChecked());
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -1,9 +1,12 @@
 #pragma once
 // The per-type updates of the panel: which fields an editor changed.
 #include <QString>
+#include <QStringList>
+#include <QList>
 
 #include "feature/devices/kx-7/editor/property_panel/component_patch.h"
 #include "feature/devices/kx-7/models/json_value.h"
+#include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 
 namespace brelo::kx7 {
@@ -50,6 +53,41 @@ struct TextPatch {
   Patch<bool> underline;
   Patch<bool> strikethrough;
 };
+
+// The fields of a page jump button or device panel button that the cards edit.
+struct JumpButtonPatch {
+  Patch<QString> text;
+  Patch<QString> targetPageId;    // page jump button only
+  Patch<qint64> targetDeviceId;   // device panel button only
+  Patch<QString> macroId;         // page jump button only
+  Patch<Argb> backgroundColor;
+  Patch<ButtonShape> shape;
+  Patch<double> borderRadius;
+  TypographyPatch typography;
+};
+
+struct PageJumpDropdownPatch {
+  Patch<QString> label;
+  Patch<QString> macroId;
+  Patch<QStringList> pageIds;  // stored as given, an empty list included
+};
+
+struct PopupMenuPatch {
+  Patch<QString> label;
+  TypographyPatch typography;
+};
+
+// One entry of a choice list: its text and the value it stands for (none
+// for the "nothing chosen" entry).
+struct PanelChoice {
+  QString text;
+  std::optional<QString> value;
+  bool operator==(const PanelChoice&) const = default;
+};
+
+// The target page choices: "(missing page)", every page by name, and
+// "(missing) <id>" for a current id that names no page.
+QList<PanelChoice> pageChoices(const LayoutModel* layout, const std::optional<QString>& currentPageId);
 
 // What the typed text of a "Font size" field of the label typography block
 // asks for: an empty field clears the size, a finite number above 0 sets it,

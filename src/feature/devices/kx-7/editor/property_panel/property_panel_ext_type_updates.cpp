@@ -91,3 +91,93 @@ void PropertyPanelState::updateText(const TextPatch& p) {
 }
 
 }  // namespace brelo::kx7
+
+#include "common/debug_log.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+
+namespace brelo::kx7 {
+
+namespace {
+
+template <typename T>
+void applyJumpButton(T& copy, const JumpButtonPatch& p) {
+  p.text.applyTo(copy.text);
+  p.backgroundColor.applyTo(copy.backgroundColor);
+  p.shape.applyTo(copy.shape);
+  p.borderRadius.applyTo(copy.borderRadius);
+  p.typography.applyTo(copy);
+}
+
+}  // namespace
+
+QList<PanelChoice> pageChoices(const LayoutModel* layout, const std::optional<QString>& current) {
+  QList<PanelChoice> out{{QStringLiteral("(missing page)"), std::nullopt}};
+  bool found = false;
+  if (layout && layout->pages) {
+    for (const auto& page : *layout->pages) {
+      if (!page) continue;
+      out.push_back({page->name, page->id});
+      if (current && page->id == *current) found = true;
+    }
+  }
+  if (current && !current->isEmpty() && !found) out.push_back({QStringLiteral("(missing) ") + *current, *current});
+  return out;
+}
+
+void PropertyPanelState::updatePageJumpButton(const JumpButtonPatch& p) {
+  const auto* b = dynamic_cast<const PageJumpButtonComponent*>(m_inputs.component.get());
+  if (!b) return;
+  auto copy = std::make_shared<PageJumpButtonComponent>(*b);
+  applyJumpButton(*copy, p);
+  p.targetPageId.applyTo(copy->targetPageId);
+  p.macroId.applyTo(copy->macroId);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::updateDevicePanelButton(const JumpButtonPatch& p) {
+  const auto* b = dynamic_cast<const DevicePanelButtonComponent*>(m_inputs.component.get());
+  if (!b) return;
+  auto copy = std::make_shared<DevicePanelButtonComponent>(*b);
+  applyJumpButton(*copy, p);
+  p.targetDeviceId.applyTo(copy->targetDeviceId);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::updatePageJumpDropdown(const PageJumpDropdownPatch& p) {
+  const auto* d = dynamic_cast<const PageJumpDropdownComponent*>(m_inputs.component.get());
+  if (!d) return;
+  auto copy = std::make_shared<PageJumpDropdownComponent>(*d);
+  p.label.applyTo(copy->label);
+  p.macroId.applyTo(copy->macroId);
+  p.pageIds.applyTo(copy->pageIds);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::updatePopupMenu(const PopupMenuPatch& p) {
+  const auto* m = dynamic_cast<const PopupMenuComponent*>(m_inputs.component.get());
+  if (!m) return;
+  auto copy = std::make_shared<PopupMenuComponent>(*m);
+  QList<LayoutActionItem> items;
+  for (const auto& item : m->items) items.push_back(item.copyWith());
+  copy->items = std::move(items);
+  p.label.applyTo(copy->label);
+  p.typography.applyTo(*copy);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+bool PropertyPanelState::materializePlaceholder(const QString& typeName) {
+  const auto* ph = dynamic_cast<const PlaceholderComponent*>(m_inputs.component.get());
+  if (!ph) return false;
+  ComponentPtr fresh;
+  try {
+    fresh = materializePlaceholderAs(*ph, typeName);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("PropertyPanel: placeholder materialize failed: ") + QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(fresh);
+  return true;
+}
+
+}  // namespace brelo::kx7

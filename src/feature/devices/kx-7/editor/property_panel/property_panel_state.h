@@ -138,6 +138,13 @@ class PropertyPanelState : public QObject {
   // when it is of another type ---
   void updateButton(const ButtonPatch& patch);
   void updateText(const TextPatch& patch);
+  void updatePageJumpButton(const JumpButtonPatch& patch);
+  void updateDevicePanelButton(const JumpButtonPatch& patch);
+  void updatePageJumpDropdown(const PageJumpDropdownPatch& patch);
+  void updatePopupMenu(const PopupMenuPatch& patch);
+  // Replaces a shown placeholder by a fresh component of `typeName` with its
+  // id and box. False (logged) when the type is not offered.
+  bool materializePlaceholder(const QString& typeName);
 
   // --- the group card ---
   // The members of the shown group on the open page, in member order.

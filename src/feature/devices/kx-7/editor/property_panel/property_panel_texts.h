@@ -105,3 +105,29 @@ inline constexpr char kBorderColor[] = "Border color";
 inline constexpr char kBackground[] = "Background";
 inline constexpr char kDrivenByVariable[] = "Driven by selected variable";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kPageJumpButton[] = "Page Jump Button";
+inline constexpr char kDevicePanelButton[] = "Device Panel Button";
+inline constexpr char kPageJumpDropdown[] = "Page Jump Dropdown";
+inline constexpr char kLabel[] = "Label";
+inline constexpr char kTargetPage[] = "Target page";
+inline constexpr char kFollowUpMacro[] = "Follow-up macro (optional)";
+inline constexpr char kTargetRemote[] = "Target remote";
+inline constexpr char kSelectRemote[] = "(select remote)";
+inline constexpr char kMissingDevicePrefix[] = "Missing device (";
+inline constexpr char kMissingDeviceWarning[] = "Bound device is missing from the home list.";
+inline constexpr char kFieldLabel[] = "Field label";
+inline constexpr char kIncludeAllPages[] = "Include all pages";
+inline constexpr char kAllPagesSubtitle[] = "Dropdown lists every operation page at runtime";
+inline constexpr char kCheckedPagesSubtitle[] = "Only checked pages appear in the dropdown";
+inline constexpr char kPagesInDropdown[] = "Pages in dropdown";
+inline constexpr char kPopupMenu[] = "Popup Menu";
+inline constexpr char kPlaceholderTitle[] = "Placeholder / failed parse";
+inline constexpr char kOriginalType[] = "Original type: ";
+inline constexpr char kNoOriginalType[] = "\u2014";
+inline constexpr char kReplaceWith[] = "Replace with";
+inline constexpr char kComponentType[] = "Component type";
+inline constexpr char kCopyPreservedJson[] = "Copy preserved JSON";
+inline constexpr char kCopiedPreservedJson[] = "Copied preserved component JSON";
+}  // namespace brelo::kx7::property_panel_text

@@ -27,7 +27,7 @@ namespace txt = property_panel_text;
 
 namespace {
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString panelText(const char* text) { return QString::fromUtf8(text); }
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -132,12 +132,12 @@ void PropertyPanel::rebuildHeader() {
   const bool group = m_state->groupMode();
   const bool shown = group || in.component;
   m_title->setVisible(shown);
-  m_title->setText(t(group ? txt::kGroupProperties : txt::kProperties));
+  m_title->setText(panelText(group ? txt::kGroupProperties : txt::kProperties));
   const bool badge = shown && !group && in.selectionCount > 1;
   m_badge->setVisible(badge);
-  if (badge) m_badge->setText(QString::number(in.selectionCount) + t(txt::kSelectedSuffix));
+  if (badge) m_badge->setText(QString::number(in.selectionCount) + panelText(txt::kSelectedSuffix));
   m_delete->setVisible(shown);
-  m_delete->setToolTip(t(group ? txt::kDeleteGroup : txt::kDeleteComponent));
+  m_delete->setToolTip(panelText(group ? txt::kDeleteGroup : txt::kDeleteComponent));
   m_delete->setAccessibleName(m_delete->toolTip());
 }
 
@@ -156,7 +156,7 @@ void PropertyPanel::rebuildBody() {
   v->setSpacing(theme::kSpacingSmall);
   const bool group = m_state->groupMode();
   if (!group && !in.component) {
-    auto* none = new QLabel(t(txt::kNoComponentSelected), body);
+    auto* none = new QLabel(panelText(txt::kNoComponentSelected), body);
     none->setAlignment(Qt::AlignCenter);
     none->setFont(theme::font(theme::kBodyMedium));
     none->setObjectName(QStringLiteral("noComponentSelected"));
@@ -165,9 +165,9 @@ void PropertyPanel::rebuildBody() {
     v->addStretch(1);
   } else {
     if (group)
-      v->addWidget(buildIdCard(t(txt::kGroupId), in.group->id, body));
+      v->addWidget(buildIdCard(panelText(txt::kGroupId), in.group->id, body));
     else
-      v->addWidget(buildIdCard(t(txt::kComponentId), in.component->id, body));
+      v->addWidget(buildIdCard(panelText(txt::kComponentId), in.component->id, body));
     if (group) {
       addGroupCard(v, body);
     } else if (in.group) {
@@ -217,17 +217,17 @@ QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWi
 }
 
 QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
-  QWidget* c = card(t(txt::kPosition), parent);
+  QWidget* c = card(panelText(txt::kPosition), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
   auto commit = [s] {
     if (s) s->commitComponentPositionFromControllers();
   };
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), t(txt::kX), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), panelText(txt::kX), commit,
                                          {}, c),
                  1);
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), t(txt::kY), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), panelText(txt::kY), commit,
                                          {}, c),
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
@@ -235,7 +235,7 @@ QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
 }
 
 QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
-  QWidget* c = card(t(txt::kSize), parent);
+  QWidget* c = card(panelText(txt::kSize), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
@@ -243,14 +243,14 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     if (s) s->commitComponentSizeFromControllers();
   };
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), t(txt::kWidth), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), panelText(txt::kWidth), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kWidth));
                      },
                      c),
                  1);
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), t(txt::kHeight), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), panelText(txt::kHeight), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kHeight));
                      },
@@ -266,8 +266,8 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
   QWidget* c = card(QString(), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
-  auto* back = outlinedButton(t(txt::kSendToBack), c);
-  auto* front = outlinedButton(t(txt::kBringToFront), c);
+  auto* back = outlinedButton(panelText(txt::kSendToBack), c);
+  auto* front = outlinedButton(panelText(txt::kBringToFront), c);
   QPointer<PropertyPanelState> s(m_state);
   connect(back, &QPushButton::clicked, c, [s] {
     if (s) s->sendToBack();
@@ -283,7 +283,7 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
 
 QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components, QWidget* parent) {
   if (components.size() < 2) return nullptr;
-  QWidget* c = card(t(txt::kAlignment), parent);
+  QWidget* c = card(panelText(txt::kAlignment), parent);
   QPointer<PropertyPanelState> s(m_state);
   using Op = void (PropertyPanelState::*)(const QList<ComponentPtr>&);
   struct Entry {
@@ -305,7 +305,7 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
   grid->setSpacing(4);
   int i = 0;
   auto add = [&](const Entry& e, int r, int col) {
-    auto* b = outlinedButton(t(e.text), c, true);
+    auto* b = outlinedButton(panelText(e.text), c, true);
     const Op op = e.op;
     connect(b, &QPushButton::clicked, c, [s, op, components] {
       if (s) (s.data()->*op)(components);
@@ -326,7 +326,10 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
 }
 
 void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* parent) {
-  EditorContext context{m_state, parent, &m_refreshers};
+  QPointer<PropertyPanel> self(this);
+  EditorContext context{m_state, parent, &m_refreshers, [self](const QString& text, int ms) {
+                          if (self && self->isVisible()) self->showMessage(text, ms);
+                        }};
   if (QWidget* editor = buildComponentSpecificProperties(context)) column->addWidget(editor);
   column->addWidget(buildPositionCard(parent));
   column->addWidget(buildSizeCard(parent));
@@ -342,14 +345,14 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
 
   auto pair = [&](const char* title, const char* keyA, const char* labelA, const char* keyB, const char* labelB,
                   void (PropertyPanelState::*commit)()) {
-    QWidget* c = card(t(title), parent);
+    QWidget* c = card(panelText(title), parent);
     auto* row = new QHBoxLayout;
     row->setSpacing(theme::kSpacingSmall);
     auto onCommit = [s, commit] {
       if (s) (s.data()->*commit)();
     };
-    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyA)), t(labelA), onCommit, {}, c), 1);
-    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyB)), t(labelB), onCommit, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyA)), panelText(labelA), onCommit, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyB)), panelText(labelB), onCommit, {}, c), 1);
     static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
     column->addWidget(c);
   };
@@ -362,13 +365,13 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   }
 
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
-  QWidget* info = card(t(txt::kGroupInfo), parent);
+  QWidget* info = card(panelText(txt::kGroupInfo), parent);
   auto* infoColumn = static_cast<QVBoxLayout*>(info->layout());
-  auto* nameCaption = new QLabel(t(txt::kGroupName), info);
+  auto* nameCaption = new QLabel(panelText(txt::kGroupName), info);
   nameCaption->setFont(theme::font(theme::kLabelSmall));
   auto* name = new QLineEdit(info);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  name->setObjectName(t(txt::kGroupName));
+  name->setObjectName(panelText(txt::kGroupName));
   FieldController* nameField = m_state->controller(QString::fromLatin1(panel_key::kGroupName));
   bindField(name, nameField);
   connect(name, &QLineEdit::returnPressed, info, [s, nameField = QPointer<FieldController>(nameField)] {
@@ -379,9 +382,9 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   const double cellW = members.isEmpty() ? 100.0 : members.first()->width;
   const double cellH = members.isEmpty() ? 50.0 : members.first()->height;
   const qsizetype cells = group->componentIds ? group->componentIds->size() : 0;
-  for (const QString& line : {t(txt::kNumberOfCellsLine) + QString::number(cells),
-                              t(txt::kCellWidthLine) + panel_format::fixed(cellW, 0),
-                              t(txt::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
+  for (const QString& line : {panelText(txt::kNumberOfCellsLine) + QString::number(cells),
+                              panelText(txt::kCellWidthLine) + panel_format::fixed(cellW, 0),
+                              panelText(txt::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
     auto* l = new QLabel(line, info);
     l->setFont(theme::font(theme::kBodySmall));
     infoColumn->addWidget(l);
@@ -389,8 +392,8 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   column->addWidget(info);
 
   auto filled = [&](const char* text, const QColor& colour) {
-    auto* b = new QPushButton(t(text), parent);
-    b->setObjectName(t(text));
+    auto* b = new QPushButton(panelText(text), parent);
+    b->setObjectName(panelText(text));
     b->setFocusPolicy(Qt::NoFocus);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
@@ -402,7 +405,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   QPointer<PropertyPanel> self(this);
   connect(filled(txt::kSaveChanges, kGreen), &QPushButton::clicked, this, [self] {
     if (!self || !self->m_state->saveGroupEdits()) return;
-    if (self && self->isVisible()) self->showMessage(t(txt::kGroupChangesSaved));
+    if (self && self->isVisible()) self->showMessage(panelText(txt::kGroupChangesSaved));
   });
   const QString groupId = group->id;
   const auto onReset = in.onResetGroup;
@@ -433,7 +436,7 @@ void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
   auto* text = new QLabel(note, banner);
   text->setWordWrap(true);
   text->setFont(theme::font(theme::kBodySmall));
-  auto* back = new QPushButton(t(txt::kBackToGroup), banner);
+  auto* back = new QPushButton(panelText(txt::kBackToGroup), banner);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
   QPointer<EditModeController> edit = in.editController;
@@ -452,8 +455,8 @@ void PropertyPanel::askDeleteGroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onDeleteGroup;
-  PanelConfirmDialog::ask(this, t(txt::kDeleteGroupTitle),
-                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), t(txt::kDelete),
+  PanelConfirmDialog::ask(this, panelText(txt::kDeleteGroupTitle),
+                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(txt::kDelete),
                           kRed, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -464,8 +467,8 @@ void PropertyPanel::askUngroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onUngroup;
-  PanelConfirmDialog::ask(this, t(txt::kUngroupTitle),
-                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), t(txt::kUngroup),
+  PanelConfirmDialog::ask(this, panelText(txt::kUngroupTitle),
+                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(txt::kUngroup),
                           kOrange, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -476,13 +479,13 @@ void PropertyPanel::askDeleteComponent() {
   if (!in.component) return;
   const QString id = in.component->id;
   const auto callback = in.onDeleteComponent;
-  PanelConfirmDialog::ask(this, t(txt::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
-                          t(txt::kDelete), kRed, [callback, id] {
+  PanelConfirmDialog::ask(this, panelText(txt::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
+                          panelText(txt::kDelete), kRed, [callback, id] {
                             if (callback) callback(id);
                           });
 }
 
-void PropertyPanel::showMessage(const QString& text) {
+void PropertyPanel::showMessage(const QString& text, int ms) {
   m_lastMessage = text;
   if (!m_toast) {
     m_toast = new QLabel(this);
@@ -498,7 +501,7 @@ void PropertyPanel::showMessage(const QString& text) {
   m_toast->show();
   m_toast->raise();
   QPointer<QLabel> toast(m_toast);
-  QTimer::singleShot(kMessageMs, this, [toast] {
+  QTimer::singleShot(ms, this, [toast] {
     if (toast) toast->hide();
   });
 }

@@ -60,7 +60,7 @@ class PropertyPanel : public QWidget {
   void askDeleteGroup();
   void askUngroup();
   void askDeleteComponent();
-  void showMessage(const QString& text);
+  void showMessage(const QString& text, int ms = kMessageMs);
 
   PropertyPanelState* m_state;
   QHBoxLayout* m_header;

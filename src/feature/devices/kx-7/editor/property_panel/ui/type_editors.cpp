@@ -1,6 +1,8 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
@@ -10,15 +12,21 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/json.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "data/device_data.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
 #include "widgets/theme.h"
 
@@ -28,7 +36,7 @@ namespace txt = property_panel_text;
 
 namespace {
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString editorText(const char* text) { return QString::fromUtf8(text); }
 
 // The default swatch colours the editors show for an unset colour.
 constexpr Argb kDefaultBlue = 0xFF2196F3;
@@ -182,7 +190,7 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   swatch->setFocusPolicy(Qt::NoFocus);
   auto* clear = new QToolButton(row);
   clear->setText(QStringLiteral("\u2715"));
-  clear->setToolTip(t(txt::kClearColor));
+  clear->setToolTip(editorText(txt::kClearColor));
   clear->setAutoRaise(true);
   clear->setFocusPolicy(Qt::NoFocus);
   h->addWidget(l);
@@ -216,21 +224,21 @@ QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& n
 }
 
 std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
-  std::vector<ComboEntry> e{{t(noneText), std::nullopt}};
+  std::vector<ComboEntry> e{{editorText(noneText), std::nullopt}};
   for (const auto& c : in.commands)
     if (c) e.push_back({c->name.isEmpty() ? c->id : c->name, c->id});
   return e;
 }
 
 std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
-  std::vector<ComboEntry> e{{t(txt::kNone), std::nullopt}};
+  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
   for (const auto& m : in.macros)
     if (m) e.push_back({m->name, m->id});
   return e;
 }
 
 std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
-  std::vector<ComboEntry> e{{t(txt::kNone), std::nullopt}};
+  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
   for (const auto& v : in.variables) {
     if (!v) continue;
     QString text = v->name.isEmpty() ? v->id : v->name;
@@ -246,18 +254,18 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
                         std::function<const LabelTypography*(const ComponentPtr&)> read,
                         std::function<void(const TypographyPatch&)> change) {
   QPointer<PropertyPanelState> s(ctx.state);
-  auto* heading = new QLabel(t(txt::kLabelTypography), parent);
+  auto* heading = new QLabel(editorText(txt::kLabelTypography), parent);
   heading->setFont(theme::font(theme::kLabelMedium, true));
   into->addWidget(heading);
   FieldController* size = ctx.state->ensureController(
       fontSizeKey, current.fontSize ? panel_format::shortestDecimal(*current.fontSize) : QString());
-  textField(into, parent, t(txt::kFontSize), size, [change](const QString& text) {
+  textField(into, parent, editorText(txt::kFontSize), size, [change](const QString& text) {
     TypographyPatch p;
     p.fontSize = typographyFontSizeFromText(text);
     if (!p.fontSize.isAbsent()) change(p);
   });
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(t(txt::kStyle), parent));
+  styleRow->addWidget(caption(editorText(txt::kStyle), parent));
   auto* bold = styleToggle(parent, QStringLiteral("B"), QStringLiteral("bold"));
   auto* italic = styleToggle(parent, QStringLiteral("I"), QStringLiteral("italic"));
   auto* underline = styleToggle(parent, QStringLiteral("U"), QStringLiteral("underline"));
@@ -300,17 +308,17 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     underline->setChecked(l->underline);
   });
   if (showOutline) {
-    auto* outline = new QCheckBox(t(txt::kTextOutline), parent);
-    outline->setObjectName(t(txt::kTextOutline));
+    auto* outline = new QCheckBox(editorText(txt::kTextOutline), parent);
+    outline->setObjectName(editorText(txt::kTextOutline));
     into->addWidget(outline);
-    into->addWidget(note(t(txt::kTextOutlineSubtitle), parent));
+    into->addWidget(note(editorText(txt::kTextOutlineSubtitle), parent));
     QObject::connect(outline, &QCheckBox::clicked, parent, [change](bool on) {
       TypographyPatch p;
       p.labelOutline = Patch<bool>::set(on);
       change(p);
     });
     ColourRow colour = colourRow(
-        parent, t(txt::kOutlineColor), kBlack,
+        parent, editorText(txt::kOutlineColor), kBlack,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->labelOutlineColor : std::nullopt;
@@ -325,7 +333,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
           p.labelOutlineColor = Patch<Argb>::clear();
           change(p);
         });
-    QLabel* outlineNote = note(t(txt::kOutlineNote), parent);
+    QLabel* outlineNote = note(editorText(txt::kOutlineNote), parent);
     into->addWidget(colour.row);
     into->addWidget(outlineNote);
     parts.push_back([=](const ComponentPtr& c) {
@@ -339,7 +347,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
   }
   if (showTextColor) {
     ColourRow colour = colourRow(
-        parent, t(txt::kTextColor), kWhite,
+        parent, editorText(txt::kTextColor), kWhite,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->textColor : std::nullopt;
@@ -355,7 +363,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
           change(p);
         });
     into->addWidget(colour.row);
-    into->addWidget(note(t(txt::kTextColorNote), parent));
+    into->addWidget(note(editorText(txt::kTextColorNote), parent));
     parts.push_back(colour.refresh);
   }
   for (auto& part : parts) ctx.refreshers->push_back(part);
@@ -368,6 +376,11 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (!c) return nullptr;
   if (c->type == QLatin1String("button")) return buildButtonProperties(context);
   if (c->type == QLatin1String("text")) return buildTextProperties(context);
+  if (c->type == QLatin1String("pageJumpButton")) return buildPageJumpButtonProperties(context);
+  if (c->type == QLatin1String("devicePanelButton")) return buildDevicePanelButtonProperties(context);
+  if (c->type == QLatin1String("pageJumpDropdown")) return buildPageJumpDropdownProperties(context);
+  if (c->type == QLatin1String("popupMenu")) return buildPopupMenuProperties(context);
+  if (c->type == QLatin1String("placeholder")) return buildPlaceholderRecoveryCard(context);
   return nullptr;
 }
 
@@ -383,11 +396,11 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   };
   auto asButton = [](const ComponentPtr& c) { return dynamic_cast<const ButtonComponent*>(c.get()); };
 
-  QWidget* card = editorCard(t(txt::kButton), ctx.parent);
+  QWidget* card = editorCard(editorText(txt::kButton), ctx.parent);
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = comboField(v, card, t(inGroup ? txt::kGroupCommand : txt::kCommand), commandEntries(in, txt::kNone),
+  QComboBox* command = comboField(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), commandEntries(in, txt::kNone),
                                   b->commandId, [update](const std::optional<QString>& value) {
                                     ButtonPatch p;
                                     p.commandId = Patch<QString>::of(value);
@@ -395,25 +408,25 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
                                   });
   QComboBox* override = nullptr;
   if (inGroup)
-    override = comboField(v, card, t(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
+    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
                           b->overrideCommandId, [update](const std::optional<QString>& value) {
                             ButtonPatch p;
                             p.overrideCommandId = Patch<QString>::of(value);
                             update(p);
                           });
-  QComboBox* macro = comboField(v, card, t(txt::kMacro), macroEntries(in), b->macroId,
+  QComboBox* macro = comboField(v, card, editorText(txt::kMacro), macroEntries(in), b->macroId,
                                 [update](const std::optional<QString>& value) {
                                   ButtonPatch p;
                                   p.macroId = Patch<QString>::of(value);
                                   update(p);
                                 });
-  textField(v, card, t(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
+  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
     ButtonPatch p;
     p.text = Patch<QString>::set(text);
     update(p);
   });
   ColourRow fill = colourRow(
-      card, t(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       [asButton](const ComponentPtr& c) {
         const auto* x = asButton(c);
         return x ? x->backgroundColor : std::nullopt;
@@ -439,11 +452,11 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
                        update(p);
                      });
 
-  const std::vector<ComboEntry> shapes{{t(txt::kShapeCircle), QStringLiteral("circle")},
-                                       {t(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-                                       {t(txt::kShapeSquare), QStringLiteral("square")},
-                                       {t(txt::kShapeRectangle), QStringLiteral("rectangle")}};
-  QComboBox* shape = comboField(v, card, t(txt::kShape), shapes, buttonShapeName(b->shape),
+  const std::vector<ComboEntry> shapes{{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+                                       {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+                                       {editorText(txt::kShapeSquare), QStringLiteral("square")},
+                                       {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapes, buttonShapeName(b->shape),
                                 [update](const std::optional<QString>& value) {
                                   ButtonPatch p;
                                   const QString n = value.value_or(QString());
@@ -460,7 +473,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   radiusColumn->setContentsMargins(0, 0, 0, 0);
   FieldController* radiusField =
       state->ensureController(QStringLiteral("borderRadius"), panel_format::shortestDecimal(b->borderRadius));
-  QLineEdit* radius = textField(radiusColumn, radiusBox, t(txt::kBorderRadius), radiusField, {});
+  QLineEdit* radius = textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius), radiusField, {});
   QObject::connect(radius, &QLineEdit::returnPressed, radius, [update, radius] {
     const auto value = panel_format::parseDecimal(radius->text());
     if (!value || *value < 0) return;
@@ -470,16 +483,16 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   });
   v->addWidget(radiusBox);
 
-  v->addWidget(caption(t(txt::kButtonVariableHelp), card));
-  QComboBox* variable = comboField(v, card, t(txt::kVariable), variableEntries(in, true), b->variableId,
+  v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
                                    [update](const std::optional<QString>& value) {
                                      ButtonPatch p;
                                      p.variableId = Patch<QString>::of(value);
                                      update(p);
                                    });
-  auto* feedback = new QCheckBox(t(txt::kVisualFeedback), card);
-  feedback->setObjectName(t(txt::kVisualFeedback));
-  QLabel* feedbackNote = note(t(txt::kVisualFeedbackSubtitle), card);
+  auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
+  feedback->setObjectName(editorText(txt::kVisualFeedback));
+  QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
   QObject::connect(feedback, &QCheckBox::clicked, card, [update](bool on) {
     ButtonPatch p;
     p.variableShowSelected = Patch<bool>::set(on);
@@ -489,24 +502,24 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   v->addWidget(feedbackNote);
 
   auto optionalText = [](const std::optional<QString>& x) { return x.value_or(QString()); };
-  textField(v, card, t(txt::kSelectionValue),
+  textField(v, card, editorText(txt::kSelectionValue),
             state->ensureController(QStringLiteral("button_selectionValue_") + id, optionalText(b->selectionValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.selectionValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  textField(v, card, t(txt::kActiveValue),
+  textField(v, card, editorText(txt::kActiveValue),
             state->ensureController(QStringLiteral("button_activeValue_") + id, optionalText(b->activeValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.activeValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  v->addWidget(note(t(txt::kActiveValueNote), card));
+  v->addWidget(note(editorText(txt::kActiveValueNote), card));
   FieldController* activeField = state->ensureController(
       QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
-  textField(v, card, t(txt::kActiveColor), activeField, [update](const QString& text) {
+  textField(v, card, editorText(txt::kActiveColor), activeField, [update](const QString& text) {
     ButtonPatch p;
     if (text.trimmed().isEmpty()) {
       p.activeColor = Patch<Argb>::clear();
@@ -520,7 +533,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto* activeRow = new QHBoxLayout;
   auto* pickActive = new QToolButton(card);
   pickActive->setText(QStringLiteral("\u25A6"));
-  pickActive->setToolTip(t(txt::kPickActiveColor));
+  pickActive->setToolTip(editorText(txt::kPickActiveColor));
   pickActive->setFocusPolicy(Qt::NoFocus);
   auto* activeSwatch = new QLabel(card);
   activeSwatch->setFixedSize(32, 32);
@@ -571,17 +584,17 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     if (s) s->updateText(p);
   };
   auto asText = [](const ComponentPtr& c) { return dynamic_cast<const TextComponent*>(c.get()); };
-  QWidget* card = editorCard(t(txt::kText), ctx.parent);
+  QWidget* card = editorCard(editorText(txt::kText), ctx.parent);
   QVBoxLayout* v = column(card);
 
-  QLineEdit* text = textField(v, card, t(txt::kText), state->controller(QStringLiteral("text")), {});
+  QLineEdit* text = textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), {});
   QObject::connect(text, &QLineEdit::textEdited, text, [update, text](const QString& value) {
     if (text->isReadOnly()) return;
     TextPatch p;
     p.text = Patch<QString>::set(value);
     update(p);
   });
-  textField(v, card, t(txt::kFontSize), state->controller(QStringLiteral("text_fontSize")),
+  textField(v, card, editorText(txt::kFontSize), state->controller(QStringLiteral("text_fontSize")),
             [update](const QString& value) {
               const auto size = panel_format::parseDecimal(value);
               if (!size || *size <= 0) return;
@@ -592,7 +605,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   auto addColour = [&](const char* label, Argb fallback, std::optional<Argb> TextComponent::*field,
                        Patch<Argb> TextPatch::*patch) {
     ColourRow row = colourRow(
-        card, t(label), fallback,
+        card, editorText(label), fallback,
         [asText, field](const ComponentPtr& c) {
           const auto* x = asText(c);
           return x ? x->*field : std::nullopt;
@@ -611,10 +624,10 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     ctx.refreshers->push_back(row.refresh);
   };
   addColour(txt::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
-  QComboBox* alignment = comboField(v, card, t(txt::kAlignmentLabel),
-                                    {{t(txt::kLeft), QStringLiteral("left")},
-                                     {t(txt::kCenter), QStringLiteral("center")},
-                                     {t(txt::kRight), QStringLiteral("right")}},
+  QComboBox* alignment = comboField(v, card, editorText(txt::kAlignmentLabel),
+                                    {{editorText(txt::kLeft), QStringLiteral("left")},
+                                     {editorText(txt::kCenter), QStringLiteral("center")},
+                                     {editorText(txt::kRight), QStringLiteral("right")}},
                                     tc->alignment, [update](const std::optional<QString>& value) {
                                       TextPatch p;
                                       p.alignment = Patch<QString>::set(value.value_or(QStringLiteral("left")));
@@ -624,7 +637,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   addColour(txt::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
 
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(t(txt::kStyleColon), card));
+  styleRow->addWidget(caption(editorText(txt::kStyleColon), card));
   struct Flag {
     const char* glyph;
     const char* name;
@@ -652,7 +665,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   }
   styleRow->addStretch(1);
   v->addLayout(styleRow);
-  QComboBox* variable = comboField(v, card, t(txt::kVariable), variableEntries(in, false), tc->variableId,
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
                                    [update](const std::optional<QString>& value) {
                                      TextPatch p;
                                      p.variableId = Patch<QString>::of(value);
@@ -667,7 +680,336 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     const LayoutVariablePtr bound = x->variableId ? s->firstVariableById(*x->variableId) : nullptr;
     const bool driven = bound && bound->componentId && *bound->componentId != x->id;
     text->setReadOnly(driven);
-    text->setPlaceholderText(driven ? t(txt::kDrivenByVariable) : QString());
+    text->setPlaceholderText(driven ? editorText(txt::kDrivenByVariable) : QString());
+  });
+  return card;
+}
+
+namespace {
+
+std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
+  std::vector<ComboEntry> out;
+  for (const auto& c : choices) out.push_back({c.text, c.value});
+  return out;
+}
+
+ButtonShape shapeFromName(const std::optional<QString>& value) {
+  const QString n = value.value_or(QString());
+  if (n == QLatin1String("circle")) return ButtonShape::circle;
+  if (n == QLatin1String("square")) return ButtonShape::square;
+  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
+  return ButtonShape::roundedRectangle;
+}
+
+std::vector<ComboEntry> shapeEntries() {
+  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {editorText(txt::kShapeSquare), QStringLiteral("square")},
+          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+}
+
+// What the page jump and device panel buttons share below their target:
+// fill, typography, shape and a radius that writes on every usable change.
+template <typename T>
+void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const T& b, const QString& prefix,
+                        std::function<void(const JumpButtonPatch&)> update) {
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const T*>(c.get()); };
+  ColourRow fill = colourRow(
+      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        JumpButtonPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        JumpButtonPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+  addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
+                     [read](const ComponentPtr& c) -> const LabelTypography* { return read(c); },
+                     [update](const TypographyPatch& tp) {
+                       JumpButtonPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(b.shape),
+                                [update](const std::optional<QString>& value) {
+                                  JumpButtonPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            ctx.state->ensureController(prefix + QStringLiteral("_borderRadius"),
+                                        panel_format::shortestDecimal(b.borderRadius)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              JumpButtonPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  v->addWidget(radiusBox);
+  ctx.refreshers->push_back([shape, radiusBox, read](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+  });
+}
+
+}  // namespace
+
+QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const PageJumpButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const JumpButtonPatch& p) {
+    if (s) s->updatePageJumpButton(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
+            [update](const QString& text) {
+              JumpButtonPatch p;
+              p.text = Patch<QString>::set(text);
+              update(p);
+            });
+  // "(missing page)" removes the target, as it does for an action item.
+  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
+                                 b->targetPageId, [update](const std::optional<QString>& value) {
+                                   JumpButtonPatch p;
+                                   p.targetPageId = Patch<QString>::of(value);
+                                   update(p);
+                                 });
+  QComboBox* macro = comboField(v, card, editorText(txt::kFollowUpMacro), macroEntries(in), b->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  JumpButtonPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
+  ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const PageJumpButtonComponent*>(c.get());
+    if (!x) return;
+    setComboValue(target, x->targetPageId);
+    setComboValue(macro, x->macroId);
+  });
+  return card;
+}
+
+QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const DevicePanelButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const JumpButtonPatch& p) {
+    if (s) s->updateDevicePanelButton(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
+            [update](const QString& text) {
+              JumpButtonPatch p;
+              p.text = Patch<QString>::set(text);
+              update(p);
+            });
+  const QList<DeviceItem>& devices = DeviceData::allDevices();
+  std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
+  bool boundIsRemote = false, boundExists = false;
+  for (const auto& d : devices) {
+    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
+    if (!RemoteHubStore::isRemote(d)) continue;
+    const QString name = d.tag.isEmpty() ? d.displayName : d.tag;
+    remotes.push_back({name, QString::number(d.id)});
+    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundIsRemote = true;
+  }
+  if (b->targetDeviceId && !boundIsRemote)
+    remotes.push_back({editorText(txt::kMissingDevicePrefix) + QString::number(*b->targetDeviceId) + QLatin1Char(')'),
+                       QString::number(*b->targetDeviceId)});
+  comboField(v, card, editorText(txt::kTargetRemote), remotes,
+             b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
+             [update](const std::optional<QString>& value) {
+               JumpButtonPatch p;
+               p.targetDeviceId = value ? Patch<qint64>::set(value->toLongLong()) : Patch<qint64>::clear();
+               update(p);
+             });
+  if (b->targetDeviceId && !boundExists) {
+    auto* warning = new QLabel(editorText(txt::kMissingDeviceWarning), card);
+    warning->setWordWrap(true);
+    QPalette p = warning->palette();
+    p.setColor(QPalette::WindowText, theme::kWarning);
+    warning->setPalette(p);
+    v->addWidget(warning);
+  }
+  addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("dpb"), update);
+  return card;
+}
+
+QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const PageJumpDropdownComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const PageJumpDropdownPatch& p) {
+    if (s) s->updatePageJumpDropdown(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const PageJumpDropdownComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
+            [update](const QString& text) {
+              PageJumpDropdownPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  QComboBox* macro = comboField(v, card, editorText(txt::kFollowUpMacro), macroEntries(in), d->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  PageJumpDropdownPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  QList<OperationPagePtr> pages;
+  if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
+  auto* all = new QCheckBox(editorText(txt::kIncludeAllPages), card);
+  all->setObjectName(editorText(txt::kIncludeAllPages));
+  all->setEnabled(!pages.isEmpty());
+  QLabel* subtitle = note(QString(), card);
+  v->addWidget(all);
+  v->addWidget(subtitle);
+  QObject::connect(all, &QCheckBox::clicked, card, [update, pages](bool on) {
+    PageJumpDropdownPatch p;
+    QStringList ids;
+    if (!on)
+      for (const auto& page : pages) ids.push_back(page->id);
+    p.pageIds = Patch<QStringList>::set(ids);
+    update(p);
+  });
+  auto* list = new QWidget(card);
+  auto* listColumn = new QVBoxLayout(list);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  listColumn->addWidget(caption(editorText(txt::kPagesInDropdown), list));
+  std::vector<std::pair<QCheckBox*, QString>> boxes;
+  for (const auto& page : pages) {
+    auto* box = new QCheckBox(page->name, list);
+    box->setObjectName(QStringLiteral("page_") + page->id);
+    listColumn->addWidget(box);
+    boxes.push_back({box, page->id});
+    const QString id = page->id;
+    QObject::connect(box, &QCheckBox::clicked, card, [s, read, update, id](bool on) {
+      if (!s) return;
+      const auto* x = read(s->component());
+      if (!x) return;
+      QStringList ids = x->pageIds;
+      if (on && !ids.contains(id)) ids.push_back(id);
+      if (!on) ids.removeAll(id);
+      PageJumpDropdownPatch p;
+      p.pageIds = Patch<QStringList>::set(ids);
+      update(p);
+    });
+  }
+  v->addWidget(list);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(macro, x->macroId);
+    const bool everyPage = x->pageIds.isEmpty();
+    all->setChecked(everyPage);
+    subtitle->setText(editorText(everyPage ? txt::kAllPagesSubtitle : txt::kCheckedPagesSubtitle));
+    list->setVisible(!everyPage);
+    for (const auto& [box, id] : boxes) box->setChecked(x->pageIds.contains(id));
+  });
+  return card;
+}
+
+QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* m = dynamic_cast<const PopupMenuComponent*>(state->component().get());
+  if (!m) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const PopupMenuPatch& p) {
+    if (s) s->updatePopupMenu(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kPopupMenu), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel),
+            state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
+            [update](const QString& text) {
+              PopupMenuPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       return dynamic_cast<const PopupMenuComponent*>(c.get());
+                     },
+                     [update](const TypographyPatch& tp) {
+                       PopupMenuPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  return card;
+}
+
+QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* ph = dynamic_cast<const PlaceholderComponent*>(state->component().get());
+  if (!ph) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  QWidget* card = editorCard(editorText(txt::kPlaceholderTitle), ctx.parent);
+  QVBoxLayout* v = column(card);
+  auto* original = new QLabel(editorText(txt::kOriginalType) + ph->placeholderOriginalType.value_or(editorText(txt::kNoOriginalType)), card);
+  original->setWordWrap(true);
+  v->addWidget(original);
+  if (ph->placeholderParseError && !ph->placeholderParseError->isEmpty()) {
+    auto* error = note(*ph->placeholderParseError, card);
+    QPalette p = error->palette();
+    p.setColor(QPalette::WindowText, theme::kWarning);
+    error->setPalette(p);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(error);
+  }
+  v->addWidget(caption(editorText(txt::kReplaceWith), card));
+  const std::vector<ComboEntry> types{
+      {QString(), std::nullopt},
+      {QStringLiteral("Button"), QStringLiteral("button")},
+      {QStringLiteral("Text"), QStringLiteral("text")},
+      {QStringLiteral("Dropdown"), QStringLiteral("dropdown")},
+      {QStringLiteral("Dropdown with label"), QStringLiteral("dropdownWithLabel")},
+      {QStringLiteral("Radio group"), QStringLiteral("radioGroup")},
+      {QStringLiteral("Cyclic toggle"), QStringLiteral("toggleButton")},
+      {QStringLiteral("Toggle group"), QStringLiteral("toggleGroup")},
+      {QStringLiteral("Image"), QStringLiteral("image")},
+      {QStringLiteral("Stream preview"), QStringLiteral("rtsp")},
+      {QStringLiteral("Slider"), QStringLiteral("slider")},
+      {QStringLiteral("Page jump button"), QStringLiteral("pageJumpButton")},
+      {QStringLiteral("Device panel button"), QStringLiteral("devicePanelButton")},
+      {QStringLiteral("Page jump dropdown"), QStringLiteral("pageJumpDropdown")}};
+  comboField(v, card, editorText(txt::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
+    if (s && value) s->materializePlaceholder(*value);
+  });
+  auto* copy = new QPushButton(editorText(txt::kCopyPreservedJson), card);
+  copy->setObjectName(editorText(txt::kCopyPreservedJson));
+  copy->setFocusPolicy(Qt::NoFocus);
+  v->addWidget(copy);
+  const JsonValue raw = ph->placeholderRaw;
+  const auto showMessage = ctx.showMessage;
+  QObject::connect(copy, &QPushButton::clicked, card, [raw, showMessage] {
+    if (!raw.isObject() || raw.get().empty()) return;
+    QApplication::clipboard()->setText(QString::fromStdString(raw.get().dump(2)));
+    if (showMessage) showMessage(editorText(txt::kCopiedPreservedJson), 4000);
   });
   return card;
 }

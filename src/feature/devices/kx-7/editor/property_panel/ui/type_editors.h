@@ -18,6 +18,8 @@ struct EditorContext {
   PropertyPanelState* state = nullptr;
   QWidget* parent = nullptr;
   std::vector<EditorRefresher>* refreshers = nullptr;
+  // A short message over the panel (the placeholder card's copy notice).
+  std::function<void(const QString&, int ms)> showMessage;
 };
 
 // The card of the shown component's type, or none for a type without one.
@@ -25,5 +27,10 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context);
 
 QWidget* buildButtonProperties(const EditorContext& context);
 QWidget* buildTextProperties(const EditorContext& context);
+QWidget* buildPageJumpButtonProperties(const EditorContext& context);
+QWidget* buildDevicePanelButtonProperties(const EditorContext& context);
+QWidget* buildPageJumpDropdownProperties(const EditorContext& context);
+QWidget* buildPopupMenuProperties(const EditorContext& context);
+QWidget* buildPlaceholderRecoveryCard(const EditorContext& context);
 
 }  // namespace brelo::kx7
