@@ -6,6 +6,7 @@
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "gallery/gallery.h"
 
@@ -104,6 +105,18 @@ const Registrar placeholder({QStringLiteral("kx7_property_panel_placeholder"), Q
                                    QStringLiteral("TypeError: \"min\" is not a number"));
                                return editorOf(p);
                              }, {}});
+
+const Registrar stream({QStringLiteral("kx7_property_panel_stream"), QSize(300, 1700), [] {
+                          StreamUrlTable urls;
+                          urls.insert(QStringLiteral("hdmi1"), QStringLiteral("rtsp://127.0.0.1/live/main"));
+                          auto r = std::make_shared<RTSPComponent>("cam", 40, 80, 320, 180, urls);
+                          r->mpvOptions = QStringLiteral("hwdec=auto\nframedrop=vo");
+                          r->lockAspectRatio = true;
+                          r->aspectRatio = 16.0 / 9.0;
+                          r->sourceWidth = 1920;
+                          r->sourceHeight = 1080;
+                          return editorOf(r);
+                        }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

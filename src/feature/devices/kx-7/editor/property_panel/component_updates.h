@@ -6,6 +6,8 @@
 
 #include "feature/devices/kx-7/editor/property_panel/component_patch.h"
 #include "feature/devices/kx-7/models/json_value.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
+#include "feature/devices/kx-7/models/layout_action_item.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 
@@ -75,6 +77,21 @@ struct PageJumpDropdownPatch {
 struct PopupMenuPatch {
   Patch<QString> label;
   TypographyPatch typography;
+};
+
+struct RtspPatch {
+  Patch<double> width;
+  Patch<double> height;
+  Patch<JsonValue> style;
+  Patch<StreamUrlTable> streamUrlByValue;
+  Patch<QString> variableId;  // a clear unbinds
+  Patch<QList<LayoutActionItem>> tapActions;
+  Patch<QString> tapTrigger;
+  Patch<QString> mpvOptions;
+  Patch<ImageFit> fit;
+  Patch<bool> lockAspectRatio;
+  Patch<double> aspectRatio;  // a clear removes the stored ratio
+  Patch<bool> locked;
 };
 
 // One entry of a choice list: its text and the value it stands for (none

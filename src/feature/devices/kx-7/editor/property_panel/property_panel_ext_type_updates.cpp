@@ -181,3 +181,100 @@ bool PropertyPanelState::materializePlaceholder(const QString& typeName) {
 }
 
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/components/image_control.h"
+#include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
+
+namespace brelo::kx7 {
+
+void PropertyPanelState::updateRtsp(const RtspPatch& p) {
+  const auto* r = dynamic_cast<const RTSPComponent*>(m_inputs.component.get());
+  if (!r) return;
+  double w = p.width.value().value_or(r->width);
+  double h = p.height.value().value_or(r->height);
+  std::optional<double> ratio = p.aspectRatio.value();
+  const bool lock = p.lockAspectRatio.value().value_or(r->lockAspectRatio);
+  if (!ratio) {
+    if (r->aspectRatio && *r->aspectRatio > 0) ratio = r->aspectRatio;
+    else if (r->lockAspectRatio && r->height > 0) ratio = r->width / r->height;
+  }
+  if (lock && ratio && *ratio > 0 && p.height.isSet() && !p.width.isSet()) {
+    const ImageAspectResizeResult c = coupleImageDimensions(*ratio, r->height, r->width, std::nullopt, h);
+    w = c.width;
+    h = c.height;
+  }
+  RtspLayoutChanges ch;
+  ch.width = w;
+  ch.height = h;
+  ch.style = p.style.value();
+  ch.streamUrlByValue = p.streamUrlByValue.value();
+  if (!p.variableId.isAbsent()) {
+    ch.setVariableId = true;
+    ch.variableId = p.variableId.value();
+  }
+  ch.tapActions = p.tapActions.value();
+  ch.tapTrigger = p.tapTrigger.value();
+  ch.mpvOptions = p.mpvOptions.value();
+  ch.fit = p.fit.value();
+  ch.lockAspectRatio = p.lockAspectRatio.value();
+  ch.aspectRatio = p.aspectRatio.value();
+  ch.clearAspectRatio = p.aspectRatio.isClear();
+  ch.locked = p.locked.value();
+  auto copy = r->copyWithLayout(ch);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::setRtspAspectLock(bool on) {
+  const auto* r = dynamic_cast<const RTSPComponent*>(m_inputs.component.get());
+  if (!r) return;
+  RtspPatch p;
+  p.lockAspectRatio = Patch<bool>::set(on);
+  const bool needsRatio = on && !(r->aspectRatio && *r->aspectRatio > 0) && r->height > 0;
+  const double ratio = r->height > 0 ? r->width / r->height : 0;
+  if (needsRatio) p.aspectRatio = Patch<double>::set(ratio);
+  updateRtsp(p);
+  if (needsRatio) syncField(QStringLiteral("rtsp_aspectRatio"), panel_format::fixed(ratio, 4));
+}
+
+void PropertyPanelState::applyRtspAspectReset() {
+  const auto* r = dynamic_cast<const RTSPComponent*>(m_inputs.component.get());
+  if (!r) return;
+  double ratio = 16.0 / 9.0;
+  if (r->aspectRatio && *r->aspectRatio > 0) ratio = *r->aspectRatio;
+  else if (r->height > 0) ratio = r->width / r->height;
+  RtspPatch p;
+  p.aspectRatio = Patch<double>::set(ratio);
+  p.lockAspectRatio = Patch<bool>::set(true);
+  p.height = Patch<double>::set(r->width / ratio);
+  updateRtsp(p);
+  syncField(QStringLiteral("rtsp_aspectRatio"), panel_format::fixed(ratio, 4));
+  if (m_inputs.component) syncField(QString::fromLatin1(panel_key::kHeight), panel_format::fixed(m_inputs.component->height, 0));
+}
+
+bool PropertyPanelState::applyRtspOriginalSize() {
+  const auto* r = dynamic_cast<const RTSPComponent*>(m_inputs.component.get());
+  if (!r) return false;
+  if (!(r->sourceWidth && r->sourceHeight && *r->sourceWidth > 0 && *r->sourceHeight > 0)) return false;
+  const double w = *r->sourceWidth, h = *r->sourceHeight;
+  RtspPatch p;
+  p.width = Patch<double>::set(w);
+  p.height = Patch<double>::set(h);
+  p.aspectRatio = Patch<double>::set(w / h);
+  p.lockAspectRatio = Patch<bool>::set(true);
+  updateRtsp(p);
+  syncField(QString::fromLatin1(panel_key::kWidth), panel_format::fixed(w, 0));
+  syncField(QString::fromLatin1(panel_key::kHeight), panel_format::fixed(h, 0));
+  syncField(QStringLiteral("rtsp_aspectRatio"), panel_format::fixed(w / h, 4));
+  return true;
+}
+
+void PropertyPanelState::appendStreamSourcesToTapActions() {
+  const auto* r = dynamic_cast<const RTSPComponent*>(m_inputs.component.get());
+  if (!r || !r->variableId || r->variableId->isEmpty()) return;
+  RtspPatch p;
+  p.tapActions = Patch<QList<LayoutActionItem>>::set(appendStreamSources(r->tapActions, r->streamUrlByValue, *r->variableId));
+  updateRtsp(p);
+}
+
+}  // namespace brelo::kx7

@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
+#include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/models/components/image_component.h"
@@ -37,11 +38,7 @@ bool geometryDiffers(const UIComponent& a, const UIComponent& b) {
 
 QString ratioText(const std::optional<double>& ratio) { return ratio ? fmt::fixed(*ratio, 4) : QString(); }
 
-QString streamUrlsText(const StreamUrlTable& table) {
-  QStringList lines;
-  for (const auto& [key, url] : table.entries()) lines.push_back(key.isEmpty() ? url : key + QLatin1Char('|') + url);
-  return lines.join(QLatin1Char('\n'));
-}
+QString streamUrlsText(const StreamUrlTable& table) { return formatRtspStreamUrlByValue(table); }
 
 // The style's boundary width, as the stream editor's field shows it.
 double rtspBorderWidth(const JsonValue& style) {

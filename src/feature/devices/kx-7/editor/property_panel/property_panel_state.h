@@ -142,6 +142,13 @@ class PropertyPanelState : public QObject {
   void updateDevicePanelButton(const JumpButtonPatch& patch);
   void updatePageJumpDropdown(const PageJumpDropdownPatch& patch);
   void updatePopupMenu(const PopupMenuPatch& patch);
+  void updateRtsp(const RtspPatch& patch);
+  // The stream size section: the lock, "Reset aspect", "Original size"
+  // (false when the stream's size is not known yet).
+  void setRtspAspectLock(bool on);
+  void applyRtspAspectReset();
+  bool applyRtspOriginalSize();
+  void appendStreamSourcesToTapActions();
   // Replaces a shown placeholder by a fresh component of `typeName` with its
   // id and box. False (logged) when the type is not offered.
   bool materializePlaceholder(const QString& typeName);

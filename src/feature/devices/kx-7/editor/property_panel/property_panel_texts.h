@@ -131,3 +131,42 @@ inline constexpr char kComponentType[] = "Component type";
 inline constexpr char kCopyPreservedJson[] = "Copy preserved JSON";
 inline constexpr char kCopiedPreservedJson[] = "Copied preserved component JSON";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kStreamPreview[] = "Stream preview";
+inline constexpr char kCurrentValue[] = "Current value";
+inline constexpr char kVariableLookupKey[] = "Variable (lookup key)";
+inline constexpr char kValueUrlMap[] = "Value \u2192 URL map";
+inline constexpr char kStreamTuning[] = "Stream tuning";
+inline constexpr char kMode[] = "Mode";
+inline constexpr char kModeAutoLabel[] = "Auto";
+inline constexpr char kModeCustomLabel[] = "Custom";
+inline constexpr char kAutoNote[] =
+    "Uses sensible defaults for each stream type \u2014 including when you switch between RTSP and UDP on the same "
+    "control.";
+inline constexpr char kOptions[] = "Options";
+inline constexpr char kCustomOptions[] = "Custom options";
+inline constexpr char kOptionsRefusedPrefix[] = "Not stored: the player does not allow ";
+inline constexpr char kFrame[] = "Frame";
+inline constexpr char kFrameHint[] = "Aspect lock is the link icon between Width and Height";
+inline constexpr char kSourcePrefix[] = "Source: ";
+inline constexpr char kAspectRatioField[] = "Aspect ratio (width \u00f7 height)";
+inline constexpr char kFit[] = "Fit";
+inline constexpr char kObjectFit[] = "Object fit";
+inline constexpr char kLockOnCanvas[] = "Lock on canvas";
+inline constexpr char kLockOnSubtitle[] =
+    "Drag pans the canvas. Tap to select, tap again to deselect. Unlock (or the canvas chip) to move.";
+inline constexpr char kLockOffSubtitle[] = "When on, drag pans through this stream instead of moving it.";
+inline constexpr char kSourceMenuTap[] = "Source menu (tap)";
+inline constexpr char kWhereToTap[] = "Where to tap";
+inline constexpr char kFullVideoArea[] = "Full video area";
+inline constexpr char kCornerButtonOnly[] = "Corner button only";
+inline constexpr char kBuildSourceMenu[] = "Build source menu from URL map";
+inline constexpr char kBuildSourceMenuHint[] =
+    "Needs a bound variable and at least one keyed URL (e.g. hdmi1|rtsp://\u2026).";
+inline constexpr char kBoundary[] = "Boundary";
+inline constexpr char kShowBoundary[] = "Show boundary";
+inline constexpr char kBorderColorLabel[] = "Border color";
+inline constexpr char kBorderWidth[] = "Border width";
+inline constexpr char kStreamSizeUnknown[] = "Stream size not known yet \u2014 play the stream or set ratio manually";
+}  // namespace brelo::kx7::property_panel_text

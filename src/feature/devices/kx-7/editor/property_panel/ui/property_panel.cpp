@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -19,6 +21,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -49,6 +52,19 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, bool compact =
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   b->setMinimumWidth(0);
   return b;
+}
+
+// Two chain links: joined while the aspect is locked, apart while it is free.
+QIcon chainIcon(bool joined, const QColor& colour) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 2));
+  const int gap = joined ? 0 : 4;
+  p.drawRoundedRect(QRectF(2 - gap / 2.0, 8, 12, 8), 4, 4);
+  p.drawRoundedRect(QRectF(10 + gap / 2.0, 8, 12, 8), 4, 4);
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -249,6 +265,29 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
                      },
                      c),
                  1);
+  // Streams carry an aspect lock between the two sides.
+  const auto* rtsp = dynamic_cast<const RTSPComponent*>(m_state->component().get());
+  if (rtsp) {
+    auto* lock = new QToolButton(c);
+    lock->setObjectName(QStringLiteral("aspectLock"));
+    lock->setFocusPolicy(Qt::NoFocus);
+    lock->setAutoRaise(true);
+    connect(lock, &QToolButton::clicked, c, [s] {
+      const auto* r = s ? dynamic_cast<const RTSPComponent*>(s->component().get()) : nullptr;
+      if (r) s->setRtspAspectLock(!r->lockAspectRatio);
+    });
+    m_refreshers.push_back([lock](const ComponentPtr& component) {
+      const auto* r = dynamic_cast<const RTSPComponent*>(component.get());
+      if (!r) return;
+      lock->setIcon(chainIcon(r->lockAspectRatio, theme::colorScheme().onSurface));
+      lock->setToolTip(panelText(r->lockAspectRatio ? txt::kUnlockAspect : txt::kLockAspect));
+      lock->setIcon(chainIcon(r->lockAspectRatio,
+                              r->lockAspectRatio ? theme::colorScheme().primary : theme::colorScheme().onSurface));
+    });
+    row->addWidget(lock, 0, Qt::AlignBottom);
+  } else {
+    row->addSpacing(theme::kSpacingSmall);
+  }
   row->addWidget(commitOnBlurNumberField(
                      m_state->controller(QString::fromLatin1(panel_key::kHeight)), panelText(txt::kHeight), commit,
                      [s] {
@@ -257,6 +296,38 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
                      c),
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
+  if (rtsp) {
+    auto* aspect = new QHBoxLayout;
+    auto* state = new QLabel(c);
+    state->setObjectName(QStringLiteral("aspectNote"));
+    state->setFont(theme::font(theme::kLabelSmall));
+    m_refreshers.push_back([state](const ComponentPtr& component) {
+      if (const auto* r = dynamic_cast<const RTSPComponent*>(component.get()))
+        state->setText(panelText(r->lockAspectRatio ? txt::kAspectLocked : txt::kAspectFree));
+    });
+    auto* reset = new QPushButton(panelText(txt::kResetAspect), c);
+    auto* original = new QPushButton(panelText(txt::kOriginalSize), c);
+    for (QPushButton* b : {reset, original}) {
+      b->setFlat(true);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setObjectName(b->text());
+      b->setFont(theme::font(theme::kLabelSmall));
+      b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
+    }
+    QPointer<PropertyPanel> self(this);
+    connect(reset, &QPushButton::clicked, c, [s] {
+      if (s) s->applyRtspAspectReset();
+    });
+    connect(original, &QPushButton::clicked, c, [s, self] {
+      if (s && !s->applyRtspOriginalSize() && self && self->isVisible())
+        self->showMessage(panelText(txt::kStreamSizeUnknown), kProbeMessageMs);
+    });
+    aspect->addWidget(reset, 1);
+    aspect->addWidget(original, 1);
+    static_cast<QVBoxLayout*>(c->layout())->addWidget(state);
+    static_cast<QVBoxLayout*>(c->layout())->addLayout(aspect);
+  }
   return c;
 }
 

@@ -22,6 +22,7 @@ class PropertyPanel : public QWidget {
  public:
   static constexpr int kWidth = 300;
   static constexpr int kMessageMs = 2000;
+  static constexpr int kProbeMessageMs = 3000;
 
   explicit PropertyPanel(QWidget* parent = nullptr);
   ~PropertyPanel() override;

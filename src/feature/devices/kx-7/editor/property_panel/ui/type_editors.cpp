@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
+#include "feature/devices/kx-7/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -202,10 +205,12 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
     const auto value = read(c);
     *shown = value.value_or(fallback);
     paintSwatch(swatch, *shown);
-    clear->setVisible(value.has_value());
+    clear->setVisible(value.has_value() && onClear);
   };
   QObject::connect(swatch, &QToolButton::clicked, row, [row, shown, onPick] { pickColour(row, *shown, onPick); });
-  QObject::connect(clear, &QToolButton::clicked, row, [onClear] { onClear(); });
+  QObject::connect(clear, &QToolButton::clicked, row, [onClear] {
+    if (onClear) onClear();
+  });
   return {row, refresh};
 }
 
@@ -381,6 +386,7 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("pageJumpDropdown")) return buildPageJumpDropdownProperties(context);
   if (c->type == QLatin1String("popupMenu")) return buildPopupMenuProperties(context);
   if (c->type == QLatin1String("placeholder")) return buildPlaceholderRecoveryCard(context);
+  if (c->type == QLatin1String("rtsp")) return buildRtspProperties(context);
   return nullptr;
 }
 
@@ -1010,6 +1016,285 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
     if (!raw.isObject() || raw.get().empty()) return;
     QApplication::clipboard()->setText(QString::fromStdString(raw.get().dump(2)));
     if (showMessage) showMessage(editorText(txt::kCopiedPreservedJson), 4000);
+  });
+  return card;
+}
+
+namespace {
+
+// A multi-line field on a field controller.
+QPlainTextEdit* textArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller, int lines,
+                         std::function<void(const QString&)> onChange) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(name);
+  edit->setAccessibleName(name);
+  edit->setPlainText(controller->text());
+  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 12);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QPointer<FieldController> c(controller);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, c, onChange = std::move(onChange)] {
+    const QString text = edit->toPlainText();
+    if (!c || c->text() == text) return;  // a sync, not typing
+    c->edit(text);
+    onChange(text);
+  });
+  QObject::connect(controller, &FieldController::replaced, edit, [edit](const QString& text) {
+    if (edit->toPlainText() == text) return;
+    edit->setPlainText(text);
+    edit->moveCursor(QTextCursor::End);
+  });
+  into->addWidget(edit);
+  return edit;
+}
+
+bool rtspShowsBoundary(const JsonValue& style) {
+  if (!style.isObject()) return true;
+  auto it = style.get().find("rtspShowBoundary");
+  return it == style.get().end() || !it->is_boolean() || it->get<bool>();
+}
+
+Argb rtspBoundaryColour(const JsonValue& style) {
+  constexpr Argb kBoundaryGrey = 0xFF9E9E9E;
+  if (!style.isObject()) return kBoundaryGrey;
+  auto it = style.get().find("rtspBoundaryColor");
+  if (it == style.get().end()) return kBoundaryGrey;
+  if (it->is_number_integer()) return Argb(it->get<qint64>());
+  if (it->is_string()) {
+    bool ok = false;
+    const qint64 v = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return Argb(v);
+  }
+  return kBoundaryGrey;
+}
+
+}  // namespace
+
+QWidget* buildRtspProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* r = dynamic_cast<const RTSPComponent*>(state->component().get());
+  if (!r) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const RtspPatch& p) {
+    if (s) s->updateRtsp(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RTSPComponent*>(c.get()); };
+  // A style change copies the map and sets one entry.
+  auto setStyle = [s, read, update](const char* key, Json value) {
+    if (!s) return;
+    const auto* x = read(s->component());
+    if (!x) return;
+    Json map = x->style.isObject() ? x->style.get() : Json::object();
+    map[key] = std::move(value);
+    RtspPatch p;
+    p.style = Patch<JsonValue>::set(JsonValue(map));
+    update(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kStreamPreview), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  auto* currentBox = new QWidget(card);
+  auto* currentColumn = new QVBoxLayout(currentBox);
+  currentColumn->setContentsMargins(0, 0, 0, 0);
+  textField(currentColumn, currentBox, editorText(txt::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
+            [s, read](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x || !x->variableId) return;
+              if (auto variable = s->firstVariableById(*x->variableId)) variable->setValue(Json(text.toStdString()));
+            });
+  v->addWidget(currentBox);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     RtspPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(caption(editorText(txt::kValueUrlMap), card));
+  textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
+           [update](const QString& text) {
+             RtspPatch p;
+             p.streamUrlByValue = Patch<StreamUrlTable>::set(parseRtspValueUrlLines(text));
+             update(p);
+           });
+
+  // Player tuning: a preset, or options of the player's allow-list only.
+  v->addWidget(caption(editorText(txt::kStreamTuning), card));
+  v->addWidget(caption(editorText(txt::kMode), card));
+  auto* mode = new QComboBox(card);
+  mode->setObjectName(editorText(txt::kMode));
+  mode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  v->addWidget(mode);
+  QLabel* modeNote = note(QString(), card);
+  v->addWidget(modeNote);
+  auto* optionsBox = new QWidget(card);
+  auto* optionsColumn = new QVBoxLayout(optionsBox);
+  optionsColumn->setContentsMargins(0, 0, 0, 0);
+  QLabel* optionsCaption = caption(editorText(txt::kOptions), optionsBox);
+  optionsColumn->addWidget(optionsCaption);
+  QLabel* refusal = note(QString(), optionsBox);
+  refusal->setObjectName(QStringLiteral("rtspOptionsRefused"));
+  {
+    QPalette p = refusal->palette();
+    p.setColor(QPalette::WindowText, theme::kError);
+    refusal->setPalette(p);
+  }
+  FieldController* optionsField = state->ensureController(QStringLiteral("rtsp_mpvOptions"), r->mpvOptions);
+  QPlainTextEdit* options = textArea(optionsColumn, optionsBox, QStringLiteral("rtsp_mpvOptions"), optionsField, 4,
+                                     [update, refusal](const QString& text) {
+                                       const QStringList refused = refusedStreamMpvOptions(text);
+                                       refusal->setVisible(!refused.isEmpty());
+                                       if (!refused.isEmpty()) {
+                                         refusal->setText(editorText(txt::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
+                                         return;
+                                       }
+                                       RtspPatch p;
+                                       p.mpvOptions = Patch<QString>::set(text);
+                                       update(p);
+                                     });
+  refusal->hide();
+  optionsColumn->addWidget(refusal);
+  v->addWidget(optionsBox);
+  QObject::connect(mode, &QComboBox::activated, card, [mode, update, optionsField = QPointer<FieldController>(optionsField)](int index) {
+    const auto id = streamMpvModeIdFromString(mode->itemData(index).toString());
+    if (!id || *id == StreamMpvModeId::custom) return;
+    QString text = optionsForStreamMpvMode(*id).value_or(QString());
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    if (optionsField) optionsField->sync(text);
+    RtspPatch p;
+    p.mpvOptions = Patch<QString>::set(text);
+    update(p);
+  });
+
+  v->addWidget(caption(editorText(txt::kFrame), card));
+  v->addWidget(note(editorText(txt::kFrameHint), card));
+  QLabel* source = note(QString(), card);
+  v->addWidget(source);
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("rtsp_aspectRatio")),
+            [s, read, update](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x) return;
+              const QString t = text.trimmed();
+              RtspPatch p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                     {QStringLiteral("None"), QStringLiteral("none")}};
+  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(r->fit),
+                              [update](const std::optional<QString>& value) {
+                                RtspPatch p;
+                                const Json name(value.value_or(QString()).toStdString());
+                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                                update(p);
+                              });
+  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  locked->setObjectName(editorText(txt::kLockOnCanvas));
+  QLabel* lockNote = note(QString(), card);
+  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
+    RtspPatch p;
+    p.locked = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(locked);
+  v->addWidget(lockNote);
+  v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
+  QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
+                              {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
+                               {editorText(txt::kCornerButtonOnly), QStringLiteral("corner")}},
+                              r->tapTrigger, [update](const std::optional<QString>& value) {
+                                RtspPatch p;
+                                p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
+                                update(p);
+                              });
+  auto* build = new QPushButton(editorText(txt::kBuildSourceMenu), card);
+  build->setObjectName(editorText(txt::kBuildSourceMenu));
+  build->setFocusPolicy(Qt::NoFocus);
+  build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  build->setFont(theme::font(theme::kLabelSmall));
+  build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; }"));
+  QLabel* buildHint = note(editorText(txt::kBuildSourceMenuHint), card);
+  QObject::connect(build, &QPushButton::clicked, card, [s] {
+    if (s) s->appendStreamSourcesToTapActions();
+  });
+  v->addWidget(build);
+  v->addWidget(buildHint);
+
+  v->addWidget(caption(editorText(txt::kBoundary), card));
+  auto* boundary = new QCheckBox(editorText(txt::kShowBoundary), card);
+  boundary->setObjectName(editorText(txt::kShowBoundary));
+  QObject::connect(boundary, &QCheckBox::clicked, card, [setStyle](bool on) { setStyle("rtspShowBoundary", on); });
+  v->addWidget(boundary);
+  ColourRow boundaryColour = colourRow(
+      card, editorText(txt::kBorderColorLabel), 0xFF9E9E9E,
+      [read](const ComponentPtr& c) -> std::optional<Argb> {
+        const auto* x = read(c);
+        return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
+      },
+      [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
+  v->addWidget(boundaryColour.row);
+  textField(v, card, editorText(txt::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
+            [setStyle](const QString& text) {
+              const auto width = panel_format::parseDecimal(text);
+              if (!width || *width < 0) return;
+              setStyle("rtspBoundaryWidth", std::min(*width, 12.0));
+            });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    currentBox->setVisible(x->variableId.has_value());
+    setComboValue(variable, x->variableId);
+    const StreamMpvModeId m = detectStreamMpvMode(x->mpvOptions);
+    {
+      const QSignalBlocker block(mode);
+      mode->clear();
+      mode->addItem(editorText(txt::kModeAutoLabel), QString::fromLatin1(kModeAuto));
+      for (const auto& preset : streamMpvPresets()) mode->addItem(preset.label, preset.id);
+      if (m == StreamMpvModeId::custom) mode->addItem(editorText(txt::kModeCustomLabel), QString::fromLatin1(kModeCustom));
+      mode->setCurrentIndex(mode->findData(streamMpvModeIdText(m)));
+    }
+    const auto preset = streamMpvPresetForMode(m);
+    modeNote->setText(m == StreamMpvModeId::autoMode ? editorText(txt::kAutoNote) : preset ? preset->description : QString());
+    modeNote->setVisible(m != StreamMpvModeId::custom);
+    optionsCaption->setText(editorText(m == StreamMpvModeId::custom ? txt::kCustomOptions : txt::kOptions));
+    // Kept while it is being typed in, even when emptied.
+    optionsBox->setVisible(m != StreamMpvModeId::autoMode || options->hasFocus());
+    const bool known = x->sourceWidth && x->sourceHeight && *x->sourceWidth > 0 && *x->sourceHeight > 0;
+    source->setVisible(known);
+    if (known)
+      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
+                      panel_format::fixed(*x->sourceHeight, 0));
+    setComboValue(fit, imageFitName(x->fit));
+    locked->setChecked(x->locked);
+    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
+    setComboValue(tap, x->tapTrigger);
+    bool keyed = false;
+    for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
+    const bool canBuild = x->variableId && !x->variableId->isEmpty() && keyed;
+    build->setEnabled(canBuild);
+    buildHint->setVisible(!canBuild);
+    boundary->setChecked(rtspShowsBoundary(x->style));
+    boundaryColour.refresh(c);
   });
   return card;
 }

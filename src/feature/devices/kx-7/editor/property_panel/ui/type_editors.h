@@ -32,5 +32,6 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& context);
 QWidget* buildPageJumpDropdownProperties(const EditorContext& context);
 QWidget* buildPopupMenuProperties(const EditorContext& context);
 QWidget* buildPlaceholderRecoveryCard(const EditorContext& context);
+QWidget* buildRtspProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
