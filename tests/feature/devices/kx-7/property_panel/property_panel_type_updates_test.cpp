@@ -207,3 +207,58 @@ TEST_F(TypeUpdates, APlaceholderBecomesTheChosenTypeAndTheFieldsFollow) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST_F(TypeUpdates, ToggleGroupsKeepTwoSegmentsAndOneValueAndCommandEach) {
+  auto tg = std::make_shared<ToggleGroupComponent>("g", 0, 0, 10, 10, QStringList{"A", "B", "C", "D"},
+                                                   QStringList{"0", "1", "2", "3"},
+                                                   QList<std::optional<QString>>{QString("c0"), QString("c1")});
+  show(tg);
+  state.setToggleGroupSelectCommand(3, QStringLiteral("c3"));
+  EXPECT_EQ(last<ToggleGroupComponent>()->selectCommandIds,
+            (QList<std::optional<QString>>{QString("c0"), QString("c1"), std::nullopt, QString("c3")}));
+
+  struct Case {
+    const char* labels;
+    const char* values;
+    QStringList storedLabels, storedValues;
+    qsizetype commands;
+  } cases[] = {{"", "", {"1", "2"}, {"0", "1"}, 2},
+               {"x\ny\nz", "7", {"x", "y", "z"}, {"7", "1", "2"}, 3},
+               {" a \n\n b ", "1\n2\n3", {"a", "b"}, {"1", "2"}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.labels);
+    ToggleGroupPatch p;
+    p.labels = Patch<QStringList>::set(parseStateLines(c.labels));
+    p.stateValues = Patch<QStringList>::set(parseStateLines(c.values));
+    state.updateToggleGroup(p);
+    auto out = last<ToggleGroupComponent>();
+    EXPECT_EQ(out->labels, c.storedLabels);
+    EXPECT_EQ(out->stateValues, c.storedValues);
+    EXPECT_EQ(out->selectCommandIds.size(), c.commands);
+  }
+}
+
+TEST_F(TypeUpdates, RadioValuesFollowTheOptionsByPosition) {
+  auto rg = std::make_shared<RadioGroupComponent>("r", 0, 0, 10, 10, QStringList{"a", "b", "c"}, QString("v"),
+                                                  QStringList{"x", "y", "z"});
+  rg->commandId = QStringLiteral("cmd");
+  show(rg);
+  RadioGroupPatch fewer;
+  fewer.options = Patch<QStringList>::set({"a", "c"});
+  state.updateRadioGroup(fewer);
+  EXPECT_EQ(last<RadioGroupComponent>()->optionValues, QStringList({"x", "y"}));
+  RadioGroupPatch more;
+  more.options = Patch<QStringList>::set({"a", "c", "d"});
+  more.commandId = Patch<QString>::clear();
+  state.updateRadioGroup(more);
+  EXPECT_EQ(last<RadioGroupComponent>()->optionValues, QStringList({"x", "y", "2"}));
+  EXPECT_FALSE(last<RadioGroupComponent>()->commandId.has_value());
+}
+
+}  // namespace
+}  // namespace brelo::kx7

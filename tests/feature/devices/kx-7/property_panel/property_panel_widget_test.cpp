@@ -273,3 +273,53 @@ TEST(PageJumpDropdownCard, IncludeAllAndCheckedPagesWriteTheListInOrder) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include <QPlainTextEdit>
+
+#include "feature/devices/kx-7/editor/edit_mode_controller.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
+  auto current = std::make_shared<RadioGroupComponent>("r", 0, 0, 100, 40, QStringList{"Hall", "Room"}, QString("v"));
+  EditModeController edit;
+  edit.setEditMode(true);
+  PropertyPanel panel;
+  std::function<void()> feed = [&] {
+    PropertyPanelInputs in;
+    in.component = current;
+    in.selectedComponents = {current};
+    in.selectionCount = 1;
+    in.pageComponents = {current};
+    in.editController = &edit;
+    in.onComponentUpdated = [&](const ComponentPtr& c) {
+      current = std::dynamic_pointer_cast<RadioGroupComponent>(c);
+      feed();
+    };
+    panel.setInputs(in);
+  };
+  QObject::connect(&edit, &EditModeController::changed, &panel, [&] { feed(); });
+  feed();
+  panel.show();
+  auto options = [&] { return panel.findChild<QPlainTextEdit*>(QStringLiteral("radio_options_r")); };
+  ASSERT_TRUE(options());
+  EXPECT_EQ(options()->toPlainText(), "Hall|Room");
+
+  edit.selectSingleOptionInRadio("r", 1);
+  ASSERT_TRUE(test::waitUntil([&] { return panel.findChild<QLineEdit*>(QStringLiteral("Option label")) != nullptr; }));
+  QLineEdit* label = panel.findChild<QLineEdit*>(QStringLiteral("Option label"));
+  EXPECT_EQ(label->text(), "Room");
+  label->setFocus();
+  label->selectAll();
+  QTest::keyClicks(label, "Kitchen");
+  EXPECT_EQ(current->options, QStringList({"Hall", "Kitchen"}));
+
+  edit.clearSingleSelectionInRadio();
+  ASSERT_TRUE(test::waitUntil([&] { return options() && options()->isVisible(); }));
+  EXPECT_EQ(options()->toPlainText(), "Hall|Kitchen");
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -94,6 +94,30 @@ struct RtspPatch {
   Patch<bool> locked;
 };
 
+struct ToggleGroupPatch {
+  Patch<QStringList> labels;
+  Patch<QStringList> stateValues;
+  Patch<QList<std::optional<QString>>> selectCommandIds;
+  Patch<QString> variableId;  // a clear unbinds
+  Patch<JsonValue> customValueMappings;
+};
+
+struct RadioGroupPatch {
+  Patch<QStringList> options;
+  Patch<QStringList> optionValues;
+  Patch<QString> variableId;
+  Patch<ButtonShape> shape;
+  Patch<Argb> backgroundColor;
+  Patch<double> borderRadius;
+  Patch<bool> horizontal;
+  Patch<QString> commandId;  // a clear is "None"
+  Patch<QString> macroId;
+  Patch<JsonValue> customValueMappings;
+};
+
+// Lines typed one entry per line: trimmed, empty ones dropped.
+QStringList parseStateLines(const QString& text);
+
 // One entry of a choice list: its text and the value it stands for (none
 // for the "nothing chosen" entry).
 struct PanelChoice {

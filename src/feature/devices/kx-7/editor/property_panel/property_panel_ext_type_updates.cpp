@@ -278,3 +278,81 @@ void PropertyPanelState::appendStreamSourcesToTapActions() {
 }
 
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+
+namespace brelo::kx7 {
+
+QStringList parseStateLines(const QString& text) {
+  QStringList out;
+  if (text.trimmed().isEmpty()) return out;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString t = line.trimmed();
+    if (!t.isEmpty()) out.push_back(t);
+  }
+  return out;
+}
+
+void PropertyPanelState::updateToggleGroup(const ToggleGroupPatch& p) {
+  const auto* tg = dynamic_cast<const ToggleGroupComponent*>(m_inputs.component.get());
+  if (!tg) return;
+  auto copy = std::make_shared<ToggleGroupComponent>(*tg);
+  QStringList labels = p.labels.value().value_or(tg->labels);
+  while (labels.size() < 2) labels.push_back(QString::number(labels.size() + 1));
+  QStringList values = p.stateValues.value().value_or(tg->stateValues);
+  while (values.size() < labels.size()) values.push_back(QString::number(values.size()));
+  values = values.mid(0, labels.size());
+  QList<std::optional<QString>> commands = p.selectCommandIds.value().value_or(tg->selectCommandIds);
+  while (commands.size() < labels.size()) commands.push_back(std::nullopt);
+  commands = commands.mid(0, labels.size());
+  copy->labels = labels;
+  copy->stateValues = values;
+  copy->selectCommandIds = commands;
+  p.variableId.applyTo(copy->variableId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::setToggleGroupSelectCommand(int index, const std::optional<QString>& commandId) {
+  const auto* tg = dynamic_cast<const ToggleGroupComponent*>(m_inputs.component.get());
+  if (!tg || index < 0) return;
+  QList<std::optional<QString>> commands = tg->selectCommandIds;
+  while (commands.size() <= index) commands.push_back(std::nullopt);
+  commands[index] = commandId;
+  ToggleGroupPatch p;
+  p.selectCommandIds = Patch<QList<std::optional<QString>>>::set(commands);
+  updateToggleGroup(p);
+}
+
+void PropertyPanelState::updateRadioGroup(const RadioGroupPatch& p) {
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(m_inputs.component.get());
+  if (!rg) return;
+  auto copy = std::make_shared<RadioGroupComponent>(*rg);
+  p.options.applyTo(copy->options);
+  if (p.optionValues.isSet()) {
+    copy->optionValues = *p.optionValues.value();
+  } else {
+    QStringList values = rg->optionValues;
+    while (values.size() < copy->options.size()) values.push_back(QString::number(values.size()));
+    copy->optionValues = values.mid(0, copy->options.size());
+  }
+  p.variableId.applyTo(copy->variableId);
+  p.shape.applyTo(copy->shape);
+  p.backgroundColor.applyTo(copy->backgroundColor);
+  p.borderRadius.applyTo(copy->borderRadius);
+  p.horizontal.applyTo(copy->horizontal);
+  p.commandId.applyTo(copy->commandId);
+  p.macroId.applyTo(copy->macroId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+std::optional<int> PropertyPanelState::singleRadioOption() const {
+  const ComponentPtr& c = m_inputs.component;
+  const EditModeController* edit = m_inputs.editController.data();
+  if (!c || c->type != QLatin1String("radioGroup") || !edit) return std::nullopt;
+  if (edit->selectedRadioComponentId() != c->id || !edit->selectedRadioOptionIndex()) return std::nullopt;
+  return edit->selectedRadioOptionIndex();
+}
+
+}  // namespace brelo::kx7

@@ -143,6 +143,13 @@ class PropertyPanelState : public QObject {
   void updatePageJumpDropdown(const PageJumpDropdownPatch& patch);
   void updatePopupMenu(const PopupMenuPatch& patch);
   void updateRtsp(const RtspPatch& patch);
+  void updateToggleGroup(const ToggleGroupPatch& patch);
+  // Sets (or with none clears) the command of one segment.
+  void setToggleGroupSelectCommand(int index, const std::optional<QString>& commandId);
+  void updateRadioGroup(const RadioGroupPatch& patch);
+  // The picked option of the shown radio group, when the single-option
+  // editor is to be shown.
+  std::optional<int> singleRadioOption() const;
   // The stream size section: the lock, "Reset aspect", "Original size"
   // (false when the stream's size is not known yet).
   void setRtspAspectLock(bool on);

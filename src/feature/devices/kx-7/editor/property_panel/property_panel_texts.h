@@ -170,3 +170,34 @@ inline constexpr char kBorderColorLabel[] = "Border color";
 inline constexpr char kBorderWidth[] = "Border width";
 inline constexpr char kStreamSizeUnknown[] = "Stream size not known yet \u2014 play the stream or set ratio manually";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kToggleGroup[] = "Toggle group";
+inline constexpr char kToggleGroupDescription[] =
+    "Mutually exclusive segments and one shared variable. One line per segment for label and for stored value. "
+    "Tapping a segment sets the variable and may run that segment\u2019s command.";
+inline constexpr char kSegmentLabels[] = "Segment labels (one per line)";
+inline constexpr char kSegmentValues[] = "Values per segment (one per line)";
+inline constexpr char kBoundVariableSelection[] = "Bound variable (selection)";
+inline constexpr char kBoundVariableNote[] = "Holds the value of the active segment.";
+inline constexpr char kSelectSegmentPrefix[] = "Select segment ";
+inline constexpr char kRadioGroupInfo[] = "Radio Group Info";
+inline constexpr char kNumberOfOptions[] = "Number of options: ";
+inline constexpr char kRadioInfoNote[] =
+    "Variable value is compared to each option's \"value\". Use {{index}} in command template. In edit mode, tap an "
+    "option to edit its label and value.";
+inline constexpr char kOptionLabels[] = "Option Labels";
+inline constexpr char kOptionLabelsNote[] = "Labels shown on each button (pipe-separated)";
+inline constexpr char kMacroOnSelection[] = "Macro (on selection change)";
+inline constexpr char kIndexInCommand[] = "Index in Command";
+inline constexpr char kIndexInCommandNote[] =
+    "Use {{index}} in the command payload for the selected option index (0, 1, 2...). Add custom value mappings below "
+    "for other placeholders.";
+inline constexpr char kAppearance[] = "Appearance";
+inline constexpr char kHorizontalLayout[] = "Horizontal layout";
+inline constexpr char kEditingOptionPrefix[] = "Editing option ";
+inline constexpr char kOptionLabel[] = "Option label";
+inline constexpr char kOptionLabelNote[] = "Label shown on this button";
+inline constexpr char kOptionValue[] = "Value (for selected check)";
+inline constexpr char kOptionValueNote[] = "Variable value that selects this option";
+}  // namespace brelo::kx7::property_panel_text

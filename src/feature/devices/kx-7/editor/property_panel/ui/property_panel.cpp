@@ -113,6 +113,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   });
   connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
     rebuildHeader();
+    // Picking a radio option, or going back to its group, switches the
+    // editor card without touching the fields.
+    if (m_state->singleRadioOption() != m_shownRadioOption) {
+      rebuildBody();
+      return;
+    }
     refreshEditors();
   });
 }
@@ -166,6 +172,7 @@ void PropertyPanel::refreshEditors() {
 void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
   m_refreshers.clear();
+  m_shownRadioOption = m_state->singleRadioOption();
   auto* body = new QWidget;
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, theme::kSpacingSmall);

@@ -73,6 +73,7 @@ class PropertyPanel : public QWidget {
   bool m_snapshotPending = false;
   QString m_lastMessage;
   std::vector<EditorRefresher> m_refreshers;
+  std::optional<int> m_shownRadioOption;
   QLabel* m_toast = nullptr;
 };
 

@@ -23,7 +23,9 @@
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
@@ -387,6 +389,10 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("popupMenu")) return buildPopupMenuProperties(context);
   if (c->type == QLatin1String("placeholder")) return buildPlaceholderRecoveryCard(context);
   if (c->type == QLatin1String("rtsp")) return buildRtspProperties(context);
+  if (c->type == QLatin1String("toggleGroup")) return buildToggleGroupProperties(context);
+  if (c->type == QLatin1String("radioGroup"))
+    return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
+                                              : buildRadioGroupProperties(context);
   return nullptr;
 }
 
@@ -1297,6 +1303,261 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     boundaryColour.refresh(c);
   });
   return card;
+}
+
+QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tg = dynamic_cast<const ToggleGroupComponent*>(state->component().get());
+  if (!tg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleGroupComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kToggleGroup), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(txt::kToggleGroupDescription), card));
+  FieldController* labels = state->controller(QStringLiteral("tg_labels"));
+  FieldController* values = state->controller(QStringLiteral("tg_values"));
+  QPointer<FieldController> lg(labels), vg(values);
+  // Either field writes both, parsed; the fields keep the text as typed.
+  auto write = [s, lg, vg](const QString&) {
+    if (!s || !lg || !vg) return;
+    ToggleGroupPatch p;
+    p.labels = Patch<QStringList>::set(parseStateLines(lg->text()));
+    p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
+    s->updateToggleGroup(p);
+  };
+  v->addWidget(caption(editorText(txt::kSegmentLabels), card));
+  textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
+  v->addWidget(caption(editorText(txt::kSegmentValues), card));
+  textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
+  comboField(v, card, editorText(txt::kBoundVariableSelection), variableEntries(in, true), tg->variableId,
+             [s, read](const std::optional<QString>& value) {
+               if (!s) return;
+               const auto* x = read(s->component());
+               if (!x || x->variableId == value) return;
+               ToggleGroupPatch p;
+               p.variableId = Patch<QString>::of(value);
+               s->updateToggleGroup(p);
+             });
+  v->addWidget(note(editorText(txt::kBoundVariableNote), card));
+  // One command picker per segment, remade when the segment count changes.
+  auto* commands = new QWidget(card);
+  auto* commandColumn = new QVBoxLayout(commands);
+  commandColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(commands);
+  auto pickers = std::make_shared<QList<QComboBox*>>();
+  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    if (pickers->size() != x->labels.size()) {
+      for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+      pickers->clear();
+      for (int i = 0; i < x->labels.size(); ++i) {
+        QComboBox* combo = comboField(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
+                                      entries, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                        if (s) s->setToggleGroupSelectCommand(i, value);
+                                      });
+        pickers->push_back(combo);
+      }
+    }
+    for (int i = 0; i < pickers->size(); ++i)
+      setComboValue((*pickers)[i], i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
+  });
+  return card;
+}
+
+QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  if (!rg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const RadioGroupPatch& p) {
+    if (s) s->updateRadioGroup(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  const QString id = rg->id;
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+
+  QWidget* info = editorCard(editorText(txt::kRadioGroupInfo), box);
+  QLabel* count = new QLabel(info);
+  column(info)->addWidget(count);
+  column(info)->addWidget(note(editorText(txt::kRadioInfoNote), info));
+  outer->addWidget(info);
+
+  QWidget* variableCard = editorCard(editorText(txt::kVariable), box);
+  std::vector<ComboEntry> variables = variableEntries(in, false);
+  variables.erase(variables.begin());  // no "None": the variable can be changed, not removed
+  QComboBox* variable = comboField(column(variableCard), variableCard, editorText(txt::kVariable), variables, rg->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     if (!value) return;
+                                     RadioGroupPatch p;
+                                     p.variableId = Patch<QString>::set(*value);
+                                     update(p);
+                                   });
+  outer->addWidget(variableCard);
+
+  QWidget* labelsCard = editorCard(editorText(txt::kOptionLabels), box);
+  column(labelsCard)->addWidget(note(editorText(txt::kOptionLabelsNote), labelsCard));
+  FieldController* optionsField =
+      state->ensureController(QStringLiteral("radio_options_") + id, rg->options.join(QLatin1Char('|')));
+  // Back from the single-option editor the field shows the stored labels
+  // again (they may have been edited one by one); text that already reads
+  // as them stays as typed.
+  if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
+  column(labelsCard)->addWidget(caption(editorText(txt::kOptions), labelsCard));
+  textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
+           [update](const QString& text) {
+             const QStringList options = parsePipeSeparatedValues(text);
+             if (options.isEmpty()) return;
+             RadioGroupPatch p;
+             p.options = Patch<QStringList>::set(options);
+             update(p);
+           });
+  outer->addWidget(labelsCard);
+
+  QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
+  QComboBox* command = comboField(column(commandCard), commandCard, editorText(txt::kCommand), commandEntries(in, txt::kNone),
+                                  rg->commandId, [update](const std::optional<QString>& value) {
+                                    RadioGroupPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* macro = comboField(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), macroEntries(in),
+                                rg->macroId, [update](const std::optional<QString>& value) {
+                                  RadioGroupPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  outer->addWidget(commandCard);
+  QWidget* indexCard = editorCard(editorText(txt::kIndexInCommand), box);
+  column(indexCard)->addWidget(note(editorText(txt::kIndexInCommandNote), indexCard));
+  outer->addWidget(indexCard);
+
+  QWidget* look = editorCard(editorText(txt::kAppearance), box);
+  QVBoxLayout* lv = column(look);
+  QComboBox* shape = comboField(lv, look, editorText(txt::kShape), shapeEntries(), buttonShapeName(rg->shape),
+                                [update](const std::optional<QString>& value) {
+                                  RadioGroupPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  ColourRow fill = colourRow(
+      look, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        RadioGroupPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        RadioGroupPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  lv->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+  textField(lv, look, editorText(txt::kBorderRadius),
+            state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              RadioGroupPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  auto* horizontal = new QCheckBox(editorText(txt::kHorizontalLayout), look);
+  horizontal->setObjectName(editorText(txt::kHorizontalLayout));
+  QObject::connect(horizontal, &QCheckBox::clicked, look, [update](bool on) {
+    RadioGroupPatch p;
+    p.horizontal = Patch<bool>::set(on);
+    update(p);
+  });
+  lv->addWidget(horizontal);
+  outer->addWidget(look);
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    count->setText(editorText(txt::kNumberOfOptions) + QString::number(x->options.size()));
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    setComboValue(macro, x->macroId);
+    setComboValue(shape, buttonShapeName(x->shape));
+    horizontal->setChecked(x->horizontal);
+  });
+  return box;
+}
+
+QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  const std::optional<int> picked = state->singleRadioOption();
+  if (!rg || !picked || *picked < 0 || *picked >= rg->options.size()) return nullptr;
+  const int i = *picked;
+  QPointer<PropertyPanelState> s(state);
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  const QString suffix = rg->id + QLatin1Char('_') + QString::number(i);
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* header = new QFrame(box);
+  header->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+                            .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
+  auto* hr = new QHBoxLayout(header);
+  auto* title = new QLabel(editorText(txt::kEditingOptionPrefix) + QString::number(i + 1), header);
+  title->setWordWrap(true);
+  auto* back = new QPushButton(editorText(txt::kBackToGroup), header);
+  back->setFlat(true);
+  back->setFocusPolicy(Qt::NoFocus);
+  QPointer<EditModeController> edit = state->inputs().editController;
+  QObject::connect(back, &QPushButton::clicked, header, [edit] {
+    if (edit) edit->clearSingleSelectionInRadio();
+  });
+  hr->addWidget(title, 1);
+  hr->addWidget(back);
+  outer->addWidget(header);
+  QWidget* card = editorCard(editorText(txt::kOptionLabel), box);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(txt::kOptionLabelNote), card));
+  textField(v, card, editorText(txt::kOptionLabel),
+            state->ensureController(QStringLiteral("radio_option_label_") + suffix, rg->options.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x || i >= x->options.size()) return;
+              QStringList options = x->options;
+              options[i] = text;
+              RadioGroupPatch p;
+              p.options = Patch<QStringList>::set(options);
+              s->updateRadioGroup(p);
+            });
+  auto* valueHeading = new QLabel(editorText(txt::kOptionValue), card);
+  valueHeading->setFont(theme::font(theme::kTitleSmall, true));
+  v->addWidget(valueHeading);
+  v->addWidget(note(editorText(txt::kOptionValueNote), card));
+  textField(v, card, editorText(txt::kOptionValue),
+            state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x) return;
+              QStringList values = x->optionValues;
+              while (values.size() <= i) values.push_back(QString::number(values.size()));
+              values[i] = text;
+              RadioGroupPatch p;
+              p.optionValues = Patch<QStringList>::set(values);
+              s->updateRadioGroup(p);
+            });
+  outer->addWidget(card);
+  return box;
 }
 
 }  // namespace brelo::kx7

@@ -33,5 +33,8 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& context);
 QWidget* buildPopupMenuProperties(const EditorContext& context);
 QWidget* buildPlaceholderRecoveryCard(const EditorContext& context);
 QWidget* buildRtspProperties(const EditorContext& context);
+QWidget* buildToggleGroupProperties(const EditorContext& context);
+QWidget* buildRadioGroupProperties(const EditorContext& context);
+QWidget* buildRadioSingleOptionProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
