@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "gallery/gallery.h"
 
@@ -117,6 +119,19 @@ const Registrar stream({QStringLiteral("kx7_property_panel_stream"), QSize(300, 
                           r->sourceHeight = 1080;
                           return editorOf(r);
                         }, {}});
+
+const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 1900), [] {
+                          auto sl = std::make_shared<SliderComponent>("vol", 40, 250, 440, 56);
+                          sl->label = QStringLiteral("Volume");
+                          sl->valueMode = SliderValueMode::curved;
+                          sl->backgroundColor = 0xFF263238;
+                          sl->commandOnDragEnd = false;
+                          return editorOf(sl);
+                        }, {}});
+const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 1300), [] {
+                         return editorOf(std::make_shared<RadioGroupComponent>(
+                             "src", 40, 250, 300, 48, QStringList{"TV", "Console", "Music"}, QStringLiteral("v")));
+                       }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

@@ -323,3 +323,86 @@ TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/slider_component.h"
+
+namespace brelo::kx7 {
+namespace {
+
+class SliderCard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    current = std::make_shared<SliderComponent>("s", 0, 0, 300, 56);
+    current->commandOnDragEnd = false;
+    feed();
+    panel.show();
+  }
+  void feed() {
+    PropertyPanelInputs in;
+    in.component = current;
+    in.selectedComponents = {current};
+    in.selectionCount = 1;
+    in.pageComponents = {current};
+    in.onComponentUpdated = [this](const ComponentPtr& c) {
+      current = std::dynamic_pointer_cast<SliderComponent>(c);
+      feed();
+    };
+    panel.setInputs(in);
+  }
+  QLineEdit* field(const char* name) { return panel.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+  void retype(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  std::shared_ptr<SliderComponent> current;
+  PropertyPanel panel;
+};
+
+TEST_F(SliderCard, NumbersTypedKeyByKeyAreNotUndone) {
+  QLineEdit* debounce = field("Live command debounce (ms)");
+  ASSERT_TRUE(debounce);
+  retype(debounce, "500");
+  EXPECT_EQ(debounce->text(), "500");
+  EXPECT_EQ(current->liveCommandDebounceMs, 500);
+  retype(debounce, "5");
+  EXPECT_EQ(current->liveCommandDebounceMs, 100);  // clamped
+  EXPECT_EQ(debounce->text(), "5");
+  ASSERT_TRUE(debounce->hasFocus());
+  debounce->clearFocus();  // leaving shows what is stored
+  EXPECT_EQ(debounce->text(), "100");
+
+  QLineEdit* step = field("Step (0 = continuous)");
+  retype(step, "0.5");
+  EXPECT_EQ(step->text(), "0.5");
+  EXPECT_EQ(current->step, 0.5);
+}
+
+TEST_F(SliderCard, TurningVerticalReshapesTheSlider) {
+  auto* vertical = panel.findChild<QCheckBox*>(QStringLiteral("Vertical"));
+  ASSERT_TRUE(vertical);
+  vertical->click();
+  EXPECT_TRUE(current->vertical);
+  EXPECT_DOUBLE_EQ(current->width, 56);
+  EXPECT_DOUBLE_EQ(current->height, 300);
+  vertical->click();
+  EXPECT_DOUBLE_EQ(current->width, 300);
+  EXPECT_DOUBLE_EQ(current->height, 56);
+}
+
+TEST_F(SliderCard, ThePresetSetsRangeSuffixAndCaption) {
+  auto* preset = panel.findChild<QPushButton*>(QString::fromUtf8("Preset: dB -72\u2026+12"));
+  ASSERT_TRUE(preset);
+  preset->click();
+  EXPECT_EQ(current->valueMode, SliderValueMode::curved);
+  EXPECT_EQ(current->min, -72);
+  EXPECT_EQ(current->valueSuffix, " dB");
+  EXPECT_EQ(current->label, "Volume");
+  EXPECT_EQ(field("Min")->text(), "-72");
+  EXPECT_EQ(field("Label (optional)")->text(), "Volume");
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -9,6 +9,7 @@
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/layout_action_item.h"
 #include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/models/slider_types.h"
 #include "feature/devices/kx-7/models/ui_component.h"
 
 namespace brelo::kx7 {
@@ -113,6 +114,33 @@ struct RadioGroupPatch {
   Patch<QString> commandId;  // a clear is "None"
   Patch<QString> macroId;
   Patch<JsonValue> customValueMappings;
+};
+
+struct SliderPatch {
+  Patch<QString> label;  // an empty text removes the caption, as a clear does
+  Patch<double> min;
+  Patch<double> max;
+  Patch<double> step;
+  Patch<SliderValueMode> valueMode;
+  Patch<QStringList> levels;
+  Patch<SliderCurveType> curveType;
+  Patch<QString> valueSuffix;
+  Patch<qint64> valueDecimals;
+  Patch<bool> showValue;
+  Patch<bool> commandOnDragEnd;
+  Patch<qint64> liveCommandDebounceMs;  // clamped to 100..5000
+  Patch<bool> vertical;
+  Patch<QString> variableId;
+  Patch<QString> commandId;
+  Patch<QString> macroId;
+  Patch<JsonValue> customValueMappings;
+  Patch<Argb> backgroundColor;
+  Patch<Argb> activeTrackColor;
+  Patch<Argb> inactiveTrackColor;
+  Patch<Argb> thumbColor;
+  Patch<Argb> labelColor;
+  Patch<Argb> valueColor;
+  Patch<double> borderRadius;
 };
 
 // Lines typed one entry per line: trimmed, empty ones dropped.

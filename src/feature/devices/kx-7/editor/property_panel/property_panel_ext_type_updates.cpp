@@ -356,3 +356,83 @@ std::optional<int> PropertyPanelState::singleRadioOption() const {
 }
 
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/slider_component.h"
+
+namespace brelo::kx7 {
+
+void PropertyPanelState::updateSlider(const SliderPatch& p, const QString& editedKey) {
+  const auto* sl = dynamic_cast<const SliderComponent*>(m_inputs.component.get());
+  if (!sl) return;
+  auto copy = sl->copyWithLayout();
+  if (p.vertical.isSet() && *p.vertical.value() != sl->vertical) {
+    const double w = sl->width, h = sl->height, l = std::max(w, h);
+    if (!std::isfinite(w) || !std::isfinite(h)) {
+      std::swap(copy->width, copy->height);
+    } else if (*p.vertical.value()) {
+      if (w <= h) {
+        copy->width = 56;
+        copy->height = std::max(l, 200.0);
+      } else {
+        std::swap(copy->width, copy->height);
+      }
+    } else if (w >= h) {
+      copy->width = std::max(l, 200.0);
+      copy->height = 56;
+    } else {
+      std::swap(copy->width, copy->height);
+    }
+  }
+  if (p.label.isSet() && p.label.value()->isEmpty())
+    copy->label.reset();
+  else
+    p.label.applyTo(copy->label);
+  p.min.applyTo(copy->min);
+  p.max.applyTo(copy->max);
+  p.step.applyTo(copy->step);
+  p.valueMode.applyTo(copy->valueMode);
+  p.levels.applyTo(copy->levels);
+  p.curveType.applyTo(copy->curveType);
+  p.valueSuffix.applyTo(copy->valueSuffix);
+  p.valueDecimals.applyTo(copy->valueDecimals);
+  p.showValue.applyTo(copy->showValue);
+  p.commandOnDragEnd.applyTo(copy->commandOnDragEnd);
+  if (p.liveCommandDebounceMs.isSet())
+    copy->liveCommandDebounceMs = clampSliderLiveCommandDebounceMs(*p.liveCommandDebounceMs.value());
+  p.vertical.applyTo(copy->vertical);
+  p.variableId.applyTo(copy->variableId);
+  p.commandId.applyTo(copy->commandId);
+  p.macroId.applyTo(copy->macroId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  p.backgroundColor.applyTo(copy->backgroundColor);
+  p.activeTrackColor.applyTo(copy->activeTrackColor);
+  p.inactiveTrackColor.applyTo(copy->inactiveTrackColor);
+  p.thumbColor.applyTo(copy->thumbColor);
+  p.labelColor.applyTo(copy->labelColor);
+  p.valueColor.applyTo(copy->valueColor);
+  p.borderRadius.applyTo(copy->borderRadius);
+  // The page builds the panel again from inside the hand-back; the field
+  // being typed in is left alone by that refresh too.
+  const QString previousKey = std::exchange(m_sliderEditKey, editedKey);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+  m_sliderEditKey = previousKey;
+  syncSliderControllers(copy, !p.label.isAbsent(), editedKey);
+}
+
+void PropertyPanelState::syncSliderField(const QString& key) {
+  const auto* sl = dynamic_cast<const SliderComponent*>(m_inputs.component.get());
+  FieldController* c = controller(key);
+  if (!sl || !c) return;
+  const QHash<QString, QString> texts{{QStringLiteral("slider_min"), panel_format::sliderNumber(sl->min)},
+                                      {QStringLiteral("slider_max"), panel_format::sliderNumber(sl->max)},
+                                      {QStringLiteral("slider_step"), panel_format::sliderNumber(sl->step)},
+                                      {QStringLiteral("slider_live_debounce_ms"), QString::number(sl->liveCommandDebounceMs)},
+                                      {QStringLiteral("slider_border_radius"), panel_format::fixed(sl->borderRadius, 0)},
+                                      {QStringLiteral("slider_levels"), sl->levels.join(QLatin1Char('|'))},
+                                      {QStringLiteral("slider_decimals"),
+                                       sl->valueDecimals ? QString::number(*sl->valueDecimals) : QString()}};
+  auto it = texts.find(key);
+  if (it != texts.end()) c->sync(*it);
+}
+
+}  // namespace brelo::kx7

@@ -145,7 +145,7 @@ void PropertyPanelState::setInputs(PropertyPanelInputs next) {
   } else if (previous.contentTick == m_inputs.contentTick) {
     if (m_inputs.component && m_inputs.component->type == QLatin1String("slider") &&
         sliderConfigChanged(previous.component, m_inputs.component)) {
-      syncSliderControllers(m_inputs.component);
+      syncSliderControllers(m_inputs.component, false, m_sliderEditKey);
     } else if (rtspConfigChanged(previous.component, m_inputs.component)) {
       syncRtspControllers(m_inputs.component, previous.component);
     }
@@ -313,13 +313,13 @@ bool PropertyPanelState::rtspConfigChanged(const ComponentPtr& previous, const C
          !urlTablesEqual(a->streamUrlByValue, b->streamUrlByValue);
 }
 
-void PropertyPanelState::syncSliderControllers(const ComponentPtr& slider) {
+void PropertyPanelState::syncSliderControllers(const ComponentPtr& slider, bool includeLabel, const QString& skipKey) {
   const auto* s = as<SliderComponent>(slider);
   if (!s || !m_inputs.component || m_inputs.component->id != s->id) return;
   // A number field is rewritten only when what it reads as differs from
   // the stored value, so "1." on the way to "1.5" stays as typed.
-  auto syncNumber = [this](const QString& key, double stored, const QString& text) {
-    FieldController* c = controller(key);
+  auto syncNumber = [this, &skipKey](const QString& key, double stored, const QString& text) {
+    FieldController* c = key == skipKey ? nullptr : controller(key);
     if (!c) return;
     const auto typed = fmt::parseDecimal(c->text());
     if (typed && *typed == stored) return;
@@ -331,11 +331,15 @@ void PropertyPanelState::syncSliderControllers(const ComponentPtr& slider) {
   syncNumber(QStringLiteral("slider_live_debounce_ms"), double(s->liveCommandDebounceMs),
              QString::number(s->liveCommandDebounceMs));
   syncNumber(QStringLiteral("slider_border_radius"), s->borderRadius, fmt::fixed(s->borderRadius, 0));
-  if (FieldController* d = controller(QStringLiteral("slider_decimals"))) {
+  auto field = [this, &skipKey](const char* key) {
+    const QString k = QString::fromLatin1(key);
+    return k == skipKey ? nullptr : controller(k);
+  };
+  if (FieldController* d = field("slider_decimals")) {
     const auto typed = fmt::parseInteger(d->text());
     if (typed != s->valueDecimals) d->sync(s->valueDecimals ? QString::number(*s->valueDecimals) : QString());
   }
-  if (FieldController* lv = controller(QStringLiteral("slider_levels"))) {
+  if (FieldController* lv = field("slider_levels")) {
     QStringList typed;
     for (const QString& piece : lv->text().split(QLatin1Char('|'))) {
       const QString t = piece.trimmed();
@@ -343,7 +347,9 @@ void PropertyPanelState::syncSliderControllers(const ComponentPtr& slider) {
     }
     if (typed != s->levels) lv->sync(s->levels.join(QLatin1Char('|')));
   }
-  syncField(QStringLiteral("slider_suffix"), s->valueSuffix.value_or(QString()));
+  if (FieldController* suffix = field("slider_suffix")) suffix->sync(s->valueSuffix.value_or(QString()));
+  if (includeLabel)
+    if (FieldController* label = field("slider_label")) label->sync(s->label.value_or(QString()));
 }
 
 void PropertyPanelState::syncRtspControllers(const ComponentPtr& next, const ComponentPtr& previous) {

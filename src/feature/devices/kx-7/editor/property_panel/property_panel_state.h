@@ -147,6 +147,11 @@ class PropertyPanelState : public QObject {
   // Sets (or with none clears) the command of one segment.
   void setToggleGroupSelectCommand(int index, const std::optional<QString>& commandId);
   void updateRadioGroup(const RadioGroupPatch& patch);
+  // After the copy is handed on, the slider's fields follow the stored
+  // values, except `editedKey`: the field being typed in keeps its text
+  // until it is left (then `syncSliderField` shows the stored value).
+  void updateSlider(const SliderPatch& patch, const QString& editedKey = {});
+  void syncSliderField(const QString& key);
   // The picked option of the shown radio group, when the single-option
   // editor is to be shown.
   std::optional<int> singleRadioOption() const;
@@ -183,7 +188,7 @@ class PropertyPanelState : public QObject {
  private:
   void updateControllers();
   void syncGeometryControllers();
-  void syncSliderControllers(const ComponentPtr& slider);
+  void syncSliderControllers(const ComponentPtr& slider, bool includeLabel = false, const QString& skipKey = {});
   void syncRtspControllers(const ComponentPtr& next, const ComponentPtr& previous);
   void syncField(const QString& key, const QString& text);
   void clearControllers();
@@ -198,6 +203,8 @@ class PropertyPanelState : public QObject {
   FieldController m_commandFilter;
   FieldController m_macroFilter;
   std::optional<QString> m_lastFocusedSizeField;
+  // The slider field whose typing is being handed back right now.
+  QString m_sliderEditKey;
   std::optional<QString> m_lastGroupId;
   std::optional<QStringList> m_lastGroupMemberIds;
 };

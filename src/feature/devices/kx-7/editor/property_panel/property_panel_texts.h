@@ -201,3 +201,44 @@ inline constexpr char kOptionLabelNote[] = "Label shown on this button";
 inline constexpr char kOptionValue[] = "Value (for selected check)";
 inline constexpr char kOptionValueNote[] = "Variable value that selects this option";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kSlider[] = "Slider";
+inline constexpr char kLabelOptional[] = "Label (optional)";
+inline constexpr char kActiveTrack[] = "Active track";
+inline constexpr char kInactiveTrack[] = "Inactive track";
+inline constexpr char kThumb[] = "Thumb";
+inline constexpr char kLabelColor[] = "Label color";
+inline constexpr char kValueColor[] = "Value color";
+inline constexpr char kBackgroundBorderRadius[] = "Background border radius";
+inline constexpr char kValueMapping[] = "Value mapping";
+inline constexpr char kLinearMode[] = "Linear (min / max / step)";
+inline constexpr char kDiscreteMode[] = "Discrete levels";
+inline constexpr char kCurvedMode[] = "Curved (audio / dB)";
+inline constexpr char kLinearNote[] = "Uses min, max, and step. Pipe-separated levels are not used.";
+inline constexpr char kDiscreteNote[] = "Uses pipe-separated levels only. Min, max, and step are not used.";
+inline constexpr char kCurvedNote[] = "Uses min and max on a curved track; step sets snap divisions. Levels are not used.";
+inline constexpr char kPresetsNote[] = "Presets apply value mapping, range, suffix, and levels.";
+inline constexpr char kPresetDb[] = "Preset: dB -72\u2026+12";
+inline constexpr char kPresetDiscreteDb[] = "Preset: discrete dB";
+inline constexpr char kVolume[] = "Volume";
+inline constexpr char kDbSuffix[] = " dB";
+inline constexpr char kLevels[] = "Levels (pipe-separated)";
+inline constexpr char kLevelsNote[] = "When set, min/max/step are ignored";
+inline constexpr char kCurveType[] = "Curve type";
+inline constexpr char kLogarithmic[] = "Logarithmic (dB / amplitude)";
+inline constexpr char kSquareRoot[] = "Square root";
+inline constexpr char kMin[] = "Min";
+inline constexpr char kMax[] = "Max";
+inline constexpr char kStep[] = "Step (0 = continuous)";
+inline constexpr char kDisplaySuffix[] = "Display suffix";
+inline constexpr char kDecimalsOptional[] = "Decimals (optional)";
+inline constexpr char kNumberVariableNote[] = "Number variable recommended.";
+inline constexpr char kMacroOnChange[] = "Macro (on change)";
+inline constexpr char kShowValue[] = "Show value";
+inline constexpr char kCommandOnRelease[] = "Command on release only";
+inline constexpr char kCommandOnReleaseNote[] = "When off, commands fire while dragging (debounced).";
+inline constexpr char kLiveDebounce[] = "Live command debounce (ms)";
+inline constexpr char kLiveDebounceNote[] = "Pause after motion before sending (100\u20135000)";
+inline constexpr char kVertical[] = "Vertical";
+}  // namespace brelo::kx7::property_panel_text

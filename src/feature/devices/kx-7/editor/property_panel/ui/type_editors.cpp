@@ -29,6 +29,7 @@
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "data/device_data.h"
@@ -390,6 +391,7 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("placeholder")) return buildPlaceholderRecoveryCard(context);
   if (c->type == QLatin1String("rtsp")) return buildRtspProperties(context);
   if (c->type == QLatin1String("toggleGroup")) return buildToggleGroupProperties(context);
+  if (c->type == QLatin1String("slider")) return buildSliderProperties(context);
   if (c->type == QLatin1String("radioGroup"))
     return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
                                               : buildRadioGroupProperties(context);
@@ -1558,6 +1560,274 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
             });
   outer->addWidget(card);
   return box;
+}
+
+QWidget* buildSliderProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* sl = dynamic_cast<const SliderComponent*>(state->component().get());
+  if (!sl) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const SliderPatch& p, const QString& key = {}) {
+    if (s) s->updateSlider(p, key);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const SliderComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kSlider), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  // A field typed key by key: each usable text is stored, and leaving the
+  // field shows the stored (canonical or clamped) value.
+  auto numberField = [&](QVBoxLayout* into, QWidget* parent, const char* label, const char* key,
+                         std::function<void(const QString&)> onText) {
+    const QString k = QString::fromLatin1(key);
+    auto* box = new QWidget(parent);
+    auto* bv = new QVBoxLayout(box);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->setSpacing(2);
+    bv->addWidget(caption(editorText(label), box));
+    auto* edit = new CommitOnBlurLineEdit([s, k] { if (s) s->syncSliderField(k); }, {}, box);
+    edit->setObjectName(editorText(label));
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bindField(edit, state->controller(k));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onText));
+    bv->addWidget(edit);
+    into->addWidget(box);
+    return box;
+  };
+
+  textField(v, card, editorText(txt::kLabelOptional), state->controller(QStringLiteral("slider_label")),
+            [update](const QString& text) {
+              SliderPatch p;
+              p.label = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p, QStringLiteral("slider_label"));
+            });
+  auto* appearance = new QLabel(editorText(txt::kAppearance), card);
+  appearance->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(appearance);
+  struct ColourField {
+    const char* label;
+    Argb fallback;
+    std::optional<Argb> SliderComponent::*field;
+    Patch<Argb> SliderPatch::*patch;
+  };
+  const ColourField colours[] = {
+      {txt::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
+      {txt::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
+      {txt::kInactiveTrack, 0x61FFFFFF, &SliderComponent::inactiveTrackColor, &SliderPatch::inactiveTrackColor},
+      {txt::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
+      {txt::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
+      {txt::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
+  for (const ColourField& f : colours) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        [read, f](const ComponentPtr& c) {
+          const auto* x = read(c);
+          return x ? x->*(f.field) : std::nullopt;
+        },
+        [update, f](Argb a) {
+          SliderPatch p;
+          p.*(f.patch) = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, f] {
+          SliderPatch p;
+          p.*(f.patch) = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+  QWidget* radius = numberField(v, card, txt::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value < 0) return;
+    SliderPatch p;
+    p.borderRadius = Patch<double>::set(*value);
+    update(p, QStringLiteral("slider_border_radius"));
+  });
+
+  QComboBox* mode = comboField(v, card, editorText(txt::kValueMapping),
+                               {{editorText(txt::kLinearMode), QStringLiteral("linear")},
+                                {editorText(txt::kDiscreteMode), QStringLiteral("discrete")},
+                                {editorText(txt::kCurvedMode), QStringLiteral("curved")}},
+                               sliderValueModeName(sl->valueMode), [update](const std::optional<QString>& value) {
+                                 const Json name(value.value_or(QString()).toStdString());
+                                 SliderPatch p;
+                                 p.valueMode = Patch<SliderValueMode>::set(parseSliderValueMode(&name));
+                                 update(p);
+                               });
+  QLabel* modeNote = note(QString(), card);
+  v->addWidget(modeNote);
+  v->addWidget(note(editorText(txt::kPresetsNote), card));
+  auto* presets = new QHBoxLayout;
+  auto* db = new QPushButton(editorText(txt::kPresetDb), card);
+  auto* discreteDb = new QPushButton(editorText(txt::kPresetDiscreteDb), card);
+  for (QPushButton* b : {db, discreteDb}) {
+    b->setObjectName(b->text());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(theme::font(theme::kLabelSmall));
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
+    presets->addWidget(b, 1);
+  }
+  v->addLayout(presets);
+  auto presetLabel = [s, read]() {
+    const auto* x = s ? read(s->component()) : nullptr;
+    return x && x->label ? *x->label : editorText(txt::kVolume);
+  };
+  QObject::connect(db, &QPushButton::clicked, card, [update, presetLabel] {
+    SliderPatch p;
+    p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::curved);
+    p.curveType = Patch<SliderCurveType>::set(SliderCurveType::logarithmic);
+    p.min = Patch<double>::set(-72);
+    p.max = Patch<double>::set(12);
+    p.step = Patch<double>::set(0.5);
+    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.label = Patch<QString>::set(presetLabel());
+    update(p);
+  });
+  QObject::connect(discreteDb, &QPushButton::clicked, card, [update, presetLabel] {
+    SliderPatch p;
+    p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::discrete);
+    p.levels = Patch<QStringList>::set({"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"});
+    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.label = Patch<QString>::set(presetLabel());
+    update(p);
+  });
+
+  QWidget* levels = numberField(v, card, txt::kLevels, "slider_levels", [update](const QString& text) {
+    const QStringList parsed = parsePipeSeparatedValues(text);
+    if (parsed.size() < 2) return;
+    SliderPatch p;
+    p.levels = Patch<QStringList>::set(parsed);
+    update(p, QStringLiteral("slider_levels"));
+  });
+  QLabel* levelsNote = note(editorText(txt::kLevelsNote), card);
+  v->addWidget(levelsNote);
+  auto* curveBox = new QWidget(card);
+  auto* curveColumn = new QVBoxLayout(curveBox);
+  curveColumn->setContentsMargins(0, 0, 0, 0);
+  QComboBox* curve = comboField(curveColumn, curveBox, editorText(txt::kCurveType),
+                                {{editorText(txt::kLogarithmic), QStringLiteral("logarithmic")},
+                                 {editorText(txt::kSquareRoot), QStringLiteral("squareRoot")}},
+                                sliderCurveTypeName(sl->curveType), [update](const std::optional<QString>& value) {
+                                  const Json name(value.value_or(QString()).toStdString());
+                                  SliderPatch p;
+                                  p.curveType = Patch<SliderCurveType>::set(parseSliderCurveType(&name));
+                                  update(p);
+                                });
+  v->addWidget(curveBox);
+  auto* range = new QWidget(card);
+  auto* rangeColumn = new QVBoxLayout(range);
+  rangeColumn->setContentsMargins(0, 0, 0, 0);
+  auto* minMax = new QHBoxLayout;
+  auto* minMaxBox = new QWidget(range);
+  auto* minMaxColumn = new QVBoxLayout(minMaxBox);
+  minMaxColumn->setContentsMargins(0, 0, 0, 0);
+  auto rangeValue = [update](const char* key, Patch<double> SliderPatch::*patch, bool nonNegative) {
+    return [update, key, patch, nonNegative](const QString& text) {
+      const auto value = panel_format::parseDecimal(text);
+      if (!value || (nonNegative && *value < 0)) return;
+      SliderPatch p;
+      p.*patch = Patch<double>::set(*value);
+      update(p, QString::fromLatin1(key));
+    };
+  };
+  numberField(minMaxColumn, minMaxBox, txt::kMin, "slider_min", rangeValue("slider_min", &SliderPatch::min, false));
+  auto* maxBox = new QWidget(range);
+  auto* maxColumn = new QVBoxLayout(maxBox);
+  maxColumn->setContentsMargins(0, 0, 0, 0);
+  numberField(maxColumn, maxBox, txt::kMax, "slider_max", rangeValue("slider_max", &SliderPatch::max, false));
+  minMax->addWidget(minMaxBox, 1);
+  minMax->addWidget(maxBox, 1);
+  rangeColumn->addLayout(minMax);
+  numberField(rangeColumn, range, txt::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
+  v->addWidget(range);
+  textField(v, card, editorText(txt::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
+            [update](const QString& text) {
+              SliderPatch p;
+              p.valueSuffix = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p, QStringLiteral("slider_suffix"));
+            });
+  numberField(v, card, txt::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
+    SliderPatch p;
+    if (text.trimmed().isEmpty()) {
+      p.valueDecimals = Patch<qint64>::clear();
+    } else {
+      const auto value = panel_format::parseInteger(text);
+      if (!value || *value < 0) return;
+      p.valueDecimals = Patch<qint64>::set(*value);
+    }
+    update(p, QStringLiteral("slider_decimals"));
+  });
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     SliderPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(note(editorText(txt::kNumberVariableNote), card));
+  QComboBox* command = comboField(v, card, editorText(txt::kCommand), commandEntries(in, txt::kNone), sl->commandId,
+                                  [update](const std::optional<QString>& value) {
+                                    SliderPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* macro = comboField(v, card, editorText(txt::kMacroOnChange), macroEntries(in), sl->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  SliderPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
+    auto* box = new QCheckBox(editorText(text), card);
+    box->setObjectName(editorText(text));
+    QObject::connect(box, &QCheckBox::clicked, card, [update, patch](bool on) {
+      SliderPatch p;
+      p.*patch = Patch<bool>::set(on);
+      update(p);
+    });
+    v->addWidget(box);
+    return box;
+  };
+  QCheckBox* showValue = flag(txt::kShowValue, &SliderPatch::showValue);
+  QCheckBox* onRelease = flag(txt::kCommandOnRelease, &SliderPatch::commandOnDragEnd);
+  v->addWidget(note(editorText(txt::kCommandOnReleaseNote), card));
+  auto* debounceBox = new QWidget(card);
+  auto* debounceColumn = new QVBoxLayout(debounceBox);
+  debounceColumn->setContentsMargins(0, 0, 0, 0);
+  numberField(debounceColumn, debounceBox, txt::kLiveDebounce, "slider_live_debounce_ms", [update](const QString& text) {
+    const auto value = panel_format::parseInteger(text);
+    if (!value) return;
+    SliderPatch p;
+    p.liveCommandDebounceMs = Patch<qint64>::set(*value);
+    update(p, QStringLiteral("slider_live_debounce_ms"));
+  });
+  debounceColumn->addWidget(note(editorText(txt::kLiveDebounceNote), debounceBox));
+  v->addWidget(debounceBox);
+  QCheckBox* vertical = flag(txt::kVertical, &SliderPatch::vertical);
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    radius->setVisible(x->backgroundColor.has_value());
+    setComboValue(mode, sliderValueModeName(x->valueMode));
+    modeNote->setText(editorText(x->valueMode == SliderValueMode::linear     ? txt::kLinearNote
+                                 : x->valueMode == SliderValueMode::discrete ? txt::kDiscreteNote
+                                                                             : txt::kCurvedNote));
+    levels->setVisible(x->valueMode == SliderValueMode::discrete);
+    levelsNote->setVisible(x->valueMode == SliderValueMode::discrete);
+    curveBox->setVisible(x->valueMode == SliderValueMode::curved);
+    setComboValue(curve, sliderCurveTypeName(x->curveType));
+    range->setVisible(x->valueMode != SliderValueMode::discrete);
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    setComboValue(macro, x->macroId);
+    showValue->setChecked(x->showValue);
+    onRelease->setChecked(x->commandOnDragEnd);
+    debounceBox->setVisible(!x->commandOnDragEnd);
+    vertical->setChecked(x->vertical);
+  });
+  return card;
 }
 
 }  // namespace brelo::kx7

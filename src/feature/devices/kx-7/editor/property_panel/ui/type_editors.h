@@ -36,5 +36,6 @@ QWidget* buildRtspProperties(const EditorContext& context);
 QWidget* buildToggleGroupProperties(const EditorContext& context);
 QWidget* buildRadioGroupProperties(const EditorContext& context);
 QWidget* buildRadioSingleOptionProperties(const EditorContext& context);
+QWidget* buildSliderProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
