@@ -133,5 +133,14 @@ const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 13
                              "src", 40, 250, 300, 48, QStringList{"TV", "Console", "Music"}, QStringLiteral("v")));
                        }, {}});
 
+const Registrar toggle({QStringLiteral("kx7_property_panel_cyclic_toggle"), QSize(300, 1500), [] {
+                          auto t = std::make_shared<ToggleButtonComponent>(
+                              "mute", 40, 320, 120, 48, QStringList{"Muted", "Live"}, QStringList{"0", "1"},
+                              QList<std::optional<QString>>{});
+                          t->backgroundColor = 0xFFFFEB3B;
+                          t->stateBackgroundArgb = {std::nullopt, 0xFF43A047};
+                          return editorOf(t);
+                        }, {}});
+
 }  // namespace
 }  // namespace brelo::test::gallery

@@ -262,3 +262,61 @@ TEST_F(TypeUpdates, RadioValuesFollowTheOptionsByPosition) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+TEST_F(TypeUpdates, CyclicTogglesPadTrimAndClampTheirStates) {
+  auto tb = std::make_shared<ToggleButtonComponent>("t", 0, 0, 10, 10, QStringList{"A", "B", "C", "D", "E"},
+                                                    QStringList{"0", "1", "2", "3", "4"},
+                                                    QList<std::optional<QString>>{QString("e0"), QString("e1"), QString("e2")});
+  tb->stateBackgroundArgb = {0xFF000001, 0xFF000002, 0xFF000003};
+  show(tb);
+  CyclicTogglePatch hold;
+  hold.pressAndHold = Patch<bool>::set(true);
+  state.updateCyclicToggleButton(hold);
+  auto out = last<ToggleButtonComponent>();
+  EXPECT_EQ(out->stateLabels, QStringList({"A", "B"}));
+  EXPECT_EQ(out->commandIdsOnEdge, (QList<std::optional<QString>>{QString("e0"), QString("e1")}));
+  EXPECT_EQ(out->stateBackgroundArgb, (QList<std::optional<qint64>>{0xFF000001, 0xFF000002}));
+
+  struct Case {
+    bool hold;
+    const char* labels;
+    const char* values;
+    QStringList storedLabels, storedValues;
+  } cases[] = {{false, "", "", {"State 1", "State 2"}, {"0", "1"}},
+               {true, "", "", {"Idle", "Moving"}, {"0", "1"}},
+               {false, "Only", "a\nb\nc", {"Only", "State 2"}, {"a", "b"}},
+               {false, "x\ny\nz", "", {"x", "y", "z"}, {"0", "1", "2"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.labels) + (c.hold ? " hold" : ""));
+    state.controller("tb_cyclic_labels")->edit(c.labels);
+    state.controller("tb_cyclic_values")->edit(c.values);
+    state.onToggleStateLinesChanged(c.hold);
+    EXPECT_EQ(last<ToggleButtonComponent>()->stateLabels, c.storedLabels);
+    EXPECT_EQ(last<ToggleButtonComponent>()->stateValues, c.storedValues);
+  }
+  // The typed text stays until the field is left.
+  EXPECT_EQ(state.fieldText("tb_cyclic_values"), "");
+  state.syncToggleStateLines();
+  EXPECT_EQ(state.fieldText("tb_cyclic_values"), "0\n1\n2");
+}
+
+TEST_F(TypeUpdates, EdgeCommandsAndPerStateColoursFillTheirLists) {
+  auto tb = std::make_shared<ToggleButtonComponent>("t", 0, 0, 10, 10, QStringList{"A", "B", "C"},
+                                                    QStringList{"0", "1", "2"},
+                                                    QList<std::optional<QString>>{QString("e0")});
+  show(tb);
+  state.setCyclicToggleEdgeCommand(2, QStringLiteral("e2"));
+  EXPECT_EQ(last<ToggleButtonComponent>()->commandIdsOnEdge,
+            (QList<std::optional<QString>>{QString("e0"), std::nullopt, QString("e2")}));
+  state.setCyclicTogglePerStateColors(1, Patch<Argb>::clear(), {});
+  EXPECT_EQ(last<ToggleButtonComponent>()->stateBackgroundArgb.size(), 3);
+  const qsizetype before = updated.size();
+  state.setCyclicTogglePerStateColors(3, Patch<Argb>::set(0xFF112233), {});
+  EXPECT_EQ(updated.size(), before);  // outside the states
+}
+
+}  // namespace
+}  // namespace brelo::kx7

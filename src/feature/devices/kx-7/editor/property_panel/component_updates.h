@@ -95,6 +95,23 @@ struct RtspPatch {
   Patch<bool> locked;
 };
 
+struct CyclicTogglePatch {
+  Patch<QStringList> stateLabels;
+  Patch<QStringList> stateValues;
+  Patch<QList<std::optional<QString>>> commandIdsOnEdge;
+  Patch<QString> variableId;
+  Patch<JsonValue> customValueMappings;
+  Patch<Argb> backgroundColor;
+  Patch<Argb> foregroundColor;
+  Patch<QList<std::optional<qint64>>> stateBackgroundArgb;
+  Patch<QList<std::optional<qint64>>> stateForegroundArgb;
+  Patch<double> fontSize;
+  Patch<bool> bold;
+  Patch<bool> italic;
+  Patch<bool> underline;
+  Patch<bool> pressAndHold;
+};
+
 struct ToggleGroupPatch {
   Patch<QStringList> labels;
   Patch<QStringList> stateValues;

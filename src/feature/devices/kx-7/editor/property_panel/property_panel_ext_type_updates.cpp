@@ -436,3 +436,106 @@ void PropertyPanelState::syncSliderField(const QString& key) {
 }
 
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+
+void PropertyPanelState::updateCyclicToggleButton(const CyclicTogglePatch& p) {
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(m_inputs.component.get());
+  if (!tb) return;
+  const bool hold = p.pressAndHold.value().value_or(tb->pressAndHold);
+  QStringList labels = p.stateLabels.value().value_or(tb->stateLabels);
+  while (labels.size() < 2) labels.push_back(QStringLiteral("State ") + QString::number(labels.size() + 1));
+  QStringList values = p.stateValues.value().value_or(tb->stateValues);
+  while (values.size() < labels.size()) values.push_back(QString::number(values.size()));
+  values = values.mid(0, labels.size());
+  QList<std::optional<QString>> edges = p.commandIdsOnEdge.value().value_or(tb->commandIdsOnEdge);
+  while (edges.size() < labels.size()) edges.push_back(std::nullopt);
+  edges = edges.mid(0, labels.size());
+  QList<std::optional<qint64>> backgrounds = p.stateBackgroundArgb.value().value_or(tb->stateBackgroundArgb);
+  QList<std::optional<qint64>> foregrounds = p.stateForegroundArgb.value().value_or(tb->stateForegroundArgb);
+  if (hold) {
+    const ToggleButtonPressAndHoldLists two = clampToggleButtonPressAndHold(edges, labels, values, backgrounds, foregrounds);
+    labels = two.stateLabels;
+    values = two.stateValues;
+    edges = two.commandIdsOnEdge;
+    backgrounds = two.stateBackgroundArgb;
+    foregrounds = two.stateForegroundArgb;
+  } else {
+    for (auto* list : {&backgrounds, &foregrounds}) {
+      while (list->size() < labels.size()) list->push_back(std::nullopt);
+      *list = list->mid(0, labels.size());
+    }
+  }
+  auto copy = std::make_shared<ToggleButtonComponent>(*tb);
+  copy->pressAndHold = hold;
+  copy->stateLabels = labels;
+  copy->stateValues = values;
+  copy->commandIdsOnEdge = edges;
+  copy->stateBackgroundArgb = backgrounds;
+  copy->stateForegroundArgb = foregrounds;
+  p.variableId.applyTo(copy->variableId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  p.backgroundColor.applyTo(copy->backgroundColor);
+  p.foregroundColor.applyTo(copy->foregroundColor);
+  p.fontSize.applyTo(copy->fontSize);
+  p.bold.applyTo(copy->bold);
+  p.italic.applyTo(copy->italic);
+  p.underline.applyTo(copy->underline);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::setCyclicToggleEdgeCommand(int index, const std::optional<QString>& commandId) {
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(m_inputs.component.get());
+  if (!tb || index < 0) return;
+  QList<std::optional<QString>> edges = tb->commandIdsOnEdge;
+  while (edges.size() <= index) edges.push_back(std::nullopt);
+  edges[index] = commandId;
+  CyclicTogglePatch p;
+  p.commandIdsOnEdge = Patch<QList<std::optional<QString>>>::set(edges);
+  updateCyclicToggleButton(p);
+}
+
+void PropertyPanelState::setCyclicTogglePerStateColors(int index, Patch<Argb> background, Patch<Argb> foreground) {
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(m_inputs.component.get());
+  if (!tb || index < 0 || index >= tb->stateLabels.size()) return;
+  const qsizetype n = tb->stateLabels.size();
+  auto patched = [&](QList<std::optional<qint64>> list, const Patch<Argb>& change) {
+    while (list.size() < n) list.push_back(std::nullopt);
+    list = list.mid(0, n);
+    list[index] = change.isClear() ? std::nullopt : std::optional<qint64>(qint64(*change.value()));
+    return list;
+  };
+  CyclicTogglePatch p;
+  if (!background.isAbsent()) p.stateBackgroundArgb = Patch<QList<std::optional<qint64>>>::set(patched(tb->stateBackgroundArgb, background));
+  if (!foreground.isAbsent()) p.stateForegroundArgb = Patch<QList<std::optional<qint64>>>::set(patched(tb->stateForegroundArgb, foreground));
+  updateCyclicToggleButton(p);
+}
+
+void PropertyPanelState::onToggleStateLinesChanged(bool hold) {
+  FieldController* labelsField = controller(QStringLiteral("tb_cyclic_labels"));
+  FieldController* valuesField = controller(QStringLiteral("tb_cyclic_values"));
+  if (!labelsField || !valuesField) return;
+  QStringList labels = parseStateLines(labelsField->text());
+  QStringList values = parseStateLines(valuesField->text());
+  if (hold) {
+    const ToggleButtonPressAndHoldLists two = clampToggleButtonPressAndHold({}, labels, values);
+    labels = two.stateLabels;
+    values = two.stateValues;
+  }
+  CyclicTogglePatch p;
+  p.stateLabels = Patch<QStringList>::set(labels);
+  p.stateValues = Patch<QStringList>::set(values);
+  p.pressAndHold = Patch<bool>::set(hold);
+  // The fields keep what is typed (a space between two words, a line not
+  // finished yet); they show the stored lists once they are left.
+  updateCyclicToggleButton(p);
+}
+
+void PropertyPanelState::syncToggleStateLines() {
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(m_inputs.component.get());
+  if (!tb) return;
+  syncField(QStringLiteral("tb_cyclic_labels"), tb->stateLabels.join(QLatin1Char('\n')));
+  syncField(QStringLiteral("tb_cyclic_values"), tb->stateValues.join(QLatin1Char('\n')));
+}
+
+}  // namespace brelo::kx7

@@ -143,6 +143,14 @@ class PropertyPanelState : public QObject {
   void updatePageJumpDropdown(const PageJumpDropdownPatch& patch);
   void updatePopupMenu(const PopupMenuPatch& patch);
   void updateRtsp(const RtspPatch& patch);
+  void updateCyclicToggleButton(const CyclicTogglePatch& patch);
+  void setCyclicToggleEdgeCommand(int index, const std::optional<QString>& commandId);
+  // One state's colour overrides: a value sets, none clears, absent keeps.
+  void setCyclicTogglePerStateColors(int index, Patch<Argb> background, Patch<Argb> foreground);
+  // The state-line fields as typed are written on every change; they show
+  // the stored (padded, trimmed) lists when left (`syncToggleStateLines`).
+  void onToggleStateLinesChanged(bool hold);
+  void syncToggleStateLines();
   void updateToggleGroup(const ToggleGroupPatch& patch);
   // Sets (or with none clears) the command of one segment.
   void setToggleGroupSelectCommand(int index, const std::optional<QString>& commandId);

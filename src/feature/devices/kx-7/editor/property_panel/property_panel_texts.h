@@ -242,3 +242,38 @@ inline constexpr char kLiveDebounce[] = "Live command debounce (ms)";
 inline constexpr char kLiveDebounceNote[] = "Pause after motion before sending (100\u20135000)";
 inline constexpr char kVertical[] = "Vertical";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kCyclicToggle[] = "Cyclic toggle";
+inline constexpr char kPressAndHold[] = "Press and hold";
+inline constexpr char kHoldDescription[] =
+    "Exactly two states. Pointer down runs Start (edge 0) and shows state 1; pointer up/cancel runs Stop (edge 1) "
+    "and returns to state 0. Extra states are removed while hold is on.";
+inline constexpr char kCycleDescription[] =
+    "One button cycles state i \u2192 (i+1) % N. Each line is one state (label and stored value). The variable holds "
+    "the value for the current state. For each edge i, pick the command for i \u2192 (i+1) % N.";
+inline constexpr char kHoldLabels[] = "State labels (exactly 2: released / held)";
+inline constexpr char kCycleLabels[] = "State labels (one per line, min. 2)";
+inline constexpr char kHoldValues[] = "Variable values (exactly 2: released / held)";
+inline constexpr char kCycleValues[] = "Variable value per state (one per line)";
+inline constexpr char kStateVariable[] = "State variable (optional but recommended)";
+inline constexpr char kHoldVariableNote[] = "Holds released (0) vs held (1) while the finger is down.";
+inline constexpr char kCycleVariableNote[] = "Holds the value string for the current state.";
+inline constexpr char kHoldOnSubtitle[] =
+    "On: Start/Stop edges only (states clamped to 2). Off restores latching cycle (you can add states again).";
+inline constexpr char kHoldOffSubtitle[] =
+    "On: down=Start / up=Stop. Forces exactly 2 states (extra states are dropped). Off = latching cycle.";
+inline constexpr char kDefaultColorsNote[] = "Default colors apply to all states unless a per-state override is set.";
+inline constexpr char kButtonBackground[] = "Button background";
+inline constexpr char kPerStateOverrides[] = "Per-state overrides";
+inline constexpr char kStatePrefix[] = "State ";
+inline constexpr char kReleased[] = "Released";
+inline constexpr char kHeld[] = "Held";
+inline constexpr char kBackgroundThisState[] = "Background (this state)";
+inline constexpr char kClearBackgroundOverride[] = "Clear background override";
+inline constexpr char kLabelColorThisState[] = "Label color (this state)";
+inline constexpr char kClearLabelOverride[] = "Clear label override";
+inline constexpr char kStartEdge[] = "Start (pointer down)";
+inline constexpr char kStopEdge[] = "Stop (pointer up / cancel)";
+inline constexpr char kEdgePrefix[] = "Edge ";
+}  // namespace brelo::kx7::property_panel_text

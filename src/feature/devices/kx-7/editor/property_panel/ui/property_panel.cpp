@@ -22,6 +22,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -115,7 +116,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
     rebuildHeader();
     // Picking a radio option, or going back to its group, switches the
     // editor card without touching the fields.
-    if (m_state->singleRadioOption() != m_shownRadioOption) {
+    if (editorShape() != m_shownEditorShape) {
       rebuildBody();
       return;
     }
@@ -163,6 +164,16 @@ void PropertyPanel::rebuildHeader() {
   m_delete->setAccessibleName(m_delete->toolTip());
 }
 
+QString PropertyPanel::editorShape() const {
+  // What decides the layout of the editor card beyond the component's id:
+  // a picked radio option, a toggle's press-and-hold mode.
+  QString shape;
+  if (const auto option = m_state->singleRadioOption()) shape = QStringLiteral("option ") + QString::number(*option);
+  if (const auto* t = dynamic_cast<const ToggleButtonComponent*>(m_state->component().get()))
+    shape += t->pressAndHold ? QStringLiteral(" hold") : QStringLiteral(" cycle");
+  return shape;
+}
+
 void PropertyPanel::refreshEditors() {
   const ComponentPtr c = m_state->component();
   if (!c) return;
@@ -172,7 +183,7 @@ void PropertyPanel::refreshEditors() {
 void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
   m_refreshers.clear();
-  m_shownRadioOption = m_state->singleRadioOption();
+  m_shownEditorShape = editorShape();
   auto* body = new QWidget;
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, theme::kSpacingSmall);

@@ -48,6 +48,7 @@ class PropertyPanel : public QWidget {
   void rebuildHeader();
   void rebuildBody();
   void refreshEditors();
+  QString editorShape() const;
   void scheduleSnapshot();
   QWidget* card(const QString& heading, QWidget* parent);
   QWidget* buildIdCard(const QString& heading, const QString& id, QWidget* parent);
@@ -73,7 +74,7 @@ class PropertyPanel : public QWidget {
   bool m_snapshotPending = false;
   QString m_lastMessage;
   std::vector<EditorRefresher> m_refreshers;
-  std::optional<int> m_shownRadioOption;
+  QString m_shownEditorShape;
   QLabel* m_toast = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
+#include <QtMath>
 #include <QPlainTextEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -392,6 +394,7 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("rtsp")) return buildRtspProperties(context);
   if (c->type == QLatin1String("toggleGroup")) return buildToggleGroupProperties(context);
   if (c->type == QLatin1String("slider")) return buildSliderProperties(context);
+  if (c->type == QLatin1String("toggleButton")) return buildToggleButtonProperties(context);
   if (c->type == QLatin1String("radioGroup"))
     return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
                                               : buildRadioGroupProperties(context);
@@ -1658,7 +1661,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   QLabel* modeNote = note(QString(), card);
   v->addWidget(modeNote);
   v->addWidget(note(editorText(txt::kPresetsNote), card));
-  auto* presets = new QHBoxLayout;
+  auto* presets = new QVBoxLayout;
   auto* db = new QPushButton(editorText(txt::kPresetDb), card);
   auto* discreteDb = new QPushButton(editorText(txt::kPresetDiscreteDb), card);
   for (QPushButton* b : {db, discreteDb}) {
@@ -1828,6 +1831,260 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     vertical->setChecked(x->vertical);
   });
   return card;
+}
+
+namespace {
+
+// Runs a callback when the watched widget loses the keyboard focus.
+class LeaveWatcher : public QObject {
+ public:
+  LeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_onLeave;
+};
+
+// Light or dark by the relative luminance of the colour.
+bool looksLight(Argb argb) {
+  auto channel = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const QColor c = QColor::fromRgba(argb);
+  const double l = 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  return (l + 0.05) * (l + 0.05) > 0.15;
+}
+
+constexpr Argb kDarkLabel = 0xDD000000;
+
+Argb resolvedBackground(const ToggleButtonComponent& t, int i) {
+  if (i < t.stateBackgroundArgb.size() && t.stateBackgroundArgb[i]) return Argb(*t.stateBackgroundArgb[i]);
+  return t.backgroundColor.value_or(kDefaultBlue);
+}
+
+Argb resolvedForeground(const ToggleButtonComponent& t, int i) {
+  if (i < t.stateForegroundArgb.size() && t.stateForegroundArgb[i]) return Argb(*t.stateForegroundArgb[i]);
+  if (t.foregroundColor) return *t.foregroundColor;
+  return looksLight(resolvedBackground(t, i)) ? kDarkLabel : kWhite;
+}
+
+}  // namespace
+
+QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(state->component().get());
+  if (!tb) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const CyclicTogglePatch& p) {
+    if (s) s->updateCyclicToggleButton(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleButtonComponent*>(c.get()); };
+  const bool hold = tb->pressAndHold;
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+  QWidget* card = editorCard(editorText(hold ? txt::kPressAndHold : txt::kCyclicToggle), box);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(hold ? txt::kHoldDescription : txt::kCycleDescription), card));
+  auto lines = [s, hold](const QString&) {
+    if (s) s->onToggleStateLinesChanged(hold);
+  };
+  auto leave = [s] {
+    if (s) s->syncToggleStateLines();
+  };
+  v->addWidget(caption(editorText(hold ? txt::kHoldLabels : txt::kCycleLabels), card));
+  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_labels"), state->controller(QStringLiteral("tb_cyclic_labels")),
+                            hold ? 2 : 4, lines),
+                   leave);
+  v->addWidget(caption(editorText(hold ? txt::kHoldValues : txt::kCycleValues), card));
+  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
+                            hold ? 2 : 4, lines),
+                   leave);
+  QComboBox* variable = comboField(v, card, editorText(txt::kStateVariable), variableEntries(in, true), tb->variableId,
+                                   [s, read, update](const std::optional<QString>& value) {
+                                     const auto* x = s ? read(s->component()) : nullptr;
+                                     if (!x || x->variableId == value) return;
+                                     CyclicTogglePatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(note(editorText(hold ? txt::kHoldVariableNote : txt::kCycleVariableNote), card));
+  auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
+  holdBox->setObjectName(editorText(txt::kPressAndHold));
+  holdBox->setChecked(hold);
+  QObject::connect(holdBox, &QCheckBox::clicked, card, [update](bool on) {
+    CyclicTogglePatch p;
+    p.pressAndHold = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(holdBox);
+  v->addWidget(note(editorText(hold ? txt::kHoldOnSubtitle : txt::kHoldOffSubtitle), card));
+  auto* look = new QLabel(editorText(txt::kAppearance), card);
+  look->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(look);
+  v->addWidget(note(editorText(txt::kDefaultColorsNote), card));
+  ColourRow background = colourRow(
+      card, editorText(txt::kButtonBackground), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        CyclicTogglePatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        CyclicTogglePatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(background.row);
+  ctx.refreshers->push_back(background.refresh);
+  const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
+  ColourRow label = colourRow(
+      card, editorText(txt::kLabelColor), labelPreview,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->foregroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        CyclicTogglePatch p;
+        p.foregroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        CyclicTogglePatch p;
+        p.foregroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(label.row);
+  ctx.refreshers->push_back(label.refresh);
+  LabelTypography typography;
+  typography.fontSize = tb->fontSize;
+  addLabelTypography(ctx, v, card, QStringLiteral("tbtn_fontSize_") + tb->id, typography, false, false,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       // The toggle keeps its own four caption fields; a view of them.
+                       static thread_local LabelTypography view;
+                       const auto* x = dynamic_cast<const ToggleButtonComponent*>(c.get());
+                       if (!x) return nullptr;
+                       view = LabelTypography{};
+                       view.fontSize = x->fontSize;
+                       view.bold = x->bold;
+                       view.italic = x->italic;
+                       view.underline = x->underline;
+                       return &view;
+                     },
+                     [update](const TypographyPatch& tp) {
+                       CyclicTogglePatch p;
+                       p.fontSize = tp.fontSize;
+                       p.bold = tp.bold;
+                       p.italic = tp.italic;
+                       p.underline = tp.underline;
+                       update(p);
+                     });
+  auto* overridesHeading = new QLabel(editorText(txt::kPerStateOverrides), card);
+  overridesHeading->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(overridesHeading);
+  auto* rows = new QWidget(card);
+  auto* rowsColumn = new QVBoxLayout(rows);
+  rowsColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(rows);
+  outer->addWidget(card);
+
+  QWidget* commandsCard = editorCard(editorText(txt::kCommand), box);
+  auto* edges = new QWidget(commandsCard);
+  auto* edgesColumn = new QVBoxLayout(edges);
+  edgesColumn->setContentsMargins(0, 0, 0, 0);
+  column(commandsCard)->addWidget(edges);
+  outer->addWidget(commandsCard);
+  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  auto shownStates = std::make_shared<qsizetype>(-1);
+  auto pickers = std::make_shared<QList<QComboBox*>>();
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(variable, x->variableId);
+    holdBox->setChecked(x->pressAndHold);
+    const qsizetype n = x->stateLabels.size();
+    // Per-state rows and edge pickers follow the number of states.
+    for (QWidget* w : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
+    for (int i = 0; i < n; ++i) {
+      auto* row = new QWidget(rows);
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      const QString name = x->pressAndHold ? editorText(i == 0 ? txt::kReleased : txt::kHeld)
+                                           : editorText(txt::kStatePrefix) + QString::number(i);
+      auto* text = new QLabel(name + QStringLiteral(": ") + x->stateLabels[i], row);
+      text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      h->addWidget(text, 1);
+      auto swatchFor = [&](Argb colour, const char* tip, bool overridden, const char* clearTip, bool isBackground) {
+        auto* swatch = new QToolButton(row);
+        swatch->setFixedSize(32, 32);
+        swatch->setToolTip(editorText(tip));
+        swatch->setFocusPolicy(Qt::NoFocus);
+        paintSwatch(swatch, colour);
+        QObject::connect(swatch, &QToolButton::clicked, row, [s, row, colour, i, isBackground] {
+          pickColour(row, colour, [s, i, isBackground](Argb a) {
+            if (!s) return;
+            if (isBackground)
+              s->setCyclicTogglePerStateColors(i, Patch<Argb>::set(a), {});
+            else
+              s->setCyclicTogglePerStateColors(i, {}, Patch<Argb>::set(a));
+          });
+        });
+        h->addWidget(swatch);
+        if (overridden) {
+          auto* clear = new QToolButton(row);
+          clear->setText(QStringLiteral("\u2715"));
+          clear->setToolTip(editorText(clearTip));
+          clear->setAutoRaise(true);
+          clear->setFocusPolicy(Qt::NoFocus);
+          QObject::connect(clear, &QToolButton::clicked, row, [s, i, isBackground] {
+            if (!s) return;
+            if (isBackground)
+              s->setCyclicTogglePerStateColors(i, Patch<Argb>::clear(), {});
+            else
+              s->setCyclicTogglePerStateColors(i, {}, Patch<Argb>::clear());
+          });
+          h->addWidget(clear);
+        }
+      };
+      swatchFor(resolvedBackground(*x, i), txt::kBackgroundThisState,
+                i < x->stateBackgroundArgb.size() && x->stateBackgroundArgb[i].has_value(), txt::kClearBackgroundOverride,
+                true);
+      swatchFor(resolvedForeground(*x, i), txt::kLabelColorThisState,
+                i < x->stateForegroundArgb.size() && x->stateForegroundArgb[i].has_value(), txt::kClearLabelOverride,
+                false);
+      rowsColumn->addWidget(row);
+    }
+    if (*shownStates != n || pickers->size() != n) {
+      for (QWidget* w : edges->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
+      pickers->clear();
+      for (int i = 0; i < n; ++i) {
+        const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? txt::kStartEdge : txt::kStopEdge)
+                                                  : editorText(txt::kEdgePrefix) + QString::number(i) +
+                                                        QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
+        pickers->push_back(comboField(edgesColumn, edges, edgeLabel, entries, std::nullopt,
+                                      [s, i](const std::optional<QString>& value) {
+                                        if (s) s->setCyclicToggleEdgeCommand(i, value);
+                                      }));
+      }
+      *shownStates = n;
+    }
+    for (int i = 0; i < pickers->size(); ++i)
+      setComboValue((*pickers)[i], i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
+  });
+  return box;
 }
 
 }  // namespace brelo::kx7

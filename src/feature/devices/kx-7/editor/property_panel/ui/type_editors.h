@@ -37,5 +37,6 @@ QWidget* buildToggleGroupProperties(const EditorContext& context);
 QWidget* buildRadioGroupProperties(const EditorContext& context);
 QWidget* buildRadioSingleOptionProperties(const EditorContext& context);
 QWidget* buildSliderProperties(const EditorContext& context);
+QWidget* buildToggleButtonProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
