@@ -185,6 +185,8 @@ void PropertyPanel::rebuildBody() {
   m_refreshers.clear();
   m_shownEditorShape = editorShape();
   auto* body = new QWidget;
+  // The column is as wide as the panel; contents wrap or cut, never widen it.
+  body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, theme::kSpacingSmall);
   v->setSpacing(theme::kSpacingSmall);

@@ -83,6 +83,7 @@ QLabel* note(const QString& text, QWidget* parent) {
 
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
 }
