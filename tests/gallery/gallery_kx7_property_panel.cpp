@@ -142,5 +142,12 @@ const Registrar toggle({QStringLiteral("kx7_property_panel_cyclic_toggle"), QSiz
                           return editorOf(t);
                         }, {}});
 
+const Registrar dropdown({QStringLiteral("kx7_property_panel_dropdown_label"), QSize(300, 1500), [] {
+                            auto d = std::make_shared<DropdownWithLabelComponent>(
+                                "input", 40, 400, 260, 56, QStringLiteral("Input"), QStringList{"hdmi1", "hdmi2"});
+                            d->displayLabels = QStringList{"HDMI 1", "HDMI 2"};
+                            return editorOf(d);
+                          }, {}});
+
 }  // namespace
 }  // namespace brelo::test::gallery

@@ -320,3 +320,34 @@ TEST_F(TypeUpdates, EdgeCommandsAndPerStateColoursFillTheirLists) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(DisplayLabelsText, KeepsEmptyPiecesOrClearsWhenAllAreEmpty) {
+  EXPECT_EQ(displayLabelsFromText(" One || Three ").value(), QStringList({"One", "", "Three"}));
+  for (const char* cleared : {"", " | |", "|"}) EXPECT_TRUE(displayLabelsFromText(cleared).isClear()) << cleared;
+}
+
+TEST_F(TypeUpdates, DropdownListsAreStoredAsTypedAndOtherFieldsKept) {
+  auto d = std::make_shared<DropdownComponent>("d", 0, 0, 10, 10, QStringList{"a", "b"});
+  d->commandId = QStringLiteral("kept");
+  d->groupIndexValues = GroupIndexValues{{"row", 1}};
+  d->displayLabels = QStringList{"A"};
+  show(d);
+  DropdownPatch p;
+  p.options = Patch<QStringList>::set({});
+  p.displayLabels = Patch<QStringList>::clear();
+  state.updateDropdown(p);
+  auto out = last<DropdownComponent>();
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->options.isEmpty());
+  EXPECT_FALSE(out->displayLabels.has_value());
+  EXPECT_EQ(out->commandId, "kept");
+  EXPECT_EQ(out->groupIndexValues, d->groupIndexValues);
+  state.updateDropdownWithLabel(p);  // another type
+  EXPECT_EQ(updated.size(), 1);
+}
+
+}  // namespace
+}  // namespace brelo::kx7

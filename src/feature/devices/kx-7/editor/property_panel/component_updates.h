@@ -112,6 +112,29 @@ struct CyclicTogglePatch {
   Patch<bool> pressAndHold;
 };
 
+// The fields of a dropdown or a dropdown with label; the plain dropdown
+// takes only options, display labels, variable, override and mappings.
+struct DropdownPatch {
+  Patch<QString> label;
+  Patch<QStringList> options;
+  Patch<QStringList> displayLabels;  // a clear removes them
+  Patch<QString> variableId;
+  Patch<QString> commandId;
+  Patch<QString> macroId;
+  Patch<QString> overrideCommandId;
+  Patch<JsonValue> customValueMappings;
+  Patch<Argb> labelColor;
+  Patch<Argb> backgroundColor;
+  Patch<Argb> valueColor;
+  Patch<ButtonShape> shape;
+  Patch<double> borderRadius;
+  TypographyPatch typography;  // its text colour is not used
+};
+
+// What a typed display labels text asks for: the pieces (empty ones kept)
+// when one is not empty, else a clear.
+Patch<QStringList> displayLabelsFromText(const QString& text);
+
 struct ToggleGroupPatch {
   Patch<QStringList> labels;
   Patch<QStringList> stateValues;

@@ -539,3 +539,52 @@ void PropertyPanelState::syncToggleStateLines() {
 }
 
 }  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+
+Patch<QStringList> displayLabelsFromText(const QString& text) {
+  QStringList pieces = text.split(QLatin1Char('|'));
+  for (QString& p : pieces) p = p.trimmed();
+  const bool any = std::any_of(pieces.cbegin(), pieces.cend(), [](const QString& p) { return !p.isEmpty(); });
+  return any ? Patch<QStringList>::set(pieces) : Patch<QStringList>::clear();
+}
+
+void PropertyPanelState::updateDropdown(const DropdownPatch& p) {
+  const auto* d = dynamic_cast<const DropdownComponent*>(m_inputs.component.get());
+  if (!d) return;
+  auto copy = std::make_shared<DropdownComponent>(*d);
+  p.options.applyTo(copy->options);
+  p.displayLabels.applyTo(copy->displayLabels);
+  p.variableId.applyTo(copy->variableId);
+  p.overrideCommandId.applyTo(copy->overrideCommandId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::updateDropdownWithLabel(const DropdownPatch& p) {
+  const auto* d = dynamic_cast<const DropdownWithLabelComponent*>(m_inputs.component.get());
+  if (!d) return;
+  auto copy = std::make_shared<DropdownWithLabelComponent>(*d);
+  p.label.applyTo(copy->label);
+  p.options.applyTo(copy->options);
+  p.displayLabels.applyTo(copy->displayLabels);
+  p.variableId.applyTo(copy->variableId);
+  p.commandId.applyTo(copy->commandId);
+  p.macroId.applyTo(copy->macroId);
+  p.overrideCommandId.applyTo(copy->overrideCommandId);
+  p.customValueMappings.applyTo(copy->customValueMappings);
+  p.labelColor.applyTo(copy->labelColor);
+  p.backgroundColor.applyTo(copy->backgroundColor);
+  p.valueColor.applyTo(copy->valueColor);
+  p.shape.applyTo(copy->shape);
+  p.borderRadius.applyTo(copy->borderRadius);
+  p.typography.fontSize.applyTo(copy->fontSize);
+  p.typography.bold.applyTo(copy->bold);
+  p.typography.italic.applyTo(copy->italic);
+  p.typography.underline.applyTo(copy->underline);
+  p.typography.labelOutline.applyTo(copy->labelOutline);
+  p.typography.labelOutlineColor.applyTo(copy->labelOutlineColor);
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+}  // namespace brelo::kx7

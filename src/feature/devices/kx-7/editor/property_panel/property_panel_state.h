@@ -152,6 +152,8 @@ class PropertyPanelState : public QObject {
   void onToggleStateLinesChanged(bool hold);
   void syncToggleStateLines();
   void updateToggleGroup(const ToggleGroupPatch& patch);
+  void updateDropdown(const DropdownPatch& patch);
+  void updateDropdownWithLabel(const DropdownPatch& patch);
   // Sets (or with none clears) the command of one segment.
   void setToggleGroupSelectCommand(int index, const std::optional<QString>& commandId);
   void updateRadioGroup(const RadioGroupPatch& patch);

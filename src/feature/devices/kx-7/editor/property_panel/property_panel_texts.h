@@ -277,3 +277,11 @@ inline constexpr char kStartEdge[] = "Start (pointer down)";
 inline constexpr char kStopEdge[] = "Stop (pointer up / cancel)";
 inline constexpr char kEdgePrefix[] = "Edge ";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kDropdown[] = "Dropdown";
+inline constexpr char kDropdownWithLabel[] = "Dropdown + Label";
+inline constexpr char kOptionsPipe[] = "Options (pipe-separated)";
+inline constexpr char kDisplayLabelsPipe[] = "Display labels (pipe-separated, optional)";
+inline constexpr char kValueFontColor[] = "Value font color";
+}  // namespace brelo::kx7::property_panel_text

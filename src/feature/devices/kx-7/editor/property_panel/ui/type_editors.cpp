@@ -396,6 +396,8 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("toggleGroup")) return buildToggleGroupProperties(context);
   if (c->type == QLatin1String("slider")) return buildSliderProperties(context);
   if (c->type == QLatin1String("toggleButton")) return buildToggleButtonProperties(context);
+  if (c->type == QLatin1String("dropdown")) return buildDropdownProperties(context);
+  if (c->type == QLatin1String("dropdownWithLabel")) return buildDropdownWithLabelProperties(context);
   if (c->type == QLatin1String("radioGroup"))
     return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
                                               : buildRadioGroupProperties(context);
@@ -2086,6 +2088,202 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
       setComboValue((*pickers)[i], i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
   });
   return box;
+}
+
+namespace {
+
+// The options and display labels fields of a list control that is not a
+// group member (a member's lists are edited on its group).
+void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const QString& prefix, const QString& id,
+                   const QStringList& options, const std::optional<QStringList>& labels,
+                   std::function<void(const DropdownPatch&)> update) {
+  v->addWidget(caption(editorText(txt::kOptionsPipe), card));
+  textArea(v, card, prefix + QStringLiteral("_options_") + id,
+           ctx.state->ensureController(prefix + QStringLiteral("_options_") + id, options.join(QLatin1Char('|'))), 2,
+           [update](const QString& text) {
+             DropdownPatch p;
+             p.options = Patch<QStringList>::set(parsePipeSeparatedValues(text));
+             update(p);
+           });
+  v->addWidget(caption(editorText(txt::kDisplayLabelsPipe), card));
+  textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
+           ctx.state->ensureController(prefix + QStringLiteral("_displayLabels_") + id,
+                                       labels ? labels->join(QLatin1Char('|')) : QString()),
+           2, [update](const QString& text) {
+             DropdownPatch p;
+             p.displayLabels = displayLabelsFromText(text);
+             update(p);
+           });
+}
+
+}  // namespace
+
+QWidget* buildDropdownProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const DropdownComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const DropdownPatch& p) {
+    if (s) s->updateDropdown(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownComponent*>(c.get()); };
+  const bool member = in.group && in.group->containsComponent(d->id);
+  QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
+  QVBoxLayout* v = column(card);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     DropdownPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  QComboBox* override = nullptr;
+  if (member)
+    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
+                          d->overrideCommandId, [update](const std::optional<QString>& value) {
+                            DropdownPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  else
+    addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(variable, x->variableId);
+    if (override) setComboValue(override, x->overrideCommandId);
+  });
+  return card;
+}
+
+QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const DropdownWithLabelComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const DropdownPatch& p) {
+    if (s) s->updateDropdownWithLabel(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownWithLabelComponent*>(c.get()); };
+  const bool member = in.group && in.group->containsComponent(d->id);
+  QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
+            [update](const QString& text) {
+              DropdownPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  struct ColourField {
+    const char* label;
+    Argb fallback;
+    std::optional<Argb> DropdownWithLabelComponent::*field;
+    Patch<Argb> DropdownPatch::*patch;
+  };
+  const ColourField colours[] = {
+      {txt::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
+      {txt::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
+      {txt::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
+  for (const ColourField& f : colours) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        [read, f](const ComponentPtr& c) {
+          const auto* x = read(c);
+          return x ? x->*(f.field) : std::nullopt;
+        },
+        [update, f](Argb a) {
+          DropdownPatch p;
+          p.*(f.patch) = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, f] {
+          DropdownPatch p;
+          p.*(f.patch) = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+  LabelTypography current;
+  current.fontSize = d->fontSize;
+  addLabelTypography(ctx, v, card, QStringLiteral("dwl_fontSize_") + d->id, current, true, false,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       static thread_local LabelTypography view;
+                       const auto* x = dynamic_cast<const DropdownWithLabelComponent*>(c.get());
+                       if (!x) return nullptr;
+                       view = LabelTypography{};
+                       view.fontSize = x->fontSize;
+                       view.bold = x->bold;
+                       view.italic = x->italic;
+                       view.underline = x->underline;
+                       view.labelOutline = x->labelOutline;
+                       view.labelOutlineColor = x->labelOutlineColor;
+                       return &view;
+                     },
+                     [update](const TypographyPatch& tp) {
+                       DropdownPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(d->shape),
+                                [update](const std::optional<QString>& value) {
+                                  DropdownPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            state->ensureController(QStringLiteral("dwl_borderRadius"), panel_format::shortestDecimal(d->borderRadius)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              DropdownPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  v->addWidget(radiusBox);
+  if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     DropdownPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  QComboBox* command = comboField(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand),
+                                  commandEntries(in, txt::kNone), d->commandId,
+                                  [update](const std::optional<QString>& value) {
+                                    DropdownPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* override = nullptr;
+  if (member)
+    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
+                          d->overrideCommandId, [update](const std::optional<QString>& value) {
+                            DropdownPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  QComboBox* macro = comboField(v, card, editorText(txt::kMacroOnChange), macroEntries(in), d->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  DropdownPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    if (override) setComboValue(override, x->overrideCommandId);
+    setComboValue(macro, x->macroId);
+  });
+  return card;
 }
 
 }  // namespace brelo::kx7

@@ -38,5 +38,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& context);
 QWidget* buildRadioSingleOptionProperties(const EditorContext& context);
 QWidget* buildSliderProperties(const EditorContext& context);
 QWidget* buildToggleButtonProperties(const EditorContext& context);
+QWidget* buildDropdownProperties(const EditorContext& context);
+QWidget* buildDropdownWithLabelProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
