@@ -8,6 +8,7 @@
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/image_component.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "gallery/gallery.h"
@@ -148,6 +149,15 @@ const Registrar dropdown({QStringLiteral("kx7_property_panel_dropdown_label"), Q
                             d->displayLabels = QStringList{"HDMI 1", "HDMI 2"};
                             return editorOf(d);
                           }, {}});
+
+const Registrar image({QStringLiteral("kx7_property_panel_image"), QSize(300, 1700), [] {
+                         auto i = std::make_shared<ImageComponent>("logo", 600, 20, 200, 100,
+                                                                   QStringLiteral("https://127.0.0.1/logo.png"), false);
+                         i->lockAspectRatio = true;
+                         i->aspectRatio = 2.0;
+                         i->opacity = 0.8;
+                         return editorOf(i);
+                       }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

@@ -351,3 +351,58 @@ TEST_F(TypeUpdates, DropdownListsAreStoredAsTypedAndOtherFieldsKept) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/image_component.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST_F(TypeUpdates, ImageCropFieldsCommitTogether) {
+  auto img = std::make_shared<ImageComponent>("i", 0, 0, 200, 100, QStringLiteral("https://h/p.png"), false);
+  show(img);
+  state.controller("img_cropX")->edit("0.5");
+  state.controller("img_cropW")->edit("0.8");  // past the edge: cut to 0.5
+  state.applyImageCropFromFields();
+  auto out = last<ImageComponent>();
+  ASSERT_TRUE(out && out->crop);
+  EXPECT_DOUBLE_EQ(out->crop->width(), 0.5);
+  EXPECT_EQ(state.fieldText("img_cropW"), "0.50");
+
+  const qsizetype writes = updated.size();
+  state.controller("img_cropY")->edit("abc");
+  state.applyImageCropFromFields();
+  EXPECT_EQ(updated.size(), writes);
+  EXPECT_EQ(state.fieldText("img_cropY"), "0.00");  // the stored crop is shown again
+
+  ImagePatch reset;
+  reset.crop = Patch<ImageCrop>::clear();
+  state.updateImage(reset);
+  EXPECT_FALSE(last<ImageComponent>()->activeCrop().has_value());
+  EXPECT_EQ(state.fieldText("img_cropX"), "0.00");
+  EXPECT_EQ(state.fieldText("img_cropW"), "1.00");
+}
+
+TEST_F(TypeUpdates, ImageAspectLockAndProbes) {
+  auto img = std::make_shared<ImageComponent>("i", 0, 0, 200, 100, QStringLiteral("https://h/p.png"), false);
+  show(img);
+  state.setImageAspectLock(true);
+  EXPECT_TRUE(last<ImageComponent>()->lockAspectRatio);
+  EXPECT_EQ(last<ImageComponent>()->aspectRatio, 2.0);
+  EXPECT_EQ(state.fieldText("img_aspectRatio"), "2.0000");
+
+  const qsizetype writes = updated.size();
+  state.applyImageProbe("other", 10, 10, true);  // another component by now: dropped
+  EXPECT_EQ(updated.size(), writes);
+  state.applyImageProbe("i", 10, 10, true);
+  EXPECT_DOUBLE_EQ(last<ImageComponent>()->width, 10);  // no minimum when both sides are given
+  EXPECT_DOUBLE_EQ(last<ImageComponent>()->height, 10);
+  ASSERT_TRUE(state.probedImageSize());
+  state.applyImageProbe("i", 1920, 1080, false);
+  // The height follows the kept width of 10 and is raised to 20; the width follows the ratio.
+  EXPECT_DOUBLE_EQ(last<ImageComponent>()->height, 20);
+  EXPECT_NEAR(last<ImageComponent>()->width, 20 * 1920.0 / 1080.0, 1e-9);
+  EXPECT_EQ(state.fieldText("img_aspectRatio"), "1.7778");
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -6,6 +6,7 @@
 
 #include "feature/devices/kx-7/editor/property_panel/component_patch.h"
 #include "feature/devices/kx-7/models/json_value.h"
+#include "feature/devices/kx-7/models/components/image_component.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/layout_action_item.h"
 #include "feature/devices/kx-7/models/layout_model.h"
@@ -134,6 +135,27 @@ struct DropdownPatch {
 // What a typed display labels text asks for: the pieces (empty ones kept)
 // when one is not empty, else a clear.
 Patch<QStringList> displayLabelsFromText(const QString& text);
+
+struct ImagePatch {
+  Patch<double> width;
+  Patch<double> height;
+  Patch<QString> imagePath;
+  Patch<ImageSource> imageSource;
+  Patch<ImageFit> fit;
+  Patch<ImageAlignment> alignment;
+  Patch<double> scale;
+  Patch<double> focalX;
+  Patch<double> focalY;
+  Patch<ImageCrop> crop;  // a clear shows the whole image
+  Patch<double> opacity;
+  Patch<bool> grayscale;
+  Patch<Argb> tintColor;
+  Patch<double> tintStrength;
+  Patch<double> borderRadius;
+  Patch<bool> lockAspectRatio;
+  Patch<double> aspectRatio;  // a clear removes the stored ratio
+  Patch<bool> locked;
+};
 
 struct ToggleGroupPatch {
   Patch<QStringList> labels;

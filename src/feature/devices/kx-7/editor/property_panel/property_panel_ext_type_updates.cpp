@@ -588,3 +588,129 @@ void PropertyPanelState::updateDropdownWithLabel(const DropdownPatch& p) {
 }
 
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/models/components/image_component.h"
+
+namespace brelo::kx7 {
+
+void PropertyPanelState::updateImage(const ImagePatch& p) {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  if (!img) return;
+  double w = p.width.value().value_or(img->width);
+  double h = p.height.value().value_or(img->height);
+  std::optional<double> ratio = p.aspectRatio.value();
+  if (!ratio) {
+    if (img->aspectRatio && *img->aspectRatio > 0) ratio = img->aspectRatio;
+    else if (img->lockAspectRatio && img->height > 0) ratio = img->width / img->height;
+  }
+  const bool lock = p.lockAspectRatio.value().value_or(img->lockAspectRatio);
+  if (lock && ratio && *ratio > 0 && p.height.isSet() && !p.width.isSet()) {
+    const ImageAspectResizeResult c = coupleImageDimensions(*ratio, img->height, img->width, std::nullopt, h);
+    w = c.width;
+    h = c.height;
+  }
+  ImageLayoutChanges ch;
+  ch.width = w;
+  ch.height = h;
+  ch.imagePath = p.imagePath.value();
+  ch.imageSource = p.imageSource.value();
+  ch.fit = p.fit.value();
+  ch.alignment = p.alignment.value();
+  ch.scale = p.scale.value();
+  ch.focalX = p.focalX.value();
+  ch.focalY = p.focalY.value();
+  ch.crop = p.crop.value();
+  ch.clearCrop = p.crop.isClear();
+  ch.opacity = p.opacity.value();
+  ch.grayscale = p.grayscale.value();
+  ch.tintColor = p.tintColor.value();
+  ch.clearTintColor = p.tintColor.isClear();
+  ch.tintStrength = p.tintStrength.value();
+  ch.borderRadius = p.borderRadius.value();
+  ch.lockAspectRatio = p.lockAspectRatio.value();
+  ch.aspectRatio = p.aspectRatio.value();
+  ch.clearAspectRatio = p.aspectRatio.isClear();
+  ch.locked = p.locked.value();
+  auto copy = img->copyWithLayout(ch);
+  if (p.crop.isClear()) syncImageCropControllers(ImageCrop(0, 0, 1, 1));
+  if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+}
+
+void PropertyPanelState::setImageAspectLock(bool on) {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  if (!img) return;
+  ImagePatch p;
+  p.lockAspectRatio = Patch<bool>::set(on);
+  const bool needsRatio = on && !(img->aspectRatio && *img->aspectRatio > 0) && img->height > 0;
+  const double ratio = img->height > 0 ? img->width / img->height : 0;
+  if (needsRatio) p.aspectRatio = Patch<double>::set(ratio);
+  updateImage(p);
+  if (needsRatio) syncField(QStringLiteral("img_aspectRatio"), panel_format::fixed(ratio, 4));
+}
+
+void PropertyPanelState::syncImageCropControllers(const std::optional<ImageCrop>& crop) {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  const ImageCrop shown = crop ? *crop : (img && img->crop ? *img->crop : ImageCrop(0, 0, 1, 1));
+  syncField(QStringLiteral("img_cropX"), panel_format::fixed(shown.x(), 2));
+  syncField(QStringLiteral("img_cropY"), panel_format::fixed(shown.y(), 2));
+  syncField(QStringLiteral("img_cropW"), panel_format::fixed(shown.width(), 2));
+  syncField(QStringLiteral("img_cropH"), panel_format::fixed(shown.height(), 2));
+}
+
+void PropertyPanelState::applyImageCropFromFields() {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  if (!img) return;
+  const auto x = panel_format::parseDecimal(fieldText(QStringLiteral("img_cropX")));
+  const auto y = panel_format::parseDecimal(fieldText(QStringLiteral("img_cropY")));
+  const auto w = panel_format::parseDecimal(fieldText(QStringLiteral("img_cropW")));
+  const auto h = panel_format::parseDecimal(fieldText(QStringLiteral("img_cropH")));
+  if (!x || !y || !w || !h) {
+    syncImageCropControllers(std::nullopt);
+    return;
+  }
+  const std::optional<ImageCrop> crop = ImageCrop::normalize(*x, *y, *w, *h);
+  ImagePatch p;
+  p.crop = Patch<ImageCrop>::of(crop);
+  const bool whole = !crop || (crop->x() <= 0.000001 && crop->y() <= 0.000001 && crop->width() >= 0.999999 &&
+                               crop->height() >= 0.999999);
+  if (whole) p.crop = Patch<ImageCrop>::clear();
+  // Only a change is written; the fields show what is stored either way.
+  const std::optional<ImageCrop> stored = img->activeCrop();
+  const bool same = whole ? !stored
+                          : stored && stored->x() == crop->x() && stored->y() == crop->y() &&
+                                stored->width() == crop->width() && stored->height() == crop->height();
+  if (!same) updateImage(p);
+  syncImageCropControllers(whole ? std::optional<ImageCrop>(ImageCrop(0, 0, 1, 1)) : crop);
+}
+
+void PropertyPanelState::applyImageProbe(const QString& componentId, double width, double height, bool originalSize) {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  if (!img || img->id != componentId || width <= 0 || height <= 0) return;
+  m_imageIntrinsicSize = std::make_pair(width, height);
+  m_imageIntrinsicSizeKey = img->id + QLatin1Char('|') + img->imagePath;
+  const double ratio = width / height;
+  ImagePatch p;
+  p.aspectRatio = Patch<double>::set(ratio);
+  p.lockAspectRatio = Patch<bool>::set(true);
+  if (originalSize) {
+    p.width = Patch<double>::set(width);
+    p.height = Patch<double>::set(height);
+  } else {
+    p.height = Patch<double>::set(img->width / ratio);
+  }
+  updateImage(p);
+  if (const ComponentPtr& now = m_inputs.component) {
+    syncField(QString::fromLatin1(panel_key::kWidth), panel_format::fixed(now->width, 0));
+    syncField(QString::fromLatin1(panel_key::kHeight), panel_format::fixed(now->height, 0));
+  }
+  syncField(QStringLiteral("img_aspectRatio"), panel_format::fixed(ratio, 4));
+}
+
+std::optional<std::pair<double, double>> PropertyPanelState::probedImageSize() const {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_inputs.component.get());
+  if (!img || !m_imageIntrinsicSize || m_imageIntrinsicSizeKey != img->id + QLatin1Char('|') + img->imagePath)
+    return std::nullopt;
+  return m_imageIntrinsicSize;
+}
+
+}  // namespace brelo::kx7

@@ -152,6 +152,18 @@ class PropertyPanelState : public QObject {
   void onToggleStateLinesChanged(bool hold);
   void syncToggleStateLines();
   void updateToggleGroup(const ToggleGroupPatch& patch);
+  void updateImage(const ImagePatch& patch);
+  void setImageAspectLock(bool on);
+  // The four crop fields, committed together; unreadable text puts the
+  // stored crop back into them.
+  void applyImageCropFromFields();
+  void syncImageCropControllers(const std::optional<ImageCrop>& crop);
+  // A probed source size of the shown image: "Reset aspect" takes its
+  // ratio, "Original size" its pixels. Dropped when another component is
+  // shown by now.
+  void applyImageProbe(const QString& componentId, double width, double height, bool originalSize);
+  std::optional<std::pair<double, double>> probedImageSize() const;
+  void forgetProbedImageSize() { m_imageIntrinsicSize.reset(); }
   void updateDropdown(const DropdownPatch& patch);
   void updateDropdownWithLabel(const DropdownPatch& patch);
   // Sets (or with none clears) the command of one segment.
@@ -215,6 +227,8 @@ class PropertyPanelState : public QObject {
   std::optional<QString> m_lastFocusedSizeField;
   // The slider field whose typing is being handed back right now.
   QString m_sliderEditKey;
+  std::optional<std::pair<double, double>> m_imageIntrinsicSize;
+  std::optional<QString> m_imageIntrinsicSizeKey;
   std::optional<QString> m_lastGroupId;
   std::optional<QStringList> m_lastGroupMemberIds;
 };

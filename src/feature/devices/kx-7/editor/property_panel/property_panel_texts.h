@@ -285,3 +285,22 @@ inline constexpr char kOptionsPipe[] = "Options (pipe-separated)";
 inline constexpr char kDisplayLabelsPipe[] = "Display labels (pipe-separated, optional)";
 inline constexpr char kValueFontColor[] = "Value font color";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kImage[] = "Image";
+inline constexpr char kImageUrl[] = "Image URL";
+inline constexpr char kImageLockOffSubtitle[] = "When on, drag pans through this image instead of moving it.";
+inline constexpr char kCrop[] = "Crop";
+inline constexpr char kReset[] = "Reset";
+inline constexpr char kCropHint[] = "Normalized source rect (0\u20131). Apply on Enter or when leaving the field.";
+inline constexpr char kZoom[] = "Zoom";
+inline constexpr char kScale[] = "Scale (1 = normal)";
+inline constexpr char kFocalX[] = "Focal X (0\u20131)";
+inline constexpr char kFocalY[] = "Focal Y (0\u20131)";
+inline constexpr char kOpacity[] = "Opacity";
+inline constexpr char kBorderRadiusLower[] = "Border radius";
+inline constexpr char kGrayscale[] = "Grayscale";
+inline constexpr char kTint[] = "Tint";
+inline constexpr char kTintStrength[] = "Tint strength";
+inline constexpr char kImageProbeFailed[] = "Could not read image size \u2014 check the URL or asset";
+}  // namespace brelo::kx7::property_panel_text

@@ -21,6 +21,9 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
+#include "common/async/start_detached.h"
+#include "feature/devices/kx-7/components/ui/layout_image_item.h"
+#include "feature/devices/kx-7/models/components/image_component.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "widgets/theme.h"
@@ -287,22 +290,31 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
                  1);
   // Streams carry an aspect lock between the two sides.
   const auto* rtsp = dynamic_cast<const RTSPComponent*>(m_state->component().get());
-  if (rtsp) {
+  const auto* image = dynamic_cast<const ImageComponent*>(m_state->component().get());
+  auto lockOf = [](const ComponentPtr& component) -> std::optional<bool> {
+    if (const auto* r = dynamic_cast<const RTSPComponent*>(component.get())) return r->lockAspectRatio;
+    if (const auto* i = dynamic_cast<const ImageComponent*>(component.get())) return i->lockAspectRatio;
+    return std::nullopt;
+  };
+  if (rtsp || image) {
     auto* lock = new QToolButton(c);
     lock->setObjectName(QStringLiteral("aspectLock"));
     lock->setFocusPolicy(Qt::NoFocus);
     lock->setAutoRaise(true);
-    connect(lock, &QToolButton::clicked, c, [s] {
-      const auto* r = s ? dynamic_cast<const RTSPComponent*>(s->component().get()) : nullptr;
-      if (r) s->setRtspAspectLock(!r->lockAspectRatio);
+    connect(lock, &QToolButton::clicked, c, [s, lockOf] {
+      if (!s) return;
+      const auto on = lockOf(s->component());
+      if (!on) return;
+      if (s->component()->type == QLatin1String("rtsp"))
+        s->setRtspAspectLock(!*on);
+      else
+        s->setImageAspectLock(!*on);
     });
-    m_refreshers.push_back([lock](const ComponentPtr& component) {
-      const auto* r = dynamic_cast<const RTSPComponent*>(component.get());
-      if (!r) return;
-      lock->setIcon(chainIcon(r->lockAspectRatio, theme::colorScheme().onSurface));
-      lock->setToolTip(panelText(r->lockAspectRatio ? txt::kUnlockAspect : txt::kLockAspect));
-      lock->setIcon(chainIcon(r->lockAspectRatio,
-                              r->lockAspectRatio ? theme::colorScheme().primary : theme::colorScheme().onSurface));
+    m_refreshers.push_back([lock, lockOf](const ComponentPtr& component) {
+      const auto on = lockOf(component);
+      if (!on) return;
+      lock->setToolTip(panelText(*on ? txt::kUnlockAspect : txt::kLockAspect));
+      lock->setIcon(chainIcon(*on, *on ? theme::colorScheme().primary : theme::colorScheme().onSurface));
     });
     row->addWidget(lock, 0, Qt::AlignBottom);
   } else {
@@ -316,14 +328,13 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
                      c),
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
-  if (rtsp) {
+  if (rtsp || image) {
     auto* aspect = new QHBoxLayout;
     auto* state = new QLabel(c);
     state->setObjectName(QStringLiteral("aspectNote"));
     state->setFont(theme::font(theme::kLabelSmall));
-    m_refreshers.push_back([state](const ComponentPtr& component) {
-      if (const auto* r = dynamic_cast<const RTSPComponent*>(component.get()))
-        state->setText(panelText(r->lockAspectRatio ? txt::kAspectLocked : txt::kAspectFree));
+    m_refreshers.push_back([state, lockOf](const ComponentPtr& component) {
+      if (const auto on = lockOf(component)) state->setText(panelText(*on ? txt::kAspectLocked : txt::kAspectFree));
     });
     auto* reset = new QPushButton(panelText(txt::kResetAspect), c);
     auto* original = new QPushButton(panelText(txt::kOriginalSize), c);
@@ -336,12 +347,21 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
       b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
     }
     QPointer<PropertyPanel> self(this);
-    connect(reset, &QPushButton::clicked, c, [s] {
-      if (s) s->applyRtspAspectReset();
+    connect(reset, &QPushButton::clicked, c, [s, self] {
+      if (!s) return;
+      if (s->component()->type == QLatin1String("rtsp"))
+        s->applyRtspAspectReset();
+      else if (self)
+        startDetached(self->probeImage(false), QStringLiteral("image probe"));
     });
     connect(original, &QPushButton::clicked, c, [s, self] {
-      if (s && !s->applyRtspOriginalSize() && self && self->isVisible())
-        self->showMessage(panelText(txt::kStreamSizeUnknown), kProbeMessageMs);
+      if (!s) return;
+      if (s->component()->type == QLatin1String("rtsp")) {
+        if (!s->applyRtspOriginalSize() && self && self->isVisible())
+          self->showMessage(panelText(txt::kStreamSizeUnknown), kProbeMessageMs);
+      } else if (self) {
+        startDetached(self->probeImage(true), QStringLiteral("image probe"));
+      }
     });
     aspect->addWidget(reset, 1);
     aspect->addWidget(original, 1);
@@ -574,6 +594,24 @@ void PropertyPanel::askDeleteComponent() {
                           panelText(txt::kDelete), kRed, [callback, id] {
                             if (callback) callback(id);
                           });
+}
+
+QCoro::Task<void> PropertyPanel::probeImage(bool originalSize) {
+  const auto* img = dynamic_cast<const ImageComponent*>(m_state->component().get());
+  if (!img) co_return;
+  const QString id = img->id;
+  const QString path = img->imagePath;
+  const ImageSource source = img->imageSource;
+  QPointer<PropertyPanel> self(this);
+  const std::optional<ImageIntrinsicSize> size = co_await probeImageIntrinsicSize(path, source);
+  // Only for the same image, and only while the panel is on screen.
+  if (!self || !self->isVisible() || !self->m_state->component() || self->m_state->component()->id != id) co_return;
+  if (!size) {
+    self->showMessage(panelText(txt::kImageProbeFailed), kProbeMessageMs);
+    co_return;
+  }
+  self->m_state->applyImageProbe(id, size->width, size->height, originalSize);
+  self->refreshEditors();
 }
 
 void PropertyPanel::showMessage(const QString& text, int ms) {

@@ -4,6 +4,7 @@
 // A thin view over PropertyPanelState; it lives as long as the panel stays
 // on screen and takes each new set of inputs from the layout page.
 #include <QPointer>
+#include <QCoroTask>
 #include <QWidget>
 
 #include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
@@ -63,6 +64,7 @@ class PropertyPanel : public QWidget {
   void askUngroup();
   void askDeleteComponent();
   void showMessage(const QString& text, int ms = kMessageMs);
+  QCoro::Task<void> probeImage(bool originalSize);
 
   PropertyPanelState* m_state;
   QHBoxLayout* m_header;

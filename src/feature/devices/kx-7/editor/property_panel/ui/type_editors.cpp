@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <tuple>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QSlider>
 #include <QEvent>
 #include <QtMath>
 #include <QPlainTextEdit>
@@ -397,6 +399,7 @@ QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   if (c->type == QLatin1String("slider")) return buildSliderProperties(context);
   if (c->type == QLatin1String("toggleButton")) return buildToggleButtonProperties(context);
   if (c->type == QLatin1String("dropdown")) return buildDropdownProperties(context);
+  if (c->type == QLatin1String("image")) return buildImageProperties(context);
   if (c->type == QLatin1String("dropdownWithLabel")) return buildDropdownWithLabelProperties(context);
   if (c->type == QLatin1String("radioGroup"))
     return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
@@ -2282,6 +2285,229 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
     setComboValue(command, x->commandId);
     if (override) setComboValue(override, x->overrideCommandId);
     setComboValue(macro, x->macroId);
+  });
+  return card;
+}
+
+QWidget* buildImageProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* img = dynamic_cast<const ImageComponent*>(state->component().get());
+  if (!img) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const ImagePatch& p) {
+    if (s) s->updateImage(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ImageComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(caption(editorText(txt::kImageUrl), card));
+  textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
+           [s, update](const QString& text) {
+             if (s) s->forgetProbedImageSize();
+             ImagePatch p;
+             p.imagePath = Patch<QString>::set(text.trimmed());
+             p.imageSource = Patch<ImageSource>::set(ImageSource::online);
+             update(p);
+           });
+  QLabel* source = note(QString(), card);
+  v->addWidget(source);
+  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  locked->setObjectName(editorText(txt::kLockOnCanvas));
+  QLabel* lockNote = note(QString(), card);
+  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
+    ImagePatch p;
+    p.locked = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(locked);
+  v->addWidget(lockNote);
+  v->addWidget(caption(editorText(txt::kFrame), card));
+  v->addWidget(note(editorText(txt::kFrameHint), card));
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("img_aspectRatio")),
+            [s, read, update](const QString& text) {
+              const auto* x = s ? read(s->component()) : nullptr;
+              if (!x) return;
+              const QString t = text.trimmed();
+              ImagePatch p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                     {QStringLiteral("None"), QStringLiteral("none")}};
+  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(img->fit),
+                              [update](const std::optional<QString>& value) {
+                                const Json name(value.value_or(QString()).toStdString());
+                                ImagePatch p;
+                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                                update(p);
+                              });
+  auto* alignBox = new QWidget(card);
+  auto* alignColumn = new QVBoxLayout(alignBox);
+  alignColumn->setContentsMargins(0, 0, 0, 0);
+  const std::vector<ComboEntry> alignments{
+      {QStringLiteral("Center"), QStringLiteral("center")},           {QStringLiteral("Top left"), QStringLiteral("topLeft")},
+      {QStringLiteral("Top center"), QStringLiteral("topCenter")},    {QStringLiteral("Top right"), QStringLiteral("topRight")},
+      {QStringLiteral("Center left"), QStringLiteral("centerLeft")},  {QStringLiteral("Center right"), QStringLiteral("centerRight")},
+      {QStringLiteral("Bottom left"), QStringLiteral("bottomLeft")},  {QStringLiteral("Bottom center"), QStringLiteral("bottomCenter")},
+      {QStringLiteral("Bottom right"), QStringLiteral("bottomRight")}};
+  QComboBox* alignment = comboField(alignColumn, alignBox, editorText(txt::kAlignmentLabel), alignments,
+                                    imageAlignmentName(img->alignment), [update](const std::optional<QString>& value) {
+                                      const Json name(value.value_or(QString()).toStdString());
+                                      ImagePatch p;
+                                      p.alignment = Patch<ImageAlignment>::set(parseImageAlignment(&name));
+                                      update(p);
+                                    });
+  v->addWidget(alignBox);
+
+  auto* cropHeader = new QHBoxLayout;
+  auto* cropTitle = caption(editorText(txt::kCrop), card);
+  auto* cropReset = new QPushButton(editorText(txt::kReset), card);
+  cropReset->setObjectName(QStringLiteral("cropReset"));
+  cropReset->setFlat(true);
+  cropReset->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(cropReset, &QPushButton::clicked, card, [update] {
+    ImagePatch p;
+    p.crop = Patch<ImageCrop>::clear();
+    update(p);
+  });
+  cropHeader->addWidget(cropTitle, 1);
+  cropHeader->addWidget(cropReset);
+  v->addLayout(cropHeader);
+  v->addWidget(note(editorText(txt::kCropHint), card));
+  auto commitCrop = [s] {
+    if (s) s->applyImageCropFromFields();
+  };
+  for (const auto& pair : {std::pair{std::pair{txt::kX, "img_cropX"}, std::pair{txt::kY, "img_cropY"}},
+                           std::pair{std::pair{txt::kWidth, "img_cropW"}, std::pair{txt::kHeight, "img_cropH"}}}) {
+    auto* row = new QHBoxLayout;
+    for (const auto& [label, key] : {pair.first, pair.second}) {
+      QWidget* f = commitOnBlurNumberField(state->controller(QString::fromLatin1(key)), editorText(label), commitCrop, {}, card);
+      f->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(key));
+      row->addWidget(f, 1);
+    }
+    v->addLayout(row);
+  }
+  v->addWidget(caption(editorText(txt::kZoom), card));
+  textField(v, card, editorText(txt::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value <= 0) return;
+    ImagePatch p;
+    p.scale = Patch<double>::set(*value);
+    update(p);
+  });
+  auto* focal = new QHBoxLayout;
+  for (const auto& [label, key, isX] : {std::tuple{txt::kFocalX, "img_focalX", true}, std::tuple{txt::kFocalY, "img_focalY", false}}) {
+    auto* box = new QWidget(card);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    const bool x = isX;
+    textField(col, box, editorText(label), state->controller(QString::fromLatin1(key)), [update, x](const QString& text) {
+      const auto value = panel_format::parseDecimal(text);
+      if (!value) return;
+      ImagePatch p;
+      (x ? p.focalX : p.focalY) = Patch<double>::set(std::clamp(*value, 0.0, 1.0));
+      update(p);
+    });
+    focal->addWidget(box, 1);
+  }
+  v->addLayout(focal);
+  v->addWidget(caption(editorText(txt::kStyle), card));
+  auto slider = [&](const char* label, std::function<void(double)> onValue) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption(editorText(label), card));
+    auto* sl = new QSlider(Qt::Horizontal, card);
+    sl->setObjectName(editorText(label));
+    sl->setRange(0, 20);
+    sl->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(sl, &QSlider::valueChanged, card, [onValue = std::move(onValue)](int step) { onValue(step / 20.0); });
+    row->addWidget(sl, 1);
+    v->addLayout(row);
+    return sl;
+  };
+  QSlider* opacity = slider(txt::kOpacity, [update](double value) {
+    ImagePatch p;
+    p.opacity = Patch<double>::set(value);
+    update(p);
+  });
+  textField(v, card, editorText(txt::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              ImagePatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  auto* grayscale = new QCheckBox(editorText(txt::kGrayscale), card);
+  grayscale->setObjectName(editorText(txt::kGrayscale));
+  QObject::connect(grayscale, &QCheckBox::clicked, card, [update](bool on) {
+    ImagePatch p;
+    p.grayscale = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(grayscale);
+  ColourRow tint = colourRow(
+      card, editorText(txt::kTint), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->tintColor : std::nullopt;
+      },
+      [update](Argb a) {
+        ImagePatch p;
+        p.tintColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        ImagePatch p;
+        p.tintColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(tint.row);
+  ctx.refreshers->push_back(tint.refresh);
+  QSlider* tintStrength = slider(txt::kTintStrength, [update](double value) {
+    ImagePatch p;
+    p.tintStrength = Patch<double>::set(value);
+    update(p);
+  });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x || !s) return;
+    const auto probed = s->probedImageSize();
+    source->setVisible(probed.has_value() && !x->imagePath.trimmed().isEmpty());
+    if (probed)
+      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
+                      panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
+                      panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
+                      QStringLiteral(":1)"));
+    locked->setChecked(x->locked);
+    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
+    setComboValue(fit, imageFitName(x->fit));
+    alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
+    setComboValue(alignment, imageAlignmentName(x->alignment));
+    cropReset->setVisible(x->activeCrop().has_value());
+    for (auto [sl, value] : {std::pair{opacity, x->opacity}, std::pair{tintStrength, x->tintStrength}}) {
+      const QSignalBlocker block(sl);
+      sl->setValue(int(std::lround(std::clamp(value, 0.0, 1.0) * 20)));
+    }
+    grayscale->setChecked(x->grayscale);
   });
   return card;
 }

@@ -39,6 +39,7 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& context);
 QWidget* buildSliderProperties(const EditorContext& context);
 QWidget* buildToggleButtonProperties(const EditorContext& context);
 QWidget* buildDropdownProperties(const EditorContext& context);
+QWidget* buildImageProperties(const EditorContext& context);
 QWidget* buildDropdownWithLabelProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
