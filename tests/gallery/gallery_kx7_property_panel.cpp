@@ -11,6 +11,7 @@
 #include "feature/devices/kx-7/models/components/image_component.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "common/json.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
@@ -80,13 +81,14 @@ QWidget* editorOf(ComponentPtr c) {
   return panel;
 }
 
-const Registrar buttonCard({QStringLiteral("kx7_property_panel_button"), QSize(300, 1400), [] {
+const Registrar buttonCard({QStringLiteral("kx7_property_panel_button"), QSize(300, 1700), [] {
                               auto b = std::make_shared<ButtonComponent>("btn_power", QStringLiteral("Power"), 40, 80,
                                                                          160, 64);
                               b->backgroundColor = 0xFFE53935;
                               b->bold = true;
                               b->labelOutline = true;
                               b->activeColor = 0xFF43A047;
+                              b->customValueMappings = JsonValue(Json{{"zone", "2"}, {"level", "-20"}});
                               return editorOf(b);
                             }, {}});
 const Registrar textCard({QStringLiteral("kx7_property_panel_text"), QSize(300, 900), [] {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/json_fwd.h"
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
 #include "feature/devices/kx-7/editor/property_panel/component_updates.h"
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
@@ -187,6 +188,23 @@ class PropertyPanelState : public QObject {
   // id and box. False (logged) when the type is not offered.
   bool materializePlaceholder(const QString& typeName);
 
+  // --- custom value mappings of the shown control ---
+  struct MappingOwner {
+    QString prefix;            // of the two field keys of an entry
+    bool allowRuntimeNames;    // "selectedValue" may be mapped
+  };
+  std::optional<MappingOwner> mappingOwner() const;
+  Json currentMappings() const;
+  // Creates the missing fields of every entry and drops those of entries
+  // that are gone; returns the keys in map order.
+  QStringList ensureMappingFields();
+  void addCustomValueMapping();
+  void setCustomValueMapping(const QString& key, const QString& text);
+  void removeCustomValueMapping(const QString& key);
+  // Applies the name typed for `key`. Returns a message for the user: the
+  // reason the name was refused, or that shared commands were left alone.
+  std::optional<QString> commitCustomValueRename(const QString& key);
+
   // --- the group card ---
   // The members of the shown group on the open page, in member order.
   QList<ComponentPtr> groupMembers() const;
@@ -215,6 +233,8 @@ class PropertyPanelState : public QObject {
   void syncField(const QString& key, const QString& text);
   void clearControllers();
   void handBack(const QList<ComponentPtr>& components);
+  void writeMappings(const Json& map);
+  bool rewriteBoundCommands(const QString& oldName, const QString& newName);
   void zOrderTo(bool front);
   void align(const QList<ComponentPtr>& components, int which);
   void distribute(const QList<ComponentPtr>& components, bool horizontal);

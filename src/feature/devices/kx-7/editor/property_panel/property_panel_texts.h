@@ -304,3 +304,19 @@ inline constexpr char kTint[] = "Tint";
 inline constexpr char kTintStrength[] = "Tint strength";
 inline constexpr char kImageProbeFailed[] = "Could not read image size \u2014 check the URL or asset";
 }  // namespace brelo::kx7::property_panel_text
+
+namespace brelo::kx7::property_panel_text {
+inline constexpr char kCustomValueMappings[] = "Custom Value Mappings";
+inline constexpr char kMappingHelpPinned[] =
+    "Add placeholder name and value. Edit the name, then press Enter or tap away. Use in templates as {{name}}. Set "
+    "selectedValue to pin {{selectedValue}} when reusing dropdown-style commands.";
+inline constexpr char kMappingHelpLive[] =
+    "Add placeholder name and value. Edit the name, then press Enter or tap away. Use in templates as {{name}} (e.g. "
+    "{{value1}}). selectedValue is filled live from this control and cannot be set here.";
+inline constexpr char kSliderSelectedValueLine[] = "Use {{selectedValue}} for the live slider position.";
+inline constexpr char kNoMappings[] = "No custom value mappings";
+inline constexpr char kPlaceholderName[] = "Placeholder name";
+inline constexpr char kValue[] = "Value";
+inline constexpr char kRemoveMapping[] = "Remove mapping";
+inline constexpr char kAddValueMapping[] = "Add Value Mapping";
+}  // namespace brelo::kx7::property_panel_text

@@ -442,6 +442,7 @@ void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* pare
                           if (self && self->isVisible()) self->showMessage(text, ms);
                         }};
   if (QWidget* editor = buildComponentSpecificProperties(context)) column->addWidget(editor);
+  if (QWidget* mappings = buildCustomValueMappings(context)) column->addWidget(mappings);
   column->addWidget(buildPositionCard(parent));
   column->addWidget(buildSizeCard(parent));
 }

@@ -40,6 +40,8 @@ QWidget* buildSliderProperties(const EditorContext& context);
 QWidget* buildToggleButtonProperties(const EditorContext& context);
 QWidget* buildDropdownProperties(const EditorContext& context);
 QWidget* buildImageProperties(const EditorContext& context);
+// The shown control's custom value mappings, or none for a type without them.
+QWidget* buildCustomValueMappings(const EditorContext& context);
 QWidget* buildDropdownWithLabelProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
