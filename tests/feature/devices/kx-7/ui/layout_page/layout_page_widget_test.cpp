@@ -20,6 +20,9 @@
 
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+
+#include <QLineEdit>
 #include "feature/devices/kx-7/ui/layout_page_messages.h"
 #include "feature/devices/kx-7/ui/property_panel_placeholder.h"
 #include "fakes/tcp_line_fake.h"
@@ -245,6 +248,25 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   EXPECT_EQ(page->controller().editController().selectedCount(), 0);
   EXPECT_EQ(dirty, 1);
   EXPECT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->title() == "Properties"; }));
+}
+
+TEST_F(LayoutPageWidgetTest, TypingInThePanelWritesTheControlAndKeepsTheField) {
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->controller().editController().selectComponent(QStringLiteral("b"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->findChild<QLineEdit*>("Text"); }));
+  PropertyPanel* panel = page->propertyPanel();
+  QLineEdit* text = panel->findChild<QLineEdit*>("Text");
+  text->setFocus();
+  text->selectAll();
+  QTest::keyClicks(text, "Power On");
+  EXPECT_EQ(text->text(), "Power On");
+  auto* stored = dynamic_cast<ButtonComponent*>(page->controller().currentPage()->components.first().get());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->text, "Power On");
+  EXPECT_EQ(page->propertyPanel(), panel);  // the same panel, not a new one per keystroke
+  EXPECT_EQ(panel->findChild<QLineEdit*>("Text"), text);
+  EXPECT_GE(dirty, 1);
 }
 
 TEST_F(LayoutPageWidgetTest, CopyAndPasteKeysDuplicateTheSelectedControl) {
