@@ -406,3 +406,36 @@ TEST_F(TypeUpdates, ImageAspectLockAndProbes) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
+#include "feature/devices/kx-7/models/command.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(CommandPickers, FilterKeepsTheChosenCommandAndNamesTheFolder) {
+  auto layout = LayoutModel::empty();
+  layout->commandFolders->push_back(std::make_shared<CommandFolder>("f1", "Projector"));
+  auto make = [](const char* id, const char* name, const char* payload, std::optional<QString> folder) {
+    Json j{{"id", id}, {"name", name}, {"type", "custom"}, {"protocol", "tcp"}, {"payloadString", payload}};
+    if (folder) j["folderId"] = folder->toStdString();
+    return LayoutCommand::fromJson(j);
+  };
+  const QList<LayoutCommandPtr> commands{make("on", "Power On", "PWR 1", QString("f1")), make("off", "Power Off", "PWR 0", {}),
+                                         make("vol", "Volume", "VOL {{v}}", QString("gone"))};
+  EXPECT_EQ(commandPickerDisplayName(layout.get(), *commands[0]), "Power On (Projector)");
+  EXPECT_EQ(commandPickerDisplayName(layout.get(), *commands[2]), "Volume (?)");
+  EXPECT_EQ(commandPickerDisplayName(layout.get(), *commands[1]), "Power Off");
+  auto ids = [](const QList<LayoutCommandPtr>& list) {
+    QStringList out;
+    for (const auto& c : list) out.push_back(c->id);
+    return out;
+  };
+  EXPECT_EQ(ids(filteredCommandsWithSelected(commands, layout.get(), "  PROJ ", std::nullopt)), QStringList{"on"});
+  EXPECT_EQ(ids(filteredCommandsWithSelected(commands, layout.get(), "pwr 0", std::nullopt)), QStringList{"off"});
+  EXPECT_EQ(ids(filteredCommandsWithSelected(commands, layout.get(), "pwr 0", QString("vol"))), QStringList({"vol", "off"}));
+  EXPECT_EQ(ids(filteredCommandsWithSelected(commands, layout.get(), "", QString("missing"))).size(), 3);
+}
+
+}  // namespace
+}  // namespace brelo::kx7

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
@@ -239,7 +240,7 @@ QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& n
 std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
   std::vector<ComboEntry> e{{editorText(noneText), std::nullopt}};
   for (const auto& c : in.commands)
-    if (c) e.push_back({c->name.isEmpty() ? c->id : c->name, c->id});
+    if (c) e.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
   return e;
 }
 
