@@ -406,3 +406,48 @@ TEST_F(SliderCard, ThePresetSetsRangeSuffixAndCaption) {
 
 }  // namespace
 }  // namespace brelo::kx7
+
+#include <QComboBox>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
+#include "feature/devices/kx-7/models/command.h"
+
+namespace brelo::kx7 {
+namespace {
+
+TEST(CommandFilter, TypingFiltersEveryCommandPickerAndKeepsTheBoundCommand) {
+  auto make = [](const char* id, const char* name) {
+    return LayoutCommand::fromJson(Json{{"id", id}, {"name", name}, {"type", "custom"}, {"protocol", "tcp"}});
+  };
+  auto b = std::make_shared<ButtonComponent>("b", "B", 0, 0, 100, 40);
+  b->commandId = QStringLiteral("vol");
+  PropertyPanelInputs in;
+  in.component = b;
+  in.selectedComponents = {b};
+  in.selectionCount = 1;
+  in.pageComponents = {b};
+  in.commands = {make("on", "Power On"), make("off", "Power Off"), make("vol", "Volume")};
+  PropertyPanel panel;
+  panel.setInputs(in);
+  panel.show();
+  auto* command = panel.findChild<QComboBox*>(QStringLiteral("Command"));
+  auto* filter = panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint));
+  ASSERT_TRUE(command && filter);
+  EXPECT_EQ(command->count(), 4);
+  QTest::keyClicks(filter, "off");
+  ASSERT_EQ(command->count(), 3);  // None, the bound "Volume", "Power Off"
+  EXPECT_EQ(command->itemText(1), "Volume");
+  EXPECT_EQ(command->currentText(), "Volume");
+  EXPECT_EQ(filter->text(), "off");
+
+  // Another selection empties the filter.
+  auto other = std::make_shared<ButtonComponent>("c", "C", 0, 0, 100, 40);
+  in.component = other;
+  in.selectedComponents = {other};
+  panel.setInputs(in);
+  EXPECT_EQ(panel.state().commandFilter().text(), "");
+}
+
+}  // namespace
+}  // namespace brelo::kx7

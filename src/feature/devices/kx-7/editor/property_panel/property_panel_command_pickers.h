@@ -12,6 +12,7 @@
 namespace brelo::kx7 {
 
 inline constexpr char kCommandFilterHint[] = "Filter by name, id, folder, or payload\u2026";
+inline constexpr char kMacroFilterHint[] = "Filter macros by name, id, or trigger\u2026";
 
 // The folder's name, or none for no, an empty or an unknown folder id.
 std::optional<QString> resolvedFolderTitle(const LayoutModel* layout, const std::optional<QString>& folderId);

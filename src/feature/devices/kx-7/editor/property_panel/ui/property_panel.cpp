@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
@@ -111,6 +112,11 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
     else
       askDeleteComponent();
   });
+  // Every picker re-filters as a filter text changes.
+  for (FieldController* filter : {&m_state->commandFilter(), &m_state->macroFilter()}) {
+    connect(filter, &FieldController::edited, this, [this] { refreshEditors(); });
+    connect(filter, &FieldController::replaced, this, [this] { refreshEditors(); });
+  }
   connect(m_state, &PropertyPanelState::rebuilt, this, [this] {
     rebuildHeader();
     rebuildBody();
@@ -180,6 +186,7 @@ QString PropertyPanel::editorShape() const {
 void PropertyPanel::refreshEditors() {
   const ComponentPtr c = m_state->component();
   if (!c) return;
+  refilterPickers(m_body, *m_state);
   for (const auto& refresh : m_refreshers) refresh(c);
 }
 
@@ -220,7 +227,6 @@ void PropertyPanel::rebuildBody() {
     }
     v->addStretch(1);
   }
-  refreshEditors();
   // The old body may hold the widget whose signal led here.
   if (QWidget* old = m_scroll->takeWidget()) {
     old->hide();
@@ -228,6 +234,7 @@ void PropertyPanel::rebuildBody() {
   }
   m_scroll->setWidget(body);
   m_body = body;
+  refreshEditors();
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
@@ -441,7 +448,20 @@ void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* pare
   EditorContext context{m_state, parent, &m_refreshers, [self](const QString& text, int ms) {
                           if (self && self->isVisible()) self->showMessage(text, ms);
                         }};
-  if (QWidget* editor = buildComponentSpecificProperties(context)) column->addWidget(editor);
+  if (QWidget* editor = buildComponentSpecificProperties(context)) {
+    // The panel-wide filters, above the card whose pickers they filter.
+    const bool commands = hasPickers(editor, "command");
+    const bool macros = hasPickers(editor, "macro");
+    if (commands || macros) {
+      auto* filters = new QWidget(parent);
+      auto* fv = new QVBoxLayout(filters);
+      fv->setContentsMargins(0, 0, 0, 0);
+      if (commands) fv->addWidget(filterField(m_state->commandFilter(), kCommandFilterHint, filters));
+      if (macros) fv->addWidget(filterField(m_state->macroFilter(), kMacroFilterHint, filters));
+      column->addWidget(filters);
+    }
+    column->addWidget(editor);
+  }
   if (QWidget* mappings = buildCustomValueMappings(context)) column->addWidget(mappings);
   column->addWidget(buildPositionCard(parent));
   column->addWidget(buildSizeCard(parent));

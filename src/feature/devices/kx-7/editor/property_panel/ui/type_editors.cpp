@@ -46,6 +46,11 @@ namespace brelo::kx7 {
 namespace txt = property_panel_text;
 
 namespace {
+constexpr char kPickerKindProperty[] = "panelPickerKind";
+constexpr char kPickerNoneProperty[] = "panelPickerNone";
+}  // namespace
+
+namespace {
 
 QString editorText(const char* text) { return QString::fromUtf8(text); }
 
@@ -251,6 +256,25 @@ std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
   return e;
 }
 
+// Command and macro pickers list what passes the panel's filter texts; the
+// panel fills them again whenever a filter or the component changes.
+QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+                         const char* noneText, const std::optional<QString>& current,
+                         std::function<void(const std::optional<QString>&)> onChoose) {
+  QComboBox* combo = comboField(into, parent, label, commandEntries(in, noneText), current, std::move(onChoose));
+  combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
+  combo->setProperty(kPickerNoneProperty, editorText(noneText));
+  return combo;
+}
+
+QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  QComboBox* combo = comboField(into, parent, label, macroEntries(in), current, std::move(onChoose));
+  combo->setProperty(kPickerKindProperty, QStringLiteral("macro"));
+  combo->setProperty(kPickerNoneProperty, editorText(txt::kNone));
+  return combo;
+}
+
 std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
   std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
   for (const auto& v : in.variables) {
@@ -385,6 +409,44 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
 
 }  // namespace
 
+void refilterPickers(QWidget* body, PropertyPanelState& state) {
+  if (!body) return;
+  const PropertyPanelInputs& in = state.inputs();
+  for (QComboBox* combo : body->findChildren<QComboBox*>()) {
+    const QString kind = combo->property(kPickerKindProperty).toString();
+    if (kind.isEmpty()) continue;
+    const QVariant data = combo->currentData();
+    const std::optional<QString> chosen = data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItem(combo->property(kPickerNoneProperty).toString(), QVariant());
+    if (kind == QLatin1String("command")) {
+      for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
+        combo->addItem(commandPickerDisplayName(in.layoutModel.get(), *c), c->id);
+    } else {
+      for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen)) combo->addItem(m->name, m->id);
+    }
+    const int at = chosen ? combo->findData(*chosen) : 0;
+    combo->setCurrentIndex(at < 0 ? 0 : at);
+  }
+}
+
+bool hasPickers(QWidget* widget, const char* kind) {
+  for (QComboBox* combo : widget->findChildren<QComboBox*>())
+    if (combo->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
+  return false;
+}
+
+QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setPlaceholderText(QString::fromUtf8(hint));
+  edit->setObjectName(QString::fromUtf8(hint));
+  edit->setClearButtonEnabled(true);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bindField(edit, &filter);
+  return edit;
+}
+
 QWidget* buildComponentSpecificProperties(const EditorContext& context) {
   const ComponentPtr& c = context.state->component();
   if (!c) return nullptr;
@@ -424,21 +486,19 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = comboField(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), commandEntries(in, txt::kNone),
-                                  b->commandId, [update](const std::optional<QString>& value) {
+  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, [update](const std::optional<QString>& value) {
                                     ButtonPatch p;
                                     p.commandId = Patch<QString>::of(value);
                                     update(p);
                                   });
   QComboBox* override = nullptr;
   if (inGroup)
-    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
-                          b->overrideCommandId, [update](const std::optional<QString>& value) {
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, [update](const std::optional<QString>& value) {
                             ButtonPatch p;
                             p.overrideCommandId = Patch<QString>::of(value);
                             update(p);
                           });
-  QComboBox* macro = comboField(v, card, editorText(txt::kMacro), macroEntries(in), b->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacro), in, b->macroId,
                                 [update](const std::optional<QString>& value) {
                                   ButtonPatch p;
                                   p.macroId = Patch<QString>::of(value);
@@ -817,7 +877,7 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
                                    p.targetPageId = Patch<QString>::of(value);
                                    update(p);
                                  });
-  QComboBox* macro = comboField(v, card, editorText(txt::kFollowUpMacro), macroEntries(in), b->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
                                 [update](const std::optional<QString>& value) {
                                   JumpButtonPatch p;
                                   p.macroId = Patch<QString>::of(value);
@@ -899,7 +959,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
               p.label = Patch<QString>::set(text);
               update(p);
             });
-  QComboBox* macro = comboField(v, card, editorText(txt::kFollowUpMacro), macroEntries(in), d->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, d->macroId,
                                 [update](const std::optional<QString>& value) {
                                   PageJumpDropdownPatch p;
                                   p.macroId = Patch<QString>::of(value);
@@ -1433,14 +1493,12 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
-  QComboBox* command = comboField(column(commandCard), commandCard, editorText(txt::kCommand), commandEntries(in, txt::kNone),
-                                  rg->commandId, [update](const std::optional<QString>& value) {
+  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, [update](const std::optional<QString>& value) {
                                     RadioGroupPatch p;
                                     p.commandId = Patch<QString>::of(value);
                                     update(p);
                                   });
-  QComboBox* macro = comboField(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), macroEntries(in),
-                                rg->macroId, [update](const std::optional<QString>& value) {
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, [update](const std::optional<QString>& value) {
                                   RadioGroupPatch p;
                                   p.macroId = Patch<QString>::of(value);
                                   update(p);
@@ -1776,13 +1834,13 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
                                      update(p);
                                    });
   v->addWidget(note(editorText(txt::kNumberVariableNote), card));
-  QComboBox* command = comboField(v, card, editorText(txt::kCommand), commandEntries(in, txt::kNone), sl->commandId,
+  QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
                                   [update](const std::optional<QString>& value) {
                                     SliderPatch p;
                                     p.commandId = Patch<QString>::of(value);
                                     update(p);
                                   });
-  QComboBox* macro = comboField(v, card, editorText(txt::kMacroOnChange), macroEntries(in), sl->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
                                 [update](const std::optional<QString>& value) {
                                   SliderPatch p;
                                   p.macroId = Patch<QString>::of(value);
@@ -2143,8 +2201,7 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
                                    });
   QComboBox* override = nullptr;
   if (member)
-    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
-                          d->overrideCommandId, [update](const std::optional<QString>& value) {
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
                             DropdownPatch p;
                             p.overrideCommandId = Patch<QString>::of(value);
                             update(p);
@@ -2256,8 +2313,7 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
                                      p.variableId = Patch<QString>::of(value);
                                      update(p);
                                    });
-  QComboBox* command = comboField(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand),
-                                  commandEntries(in, txt::kNone), d->commandId,
+  QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
                                   [update](const std::optional<QString>& value) {
                                     DropdownPatch p;
                                     p.commandId = Patch<QString>::of(value);
@@ -2265,13 +2321,12 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
                                   });
   QComboBox* override = nullptr;
   if (member)
-    override = comboField(v, card, editorText(txt::kOverrideCommand), commandEntries(in, txt::kUseGroupCommand),
-                          d->overrideCommandId, [update](const std::optional<QString>& value) {
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
                             DropdownPatch p;
                             p.overrideCommandId = Patch<QString>::of(value);
                             update(p);
                           });
-  QComboBox* macro = comboField(v, card, editorText(txt::kMacroOnChange), macroEntries(in), d->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, d->macroId,
                                 [update](const std::optional<QString>& value) {
                                   DropdownPatch p;
                                   p.macroId = Patch<QString>::of(value);

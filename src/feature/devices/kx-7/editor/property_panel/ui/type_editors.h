@@ -40,6 +40,14 @@ QWidget* buildSliderProperties(const EditorContext& context);
 QWidget* buildToggleButtonProperties(const EditorContext& context);
 QWidget* buildDropdownProperties(const EditorContext& context);
 QWidget* buildImageProperties(const EditorContext& context);
+// Fills the command and macro pickers under `body` again from the panel's
+// filter texts, keeping each picker's choice.
+void refilterPickers(QWidget* body, PropertyPanelState& state);
+// Whether `widget` holds pickers of that kind ("command" or "macro").
+bool hasPickers(QWidget* widget, const char* kind);
+// A filter field on one of the panel's filter texts.
+QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent);
+
 // The shown control's custom value mappings, or none for a type without them.
 QWidget* buildCustomValueMappings(const EditorContext& context);
 QWidget* buildDropdownWithLabelProperties(const EditorContext& context);
