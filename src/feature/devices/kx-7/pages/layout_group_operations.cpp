@@ -34,6 +34,7 @@ ComponentPtr copyWithOwnLayout(const ComponentPtr& component, const ComponentGeo
   changes.y = g.y;
   changes.width = g.width;
   changes.height = g.height;
+  changes.zIndex = g.zIndex;
   return typed->copyWithLayout(changes);
 }
 
@@ -46,6 +47,7 @@ ComponentPtr copyAs(const ComponentPtr& component, const ComponentGeometryChange
   copy->y = g.y.value_or(typed->y);
   copy->width = g.width.value_or(typed->width);
   copy->height = g.height.value_or(typed->height);
+  copy->zIndex = g.zIndex.value_or(typed->zIndex);
   return copy;
 }
 
@@ -178,7 +180,9 @@ ComponentPtr createComponentCopyWith(const ComponentPtr& component, const Compon
     }
     return copy;
   }
-  // "text", "radioGroup", "placeholder": kept where they are.
+  if (g.everyType && type == QLatin1String("text")) return copyAs<TextComponent>(component, g);
+  if (g.everyType && type == QLatin1String("radioGroup")) return copyAs<RadioGroupComponent>(component, g);
+  // "placeholder", and "text" and "radioGroup" for a reset: kept where they are.
   return component;
 }
 

@@ -67,11 +67,16 @@ struct ComponentGeometryChanges {
   std::optional<double> y = std::nullopt;
   std::optional<double> width = std::nullopt;
   std::optional<double> height = std::nullopt;
+  std::optional<qint64> zIndex = std::nullopt;
+  // Text and radio groups are copied too (the property panel moves and
+  // stacks them); without it they come back unchanged, as a group reset
+  // leaves them.
+  bool everyType = false;
 };
 
 // A component of the same type and id with the given geometry and every other
-// field copied. Text, radio groups and placeholders come back unchanged: a
-// reset does not move them.
+// field copied. Placeholders always come back unchanged; text and radio
+// groups unless `everyType` is set.
 ComponentPtr createComponentCopyWith(const ComponentPtr& component, const ComponentGeometryChanges& changes);
 
 // Gap between members when a group without recorded layouts is laid out anew.

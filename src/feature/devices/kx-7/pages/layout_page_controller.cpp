@@ -632,6 +632,19 @@ void LayoutPageController::onCommandSaved(const LayoutCommandPtr& command) {
   markLayoutDirty();
 }
 
+void LayoutPageController::onGroupUpdated(const ButtonGroupPtr& group) {
+  if (!m_layout || !group || !replaceGroup(*m_layout, group)) return;
+  for (const auto& id : *group->componentIds) bumpContent(id);
+  if (m_editController->selectedGroupId() == group->id) {
+    const auto isolated = m_editController->singleSelectedInGroupId();
+    if (isolated)
+      m_editController->selectSingleInGroup(*isolated, group);
+    else
+      m_editController->selectGroup(group);
+  }
+  markLayoutDirty();
+}
+
 PropertyPanelValues LayoutPageController::propertyPanelValues() {
   if (!m_layout || !m_currentPage) return {};
   QSet<QString> ids;

@@ -183,6 +183,9 @@ class LayoutPageController : public QObject {
 
   // --- property panel ---
   PropertyPanelValues propertyPanelValues();
+  // The panel changed a group: it replaces the stored one, its members
+  // redraw and the group stays selected (with its isolated member).
+  void onGroupUpdated(const ButtonGroupPtr& group);
   LayoutGroupActions& groupActions() { return *m_groupActions; }
 
  Q_SIGNALS:

@@ -20,6 +20,7 @@
 #include "feature/devices/kx-7/editor/layout_clipboard.h"
 #include "feature/devices/kx-7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx-7/editor/ui/component_palette_view.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/editor/ui/generator_dialogs.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
@@ -29,7 +30,6 @@
 #include "feature/devices/kx-7/ui/layout_page_messages.h"
 #include "feature/devices/kx-7/ui/layout_page_shortcuts.h"
 #include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
-#include "feature/devices/kx-7/ui/property_panel_placeholder.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -107,6 +107,7 @@ LayoutPage::LayoutPage(LayoutPageArgs args, LayoutPageController::Options option
     m_canvas->notifyComponentContent(id);
   });
   connect(c, &LayoutPageController::panelRefreshChanged, this, [this] { rebuildPropertySidebar(); });
+  connect(c, &LayoutPageController::panelTickChanged, this, [this] { rebuildPropertySidebar(); });
   connect(&c->editController(), &EditModeController::changed, this, [this] {
     rebuildPropertySidebar();
     updateToolbar();
@@ -563,57 +564,82 @@ void LayoutPage::rebuildPropertySidebar() {
   QPointer<LayoutPageController> controller(&c);
   QPointer<LayoutPage> guard(this);
   const PropertyPanelValues values = c.propertyPanelValues();
-  PropertyPanelPlaceholder::Callbacks callbacks;
-  callbacks.resetGroup = [controller](const QString& id) {
+  PropertyPanelInputs in;
+  in.component = values.component;
+  in.selectedComponents = values.selectedComponents;
+  in.selectionCount = values.selectionCount;
+  in.group = values.group;
+  in.pageComponents = c.currentPage()->components;
+  if (const auto& layout = c.layout()) {
+    in.commands = *layout->commands;
+    in.macros = *layout->macros;
+    in.variables = *layout->variables;
+  }
+  in.layoutModel = c.layout();
+  in.pageId = c.currentPage()->id;
+  in.editController = &c.editController();
+  in.contentTick = c.panelTick();
+  in.onComponentUpdated = [controller](const ComponentPtr& component) {
+    if (controller) controller->onComponentUpdated(component);
+  };
+  in.onComponentsUpdated = [controller](const QList<ComponentPtr>& components) {
+    for (const auto& component : components)
+      if (controller) controller->onComponentUpdated(component);
+  };
+  in.onGroupUpdated = [controller](const ButtonGroupPtr& group) {
+    if (controller) controller->onGroupUpdated(group);
+  };
+  in.onResetGroup = [controller](const QString& id) {
     if (controller) startDetached(controller->groupActions().confirmResetGroup(id), QStringLiteral("group reset"));
   };
-  callbacks.ungroup = [controller](const QString& id) {
+  in.onUngroup = [controller](const QString& id) {
     if (controller) startDetached(controller->groupActions().confirmUngroupGroup(id), QStringLiteral("ungroup"));
   };
-  callbacks.deleteGroup = [controller](const QString& id) {
+  in.onDeleteGroup = [controller](const QString& id) {
     if (controller) startDetached(controller->groupActions().confirmDeleteGroup(id), QStringLiteral("group delete"));
   };
-  callbacks.deleteComponent = [controller](const QString& id) {
+  in.onDeleteComponent = [controller](const QString& id) {
     if (controller)
       startDetached(controller->groupActions().confirmAndDeleteComponent(id), QStringLiteral("component delete"));
   };
-  callbacks.newCommand = [guard] {
-    // The command editor does not exist yet: say so instead.
+  // The command editor does not exist yet: say so instead.
+  in.onAddCommand = [guard] {
+    if (guard) guard->showMessage(QString::fromLatin1(lpt::kCommandEditorLater));
+  };
+  in.onEditCommand = [guard](const LayoutCommandPtr&) {
     if (guard) guard->showMessage(QString::fromLatin1(lpt::kCommandEditorLater));
   };
 
-  // The panel shows the sidebar's collapse button in its own header.
-  auto* content = new QWidget;
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(8, 4, 8, 0);
-  v->addLayout(header);
-  auto* panel = new PropertyPanelPlaceholder(values, callbacks, content);
-  v->addWidget(panel, 1);
+  // The panel keeps its state (and the field being typed in) while it stays
+  // on screen: later builds only hand it new inputs.
+  if (m_propertySidebar && m_propertyPanel) {
+    m_propertyPanel->setInputs(std::move(in));
+    return;
+  }
 
+  auto* panel = new PropertyPanel;
+  QHBoxLayout* header = panel->headerLayout();
   LayoutEditorCollapsibleSidebar::Options right;
   right.title = values.sidebarTitle;
   right.dockedLeft = false;
   right.width = kPropertySidebarWidth;
-  right.child = content;
+  right.child = panel;
   right.showHeader = false;
   auto applying = std::make_shared<bool>(true);
-  right.onCollapsedChanged = [controller, applying, header, content](bool collapsed) {
+  right.onCollapsedChanged = [controller, applying, header, panel](bool collapsed) {
     if (!*applying && controller) controller->reportPropertyPanelCollapsed(collapsed);
-    if (!collapsed) adoptCollapseButton(content, header);
+    if (!collapsed) adoptCollapseButton(panel, header);
   };
   delete m_propertySidebar;
   m_propertySidebar = new LayoutEditorCollapsibleSidebar(right, m_content);
   if (c.propertyPanelCollapsed()) {
     m_propertySidebar->setCollapsed(true);
   } else {
-    adoptCollapseButton(content, header);
+    adoptCollapseButton(panel, header);
   }
-  header->addStretch(1);
   *applying = false;
   m_propertyPanel = panel;
+  panel->setInputs(std::move(in));
   m_propertySidebar->show();
   placeEditChrome();
 }

@@ -24,7 +24,7 @@ class LayoutClipboardFeedback;
 class LayoutPageShortcuts;
 class LayoutPlacementMessageBar;
 class LayoutSelectionActions;
-class PropertyPanelPlaceholder;
+class PropertyPanel;
 
 class LayoutPage : public QWidget, private LayoutPageHost {
   Q_OBJECT
@@ -50,7 +50,7 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   ComponentPaletteView* palette() const { return m_palette; }
   LayoutEditorCollapsibleSidebar* paletteSidebar() const { return m_paletteSidebar; }
   LayoutEditorCollapsibleSidebar* propertySidebar() const { return m_propertySidebar; }
-  PropertyPanelPlaceholder* propertyPanel() const { return m_propertySidebar ? m_propertyPanel : nullptr; }
+  PropertyPanel* propertyPanel() const { return m_propertySidebar ? m_propertyPanel : nullptr; }
   LayoutSelectionToolbar* selectionToolbar() const { return m_toolbar; }
   LayoutPlacementMessageBar* messageBar() const { return m_messageBar; }
   // Draws the page from its state now (otherwise after the current event).
@@ -113,7 +113,7 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   QPointer<ComponentPaletteView> m_palette;
   QPointer<LayoutEditorCollapsibleSidebar> m_paletteSidebar;
   QPointer<LayoutEditorCollapsibleSidebar> m_propertySidebar;
-  PropertyPanelPlaceholder* m_propertyPanel = nullptr;  // inside m_propertySidebar
+  PropertyPanel* m_propertyPanel = nullptr;  // inside m_propertySidebar
   QPointer<LayoutSelectionToolbar> m_toolbar;
   LayoutPlacementMessageBar* m_messageBar = nullptr;
   LayoutClipboardFeedback* m_clipboardFeedback = nullptr;

@@ -17,6 +17,12 @@
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
+
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+
+#include <QLineEdit>
 #include "feature/devices/kx-7/ui/layout_page_messages.h"
 #include "feature/devices/kx-7/ui/property_panel_placeholder.h"
 #include "fakes/tcp_line_fake.h"
@@ -222,7 +228,17 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   page->controller().editController().selectGroup(group);
   ASSERT_TRUE(page->propertyPanel());
   EXPECT_EQ(page->propertyPanel()->title(), QStringLiteral("Group Properties"));
-  QTest::mouseClick(page->propertyPanel()->ungroupButton(), Qt::LeftButton);
+  auto* ungroup = page->propertyPanel()->findChild<QPushButton*>(QStringLiteral("Ungroup"));
+  ASSERT_TRUE(ungroup);
+  QTest::mouseClick(ungroup, Qt::LeftButton);
+  // The panel asks first, then the page.
+  PanelConfirmDialog* first = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    first = page->propertyPanel()->findChild<PanelConfirmDialog*>();
+    return first && first->isVisible();
+  }));
+  EXPECT_EQ(first->windowTitle(), QStringLiteral("Ungroup"));
+  QTest::mouseClick(first->confirmButton(), Qt::LeftButton);
   LayoutPageQuestionDialog* question = openQuestion();
   ASSERT_TRUE(question);
   EXPECT_EQ(question->windowTitle(), QStringLiteral("Ungroup?"));
@@ -232,6 +248,25 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   EXPECT_EQ(page->controller().editController().selectedCount(), 0);
   EXPECT_EQ(dirty, 1);
   EXPECT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->title() == "Properties"; }));
+}
+
+TEST_F(LayoutPageWidgetTest, TypingInThePanelWritesTheControlAndKeepsTheField) {
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->controller().editController().selectComponent(QStringLiteral("b"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->findChild<QLineEdit*>("Text"); }));
+  PropertyPanel* panel = page->propertyPanel();
+  QLineEdit* text = panel->findChild<QLineEdit*>("Text");
+  text->setFocus();
+  text->selectAll();
+  QTest::keyClicks(text, "Power On");
+  EXPECT_EQ(text->text(), "Power On");
+  auto* stored = dynamic_cast<ButtonComponent*>(page->controller().currentPage()->components.first().get());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->text, "Power On");
+  EXPECT_EQ(page->propertyPanel(), panel);  // the same panel, not a new one per keystroke
+  EXPECT_EQ(panel->findChild<QLineEdit*>("Text"), text);
+  EXPECT_GE(dirty, 1);
 }
 
 TEST_F(LayoutPageWidgetTest, CopyAndPasteKeysDuplicateTheSelectedControl) {

@@ -1,0 +1,2655 @@
+#include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <tuple>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QSlider>
+#include <QEvent>
+#include <QtMath>
+#include <QPlainTextEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
+#include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/commands/command_template_resolver.h"
+#include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/models/layout_variable.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace txt = property_panel_text;
+
+namespace {
+constexpr char kPickerKindProperty[] = "panelPickerKind";
+constexpr char kPickerNoneProperty[] = "panelPickerNone";
+}  // namespace
+
+namespace {
+
+QString editorText(const char* text) { return QString::fromUtf8(text); }
+
+// The default swatch colours the editors show for an unset colour.
+constexpr Argb kDefaultBlue = 0xFF2196F3;
+constexpr Argb kWhite = 0xFFFFFFFF;
+constexpr Argb kBlack = 0xFF000000;
+constexpr Argb kGrey = 0xFF9E9E9E;
+constexpr Argb kTransparent = 0x00000000;
+
+QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
+
+QVBoxLayout* column(QWidget* w) { return static_cast<QVBoxLayout*>(w->layout()); }
+
+QWidget* editorCard(const QString& title, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("propertyCard"));
+  frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
+                           .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.05).name(QColor::HexArgb)));
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  v->setSpacing(6);
+  auto* heading = new QLabel(title, frame);
+  heading->setFont(theme::font(theme::kTitleSmall, true));
+  v->addWidget(heading);
+  return frame;
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kLabelSmall));
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  l->setPalette(p);
+  return l;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kLabelSmall));
+  return l;
+}
+
+// A labelled one-line field on a field controller; `onChange` gets every
+// typed text.
+QLineEdit* textField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* controller,
+                     std::function<void(const QString&)> onChange) {
+  into->addWidget(caption(label, parent));
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(label);
+  edit->setAccessibleName(label);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bindField(edit, controller);
+  if (onChange) QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onChange));
+  into->addWidget(edit);
+  return edit;
+}
+
+struct ComboEntry {
+  QString text;
+  std::optional<QString> value;
+};
+
+int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>& value) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].value == value) return int(i);
+  return 0;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  into->addWidget(caption(label, parent));
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(label);
+  combo->setAccessibleName(label);
+  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+  combo->setCurrentIndex(indexOf(entries, current));
+  QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
+    const QVariant v = combo->itemData(index);
+    onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+  });
+  into->addWidget(combo);
+  return combo;
+}
+
+void setComboValue(QComboBox* combo, const std::optional<QString>& value) {
+  const QSignalBlocker block(combo);
+  for (int i = 0; i < combo->count(); ++i) {
+    const QVariant v = combo->itemData(i);
+    if ((v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt) == value) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  combo->setCurrentIndex(0);
+}
+
+// Checkerboard squares behind a colour that is not opaque.
+const QColor kCheckLight{0xE0, 0xE0, 0xE0};
+const QColor kCheckDark{0x9E, 0x9E, 0x9E};
+constexpr int kCheckSquare = 8;
+
+void paintSwatch(QToolButton* swatch, Argb colour) {
+  const QColor c = colourOf(colour);
+  QPixmap pixmap(swatch->size() - QSize(4, 4));
+  QPainter p(&pixmap);
+  if (c.alpha() < 255) {
+    for (int y = 0; y * kCheckSquare < pixmap.height(); ++y)
+      for (int x = 0; x * kCheckSquare < pixmap.width(); ++x)
+        p.fillRect(x * kCheckSquare, y * kCheckSquare, kCheckSquare, kCheckSquare,
+                   (x + y) % 2 == 0 ? kCheckLight : kCheckDark);
+  }
+  if (c.alpha() > 0) p.fillRect(pixmap.rect(), c);
+  p.end();
+  swatch->setIcon(QIcon(pixmap));
+  swatch->setIconSize(pixmap.size());
+  swatch->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid white; border-radius: 2px; padding: 0; }"));
+}
+
+// Opens the colour dialog on `initial`; a chosen colour goes to `onPick`.
+void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick) {
+  auto* dialog = new QColorDialog(colourOf(initial), parent);
+  dialog->setOption(QColorDialog::ShowAlphaChannel);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QColorDialog::colorSelected, dialog,
+                   [onPick = std::move(onPick)](const QColor& c) { onPick(Argb(c.rgba())); });
+  dialog->open();
+}
+
+// A colour row: label, 40 x 40 swatch that opens the picker, and a clear
+// button present only while the property is set. `read` gives the property
+// of a component (none when unset); `fallback` is what an unset one shows.
+struct ColourRow {
+  QWidget* row;
+  EditorRefresher refresh;
+};
+
+ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
+                    std::function<std::optional<Argb>(const ComponentPtr&)> read, std::function<void(Argb)> onPick,
+                    std::function<void()> onClear) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* l = new QLabel(label + QLatin1Char(':'), row);
+  l->setFixedWidth(100);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kBodySmall));
+  auto* swatch = new QToolButton(row);
+  swatch->setObjectName(label + QStringLiteral(" swatch"));
+  swatch->setFixedSize(40, 40);
+  swatch->setFocusPolicy(Qt::NoFocus);
+  auto* clear = new QToolButton(row);
+  clear->setText(QStringLiteral("\u2715"));
+  clear->setToolTip(editorText(txt::kClearColor));
+  clear->setAutoRaise(true);
+  clear->setFocusPolicy(Qt::NoFocus);
+  h->addWidget(l);
+  h->addWidget(swatch);
+  h->addWidget(clear);
+  h->addStretch(1);
+  auto shown = std::make_shared<Argb>(fallback);
+  EditorRefresher refresh = [=](const ComponentPtr& c) {
+    const auto value = read(c);
+    *shown = value.value_or(fallback);
+    paintSwatch(swatch, *shown);
+    clear->setVisible(value.has_value() && onClear);
+  };
+  QObject::connect(swatch, &QToolButton::clicked, row, [row, shown, onPick] { pickColour(row, *shown, onPick); });
+  QObject::connect(clear, &QToolButton::clicked, row, [onClear] {
+    if (onClear) onClear();
+  });
+  return {row, refresh};
+}
+
+QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& name) {
+  auto* b = new QToolButton(parent);
+  b->setText(glyph);
+  b->setObjectName(name);
+  b->setAccessibleName(name);
+  b->setCheckable(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setFixedSize(32, 28);
+  // Lit while the flag is set.
+  b->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: %2; }")
+                       .arg(theme::colorScheme().primary.name(), theme::colorScheme().onPrimary.name()));
+  return b;
+}
+
+std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
+  std::vector<ComboEntry> e{{editorText(noneText), std::nullopt}};
+  for (const auto& c : in.commands)
+    if (c) e.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
+  return e;
+}
+
+std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
+  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
+  for (const auto& m : in.macros)
+    if (m) e.push_back({m->name, m->id});
+  return e;
+}
+
+// Command and macro pickers list what passes the panel's filter texts; the
+// panel fills them again whenever a filter or the component changes.
+QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+                         const char* noneText, const std::optional<QString>& current,
+                         std::function<void(const std::optional<QString>&)> onChoose) {
+  QComboBox* combo = comboField(into, parent, label, commandEntries(in, noneText), current, std::move(onChoose));
+  combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
+  combo->setProperty(kPickerNoneProperty, editorText(noneText));
+  return combo;
+}
+
+QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  QComboBox* combo = comboField(into, parent, label, macroEntries(in), current, std::move(onChoose));
+  combo->setProperty(kPickerKindProperty, QStringLiteral("macro"));
+  combo->setProperty(kPickerNoneProperty, editorText(txt::kNone));
+  return combo;
+}
+
+std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
+  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
+  for (const auto& v : in.variables) {
+    if (!v) continue;
+    QString text = v->name.isEmpty() ? v->id : v->name;
+    if (showTypes) text += QStringLiteral(" (") + variableTypeName(v->type).section(QLatin1Char('.'), -1) + QLatin1Char(')');
+    e.push_back({text, v->id});
+  }
+  return e;
+}
+
+// The label typography block shared by the button-like editors.
+void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* parent, const QString& fontSizeKey,
+                        const LabelTypography& current, bool showOutline, bool showTextColor,
+                        std::function<const LabelTypography*(const ComponentPtr&)> read,
+                        std::function<void(const TypographyPatch&)> change) {
+  QPointer<PropertyPanelState> s(ctx.state);
+  auto* heading = new QLabel(editorText(txt::kLabelTypography), parent);
+  heading->setFont(theme::font(theme::kLabelMedium, true));
+  into->addWidget(heading);
+  FieldController* size = ctx.state->ensureController(
+      fontSizeKey, current.fontSize ? panel_format::shortestDecimal(*current.fontSize) : QString());
+  textField(into, parent, editorText(txt::kFontSize), size, [change](const QString& text) {
+    TypographyPatch p;
+    p.fontSize = typographyFontSizeFromText(text);
+    if (!p.fontSize.isAbsent()) change(p);
+  });
+  auto* styleRow = new QHBoxLayout;
+  styleRow->addWidget(caption(editorText(txt::kStyle), parent));
+  auto* bold = styleToggle(parent, QStringLiteral("B"), QStringLiteral("bold"));
+  auto* italic = styleToggle(parent, QStringLiteral("I"), QStringLiteral("italic"));
+  auto* underline = styleToggle(parent, QStringLiteral("U"), QStringLiteral("underline"));
+  styleRow->addWidget(bold);
+  styleRow->addWidget(italic);
+  styleRow->addWidget(underline);
+  styleRow->addStretch(1);
+  into->addLayout(styleRow);
+  // A press writes the opposite of the stored flag, whatever the button shows.
+  QObject::connect(bold, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.bold = Patch<bool>::set(!l->bold);
+      change(p);
+    }
+  });
+  QObject::connect(italic, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.italic = Patch<bool>::set(!l->italic);
+      change(p);
+    }
+  });
+  QObject::connect(underline, &QToolButton::clicked, parent, [s, read, change] {
+    if (!s) return;
+    if (const auto* l = read(s->component())) {
+      TypographyPatch p;
+      p.underline = Patch<bool>::set(!l->underline);
+      change(p);
+    }
+  });
+  std::vector<EditorRefresher> parts;
+  parts.push_back([=](const ComponentPtr& c) {
+    const auto* l = read(c);
+    if (!l) return;
+    bold->setChecked(l->bold);
+    italic->setChecked(l->italic);
+    underline->setChecked(l->underline);
+  });
+  if (showOutline) {
+    auto* outline = new QCheckBox(editorText(txt::kTextOutline), parent);
+    outline->setObjectName(editorText(txt::kTextOutline));
+    into->addWidget(outline);
+    into->addWidget(note(editorText(txt::kTextOutlineSubtitle), parent));
+    QObject::connect(outline, &QCheckBox::clicked, parent, [change](bool on) {
+      TypographyPatch p;
+      p.labelOutline = Patch<bool>::set(on);
+      change(p);
+    });
+    ColourRow colour = colourRow(
+        parent, editorText(txt::kOutlineColor), kBlack,
+        [read](const ComponentPtr& c) {
+          const auto* l = read(c);
+          return l ? l->labelOutlineColor : std::nullopt;
+        },
+        [change](Argb a) {
+          TypographyPatch p;
+          p.labelOutlineColor = Patch<Argb>::set(a);
+          change(p);
+        },
+        [change] {
+          TypographyPatch p;
+          p.labelOutlineColor = Patch<Argb>::clear();
+          change(p);
+        });
+    QLabel* outlineNote = note(editorText(txt::kOutlineNote), parent);
+    into->addWidget(colour.row);
+    into->addWidget(outlineNote);
+    parts.push_back([=](const ComponentPtr& c) {
+      const auto* l = read(c);
+      if (!l) return;
+      outline->setChecked(l->labelOutline);
+      colour.row->setVisible(l->labelOutline);
+      outlineNote->setVisible(l->labelOutline);
+      colour.refresh(c);
+    });
+  }
+  if (showTextColor) {
+    ColourRow colour = colourRow(
+        parent, editorText(txt::kTextColor), kWhite,
+        [read](const ComponentPtr& c) {
+          const auto* l = read(c);
+          return l ? l->textColor : std::nullopt;
+        },
+        [change](Argb a) {
+          TypographyPatch p;
+          p.textColor = Patch<Argb>::set(a);
+          change(p);
+        },
+        [change] {
+          TypographyPatch p;
+          p.textColor = Patch<Argb>::clear();
+          change(p);
+        });
+    into->addWidget(colour.row);
+    into->addWidget(note(editorText(txt::kTextColorNote), parent));
+    parts.push_back(colour.refresh);
+  }
+  for (auto& part : parts) ctx.refreshers->push_back(part);
+}
+
+}  // namespace
+
+void refilterPickers(QWidget* body, PropertyPanelState& state) {
+  if (!body) return;
+  const PropertyPanelInputs& in = state.inputs();
+  for (QComboBox* combo : body->findChildren<QComboBox*>()) {
+    const QString kind = combo->property(kPickerKindProperty).toString();
+    if (kind.isEmpty()) continue;
+    const QVariant data = combo->currentData();
+    const std::optional<QString> chosen = data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItem(combo->property(kPickerNoneProperty).toString(), QVariant());
+    if (kind == QLatin1String("command")) {
+      for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
+        combo->addItem(commandPickerDisplayName(in.layoutModel.get(), *c), c->id);
+    } else {
+      for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen)) combo->addItem(m->name, m->id);
+    }
+    const int at = chosen ? combo->findData(*chosen) : 0;
+    combo->setCurrentIndex(at < 0 ? 0 : at);
+  }
+}
+
+bool hasPickers(QWidget* widget, const char* kind) {
+  for (QComboBox* combo : widget->findChildren<QComboBox*>())
+    if (combo->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
+  return false;
+}
+
+QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setPlaceholderText(QString::fromUtf8(hint));
+  edit->setObjectName(QString::fromUtf8(hint));
+  edit->setClearButtonEnabled(true);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bindField(edit, &filter);
+  return edit;
+}
+
+QWidget* buildComponentSpecificProperties(const EditorContext& context) {
+  const ComponentPtr& c = context.state->component();
+  if (!c) return nullptr;
+  if (c->type == QLatin1String("button")) return buildButtonProperties(context);
+  if (c->type == QLatin1String("text")) return buildTextProperties(context);
+  if (c->type == QLatin1String("pageJumpButton")) return buildPageJumpButtonProperties(context);
+  if (c->type == QLatin1String("devicePanelButton")) return buildDevicePanelButtonProperties(context);
+  if (c->type == QLatin1String("pageJumpDropdown")) return buildPageJumpDropdownProperties(context);
+  if (c->type == QLatin1String("popupMenu")) return buildPopupMenuProperties(context);
+  if (c->type == QLatin1String("placeholder")) return buildPlaceholderRecoveryCard(context);
+  if (c->type == QLatin1String("rtsp")) return buildRtspProperties(context);
+  if (c->type == QLatin1String("toggleGroup")) return buildToggleGroupProperties(context);
+  if (c->type == QLatin1String("slider")) return buildSliderProperties(context);
+  if (c->type == QLatin1String("toggleButton")) return buildToggleButtonProperties(context);
+  if (c->type == QLatin1String("dropdown")) return buildDropdownProperties(context);
+  if (c->type == QLatin1String("image")) return buildImageProperties(context);
+  if (c->type == QLatin1String("dropdownWithLabel")) return buildDropdownWithLabelProperties(context);
+  if (c->type == QLatin1String("radioGroup"))
+    return context.state->singleRadioOption() ? buildRadioSingleOptionProperties(context)
+                                              : buildRadioGroupProperties(context);
+  return nullptr;
+}
+
+QWidget* buildButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const ButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  const QString id = b->id;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](ButtonPatch p) {
+    if (s) s->updateButton(p);
+  };
+  auto asButton = [](const ComponentPtr& c) { return dynamic_cast<const ButtonComponent*>(c.get()); };
+
+  QWidget* card = editorCard(editorText(txt::kButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  const bool inGroup = in.group && in.group->containsComponent(id);
+
+  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, [update](const std::optional<QString>& value) {
+                                    ButtonPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* override = nullptr;
+  if (inGroup)
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, [update](const std::optional<QString>& value) {
+                            ButtonPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacro), in, b->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  ButtonPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
+    ButtonPatch p;
+    p.text = Patch<QString>::set(text);
+    update(p);
+  });
+  ColourRow fill = colourRow(
+      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [asButton](const ComponentPtr& c) {
+        const auto* x = asButton(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        ButtonPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        ButtonPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+
+  addLabelTypography(ctx, v, card, QStringLiteral("btn_fontSize_") + id, *b, true, true,
+                     [asButton](const ComponentPtr& c) -> const LabelTypography* { return asButton(c); },
+                     [update](const TypographyPatch& tp) {
+                       ButtonPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+
+  const std::vector<ComboEntry> shapes{{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+                                       {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+                                       {editorText(txt::kShapeSquare), QStringLiteral("square")},
+                                       {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapes, buttonShapeName(b->shape),
+                                [update](const std::optional<QString>& value) {
+                                  ButtonPatch p;
+                                  const QString n = value.value_or(QString());
+                                  p.shape = Patch<ButtonShape>::set(
+                                      n == QLatin1String("circle")   ? ButtonShape::circle
+                                      : n == QLatin1String("square") ? ButtonShape::square
+                                      : n == QLatin1String("rectangle") ? ButtonShape::rectangle
+                                                                        : ButtonShape::roundedRectangle);
+                                  update(p);
+                                });
+  // The radius is written on submit only.
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  FieldController* radiusField =
+      state->ensureController(QStringLiteral("borderRadius"), panel_format::shortestDecimal(b->borderRadius));
+  QLineEdit* radius = textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius), radiusField, {});
+  QObject::connect(radius, &QLineEdit::returnPressed, radius, [update, radius] {
+    const auto value = panel_format::parseDecimal(radius->text());
+    if (!value || *value < 0) return;
+    ButtonPatch p;
+    p.borderRadius = Patch<double>::set(*value);
+    update(p);
+  });
+  v->addWidget(radiusBox);
+
+  v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     ButtonPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
+  feedback->setObjectName(editorText(txt::kVisualFeedback));
+  QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
+  QObject::connect(feedback, &QCheckBox::clicked, card, [update](bool on) {
+    ButtonPatch p;
+    p.variableShowSelected = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(feedback);
+  v->addWidget(feedbackNote);
+
+  auto optionalText = [](const std::optional<QString>& x) { return x.value_or(QString()); };
+  textField(v, card, editorText(txt::kSelectionValue),
+            state->ensureController(QStringLiteral("button_selectionValue_") + id, optionalText(b->selectionValue)),
+            [update](const QString& text) {
+              ButtonPatch p;
+              p.selectionValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p);
+            });
+  textField(v, card, editorText(txt::kActiveValue),
+            state->ensureController(QStringLiteral("button_activeValue_") + id, optionalText(b->activeValue)),
+            [update](const QString& text) {
+              ButtonPatch p;
+              p.activeValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p);
+            });
+  v->addWidget(note(editorText(txt::kActiveValueNote), card));
+  FieldController* activeField = state->ensureController(
+      QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
+  textField(v, card, editorText(txt::kActiveColor), activeField, [update](const QString& text) {
+    ButtonPatch p;
+    if (text.trimmed().isEmpty()) {
+      p.activeColor = Patch<Argb>::clear();
+    } else if (const auto colour = parseColor(text)) {
+      p.activeColor = Patch<Argb>::set(*colour);
+    } else {
+      return;
+    }
+    update(p);
+  });
+  auto* activeRow = new QHBoxLayout;
+  auto* pickActive = new QToolButton(card);
+  pickActive->setText(QStringLiteral("\u25A6"));
+  pickActive->setToolTip(editorText(txt::kPickActiveColor));
+  pickActive->setFocusPolicy(Qt::NoFocus);
+  auto* activeSwatch = new QLabel(card);
+  activeSwatch->setFixedSize(32, 32);
+  activeRow->addWidget(pickActive);
+  activeRow->addWidget(activeSwatch);
+  activeRow->addStretch(1);
+  v->addLayout(activeRow);
+  QPointer<FieldController> activeGuard(activeField);
+  QObject::connect(pickActive, &QToolButton::clicked, card, [s, card, update, activeGuard, asButton] {
+    if (!s) return;
+    const auto* x = asButton(s->component());
+    pickColour(card, x && x->activeColor ? *x->activeColor : kDefaultBlue, [s, update, activeGuard](Argb colour) {
+      if (!s) return;
+      if (activeGuard) activeGuard->sync(rgbHexText(colour));
+      ButtonPatch p;
+      p.activeColor = Patch<Argb>::set(colour);
+      update(p);
+    });
+  });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = asButton(c);
+    if (!x) return;
+    setComboValue(command, x->commandId);
+    if (override) setComboValue(override, x->overrideCommandId);
+    setComboValue(macro, x->macroId);
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+    setComboValue(variable, x->variableId);
+    feedback->setVisible(x->variableId.has_value());
+    feedbackNote->setVisible(x->variableId.has_value());
+    feedback->setChecked(x->variableShowSelected);
+    activeSwatch->setVisible(x->activeColor.has_value());
+    if (x->activeColor)
+      activeSwatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid grey; }")
+                                      .arg(colourOf(*x->activeColor).name(QColor::HexArgb)));
+  });
+  return card;
+}
+
+QWidget* buildTextProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tc = dynamic_cast<const TextComponent*>(state->component().get());
+  if (!tc) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](TextPatch p) {
+    if (s) s->updateText(p);
+  };
+  auto asText = [](const ComponentPtr& c) { return dynamic_cast<const TextComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kText), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  QLineEdit* text = textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), {});
+  QObject::connect(text, &QLineEdit::textEdited, text, [update, text](const QString& value) {
+    if (text->isReadOnly()) return;
+    TextPatch p;
+    p.text = Patch<QString>::set(value);
+    update(p);
+  });
+  textField(v, card, editorText(txt::kFontSize), state->controller(QStringLiteral("text_fontSize")),
+            [update](const QString& value) {
+              const auto size = panel_format::parseDecimal(value);
+              if (!size || *size <= 0) return;
+              TextPatch p;
+              p.fontSize = Patch<double>::set(*size);
+              update(p);
+            });
+  auto addColour = [&](const char* label, Argb fallback, std::optional<Argb> TextComponent::*field,
+                       Patch<Argb> TextPatch::*patch) {
+    ColourRow row = colourRow(
+        card, editorText(label), fallback,
+        [asText, field](const ComponentPtr& c) {
+          const auto* x = asText(c);
+          return x ? x->*field : std::nullopt;
+        },
+        [update, patch](Argb a) {
+          TextPatch p;
+          p.*patch = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, patch] {
+          TextPatch p;
+          p.*patch = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  };
+  addColour(txt::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
+  QComboBox* alignment = comboField(v, card, editorText(txt::kAlignmentLabel),
+                                    {{editorText(txt::kLeft), QStringLiteral("left")},
+                                     {editorText(txt::kCenter), QStringLiteral("center")},
+                                     {editorText(txt::kRight), QStringLiteral("right")}},
+                                    tc->alignment, [update](const std::optional<QString>& value) {
+                                      TextPatch p;
+                                      p.alignment = Patch<QString>::set(value.value_or(QStringLiteral("left")));
+                                      update(p);
+                                    });
+  addColour(txt::kBorderColor, kGrey, &TextComponent::borderColor, &TextPatch::borderColor);
+  addColour(txt::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
+
+  auto* styleRow = new QHBoxLayout;
+  styleRow->addWidget(caption(editorText(txt::kStyleColon), card));
+  struct Flag {
+    const char* glyph;
+    const char* name;
+    bool TextComponent::*field;
+    Patch<bool> TextPatch::*patch;
+  };
+  const Flag flags[] = {{"B", "bold", &TextComponent::bold, &TextPatch::bold},
+                        {"I", "italic", &TextComponent::italic, &TextPatch::italic},
+                        {"U", "underline", &TextComponent::underline, &TextPatch::underline},
+                        {"S", "strikethrough", &TextComponent::strikethrough, &TextPatch::strikethrough}};
+  for (const Flag& f : flags) {
+    auto* toggle = styleToggle(card, QString::fromLatin1(f.glyph), QString::fromLatin1(f.name));
+    styleRow->addWidget(toggle);
+    QObject::connect(toggle, &QToolButton::clicked, card, [s, f, update, asText] {
+      if (!s) return;
+      if (const auto* x = asText(s->component())) {
+        TextPatch p;
+        p.*(f.patch) = Patch<bool>::set(!(x->*(f.field)));
+        update(p);
+      }
+    });
+    ctx.refreshers->push_back([toggle, f, asText](const ComponentPtr& c) {
+      if (const auto* x = asText(c)) toggle->setChecked(x->*(f.field));
+    });
+  }
+  styleRow->addStretch(1);
+  v->addLayout(styleRow);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     TextPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = asText(c);
+    if (!x || !s) return;
+    setComboValue(alignment, x->alignment);
+    setComboValue(variable, x->variableId);
+    // Driven from elsewhere: a bound variable tied to another component.
+    const LayoutVariablePtr bound = x->variableId ? s->firstVariableById(*x->variableId) : nullptr;
+    const bool driven = bound && bound->componentId && *bound->componentId != x->id;
+    text->setReadOnly(driven);
+    text->setPlaceholderText(driven ? editorText(txt::kDrivenByVariable) : QString());
+  });
+  return card;
+}
+
+namespace {
+
+std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
+  std::vector<ComboEntry> out;
+  for (const auto& c : choices) out.push_back({c.text, c.value});
+  return out;
+}
+
+ButtonShape shapeFromName(const std::optional<QString>& value) {
+  const QString n = value.value_or(QString());
+  if (n == QLatin1String("circle")) return ButtonShape::circle;
+  if (n == QLatin1String("square")) return ButtonShape::square;
+  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
+  return ButtonShape::roundedRectangle;
+}
+
+std::vector<ComboEntry> shapeEntries() {
+  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {editorText(txt::kShapeSquare), QStringLiteral("square")},
+          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+}
+
+// What the page jump and device panel buttons share below their target:
+// fill, typography, shape and a radius that writes on every usable change.
+template <typename T>
+void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const T& b, const QString& prefix,
+                        std::function<void(const JumpButtonPatch&)> update) {
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const T*>(c.get()); };
+  ColourRow fill = colourRow(
+      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        JumpButtonPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        JumpButtonPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+  addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
+                     [read](const ComponentPtr& c) -> const LabelTypography* { return read(c); },
+                     [update](const TypographyPatch& tp) {
+                       JumpButtonPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(b.shape),
+                                [update](const std::optional<QString>& value) {
+                                  JumpButtonPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            ctx.state->ensureController(prefix + QStringLiteral("_borderRadius"),
+                                        panel_format::shortestDecimal(b.borderRadius)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              JumpButtonPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  v->addWidget(radiusBox);
+  ctx.refreshers->push_back([shape, radiusBox, read](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+  });
+}
+
+}  // namespace
+
+QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const PageJumpButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const JumpButtonPatch& p) {
+    if (s) s->updatePageJumpButton(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
+            [update](const QString& text) {
+              JumpButtonPatch p;
+              p.text = Patch<QString>::set(text);
+              update(p);
+            });
+  // "(missing page)" removes the target, as it does for an action item.
+  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
+                                 b->targetPageId, [update](const std::optional<QString>& value) {
+                                   JumpButtonPatch p;
+                                   p.targetPageId = Patch<QString>::of(value);
+                                   update(p);
+                                 });
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  JumpButtonPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
+  ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const PageJumpButtonComponent*>(c.get());
+    if (!x) return;
+    setComboValue(target, x->targetPageId);
+    setComboValue(macro, x->macroId);
+  });
+  return card;
+}
+
+QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* b = dynamic_cast<const DevicePanelButtonComponent*>(state->component().get());
+  if (!b) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const JumpButtonPatch& p) {
+    if (s) s->updateDevicePanelButton(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
+            [update](const QString& text) {
+              JumpButtonPatch p;
+              p.text = Patch<QString>::set(text);
+              update(p);
+            });
+  const QList<DeviceItem>& devices = DeviceData::allDevices();
+  std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
+  bool boundIsRemote = false, boundExists = false;
+  for (const auto& d : devices) {
+    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
+    if (!RemoteHubStore::isRemote(d)) continue;
+    const QString name = d.tag.isEmpty() ? d.displayName : d.tag;
+    remotes.push_back({name, QString::number(d.id)});
+    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundIsRemote = true;
+  }
+  if (b->targetDeviceId && !boundIsRemote)
+    remotes.push_back({editorText(txt::kMissingDevicePrefix) + QString::number(*b->targetDeviceId) + QLatin1Char(')'),
+                       QString::number(*b->targetDeviceId)});
+  comboField(v, card, editorText(txt::kTargetRemote), remotes,
+             b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
+             [update](const std::optional<QString>& value) {
+               JumpButtonPatch p;
+               p.targetDeviceId = value ? Patch<qint64>::set(value->toLongLong()) : Patch<qint64>::clear();
+               update(p);
+             });
+  if (b->targetDeviceId && !boundExists) {
+    auto* warning = new QLabel(editorText(txt::kMissingDeviceWarning), card);
+    warning->setWordWrap(true);
+    QPalette p = warning->palette();
+    p.setColor(QPalette::WindowText, theme::kWarning);
+    warning->setPalette(p);
+    v->addWidget(warning);
+  }
+  addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("dpb"), update);
+  return card;
+}
+
+QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const PageJumpDropdownComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const PageJumpDropdownPatch& p) {
+    if (s) s->updatePageJumpDropdown(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const PageJumpDropdownComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
+            [update](const QString& text) {
+              PageJumpDropdownPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, d->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  PageJumpDropdownPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  QList<OperationPagePtr> pages;
+  if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
+  auto* all = new QCheckBox(editorText(txt::kIncludeAllPages), card);
+  all->setObjectName(editorText(txt::kIncludeAllPages));
+  all->setEnabled(!pages.isEmpty());
+  QLabel* subtitle = note(QString(), card);
+  v->addWidget(all);
+  v->addWidget(subtitle);
+  QObject::connect(all, &QCheckBox::clicked, card, [update, pages](bool on) {
+    PageJumpDropdownPatch p;
+    QStringList ids;
+    if (!on)
+      for (const auto& page : pages) ids.push_back(page->id);
+    p.pageIds = Patch<QStringList>::set(ids);
+    update(p);
+  });
+  auto* list = new QWidget(card);
+  auto* listColumn = new QVBoxLayout(list);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  listColumn->addWidget(caption(editorText(txt::kPagesInDropdown), list));
+  std::vector<std::pair<QCheckBox*, QString>> boxes;
+  for (const auto& page : pages) {
+    auto* box = new QCheckBox(page->name, list);
+    box->setObjectName(QStringLiteral("page_") + page->id);
+    listColumn->addWidget(box);
+    boxes.push_back({box, page->id});
+    const QString id = page->id;
+    QObject::connect(box, &QCheckBox::clicked, card, [s, read, update, id](bool on) {
+      if (!s) return;
+      const auto* x = read(s->component());
+      if (!x) return;
+      QStringList ids = x->pageIds;
+      if (on && !ids.contains(id)) ids.push_back(id);
+      if (!on) ids.removeAll(id);
+      PageJumpDropdownPatch p;
+      p.pageIds = Patch<QStringList>::set(ids);
+      update(p);
+    });
+  }
+  v->addWidget(list);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(macro, x->macroId);
+    const bool everyPage = x->pageIds.isEmpty();
+    all->setChecked(everyPage);
+    subtitle->setText(editorText(everyPage ? txt::kAllPagesSubtitle : txt::kCheckedPagesSubtitle));
+    list->setVisible(!everyPage);
+    for (const auto& [box, id] : boxes) box->setChecked(x->pageIds.contains(id));
+  });
+  return card;
+}
+
+QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* m = dynamic_cast<const PopupMenuComponent*>(state->component().get());
+  if (!m) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const PopupMenuPatch& p) {
+    if (s) s->updatePopupMenu(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kPopupMenu), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel),
+            state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
+            [update](const QString& text) {
+              PopupMenuPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       return dynamic_cast<const PopupMenuComponent*>(c.get());
+                     },
+                     [update](const TypographyPatch& tp) {
+                       PopupMenuPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  return card;
+}
+
+QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* ph = dynamic_cast<const PlaceholderComponent*>(state->component().get());
+  if (!ph) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  QWidget* card = editorCard(editorText(txt::kPlaceholderTitle), ctx.parent);
+  QVBoxLayout* v = column(card);
+  auto* original = new QLabel(editorText(txt::kOriginalType) + ph->placeholderOriginalType.value_or(editorText(txt::kNoOriginalType)), card);
+  original->setWordWrap(true);
+  v->addWidget(original);
+  if (ph->placeholderParseError && !ph->placeholderParseError->isEmpty()) {
+    auto* error = note(*ph->placeholderParseError, card);
+    QPalette p = error->palette();
+    p.setColor(QPalette::WindowText, theme::kWarning);
+    error->setPalette(p);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(error);
+  }
+  v->addWidget(caption(editorText(txt::kReplaceWith), card));
+  const std::vector<ComboEntry> types{
+      {QString(), std::nullopt},
+      {QStringLiteral("Button"), QStringLiteral("button")},
+      {QStringLiteral("Text"), QStringLiteral("text")},
+      {QStringLiteral("Dropdown"), QStringLiteral("dropdown")},
+      {QStringLiteral("Dropdown with label"), QStringLiteral("dropdownWithLabel")},
+      {QStringLiteral("Radio group"), QStringLiteral("radioGroup")},
+      {QStringLiteral("Cyclic toggle"), QStringLiteral("toggleButton")},
+      {QStringLiteral("Toggle group"), QStringLiteral("toggleGroup")},
+      {QStringLiteral("Image"), QStringLiteral("image")},
+      {QStringLiteral("Stream preview"), QStringLiteral("rtsp")},
+      {QStringLiteral("Slider"), QStringLiteral("slider")},
+      {QStringLiteral("Page jump button"), QStringLiteral("pageJumpButton")},
+      {QStringLiteral("Device panel button"), QStringLiteral("devicePanelButton")},
+      {QStringLiteral("Page jump dropdown"), QStringLiteral("pageJumpDropdown")}};
+  comboField(v, card, editorText(txt::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
+    if (s && value) s->materializePlaceholder(*value);
+  });
+  auto* copy = new QPushButton(editorText(txt::kCopyPreservedJson), card);
+  copy->setObjectName(editorText(txt::kCopyPreservedJson));
+  copy->setFocusPolicy(Qt::NoFocus);
+  v->addWidget(copy);
+  const JsonValue raw = ph->placeholderRaw;
+  const auto showMessage = ctx.showMessage;
+  QObject::connect(copy, &QPushButton::clicked, card, [raw, showMessage] {
+    if (!raw.isObject() || raw.get().empty()) return;
+    QApplication::clipboard()->setText(QString::fromStdString(raw.get().dump(2)));
+    if (showMessage) showMessage(editorText(txt::kCopiedPreservedJson), 4000);
+  });
+  return card;
+}
+
+namespace {
+
+// A multi-line field on a field controller.
+QPlainTextEdit* textArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller, int lines,
+                         std::function<void(const QString&)> onChange) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(name);
+  edit->setAccessibleName(name);
+  edit->setPlainText(controller->text());
+  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 12);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QPointer<FieldController> c(controller);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, c, onChange = std::move(onChange)] {
+    const QString text = edit->toPlainText();
+    if (!c || c->text() == text) return;  // a sync, not typing
+    c->edit(text);
+    onChange(text);
+  });
+  QObject::connect(controller, &FieldController::replaced, edit, [edit](const QString& text) {
+    if (edit->toPlainText() == text) return;
+    edit->setPlainText(text);
+    edit->moveCursor(QTextCursor::End);
+  });
+  into->addWidget(edit);
+  return edit;
+}
+
+bool rtspShowsBoundary(const JsonValue& style) {
+  if (!style.isObject()) return true;
+  auto it = style.get().find("rtspShowBoundary");
+  return it == style.get().end() || !it->is_boolean() || it->get<bool>();
+}
+
+Argb rtspBoundaryColour(const JsonValue& style) {
+  constexpr Argb kBoundaryGrey = 0xFF9E9E9E;
+  if (!style.isObject()) return kBoundaryGrey;
+  auto it = style.get().find("rtspBoundaryColor");
+  if (it == style.get().end()) return kBoundaryGrey;
+  if (it->is_number_integer()) return Argb(it->get<qint64>());
+  if (it->is_string()) {
+    bool ok = false;
+    const qint64 v = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return Argb(v);
+  }
+  return kBoundaryGrey;
+}
+
+}  // namespace
+
+QWidget* buildRtspProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* r = dynamic_cast<const RTSPComponent*>(state->component().get());
+  if (!r) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const RtspPatch& p) {
+    if (s) s->updateRtsp(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RTSPComponent*>(c.get()); };
+  // A style change copies the map and sets one entry.
+  auto setStyle = [s, read, update](const char* key, Json value) {
+    if (!s) return;
+    const auto* x = read(s->component());
+    if (!x) return;
+    Json map = x->style.isObject() ? x->style.get() : Json::object();
+    map[key] = std::move(value);
+    RtspPatch p;
+    p.style = Patch<JsonValue>::set(JsonValue(map));
+    update(p);
+  };
+  QWidget* card = editorCard(editorText(txt::kStreamPreview), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  auto* currentBox = new QWidget(card);
+  auto* currentColumn = new QVBoxLayout(currentBox);
+  currentColumn->setContentsMargins(0, 0, 0, 0);
+  textField(currentColumn, currentBox, editorText(txt::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
+            [s, read](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x || !x->variableId) return;
+              if (auto variable = s->firstVariableById(*x->variableId)) variable->setValue(Json(text.toStdString()));
+            });
+  v->addWidget(currentBox);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     RtspPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(caption(editorText(txt::kValueUrlMap), card));
+  textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
+           [update](const QString& text) {
+             RtspPatch p;
+             p.streamUrlByValue = Patch<StreamUrlTable>::set(parseRtspValueUrlLines(text));
+             update(p);
+           });
+
+  // Player tuning: a preset, or options of the player's allow-list only.
+  v->addWidget(caption(editorText(txt::kStreamTuning), card));
+  v->addWidget(caption(editorText(txt::kMode), card));
+  auto* mode = new QComboBox(card);
+  mode->setObjectName(editorText(txt::kMode));
+  mode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  v->addWidget(mode);
+  QLabel* modeNote = note(QString(), card);
+  v->addWidget(modeNote);
+  auto* optionsBox = new QWidget(card);
+  auto* optionsColumn = new QVBoxLayout(optionsBox);
+  optionsColumn->setContentsMargins(0, 0, 0, 0);
+  QLabel* optionsCaption = caption(editorText(txt::kOptions), optionsBox);
+  optionsColumn->addWidget(optionsCaption);
+  QLabel* refusal = note(QString(), optionsBox);
+  refusal->setObjectName(QStringLiteral("rtspOptionsRefused"));
+  {
+    QPalette p = refusal->palette();
+    p.setColor(QPalette::WindowText, theme::kError);
+    refusal->setPalette(p);
+  }
+  FieldController* optionsField = state->ensureController(QStringLiteral("rtsp_mpvOptions"), r->mpvOptions);
+  QPlainTextEdit* options = textArea(optionsColumn, optionsBox, QStringLiteral("rtsp_mpvOptions"), optionsField, 4,
+                                     [update, refusal](const QString& text) {
+                                       const QStringList refused = refusedStreamMpvOptions(text);
+                                       refusal->setVisible(!refused.isEmpty());
+                                       if (!refused.isEmpty()) {
+                                         refusal->setText(editorText(txt::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
+                                         return;
+                                       }
+                                       RtspPatch p;
+                                       p.mpvOptions = Patch<QString>::set(text);
+                                       update(p);
+                                     });
+  refusal->hide();
+  optionsColumn->addWidget(refusal);
+  v->addWidget(optionsBox);
+  QObject::connect(mode, &QComboBox::activated, card, [mode, update, optionsField = QPointer<FieldController>(optionsField)](int index) {
+    const auto id = streamMpvModeIdFromString(mode->itemData(index).toString());
+    if (!id || *id == StreamMpvModeId::custom) return;
+    QString text = optionsForStreamMpvMode(*id).value_or(QString());
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    if (optionsField) optionsField->sync(text);
+    RtspPatch p;
+    p.mpvOptions = Patch<QString>::set(text);
+    update(p);
+  });
+
+  v->addWidget(caption(editorText(txt::kFrame), card));
+  v->addWidget(note(editorText(txt::kFrameHint), card));
+  QLabel* source = note(QString(), card);
+  v->addWidget(source);
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("rtsp_aspectRatio")),
+            [s, read, update](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x) return;
+              const QString t = text.trimmed();
+              RtspPatch p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                     {QStringLiteral("None"), QStringLiteral("none")}};
+  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(r->fit),
+                              [update](const std::optional<QString>& value) {
+                                RtspPatch p;
+                                const Json name(value.value_or(QString()).toStdString());
+                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                                update(p);
+                              });
+  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  locked->setObjectName(editorText(txt::kLockOnCanvas));
+  QLabel* lockNote = note(QString(), card);
+  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
+    RtspPatch p;
+    p.locked = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(locked);
+  v->addWidget(lockNote);
+  v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
+  QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
+                              {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
+                               {editorText(txt::kCornerButtonOnly), QStringLiteral("corner")}},
+                              r->tapTrigger, [update](const std::optional<QString>& value) {
+                                RtspPatch p;
+                                p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
+                                update(p);
+                              });
+  auto* build = new QPushButton(editorText(txt::kBuildSourceMenu), card);
+  build->setObjectName(editorText(txt::kBuildSourceMenu));
+  build->setFocusPolicy(Qt::NoFocus);
+  build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  build->setFont(theme::font(theme::kLabelSmall));
+  build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; }"));
+  QLabel* buildHint = note(editorText(txt::kBuildSourceMenuHint), card);
+  QObject::connect(build, &QPushButton::clicked, card, [s] {
+    if (s) s->appendStreamSourcesToTapActions();
+  });
+  v->addWidget(build);
+  v->addWidget(buildHint);
+
+  v->addWidget(caption(editorText(txt::kBoundary), card));
+  auto* boundary = new QCheckBox(editorText(txt::kShowBoundary), card);
+  boundary->setObjectName(editorText(txt::kShowBoundary));
+  QObject::connect(boundary, &QCheckBox::clicked, card, [setStyle](bool on) { setStyle("rtspShowBoundary", on); });
+  v->addWidget(boundary);
+  ColourRow boundaryColour = colourRow(
+      card, editorText(txt::kBorderColorLabel), 0xFF9E9E9E,
+      [read](const ComponentPtr& c) -> std::optional<Argb> {
+        const auto* x = read(c);
+        return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
+      },
+      [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
+  v->addWidget(boundaryColour.row);
+  textField(v, card, editorText(txt::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
+            [setStyle](const QString& text) {
+              const auto width = panel_format::parseDecimal(text);
+              if (!width || *width < 0) return;
+              setStyle("rtspBoundaryWidth", std::min(*width, 12.0));
+            });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    currentBox->setVisible(x->variableId.has_value());
+    setComboValue(variable, x->variableId);
+    const StreamMpvModeId m = detectStreamMpvMode(x->mpvOptions);
+    {
+      const QSignalBlocker block(mode);
+      mode->clear();
+      mode->addItem(editorText(txt::kModeAutoLabel), QString::fromLatin1(kModeAuto));
+      for (const auto& preset : streamMpvPresets()) mode->addItem(preset.label, preset.id);
+      if (m == StreamMpvModeId::custom) mode->addItem(editorText(txt::kModeCustomLabel), QString::fromLatin1(kModeCustom));
+      mode->setCurrentIndex(mode->findData(streamMpvModeIdText(m)));
+    }
+    const auto preset = streamMpvPresetForMode(m);
+    modeNote->setText(m == StreamMpvModeId::autoMode ? editorText(txt::kAutoNote) : preset ? preset->description : QString());
+    modeNote->setVisible(m != StreamMpvModeId::custom);
+    optionsCaption->setText(editorText(m == StreamMpvModeId::custom ? txt::kCustomOptions : txt::kOptions));
+    // Kept while it is being typed in, even when emptied.
+    optionsBox->setVisible(m != StreamMpvModeId::autoMode || options->hasFocus());
+    const bool known = x->sourceWidth && x->sourceHeight && *x->sourceWidth > 0 && *x->sourceHeight > 0;
+    source->setVisible(known);
+    if (known)
+      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
+                      panel_format::fixed(*x->sourceHeight, 0));
+    setComboValue(fit, imageFitName(x->fit));
+    locked->setChecked(x->locked);
+    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
+    setComboValue(tap, x->tapTrigger);
+    bool keyed = false;
+    for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
+    const bool canBuild = x->variableId && !x->variableId->isEmpty() && keyed;
+    build->setEnabled(canBuild);
+    buildHint->setVisible(!canBuild);
+    boundary->setChecked(rtspShowsBoundary(x->style));
+    boundaryColour.refresh(c);
+  });
+  return card;
+}
+
+QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tg = dynamic_cast<const ToggleGroupComponent*>(state->component().get());
+  if (!tg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleGroupComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kToggleGroup), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(txt::kToggleGroupDescription), card));
+  FieldController* labels = state->controller(QStringLiteral("tg_labels"));
+  FieldController* values = state->controller(QStringLiteral("tg_values"));
+  QPointer<FieldController> lg(labels), vg(values);
+  // Either field writes both, parsed; the fields keep the text as typed.
+  auto write = [s, lg, vg](const QString&) {
+    if (!s || !lg || !vg) return;
+    ToggleGroupPatch p;
+    p.labels = Patch<QStringList>::set(parseStateLines(lg->text()));
+    p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
+    s->updateToggleGroup(p);
+  };
+  v->addWidget(caption(editorText(txt::kSegmentLabels), card));
+  textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
+  v->addWidget(caption(editorText(txt::kSegmentValues), card));
+  textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
+  comboField(v, card, editorText(txt::kBoundVariableSelection), variableEntries(in, true), tg->variableId,
+             [s, read](const std::optional<QString>& value) {
+               if (!s) return;
+               const auto* x = read(s->component());
+               if (!x || x->variableId == value) return;
+               ToggleGroupPatch p;
+               p.variableId = Patch<QString>::of(value);
+               s->updateToggleGroup(p);
+             });
+  v->addWidget(note(editorText(txt::kBoundVariableNote), card));
+  // One command picker per segment, remade when the segment count changes.
+  auto* commands = new QWidget(card);
+  auto* commandColumn = new QVBoxLayout(commands);
+  commandColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(commands);
+  auto pickers = std::make_shared<QList<QComboBox*>>();
+  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    if (pickers->size() != x->labels.size()) {
+      for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+      pickers->clear();
+      for (int i = 0; i < x->labels.size(); ++i) {
+        QComboBox* combo = comboField(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
+                                      entries, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                        if (s) s->setToggleGroupSelectCommand(i, value);
+                                      });
+        pickers->push_back(combo);
+      }
+    }
+    for (int i = 0; i < pickers->size(); ++i)
+      setComboValue((*pickers)[i], i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
+  });
+  return card;
+}
+
+QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  if (!rg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const RadioGroupPatch& p) {
+    if (s) s->updateRadioGroup(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  const QString id = rg->id;
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+
+  QWidget* info = editorCard(editorText(txt::kRadioGroupInfo), box);
+  QLabel* count = new QLabel(info);
+  column(info)->addWidget(count);
+  column(info)->addWidget(note(editorText(txt::kRadioInfoNote), info));
+  outer->addWidget(info);
+
+  QWidget* variableCard = editorCard(editorText(txt::kVariable), box);
+  std::vector<ComboEntry> variables = variableEntries(in, false);
+  variables.erase(variables.begin());  // no "None": the variable can be changed, not removed
+  QComboBox* variable = comboField(column(variableCard), variableCard, editorText(txt::kVariable), variables, rg->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     if (!value) return;
+                                     RadioGroupPatch p;
+                                     p.variableId = Patch<QString>::set(*value);
+                                     update(p);
+                                   });
+  outer->addWidget(variableCard);
+
+  QWidget* labelsCard = editorCard(editorText(txt::kOptionLabels), box);
+  column(labelsCard)->addWidget(note(editorText(txt::kOptionLabelsNote), labelsCard));
+  FieldController* optionsField =
+      state->ensureController(QStringLiteral("radio_options_") + id, rg->options.join(QLatin1Char('|')));
+  // Back from the single-option editor the field shows the stored labels
+  // again (they may have been edited one by one); text that already reads
+  // as them stays as typed.
+  if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
+  column(labelsCard)->addWidget(caption(editorText(txt::kOptions), labelsCard));
+  textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
+           [update](const QString& text) {
+             const QStringList options = parsePipeSeparatedValues(text);
+             if (options.isEmpty()) return;
+             RadioGroupPatch p;
+             p.options = Patch<QStringList>::set(options);
+             update(p);
+           });
+  outer->addWidget(labelsCard);
+
+  QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
+  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, [update](const std::optional<QString>& value) {
+                                    RadioGroupPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, [update](const std::optional<QString>& value) {
+                                  RadioGroupPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  outer->addWidget(commandCard);
+  QWidget* indexCard = editorCard(editorText(txt::kIndexInCommand), box);
+  column(indexCard)->addWidget(note(editorText(txt::kIndexInCommandNote), indexCard));
+  outer->addWidget(indexCard);
+
+  QWidget* look = editorCard(editorText(txt::kAppearance), box);
+  QVBoxLayout* lv = column(look);
+  QComboBox* shape = comboField(lv, look, editorText(txt::kShape), shapeEntries(), buttonShapeName(rg->shape),
+                                [update](const std::optional<QString>& value) {
+                                  RadioGroupPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  ColourRow fill = colourRow(
+      look, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        RadioGroupPatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        RadioGroupPatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  lv->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+  textField(lv, look, editorText(txt::kBorderRadius),
+            state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              RadioGroupPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  auto* horizontal = new QCheckBox(editorText(txt::kHorizontalLayout), look);
+  horizontal->setObjectName(editorText(txt::kHorizontalLayout));
+  QObject::connect(horizontal, &QCheckBox::clicked, look, [update](bool on) {
+    RadioGroupPatch p;
+    p.horizontal = Patch<bool>::set(on);
+    update(p);
+  });
+  lv->addWidget(horizontal);
+  outer->addWidget(look);
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    count->setText(editorText(txt::kNumberOfOptions) + QString::number(x->options.size()));
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    setComboValue(macro, x->macroId);
+    setComboValue(shape, buttonShapeName(x->shape));
+    horizontal->setChecked(x->horizontal);
+  });
+  return box;
+}
+
+QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  const std::optional<int> picked = state->singleRadioOption();
+  if (!rg || !picked || *picked < 0 || *picked >= rg->options.size()) return nullptr;
+  const int i = *picked;
+  QPointer<PropertyPanelState> s(state);
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  const QString suffix = rg->id + QLatin1Char('_') + QString::number(i);
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* header = new QFrame(box);
+  header->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+                            .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
+  auto* hr = new QHBoxLayout(header);
+  auto* title = new QLabel(editorText(txt::kEditingOptionPrefix) + QString::number(i + 1), header);
+  title->setWordWrap(true);
+  auto* back = new QPushButton(editorText(txt::kBackToGroup), header);
+  back->setFlat(true);
+  back->setFocusPolicy(Qt::NoFocus);
+  QPointer<EditModeController> edit = state->inputs().editController;
+  QObject::connect(back, &QPushButton::clicked, header, [edit] {
+    if (edit) edit->clearSingleSelectionInRadio();
+  });
+  hr->addWidget(title, 1);
+  hr->addWidget(back);
+  outer->addWidget(header);
+  QWidget* card = editorCard(editorText(txt::kOptionLabel), box);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(txt::kOptionLabelNote), card));
+  textField(v, card, editorText(txt::kOptionLabel),
+            state->ensureController(QStringLiteral("radio_option_label_") + suffix, rg->options.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x || i >= x->options.size()) return;
+              QStringList options = x->options;
+              options[i] = text;
+              RadioGroupPatch p;
+              p.options = Patch<QStringList>::set(options);
+              s->updateRadioGroup(p);
+            });
+  auto* valueHeading = new QLabel(editorText(txt::kOptionValue), card);
+  valueHeading->setFont(theme::font(theme::kTitleSmall, true));
+  v->addWidget(valueHeading);
+  v->addWidget(note(editorText(txt::kOptionValueNote), card));
+  textField(v, card, editorText(txt::kOptionValue),
+            state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x) return;
+              QStringList values = x->optionValues;
+              while (values.size() <= i) values.push_back(QString::number(values.size()));
+              values[i] = text;
+              RadioGroupPatch p;
+              p.optionValues = Patch<QStringList>::set(values);
+              s->updateRadioGroup(p);
+            });
+  outer->addWidget(card);
+  return box;
+}
+
+QWidget* buildSliderProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* sl = dynamic_cast<const SliderComponent*>(state->component().get());
+  if (!sl) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const SliderPatch& p, const QString& key = {}) {
+    if (s) s->updateSlider(p, key);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const SliderComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kSlider), ctx.parent);
+  QVBoxLayout* v = column(card);
+
+  // A field typed key by key: each usable text is stored, and leaving the
+  // field shows the stored (canonical or clamped) value.
+  auto numberField = [&](QVBoxLayout* into, QWidget* parent, const char* label, const char* key,
+                         std::function<void(const QString&)> onText) {
+    const QString k = QString::fromLatin1(key);
+    auto* box = new QWidget(parent);
+    auto* bv = new QVBoxLayout(box);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->setSpacing(2);
+    bv->addWidget(caption(editorText(label), box));
+    auto* edit = new CommitOnBlurLineEdit([s, k] { if (s) s->syncSliderField(k); }, {}, box);
+    edit->setObjectName(editorText(label));
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bindField(edit, state->controller(k));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onText));
+    bv->addWidget(edit);
+    into->addWidget(box);
+    return box;
+  };
+
+  textField(v, card, editorText(txt::kLabelOptional), state->controller(QStringLiteral("slider_label")),
+            [update](const QString& text) {
+              SliderPatch p;
+              p.label = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p, QStringLiteral("slider_label"));
+            });
+  auto* appearance = new QLabel(editorText(txt::kAppearance), card);
+  appearance->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(appearance);
+  struct ColourField {
+    const char* label;
+    Argb fallback;
+    std::optional<Argb> SliderComponent::*field;
+    Patch<Argb> SliderPatch::*patch;
+  };
+  const ColourField colours[] = {
+      {txt::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
+      {txt::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
+      {txt::kInactiveTrack, 0x61FFFFFF, &SliderComponent::inactiveTrackColor, &SliderPatch::inactiveTrackColor},
+      {txt::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
+      {txt::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
+      {txt::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
+  for (const ColourField& f : colours) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        [read, f](const ComponentPtr& c) {
+          const auto* x = read(c);
+          return x ? x->*(f.field) : std::nullopt;
+        },
+        [update, f](Argb a) {
+          SliderPatch p;
+          p.*(f.patch) = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, f] {
+          SliderPatch p;
+          p.*(f.patch) = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+  QWidget* radius = numberField(v, card, txt::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value < 0) return;
+    SliderPatch p;
+    p.borderRadius = Patch<double>::set(*value);
+    update(p, QStringLiteral("slider_border_radius"));
+  });
+
+  QComboBox* mode = comboField(v, card, editorText(txt::kValueMapping),
+                               {{editorText(txt::kLinearMode), QStringLiteral("linear")},
+                                {editorText(txt::kDiscreteMode), QStringLiteral("discrete")},
+                                {editorText(txt::kCurvedMode), QStringLiteral("curved")}},
+                               sliderValueModeName(sl->valueMode), [update](const std::optional<QString>& value) {
+                                 const Json name(value.value_or(QString()).toStdString());
+                                 SliderPatch p;
+                                 p.valueMode = Patch<SliderValueMode>::set(parseSliderValueMode(&name));
+                                 update(p);
+                               });
+  QLabel* modeNote = note(QString(), card);
+  v->addWidget(modeNote);
+  v->addWidget(note(editorText(txt::kPresetsNote), card));
+  auto* presets = new QVBoxLayout;
+  auto* db = new QPushButton(editorText(txt::kPresetDb), card);
+  auto* discreteDb = new QPushButton(editorText(txt::kPresetDiscreteDb), card);
+  for (QPushButton* b : {db, discreteDb}) {
+    b->setObjectName(b->text());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(theme::font(theme::kLabelSmall));
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
+    presets->addWidget(b, 1);
+  }
+  v->addLayout(presets);
+  auto presetLabel = [s, read]() {
+    const auto* x = s ? read(s->component()) : nullptr;
+    return x && x->label ? *x->label : editorText(txt::kVolume);
+  };
+  QObject::connect(db, &QPushButton::clicked, card, [update, presetLabel] {
+    SliderPatch p;
+    p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::curved);
+    p.curveType = Patch<SliderCurveType>::set(SliderCurveType::logarithmic);
+    p.min = Patch<double>::set(-72);
+    p.max = Patch<double>::set(12);
+    p.step = Patch<double>::set(0.5);
+    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.label = Patch<QString>::set(presetLabel());
+    update(p);
+  });
+  QObject::connect(discreteDb, &QPushButton::clicked, card, [update, presetLabel] {
+    SliderPatch p;
+    p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::discrete);
+    p.levels = Patch<QStringList>::set({"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"});
+    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.label = Patch<QString>::set(presetLabel());
+    update(p);
+  });
+
+  QWidget* levels = numberField(v, card, txt::kLevels, "slider_levels", [update](const QString& text) {
+    const QStringList parsed = parsePipeSeparatedValues(text);
+    if (parsed.size() < 2) return;
+    SliderPatch p;
+    p.levels = Patch<QStringList>::set(parsed);
+    update(p, QStringLiteral("slider_levels"));
+  });
+  QLabel* levelsNote = note(editorText(txt::kLevelsNote), card);
+  v->addWidget(levelsNote);
+  auto* curveBox = new QWidget(card);
+  auto* curveColumn = new QVBoxLayout(curveBox);
+  curveColumn->setContentsMargins(0, 0, 0, 0);
+  QComboBox* curve = comboField(curveColumn, curveBox, editorText(txt::kCurveType),
+                                {{editorText(txt::kLogarithmic), QStringLiteral("logarithmic")},
+                                 {editorText(txt::kSquareRoot), QStringLiteral("squareRoot")}},
+                                sliderCurveTypeName(sl->curveType), [update](const std::optional<QString>& value) {
+                                  const Json name(value.value_or(QString()).toStdString());
+                                  SliderPatch p;
+                                  p.curveType = Patch<SliderCurveType>::set(parseSliderCurveType(&name));
+                                  update(p);
+                                });
+  v->addWidget(curveBox);
+  auto* range = new QWidget(card);
+  auto* rangeColumn = new QVBoxLayout(range);
+  rangeColumn->setContentsMargins(0, 0, 0, 0);
+  auto* minMax = new QHBoxLayout;
+  auto* minMaxBox = new QWidget(range);
+  auto* minMaxColumn = new QVBoxLayout(minMaxBox);
+  minMaxColumn->setContentsMargins(0, 0, 0, 0);
+  auto rangeValue = [update](const char* key, Patch<double> SliderPatch::*patch, bool nonNegative) {
+    return [update, key, patch, nonNegative](const QString& text) {
+      const auto value = panel_format::parseDecimal(text);
+      if (!value || (nonNegative && *value < 0)) return;
+      SliderPatch p;
+      p.*patch = Patch<double>::set(*value);
+      update(p, QString::fromLatin1(key));
+    };
+  };
+  numberField(minMaxColumn, minMaxBox, txt::kMin, "slider_min", rangeValue("slider_min", &SliderPatch::min, false));
+  auto* maxBox = new QWidget(range);
+  auto* maxColumn = new QVBoxLayout(maxBox);
+  maxColumn->setContentsMargins(0, 0, 0, 0);
+  numberField(maxColumn, maxBox, txt::kMax, "slider_max", rangeValue("slider_max", &SliderPatch::max, false));
+  minMax->addWidget(minMaxBox, 1);
+  minMax->addWidget(maxBox, 1);
+  rangeColumn->addLayout(minMax);
+  numberField(rangeColumn, range, txt::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
+  v->addWidget(range);
+  textField(v, card, editorText(txt::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
+            [update](const QString& text) {
+              SliderPatch p;
+              p.valueSuffix = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
+              update(p, QStringLiteral("slider_suffix"));
+            });
+  numberField(v, card, txt::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
+    SliderPatch p;
+    if (text.trimmed().isEmpty()) {
+      p.valueDecimals = Patch<qint64>::clear();
+    } else {
+      const auto value = panel_format::parseInteger(text);
+      if (!value || *value < 0) return;
+      p.valueDecimals = Patch<qint64>::set(*value);
+    }
+    update(p, QStringLiteral("slider_decimals"));
+  });
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     SliderPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(note(editorText(txt::kNumberVariableNote), card));
+  QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
+                                  [update](const std::optional<QString>& value) {
+                                    SliderPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  SliderPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
+    auto* box = new QCheckBox(editorText(text), card);
+    box->setObjectName(editorText(text));
+    QObject::connect(box, &QCheckBox::clicked, card, [update, patch](bool on) {
+      SliderPatch p;
+      p.*patch = Patch<bool>::set(on);
+      update(p);
+    });
+    v->addWidget(box);
+    return box;
+  };
+  QCheckBox* showValue = flag(txt::kShowValue, &SliderPatch::showValue);
+  QCheckBox* onRelease = flag(txt::kCommandOnRelease, &SliderPatch::commandOnDragEnd);
+  v->addWidget(note(editorText(txt::kCommandOnReleaseNote), card));
+  auto* debounceBox = new QWidget(card);
+  auto* debounceColumn = new QVBoxLayout(debounceBox);
+  debounceColumn->setContentsMargins(0, 0, 0, 0);
+  numberField(debounceColumn, debounceBox, txt::kLiveDebounce, "slider_live_debounce_ms", [update](const QString& text) {
+    const auto value = panel_format::parseInteger(text);
+    if (!value) return;
+    SliderPatch p;
+    p.liveCommandDebounceMs = Patch<qint64>::set(*value);
+    update(p, QStringLiteral("slider_live_debounce_ms"));
+  });
+  debounceColumn->addWidget(note(editorText(txt::kLiveDebounceNote), debounceBox));
+  v->addWidget(debounceBox);
+  QCheckBox* vertical = flag(txt::kVertical, &SliderPatch::vertical);
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    radius->setVisible(x->backgroundColor.has_value());
+    setComboValue(mode, sliderValueModeName(x->valueMode));
+    modeNote->setText(editorText(x->valueMode == SliderValueMode::linear     ? txt::kLinearNote
+                                 : x->valueMode == SliderValueMode::discrete ? txt::kDiscreteNote
+                                                                             : txt::kCurvedNote));
+    levels->setVisible(x->valueMode == SliderValueMode::discrete);
+    levelsNote->setVisible(x->valueMode == SliderValueMode::discrete);
+    curveBox->setVisible(x->valueMode == SliderValueMode::curved);
+    setComboValue(curve, sliderCurveTypeName(x->curveType));
+    range->setVisible(x->valueMode != SliderValueMode::discrete);
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    setComboValue(macro, x->macroId);
+    showValue->setChecked(x->showValue);
+    onRelease->setChecked(x->commandOnDragEnd);
+    debounceBox->setVisible(!x->commandOnDragEnd);
+    vertical->setChecked(x->vertical);
+  });
+  return card;
+}
+
+namespace {
+
+// Runs a callback when the watched widget loses the keyboard focus.
+class LeaveWatcher : public QObject {
+ public:
+  LeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_onLeave;
+};
+
+// Light or dark by the relative luminance of the colour.
+bool looksLight(Argb argb) {
+  auto channel = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const QColor c = QColor::fromRgba(argb);
+  const double l = 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  return (l + 0.05) * (l + 0.05) > 0.15;
+}
+
+constexpr Argb kDarkLabel = 0xDD000000;
+
+Argb resolvedBackground(const ToggleButtonComponent& t, int i) {
+  if (i < t.stateBackgroundArgb.size() && t.stateBackgroundArgb[i]) return Argb(*t.stateBackgroundArgb[i]);
+  return t.backgroundColor.value_or(kDefaultBlue);
+}
+
+Argb resolvedForeground(const ToggleButtonComponent& t, int i) {
+  if (i < t.stateForegroundArgb.size() && t.stateForegroundArgb[i]) return Argb(*t.stateForegroundArgb[i]);
+  if (t.foregroundColor) return *t.foregroundColor;
+  return looksLight(resolvedBackground(t, i)) ? kDarkLabel : kWhite;
+}
+
+}  // namespace
+
+QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tb = dynamic_cast<const ToggleButtonComponent*>(state->component().get());
+  if (!tb) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const CyclicTogglePatch& p) {
+    if (s) s->updateCyclicToggleButton(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleButtonComponent*>(c.get()); };
+  const bool hold = tb->pressAndHold;
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+  QWidget* card = editorCard(editorText(hold ? txt::kPressAndHold : txt::kCyclicToggle), box);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(hold ? txt::kHoldDescription : txt::kCycleDescription), card));
+  auto lines = [s, hold](const QString&) {
+    if (s) s->onToggleStateLinesChanged(hold);
+  };
+  auto leave = [s] {
+    if (s) s->syncToggleStateLines();
+  };
+  v->addWidget(caption(editorText(hold ? txt::kHoldLabels : txt::kCycleLabels), card));
+  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_labels"), state->controller(QStringLiteral("tb_cyclic_labels")),
+                            hold ? 2 : 4, lines),
+                   leave);
+  v->addWidget(caption(editorText(hold ? txt::kHoldValues : txt::kCycleValues), card));
+  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
+                            hold ? 2 : 4, lines),
+                   leave);
+  QComboBox* variable = comboField(v, card, editorText(txt::kStateVariable), variableEntries(in, true), tb->variableId,
+                                   [s, read, update](const std::optional<QString>& value) {
+                                     const auto* x = s ? read(s->component()) : nullptr;
+                                     if (!x || x->variableId == value) return;
+                                     CyclicTogglePatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  v->addWidget(note(editorText(hold ? txt::kHoldVariableNote : txt::kCycleVariableNote), card));
+  auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
+  holdBox->setObjectName(editorText(txt::kPressAndHold));
+  holdBox->setChecked(hold);
+  QObject::connect(holdBox, &QCheckBox::clicked, card, [update](bool on) {
+    CyclicTogglePatch p;
+    p.pressAndHold = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(holdBox);
+  v->addWidget(note(editorText(hold ? txt::kHoldOnSubtitle : txt::kHoldOffSubtitle), card));
+  auto* look = new QLabel(editorText(txt::kAppearance), card);
+  look->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(look);
+  v->addWidget(note(editorText(txt::kDefaultColorsNote), card));
+  ColourRow background = colourRow(
+      card, editorText(txt::kButtonBackground), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->backgroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        CyclicTogglePatch p;
+        p.backgroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        CyclicTogglePatch p;
+        p.backgroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(background.row);
+  ctx.refreshers->push_back(background.refresh);
+  const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
+  ColourRow label = colourRow(
+      card, editorText(txt::kLabelColor), labelPreview,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->foregroundColor : std::nullopt;
+      },
+      [update](Argb a) {
+        CyclicTogglePatch p;
+        p.foregroundColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        CyclicTogglePatch p;
+        p.foregroundColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(label.row);
+  ctx.refreshers->push_back(label.refresh);
+  LabelTypography typography;
+  typography.fontSize = tb->fontSize;
+  addLabelTypography(ctx, v, card, QStringLiteral("tbtn_fontSize_") + tb->id, typography, false, false,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       // The toggle keeps its own four caption fields; a view of them.
+                       static thread_local LabelTypography view;
+                       const auto* x = dynamic_cast<const ToggleButtonComponent*>(c.get());
+                       if (!x) return nullptr;
+                       view = LabelTypography{};
+                       view.fontSize = x->fontSize;
+                       view.bold = x->bold;
+                       view.italic = x->italic;
+                       view.underline = x->underline;
+                       return &view;
+                     },
+                     [update](const TypographyPatch& tp) {
+                       CyclicTogglePatch p;
+                       p.fontSize = tp.fontSize;
+                       p.bold = tp.bold;
+                       p.italic = tp.italic;
+                       p.underline = tp.underline;
+                       update(p);
+                     });
+  auto* overridesHeading = new QLabel(editorText(txt::kPerStateOverrides), card);
+  overridesHeading->setFont(theme::font(theme::kLabelMedium, true));
+  v->addWidget(overridesHeading);
+  auto* rows = new QWidget(card);
+  auto* rowsColumn = new QVBoxLayout(rows);
+  rowsColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(rows);
+  outer->addWidget(card);
+
+  QWidget* commandsCard = editorCard(editorText(txt::kCommand), box);
+  auto* edges = new QWidget(commandsCard);
+  auto* edgesColumn = new QVBoxLayout(edges);
+  edgesColumn->setContentsMargins(0, 0, 0, 0);
+  column(commandsCard)->addWidget(edges);
+  outer->addWidget(commandsCard);
+  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  auto shownStates = std::make_shared<qsizetype>(-1);
+  auto pickers = std::make_shared<QList<QComboBox*>>();
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(variable, x->variableId);
+    holdBox->setChecked(x->pressAndHold);
+    const qsizetype n = x->stateLabels.size();
+    // Per-state rows and edge pickers follow the number of states.
+    for (QWidget* w : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
+    for (int i = 0; i < n; ++i) {
+      auto* row = new QWidget(rows);
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      const QString name = x->pressAndHold ? editorText(i == 0 ? txt::kReleased : txt::kHeld)
+                                           : editorText(txt::kStatePrefix) + QString::number(i);
+      auto* text = new QLabel(name + QStringLiteral(": ") + x->stateLabels[i], row);
+      text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      h->addWidget(text, 1);
+      auto swatchFor = [&](Argb colour, const char* tip, bool overridden, const char* clearTip, bool isBackground) {
+        auto* swatch = new QToolButton(row);
+        swatch->setFixedSize(32, 32);
+        swatch->setToolTip(editorText(tip));
+        swatch->setFocusPolicy(Qt::NoFocus);
+        paintSwatch(swatch, colour);
+        QObject::connect(swatch, &QToolButton::clicked, row, [s, row, colour, i, isBackground] {
+          pickColour(row, colour, [s, i, isBackground](Argb a) {
+            if (!s) return;
+            if (isBackground)
+              s->setCyclicTogglePerStateColors(i, Patch<Argb>::set(a), {});
+            else
+              s->setCyclicTogglePerStateColors(i, {}, Patch<Argb>::set(a));
+          });
+        });
+        h->addWidget(swatch);
+        if (overridden) {
+          auto* clear = new QToolButton(row);
+          clear->setText(QStringLiteral("\u2715"));
+          clear->setToolTip(editorText(clearTip));
+          clear->setAutoRaise(true);
+          clear->setFocusPolicy(Qt::NoFocus);
+          QObject::connect(clear, &QToolButton::clicked, row, [s, i, isBackground] {
+            if (!s) return;
+            if (isBackground)
+              s->setCyclicTogglePerStateColors(i, Patch<Argb>::clear(), {});
+            else
+              s->setCyclicTogglePerStateColors(i, {}, Patch<Argb>::clear());
+          });
+          h->addWidget(clear);
+        }
+      };
+      swatchFor(resolvedBackground(*x, i), txt::kBackgroundThisState,
+                i < x->stateBackgroundArgb.size() && x->stateBackgroundArgb[i].has_value(), txt::kClearBackgroundOverride,
+                true);
+      swatchFor(resolvedForeground(*x, i), txt::kLabelColorThisState,
+                i < x->stateForegroundArgb.size() && x->stateForegroundArgb[i].has_value(), txt::kClearLabelOverride,
+                false);
+      rowsColumn->addWidget(row);
+    }
+    if (*shownStates != n || pickers->size() != n) {
+      for (QWidget* w : edges->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
+      pickers->clear();
+      for (int i = 0; i < n; ++i) {
+        const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? txt::kStartEdge : txt::kStopEdge)
+                                                  : editorText(txt::kEdgePrefix) + QString::number(i) +
+                                                        QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
+        pickers->push_back(comboField(edgesColumn, edges, edgeLabel, entries, std::nullopt,
+                                      [s, i](const std::optional<QString>& value) {
+                                        if (s) s->setCyclicToggleEdgeCommand(i, value);
+                                      }));
+      }
+      *shownStates = n;
+    }
+    for (int i = 0; i < pickers->size(); ++i)
+      setComboValue((*pickers)[i], i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
+  });
+  return box;
+}
+
+namespace {
+
+// The options and display labels fields of a list control that is not a
+// group member (a member's lists are edited on its group).
+void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const QString& prefix, const QString& id,
+                   const QStringList& options, const std::optional<QStringList>& labels,
+                   std::function<void(const DropdownPatch&)> update) {
+  v->addWidget(caption(editorText(txt::kOptionsPipe), card));
+  textArea(v, card, prefix + QStringLiteral("_options_") + id,
+           ctx.state->ensureController(prefix + QStringLiteral("_options_") + id, options.join(QLatin1Char('|'))), 2,
+           [update](const QString& text) {
+             DropdownPatch p;
+             p.options = Patch<QStringList>::set(parsePipeSeparatedValues(text));
+             update(p);
+           });
+  v->addWidget(caption(editorText(txt::kDisplayLabelsPipe), card));
+  textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
+           ctx.state->ensureController(prefix + QStringLiteral("_displayLabels_") + id,
+                                       labels ? labels->join(QLatin1Char('|')) : QString()),
+           2, [update](const QString& text) {
+             DropdownPatch p;
+             p.displayLabels = displayLabelsFromText(text);
+             update(p);
+           });
+}
+
+}  // namespace
+
+QWidget* buildDropdownProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const DropdownComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const DropdownPatch& p) {
+    if (s) s->updateDropdown(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownComponent*>(c.get()); };
+  const bool member = in.group && in.group->containsComponent(d->id);
+  QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
+  QVBoxLayout* v = column(card);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     DropdownPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  QComboBox* override = nullptr;
+  if (member)
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
+                            DropdownPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  else
+    addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(variable, x->variableId);
+    if (override) setComboValue(override, x->overrideCommandId);
+  });
+  return card;
+}
+
+QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* d = dynamic_cast<const DropdownWithLabelComponent*>(state->component().get());
+  if (!d) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const DropdownPatch& p) {
+    if (s) s->updateDropdownWithLabel(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownWithLabelComponent*>(c.get()); };
+  const bool member = in.group && in.group->containsComponent(d->id);
+  QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
+  QVBoxLayout* v = column(card);
+  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
+            [update](const QString& text) {
+              DropdownPatch p;
+              p.label = Patch<QString>::set(text);
+              update(p);
+            });
+  struct ColourField {
+    const char* label;
+    Argb fallback;
+    std::optional<Argb> DropdownWithLabelComponent::*field;
+    Patch<Argb> DropdownPatch::*patch;
+  };
+  const ColourField colours[] = {
+      {txt::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
+      {txt::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
+      {txt::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
+  for (const ColourField& f : colours) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        [read, f](const ComponentPtr& c) {
+          const auto* x = read(c);
+          return x ? x->*(f.field) : std::nullopt;
+        },
+        [update, f](Argb a) {
+          DropdownPatch p;
+          p.*(f.patch) = Patch<Argb>::set(a);
+          update(p);
+        },
+        [update, f] {
+          DropdownPatch p;
+          p.*(f.patch) = Patch<Argb>::clear();
+          update(p);
+        });
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+  LabelTypography current;
+  current.fontSize = d->fontSize;
+  addLabelTypography(ctx, v, card, QStringLiteral("dwl_fontSize_") + d->id, current, true, false,
+                     [](const ComponentPtr& c) -> const LabelTypography* {
+                       static thread_local LabelTypography view;
+                       const auto* x = dynamic_cast<const DropdownWithLabelComponent*>(c.get());
+                       if (!x) return nullptr;
+                       view = LabelTypography{};
+                       view.fontSize = x->fontSize;
+                       view.bold = x->bold;
+                       view.italic = x->italic;
+                       view.underline = x->underline;
+                       view.labelOutline = x->labelOutline;
+                       view.labelOutlineColor = x->labelOutlineColor;
+                       return &view;
+                     },
+                     [update](const TypographyPatch& tp) {
+                       DropdownPatch p;
+                       p.typography = tp;
+                       update(p);
+                     });
+  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(d->shape),
+                                [update](const std::optional<QString>& value) {
+                                  DropdownPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            state->ensureController(QStringLiteral("dwl_borderRadius"), panel_format::shortestDecimal(d->borderRadius)),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              DropdownPatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  v->addWidget(radiusBox);
+  if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
+  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
+                                   [update](const std::optional<QString>& value) {
+                                     DropdownPatch p;
+                                     p.variableId = Patch<QString>::of(value);
+                                     update(p);
+                                   });
+  QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
+                                  [update](const std::optional<QString>& value) {
+                                    DropdownPatch p;
+                                    p.commandId = Patch<QString>::of(value);
+                                    update(p);
+                                  });
+  QComboBox* override = nullptr;
+  if (member)
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
+                            DropdownPatch p;
+                            p.overrideCommandId = Patch<QString>::of(value);
+                            update(p);
+                          });
+  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, d->macroId,
+                                [update](const std::optional<QString>& value) {
+                                  DropdownPatch p;
+                                  p.macroId = Patch<QString>::of(value);
+                                  update(p);
+                                });
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    setComboValue(shape, buttonShapeName(x->shape));
+    radiusBox->setVisible(x->shape == ButtonShape::roundedRectangle);
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    if (override) setComboValue(override, x->overrideCommandId);
+    setComboValue(macro, x->macroId);
+  });
+  return card;
+}
+
+QWidget* buildImageProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* img = dynamic_cast<const ImageComponent*>(state->component().get());
+  if (!img) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  auto update = [s](const ImagePatch& p) {
+    if (s) s->updateImage(p);
+  };
+  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ImageComponent*>(c.get()); };
+  QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(caption(editorText(txt::kImageUrl), card));
+  textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
+           [s, update](const QString& text) {
+             if (s) s->forgetProbedImageSize();
+             ImagePatch p;
+             p.imagePath = Patch<QString>::set(text.trimmed());
+             p.imageSource = Patch<ImageSource>::set(ImageSource::online);
+             update(p);
+           });
+  QLabel* source = note(QString(), card);
+  v->addWidget(source);
+  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  locked->setObjectName(editorText(txt::kLockOnCanvas));
+  QLabel* lockNote = note(QString(), card);
+  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
+    ImagePatch p;
+    p.locked = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(locked);
+  v->addWidget(lockNote);
+  v->addWidget(caption(editorText(txt::kFrame), card));
+  v->addWidget(note(editorText(txt::kFrameHint), card));
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("img_aspectRatio")),
+            [s, read, update](const QString& text) {
+              const auto* x = s ? read(s->component()) : nullptr;
+              if (!x) return;
+              const QString t = text.trimmed();
+              ImagePatch p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                     {QStringLiteral("None"), QStringLiteral("none")}};
+  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(img->fit),
+                              [update](const std::optional<QString>& value) {
+                                const Json name(value.value_or(QString()).toStdString());
+                                ImagePatch p;
+                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                                update(p);
+                              });
+  auto* alignBox = new QWidget(card);
+  auto* alignColumn = new QVBoxLayout(alignBox);
+  alignColumn->setContentsMargins(0, 0, 0, 0);
+  const std::vector<ComboEntry> alignments{
+      {QStringLiteral("Center"), QStringLiteral("center")},           {QStringLiteral("Top left"), QStringLiteral("topLeft")},
+      {QStringLiteral("Top center"), QStringLiteral("topCenter")},    {QStringLiteral("Top right"), QStringLiteral("topRight")},
+      {QStringLiteral("Center left"), QStringLiteral("centerLeft")},  {QStringLiteral("Center right"), QStringLiteral("centerRight")},
+      {QStringLiteral("Bottom left"), QStringLiteral("bottomLeft")},  {QStringLiteral("Bottom center"), QStringLiteral("bottomCenter")},
+      {QStringLiteral("Bottom right"), QStringLiteral("bottomRight")}};
+  QComboBox* alignment = comboField(alignColumn, alignBox, editorText(txt::kAlignmentLabel), alignments,
+                                    imageAlignmentName(img->alignment), [update](const std::optional<QString>& value) {
+                                      const Json name(value.value_or(QString()).toStdString());
+                                      ImagePatch p;
+                                      p.alignment = Patch<ImageAlignment>::set(parseImageAlignment(&name));
+                                      update(p);
+                                    });
+  v->addWidget(alignBox);
+
+  auto* cropHeader = new QHBoxLayout;
+  auto* cropTitle = caption(editorText(txt::kCrop), card);
+  auto* cropReset = new QPushButton(editorText(txt::kReset), card);
+  cropReset->setObjectName(QStringLiteral("cropReset"));
+  cropReset->setFlat(true);
+  cropReset->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(cropReset, &QPushButton::clicked, card, [update] {
+    ImagePatch p;
+    p.crop = Patch<ImageCrop>::clear();
+    update(p);
+  });
+  cropHeader->addWidget(cropTitle, 1);
+  cropHeader->addWidget(cropReset);
+  v->addLayout(cropHeader);
+  v->addWidget(note(editorText(txt::kCropHint), card));
+  auto commitCrop = [s] {
+    if (s) s->applyImageCropFromFields();
+  };
+  for (const auto& pair : {std::pair{std::pair{txt::kX, "img_cropX"}, std::pair{txt::kY, "img_cropY"}},
+                           std::pair{std::pair{txt::kWidth, "img_cropW"}, std::pair{txt::kHeight, "img_cropH"}}}) {
+    auto* row = new QHBoxLayout;
+    for (const auto& [label, key] : {pair.first, pair.second}) {
+      QWidget* f = commitOnBlurNumberField(state->controller(QString::fromLatin1(key)), editorText(label), commitCrop, {}, card);
+      f->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(key));
+      row->addWidget(f, 1);
+    }
+    v->addLayout(row);
+  }
+  v->addWidget(caption(editorText(txt::kZoom), card));
+  textField(v, card, editorText(txt::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value <= 0) return;
+    ImagePatch p;
+    p.scale = Patch<double>::set(*value);
+    update(p);
+  });
+  auto* focal = new QHBoxLayout;
+  for (const auto& [label, key, isX] : {std::tuple{txt::kFocalX, "img_focalX", true}, std::tuple{txt::kFocalY, "img_focalY", false}}) {
+    auto* box = new QWidget(card);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    const bool x = isX;
+    textField(col, box, editorText(label), state->controller(QString::fromLatin1(key)), [update, x](const QString& text) {
+      const auto value = panel_format::parseDecimal(text);
+      if (!value) return;
+      ImagePatch p;
+      (x ? p.focalX : p.focalY) = Patch<double>::set(std::clamp(*value, 0.0, 1.0));
+      update(p);
+    });
+    focal->addWidget(box, 1);
+  }
+  v->addLayout(focal);
+  v->addWidget(caption(editorText(txt::kStyle), card));
+  auto slider = [&](const char* label, std::function<void(double)> onValue) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption(editorText(label), card));
+    auto* sl = new QSlider(Qt::Horizontal, card);
+    sl->setObjectName(editorText(label));
+    sl->setRange(0, 20);
+    sl->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(sl, &QSlider::valueChanged, card, [onValue = std::move(onValue)](int step) { onValue(step / 20.0); });
+    row->addWidget(sl, 1);
+    v->addLayout(row);
+    return sl;
+  };
+  QSlider* opacity = slider(txt::kOpacity, [update](double value) {
+    ImagePatch p;
+    p.opacity = Patch<double>::set(value);
+    update(p);
+  });
+  textField(v, card, editorText(txt::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
+            [update](const QString& text) {
+              const auto value = panel_format::parseDecimal(text);
+              if (!value || *value < 0) return;
+              ImagePatch p;
+              p.borderRadius = Patch<double>::set(*value);
+              update(p);
+            });
+  auto* grayscale = new QCheckBox(editorText(txt::kGrayscale), card);
+  grayscale->setObjectName(editorText(txt::kGrayscale));
+  QObject::connect(grayscale, &QCheckBox::clicked, card, [update](bool on) {
+    ImagePatch p;
+    p.grayscale = Patch<bool>::set(on);
+    update(p);
+  });
+  v->addWidget(grayscale);
+  ColourRow tint = colourRow(
+      card, editorText(txt::kTint), kDefaultBlue,
+      [read](const ComponentPtr& c) {
+        const auto* x = read(c);
+        return x ? x->tintColor : std::nullopt;
+      },
+      [update](Argb a) {
+        ImagePatch p;
+        p.tintColor = Patch<Argb>::set(a);
+        update(p);
+      },
+      [update] {
+        ImagePatch p;
+        p.tintColor = Patch<Argb>::clear();
+        update(p);
+      });
+  v->addWidget(tint.row);
+  ctx.refreshers->push_back(tint.refresh);
+  QSlider* tintStrength = slider(txt::kTintStrength, [update](double value) {
+    ImagePatch p;
+    p.tintStrength = Patch<double>::set(value);
+    update(p);
+  });
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x || !s) return;
+    const auto probed = s->probedImageSize();
+    source->setVisible(probed.has_value() && !x->imagePath.trimmed().isEmpty());
+    if (probed)
+      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
+                      panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
+                      panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
+                      QStringLiteral(":1)"));
+    locked->setChecked(x->locked);
+    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
+    setComboValue(fit, imageFitName(x->fit));
+    alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
+    setComboValue(alignment, imageAlignmentName(x->alignment));
+    cropReset->setVisible(x->activeCrop().has_value());
+    for (auto [sl, value] : {std::pair{opacity, x->opacity}, std::pair{tintStrength, x->tintStrength}}) {
+      const QSignalBlocker block(sl);
+      sl->setValue(int(std::lround(std::clamp(value, 0.0, 1.0) * 20)));
+    }
+    grayscale->setChecked(x->grayscale);
+  });
+  return card;
+}
+
+QWidget* buildCustomValueMappings(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto owner = state->mappingOwner();
+  if (!owner) return nullptr;
+  QPointer<PropertyPanelState> s(state);
+  QWidget* card = editorCard(editorText(txt::kCustomValueMappings), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(editorText(owner->allowRuntimeNames ? txt::kMappingHelpPinned : txt::kMappingHelpLive), card));
+  if (state->component()->type == QLatin1String("slider")) v->addWidget(note(editorText(txt::kSliderSelectedValueLine), card));
+  auto* rows = new QWidget(card);
+  auto* rowsColumn = new QVBoxLayout(rows);
+  rowsColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(rows);
+  auto* add = new QPushButton(editorText(txt::kAddValueMapping), card);
+  add->setObjectName(editorText(txt::kAddValueMapping));
+  add->setFocusPolicy(Qt::NoFocus);
+  add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QObject::connect(add, &QPushButton::clicked, card, [s] {
+    if (s) s->addCustomValueMapping();
+  });
+  v->addWidget(add);
+  const QString prefix = owner->prefix;
+  const auto showMessage = ctx.showMessage;
+  auto shownKeys = std::make_shared<std::optional<QStringList>>();
+  // Rows follow the keys; typing a value keeps the same keys and rows.
+  ctx.refreshers->push_back([=](const ComponentPtr&) {
+    if (!s) return;
+    const QStringList keys = s->ensureMappingFields();
+    if (*shownKeys == keys) return;
+    *shownKeys = keys;
+    for (QWidget* w : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
+    if (keys.isEmpty()) {
+      auto* none = note(editorText(txt::kNoMappings), rows);
+      rowsColumn->addWidget(none);
+      return;
+    }
+    for (const QString& key : keys) {
+      auto* row = new QWidget(rows);
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      auto commit = [s, key, showMessage] {
+        if (!s) return;
+        if (const auto message = s->commitCustomValueRename(key); message && showMessage) showMessage(*message, 2000);
+      };
+      auto* name = new CommitOnBlurLineEdit(commit, {}, row);
+      name->setObjectName(prefix + QStringLiteral("name_") + key);
+      name->setPlaceholderText(editorText(txt::kPlaceholderName));
+      name->setToolTip(editorText(txt::kPlaceholderName));
+      name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      bindField(name, s->controller(prefix + QStringLiteral("name_") + key));
+      auto* value = new QLineEdit(row);
+      value->setObjectName(prefix + key);
+      value->setPlaceholderText(editorText(txt::kValue));
+      value->setToolTip(editorText(txt::kValue));
+      value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      bindField(value, s->controller(prefix + key));
+      QObject::connect(value, &QLineEdit::textEdited, value, [s, key](const QString& text) {
+        if (s) s->setCustomValueMapping(key, text);
+      });
+      auto* remove = new QToolButton(row);
+      remove->setText(QStringLiteral("\u2715"));
+      remove->setToolTip(editorText(txt::kRemoveMapping));
+      remove->setFocusPolicy(Qt::NoFocus);
+      remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
+      QObject::connect(remove, &QToolButton::clicked, row, [s, key] {
+        if (!s) return;
+        // A valid new name typed in the row is applied first.
+        const QString prefixName = s->mappingOwner() ? s->mappingOwner()->prefix : QString();
+        QString current = key;
+        if (FieldController* f = s->controller(prefixName + QStringLiteral("name_") + key)) {
+          const QString typed = f->text().trimmed();
+          if (!s->commitCustomValueRename(key) && s->currentMappings().contains(typed.toStdString())) current = typed;
+        }
+        s->removeCustomValueMapping(current);
+      });
+      h->addWidget(name, 2);
+      h->addWidget(value, 3);
+      h->addWidget(remove);
+      rowsColumn->addWidget(row);
+    }
+  });
+  return card;
+}
+
+}  // namespace brelo::kx7
