@@ -18,21 +18,18 @@ constexpr int kDeleteDialogWidth = 400;
 const QColor kDeleteRed{0xF4, 0x43, 0x36};
 }  // namespace
 
-LayoutDeleteConfirmationDialog::LayoutDeleteConfirmationDialog(const QString& title, const QString& text,
-                                                               QWidget* parent)
-    : QDialog(parent),
-      m_cancel(new QPushButton(QLatin1String(selection_action_texts::kCancelButton), this)),
-      m_delete(new QPushButton(QLatin1String(selection_action_texts::kDeleteButton), this)) {
-  setModal(true);
-  setWindowTitle(title);
-  setFixedWidth(kDeleteDialogWidth);
+void layOutLayoutQuestion(QDialog& dialog, const QString& title, const QString& text, int width, QPushButton* cancel,
+                          QPushButton* action, const QColor& actionColour, bool actionIsDefault) {
+  dialog.setModal(true);
+  dialog.setWindowTitle(title);
+  dialog.setFixedWidth(width);
   const theme::ColorScheme& s = theme::colorScheme();
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(&dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(theme::kSpacing);
-  auto* heading = new QLabel(title, this);
+  auto* heading = new QLabel(title, &dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* body = new QLabel(text, this);
+  auto* body = new QLabel(text, &dialog);
   body->setWordWrap(true);
   body->setFont(theme::font(theme::kBodyMedium));
   for (QLabel* l : {heading, body}) {
@@ -41,24 +38,35 @@ LayoutDeleteConfirmationDialog::LayoutDeleteConfirmationDialog(const QString& ti
     l->setPalette(p);
   }
   // A fixed width: the wrapped text needs its height set for it.
-  body->setMinimumHeight(body->heightForWidth(kDeleteDialogWidth - 48));
-  QPalette dp = palette();
+  body->setMinimumHeight(body->heightForWidth(width - 48));
+  QPalette dp = dialog.palette();
   dp.setColor(QPalette::Window, s.primaryContainer);
-  setPalette(dp);
-  setAutoFillBackground(true);
+  dialog.setPalette(dp);
+  dialog.setAutoFillBackground(true);
   column->addWidget(heading);
   column->addWidget(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  m_cancel->setFlat(true);
-  m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.onPrimaryContainer.name()));
-  buttons->addWidget(m_cancel);
-  m_delete->setFlat(true);
-  m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(kDeleteRed.name()));
-  buttons->addWidget(m_delete);
+  cancel->setFlat(true);
+  cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.onPrimaryContainer.name()));
+  buttons->addWidget(cancel);
+  action->setFlat(true);
+  action->setDefault(actionIsDefault);
+  action->setStyleSheet(QStringLiteral("QPushButton { color: %1;%2 }")
+                            .arg(actionColour.name(), actionIsDefault ? QStringLiteral(" font-weight: bold;") : QString()));
+  buttons->addWidget(action);
   column->addLayout(buttons);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_delete, &QPushButton::clicked, this, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  QObject::connect(action, &QPushButton::clicked, &dialog, &QDialog::accept);
+}
+
+LayoutDeleteConfirmationDialog::LayoutDeleteConfirmationDialog(const QString& title, const QString& text,
+                                                               QWidget* parent)
+    : QDialog(parent),
+      m_cancel(new QPushButton(QLatin1String(selection_action_texts::kCancelButton), this)),
+      m_delete(new QPushButton(QLatin1String(selection_action_texts::kDeleteButton), this)) {
+  // Enter never confirms a deletion: the red button is not the default one.
+  layOutLayoutQuestion(*this, title, text, kDeleteDialogWidth, m_cancel, m_delete, kDeleteRed, false);
 }
 
 QCoro::Task<bool> LayoutDeleteConfirmationDialog::ask(QWidget* parent, QString title, QString text) {

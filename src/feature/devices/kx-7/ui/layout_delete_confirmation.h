@@ -5,9 +5,15 @@
 #include <QDialog>
 #include <QString>
 
+class QColor;
 class QPushButton;
 
 namespace brelo::kx7 {
+
+// Lays out the editor's small questions: the title, the wrapped text and the
+// two buttons on the container colours, the action button in `actionColour`.
+void layOutLayoutQuestion(QDialog& dialog, const QString& title, const QString& text, int width, QPushButton* cancel,
+                          QPushButton* action, const QColor& actionColour, bool actionIsDefault);
 
 class LayoutDeleteConfirmationDialog : public QDialog {
   Q_OBJECT

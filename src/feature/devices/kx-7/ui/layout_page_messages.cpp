@@ -10,6 +10,7 @@
 
 #include "feature/devices/kx-7/pages/layout_group_operations.h"
 #include "feature/devices/kx-7/pages/layout_page_controller.h"
+#include "feature/devices/kx-7/ui/layout_delete_confirmation.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -30,43 +31,8 @@ LayoutPageQuestionDialog::LayoutPageQuestionDialog(const QString& title, const Q
                                                    const QString& cancelText, const QString& actionText,
                                                    QColor actionColour, QWidget* parent)
     : QDialog(parent), m_cancel(new QPushButton(cancelText, this)), m_action(new QPushButton(actionText, this)) {
-  setModal(true);
-  setWindowTitle(title);
-  setFixedWidth(kQuestionWidth);
-  const theme::ColorScheme& s = theme::colorScheme();
-  if (!actionColour.isValid()) actionColour = s.primary;
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 16);
-  column->setSpacing(theme::kSpacing);
-  auto* heading = new QLabel(title, this);
-  heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* body = new QLabel(text, this);
-  body->setWordWrap(true);
-  body->setFont(theme::font(theme::kBodyMedium));
-  for (QLabel* l : {heading, body}) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, s.onPrimaryContainer);
-    l->setPalette(p);
-  }
-  body->setMinimumHeight(body->heightForWidth(kQuestionWidth - 48));
-  QPalette dp = palette();
-  dp.setColor(QPalette::Window, s.primaryContainer);
-  setPalette(dp);
-  setAutoFillBackground(true);
-  column->addWidget(heading);
-  column->addWidget(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  m_cancel->setFlat(true);
-  m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.onPrimaryContainer.name()));
-  buttons->addWidget(m_cancel);
-  m_action->setFlat(true);
-  m_action->setDefault(true);
-  m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(actionColour.name()));
-  buttons->addWidget(m_action);
-  column->addLayout(buttons);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_action, &QPushButton::clicked, this, &QDialog::accept);
+  if (!actionColour.isValid()) actionColour = theme::colorScheme().primary;
+  layOutLayoutQuestion(*this, title, text, kQuestionWidth, m_cancel, m_action, actionColour, true);
 }
 
 QCoro::Task<bool> LayoutPageQuestionDialog::ask(QWidget* parent, QString title, QString text, QString cancelText,
