@@ -11,6 +11,7 @@
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
+#include "common/error_text.h"
 #include "common/page_lifecycle.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -28,15 +29,6 @@ bool allowedBy(const HomePageController::StillActive& stillActive) {
   return !answer.has_value() || *answer;
 }
 
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
 
 // The index of the one product with that model id; raises when there is none or more.
 const ProductItem& singleProduct(const QList<ProductItem>& products, const QString& kxId) {
@@ -401,7 +393,7 @@ QCoro::Task<void> HomePageController::singleDeviceAutoLaunch(QPointer<PageContex
     try {
       if (owner) co_await owner->openDeviceFromHome(ctx, item, active);
     } catch (...) {
-      debugLog(QString::fromUtf8(home_text::kLogAutoLaunchFailed) + errorText(std::current_exception()));
+      debugLog(QString::fromUtf8(home_text::kLogAutoLaunchFailed) + exceptionMessage(std::current_exception()));
     }
     state->done.open();
   };

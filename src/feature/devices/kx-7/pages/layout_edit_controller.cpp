@@ -4,21 +4,10 @@
 
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
+#include "common/error_text.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 
 namespace brelo::kx7 {
-
-namespace {
-QString describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-}  // namespace
 
 LayoutEditController::LayoutEditController(DeviceItem record, LayoutEditHost& host,
                                            GlobalEditModeController& editMode, StoredLayoutGuard& guard,
@@ -74,7 +63,7 @@ QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
   if (!self) co_return error ? false : saved;
   if (error) {
     if (m_host.isShown() && showSnackBar)
-      m_host.showMessage(QString::fromUtf8(layout_edit_texts::kErrorSavingLayoutPrefix) + describe(error));
+      m_host.showMessage(QString::fromUtf8(layout_edit_texts::kErrorSavingLayoutPrefix) + exceptionMessage(error));
     co_return false;
   }
   if (saved) {

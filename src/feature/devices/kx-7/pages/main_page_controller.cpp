@@ -7,6 +7,7 @@
 
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
+#include "common/error_text.h"
 #include "common/json.h"
 #include "common/user_lock.h"
 #include "data/app_data.h"
@@ -30,15 +31,7 @@ namespace locks = main_page_locks;
 
 namespace {
 
-QString mainPageErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+
 
 QString mainPageText(const char* text) { return QString::fromUtf8(text); }
 
@@ -217,7 +210,7 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
     error = std::current_exception();
   }
   if (!error) co_return;
-  const QString what = mainPageErrorText(error);
+  const QString what = exceptionMessage(error);
   debugLog(mainPageText(texts::kLogLoadError) + what);
   if (!self || !isShown()) co_return;
   const QString key = AppDataKeys::kx7LayoutHelperBannerDismissedKey(m_device->item.id);
@@ -283,7 +276,7 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     } catch (...) {
       error = std::current_exception();
     }
-    if (error) debugLog(mainPageText(texts::kLogStaleReload) + mainPageErrorText(error));
+    if (error) debugLog(mainPageText(texts::kLogStaleReload) + exceptionMessage(error));
     else if (!written) debugLog(mainPageText(texts::kLogStaleReload) + QStringLiteral("write refused"));
     if (!self || !isShown()) co_return;
   }
@@ -995,7 +988,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
   if (!self) co_return;
   removeOverlay();
   if (error) {
-    const QString what = mainPageErrorText(error);
+    const QString what = exceptionMessage(error);
     debugLog(mainPageText(texts::kLogSyncFailed) + what);
     if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kSyncFailedPrefix) + what);
     co_return;

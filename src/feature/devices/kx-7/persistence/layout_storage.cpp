@@ -12,6 +12,7 @@
 #include <QCoroFuture>
 
 #include "common/debug_log.h"
+#include "common/error_text.h"
 #include "common/socket_support.h"
 #include "common/json.h"
 #include "data/device_data.h"
@@ -88,15 +89,6 @@ DeviceItem* findRow(int id) {
   return nullptr;
 }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QString errorKind(const std::exception_ptr& error) {
   try {
@@ -257,7 +249,7 @@ QCoro::Task<bool> persistJson(int id, DeviceItem fallback, QString text, quint64
   const WriteOutcome outcome = co_await persistText(id, std::move(fallback), std::move(text), generation, generation);
   if (outcome.error)
     debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) +
-             " (layout NOT persisted, " + errorKind(outcome.error) + "): " + errorText(outcome.error));
+             " (layout NOT persisted, " + errorKind(outcome.error) + "): " + exceptionMessage(outcome.error));
   co_return outcome.ok;
 }
 
@@ -275,7 +267,7 @@ QCoro::Task<bool> persistModel(int id, DeviceItem fallback, std::shared_ptr<kx7:
     error = std::current_exception();
   }
   debugLog("LayoutStorage: immediate save FAILED for device " + QString::number(id) + " (layout NOT persisted, " +
-           errorKind(error) + "): " + errorText(error));
+           errorKind(error) + "): " + exceptionMessage(error));
   co_return false;
 }
 
@@ -388,7 +380,7 @@ QCoro::Task<void> flushDevice(int id) {
     }
   } catch (...) {
     debugLog("LayoutStorage: flush failed for device " + idText +
-             ", save kept pending: " + errorText(std::current_exception()));
+             ", save kept pending: " + exceptionMessage(std::current_exception()));
   }
   releaseWriteTurn(id, turn);
 }
