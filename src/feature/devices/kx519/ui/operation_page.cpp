@@ -84,13 +84,8 @@ void SwitchChipWrap::chipOnSelected(int index, const QString& portKey) {
 OperationPage::OperationPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
     : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx519OperationPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
-  auto* header = new QHBoxLayout;
-  auto* title = new QLabel(QLatin1String(texts::kSelectOutput), this);
-  title->setFont(theme::font(theme::kTitleMedium, true));
-  header->addWidget(title);
-  header->addStretch(1);
+  QHBoxLayout* header = nullptr;
+  QVBoxLayout* col = beginColumn(texts::kSelectOutput, &header, &m_notice);
   m_disconnect = style::iconButton(style::kLinkOffGlyph, theme::kError, QLatin1String(texts::kDisconnectTip), this);
   m_disconnect->setObjectName(QStringLiteral("kx519Disconnect"));
   // The button's place stays reserved while it is hidden.
@@ -101,9 +96,6 @@ OperationPage::OperationPage(DevicePtr device, std::chrono::milliseconds period,
   m_selectAll->setObjectName(QStringLiteral("kx519SelectAll"));
   header->addWidget(m_disconnect);
   header->addWidget(m_selectAll);
-  col->addLayout(header);
-  m_notice = new QLabel(QLatin1String(texts::kNoActivePorts), this);
-  m_notice->setAlignment(Qt::AlignCenter);
   m_notice->setFont(theme::font(theme::kBodyMedium));
   col->addWidget(m_notice);
   auto* area = new QHBoxLayout;

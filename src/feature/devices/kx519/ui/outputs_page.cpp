@@ -36,18 +36,10 @@ using namespace outputs_page_detail;
 OutputsPage::OutputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
     : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx519OutputsPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
-  auto* header = new QHBoxLayout;
-  auto* title = new QLabel(QLatin1String(texts::kSelectOutput), this);
-  title->setFont(theme::font(theme::kTitleMedium, true));
-  header->addWidget(title);
-  header->addStretch(1);
+  QHBoxLayout* header = nullptr;
+  QVBoxLayout* col = beginColumn(texts::kSelectOutput, &header, &m_notice);
   m_selectInput = new SelectInputList(this->device(), this);
   header->addWidget(m_selectInput);
-  col->addLayout(header);
-  m_notice = new QLabel(QLatin1String(texts::kNoActivePorts), this);
-  m_notice->setAlignment(Qt::AlignCenter);
   col->addWidget(m_notice);
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   m_modes = new ModesRow(this->device(), this);

@@ -38,6 +38,9 @@ class TabPage : public QWidget {
  protected:
   // Starts the timer under `tag` and draws once.
   void begin(const char* tag, std::chrono::milliseconds period);
+  // The tab's column: its header row (the title, then what the caller adds
+  // after the stretch) and the notice shown while no port is active.
+  class QVBoxLayout* beginColumn(const char* title, class QHBoxLayout** header, class QLabel** notice);
   virtual void redraw() = 0;
 
  private:
