@@ -4,18 +4,22 @@
 // moves it and saves; a reopen shows it where it was left; a damaged layout
 // is repaired through the recovery banner and saved.
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "common/async/start_detached.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/editor/canvas_drop_pointer.h"
 #include "feature/devices/kx-7/editor/ui/component_palette_view.h"
+#include "feature/devices/kx-7/editor/ui/generator_dialogs.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
@@ -257,6 +261,94 @@ TEST_F(ControlPanelRoad, RunEditSaveReopenAndRepair) {
   kx7::Device kx7Device;
   EXPECT_TRUE(kx7::mergeLoadAndIntegrityIssues(repaired.issues, *repaired.model, kx7Device).isEmpty());
   EXPECT_EQ(repaired.model->pages->first()->components.size(), 1);  // nothing else was lost
+}
+
+// A grid generated from the palette on the device page, grown, saved and
+// reopened: every cell runs its command against the device.
+TEST_F(ControlPanelRoad, AGeneratedGridIsResizedSavedAndRunsAfterAReopen) {
+  TcpLineFake device(TcpLineFake::Mode::FixedReply);
+  device.setReply("OK\r\n");
+  ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
+  StartupOptions options;
+  options.initMediaEngine = [] {};
+  run(StartupSequence::run(options));
+  ASSERT_TRUE(run(ProductData::getAllProduct()));
+  const int panelId = storePanel(QStringLiteral("Boardroom"), panelLayout(device.port()));
+  ASSERT_GE(panelId, 0);
+
+  MainWindow window;
+  window.resize(1280, 800);
+  window.show();
+  window.openHome();
+  kx7::MainPage* page = openFromHome(window, QStringLiteral("Boardroom"));
+  ASSERT_TRUE(page);
+  page->editToggle()->click();
+  kx7::LayoutPage* layoutPage = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    layoutPage = qobject_cast<kx7::LayoutPage*>(page->shownBody());
+    return layoutPage && layoutPage->view() == kx7::LayoutPage::View::edit && layoutPage->palette();
+  }));
+
+  // "Grid", a button cell, 2 x 2 on the page's power command.
+  kx7::PaletteEntryWidget* gridEntry = layoutPage->palette()->entry(QStringLiteral("Grid"));
+  ASSERT_TRUE(gridEntry);
+  QTest::mouseClick(gridEntry, Qt::LeftButton, {}, QPoint(20, gridEntry->height() / 2));
+  auto shown = [&](auto* none) {
+    using D = std::remove_pointer_t<decltype(none)>;
+    D* found = nullptr;
+    waitUntil([&] {
+      for (auto* d : window.findChildren<D*>())
+        if (d->isVisible()) found = d;
+      return found != nullptr;
+    });
+    return found;
+  };
+  auto* cellType = shown(static_cast<kx7::RowGridDialog*>(nullptr));
+  ASSERT_TRUE(cellType);
+  cellType->typeCombo()->setCurrentIndex(cellType->typeCombo()->findText(QStringLiteral("Button")));
+  QTest::mouseClick(cellType->nextButton(), Qt::LeftButton);
+  auto* grid = shown(static_cast<kx7::ButtonGridDialog*>(nullptr));
+  ASSERT_TRUE(grid);
+  for (const char* field : {"rows", "columns"}) {
+    QLineEdit* edit = grid->field(QString::fromLatin1(field));
+    ASSERT_TRUE(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("2"));
+  }
+  grid->combo(QStringLiteral("command"))->setCurrentIndex(1);
+  QTest::mouseClick(grid->confirmButton(), Qt::LeftButton);
+  const auto& components = layoutPage->controller().currentPage()->components;
+  ASSERT_TRUE(waitUntil([&] { return components.size() == 5; }));
+  const kx7::LayoutModel& layout = *page->controller()->layout();
+  ASSERT_EQ(layout.buttonGroups->size(), 1);
+  const QString groupId = layout.buttonGroups->first()->id;
+
+  // Grown to 3 x 2 (no question), then saved.
+  startDetached(layoutPage->resizeGroupTopology(groupId, 3, 2, std::nullopt), QStringLiteral("grow"));
+  ASSERT_TRUE(waitUntil([&] { return layout.getGroupById(groupId)->componentIds->size() == 6; }));
+  ASSERT_TRUE(page->saveButton()->isVisible());
+  page->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->saveButton()->isVisible(); }));
+  const QStringList cells = *layout.getGroupById(groupId)->componentIds;
+
+  // Reopened in run mode, every cell sends the power command.
+  page->editToggle()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->globalEditController().value(); }));
+  ASSERT_TRUE(backToHome(window));
+  page = openFromHome(window, QStringLiteral("Boardroom"));
+  ASSERT_TRUE(page);
+  layoutPage = shownLayoutPage(page);
+  ASSERT_TRUE(layoutPage);
+  ASSERT_EQ(layoutPage->view(), kx7::LayoutPage::View::run);
+  kx7::LayoutCanvas* canvas = layoutPage->canvas();
+  ASSERT_EQ(page->controller()->layout()->getGroupById(groupId)->componentIds->size(), 6);
+  for (const QString& id : cells) {
+    ASSERT_TRUE(waitUntil([&] { return canvas->pageScene()->host(id) != nullptr; })) << id.toStdString();
+    const int before = device.received().count("POWER ON");
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onScreen(canvas, id));
+    EXPECT_TRUE(waitUntil([&] { return device.received().count("POWER ON") > before; })) << id.toStdString();
+  }
 }
 
 }  // namespace
