@@ -116,6 +116,40 @@ struct ComboEntry {
   std::optional<QString> value;
 };
 
+// A handler that sets one field of a type's update to the value it is given
+// and sends the update on.
+template <typename P, typename T, typename Update>
+auto patchSetter(Update update, Patch<T> P::*field) {
+  return [update = std::move(update), field](T value) {
+    P p;
+    p.*field = Patch<T>::set(std::move(value));
+    update(p);
+  };
+}
+
+// A handler that clears one field of a type's update.
+template <typename P, typename T, typename Update>
+auto patchClearer(Update update, Patch<T> P::*field) {
+  return [update = std::move(update), field] {
+    P p;
+    p.*field = Patch<T>::clear();
+    update(p);
+  };
+}
+
+// A typed-text handler for a length that cannot be negative (a border
+// radius); other text is ignored until it reads as one.
+template <typename P, typename Update>
+auto nonNegativeDecimalSetter(Update update, Patch<double> P::*field) {
+  return [update = std::move(update), field](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value < 0) return;
+    P p;
+    p.*field = Patch<double>::set(*value);
+    update(p);
+  };
+}
+
 int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>& value) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].value == value) return int(i);
@@ -350,27 +384,15 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     outline->setObjectName(editorText(txt::kTextOutline));
     into->addWidget(outline);
     into->addWidget(note(editorText(txt::kTextOutlineSubtitle), parent));
-    QObject::connect(outline, &QCheckBox::clicked, parent, [change](bool on) {
-      TypographyPatch p;
-      p.labelOutline = Patch<bool>::set(on);
-      change(p);
-    });
+    QObject::connect(outline, &QCheckBox::clicked, parent, patchSetter(change, &TypographyPatch::labelOutline));
     ColourRow colour = colourRow(
         parent, editorText(txt::kOutlineColor), kBlack,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->labelOutlineColor : std::nullopt;
         },
-        [change](Argb a) {
-          TypographyPatch p;
-          p.labelOutlineColor = Patch<Argb>::set(a);
-          change(p);
-        },
-        [change] {
-          TypographyPatch p;
-          p.labelOutlineColor = Patch<Argb>::clear();
-          change(p);
-        });
+        patchSetter(change, &TypographyPatch::labelOutlineColor),
+        patchClearer(change, &TypographyPatch::labelOutlineColor));
     QLabel* outlineNote = note(editorText(txt::kOutlineNote), parent);
     into->addWidget(colour.row);
     into->addWidget(outlineNote);
@@ -390,16 +412,8 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
           const auto* l = read(c);
           return l ? l->textColor : std::nullopt;
         },
-        [change](Argb a) {
-          TypographyPatch p;
-          p.textColor = Patch<Argb>::set(a);
-          change(p);
-        },
-        [change] {
-          TypographyPatch p;
-          p.textColor = Patch<Argb>::clear();
-          change(p);
-        });
+        patchSetter(change, &TypographyPatch::textColor),
+        patchClearer(change, &TypographyPatch::textColor));
     into->addWidget(colour.row);
     into->addWidget(note(editorText(txt::kTextColorNote), parent));
     parts.push_back(colour.refresh);
@@ -515,16 +529,8 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
         const auto* x = asButton(c);
         return x ? x->backgroundColor : std::nullopt;
       },
-      [update](Argb a) {
-        ButtonPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        ButtonPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &ButtonPatch::backgroundColor),
+      patchClearer(update, &ButtonPatch::backgroundColor));
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
 
@@ -577,11 +583,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
   feedback->setObjectName(editorText(txt::kVisualFeedback));
   QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
-  QObject::connect(feedback, &QCheckBox::clicked, card, [update](bool on) {
-    ButtonPatch p;
-    p.variableShowSelected = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(feedback, &QCheckBox::clicked, card, patchSetter(update, &ButtonPatch::variableShowSelected));
   v->addWidget(feedback);
   v->addWidget(feedbackNote);
 
@@ -804,16 +806,8 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
         const auto* x = read(c);
         return x ? x->backgroundColor : std::nullopt;
       },
-      [update](Argb a) {
-        JumpButtonPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        JumpButtonPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &JumpButtonPatch::backgroundColor),
+      patchClearer(update, &JumpButtonPatch::backgroundColor));
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
@@ -835,13 +829,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
   textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
             ctx.state->ensureController(prefix + QStringLiteral("_borderRadius"),
                                         panel_format::shortestDecimal(b.borderRadius)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              JumpButtonPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &JumpButtonPatch::borderRadius));
   v->addWidget(radiusBox);
   ctx.refreshers->push_back([shape, radiusBox, read](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -1145,6 +1133,74 @@ Argb rtspBoundaryColour(const JsonValue& style) {
   return kBoundaryGrey;
 }
 
+// The ways a framed picture can fill its frame, in the order the list shows them.
+const std::vector<ComboEntry>& imageFitEntries() {
+  static const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                            {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                            {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                            {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                            {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                            {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                            {QStringLiteral("None"), QStringLiteral("none")}};
+  return fits;
+}
+
+// The frame's aspect-ratio field and its fit list, for any type whose update
+// carries `aspectRatio`, `lockAspectRatio`, `height` and `fit`. A ratio locks
+// the aspect and sets the height from the width; an emptied field clears it.
+template <typename P, typename Read, typename Update>
+QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& ratioKey,
+                                Read read, Update update, ImageFit current) {
+  QPointer<PropertyPanelState> s(state);
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(ratioKey),
+            [s, read, update](const QString& text) {
+              const auto* x = s ? read(s->component()) : nullptr;
+              if (!x) return;
+              const QString t = text.trimmed();
+              P p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  return comboField(v, card, editorText(txt::kObjectFit), imageFitEntries(), imageFitName(current),
+                    [update](const std::optional<QString>& value) {
+                      const Json name(value.value_or(QString()).toStdString());
+                      P p;
+                      p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                      update(p);
+                    });
+}
+
+// The lock-on-canvas toggle and the note under it that says what it does.
+struct LockToggle {
+  QCheckBox* box = nullptr;
+  QLabel* note = nullptr;
+};
+
+template <typename P, typename Update>
+LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
+  LockToggle lock;
+  lock.box = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  lock.box->setObjectName(editorText(txt::kLockOnCanvas));
+  lock.note = note(QString(), card);
+  QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
+  v->addWidget(lock.box);
+  v->addWidget(lock.note);
+  return lock;
+}
+
 }  // namespace
 
 QWidget* buildRtspProperties(const EditorContext& ctx) {
@@ -1248,53 +1304,9 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   v->addWidget(note(editorText(txt::kFrameHint), card));
   QLabel* source = note(QString(), card);
   v->addWidget(source);
-  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("rtsp_aspectRatio")),
-            [s, read, update](const QString& text) {
-              if (!s) return;
-              const auto* x = read(s->component());
-              if (!x) return;
-              const QString t = text.trimmed();
-              RtspPatch p;
-              if (t.isEmpty()) {
-                p.aspectRatio = Patch<double>::clear();
-                update(p);
-                return;
-              }
-              const auto ratio = panel_format::parseDecimal(t);
-              if (!ratio || *ratio <= 0) return;
-              p.aspectRatio = Patch<double>::set(*ratio);
-              p.lockAspectRatio = Patch<bool>::set(true);
-              p.height = Patch<double>::set(x->width / *ratio);
-              update(p);
-              if (s && s->component())
-                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
-                  h->sync(panel_format::fixed(s->component()->height, 0));
-            });
-  v->addWidget(caption(editorText(txt::kFit), card));
-  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
-                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
-                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
-                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
-                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
-                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
-                                     {QStringLiteral("None"), QStringLiteral("none")}};
-  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(r->fit),
-                              [update](const std::optional<QString>& value) {
-                                RtspPatch p;
-                                const Json name(value.value_or(QString()).toStdString());
-                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
-                                update(p);
-                              });
-  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
-  locked->setObjectName(editorText(txt::kLockOnCanvas));
-  QLabel* lockNote = note(QString(), card);
-  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
-    RtspPatch p;
-    p.locked = Patch<bool>::set(on);
-    update(p);
-  });
-  v->addWidget(locked);
-  v->addWidget(lockNote);
+  QComboBox* fit =
+      addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
+  const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
   QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
                               {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
@@ -1363,8 +1375,8 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
       source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(*x->sourceHeight, 0));
     setComboValue(fit, imageFitName(x->fit));
-    locked->setChecked(x->locked);
-    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
+    lock.box->setChecked(x->locked);
+    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
     setComboValue(tap, x->tapTrigger);
     bool keyed = false;
     for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
@@ -1522,34 +1534,16 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
         const auto* x = read(c);
         return x ? x->backgroundColor : std::nullopt;
       },
-      [update](Argb a) {
-        RadioGroupPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        RadioGroupPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &RadioGroupPatch::backgroundColor),
+      patchClearer(update, &RadioGroupPatch::backgroundColor));
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   textField(lv, look, editorText(txt::kBorderRadius),
             state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              RadioGroupPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
   auto* horizontal = new QCheckBox(editorText(txt::kHorizontalLayout), look);
   horizontal->setObjectName(editorText(txt::kHorizontalLayout));
-  QObject::connect(horizontal, &QCheckBox::clicked, look, [update](bool on) {
-    RadioGroupPatch p;
-    p.horizontal = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
   lv->addWidget(horizontal);
   outer->addWidget(look);
 
@@ -1985,11 +1979,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
   holdBox->setObjectName(editorText(txt::kPressAndHold));
   holdBox->setChecked(hold);
-  QObject::connect(holdBox, &QCheckBox::clicked, card, [update](bool on) {
-    CyclicTogglePatch p;
-    p.pressAndHold = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(holdBox, &QCheckBox::clicked, card, patchSetter(update, &CyclicTogglePatch::pressAndHold));
   v->addWidget(holdBox);
   v->addWidget(note(editorText(hold ? txt::kHoldOnSubtitle : txt::kHoldOffSubtitle), card));
   auto* look = new QLabel(editorText(txt::kAppearance), card);
@@ -2002,16 +1992,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         const auto* x = read(c);
         return x ? x->backgroundColor : std::nullopt;
       },
-      [update](Argb a) {
-        CyclicTogglePatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        CyclicTogglePatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &CyclicTogglePatch::backgroundColor),
+      patchClearer(update, &CyclicTogglePatch::backgroundColor));
   v->addWidget(background.row);
   ctx.refreshers->push_back(background.refresh);
   const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
@@ -2021,16 +2003,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         const auto* x = read(c);
         return x ? x->foregroundColor : std::nullopt;
       },
-      [update](Argb a) {
-        CyclicTogglePatch p;
-        p.foregroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        CyclicTogglePatch p;
-        p.foregroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &CyclicTogglePatch::foregroundColor),
+      patchClearer(update, &CyclicTogglePatch::foregroundColor));
   v->addWidget(label.row);
   ctx.refreshers->push_back(label.refresh);
   LabelTypography typography;
@@ -2298,13 +2272,7 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   radiusColumn->setContentsMargins(0, 0, 0, 0);
   textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
             state->ensureController(QStringLiteral("dwl_borderRadius"), panel_format::shortestDecimal(d->borderRadius)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              DropdownPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &DropdownPatch::borderRadius));
   v->addWidget(radiusBox);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
@@ -2367,54 +2335,11 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
            });
   QLabel* source = note(QString(), card);
   v->addWidget(source);
-  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
-  locked->setObjectName(editorText(txt::kLockOnCanvas));
-  QLabel* lockNote = note(QString(), card);
-  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
-    ImagePatch p;
-    p.locked = Patch<bool>::set(on);
-    update(p);
-  });
-  v->addWidget(locked);
-  v->addWidget(lockNote);
+  const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kFrame), card));
   v->addWidget(note(editorText(txt::kFrameHint), card));
-  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("img_aspectRatio")),
-            [s, read, update](const QString& text) {
-              const auto* x = s ? read(s->component()) : nullptr;
-              if (!x) return;
-              const QString t = text.trimmed();
-              ImagePatch p;
-              if (t.isEmpty()) {
-                p.aspectRatio = Patch<double>::clear();
-                update(p);
-                return;
-              }
-              const auto ratio = panel_format::parseDecimal(t);
-              if (!ratio || *ratio <= 0) return;
-              p.aspectRatio = Patch<double>::set(*ratio);
-              p.lockAspectRatio = Patch<bool>::set(true);
-              p.height = Patch<double>::set(x->width / *ratio);
-              update(p);
-              if (s && s->component())
-                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
-                  h->sync(panel_format::fixed(s->component()->height, 0));
-            });
-  v->addWidget(caption(editorText(txt::kFit), card));
-  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
-                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
-                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
-                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
-                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
-                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
-                                     {QStringLiteral("None"), QStringLiteral("none")}};
-  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(img->fit),
-                              [update](const std::optional<QString>& value) {
-                                const Json name(value.value_or(QString()).toStdString());
-                                ImagePatch p;
-                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
-                                update(p);
-                              });
+  QComboBox* fit =
+      addAspectRatioAndFit<ImagePatch>(v, card, state, QStringLiteral("img_aspectRatio"), read, update, img->fit);
   auto* alignBox = new QWidget(card);
   auto* alignColumn = new QVBoxLayout(alignBox);
   alignColumn->setContentsMargins(0, 0, 0, 0);
@@ -2439,11 +2364,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   cropReset->setObjectName(QStringLiteral("cropReset"));
   cropReset->setFlat(true);
   cropReset->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(cropReset, &QPushButton::clicked, card, [update] {
-    ImagePatch p;
-    p.crop = Patch<ImageCrop>::clear();
-    update(p);
-  });
+  QObject::connect(cropReset, &QPushButton::clicked, card, patchClearer(update, &ImagePatch::crop));
   cropHeader->addWidget(cropTitle, 1);
   cropHeader->addWidget(cropReset);
   v->addLayout(cropHeader);
@@ -2498,26 +2419,12 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     v->addLayout(row);
     return sl;
   };
-  QSlider* opacity = slider(txt::kOpacity, [update](double value) {
-    ImagePatch p;
-    p.opacity = Patch<double>::set(value);
-    update(p);
-  });
+  QSlider* opacity = slider(txt::kOpacity, patchSetter(update, &ImagePatch::opacity));
   textField(v, card, editorText(txt::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              ImagePatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &ImagePatch::borderRadius));
   auto* grayscale = new QCheckBox(editorText(txt::kGrayscale), card);
   grayscale->setObjectName(editorText(txt::kGrayscale));
-  QObject::connect(grayscale, &QCheckBox::clicked, card, [update](bool on) {
-    ImagePatch p;
-    p.grayscale = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(grayscale, &QCheckBox::clicked, card, patchSetter(update, &ImagePatch::grayscale));
   v->addWidget(grayscale);
   ColourRow tint = colourRow(
       card, editorText(txt::kTint), kDefaultBlue,
@@ -2525,23 +2432,11 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
         const auto* x = read(c);
         return x ? x->tintColor : std::nullopt;
       },
-      [update](Argb a) {
-        ImagePatch p;
-        p.tintColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        ImagePatch p;
-        p.tintColor = Patch<Argb>::clear();
-        update(p);
-      });
+      patchSetter(update, &ImagePatch::tintColor),
+      patchClearer(update, &ImagePatch::tintColor));
   v->addWidget(tint.row);
   ctx.refreshers->push_back(tint.refresh);
-  QSlider* tintStrength = slider(txt::kTintStrength, [update](double value) {
-    ImagePatch p;
-    p.tintStrength = Patch<double>::set(value);
-    update(p);
-  });
+  QSlider* tintStrength = slider(txt::kTintStrength, patchSetter(update, &ImagePatch::tintStrength));
 
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -2553,8 +2448,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
                       panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
                       QStringLiteral(":1)"));
-    locked->setChecked(x->locked);
-    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
+    lock.box->setChecked(x->locked);
+    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
     setComboValue(fit, imageFitName(x->fit));
     alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
     setComboValue(alignment, imageAlignmentName(x->alignment));
