@@ -137,6 +137,28 @@ auto patchClearer(Update update, Patch<T> P::*field) {
   };
 }
 
+// A list handler that sets one field to the chosen value, or clears it for
+// the list's none entry.
+template <typename P, typename Update>
+auto patchChooser(Update update, Patch<QString> P::*field) {
+  return [update = std::move(update), field](const std::optional<QString>& value) {
+    P p;
+    p.*field = Patch<QString>::of(value);
+    update(p);
+  };
+}
+
+// Sends the typography block's changes as the `typography` part of a type's
+// update.
+template <typename P, typename Update>
+auto typographySender(Update update) {
+  return [update = std::move(update)](const TypographyPatch& tp) {
+    P p;
+    p.typography = tp;
+    update(p);
+  };
+}
+
 // A typed-text handler for a length that cannot be negative (a border
 // radius); other text is ignored until it reads as one.
 template <typename P, typename Update>
@@ -500,29 +522,13 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, [update](const std::optional<QString>& value) {
-                                    ButtonPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, [update](const std::optional<QString>& value) {
-                            ButtonPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacro), in, b->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  ButtonPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
-  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
-    ButtonPatch p;
-    p.text = Patch<QString>::set(text);
-    update(p);
-  });
+                                patchChooser(update, &ButtonPatch::macroId));
+  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       [asButton](const ComponentPtr& c) {
@@ -536,11 +542,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
 
   addLabelTypography(ctx, v, card, QStringLiteral("btn_fontSize_") + id, *b, true, true,
                      [asButton](const ComponentPtr& c) -> const LabelTypography* { return asButton(c); },
-                     [update](const TypographyPatch& tp) {
-                       ButtonPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<ButtonPatch>(update));
 
   const std::vector<ComboEntry> shapes{{editorText(txt::kShapeCircle), QStringLiteral("circle")},
                                        {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
@@ -575,11 +577,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
 
   v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     ButtonPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &ButtonPatch::variableId));
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
   feedback->setObjectName(editorText(txt::kVisualFeedback));
   QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
@@ -696,16 +694,8 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
           const auto* x = asText(c);
           return x ? x->*field : std::nullopt;
         },
-        [update, patch](Argb a) {
-          TextPatch p;
-          p.*patch = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, patch] {
-          TextPatch p;
-          p.*patch = Patch<Argb>::clear();
-          update(p);
-        });
+        patchSetter(update, patch),
+        patchClearer(update, patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   };
@@ -752,11 +742,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   styleRow->addStretch(1);
   v->addLayout(styleRow);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     TextPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &TextPatch::variableId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = asText(c);
     if (!x || !s) return;
@@ -812,11 +798,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
   ctx.refreshers->push_back(fill.refresh);
   addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
                      [read](const ComponentPtr& c) -> const LabelTypography* { return read(c); },
-                     [update](const TypographyPatch& tp) {
-                       JumpButtonPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<JumpButtonPatch>(update));
   QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(b.shape),
                                 [update](const std::optional<QString>& value) {
                                   JumpButtonPatch p;
@@ -853,24 +835,12 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
-            [update](const QString& text) {
-              JumpButtonPatch p;
-              p.text = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
   QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
-                                 b->targetPageId, [update](const std::optional<QString>& value) {
-                                   JumpButtonPatch p;
-                                   p.targetPageId = Patch<QString>::of(value);
-                                   update(p);
-                                 });
+                                 b->targetPageId, patchChooser(update, &JumpButtonPatch::targetPageId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  JumpButtonPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
   ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
     const auto* x = dynamic_cast<const PageJumpButtonComponent*>(c.get());
@@ -892,11 +862,7 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
-            [update](const QString& text) {
-              JumpButtonPatch p;
-              p.text = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &JumpButtonPatch::text));
   const QList<DeviceItem>& devices = DeviceData::allDevices();
   std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
   bool boundIsRemote = false, boundExists = false;
@@ -942,17 +908,9 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
-            [update](const QString& text) {
-              PageJumpDropdownPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &PageJumpDropdownPatch::label));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, d->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  PageJumpDropdownPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
   auto* all = new QCheckBox(editorText(txt::kIncludeAllPages), card);
@@ -1018,20 +976,12 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel),
             state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
-            [update](const QString& text) {
-              PopupMenuPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &PopupMenuPatch::label));
   addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
                      [](const ComponentPtr& c) -> const LabelTypography* {
                        return dynamic_cast<const PopupMenuComponent*>(c.get());
                      },
-                     [update](const TypographyPatch& tp) {
-                       PopupMenuPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<PopupMenuPatch>(update));
   return card;
 }
 
@@ -1239,11 +1189,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
             });
   v->addWidget(currentBox);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     RtspPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &RtspPatch::variableId));
   v->addWidget(caption(editorText(txt::kValueUrlMap), card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
@@ -1505,16 +1451,8 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
-  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, [update](const std::optional<QString>& value) {
-                                    RadioGroupPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, [update](const std::optional<QString>& value) {
-                                  RadioGroupPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
   QWidget* indexCard = editorCard(editorText(txt::kIndexInCommand), box);
   column(indexCard)->addWidget(note(editorText(txt::kIndexInCommandNote), indexCard));
@@ -1686,16 +1624,8 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
           const auto* x = read(c);
           return x ? x->*(f.field) : std::nullopt;
         },
-        [update, f](Argb a) {
-          SliderPatch p;
-          p.*(f.patch) = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, f] {
-          SliderPatch p;
-          p.*(f.patch) = Patch<Argb>::clear();
-          update(p);
-        });
+        patchSetter(update, f.patch),
+        patchClearer(update, f.patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   }
@@ -1822,32 +1752,16 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     update(p, QStringLiteral("slider_decimals"));
   });
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     SliderPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &SliderPatch::variableId));
   v->addWidget(note(editorText(txt::kNumberVariableNote), card));
   QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
-                                  [update](const std::optional<QString>& value) {
-                                    SliderPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+                                  patchChooser(update, &SliderPatch::commandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  SliderPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
     auto* box = new QCheckBox(editorText(text), card);
     box->setObjectName(editorText(text));
-    QObject::connect(box, &QCheckBox::clicked, card, [update, patch](bool on) {
-      SliderPatch p;
-      p.*patch = Patch<bool>::set(on);
-      update(p);
-    });
+    QObject::connect(box, &QCheckBox::clicked, card, patchSetter(update, patch));
     v->addWidget(box);
     return box;
   };
@@ -2168,18 +2082,10 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     DropdownPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
-                            DropdownPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   else
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
@@ -2205,11 +2111,7 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
-            [update](const QString& text) {
-              DropdownPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &DropdownPatch::label));
   struct ColourField {
     const char* label;
     Argb fallback;
@@ -2227,16 +2129,8 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
           const auto* x = read(c);
           return x ? x->*(f.field) : std::nullopt;
         },
-        [update, f](Argb a) {
-          DropdownPatch p;
-          p.*(f.patch) = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, f] {
-          DropdownPatch p;
-          p.*(f.patch) = Patch<Argb>::clear();
-          update(p);
-        });
+        patchSetter(update, f.patch),
+        patchClearer(update, f.patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   }
@@ -2256,11 +2150,7 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
                        view.labelOutlineColor = x->labelOutlineColor;
                        return &view;
                      },
-                     [update](const TypographyPatch& tp) {
-                       DropdownPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<DropdownPatch>(update));
   QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(d->shape),
                                 [update](const std::optional<QString>& value) {
                                   DropdownPatch p;
@@ -2276,30 +2166,14 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   v->addWidget(radiusBox);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     DropdownPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &DropdownPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
-                                  [update](const std::optional<QString>& value) {
-                                    DropdownPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+                                  patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
-                            DropdownPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, d->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  DropdownPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &DropdownPatch::macroId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
