@@ -342,6 +342,92 @@ std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool show
   return e;
 }
 
+ButtonShape shapeFromName(const std::optional<QString>& value) {
+  const QString n = value.value_or(QString());
+  if (n == QLatin1String("circle")) return ButtonShape::circle;
+  if (n == QLatin1String("square")) return ButtonShape::square;
+  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
+  return ButtonShape::roundedRectangle;
+}
+
+std::vector<ComboEntry> shapeEntries() {
+  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {editorText(txt::kShapeSquare), QStringLiteral("square")},
+          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+}
+
+// The shape list of a button-like type.
+template <typename P, typename Update>
+QComboBox* addShapeField(QVBoxLayout* v, QWidget* card, ButtonShape current, Update update) {
+  return comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(current),
+                    [update](const std::optional<QString>& value) {
+                      P p;
+                      p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                      update(p);
+                    });
+}
+
+// The corner radius field, in a box of its own so it can be shown for a
+// rounded rectangle only; it writes on every usable change.
+template <typename P, typename Update>
+QWidget* addRadiusBox(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& key, double radius,
+                      Update update) {
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            state->ensureController(key, panel_format::shortestDecimal(radius)),
+            nonNegativeDecimalSetter(update, &P::borderRadius));
+  v->addWidget(radiusBox);
+  return radiusBox;
+}
+
+// One colour row of a type: its label, the swatch shown while unset, the
+// component's field and the update's.
+template <typename C, typename P>
+struct ColourFieldOf {
+  const char* label;
+  Argb fallback;
+  std::optional<Argb> C::*field;
+  Patch<Argb> P::*patch;
+};
+
+template <typename C, typename P, typename Read, typename Update, size_t N>
+void addColourRows(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, Read read, Update update,
+                   const ColourFieldOf<C, P> (&fields)[N]) {
+  for (const ColourFieldOf<C, P>& f : fields) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        [read, f](const ComponentPtr& c) {
+          const auto* x = read(c);
+          return x ? x->*(f.field) : std::nullopt;
+        },
+        patchSetter(update, f.patch), patchClearer(update, f.patch));
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+}
+
+// The typography of a type that keeps its own caption fields, as the view the
+// typography block reads; with `withOutline` the outline fields too.
+template <typename C, bool withOutline>
+const LabelTypography* ownTypographyView(const ComponentPtr& c) {
+  static thread_local LabelTypography view;
+  const auto* x = dynamic_cast<const C*>(c.get());
+  if (!x) return nullptr;
+  view = LabelTypography{};
+  view.fontSize = x->fontSize;
+  view.bold = x->bold;
+  view.italic = x->italic;
+  view.underline = x->underline;
+  if constexpr (withOutline) {
+    view.labelOutline = x->labelOutline;
+    view.labelOutlineColor = x->labelOutlineColor;
+  }
+  return &view;
+}
+
 // The label typography block shared by the button-like editors.
 void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* parent, const QString& fontSizeKey,
                         const LabelTypography& current, bool showOutline, bool showTextColor,
@@ -544,21 +630,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
                      [asButton](const ComponentPtr& c) -> const LabelTypography* { return asButton(c); },
                      typographySender<ButtonPatch>(update));
 
-  const std::vector<ComboEntry> shapes{{editorText(txt::kShapeCircle), QStringLiteral("circle")},
-                                       {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-                                       {editorText(txt::kShapeSquare), QStringLiteral("square")},
-                                       {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapes, buttonShapeName(b->shape),
-                                [update](const std::optional<QString>& value) {
-                                  ButtonPatch p;
-                                  const QString n = value.value_or(QString());
-                                  p.shape = Patch<ButtonShape>::set(
-                                      n == QLatin1String("circle")   ? ButtonShape::circle
-                                      : n == QLatin1String("square") ? ButtonShape::square
-                                      : n == QLatin1String("rectangle") ? ButtonShape::rectangle
-                                                                        : ButtonShape::roundedRectangle);
-                                  update(p);
-                                });
+  QComboBox* shape = addShapeField<ButtonPatch>(v, card, b->shape, update);
   // The radius is written on submit only.
   auto* radiusBox = new QWidget(card);
   auto* radiusColumn = new QVBoxLayout(radiusBox);
@@ -765,21 +837,6 @@ std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
   return out;
 }
 
-ButtonShape shapeFromName(const std::optional<QString>& value) {
-  const QString n = value.value_or(QString());
-  if (n == QLatin1String("circle")) return ButtonShape::circle;
-  if (n == QLatin1String("square")) return ButtonShape::square;
-  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
-  return ButtonShape::roundedRectangle;
-}
-
-std::vector<ComboEntry> shapeEntries() {
-  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
-          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-          {editorText(txt::kShapeSquare), QStringLiteral("square")},
-          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
-}
-
 // What the page jump and device panel buttons share below their target:
 // fill, typography, shape and a radius that writes on every usable change.
 template <typename T>
@@ -799,20 +856,8 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
   addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
                      [read](const ComponentPtr& c) -> const LabelTypography* { return read(c); },
                      typographySender<JumpButtonPatch>(update));
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(b.shape),
-                                [update](const std::optional<QString>& value) {
-                                  JumpButtonPatch p;
-                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
-                                  update(p);
-                                });
-  auto* radiusBox = new QWidget(card);
-  auto* radiusColumn = new QVBoxLayout(radiusBox);
-  radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
-            ctx.state->ensureController(prefix + QStringLiteral("_borderRadius"),
-                                        panel_format::shortestDecimal(b.borderRadius)),
-            nonNegativeDecimalSetter(update, &JumpButtonPatch::borderRadius));
-  v->addWidget(radiusBox);
+  QComboBox* shape = addShapeField<JumpButtonPatch>(v, card, b.shape, update);
+  QWidget* radiusBox = addRadiusBox<JumpButtonPatch>(v, card, ctx.state, prefix + QStringLiteral("_borderRadius"), b.borderRadius, update);
   ctx.refreshers->push_back([shape, radiusBox, read](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
@@ -1604,12 +1649,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   auto* appearance = new QLabel(editorText(txt::kAppearance), card);
   appearance->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(appearance);
-  struct ColourField {
-    const char* label;
-    Argb fallback;
-    std::optional<Argb> SliderComponent::*field;
-    Patch<Argb> SliderPatch::*patch;
-  };
+  using ColourField = ColourFieldOf<SliderComponent, SliderPatch>;
   const ColourField colours[] = {
       {txt::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
       {txt::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
@@ -1617,18 +1657,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
       {txt::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
       {txt::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
       {txt::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
-  for (const ColourField& f : colours) {
-    ColourRow row = colourRow(
-        card, editorText(f.label), f.fallback,
-        [read, f](const ComponentPtr& c) {
-          const auto* x = read(c);
-          return x ? x->*(f.field) : std::nullopt;
-        },
-        patchSetter(update, f.patch),
-        patchClearer(update, f.patch));
-    v->addWidget(row.row);
-    ctx.refreshers->push_back(row.refresh);
-  }
+  addColourRows(ctx, v, card, read, update, colours);
   QWidget* radius = numberField(v, card, txt::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
     const auto value = panel_format::parseDecimal(text);
     if (!value || *value < 0) return;
@@ -2112,58 +2141,19 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
             patchSetter(update, &DropdownPatch::label));
-  struct ColourField {
-    const char* label;
-    Argb fallback;
-    std::optional<Argb> DropdownWithLabelComponent::*field;
-    Patch<Argb> DropdownPatch::*patch;
-  };
+  using ColourField = ColourFieldOf<DropdownWithLabelComponent, DropdownPatch>;
   const ColourField colours[] = {
       {txt::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
       {txt::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
       {txt::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
-  for (const ColourField& f : colours) {
-    ColourRow row = colourRow(
-        card, editorText(f.label), f.fallback,
-        [read, f](const ComponentPtr& c) {
-          const auto* x = read(c);
-          return x ? x->*(f.field) : std::nullopt;
-        },
-        patchSetter(update, f.patch),
-        patchClearer(update, f.patch));
-    v->addWidget(row.row);
-    ctx.refreshers->push_back(row.refresh);
-  }
+  addColourRows(ctx, v, card, read, update, colours);
   LabelTypography current;
   current.fontSize = d->fontSize;
   addLabelTypography(ctx, v, card, QStringLiteral("dwl_fontSize_") + d->id, current, true, false,
-                     [](const ComponentPtr& c) -> const LabelTypography* {
-                       static thread_local LabelTypography view;
-                       const auto* x = dynamic_cast<const DropdownWithLabelComponent*>(c.get());
-                       if (!x) return nullptr;
-                       view = LabelTypography{};
-                       view.fontSize = x->fontSize;
-                       view.bold = x->bold;
-                       view.italic = x->italic;
-                       view.underline = x->underline;
-                       view.labelOutline = x->labelOutline;
-                       view.labelOutlineColor = x->labelOutlineColor;
-                       return &view;
-                     },
+                     &ownTypographyView<DropdownWithLabelComponent, true>,
                      typographySender<DropdownPatch>(update));
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(d->shape),
-                                [update](const std::optional<QString>& value) {
-                                  DropdownPatch p;
-                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
-                                  update(p);
-                                });
-  auto* radiusBox = new QWidget(card);
-  auto* radiusColumn = new QVBoxLayout(radiusBox);
-  radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
-            state->ensureController(QStringLiteral("dwl_borderRadius"), panel_format::shortestDecimal(d->borderRadius)),
-            nonNegativeDecimalSetter(update, &DropdownPatch::borderRadius));
-  v->addWidget(radiusBox);
+  QComboBox* shape = addShapeField<DropdownPatch>(v, card, d->shape, update);
+  QWidget* radiusBox = addRadiusBox<DropdownPatch>(v, card, state, QStringLiteral("dwl_borderRadius"), d->borderRadius, update);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
                                    patchChooser(update, &DropdownPatch::variableId));
