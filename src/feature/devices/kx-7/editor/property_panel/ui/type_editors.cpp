@@ -1953,18 +1953,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   LabelTypography typography;
   typography.fontSize = tb->fontSize;
   addLabelTypography(ctx, v, card, QStringLiteral("tbtn_fontSize_") + tb->id, typography, false, false,
-                     [](const ComponentPtr& c) -> const LabelTypography* {
-                       // The toggle keeps its own four caption fields; a view of them.
-                       static thread_local LabelTypography view;
-                       const auto* x = dynamic_cast<const ToggleButtonComponent*>(c.get());
-                       if (!x) return nullptr;
-                       view = LabelTypography{};
-                       view.fontSize = x->fontSize;
-                       view.bold = x->bold;
-                       view.italic = x->italic;
-                       view.underline = x->underline;
-                       return &view;
-                     },
+                     // The toggle keeps its own four caption fields; a view of them.
+                     &ownTypographyView<ToggleButtonComponent, false>,
                      [update](const TypographyPatch& tp) {
                        CyclicTogglePatch p;
                        p.fontSize = tp.fontSize;
