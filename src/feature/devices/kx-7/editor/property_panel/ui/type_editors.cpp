@@ -137,6 +137,16 @@ auto patchClearer(Update update, Patch<T> P::*field) {
   };
 }
 
+// Reads one optional field of the shown component, or none while another
+// type is shown; `read` casts the component to its type.
+template <typename Read, typename Field>
+auto optionalFieldReader(Read read, Field field) {
+  return [read, field](const ComponentPtr& c) {
+    const auto* x = read(c);
+    return x ? x->*field : std::nullopt;
+  };
+}
+
 // A list handler that sets one field to the chosen value, or clears it for
 // the list's none entry.
 template <typename P, typename Update>
@@ -399,11 +409,7 @@ void addColourRows(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, Read
   for (const ColourFieldOf<C, P>& f : fields) {
     ColourRow row = colourRow(
         card, editorText(f.label), f.fallback,
-        [read, f](const ComponentPtr& c) {
-          const auto* x = read(c);
-          return x ? x->*(f.field) : std::nullopt;
-        },
-        patchSetter(update, f.patch), patchClearer(update, f.patch));
+        optionalFieldReader(read, f.field), patchSetter(update, f.patch), patchClearer(update, f.patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   }
@@ -617,10 +623,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [asButton](const ComponentPtr& c) {
-        const auto* x = asButton(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
+      optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
       patchSetter(update, &ButtonPatch::backgroundColor),
       patchClearer(update, &ButtonPatch::backgroundColor));
   v->addWidget(fill.row);
@@ -762,10 +765,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
                        Patch<Argb> TextPatch::*patch) {
     ColourRow row = colourRow(
         card, editorText(label), fallback,
-        [asText, field](const ComponentPtr& c) {
-          const auto* x = asText(c);
-          return x ? x->*field : std::nullopt;
-        },
+        optionalFieldReader(asText, field),
         patchSetter(update, patch),
         patchClearer(update, patch));
     v->addWidget(row.row);
@@ -845,10 +845,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
   auto read = [](const ComponentPtr& c) { return dynamic_cast<const T*>(c.get()); };
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
+      optionalFieldReader(read, &T::backgroundColor),
       patchSetter(update, &JumpButtonPatch::backgroundColor),
       patchClearer(update, &JumpButtonPatch::backgroundColor));
   v->addWidget(fill.row);
@@ -1513,10 +1510,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
                                 });
   ColourRow fill = colourRow(
       look, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
+      optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
       patchSetter(update, &RadioGroupPatch::backgroundColor),
       patchClearer(update, &RadioGroupPatch::backgroundColor));
   lv->addWidget(fill.row);
@@ -1931,10 +1925,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   v->addWidget(note(editorText(txt::kDefaultColorsNote), card));
   ColourRow background = colourRow(
       card, editorText(txt::kButtonBackground), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
+      optionalFieldReader(read, &ToggleButtonComponent::backgroundColor),
       patchSetter(update, &CyclicTogglePatch::backgroundColor),
       patchClearer(update, &CyclicTogglePatch::backgroundColor));
   v->addWidget(background.row);
@@ -1942,10 +1933,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
   ColourRow label = colourRow(
       card, editorText(txt::kLabelColor), labelPreview,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->foregroundColor : std::nullopt;
-      },
+      optionalFieldReader(read, &ToggleButtonComponent::foregroundColor),
       patchSetter(update, &CyclicTogglePatch::foregroundColor),
       patchClearer(update, &CyclicTogglePatch::foregroundColor));
   v->addWidget(label.row);
@@ -2282,10 +2270,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   v->addWidget(grayscale);
   ColourRow tint = colourRow(
       card, editorText(txt::kTint), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->tintColor : std::nullopt;
-      },
+      optionalFieldReader(read, &ImageComponent::tintColor),
       patchSetter(update, &ImagePatch::tintColor),
       patchClearer(update, &ImagePatch::tintColor));
   v->addWidget(tint.row);
