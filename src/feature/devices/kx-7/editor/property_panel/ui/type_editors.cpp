@@ -137,6 +137,20 @@ auto patchClearer(Update update, Patch<T> P::*field) {
   };
 }
 
+// The shown component as its own type, or none for another type.
+template <typename C>
+const C* shownAs(const ComponentPtr& c) {
+  return dynamic_cast<const C*>(c.get());
+}
+
+// Hands a type's update to the panel state while the state lives.
+template <typename P>
+auto updateSender(PropertyPanelState* state, void (PropertyPanelState::*send)(const P&)) {
+  return [s = QPointer<PropertyPanelState>(state), send](const P& p) {
+    if (s) (s.data()->*send)(p);
+  };
+}
+
 // Reads one optional field of the shown component, or none while another
 // type is shown; `read` casts the component to its type.
 template <typename Read, typename Field>
@@ -605,10 +619,8 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   const QString id = b->id;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](ButtonPatch p) {
-    if (s) s->updateButton(p);
-  };
-  auto asButton = [](const ComponentPtr& c) { return dynamic_cast<const ButtonComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateButton);
+  auto asButton = &shownAs<ButtonComponent>;
 
   QWidget* card = editorCard(editorText(txt::kButton), ctx.parent);
   QVBoxLayout* v = column(card);
@@ -739,10 +751,8 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   if (!tc) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](TextPatch p) {
-    if (s) s->updateText(p);
-  };
-  auto asText = [](const ComponentPtr& c) { return dynamic_cast<const TextComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateText);
+  auto asText = &shownAs<TextComponent>;
   QWidget* card = editorCard(editorText(txt::kText), ctx.parent);
   QVBoxLayout* v = column(card);
 
@@ -842,7 +852,7 @@ std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
 template <typename T>
 void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const T& b, const QString& prefix,
                         std::function<void(const JumpButtonPatch&)> update) {
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const T*>(c.get()); };
+  auto read = &shownAs<T>;
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &T::backgroundColor),
@@ -871,9 +881,7 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   if (!b) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const JumpButtonPatch& p) {
-    if (s) s->updatePageJumpButton(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updatePageJumpButton);
   QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
@@ -898,9 +906,7 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   const auto* b = dynamic_cast<const DevicePanelButtonComponent*>(state->component().get());
   if (!b) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const JumpButtonPatch& p) {
-    if (s) s->updateDevicePanelButton(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updateDevicePanelButton);
   QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
@@ -943,10 +949,8 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const PageJumpDropdownPatch& p) {
-    if (s) s->updatePageJumpDropdown(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const PageJumpDropdownComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updatePageJumpDropdown);
+  auto read = &shownAs<PageJumpDropdownComponent>;
   QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
@@ -1011,9 +1015,7 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
   const auto* m = dynamic_cast<const PopupMenuComponent*>(state->component().get());
   if (!m) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const PopupMenuPatch& p) {
-    if (s) s->updatePopupMenu(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updatePopupMenu);
   QWidget* card = editorCard(editorText(txt::kPopupMenu), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel),
@@ -1201,10 +1203,8 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   if (!r) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const RtspPatch& p) {
-    if (s) s->updateRtsp(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RTSPComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateRtsp);
+  auto read = &shownAs<RTSPComponent>;
   // A style change copies the map and sets one entry.
   auto setStyle = [s, read, update](const char* key, Json value) {
     if (!s) return;
@@ -1383,7 +1383,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   if (!tg) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleGroupComponent*>(c.get()); };
+  auto read = &shownAs<ToggleGroupComponent>;
   QWidget* card = editorCard(editorText(txt::kToggleGroup), ctx.parent);
   QVBoxLayout* v = column(card);
   v->addWidget(note(editorText(txt::kToggleGroupDescription), card));
@@ -1445,10 +1445,8 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   if (!rg) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const RadioGroupPatch& p) {
-    if (s) s->updateRadioGroup(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateRadioGroup);
+  auto read = &shownAs<RadioGroupComponent>;
   const QString id = rg->id;
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -1544,7 +1542,7 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   if (!rg || !picked || *picked < 0 || *picked >= rg->options.size()) return nullptr;
   const int i = *picked;
   QPointer<PropertyPanelState> s(state);
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  auto read = &shownAs<RadioGroupComponent>;
   const QString suffix = rg->id + QLatin1Char('_') + QString::number(i);
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -1610,7 +1608,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   auto update = [s](const SliderPatch& p, const QString& key = {}) {
     if (s) s->updateSlider(p, key);
   };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const SliderComponent*>(c.get()); };
+  auto read = &shownAs<SliderComponent>;
   QWidget* card = editorCard(editorText(txt::kSlider), ctx.parent);
   QVBoxLayout* v = column(card);
 
@@ -1878,10 +1876,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   if (!tb) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const CyclicTogglePatch& p) {
-    if (s) s->updateCyclicToggleButton(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleButtonComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateCyclicToggleButton);
+  auto read = &shownAs<ToggleButtonComponent>;
   const bool hold = tb->pressAndHold;
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -2081,10 +2077,8 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const DropdownPatch& p) {
-    if (s) s->updateDropdown(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateDropdown);
+  auto read = &shownAs<DropdownComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
@@ -2110,10 +2104,8 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const DropdownPatch& p) {
-    if (s) s->updateDropdownWithLabel(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownWithLabelComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateDropdownWithLabel);
+  auto read = &shownAs<DropdownWithLabelComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
   QVBoxLayout* v = column(card);
@@ -2160,10 +2152,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   const auto* img = dynamic_cast<const ImageComponent*>(state->component().get());
   if (!img) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const ImagePatch& p) {
-    if (s) s->updateImage(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ImageComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateImage);
+  auto read = &shownAs<ImageComponent>;
   QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
   QVBoxLayout* v = column(card);
   v->addWidget(caption(editorText(txt::kImageUrl), card));
