@@ -30,6 +30,17 @@ Bounds boundsOf(const QList<ComponentPtr>& list) {
   return b;
 }
 
+// The members a move or a scale of the shown group changes: none without a
+// group or a layout to hand them back to, and none (said in the log) when
+// the group has lost every member.
+QList<ComponentPtr> groupMembersToChange(const PropertyPanelState& state) {
+  const PropertyPanelInputs& in = state.inputs();
+  if (!in.group || !in.layoutModel) return {};
+  QList<ComponentPtr> members = state.groupMembers();
+  if (members.isEmpty()) debugLog(QStringLiteral("Warning: No components found for group ") + in.group->id);
+  return members;
+}
+
 }  // namespace
 
 QString deleteGroupDialogMessage(const QString& groupName, qsizetype memberCount) {
@@ -127,13 +138,8 @@ void PropertyPanelState::commitGroupSizeFromControllers() {
 }
 
 void PropertyPanelState::updateGroupPosition(double x, double y) {
-  const ButtonGroupPtr g = m_inputs.group;
-  if (!g || !m_inputs.layoutModel) return;
-  const QList<ComponentPtr> members = groupMembers();
-  if (members.isEmpty()) {
-    debugLog(QStringLiteral("Warning: No components found for group ") + g->id);
-    return;
-  }
+  const QList<ComponentPtr> members = groupMembersToChange(*this);
+  if (members.isEmpty()) return;
   const Bounds b = boundsOf(members);
   QList<ComponentPtr> out;
   for (const auto& m : members) out.push_back(copyComponent(m, m->x + (x - b.left), m->y + (y - b.top)));
@@ -141,13 +147,8 @@ void PropertyPanelState::updateGroupPosition(double x, double y) {
 }
 
 void PropertyPanelState::updateGroupSize(double width, double height) {
-  const ButtonGroupPtr g = m_inputs.group;
-  if (!g || !m_inputs.layoutModel) return;
-  const QList<ComponentPtr> members = groupMembers();
-  if (members.isEmpty()) {
-    debugLog(QStringLiteral("Warning: No components found for group ") + g->id);
-    return;
-  }
+  const QList<ComponentPtr> members = groupMembersToChange(*this);
+  if (members.isEmpty()) return;
   const Bounds b = boundsOf(members);
   const double w = b.right - b.left, h = b.bottom - b.top;
   if (w <= 0 || h <= 0) return;

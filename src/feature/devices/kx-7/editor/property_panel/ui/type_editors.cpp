@@ -116,6 +116,86 @@ struct ComboEntry {
   std::optional<QString> value;
 };
 
+// A handler that sets one field of a type's update to the value it is given
+// and sends the update on.
+template <typename P, typename T, typename Update>
+auto patchSetter(Update update, Patch<T> P::*field) {
+  return [update = std::move(update), field](T value) {
+    P p;
+    p.*field = Patch<T>::set(std::move(value));
+    update(p);
+  };
+}
+
+// A handler that clears one field of a type's update.
+template <typename P, typename T, typename Update>
+auto patchClearer(Update update, Patch<T> P::*field) {
+  return [update = std::move(update), field] {
+    P p;
+    p.*field = Patch<T>::clear();
+    update(p);
+  };
+}
+
+// The shown component as its own type, or none for another type.
+template <typename C>
+const C* shownAs(const ComponentPtr& c) {
+  return dynamic_cast<const C*>(c.get());
+}
+
+// Hands a type's update to the panel state while the state lives.
+template <typename P>
+auto updateSender(PropertyPanelState* state, void (PropertyPanelState::*send)(const P&)) {
+  return [s = QPointer<PropertyPanelState>(state), send](const P& p) {
+    if (s) (s.data()->*send)(p);
+  };
+}
+
+// Reads one optional field of the shown component, or none while another
+// type is shown; `read` casts the component to its type.
+template <typename Read, typename Field>
+auto optionalFieldReader(Read read, Field field) {
+  return [read, field](const ComponentPtr& c) {
+    const auto* x = read(c);
+    return x ? x->*field : std::nullopt;
+  };
+}
+
+// A list handler that sets one field to the chosen value, or clears it for
+// the list's none entry.
+template <typename P, typename Update>
+auto patchChooser(Update update, Patch<QString> P::*field) {
+  return [update = std::move(update), field](const std::optional<QString>& value) {
+    P p;
+    p.*field = Patch<QString>::of(value);
+    update(p);
+  };
+}
+
+// Sends the typography block's changes as the `typography` part of a type's
+// update.
+template <typename P, typename Update>
+auto typographySender(Update update) {
+  return [update = std::move(update)](const TypographyPatch& tp) {
+    P p;
+    p.typography = tp;
+    update(p);
+  };
+}
+
+// A typed-text handler for a length that cannot be negative (a border
+// radius); other text is ignored until it reads as one.
+template <typename P, typename Update>
+auto nonNegativeDecimalSetter(Update update, Patch<double> P::*field) {
+  return [update = std::move(update), field](const QString& text) {
+    const auto value = panel_format::parseDecimal(text);
+    if (!value || *value < 0) return;
+    P p;
+    p.*field = Patch<double>::set(*value);
+    update(p);
+  };
+}
+
 int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>& value) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].value == value) return int(i);
@@ -286,6 +366,88 @@ std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool show
   return e;
 }
 
+ButtonShape shapeFromName(const std::optional<QString>& value) {
+  const QString n = value.value_or(QString());
+  if (n == QLatin1String("circle")) return ButtonShape::circle;
+  if (n == QLatin1String("square")) return ButtonShape::square;
+  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
+  return ButtonShape::roundedRectangle;
+}
+
+std::vector<ComboEntry> shapeEntries() {
+  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
+          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {editorText(txt::kShapeSquare), QStringLiteral("square")},
+          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+}
+
+// The shape list of a button-like type.
+template <typename P, typename Update>
+QComboBox* addShapeField(QVBoxLayout* v, QWidget* card, ButtonShape current, Update update) {
+  return comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(current),
+                    [update](const std::optional<QString>& value) {
+                      P p;
+                      p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                      update(p);
+                    });
+}
+
+// The corner radius field, in a box of its own so it can be shown for a
+// rounded rectangle only; it writes on every usable change.
+template <typename P, typename Update>
+QWidget* addRadiusBox(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& key, double radius,
+                      Update update) {
+  auto* radiusBox = new QWidget(card);
+  auto* radiusColumn = new QVBoxLayout(radiusBox);
+  radiusColumn->setContentsMargins(0, 0, 0, 0);
+  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+            state->ensureController(key, panel_format::shortestDecimal(radius)),
+            nonNegativeDecimalSetter(update, &P::borderRadius));
+  v->addWidget(radiusBox);
+  return radiusBox;
+}
+
+// One colour row of a type: its label, the swatch shown while unset, the
+// component's field and the update's.
+template <typename C, typename P>
+struct ColourFieldOf {
+  const char* label;
+  Argb fallback;
+  std::optional<Argb> C::*field;
+  Patch<Argb> P::*patch;
+};
+
+template <typename C, typename P, typename Read, typename Update, size_t N>
+void addColourRows(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, Read read, Update update,
+                   const ColourFieldOf<C, P> (&fields)[N]) {
+  for (const ColourFieldOf<C, P>& f : fields) {
+    ColourRow row = colourRow(
+        card, editorText(f.label), f.fallback,
+        optionalFieldReader(read, f.field), patchSetter(update, f.patch), patchClearer(update, f.patch));
+    v->addWidget(row.row);
+    ctx.refreshers->push_back(row.refresh);
+  }
+}
+
+// The typography of a type that keeps its own caption fields, as the view the
+// typography block reads; with `withOutline` the outline fields too.
+template <typename C, bool withOutline>
+const LabelTypography* ownTypographyView(const ComponentPtr& c) {
+  static thread_local LabelTypography view;
+  const auto* x = dynamic_cast<const C*>(c.get());
+  if (!x) return nullptr;
+  view = LabelTypography{};
+  view.fontSize = x->fontSize;
+  view.bold = x->bold;
+  view.italic = x->italic;
+  view.underline = x->underline;
+  if constexpr (withOutline) {
+    view.labelOutline = x->labelOutline;
+    view.labelOutlineColor = x->labelOutlineColor;
+  }
+  return &view;
+}
+
 // The label typography block shared by the button-like editors.
 void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* parent, const QString& fontSizeKey,
                         const LabelTypography& current, bool showOutline, bool showTextColor,
@@ -350,27 +512,15 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     outline->setObjectName(editorText(txt::kTextOutline));
     into->addWidget(outline);
     into->addWidget(note(editorText(txt::kTextOutlineSubtitle), parent));
-    QObject::connect(outline, &QCheckBox::clicked, parent, [change](bool on) {
-      TypographyPatch p;
-      p.labelOutline = Patch<bool>::set(on);
-      change(p);
-    });
+    QObject::connect(outline, &QCheckBox::clicked, parent, patchSetter(change, &TypographyPatch::labelOutline));
     ColourRow colour = colourRow(
         parent, editorText(txt::kOutlineColor), kBlack,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->labelOutlineColor : std::nullopt;
         },
-        [change](Argb a) {
-          TypographyPatch p;
-          p.labelOutlineColor = Patch<Argb>::set(a);
-          change(p);
-        },
-        [change] {
-          TypographyPatch p;
-          p.labelOutlineColor = Patch<Argb>::clear();
-          change(p);
-        });
+        patchSetter(change, &TypographyPatch::labelOutlineColor),
+        patchClearer(change, &TypographyPatch::labelOutlineColor));
     QLabel* outlineNote = note(editorText(txt::kOutlineNote), parent);
     into->addWidget(colour.row);
     into->addWidget(outlineNote);
@@ -390,16 +540,8 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
           const auto* l = read(c);
           return l ? l->textColor : std::nullopt;
         },
-        [change](Argb a) {
-          TypographyPatch p;
-          p.textColor = Patch<Argb>::set(a);
-          change(p);
-        },
-        [change] {
-          TypographyPatch p;
-          p.textColor = Patch<Argb>::clear();
-          change(p);
-        });
+        patchSetter(change, &TypographyPatch::textColor),
+        patchClearer(change, &TypographyPatch::textColor));
     into->addWidget(colour.row);
     into->addWidget(note(editorText(txt::kTextColorNote), parent));
     parts.push_back(colour.refresh);
@@ -477,80 +619,33 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   const QString id = b->id;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](ButtonPatch p) {
-    if (s) s->updateButton(p);
-  };
-  auto asButton = [](const ComponentPtr& c) { return dynamic_cast<const ButtonComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateButton);
+  auto asButton = &shownAs<ButtonComponent>;
 
   QWidget* card = editorCard(editorText(txt::kButton), ctx.parent);
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, [update](const std::optional<QString>& value) {
-                                    ButtonPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, [update](const std::optional<QString>& value) {
-                            ButtonPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacro), in, b->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  ButtonPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
-  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), [update](const QString& text) {
-    ButtonPatch p;
-    p.text = Patch<QString>::set(text);
-    update(p);
-  });
+                                patchChooser(update, &ButtonPatch::macroId));
+  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [asButton](const ComponentPtr& c) {
-        const auto* x = asButton(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
-      [update](Argb a) {
-        ButtonPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        ButtonPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
+      patchSetter(update, &ButtonPatch::backgroundColor),
+      patchClearer(update, &ButtonPatch::backgroundColor));
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
 
   addLabelTypography(ctx, v, card, QStringLiteral("btn_fontSize_") + id, *b, true, true,
                      [asButton](const ComponentPtr& c) -> const LabelTypography* { return asButton(c); },
-                     [update](const TypographyPatch& tp) {
-                       ButtonPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<ButtonPatch>(update));
 
-  const std::vector<ComboEntry> shapes{{editorText(txt::kShapeCircle), QStringLiteral("circle")},
-                                       {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-                                       {editorText(txt::kShapeSquare), QStringLiteral("square")},
-                                       {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapes, buttonShapeName(b->shape),
-                                [update](const std::optional<QString>& value) {
-                                  ButtonPatch p;
-                                  const QString n = value.value_or(QString());
-                                  p.shape = Patch<ButtonShape>::set(
-                                      n == QLatin1String("circle")   ? ButtonShape::circle
-                                      : n == QLatin1String("square") ? ButtonShape::square
-                                      : n == QLatin1String("rectangle") ? ButtonShape::rectangle
-                                                                        : ButtonShape::roundedRectangle);
-                                  update(p);
-                                });
+  QComboBox* shape = addShapeField<ButtonPatch>(v, card, b->shape, update);
   // The radius is written on submit only.
   auto* radiusBox = new QWidget(card);
   auto* radiusColumn = new QVBoxLayout(radiusBox);
@@ -569,19 +664,11 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
 
   v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     ButtonPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &ButtonPatch::variableId));
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
   feedback->setObjectName(editorText(txt::kVisualFeedback));
   QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
-  QObject::connect(feedback, &QCheckBox::clicked, card, [update](bool on) {
-    ButtonPatch p;
-    p.variableShowSelected = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(feedback, &QCheckBox::clicked, card, patchSetter(update, &ButtonPatch::variableShowSelected));
   v->addWidget(feedback);
   v->addWidget(feedbackNote);
 
@@ -664,10 +751,8 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   if (!tc) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](TextPatch p) {
-    if (s) s->updateText(p);
-  };
-  auto asText = [](const ComponentPtr& c) { return dynamic_cast<const TextComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateText);
+  auto asText = &shownAs<TextComponent>;
   QWidget* card = editorCard(editorText(txt::kText), ctx.parent);
   QVBoxLayout* v = column(card);
 
@@ -690,20 +775,9 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
                        Patch<Argb> TextPatch::*patch) {
     ColourRow row = colourRow(
         card, editorText(label), fallback,
-        [asText, field](const ComponentPtr& c) {
-          const auto* x = asText(c);
-          return x ? x->*field : std::nullopt;
-        },
-        [update, patch](Argb a) {
-          TextPatch p;
-          p.*patch = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, patch] {
-          TextPatch p;
-          p.*patch = Patch<Argb>::clear();
-          update(p);
-        });
+        optionalFieldReader(asText, field),
+        patchSetter(update, patch),
+        patchClearer(update, patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   };
@@ -750,11 +824,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   styleRow->addStretch(1);
   v->addLayout(styleRow);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     TextPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &TextPatch::variableId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = asText(c);
     if (!x || !s) return;
@@ -777,72 +847,24 @@ std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
   return out;
 }
 
-ButtonShape shapeFromName(const std::optional<QString>& value) {
-  const QString n = value.value_or(QString());
-  if (n == QLatin1String("circle")) return ButtonShape::circle;
-  if (n == QLatin1String("square")) return ButtonShape::square;
-  if (n == QLatin1String("rectangle")) return ButtonShape::rectangle;
-  return ButtonShape::roundedRectangle;
-}
-
-std::vector<ComboEntry> shapeEntries() {
-  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
-          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-          {editorText(txt::kShapeSquare), QStringLiteral("square")},
-          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
-}
-
 // What the page jump and device panel buttons share below their target:
 // fill, typography, shape and a radius that writes on every usable change.
 template <typename T>
 void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const T& b, const QString& prefix,
                         std::function<void(const JumpButtonPatch&)> update) {
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const T*>(c.get()); };
+  auto read = &shownAs<T>;
   ColourRow fill = colourRow(
       card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
-      [update](Argb a) {
-        JumpButtonPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        JumpButtonPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(read, &T::backgroundColor),
+      patchSetter(update, &JumpButtonPatch::backgroundColor),
+      patchClearer(update, &JumpButtonPatch::backgroundColor));
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,
                      [read](const ComponentPtr& c) -> const LabelTypography* { return read(c); },
-                     [update](const TypographyPatch& tp) {
-                       JumpButtonPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(b.shape),
-                                [update](const std::optional<QString>& value) {
-                                  JumpButtonPatch p;
-                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
-                                  update(p);
-                                });
-  auto* radiusBox = new QWidget(card);
-  auto* radiusColumn = new QVBoxLayout(radiusBox);
-  radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
-            ctx.state->ensureController(prefix + QStringLiteral("_borderRadius"),
-                                        panel_format::shortestDecimal(b.borderRadius)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              JumpButtonPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
-  v->addWidget(radiusBox);
+                     typographySender<JumpButtonPatch>(update));
+  QComboBox* shape = addShapeField<JumpButtonPatch>(v, card, b.shape, update);
+  QWidget* radiusBox = addRadiusBox<JumpButtonPatch>(v, card, ctx.state, prefix + QStringLiteral("_borderRadius"), b.borderRadius, update);
   ctx.refreshers->push_back([shape, radiusBox, read](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
@@ -859,30 +881,16 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   if (!b) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const JumpButtonPatch& p) {
-    if (s) s->updatePageJumpButton(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updatePageJumpButton);
   QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
-            [update](const QString& text) {
-              JumpButtonPatch p;
-              p.text = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
   QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
-                                 b->targetPageId, [update](const std::optional<QString>& value) {
-                                   JumpButtonPatch p;
-                                   p.targetPageId = Patch<QString>::of(value);
-                                   update(p);
-                                 });
+                                 b->targetPageId, patchChooser(update, &JumpButtonPatch::targetPageId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  JumpButtonPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
   ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
     const auto* x = dynamic_cast<const PageJumpButtonComponent*>(c.get());
@@ -898,17 +906,11 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   const auto* b = dynamic_cast<const DevicePanelButtonComponent*>(state->component().get());
   if (!b) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const JumpButtonPatch& p) {
-    if (s) s->updateDevicePanelButton(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updateDevicePanelButton);
   QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
-            [update](const QString& text) {
-              JumpButtonPatch p;
-              p.text = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &JumpButtonPatch::text));
   const QList<DeviceItem>& devices = DeviceData::allDevices();
   std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
   bool boundIsRemote = false, boundExists = false;
@@ -947,24 +949,14 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const PageJumpDropdownPatch& p) {
-    if (s) s->updatePageJumpDropdown(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const PageJumpDropdownComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updatePageJumpDropdown);
+  auto read = &shownAs<PageJumpDropdownComponent>;
   QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
-            [update](const QString& text) {
-              PageJumpDropdownPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &PageJumpDropdownPatch::label));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, d->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  PageJumpDropdownPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
   auto* all = new QCheckBox(editorText(txt::kIncludeAllPages), card);
@@ -1023,27 +1015,17 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
   const auto* m = dynamic_cast<const PopupMenuComponent*>(state->component().get());
   if (!m) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const PopupMenuPatch& p) {
-    if (s) s->updatePopupMenu(p);
-  };
+  auto update = updateSender(state, &PropertyPanelState::updatePopupMenu);
   QWidget* card = editorCard(editorText(txt::kPopupMenu), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel),
             state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
-            [update](const QString& text) {
-              PopupMenuPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
+            patchSetter(update, &PopupMenuPatch::label));
   addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
                      [](const ComponentPtr& c) -> const LabelTypography* {
                        return dynamic_cast<const PopupMenuComponent*>(c.get());
                      },
-                     [update](const TypographyPatch& tp) {
-                       PopupMenuPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
+                     typographySender<PopupMenuPatch>(update));
   return card;
 }
 
@@ -1145,6 +1127,74 @@ Argb rtspBoundaryColour(const JsonValue& style) {
   return kBoundaryGrey;
 }
 
+// The ways a framed picture can fill its frame, in the order the list shows them.
+const std::vector<ComboEntry>& imageFitEntries() {
+  static const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+                                            {QStringLiteral("Contain"), QStringLiteral("contain")},
+                                            {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
+                                            {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
+                                            {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
+                                            {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
+                                            {QStringLiteral("None"), QStringLiteral("none")}};
+  return fits;
+}
+
+// The frame's aspect-ratio field and its fit list, for any type whose update
+// carries `aspectRatio`, `lockAspectRatio`, `height` and `fit`. A ratio locks
+// the aspect and sets the height from the width; an emptied field clears it.
+template <typename P, typename Read, typename Update>
+QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& ratioKey,
+                                Read read, Update update, ImageFit current) {
+  QPointer<PropertyPanelState> s(state);
+  textField(v, card, editorText(txt::kAspectRatioField), state->controller(ratioKey),
+            [s, read, update](const QString& text) {
+              const auto* x = s ? read(s->component()) : nullptr;
+              if (!x) return;
+              const QString t = text.trimmed();
+              P p;
+              if (t.isEmpty()) {
+                p.aspectRatio = Patch<double>::clear();
+                update(p);
+                return;
+              }
+              const auto ratio = panel_format::parseDecimal(t);
+              if (!ratio || *ratio <= 0) return;
+              p.aspectRatio = Patch<double>::set(*ratio);
+              p.lockAspectRatio = Patch<bool>::set(true);
+              p.height = Patch<double>::set(x->width / *ratio);
+              update(p);
+              if (s && s->component())
+                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
+                  h->sync(panel_format::fixed(s->component()->height, 0));
+            });
+  v->addWidget(caption(editorText(txt::kFit), card));
+  return comboField(v, card, editorText(txt::kObjectFit), imageFitEntries(), imageFitName(current),
+                    [update](const std::optional<QString>& value) {
+                      const Json name(value.value_or(QString()).toStdString());
+                      P p;
+                      p.fit = Patch<ImageFit>::set(parseImageFit(&name));
+                      update(p);
+                    });
+}
+
+// The lock-on-canvas toggle and the note under it that says what it does.
+struct LockToggle {
+  QCheckBox* box = nullptr;
+  QLabel* note = nullptr;
+};
+
+template <typename P, typename Update>
+LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
+  LockToggle lock;
+  lock.box = new QCheckBox(editorText(txt::kLockOnCanvas), card);
+  lock.box->setObjectName(editorText(txt::kLockOnCanvas));
+  lock.note = note(QString(), card);
+  QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
+  v->addWidget(lock.box);
+  v->addWidget(lock.note);
+  return lock;
+}
+
 }  // namespace
 
 QWidget* buildRtspProperties(const EditorContext& ctx) {
@@ -1153,10 +1203,8 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   if (!r) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const RtspPatch& p) {
-    if (s) s->updateRtsp(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RTSPComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateRtsp);
+  auto read = &shownAs<RTSPComponent>;
   // A style change copies the map and sets one entry.
   auto setStyle = [s, read, update](const char* key, Json value) {
     if (!s) return;
@@ -1183,11 +1231,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
             });
   v->addWidget(currentBox);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     RtspPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &RtspPatch::variableId));
   v->addWidget(caption(editorText(txt::kValueUrlMap), card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
@@ -1248,53 +1292,9 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   v->addWidget(note(editorText(txt::kFrameHint), card));
   QLabel* source = note(QString(), card);
   v->addWidget(source);
-  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("rtsp_aspectRatio")),
-            [s, read, update](const QString& text) {
-              if (!s) return;
-              const auto* x = read(s->component());
-              if (!x) return;
-              const QString t = text.trimmed();
-              RtspPatch p;
-              if (t.isEmpty()) {
-                p.aspectRatio = Patch<double>::clear();
-                update(p);
-                return;
-              }
-              const auto ratio = panel_format::parseDecimal(t);
-              if (!ratio || *ratio <= 0) return;
-              p.aspectRatio = Patch<double>::set(*ratio);
-              p.lockAspectRatio = Patch<bool>::set(true);
-              p.height = Patch<double>::set(x->width / *ratio);
-              update(p);
-              if (s && s->component())
-                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
-                  h->sync(panel_format::fixed(s->component()->height, 0));
-            });
-  v->addWidget(caption(editorText(txt::kFit), card));
-  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
-                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
-                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
-                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
-                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
-                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
-                                     {QStringLiteral("None"), QStringLiteral("none")}};
-  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(r->fit),
-                              [update](const std::optional<QString>& value) {
-                                RtspPatch p;
-                                const Json name(value.value_or(QString()).toStdString());
-                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
-                                update(p);
-                              });
-  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
-  locked->setObjectName(editorText(txt::kLockOnCanvas));
-  QLabel* lockNote = note(QString(), card);
-  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
-    RtspPatch p;
-    p.locked = Patch<bool>::set(on);
-    update(p);
-  });
-  v->addWidget(locked);
-  v->addWidget(lockNote);
+  QComboBox* fit =
+      addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
+  const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
   QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
                               {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
@@ -1363,8 +1363,8 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
       source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(*x->sourceHeight, 0));
     setComboValue(fit, imageFitName(x->fit));
-    locked->setChecked(x->locked);
-    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
+    lock.box->setChecked(x->locked);
+    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
     setComboValue(tap, x->tapTrigger);
     bool keyed = false;
     for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
@@ -1383,7 +1383,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   if (!tg) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleGroupComponent*>(c.get()); };
+  auto read = &shownAs<ToggleGroupComponent>;
   QWidget* card = editorCard(editorText(txt::kToggleGroup), ctx.parent);
   QVBoxLayout* v = column(card);
   v->addWidget(note(editorText(txt::kToggleGroupDescription), card));
@@ -1445,10 +1445,8 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   if (!rg) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const RadioGroupPatch& p) {
-    if (s) s->updateRadioGroup(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateRadioGroup);
+  auto read = &shownAs<RadioGroupComponent>;
   const QString id = rg->id;
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -1493,16 +1491,8 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
-  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, [update](const std::optional<QString>& value) {
-                                    RadioGroupPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, [update](const std::optional<QString>& value) {
-                                  RadioGroupPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
   QWidget* indexCard = editorCard(editorText(txt::kIndexInCommand), box);
   column(indexCard)->addWidget(note(editorText(txt::kIndexInCommandNote), indexCard));
@@ -1518,38 +1508,17 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
                                 });
   ColourRow fill = colourRow(
       look, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
-      [update](Argb a) {
-        RadioGroupPatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        RadioGroupPatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
+      patchSetter(update, &RadioGroupPatch::backgroundColor),
+      patchClearer(update, &RadioGroupPatch::backgroundColor));
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   textField(lv, look, editorText(txt::kBorderRadius),
             state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              RadioGroupPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
   auto* horizontal = new QCheckBox(editorText(txt::kHorizontalLayout), look);
   horizontal->setObjectName(editorText(txt::kHorizontalLayout));
-  QObject::connect(horizontal, &QCheckBox::clicked, look, [update](bool on) {
-    RadioGroupPatch p;
-    p.horizontal = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
   lv->addWidget(horizontal);
   outer->addWidget(look);
 
@@ -1573,7 +1542,7 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   if (!rg || !picked || *picked < 0 || *picked >= rg->options.size()) return nullptr;
   const int i = *picked;
   QPointer<PropertyPanelState> s(state);
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const RadioGroupComponent*>(c.get()); };
+  auto read = &shownAs<RadioGroupComponent>;
   const QString suffix = rg->id + QLatin1Char('_') + QString::number(i);
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -1639,7 +1608,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   auto update = [s](const SliderPatch& p, const QString& key = {}) {
     if (s) s->updateSlider(p, key);
   };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const SliderComponent*>(c.get()); };
+  auto read = &shownAs<SliderComponent>;
   QWidget* card = editorCard(editorText(txt::kSlider), ctx.parent);
   QVBoxLayout* v = column(card);
 
@@ -1672,12 +1641,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   auto* appearance = new QLabel(editorText(txt::kAppearance), card);
   appearance->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(appearance);
-  struct ColourField {
-    const char* label;
-    Argb fallback;
-    std::optional<Argb> SliderComponent::*field;
-    Patch<Argb> SliderPatch::*patch;
-  };
+  using ColourField = ColourFieldOf<SliderComponent, SliderPatch>;
   const ColourField colours[] = {
       {txt::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
       {txt::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
@@ -1685,26 +1649,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
       {txt::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
       {txt::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
       {txt::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
-  for (const ColourField& f : colours) {
-    ColourRow row = colourRow(
-        card, editorText(f.label), f.fallback,
-        [read, f](const ComponentPtr& c) {
-          const auto* x = read(c);
-          return x ? x->*(f.field) : std::nullopt;
-        },
-        [update, f](Argb a) {
-          SliderPatch p;
-          p.*(f.patch) = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, f] {
-          SliderPatch p;
-          p.*(f.patch) = Patch<Argb>::clear();
-          update(p);
-        });
-    v->addWidget(row.row);
-    ctx.refreshers->push_back(row.refresh);
-  }
+  addColourRows(ctx, v, card, read, update, colours);
   QWidget* radius = numberField(v, card, txt::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
     const auto value = panel_format::parseDecimal(text);
     if (!value || *value < 0) return;
@@ -1828,32 +1773,16 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     update(p, QStringLiteral("slider_decimals"));
   });
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     SliderPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &SliderPatch::variableId));
   v->addWidget(note(editorText(txt::kNumberVariableNote), card));
   QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
-                                  [update](const std::optional<QString>& value) {
-                                    SliderPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+                                  patchChooser(update, &SliderPatch::commandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  SliderPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
     auto* box = new QCheckBox(editorText(text), card);
     box->setObjectName(editorText(text));
-    QObject::connect(box, &QCheckBox::clicked, card, [update, patch](bool on) {
-      SliderPatch p;
-      p.*patch = Patch<bool>::set(on);
-      update(p);
-    });
+    QObject::connect(box, &QCheckBox::clicked, card, patchSetter(update, patch));
     v->addWidget(box);
     return box;
   };
@@ -1947,10 +1876,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   if (!tb) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const CyclicTogglePatch& p) {
-    if (s) s->updateCyclicToggleButton(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ToggleButtonComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateCyclicToggleButton);
+  auto read = &shownAs<ToggleButtonComponent>;
   const bool hold = tb->pressAndHold;
   auto* box = new QWidget(ctx.parent);
   auto* outer = new QVBoxLayout(box);
@@ -1985,11 +1912,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
   holdBox->setObjectName(editorText(txt::kPressAndHold));
   holdBox->setChecked(hold);
-  QObject::connect(holdBox, &QCheckBox::clicked, card, [update](bool on) {
-    CyclicTogglePatch p;
-    p.pressAndHold = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(holdBox, &QCheckBox::clicked, card, patchSetter(update, &CyclicTogglePatch::pressAndHold));
   v->addWidget(holdBox);
   v->addWidget(note(editorText(hold ? txt::kHoldOnSubtitle : txt::kHoldOffSubtitle), card));
   auto* look = new QLabel(editorText(txt::kAppearance), card);
@@ -1998,56 +1921,24 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   v->addWidget(note(editorText(txt::kDefaultColorsNote), card));
   ColourRow background = colourRow(
       card, editorText(txt::kButtonBackground), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->backgroundColor : std::nullopt;
-      },
-      [update](Argb a) {
-        CyclicTogglePatch p;
-        p.backgroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        CyclicTogglePatch p;
-        p.backgroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(read, &ToggleButtonComponent::backgroundColor),
+      patchSetter(update, &CyclicTogglePatch::backgroundColor),
+      patchClearer(update, &CyclicTogglePatch::backgroundColor));
   v->addWidget(background.row);
   ctx.refreshers->push_back(background.refresh);
   const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
   ColourRow label = colourRow(
       card, editorText(txt::kLabelColor), labelPreview,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->foregroundColor : std::nullopt;
-      },
-      [update](Argb a) {
-        CyclicTogglePatch p;
-        p.foregroundColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        CyclicTogglePatch p;
-        p.foregroundColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(read, &ToggleButtonComponent::foregroundColor),
+      patchSetter(update, &CyclicTogglePatch::foregroundColor),
+      patchClearer(update, &CyclicTogglePatch::foregroundColor));
   v->addWidget(label.row);
   ctx.refreshers->push_back(label.refresh);
   LabelTypography typography;
   typography.fontSize = tb->fontSize;
   addLabelTypography(ctx, v, card, QStringLiteral("tbtn_fontSize_") + tb->id, typography, false, false,
-                     [](const ComponentPtr& c) -> const LabelTypography* {
-                       // The toggle keeps its own four caption fields; a view of them.
-                       static thread_local LabelTypography view;
-                       const auto* x = dynamic_cast<const ToggleButtonComponent*>(c.get());
-                       if (!x) return nullptr;
-                       view = LabelTypography{};
-                       view.fontSize = x->fontSize;
-                       view.bold = x->bold;
-                       view.italic = x->italic;
-                       view.underline = x->underline;
-                       return &view;
-                     },
+                     // The toggle keeps its own four caption fields; a view of them.
+                     &ownTypographyView<ToggleButtonComponent, false>,
                      [update](const TypographyPatch& tp) {
                        CyclicTogglePatch p;
                        p.fontSize = tp.fontSize;
@@ -2186,26 +2077,16 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const DropdownPatch& p) {
-    if (s) s->updateDropdown(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateDropdown);
+  auto read = &shownAs<DropdownComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     DropdownPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
-                            DropdownPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   else
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
@@ -2223,115 +2104,36 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   if (!d) return nullptr;
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const DropdownPatch& p) {
-    if (s) s->updateDropdownWithLabel(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const DropdownWithLabelComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateDropdownWithLabel);
+  auto read = &shownAs<DropdownWithLabelComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
-            [update](const QString& text) {
-              DropdownPatch p;
-              p.label = Patch<QString>::set(text);
-              update(p);
-            });
-  struct ColourField {
-    const char* label;
-    Argb fallback;
-    std::optional<Argb> DropdownWithLabelComponent::*field;
-    Patch<Argb> DropdownPatch::*patch;
-  };
+            patchSetter(update, &DropdownPatch::label));
+  using ColourField = ColourFieldOf<DropdownWithLabelComponent, DropdownPatch>;
   const ColourField colours[] = {
       {txt::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
       {txt::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
       {txt::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
-  for (const ColourField& f : colours) {
-    ColourRow row = colourRow(
-        card, editorText(f.label), f.fallback,
-        [read, f](const ComponentPtr& c) {
-          const auto* x = read(c);
-          return x ? x->*(f.field) : std::nullopt;
-        },
-        [update, f](Argb a) {
-          DropdownPatch p;
-          p.*(f.patch) = Patch<Argb>::set(a);
-          update(p);
-        },
-        [update, f] {
-          DropdownPatch p;
-          p.*(f.patch) = Patch<Argb>::clear();
-          update(p);
-        });
-    v->addWidget(row.row);
-    ctx.refreshers->push_back(row.refresh);
-  }
+  addColourRows(ctx, v, card, read, update, colours);
   LabelTypography current;
   current.fontSize = d->fontSize;
   addLabelTypography(ctx, v, card, QStringLiteral("dwl_fontSize_") + d->id, current, true, false,
-                     [](const ComponentPtr& c) -> const LabelTypography* {
-                       static thread_local LabelTypography view;
-                       const auto* x = dynamic_cast<const DropdownWithLabelComponent*>(c.get());
-                       if (!x) return nullptr;
-                       view = LabelTypography{};
-                       view.fontSize = x->fontSize;
-                       view.bold = x->bold;
-                       view.italic = x->italic;
-                       view.underline = x->underline;
-                       view.labelOutline = x->labelOutline;
-                       view.labelOutlineColor = x->labelOutlineColor;
-                       return &view;
-                     },
-                     [update](const TypographyPatch& tp) {
-                       DropdownPatch p;
-                       p.typography = tp;
-                       update(p);
-                     });
-  QComboBox* shape = comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(d->shape),
-                                [update](const std::optional<QString>& value) {
-                                  DropdownPatch p;
-                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
-                                  update(p);
-                                });
-  auto* radiusBox = new QWidget(card);
-  auto* radiusColumn = new QVBoxLayout(radiusBox);
-  radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
-            state->ensureController(QStringLiteral("dwl_borderRadius"), panel_format::shortestDecimal(d->borderRadius)),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              DropdownPatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
-  v->addWidget(radiusBox);
+                     &ownTypographyView<DropdownWithLabelComponent, true>,
+                     typographySender<DropdownPatch>(update));
+  QComboBox* shape = addShapeField<DropdownPatch>(v, card, d->shape, update);
+  QWidget* radiusBox = addRadiusBox<DropdownPatch>(v, card, state, QStringLiteral("dwl_borderRadius"), d->borderRadius, update);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   [update](const std::optional<QString>& value) {
-                                     DropdownPatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
+                                   patchChooser(update, &DropdownPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
-                                  [update](const std::optional<QString>& value) {
-                                    DropdownPatch p;
-                                    p.commandId = Patch<QString>::of(value);
-                                    update(p);
-                                  });
+                                  patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, [update](const std::optional<QString>& value) {
-                            DropdownPatch p;
-                            p.overrideCommandId = Patch<QString>::of(value);
-                            update(p);
-                          });
+    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, d->macroId,
-                                [update](const std::optional<QString>& value) {
-                                  DropdownPatch p;
-                                  p.macroId = Patch<QString>::of(value);
-                                  update(p);
-                                });
+                                patchChooser(update, &DropdownPatch::macroId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
@@ -2350,10 +2152,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   const auto* img = dynamic_cast<const ImageComponent*>(state->component().get());
   if (!img) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  auto update = [s](const ImagePatch& p) {
-    if (s) s->updateImage(p);
-  };
-  auto read = [](const ComponentPtr& c) { return dynamic_cast<const ImageComponent*>(c.get()); };
+  auto update = updateSender(state, &PropertyPanelState::updateImage);
+  auto read = &shownAs<ImageComponent>;
   QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
   QVBoxLayout* v = column(card);
   v->addWidget(caption(editorText(txt::kImageUrl), card));
@@ -2367,54 +2167,11 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
            });
   QLabel* source = note(QString(), card);
   v->addWidget(source);
-  auto* locked = new QCheckBox(editorText(txt::kLockOnCanvas), card);
-  locked->setObjectName(editorText(txt::kLockOnCanvas));
-  QLabel* lockNote = note(QString(), card);
-  QObject::connect(locked, &QCheckBox::clicked, card, [update](bool on) {
-    ImagePatch p;
-    p.locked = Patch<bool>::set(on);
-    update(p);
-  });
-  v->addWidget(locked);
-  v->addWidget(lockNote);
+  const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kFrame), card));
   v->addWidget(note(editorText(txt::kFrameHint), card));
-  textField(v, card, editorText(txt::kAspectRatioField), state->controller(QStringLiteral("img_aspectRatio")),
-            [s, read, update](const QString& text) {
-              const auto* x = s ? read(s->component()) : nullptr;
-              if (!x) return;
-              const QString t = text.trimmed();
-              ImagePatch p;
-              if (t.isEmpty()) {
-                p.aspectRatio = Patch<double>::clear();
-                update(p);
-                return;
-              }
-              const auto ratio = panel_format::parseDecimal(t);
-              if (!ratio || *ratio <= 0) return;
-              p.aspectRatio = Patch<double>::set(*ratio);
-              p.lockAspectRatio = Patch<bool>::set(true);
-              p.height = Patch<double>::set(x->width / *ratio);
-              update(p);
-              if (s && s->component())
-                if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
-                  h->sync(panel_format::fixed(s->component()->height, 0));
-            });
-  v->addWidget(caption(editorText(txt::kFit), card));
-  const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
-                                     {QStringLiteral("Contain"), QStringLiteral("contain")},
-                                     {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
-                                     {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
-                                     {QStringLiteral("Fit height"), QStringLiteral("fitHeight")},
-                                     {QStringLiteral("Scale down"), QStringLiteral("scaleDown")},
-                                     {QStringLiteral("None"), QStringLiteral("none")}};
-  QComboBox* fit = comboField(v, card, editorText(txt::kObjectFit), fits, imageFitName(img->fit),
-                              [update](const std::optional<QString>& value) {
-                                const Json name(value.value_or(QString()).toStdString());
-                                ImagePatch p;
-                                p.fit = Patch<ImageFit>::set(parseImageFit(&name));
-                                update(p);
-                              });
+  QComboBox* fit =
+      addAspectRatioAndFit<ImagePatch>(v, card, state, QStringLiteral("img_aspectRatio"), read, update, img->fit);
   auto* alignBox = new QWidget(card);
   auto* alignColumn = new QVBoxLayout(alignBox);
   alignColumn->setContentsMargins(0, 0, 0, 0);
@@ -2439,11 +2196,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   cropReset->setObjectName(QStringLiteral("cropReset"));
   cropReset->setFlat(true);
   cropReset->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(cropReset, &QPushButton::clicked, card, [update] {
-    ImagePatch p;
-    p.crop = Patch<ImageCrop>::clear();
-    update(p);
-  });
+  QObject::connect(cropReset, &QPushButton::clicked, card, patchClearer(update, &ImagePatch::crop));
   cropHeader->addWidget(cropTitle, 1);
   cropHeader->addWidget(cropReset);
   v->addLayout(cropHeader);
@@ -2498,50 +2251,21 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     v->addLayout(row);
     return sl;
   };
-  QSlider* opacity = slider(txt::kOpacity, [update](double value) {
-    ImagePatch p;
-    p.opacity = Patch<double>::set(value);
-    update(p);
-  });
+  QSlider* opacity = slider(txt::kOpacity, patchSetter(update, &ImagePatch::opacity));
   textField(v, card, editorText(txt::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
-            [update](const QString& text) {
-              const auto value = panel_format::parseDecimal(text);
-              if (!value || *value < 0) return;
-              ImagePatch p;
-              p.borderRadius = Patch<double>::set(*value);
-              update(p);
-            });
+            nonNegativeDecimalSetter(update, &ImagePatch::borderRadius));
   auto* grayscale = new QCheckBox(editorText(txt::kGrayscale), card);
   grayscale->setObjectName(editorText(txt::kGrayscale));
-  QObject::connect(grayscale, &QCheckBox::clicked, card, [update](bool on) {
-    ImagePatch p;
-    p.grayscale = Patch<bool>::set(on);
-    update(p);
-  });
+  QObject::connect(grayscale, &QCheckBox::clicked, card, patchSetter(update, &ImagePatch::grayscale));
   v->addWidget(grayscale);
   ColourRow tint = colourRow(
       card, editorText(txt::kTint), kDefaultBlue,
-      [read](const ComponentPtr& c) {
-        const auto* x = read(c);
-        return x ? x->tintColor : std::nullopt;
-      },
-      [update](Argb a) {
-        ImagePatch p;
-        p.tintColor = Patch<Argb>::set(a);
-        update(p);
-      },
-      [update] {
-        ImagePatch p;
-        p.tintColor = Patch<Argb>::clear();
-        update(p);
-      });
+      optionalFieldReader(read, &ImageComponent::tintColor),
+      patchSetter(update, &ImagePatch::tintColor),
+      patchClearer(update, &ImagePatch::tintColor));
   v->addWidget(tint.row);
   ctx.refreshers->push_back(tint.refresh);
-  QSlider* tintStrength = slider(txt::kTintStrength, [update](double value) {
-    ImagePatch p;
-    p.tintStrength = Patch<double>::set(value);
-    update(p);
-  });
+  QSlider* tintStrength = slider(txt::kTintStrength, patchSetter(update, &ImagePatch::tintStrength));
 
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -2553,8 +2277,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
                       panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
                       QStringLiteral(":1)"));
-    locked->setChecked(x->locked);
-    lockNote->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
+    lock.box->setChecked(x->locked);
+    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
     setComboValue(fit, imageFitName(x->fit));
     alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
     setComboValue(alignment, imageAlignmentName(x->alignment));
