@@ -111,7 +111,10 @@ LayoutCommandPtr LayoutKitCommand::expand(const LayoutKitCommandDefaults& defaul
 
   if (method) cmd->httpMethod = *method;
   if (full && full->is_object() && !full->empty()) return overlayFullCommand(*cmd, *full, newId, name, deviceAddress);
-  return cmd;
+  // The form the command has once its layout is stored and read back (the
+  // reader fills in the text of a hex payload), so that a fingerprint taken
+  // now still matches the stored command.
+  return LayoutCommand::fromJson(cmd->toJson());
 }
 
 QList<LayoutKitSlice> LayoutKitDefinition::slicesForMode(LayoutKitImportMode mode) const {

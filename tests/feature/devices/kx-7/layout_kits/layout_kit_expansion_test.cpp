@@ -30,6 +30,8 @@ nlohmann::json expectedCommand(const char* fields) {
   return out;
 }
 
+// Hex payloads carry the text the command reader gives them, as a stored
+// layout would.
 struct ExpandCase {
   const char* name;
   std::string command;   // one element of "commands", named "N"
@@ -47,12 +49,17 @@ LayoutCommandPtr expandOne(const std::string& command, const std::string& defaul
 TEST(LayoutKitExpansion, GoldenCommandsByKind) {
   const ExpandCase cases[] = {
       {"no kind, hex trimmed", R"({"id":"a","name":"N","hex":" 01 0A "})", "", "10.0.0.5",
-       R"({"target":"10.0.0.5","payload":"01 0A","payloadFormat":"hex","connectionStrategy":"tcpPersistent"})"},
+       R"({"target":"10.0.0.5","payload":"01 0A","payloadString":"\u0001\n","payloadFormat":"hex",)"
+       R"("connectionStrategy":"tcpPersistent"})"},
+      {"hex that is not hex keeps no text", R"({"id":"a","name":"N","hex":"ZZ"})", "", "10.0.0.5",
+       R"({"target":"10.0.0.5","payload":"ZZ","payloadFormat":"hex","connectionStrategy":"tcpPersistent"})"},
       {"unknown kind is tcp_hex", R"({"id":"a","name":"N","kind":"serial","hex":"FF"})", "", "10.0.0.5",
-       R"({"target":"10.0.0.5","payload":"FF","payloadFormat":"hex","connectionStrategy":"tcpPersistent"})"},
+       R"({"target":"10.0.0.5","payload":"FF","payloadString":"\u00ff","payloadFormat":"hex",)"
+       R"("connectionStrategy":"tcpPersistent"})"},
       {"udp_hex with blanks and upper case", R"({"id":"a","name":"N","kind":" UDP_HEX ","hex":" 01 02 "})",
        R"("udp":{"port":9000,"frame":"MvTp","appendCrlf":true})", "10.0.0.5",
-       R"({"protocol":"udp","target":"10.0.0.5","port":9000,"payload":"01 02","payloadFormat":"hex","udpFrame":"mvtp"})"},
+       R"({"protocol":"udp","target":"10.0.0.5","port":9000,"payload":"01 02","payloadString":"\u0001\u0002",)"
+       R"("payloadFormat":"hex","udpFrame":"mvtp"})"},
       {"rs232_hex without hex", R"({"id":"a","name":"N","kind":"rs232_hex"})", "", "10.0.0.5",
        R"({"target":"10.0.0.5","payload":"","payloadFormat":"hex","connectionStrategy":"tcpOneshot"})"},
       {"telnet_line without defaults", R"({"id":"a","name":"N","kind":"telnet_line","line":"PWR ON"})", "", "10.0.0.5",
@@ -91,7 +98,10 @@ TEST(LayoutKitExpansion, GoldenCommandsByKind) {
        R"("udp":{"port":5000,"appendCrlf":true,"frame":"none"},"telnet":{"port":23})", "10.0.0.5",
        R"({"protocol":"udp","target":"10.0.0.5","port":5000,"payload":"67 6F","payloadString":"go","appendCrlf":true})"},
       {"method on a tcp command", R"({"id":"a","name":"N","hex":"01","method":"PUT"})", "", "10.0.0.5",
-       R"({"target":"10.0.0.5","payload":"01","payloadFormat":"hex","connectionStrategy":"tcpPersistent","httpMethod":"put"})"},
+       R"({"target":"10.0.0.5","payload":"01","payloadString":"\u0001","payloadFormat":"hex",)"
+       R"("connectionStrategy":"tcpPersistent","httpMethod":"put"})"},
+      {"escapes in a line as the stored command reads them", R"({"id":"a","name":"N","kind":"udp_line","line":"A\\r"})",
+       "", "10.0.0.5", R"({"protocol":"udp","target":"10.0.0.5","payload":"41 0D","payloadString":"A\\r","appendCrlf":false})"},
       {"full overlay, blank target and own id",
        R"({"id":"a","name":"N","hex":"01","full":{"id":"x","name":"y","target":"","protocol":"udp","port":7}})", "",
        "10.0.0.5",

@@ -104,6 +104,22 @@ TEST(LayoutKitProvenance, Classify) {
             QStringLiteral("LayoutKitCommandRelation.handRolled"));
 }
 
+TEST(LayoutKitProvenance, ImportedCommandsStayManagedAcrossAStoredLayout) {
+  auto def = powerKit();
+  const LayoutKitFingerprints expected = LayoutKitProvenance::expectedFingerprints(*def, QString::fromUtf8(kAddress));
+  auto model = layoutWith("");
+  for (const char* id : {"on", "off", "get"}) {
+    model->commands->push_back(imported(*def, QString::fromUtf8(id), QStringLiteral("c_") + QString::fromUtf8(id)));
+  }
+  std::unique_ptr<LayoutModel> stored = LayoutModel::fromJson(model->toJson());
+  ASSERT_EQ(stored->commands->size(), 3);
+  for (const LayoutCommandPtr& c : *stored->commands) {
+    EXPECT_EQ(LayoutKitProvenance::classify(*c, QStringLiteral("k"), expected), LayoutKitCommandRelation::managed)
+        << c->id.toStdString();
+    EXPECT_EQ(c->layoutKitFingerprint, LayoutKitProvenance::fingerprintCommand(*c)) << c->id.toStdString();
+  }
+}
+
 TEST(LayoutKitMemberships, ReadAndWrite) {
   auto model = layoutWith(
       R"("metadata":{"designTarget":"tv","layoutKitMemberships":[{"kitId":"a","kitVersion":2.7,"asset":"x.json",)"
