@@ -41,6 +41,8 @@ TEST(LayoutKitValidation, FirstMessageInCheckOrder) {
       {"blank command id", kit(R"([{"id":" ","name":"A"}])"), "Each command requires a non-empty \"id\"."},
       {"empty name before duplicates", kit(R"([{"id":"a","name":"A"},{"id":"a","name":"A"},{"id":"b","name":""}])"),
        "Command \"b\" requires a non-empty \"name\"."},
+      {"placeholders in an id are not expanded", kit(R"([{"id":"%1","name":"A"}])", R"([{"id":"%2","commandIds":["%3"]}])"),
+       "Slice \"%2\" references unknown command id \"%3\"."},
       {"duplicates in order of second sight",
        kit(R"([{"id":"a","name":"A"},{"id":"a","name":"A"},{"id":"b","name":"B"},{"id":"b","name":"B"},)"
            R"({"id":"a","name":"A"}])"),
