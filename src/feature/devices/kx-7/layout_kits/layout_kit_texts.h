@@ -1,0 +1,43 @@
+#pragma once
+// The texts a user sees for kit errors, each in one place.
+namespace brelo::kx7::kits {
+
+inline constexpr const char* kUnsupportedVersion = "Unsupported breloLayoutKit version: %1 (expected 1)";
+inline constexpr const char* kDefaultFolderName = "Imported kit";
+
+inline constexpr const char* kIdRequired = "Kit \"id\" is required.";
+inline constexpr const char* kTitleRequired = "Kit \"title\" is required.";
+inline constexpr const char* kNeedsCommand = "Kit must contain at least one command.";
+inline constexpr const char* kNeedsSlice = "Kit must contain at least one slice.";
+inline constexpr const char* kCommandIdRequired = "Each command requires a non-empty \"id\".";
+inline constexpr const char* kCommandNameRequired = "Command \"%1\" requires a non-empty \"name\".";
+inline constexpr const char* kDuplicateCommandIds = "Duplicate command ids detected: ";
+inline constexpr const char* kSliceNullCommand = "Slice \"%1\" has a null commandId. Only toggle edges may be null.";
+inline constexpr const char* kSliceUnknownCommand = "Slice \"%1\" references unknown command id \"%2\".";
+inline constexpr const char* kToggleShape =
+    "Toggle slice \"%1\" needs stateLabels, stateValues, and commandIds of the same length (at least 2).";
+inline constexpr const char* kToggleExpandNeedsCommand =
+    "Toggle slice \"%1\" with expandSingleCommandToGrid needs at least one command.";
+inline constexpr const char* kExpandNeedsOneCommand =
+    "Slice \"%1\" with expandSingleCommandToGrid requires exactly one commandId.";
+inline constexpr const char* kExpandNeedsRows = "Slice \"%1\" with expandSingleCommandToGrid requires grid.rows >= 1.";
+inline constexpr const char* kDuplicateSliceIds = "Duplicate slice ids detected: ";
+inline constexpr const char* kPackIdRequired = "Each pack requires a non-empty \"id\".";
+inline constexpr const char* kDuplicatePackId = "Duplicate pack id \"%1\".";
+inline constexpr const char* kPackUnknownCommand = "Pack \"%1\" references unknown command id \"%2\".";
+inline constexpr const char* kModeUnknownSlice = "supportedImports.modes.%1 references unknown slice id \"%2\".";
+inline constexpr const char* kModeListUnknownSlice = "unknown slice id \"%1\" in %2 import list";
+
+// Reading a kit file's text.
+inline constexpr const char* kNotAnObject = "Kit file must be a JSON object.";
+inline constexpr const char* kTooLarge = "Kit file is larger than %1 bytes.";
+inline constexpr const char* kTooLargeToRead = "Kit file is too large to read.";
+inline constexpr const char* kTooDeep = "Kit file nests deeper than %1 levels.";
+
+// Local kit ids: they become file names.
+inline constexpr const char* kLocalIdRequired = "Local kit id is required.";
+inline constexpr const char* kLocalIdWhitespace = "Invalid local kit id (whitespace): \"%1\"";
+inline constexpr const char* kLocalIdInvalid = "Invalid local kit id: %1";
+inline constexpr const char* kLocalIdReserved = "Invalid local kit id (reserved name): %1";
+
+}  // namespace brelo::kx7::kits
