@@ -47,11 +47,14 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent, bool compact =
   auto* b = new QPushButton(text, parent);
   const QColor ink = theme::withOpacity(theme::colorScheme().onSurface, 0.87);
   const QColor line = theme::withOpacity(theme::colorScheme().onSurface, 0.3);
+  const int size = compact ? theme::kLabelSmall : theme::kLabelMedium;
+  // The size goes into the sheet too: the application's button rule would set its own.
   b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                  " border-radius: 4px; padding: %3; }")
+                                  " border-radius: 4px; padding: %3; font-size: %4pt; }")
                        .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb),
-                            compact ? QStringLiteral("2px 1px") : QStringLiteral("6px 4px")));
-  b->setFont(theme::font(compact ? theme::kLabelSmall : theme::kLabelMedium));
+                            compact ? QStringLiteral("2px 1px") : QStringLiteral("6px 4px"))
+                       .arg(size));
+  b->setFont(theme::font(size));
   b->setFocusPolicy(Qt::NoFocus);
   // Buttons share their row; a long label is cut rather than widening the panel.
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1309,7 +1309,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   build->setFocusPolicy(Qt::NoFocus);
   build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   build->setFont(theme::font(theme::kLabelSmall));
-  build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; }"));
+  build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; font-size: %1pt; }").arg(theme::kLabelSmall));
   QLabel* buildHint = note(editorText(txt::kBuildSourceMenuHint), card);
   QObject::connect(build, &QPushButton::clicked, card, [s] {
     if (s) s->appendStreamSourcesToTapActions();
