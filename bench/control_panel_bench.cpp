@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QToolButton>
-#include <QRegularExpression>
 #include <QCoroTask>
 
+#include "bench_events.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/editor/ui/layout_canvas.h"
@@ -23,26 +23,10 @@ namespace {
 
 using namespace brelo;
 
-// Nothing the page starts may reach past loopback: addresses become loopback
-// ones, stream and picture addresses are dropped, timer macros stay manual.
-void keepOnLoopback(Json& node) {
-  static const QRegularExpression ipv4(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
-  if (node.is_object()) {
-    if (node.contains("trigger")) node["trigger"] = "manual";
-    for (auto& child : node) keepOnLoopback(child);
-  } else if (node.is_array()) {
-    for (auto& child : node) keepOnLoopback(child);
-  } else if (node.is_string()) {
-    const std::string text = node.get<std::string>();
-    if (text.find("://") != std::string::npos) node = "";
-    else if (ipv4.match(QString::fromStdString(text)).hasMatch()) node = "127.0.0.1";
-  }
-}
-
 const QString& layoutText() {
   static const QString text = [] {
     Json doc = bench::generateLayoutJson();
-    keepOnLoopback(doc);
+    bench::keepGeneratedLayoutOnLoopback(doc);
     return jsonEncode(doc);
   }();
   return text;
@@ -64,10 +48,6 @@ DeviceItem panelRecord() {
   for (const DeviceItem& r : DeviceData::allDevices())
     if (r.id == id) return r;
   return {};
-}
-
-void spinPanelUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 kx7::LayoutPage* shownLayoutPage(kx7::MainPage& page) {
@@ -112,7 +92,7 @@ void BM_OpenControlPanel2000(benchmark::State& state) {
   panelRecord();
   for (auto _ : state) {
     auto page = openPanel();
-    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+    bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
     page->repaint();
     state.PauseTiming();
     closePanel(std::move(page));
@@ -125,13 +105,13 @@ BENCHMARK(BM_OpenControlPanel2000)->Unit(benchmark::kMillisecond);
 // back to run mode until the run canvas does.
 void BM_ToggleEditMode2000(benchmark::State& state) {
   auto page = openPanel();
-  spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+  bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
   for (auto _ : state) {
     page->editToggle()->click();
-    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::edit); });
+    bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::edit); });
     page->repaint();
     page->editToggle()->click();
-    spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+    bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
     page->repaint();
   }
   closePanel(std::move(page));
@@ -141,7 +121,7 @@ BENCHMARK(BM_ToggleEditMode2000)->Unit(benchmark::kMillisecond);
 // The save button pressed with an edit pending, until the record holds it.
 void BM_SaveLayout2000(benchmark::State& state) {
   auto page = openPanel();
-  spinPanelUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
+  bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
   kx7::MainPageController* c = page->controller();
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,7 +129,7 @@ void BM_SaveLayout2000(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.ResumeTiming();
     page->saveButton()->click();
-    spinPanelUntil([&] { return !c->edit().isDirty() && !page->saveButton()->isVisible(); });
+    bench::spinUntil([&] { return !c->edit().isDirty() && !page->saveButton()->isVisible(); });
   }
   closePanel(std::move(page));
 }

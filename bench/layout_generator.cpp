@@ -1,5 +1,6 @@
 #include "layout_generator.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -197,6 +198,20 @@ Json generateLayoutJson(const LayoutGeneratorOptions& o) {
 
 std::string generateLayoutText(const LayoutGeneratorOptions& options) {
   return jsonEncodeUtf8(generateLayoutJson(options));
+}
+
+void keepGeneratedLayoutOnLoopback(Json& node) {
+  static const QRegularExpression ipv4(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
+  if (node.is_object()) {
+    if (node.contains("trigger")) node["trigger"] = "manual";
+    for (auto& child : node) keepGeneratedLayoutOnLoopback(child);
+  } else if (node.is_array()) {
+    for (auto& child : node) keepGeneratedLayoutOnLoopback(child);
+  } else if (node.is_string()) {
+    const std::string text = node.get<std::string>();
+    if (text.find("://") != std::string::npos) node = "";
+    else if (ipv4.match(QString::fromStdString(text)).hasMatch()) node = "127.0.0.1";
+  }
 }
 
 }  // namespace brelo::bench

@@ -25,5 +25,8 @@ struct LayoutGeneratorOptions {
 Json generateLayoutJson(const LayoutGeneratorOptions& options = {});
 // Compact text, as the layout store keeps it.
 std::string generateLayoutText(const LayoutGeneratorOptions& options = {});
+// For benchmarks that run the layout: every address becomes a loopback one,
+// stream and picture addresses are dropped, timer macros stay manual.
+void keepGeneratedLayoutOnLoopback(Json& node);
 
 }  // namespace brelo::bench

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QCoroTask>
 
+#include "bench_events.h"
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
@@ -43,10 +44,6 @@ void seedHomeStore(int count) {
   QCoro::waitFor(DeviceData::insertDevices(batch));
 }
 
-void spinUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 bool listShowsAll(MyHomePage& page) {
   return page.controller()->initialLoadDone && page.body() == MyHomePage::Body::list &&
          page.deviceList()->model()->rowCount() == kDevices;
@@ -58,7 +55,7 @@ void BM_HomeBuild1000(benchmark::State& state) {
     page->resize(480, 800);
     page->show();
     page->start(RouteArgs{});
-    spinUntil([&] { return listShowsAll(*page); });
+    bench::spinUntil([&] { return listShowsAll(*page); });
     // The first frame of the filled list.
     page->repaint();
     state.PauseTiming();
@@ -74,7 +71,7 @@ void BM_HomeReorder1000(benchmark::State& state) {
   page.resize(480, 800);
   page.show();
   page.start(RouteArgs{});
-  spinUntil([&] { return listShowsAll(page); });
+  bench::spinUntil([&] { return listShowsAll(page); });
   DeviceListModel* model = page.deviceList()->model();
   for (auto _ : state) {
     // The first device to the end: shown at once, then stored.

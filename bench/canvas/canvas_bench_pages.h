@@ -1,6 +1,6 @@
 #pragma once
 // Generated one-page layouts for the canvas benchmarks. Every address in
-// them is blanked, so nothing a control does can leave the machine.
+// them is a loopback one or blank, so nothing a control does can leave the machine.
 #include <memory>
 
 #include "feature/devices/kx-7/models/layout_model.h"

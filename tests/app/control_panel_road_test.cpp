@@ -33,6 +33,7 @@
 #include "fakes/tcp_line_fake.h"
 #include "routes/ui/device_route_shell.h"
 #include "startup/startup_sequence.h"
+#include "home_list_tap.h"
 #include "support/test_support.h"
 
 namespace brelo::test {
@@ -95,26 +96,11 @@ class ControlPanelRoad : public ::testing::Test {
     return {};
   }
 
-  // Taps the home list's tile of `tag` and waits for the control panel.
+  // Taps the home list's tile of `tag` and waits for the control panel to load.
   kx7::MainPage* openFromHome(MainWindow& window, const QString& tag) {
-    auto* home = qobject_cast<MyHomePage*>(window.navigator()->currentPage());
-    if (!home || !waitUntil([&] { return home->controller()->initialLoadDone && !home->controller()->isOpening; }))
-      return nullptr;
-    QAbstractItemView* list = home->deviceList()->view();
-    if (!waitUntil([&] { return list->isVisible() && list->model()->rowCount() >= 1; })) return nullptr;
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-      const QModelIndex index = list->model()->index(row, 0);
-      if (home->controller()->visibleDevices.value(row).tag != tag) continue;
-      list->scrollTo(index);
-      const QRect tile = list->visualRect(index);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(tile.width() / 3, tile.center().y()));
-      if (!waitUntil([&] { return window.currentRouteName() == QLatin1String(kControlPanelRoute); })) return nullptr;
-      auto* shell = qobject_cast<DeviceRouteShell*>(window.navigator()->currentPage());
-      auto* page = shell ? qobject_cast<kx7::MainPage*>(shell->child()) : nullptr;
-      if (!page || !waitUntil([&] { return !page->loadingShown(); })) return nullptr;
-      return page;
-    }
-    return nullptr;
+    auto* page = qobject_cast<kx7::MainPage*>(tapHomeTile(window, tag, QString::fromLatin1(kControlPanelRoute)));
+    if (!page || !waitUntil([&] { return !page->loadingShown(); })) return nullptr;
+    return page;
   }
   static kx7::LayoutPage* shownLayoutPage(kx7::MainPage* page) {
     kx7::LayoutPage* found = nullptr;

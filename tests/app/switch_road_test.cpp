@@ -23,6 +23,7 @@
 #include "feature/home_list/ui/my_home_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "startup/startup_sequence.h"
+#include "home_list_tap.h"
 #include "support/test_support.h"
 
 namespace brelo::test {
@@ -57,22 +58,7 @@ class SwitchRoad : public ::testing::Test {
   }
 
   kx519::MainPage* openFromHome(MainWindow& window, const QString& tag, const char* route) {
-    auto* home = qobject_cast<MyHomePage*>(window.navigator()->currentPage());
-    if (!home || !waitUntil([&] { return home->controller()->initialLoadDone && !home->controller()->isOpening; }))
-      return nullptr;
-    QAbstractItemView* list = home->deviceList()->view();
-    if (!waitUntil([&] { return list->isVisible() && list->model()->rowCount() >= 2; })) return nullptr;
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-      if (home->controller()->visibleDevices.value(row).tag != tag) continue;
-      const QModelIndex index = list->model()->index(row, 0);
-      list->scrollTo(index);
-      const QRect tile = list->visualRect(index);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(tile.width() / 3, tile.center().y()));
-      if (!waitUntil([&] { return window.currentRouteName() == QLatin1String(route); }, std::chrono::seconds(8))) return nullptr;
-      auto* shell = qobject_cast<DeviceRouteShell*>(window.navigator()->currentPage());
-      return shell ? qobject_cast<kx519::MainPage*>(shell->child()) : nullptr;
-    }
-    return nullptr;
+    return qobject_cast<kx519::MainPage*>(tapHomeTile(window, tag, QString::fromLatin1(route)));
   }
 
   TempAppDirs m_dirs;

@@ -14,8 +14,6 @@ namespace brelo::kx7 {
 
 namespace {
 constexpr int kDeleteDialogWidth = 400;
-// The destructive action's red.
-const QColor kDeleteRed{0xF4, 0x43, 0x36};
 }  // namespace
 
 void layOutLayoutQuestion(QDialog& dialog, const QString& title, const QString& text, int width, QPushButton* cancel,
@@ -66,7 +64,7 @@ LayoutDeleteConfirmationDialog::LayoutDeleteConfirmationDialog(const QString& ti
       m_cancel(new QPushButton(QLatin1String(selection_action_texts::kCancelButton), this)),
       m_delete(new QPushButton(QLatin1String(selection_action_texts::kDeleteButton), this)) {
   // Enter never confirms a deletion: the red button is not the default one.
-  layOutLayoutQuestion(*this, title, text, kDeleteDialogWidth, m_cancel, m_delete, kDeleteRed, false);
+  layOutLayoutQuestion(*this, title, text, kDeleteDialogWidth, m_cancel, m_delete, kLayoutQuestionRed, false);
 }
 
 QCoro::Task<bool> LayoutDeleteConfirmationDialog::ask(QWidget* parent, QString title, QString text) {

@@ -1,14 +1,17 @@
 #pragma once
 // The small modal question before controls or a group are deleted:
 // "Cancel" answers false, the red "Delete" true; dismissing it is Cancel.
+#include <QColor>
 #include <QCoroTask>
 #include <QDialog>
 #include <QString>
 
-class QColor;
 class QPushButton;
 
 namespace brelo::kx7 {
+
+// The destructive action's red in the editor's questions.
+inline const QColor kLayoutQuestionRed{0xF4, 0x43, 0x36};
 
 // Lays out the editor's small questions: the title, the wrapped text and the
 // two buttons on the container colours, the action button in `actionColour`.

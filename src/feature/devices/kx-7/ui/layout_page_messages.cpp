@@ -18,8 +18,7 @@ namespace brelo::kx7 {
 
 namespace {
 constexpr int kQuestionWidth = 400;
-// The destructive action's red and the cautious actions' orange.
-const QColor kActionRed{0xF4, 0x43, 0x36};
+// The cautious actions' orange (the destructive red is the questions' own).
 const QColor kActionOrange{0xFF, 0x98, 0x00};
 // The bar floats this far above the page's bottom edge, at most this wide.
 constexpr int kBarBottomGap = 60;
@@ -46,7 +45,7 @@ QCoro::Task<bool> LayoutPageQuestionDialog::ask(QWidget* parent, QString title, 
 }
 
 QColor layoutConfirmationActionColour(const QString& actionText) {
-  if (actionText == QLatin1String(group_operation_text::kDelete)) return kActionRed;
+  if (actionText == QLatin1String(group_operation_text::kDelete)) return kLayoutQuestionRed;
   if (actionText == QLatin1String(group_operation_text::kUngroup) ||
       actionText == QLatin1String(group_operation_text::kReset))
     return kActionOrange;
