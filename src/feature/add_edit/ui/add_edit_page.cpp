@@ -1,5 +1,7 @@
 #include "feature/add_edit/ui/add_edit_page.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -35,6 +37,39 @@ namespace brelo {
 using namespace add_edit_text;
 
 namespace {
+
+// A found host's tile: its lines are cut with an ellipsis to the tile's
+// width, so the trailing mark stays on screen on a narrow page.
+class HostTileButton : public QPushButton {
+ public:
+  HostTileButton(QStringList lines, QString trail, QWidget* parent)
+      : QPushButton(parent), m_lines(std::move(lines)), m_trail(QStringLiteral("    ") + trail) {
+    fit();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    fit();
+  }
+
+ private:
+  void fit() {
+    // The icon, its gap and the sheet's padding on both sides.
+    const int room = std::max(40, width() - iconSize().width() - 28);
+    const QFontMetrics metrics = fontMetrics();
+    QStringList shown;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+      const bool last = i == m_lines.size() - 1;
+      const int width = last ? std::max(20, room - metrics.horizontalAdvance(m_trail)) : room;
+      shown << metrics.elidedText(m_lines[i], Qt::ElideRight, width) + (last ? m_trail : QString());
+    }
+    setText(shown.join(QLatin1Char('\n')));
+  }
+
+  QStringList m_lines;
+  QString m_trail;
+};
 
 constexpr double kImageAspect = 1.50625;
 constexpr int kImageWidth = 200;
@@ -519,17 +554,18 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
   if (c->hosts.isEmpty()) return;
   if (!c->isVi794()) col->addWidget(wrapped(QString::fromLatin1(c->isEdit() ? kTapAny : kTapNew), inner));
   for (const RemoteDiscoveredHost& host : c->hosts) {
-    auto* tile = new QPushButton(inner);
+    const QString title = c->isVi794() ? host.ip : host.displayLabel();
+    const QString sub = c->isVi794() ? host.serial.trimmed() : host.subtitle();
+    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
+    QStringList lines{title};
+    if (!sub.isEmpty()) lines << sub;
+    auto* tile = new HostTileButton(lines, trail, inner);
     tile->setObjectName(QStringLiteral("hostTile"));
     const bool silent = host.responded == false;
     const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
     const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
                                                : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
     tile->setIcon(QIcon(icon));
-    const QString title = c->isVi794() ? host.ip : host.displayLabel();
-    const QString sub = c->isVi794() ? host.serial.trimmed() : host.subtitle();
-    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
-    tile->setText(title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub) + QStringLiteral("    ") + trail);
     tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
     tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const RemoteDiscoveredHost copy = host;
