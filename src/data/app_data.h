@@ -27,6 +27,10 @@ class AppData {
 
 class AppDataKeys {
  public:
+  // The setting that prefills the password of new records whose product logs
+  // in, and its value when it was never set.
+  static constexpr const char* kDefaultDevicePassword = "default_device_password";
+  static constexpr const char* kDefaultDevicePasswordFallback = "tewpo";
   static QString kx7LayoutHelperBannerDismissedKey(int deviceId);
   static QString remoteDiscoveryCacheKey(const QString& brand);
 };

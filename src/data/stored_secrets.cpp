@@ -159,4 +159,11 @@ void StoredSecrets::writePreference(const QString& key, const QString& value) {
   AppData::setNow(key, SecretStore::protect(value));
 }
 
+QString StoredSecrets::defaultDevicePassword() {
+  const auto stored = readPreference(QString::fromLatin1(AppDataKeys::kDefaultDevicePassword));
+  if (!stored || stored->state == SecretState::unreadable || stored->value.isEmpty())
+    return QString::fromLatin1(AppDataKeys::kDefaultDevicePasswordFallback);
+  return stored->value;
+}
+
 }  // namespace brelo

@@ -57,6 +57,9 @@ class StoredSecrets {
   static std::optional<OpenedSecret> readPreference(const QString& key);
   // Stores the sealed form of `value` (an unreadable sealed text stays as it is).
   static void writePreference(const QString& key, const QString& value);
+  // The password prefilled on new devices: the setting, or its shipped value
+  // when it was never set (or cannot be unsealed).
+  static QString defaultDevicePassword();
 };
 
 }  // namespace brelo

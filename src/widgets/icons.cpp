@@ -90,4 +90,43 @@ QPixmap wifiOff(int size, const QColor& colour) {
   });
 }
 
+QPixmap lock(int size, const QColor& colour) {
+  return drawIcon(size, [&](QPainter& p) {
+    p.setPen(iconPen(colour, 2));
+    QPainterPath shackle;
+    shackle.moveTo(8, 11);
+    shackle.lineTo(8, 7.5);
+    shackle.cubicTo(8, 2.5, 16, 2.5, 16, 7.5);
+    shackle.lineTo(16, 11);
+    p.drawPath(shackle);
+    p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(12, 16), 1.5, 1.5);
+  });
+}
+
+namespace {
+void drawEye(QPainter& p, const QColor& colour) {
+  p.setPen(iconPen(colour, 1.8));
+  QPainterPath outline;
+  outline.moveTo(2, 12);
+  outline.cubicTo(6, 5, 18, 5, 22, 12);
+  outline.cubicTo(18, 19, 6, 19, 2, 12);
+  p.drawPath(outline);
+  p.drawEllipse(QPointF(12, 12), 3, 3);
+}
+}  // namespace
+
+QPixmap eye(int size, const QColor& colour) {
+  return drawIcon(size, [&](QPainter& p) { drawEye(p, colour); });
+}
+
+QPixmap eyeOff(int size, const QColor& colour) {
+  return drawIcon(size, [&](QPainter& p) {
+    drawEye(p, colour);
+    p.drawLine(QPointF(4, 20), QPointF(20, 4));
+  });
+}
+
 }  // namespace brelo::icons

@@ -12,5 +12,10 @@ QPixmap error(int size, const QColor& colour);
 QPixmap back(int size, const QColor& colour);
 // Wi-Fi arcs with an exclamation mark: connected, but no network access.
 QPixmap wifiOff(int size, const QColor& colour);
+// A closed padlock.
+QPixmap lock(int size, const QColor& colour);
+// An open eye (show the password) and a crossed one (hide it).
+QPixmap eye(int size, const QColor& colour);
+QPixmap eyeOff(int size, const QColor& colour);
 
 }  // namespace brelo::icons

@@ -1,5 +1,7 @@
 #pragma once
 // Texts, keys and defaults of the add and edit pages and the user-lock editor.
+#include "data/app_data.h"
+
 namespace brelo::add_edit_text {
 
 // Route arguments and modes.
@@ -69,10 +71,8 @@ inline constexpr const char* kResetLogPlain = "Reset App Data: ";
 inline constexpr const char* kResetLogNoIp = "Reset App Data (NoIP): ";
 inline constexpr const char* kResetLogLayout = "Reset App Data (Layout): ";
 
-// The setting that prefills the password of new records whose product logs
-// in, and its value when it was never set.
-inline constexpr const char* kDefaultPasswordKey = "default_device_password";
-inline constexpr const char* kDefaultPasswordFallback = "tewpo";
+inline constexpr const char* kDefaultPasswordKey = AppDataKeys::kDefaultDevicePassword;
+inline constexpr const char* kDefaultPasswordFallback = AppDataKeys::kDefaultDevicePasswordFallback;
 inline constexpr const char* kDefaultUsername = "admin";
 
 // Reachability check of "Test".

@@ -12,9 +12,10 @@
 #include "common/json.h"
 #include "common/user_lock.h"
 #include "data/app_data.h"
+#include "data/stored_secrets.h"
 #include "data/device_data.h"
 #include "feature/add_edit/add_edit_constants.h"
-#include "feature/add_edit/lock_password.h"
+#include "common/lock_password.h"
 #include "feature/add_edit/remote_record.h"
 #include "feature/devices/kx-7/persistence/layout_image_urls.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
@@ -121,7 +122,6 @@ void AddEditController::setReachPort(const QString& kxId, quint16 port) { reachP
 void AddEditController::resetReachPorts() { reachPorts().clear(); }
 
 QCoro::Task<void> AddEditController::start(RouteArgs args) {
-  QPointer<AddEditController> self(this);
   m_edit = args.mode == QLatin1String(kModeEdit);
   m_product = args.product.value_or(ProductItem());
   m_returnToCaller = args.extra.value(QString::fromLatin1(kReturnToCaller)).toBool();
@@ -182,10 +182,7 @@ QCoro::Task<void> AddEditController::start(RouteArgs args) {
   if (m_kind == AddEditKind::remote) {
     if (m_hasPass) {
       // The password prefilled for new remotes is a setting, never a constant in a record.
-      const QString key = QString::fromLatin1(kDefaultPasswordKey);
-      const std::optional<QString> stored = co_await AppData::get(key);
-      if (!self) co_return;
-      const QString defaultPassword = stored && !stored->isEmpty() ? *stored : QString::fromLatin1(kDefaultPasswordFallback);
+      const QString defaultPassword = StoredSecrets::defaultDevicePassword();
       m_defaultPassword = defaultPassword;
       if (username.isEmpty()) username = QString::fromLatin1(kDefaultUsername);
       if (password.isEmpty()) password = defaultPassword;
@@ -200,6 +197,7 @@ QCoro::Task<void> AddEditController::start(RouteArgs args) {
   }
   readLockData();
   Q_EMIT changed();
+  co_return;
 }
 
 void AddEditController::readLockData() {

@@ -7,7 +7,7 @@
 #include "common/json.h"
 #include "common/user_lock.h"
 #include "data/device_data.h"
-#include "feature/add_edit/lock_password.h"
+#include "common/lock_password.h"
 
 namespace brelo {
 

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "common/debug_log.h"
+#include "common/lock_password.h"
 #include "common/secret_store.h"
 #include "data/stored_secrets.h"
 #include "data/app_data.h"
@@ -22,15 +23,51 @@ QCoro::Task<void> SettingsLock::load() {
   s_unreadable = stored && stored->state == SecretState::unreadable;
   s_password = stored && !s_unreadable ? std::optional<QString>(stored->value) : std::nullopt;
   if (s_enabled && s_unreadable) debugLog(QStringLiteral("SettingsLock: ") + QLatin1String(kPasswordUnreadableMessage));
+  if (s_enabled && !s_unreadable && (!s_password || s_password->isEmpty())) {
+    debugLog("SettingsLock: the lock was on without a stored password - turned off");
+    co_await AppData::setBool(prefKey1, false);
+    s_enabled = false;
+    s_password.reset();
+  }
 }
 
 QCoro::Task<bool> SettingsLock::verify(const QString& entry) {
   if (!s_enabled) co_return true;
   if (s_unreadable) co_return false;
   if (!s_password || s_password->isEmpty()) co_return true;
+  if (lock_password::isProtected(*s_password)) co_return lock_password::matches(*s_password, entry);
   const QByteArray a = entry.toUtf8();
   const QByteArray b = s_password->toUtf8();
   co_return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+QCoro::Task<void> SettingsLock::enable(const QString& password) {
+  if (password.isEmpty()) co_return;
+  const QString enabledKey = QString::fromLatin1(kEnabledKey);
+  co_await AppData::setBool(enabledKey, true);
+  const QString stored = lock_password::protect(password);
+  StoredSecrets::writePreference(QString::fromLatin1(kPasswordKey), stored);
+  s_enabled = true;
+  s_unreadable = false;
+  s_password = stored;
+}
+
+QCoro::Task<void> SettingsLock::disable() {
+  const QString enabledKey = QString::fromLatin1(kEnabledKey);
+  co_await AppData::setBool(enabledKey, false);
+  const QString passwordKey = QString::fromLatin1(kPasswordKey);
+  co_await AppData::remove(passwordKey);
+  s_enabled = false;
+  s_unreadable = false;
+  s_password.reset();
+}
+
+QCoro::Task<bool> SettingsLock::changePassword(const QString& current, const QString& newPassword) {
+  if (!s_enabled) co_return false;
+  const bool ok = co_await verify(current);
+  if (!ok || newPassword.isEmpty()) co_return false;
+  co_await enable(newPassword);
+  co_return true;
 }
 
 bool SettingsLock::enabled() { return s_enabled; }

@@ -16,11 +16,20 @@ class SettingsLock {
       "Settings lock password cannot be read: the key that protects it (secret.key) is missing or was replaced. "
       "The lock stays on until the original key file is restored.";
 
+  // Reads the flag and the stored password. A lock that is on without any
+  // stored password is switched off (and logged): it could never be opened
+  // by a password yet would claim to protect the settings.
   static QCoro::Task<void> load();
   // True when the lock is off or no password is stored; otherwise only for the
-  // exact stored password. A stored password that cannot be unsealed matches
-  // no entry.
+  // stored password (its hash, or an older plain value compared as text). A
+  // stored password that cannot be unsealed matches no entry.
   static QCoro::Task<bool> verify(const QString& entry);
+  // Turns the lock on with a salted hash of `password`; an empty one does nothing.
+  static QCoro::Task<void> enable(const QString& password);
+  static QCoro::Task<void> disable();
+  // False, with nothing written, when the lock is off, `current` is wrong or
+  // `newPassword` is empty.
+  static QCoro::Task<bool> changePassword(const QString& current, const QString& newPassword);
   static bool enabled();
   // kPasswordUnreadableMessage while the lock is on and its stored password
   // cannot be unsealed, else the empty text.

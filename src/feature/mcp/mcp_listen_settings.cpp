@@ -1,5 +1,8 @@
 #include "feature/mcp/mcp_listen_settings.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
+
 #include <openssl/rand.h>
 
 #include "common/debug_log.h"
@@ -10,7 +13,95 @@
 
 namespace brelo {
 
+bool McpListenConfig::bindAll() const {
+  if (bindHosts.isEmpty()) return true;
+  for (const QString& h : bindHosts)
+    if (h.trimmed() == QLatin1String("*")) return true;
+  return false;
+}
+
+QStringList McpListenConfig::specificHosts() const {
+  QStringList out;
+  for (const QString& h : bindHosts) {
+    const QString t = h.trimmed();
+    if (!t.isEmpty() && t != QLatin1String("*")) out.push_back(t);
+  }
+  return out;
+}
+
+QStringList parseMcpBindAddressesJson(const QString& text) {
+  if (text.trimmed().isEmpty()) return {};
+  Json list;
+  try {
+    list = jsonParseStrict(text.toStdString(), "mcp_bind_addresses");
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (!list.is_array()) return {};
+  QStringList out;
+  for (const Json& item : list) {
+    if (item.is_null()) continue;
+    const QString t = jsonValueText(item).trimmed();
+    if (t.isEmpty()) continue;
+    if (t == QLatin1String("*")) return {};
+    out.push_back(t);
+  }
+  return out;
+}
+
+QString encodeMcpBindAddressesJson(const QStringList& hosts) {
+  Json list = Json::array();
+  for (const QString& h : hosts) {
+    const QString t = h.trimmed();
+    if (t == QLatin1String("*")) return QStringLiteral("[]");
+    if (!t.isEmpty()) list.push_back(t.toStdString());
+  }
+  return QString::fromStdString(list.dump());
+}
+
+QString McpListenSettings::defaultPassword() {
+  const auto stored = AppData::getNow(QString::fromLatin1(kDefaultPasswordSetting));
+  return stored && !stored->isEmpty() ? *stored : QString::fromLatin1(kDefaultPasswordFallback);
+}
+
+QCoro::Task<void> McpListenSettings::seedBasicCredentialsIfNeeded() {
+  const QString userKey = QStringLiteral("mcp_basic_user");
+  const auto user = co_await AppData::get(userKey);
+  if (!user || user->trimmed().isEmpty()) {
+    const QString defaultUser = QString::fromLatin1(kDefaultUser);
+    co_await AppData::set(userKey, defaultUser);
+  }
+  const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
+  if (!password || password->value.isEmpty()) StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), defaultPassword());
+}
+
+QCoro::Task<void> McpListenSettings::savePort(int port) {
+  const QString key = QStringLiteral("mcp_port");
+  const QString value = QString::number(port);
+  co_await AppData::set(key, value);
+}
+
+QCoro::Task<void> McpListenSettings::saveBindHosts(const QStringList& hosts) {
+  const QString key = QStringLiteral("mcp_bind_addresses");
+  const QString value = encodeMcpBindAddressesJson(hosts);
+  co_await AppData::set(key, value);
+}
+
+QCoro::Task<void> McpListenSettings::saveCredentials(const QString& user, const QString& password) {
+  const QString key = QStringLiteral("mcp_basic_user");
+  const QString trimmed = user.trimmed();
+  co_await AppData::set(key, trimmed);
+  StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), password);
+}
+
+QCoro::Task<void> McpListenSettings::resetCredentialsToDefault() {
+  const QString user = QString::fromLatin1(kDefaultUser);
+  const QString password = defaultPassword();
+  co_await saveCredentials(user, password);
+}
+
 QCoro::Task<McpListenSettings> McpListenSettings::load() {
+  co_await seedBasicCredentialsIfNeeded();
   McpListenSettings s;
   const QString prefKey1 = QStringLiteral("mcp_enabled");  // named keys: g++ 12 mishandles temporaries inside co_await
   s.enabled = co_await AppData::getBool(prefKey1);
@@ -19,22 +110,15 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
   s.port = (port && *port >= 1 && *port <= 65535) ? int(*port) : kDefaultPort;
   const QString prefKey3 = QStringLiteral("mcp_basic_user");
   s.user = (co_await AppData::get(prefKey3)).value_or(QString()).trimmed();
+  if (s.user.isEmpty()) s.user = QString::fromLatin1(kDefaultUser);
   const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
   s.password = password ? password->value : QString();
   s.passwordUnreadable = password && password->state == SecretState::unreadable;
   if (s.passwordUnreadable) debugLog(QStringLiteral("[mcp] mcp_basic_password: ") + QLatin1String(SecretStore::kKeyMissingMessage));
+  if (s.password.isEmpty()) s.password = defaultPassword();
   const QString prefKey5 = QStringLiteral("mcp_bind_addresses");
   const auto hosts = co_await AppData::get(prefKey5);
-  if (hosts && !hosts->trimmed().isEmpty()) {
-    try {
-      const Json list = jsonDecode(*hosts);
-      if (list.is_array())
-        for (const Json& h : list)
-          if (h.is_string()) s.bindHosts.push_back(jsonString(h));
-    } catch (const std::exception&) {
-      debugLog("[mcp] mcp_bind_addresses is not a JSON list - listening on the default address");
-    }
-  }
+  s.bindHosts = parseMcpBindAddressesJson(hosts.value_or(QString()));
   co_return s;
 }
 
@@ -67,6 +151,21 @@ QCoro::Task<std::optional<int>> start(McpServer*, const McpListenConfig& config)
 }
 
 QCoro::Task<void> stop() { co_return; }
+
+bool isListening() { return false; }
+std::optional<int> listeningPort() { return std::nullopt; }
+QStringList lastMcpBindFailures() { return {}; }
+
+QCoro::Task<QStringList> listBindCandidateAddresses() {
+  QStringList out;
+  for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+    if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isLoopback() || a.isLinkLocal()) continue;
+    const QString text = a.toString();
+    if (!out.contains(text)) out.push_back(text);
+  }
+  out.sort();
+  co_return out;
+}
 
 }  // namespace mcp_starter_io
 

@@ -11,6 +11,8 @@
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
+#include "ui_pages/app_settings/app_settings_page.h"
+#include "ui_pages/app_settings/layout_settings_page.h"
 
 namespace brelo {
 
@@ -47,6 +49,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
   if (std::optional<AddEditKind> kind = addEditKindForRoute(route)) return new AddEditPage(*kind);
+  if (route == QLatin1String("/AppSettingsPage")) return new AppSettingsPage();
+  if (route == QLatin1String("/LayoutSettingsPage")) return new LayoutSettingsPage();
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
   if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();

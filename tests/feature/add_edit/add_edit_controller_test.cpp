@@ -7,7 +7,7 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/add_edit_controller.h"
 #include "feature/add_edit/add_edit_fixture.h"
-#include "feature/add_edit/lock_password.h"
+#include "common/lock_password.h"
 #include "feature/add_edit/remote_record.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 

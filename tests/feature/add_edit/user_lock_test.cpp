@@ -3,7 +3,7 @@
 
 #include "common/user_lock.h"
 #include "feature/add_edit/add_edit_fixture.h"
-#include "feature/add_edit/lock_password.h"
+#include "common/lock_password.h"
 #include "feature/add_edit/user_lock_editor.h"
 
 namespace brelo::test {

@@ -1,4 +1,4 @@
-#include "feature/add_edit/lock_password.h"
+#include "common/lock_password.h"
 
 #include <stdexcept>
 

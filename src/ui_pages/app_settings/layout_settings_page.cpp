@@ -1,0 +1,71 @@
+#include "ui_pages/app_settings/layout_settings_page.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "data/app_data.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace T = home_layout_text;
+
+LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
+  setWindowTitle(QString::fromLatin1(T::kTitle));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  auto* intro = new QLabel(QString::fromLatin1(T::kIntro), this);
+  intro->setWordWrap(true);
+  col->addWidget(intro);
+  for (const HomeLayoutOption& option : T::kOptions) {
+    auto* radio = new QRadioButton(QString::fromLatin1(option.title), this);
+    radio->setFont(theme::font(theme::kBodyLarge, true));
+    col->addWidget(radio);
+    auto* description = new QLabel(QString::fromLatin1(option.description), this);
+    description->setWordWrap(true);
+    description->setFont(theme::font(theme::kBodySmall));
+    description->setStyleSheet(QStringLiteral("color: %1; margin-left: 26px;")
+                                   .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+    col->addWidget(description);
+    const HomeLayoutMode mode = option.mode;
+    connect(radio, &QRadioButton::clicked, this, [this, mode] { choose(mode); });
+    m_options.push_back(radio);
+  }
+  col->addStretch(1);
+  refresh();
+}
+
+QString LayoutSettingsPage::title() const { return QString::fromLatin1(T::kTitle); }
+
+void LayoutSettingsPage::start(const RouteArgs&) { startDetached(loadSavedMode(), QStringLiteral("home layout load")); }
+
+QRadioButton* LayoutSettingsPage::option(HomeLayoutMode mode) const {
+  for (size_t i = 0; i < T::kOptions.size(); ++i)
+    if (T::kOptions[i].mode == mode) return m_options.value(int(i));
+  return nullptr;
+}
+
+QCoro::Task<void> LayoutSettingsPage::loadSavedMode() {
+  QPointer<LayoutSettingsPage> self(this);
+  const QString key = QString::fromLatin1(T::kKey);
+  const std::optional<QString> stored = co_await AppData::get(key);
+  if (!self) co_return;
+  m_selected = homeLayoutModeFromString(stored.value_or(QString()));
+  refresh();
+}
+
+void LayoutSettingsPage::choose(HomeLayoutMode mode) {
+  m_selected = mode;
+  refresh();
+  // A later choice simply overwrites this one.
+  AppData::setNow(QString::fromLatin1(T::kKey), homeLayoutModeName(mode));
+}
+
+void LayoutSettingsPage::refresh() {
+  for (size_t i = 0; i < T::kOptions.size(); ++i) m_options[int(i)]->setChecked(T::kOptions[i].mode == m_selected);
+}
+
+}  // namespace brelo

@@ -1,0 +1,217 @@
+// The settings page offscreen: the lock screen, turning the lock on and off
+// through its dialogs, single-device mode and the device it opens, the
+// default device password, and the home layout page.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "data/stored_secrets.h"
+#include "feature/app_settings/app_settings_state.h"
+#include "feature/mcp/mcp_listen_section.h"
+#include "settings_fixture.h"
+#include "ui_pages/app_settings/app_settings_page.h"
+#include "ui_pages/app_settings/layout_settings_page.h"
+#include "ui_pages/app_settings/settings_lock_dialogs.h"
+
+namespace brelo::test {
+namespace {
+
+class NoListeners : public McpListenerControl {
+ public:
+  QCoro::Task<std::optional<int>> start(McpListenConfig) override { co_return std::nullopt; }
+  QCoro::Task<void> stop() override { co_return; }
+  bool isListening() const override { return false; }
+  std::optional<int> listeningPort() const override { return std::nullopt; }
+  QStringList lastBindFailures() const override { return {}; }
+  QCoro::Task<QStringList> candidateAddresses() override { co_return QStringList{}; }
+  QCoro::Task<void> releaseOwnedResources() override { co_return; }
+};
+
+class SettingsPage : public SettingsFixture {
+ protected:
+  AppSettingsPage* open() {
+    page = std::make_unique<AppSettingsPage>(listeners, nullptr);
+    page->resize(480, 900);
+    page->show();
+    page->start({});
+    EXPECT_TRUE(waitUntil([&] { return !page->state()->singleDeviceLoading && !page->mcp()->loading; }));
+    return page.get();
+  }
+  template <typename D>
+  D* waitDialog() {
+    D* found = nullptr;
+    waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) found = d;
+      return found != nullptr;
+    });
+    return found;
+  }
+  NoListeners listeners;
+  std::unique_ptr<AppSettingsPage> page;
+};
+
+TEST_F(SettingsPage, TheLockScreenAsksForTheExactPassword) {
+  run(SettingsLock::enable(QStringLiteral("pw")));
+  open();
+  ASSERT_TRUE(page->gateShown());
+  page->unlockButton()->click();
+  EXPECT_EQ(page->unlockError()->text(), QString("Enter password"));
+  QTest::keyClicks(page->unlockField(), QStringLiteral("pw "));
+  page->unlockButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->state()->unlockBusy; }));
+  EXPECT_EQ(page->unlockError()->text(), QString("Incorrect password"));
+  EXPECT_EQ(page->unlockField()->text(), QString("pw ")) << "the entry stays";
+  page->unlockField()->setText(QStringLiteral("pw"));
+  QTest::keyClick(page->unlockField(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !page->gateShown(); }));
+  EXPECT_TRUE(page->unlockField()->text().isEmpty());
+  EXPECT_TRUE(page->lockSwitch()->isChecked());
+  EXPECT_TRUE(page->changeLockButton()->isVisible());
+}
+
+TEST_F(SettingsPage, TurningTheLockOnThroughItsDialogClosesThePageAndOffAsksNothing) {
+  open();
+  EXPECT_FALSE(page->gateShown());
+  page->lockSwitch()->click();
+  auto* dialog = waitDialog<EnableSettingsLockDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(page->lockSwitch()->isChecked()) << "the switch waits for the dialog";
+  dialog->passwordField()->setText(QStringLiteral(" one "));
+  dialog->confirmField()->setText(QStringLiteral("two"));
+  dialog->turnOnButton()->click();
+  EXPECT_EQ(dialog->errorLabel()->text(), QString("Passwords do not match"));
+  dialog->confirmField()->setText(QStringLiteral("one"));
+  dialog->turnOnButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return SettingsLock::enabled(); }));
+  EXPECT_TRUE(run(SettingsLock::verify(QStringLiteral("one")))) << "stored trimmed";
+
+  // Reopened: locked; unlock, then switch it off.
+  open();
+  ASSERT_TRUE(page->gateShown());
+  page->unlockField()->setText(QStringLiteral("one"));
+  page->unlockButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->gateShown(); }));
+  page->lockSwitch()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->state()->lockSwitch; }));
+  EXPECT_EQ(pref(SettingsLock::kEnabledKey), QString("false"));
+  EXPECT_EQ(pref(SettingsLock::kPasswordKey), QString("<absent>"));
+}
+
+TEST_F(SettingsPage, CancellingTheEnableDialogLeavesTheLockOff) {
+  open();
+  page->lockSwitch()->click();
+  auto* dialog = waitDialog<EnableSettingsLockDialog>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->cancelButton()->click();
+  QTest::qWait(0);
+  EXPECT_FALSE(SettingsLock::enabled());
+  EXPECT_FALSE(page->lockSwitch()->isChecked());
+}
+
+TEST_F(SettingsPage, AWrongCurrentPasswordKeepsTheChangeDialogAndItsEntries) {
+  run(SettingsLock::enable(QStringLiteral("old")));
+  open();
+  page->state()->unlocked = true;
+  Q_EMIT page->state()->changed();
+  page->changeLockButton()->click();
+  auto* dialog = waitDialog<ChangeSettingsLockPasswordDialog>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->currentField()->setText(QStringLiteral("bad"));
+  dialog->newField()->setText(QStringLiteral("new"));
+  dialog->confirmField()->setText(QStringLiteral("new"));
+  dialog->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !dialog->errorLabel()->text().isEmpty(); }));
+  EXPECT_EQ(dialog->errorLabel()->text(), QString("Incorrect current password"));
+  EXPECT_EQ(dialog->currentField()->text(), QString("bad"));
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->currentField()->setText(QStringLiteral("old"));
+  dialog->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+  EXPECT_TRUE(run(SettingsLock::verify(QStringLiteral("new"))));
+}
+
+TEST_F(SettingsPage, SingleDeviceModeStoresTheDeviceItOpens) {
+  open();
+  EXPECT_FALSE(page->deviceChoice()->isVisible());
+  page->singleDeviceSwitch()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->noDeviceHint()->isVisible(); }));
+  EXPECT_EQ(pref(app_settings_text::kDefaultDeviceKey), QString("<absent>")) << "no device, no id";
+
+  const DeviceItem a = addDevice(QStringLiteral("Lobby"));
+  const DeviceItem b = addDevice(QStringLiteral("Hall"));
+  AppData::setNow(app_settings_text::kDefaultDeviceKey, QStringLiteral("not a number"));
+  open();
+  ASSERT_TRUE(page->deviceChoice()->isVisible());
+  EXPECT_EQ(pref(app_settings_text::kDefaultDeviceKey), QString::number(a.id)) << "replaced by the first device";
+  page->deviceChoice()->setCurrentIndex(page->deviceChoice()->findData(b.id));
+  Q_EMIT page->deviceChoice()->activated(page->deviceChoice()->currentIndex());
+  ASSERT_TRUE(waitUntil([&] { return pref(app_settings_text::kDefaultDeviceKey) == QString::number(b.id); }));
+
+  // A stored id of a deleted device shows the first device but is kept.
+  AppData::setNow(app_settings_text::kDefaultDeviceKey, QStringLiteral("9999"));
+  open();
+  EXPECT_EQ(page->deviceChoice()->currentData().toInt(), a.id);
+  EXPECT_EQ(pref(app_settings_text::kDefaultDeviceKey), QString("9999"));
+
+  // Off keeps the id; on again stores the effective one.
+  page->singleDeviceSwitch()->click();
+  ASSERT_TRUE(waitUntil([&] { return pref(app_settings_text::kSingleDeviceKey) == QString("false"); }));
+  EXPECT_EQ(pref(app_settings_text::kDefaultDeviceKey), QString("9999"));
+  page->singleDeviceSwitch()->click();
+  ASSERT_TRUE(waitUntil([&] { return pref(app_settings_text::kDefaultDeviceKey) == QString::number(a.id); }));
+}
+
+TEST_F(SettingsPage, TheDefaultDevicePasswordIsShownAndStoredSealed) {
+  open();
+  EXPECT_EQ(page->defaultPasswordField()->text(), QString::fromLatin1(AppDataKeys::kDefaultDevicePasswordFallback));
+  page->defaultPasswordField()->setFocus();
+  page->defaultPasswordField()->setText(QStringLiteral("site-pass"));
+  Q_EMIT page->defaultPasswordField()->editingFinished();
+  EXPECT_EQ(StoredSecrets::defaultDevicePassword(), QString("site-pass"));
+  EXPECT_FALSE(pref(AppDataKeys::kDefaultDevicePassword).contains(QStringLiteral("site-pass")));
+}
+
+TEST_F(SettingsPage, NavigationRowsOpenTheirRoutes) {
+  open();
+  for (const char* route : {app_settings_text::kRouteLocalSync, app_settings_text::kRouteRawConfig,
+                            app_settings_text::kRouteLoadRawConfig}) {
+    page->navigationRow(QString::fromLatin1(route))->click();
+    ASSERT_FALSE(shell.pushes.isEmpty());
+    EXPECT_EQ(shell.pushes.last().name, QString::fromLatin1(route));
+    shell.closeRoute();
+  }
+}
+
+TEST_F(SettingsFixture, TheHomeLayoutPageReadsAndStoresTheChoice) {
+  const struct {
+    const char* stored;
+    HomeLayoutMode mode;
+  } reads[] = {{nullptr, HomeLayoutMode::default_},
+               {"default", HomeLayoutMode::default_},
+               {"BottomBar", HomeLayoutMode::default_},
+               {"bottomBar", HomeLayoutMode::bottomBar},
+               {"inputsOutputsOnly", HomeLayoutMode::inputsOutputsOnly}};
+  for (const auto& r : reads) {
+    if (r.stored) AppData::setNow(home_layout_text::kKey, QString::fromLatin1(r.stored));
+    else AppData::removeNow(home_layout_text::kKey);
+    LayoutSettingsPage page;
+    page.start({});
+    ASSERT_TRUE(waitUntil([&] { return page.option(r.mode)->isChecked(); })) << (r.stored ? r.stored : "absent");
+    EXPECT_EQ(pref(home_layout_text::kKey), r.stored ? QString::fromLatin1(r.stored) : QString("<absent>"))
+        << "nothing written by opening";
+  }
+  LayoutSettingsPage page;
+  page.option(HomeLayoutMode::inputsOutputsOnly)->click();
+  EXPECT_EQ(pref(home_layout_text::kKey), QString("inputsOutputsOnly"));
+  page.option(HomeLayoutMode::default_)->click();
+  EXPECT_EQ(pref(home_layout_text::kKey), QString("default_"));
+}
+
+}  // namespace
+}  // namespace brelo::test
