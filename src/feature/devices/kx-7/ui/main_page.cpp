@@ -54,7 +54,6 @@ constexpr int kMenuItemHeight = 48;
 
 // Texts of the panels that stand in for later work.
 constexpr char kCommandLibraryLater[] = "The command library comes later.";
-constexpr char kMacroLibraryLater[] = "The macro library comes later.";
 constexpr char kConnectionsLater[] = "The list of open TCP and Telnet connections comes later.";
 constexpr char kHttpSessionsLater[] = "The HTTP sessions list comes later.";
 constexpr char kNoticeClose[] = "Close";
@@ -285,9 +284,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_notFound = panelText(pageText(texts::kPageNotFound), m_body);
   m_commandsPanel = panelText(pageText(kCommandLibraryLater), m_body);
   m_commandsPanel->setObjectName(QStringLiteral("commandLibraryPanel"));
-  m_macrosPanel = panelText(pageText(kMacroLibraryLater), m_body);
-  m_macrosPanel->setObjectName(QStringLiteral("macroLibraryPanel"));
-  for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound), m_commandsPanel, m_macrosPanel}) m_body->addWidget(w);
+  for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound), m_commandsPanel}) m_body->addWidget(w);
   col->addWidget(m_body, 1);
 
   m_tabBar = new QFrame(m_content);
@@ -401,6 +398,28 @@ void MainPage::showBody(QWidget* body) {
   m_body->setCurrentWidget(body);
 }
 
+QWidget* MainPage::macroLibrary() {
+  MainPageController* c = m_controller.get();
+  if (m_macrosPanel) {
+    // A rebuilt page hands its layout in again; the tab keeps its filter.
+    m_macrosPanel->state()->updateSharedModel(c->layout());
+    return m_macrosPanel;
+  }
+  MacroLibraryArgs args;
+  args.device = c->device();
+  args.sharedModel = c->layout();
+  QPointer<MainPageController> controller(c);
+  args.rebuildScheduledMacros = [controller](bool force) {
+    if (controller) controller->rebuildScheduledMacros(force);
+  };
+  args.markLayoutDirty = [controller] {
+    if (controller) controller->markLayoutDirty();
+  };
+  m_macrosPanel = new MacroLibraryPage(std::move(args), m_openMacroEditor, context(), m_body);
+  m_macrosPanel->setObjectName(QStringLiteral("macroLibraryPanel"));
+  return m_macrosPanel;
+}
+
 LayoutPageArgs MainPage::layoutPageArgs(const QString& pageId) const {
   MainPageController* c = m_controller.get();
   LayoutPageArgs args;
@@ -460,7 +479,7 @@ void MainPage::rebuildBody() {
   } else if (m_controller->showCommandLibrary()) {
     showBody(m_commandsPanel);
   } else if (m_controller->showMacroLibrary()) {
-    showBody(m_macrosPanel);
+    showBody(macroLibrary());
   } else if (variables) {
     if (!m_variablesPage) {
       VariablesPageArgs args;

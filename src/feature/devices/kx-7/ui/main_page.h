@@ -10,6 +10,7 @@
 
 #include "feature/devices/kx-7/pages/main_page_controller.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
+#include "feature/devices/kx-7/ui/macro_library_page.h"
 #include "widgets/shell/page.h"
 
 class QFrame;
@@ -88,6 +89,7 @@ class MainPage : public Page, public MainPageView {
   void rebuildBody();
   void rebuildTabBar();
   QWidget* layoutBody();
+  QWidget* macroLibrary();
   LayoutPageArgs layoutPageArgs(const QString& pageId) const;
   void showBody(QWidget* body);
 
@@ -104,7 +106,9 @@ class MainPage : public Page, public MainPageView {
   QWidget* m_loading = nullptr;
   QLabel* m_notFound = nullptr;
   QWidget* m_commandsPanel = nullptr;
-  QWidget* m_macrosPanel = nullptr;
+  QPointer<MacroLibraryPage> m_macrosPanel;
+  // Opens the macro editor from the Macros tab (none: editing is off).
+  OpenMacroEditor m_openMacroEditor;
   QPointer<VariablesPage> m_variablesPage;
   QHash<QString, QPointer<LayoutPage>> m_livePages;
   QWidget* m_tabBar = nullptr;
