@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "support/test_support.h"
+
+namespace brelo::kx7 {
+namespace {
+
+// The group card as the layout page drives it: every group handed back is
+// stored and shown again.
+class GroupCardWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = {std::make_shared<ButtonComponent>("a", "A", 0, 0, 100, 50),
+            std::make_shared<ButtonComponent>("b", "B", 100, 0, 100, 50)};
+    auto mappings = std::make_shared<IndexMappingList>(
+        IndexMappingList{std::make_shared<IndexMapping>("input", "index", 0, IndexOperationType::direct)});
+    group = std::make_shared<ButtonGroup>("g", "Inputs", std::make_shared<QStringList>(QStringList{"a", "b"}),
+                                          "IN {{input}}", mappings, std::make_shared<IndexMappingList>(),
+                                          Protocol::tcp, std::nullopt);
+    panel.resize(300, 800);
+    panel.show();
+    panel.state().groupIndexMappings().setDebounceMs(20);
+    panel.setInputs(inputs());
+  }
+  PropertyPanelInputs inputs() {
+    PropertyPanelInputs in;
+    in.group = group;
+    in.pageComponents = page;
+    in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+    in.onGroupUpdated = [this](const ButtonGroupPtr& g) {
+      ++writes;
+      group = g;
+      panel.setInputs(inputs());
+    };
+    return in;
+  }
+  template <typename W>
+  W* named(const QString& name) {
+    for (W* w : panel.findChildren<W*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+  bool showsLabel(const QString& text) {
+    for (QLabel* l : panel.findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == text) return true;
+    return false;
+  }
+
+  QList<ComponentPtr> page;
+  ButtonGroupPtr group;
+  PropertyPanel panel;
+  int writes = 0;
+};
+
+TEST_F(GroupCardWidget, TypingANameKeepsTheFocusAcrossItsWriteAndRetitlesTheCard) {
+  QLineEdit* name = named<QLineEdit>("Placeholder name (use in template as {{name}})");
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(showsLabel("Index: input"));
+  name->setFocus();
+  name->setCursorPosition(0);
+  QTest::keyClicks(name, "my_");
+  ASSERT_TRUE(test::waitUntil([&] { return writes > 0; }));
+  EXPECT_EQ(group->indexMappings->at(0)->placeholderName, "my_input");
+  ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Index: my_input"); }));
+  auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(focused);
+  EXPECT_NE(focused, name);  // the card was drawn anew
+  EXPECT_EQ(focused->text(), "my_input");
+  EXPECT_EQ(focused->cursorPosition(), 3);
+  QTest::keyClicks(focused, "x");
+  EXPECT_EQ(focused->text(), "my_xinput");
+}
+
+TEST_F(GroupCardWidget, ChoosingASourceShowsItsFieldAndAddingALabelMappingShowsItsCard) {
+  QComboBox* source = named<QComboBox>("Value source");
+  ASSERT_TRUE(source);
+  const int offset = source->findText("Index + Offset (start index)");
+  ASSERT_GE(offset, 0);
+  source->setCurrentIndex(offset);
+  emit source->activated(offset);
+  QLineEdit* start = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (start = named<QLineEdit>("Start index")) != nullptr; }));
+  EXPECT_EQ(start->text(), "1");
+  ASSERT_TRUE(test::waitUntil([&] { return writes > 0; }));
+  EXPECT_EQ(group->indexMappings->at(0)->offset, 1.0);
+
+  QPushButton* add = named<QPushButton>("Add Label Index Mapping");
+  ASSERT_TRUE(add);
+  add->click();
+  ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Label: labelIndex"); }));
+  ASSERT_EQ(group->labelIndexMappings->size(), 1);
+}
+
+}  // namespace
+}  // namespace brelo::kx7
