@@ -35,13 +35,9 @@ constexpr SourceEntry kSources[] = {{txt::kSourceDirect, IndexOperationType::dir
                                     {txt::kSourceExpression, IndexOperationType::expression}};
 
 QLabel* cardTitle(const QString& title, QWidget* parent) {
-  auto* l = new QLabel(parent);
+  QLabel* l = elidedLine(title, parent);
   l->setObjectName(QStringLiteral("mappingTitle"));
   l->setFont(theme::font(theme::kBodyMedium, true));
-  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  l->setToolTip(title);
-  // One line, cut with an ellipsis once the panel knows its width.
-  l->setText(QFontMetrics(l->font()).elidedText(title, Qt::ElideRight, 250));
   return l;
 }
 

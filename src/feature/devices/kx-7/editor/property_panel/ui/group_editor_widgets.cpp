@@ -32,6 +32,7 @@ QWidget* card(const QString& heading, QWidget* parent) {
   if (!heading.isEmpty()) {
     auto* h = new QLabel(heading, frame);
     h->setFont(theme::font(theme::kTitleSmall, true));
+    h->setWordWrap(true);
     v->addWidget(h);
   }
   return frame;
@@ -53,7 +54,11 @@ QLabel* note(const QString& text, QWidget* parent, int maxLines) {
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
   l->setPalette(p);
-  if (maxLines > 0) l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * maxLines);
+  // Cut below the last whole line that fits.
+  if (maxLines > 0) {
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * maxLines);
+  }
   return l;
 }
 
@@ -130,6 +135,28 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   b->setFocusPolicy(Qt::NoFocus);
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   return b;
+}
+
+QLabel* elidedLine(const QString& text, QWidget* parent) {
+  // A one-line label that cuts its text with an ellipsis at its width.
+  class Elided : public QLabel {
+   public:
+    Elided(const QString& full, QWidget* p) : QLabel(p), m_full(full) {
+      setToolTip(full);
+      setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      setText(full);
+    }
+
+   protected:
+    void resizeEvent(QResizeEvent* e) override {
+      QLabel::resizeEvent(e);
+      setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+   private:
+    QString m_full;
+  };
+  return new Elided(text, parent);
 }
 
 namespace {

@@ -43,6 +43,8 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
 // A labelled list; a choice goes to `onChoose` (none for an entry without value).
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// One line, cut with an ellipsis at the label's width.
+QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 
 // Draws the scroll area's content anew with `rebuild` and puts the scroll

@@ -510,6 +510,11 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   if (members.size() >= 2) {
     if (QWidget* a = buildAlignmentCard(members, parent)) column->addWidget(a);
   }
+  const GroupCardContext gc{m_state, parent, [self = QPointer<PropertyPanel>(this)](const QString& text, int ms) {
+                              if (self && self->isVisible()) self->showMessage(text, ms);
+                            }};
+  for (QWidget* w : {buildGroupTopologyCard(gc), buildGroupDefaultStyleCard(gc)})
+    if (w) column->addWidget(w);
 
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
   QWidget* info = card(panelText(txt::kGroupInfo), parent);
@@ -537,9 +542,10 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     infoColumn->addWidget(l);
   }
   column->addWidget(info);
-  const GroupCardContext gc{m_state, parent, [self = QPointer<PropertyPanel>(this)](const QString& text, int ms) {
-                              if (self && self->isVisible()) self->showMessage(text, ms);
-                            }};
+  for (QWidget* w : {buildGroupLabelTemplateCard(gc), buildGroupDropdownOptionsCard(gc), buildGroupCommandCard(gc),
+                     buildGroupVariableCard(gc), buildGroupCommandTemplateCard(gc),
+                     buildGroupCustomValueMappingsCard(gc)})
+    if (w) column->addWidget(w);
   for (qsizetype i = 0; i < group->indexMappings->size(); ++i)
     if (QWidget* w = buildIndexMappingCard(gc, i)) column->addWidget(w);
   if (QWidget* w = buildLabelIndexMappingsSection(gc)) column->addWidget(w);
