@@ -40,6 +40,7 @@ QWidget* gridGroupPanel() {
   group->sharedVariableId = QStringLiteral("var_source");
   group->appendCrlf = true;
   *group->customLabelIds = QStringList{"cell_3"};
+  group->customValueMappings = std::make_shared<Json>(Json{{"zone", "2"}, {"level", "-20"}});
   LayoutCommand::CustomArgs a;
   a.id = QStringLiteral("cmd_switch");
   a.name = QStringLiteral("Matrix switch");

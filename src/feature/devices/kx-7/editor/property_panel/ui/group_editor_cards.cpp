@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/kx-7/editor/property_panel/group_custom_value_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/group_editor_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/group_label_template.h"
 #include "feature/devices/kx-7/editor/property_panel/group_settings.h"
@@ -39,6 +40,7 @@ const QColor kAmber{0xFF, 0xA0, 0x00};
 const QColor kPreviewBox{0x21, 0x21, 0x21};
 const QColor kPreviewInk{0xEE, 0xEE, 0xEE};
 constexpr int kMixFontSize = 10;
+constexpr int kMappingMessageMs = 2000;
 constexpr int kPreviewHeadingSize = 11;
 constexpr int kPreviewTextSize = 12;
 
@@ -48,10 +50,10 @@ QPushButton* textButton(const QString& label, QWidget* parent) {
   b->setFlat(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; text-align: left;"
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 0px; text-align: left;"
                                   " font-size: %2pt; }")
                        .arg(theme::colorScheme().primary.name())
-                       .arg(theme::kLabelMedium));
+                       .arg(theme::kLabelSmall));
   return b;
 }
 
@@ -382,6 +384,60 @@ QWidget* buildGroupCommandTemplateCard(const GroupCardContext& ctx) {
   return c;
 }
 
-QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext&) { return nullptr; }
+QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const ButtonGroupPtr group = state->inputs().group;
+  if (!group) return nullptr;
+  using Form = GroupCustomValueMappingsForm;
+  const QStringList names = Form(*state).ensureFields();
+  QWidget* c = card(text(txt::kCustomValueMappings), ctx.parent);
+  QVBoxLayout* v = column(c);
+  v->addWidget(note(text(Form::allowsRuntimeNames(*group) ? txt::kGroupMappingsHelpButton
+                                                          : txt::kGroupMappingsHelpDropdown),
+                    c));
+  QPointer<PropertyPanelState> s(state);
+  const auto showMessage = ctx.showMessage;
+  for (const QString& name : names) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    // The name is applied on Enter and when the field is left.
+    auto* nameEdit = new CommitOnBlurLineEdit(
+        [s, name, showMessage] {
+          if (!s) return;
+          if (const auto message = Form(*s).commitRename(name); message && showMessage)
+            showMessage(*message, kMappingMessageMs);
+        },
+        {}, c);
+    nameEdit->setObjectName(Form::nameKey(group->id, name));
+    nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
+    row->addWidget(nameEdit, 1);
+    auto* value = new QLineEdit(c);
+    value->setObjectName(Form::valueKey(group->id, name));
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    FieldController* valueField = state->controller(Form::valueKey(group->id, name));
+    bindField(value, valueField);
+    QObject::connect(value, &QLineEdit::textEdited, c, [s, name](const QString& typed) {
+      if (s) Form(*s).setValue(name, typed);
+    });
+    row->addWidget(value, 1);
+    auto* remove = new QToolButton(c);
+    remove->setText(QStringLiteral("\u2715"));
+    remove->setObjectName(QStringLiteral("removeMapping_") + name);
+    remove->setAutoRaise(true);
+    remove->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(remove, &QToolButton::clicked, c, [s, name] {
+      if (s) Form(*s).remove(name);
+    });
+    row->addWidget(remove);
+    v->addLayout(row);
+  }
+  auto* add = outlinedButton(text(txt::kAddValueMapping), c);
+  QObject::connect(add, &QPushButton::clicked, c, [s] {
+    if (s) Form(*s).add();
+  });
+  v->addWidget(add);
+  return c;
+}
 
 }  // namespace brelo::kx7
