@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/models/components/dropdown_components.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -100,6 +103,100 @@ TEST_F(GroupCardWidget, ChoosingASourceShowsItsFieldAndAddingALabelMappingShowsI
   add->click();
   ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Label: labelIndex"); }));
   ASSERT_EQ(group->labelIndexMappings->size(), 1);
+}
+
+bool showsLabelIn(QWidget* root, const QString& text) {
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (l->isVisibleTo(root) && l->text() == text) return true;
+  return false;
+}
+
+TEST(GroupCardSections, EachGroupShapeShowsItsOwnSections) {
+  struct Case {
+    GroupChildType type;
+    std::optional<qint64> grid;
+    int members;
+    bool style, options, alignment;
+    const char* applyButton;
+  };
+  const Case cases[] = {
+      {GroupChildType::button, std::nullopt, 2, true, false, true, "Apply row length"},
+      {GroupChildType::toggleButton, 2, 2, false, false, true, "Apply grid size"},
+      {GroupChildType::dropdown, std::nullopt, 1, false, true, false, "Apply row length"},
+      {GroupChildType::dropdownWithLabel, 1, 2, true, true, true, "Apply grid size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    QList<ComponentPtr> page;
+    QStringList ids;
+    for (int i = 0; i < c.members; ++i) {
+      const QString id = QStringLiteral("m%1").arg(i);
+      ComponentPtr m;
+      switch (c.type) {
+        case GroupChildType::button: m = std::make_shared<ButtonComponent>(id, "B", 60.0 * i, 0, 50, 50); break;
+        case GroupChildType::toggleButton:
+          m = std::make_shared<ToggleButtonComponent>(id, 60.0 * i, 0, 50, 50, QStringList{"A", "B"}, QStringList{"0", "1"},
+                                                       QList<std::optional<QString>>{});
+          break;
+        case GroupChildType::dropdown:
+          m = std::make_shared<DropdownComponent>(id, 60.0 * i, 0, 50, 50, QStringList{"x"});
+          break;
+        case GroupChildType::dropdownWithLabel:
+          m = std::make_shared<DropdownWithLabelComponent>(id, 60.0 * i, 0, 50, 50);
+          break;
+      }
+      page.push_back(m);
+      ids.push_back(id);
+    }
+    auto group = std::make_shared<ButtonGroup>("g", "G", std::make_shared<QStringList>(ids), QString(),
+                                               std::make_shared<IndexMappingList>(),
+                                               std::make_shared<IndexMappingList>(), Protocol::udp, std::nullopt);
+    group->childType = c.type;
+    group->gridColumns = c.grid;
+    PropertyPanel panel;
+    panel.resize(300, 800);
+    panel.show();
+    QStringList resets;
+    PropertyPanelInputs in;
+    in.group = group;
+    in.pageComponents = page;
+    in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+    in.onResetGroup = [&](const QString& id) { resets.push_back(id); };
+    panel.setInputs(in);
+    QWidget* body = panel.body();
+    EXPECT_EQ(showsLabelIn(body, "Group Default Style"), c.style);
+    EXPECT_EQ(showsLabelIn(body, "Dropdown Options"), c.options);
+    EXPECT_EQ(showsLabelIn(body, "Alignment"), c.alignment);
+    EXPECT_TRUE(showsLabelIn(body, QStringLiteral("Number of cells: %1").arg(c.members)));
+    EXPECT_TRUE(body->findChild<QPushButton*>(QString::fromUtf8(c.applyButton)));
+    EXPECT_TRUE(body->findChild<QComboBox*>("UDP Frame"));  // the group's own protocol: no command chosen
+    QPushButton* reset = body->findChild<QPushButton*>("Reset Group Layout");
+    ASSERT_TRUE(reset);
+    reset->click();
+    EXPECT_EQ(resets, QStringList{"g"});
+    EXPECT_FALSE(panel.findChild<PanelConfirmDialog*>());  // only the page asks
+  }
+}
+
+TEST(GroupCardSections, MixedFillsShowMixAndTcpGroupsHaveNoUdpFields) {
+  auto red = std::make_shared<ButtonComponent>("a", "A", 0, 0, 50, 50);
+  red->backgroundColor = 0xFFFF0000;
+  auto plain = std::make_shared<ButtonComponent>("b", "B", 60, 0, 50, 50);
+  auto group = std::make_shared<ButtonGroup>("g", "G", std::make_shared<QStringList>(QStringList{"a", "b"}), QString(),
+                                             std::make_shared<IndexMappingList>(),
+                                             std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  PropertyPanel panel;
+  panel.resize(300, 800);
+  panel.show();
+  PropertyPanelInputs in;
+  in.group = group;
+  in.pageComponents = {red, plain};
+  in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  panel.setInputs(in);
+  auto* swatch = panel.body()->findChild<QWidget*>("groupBackgroundSwatch");
+  ASSERT_TRUE(swatch);
+  EXPECT_EQ(swatch->accessibleName(), "Mix");
+  EXPECT_FALSE(panel.body()->findChild<QComboBox*>("UDP Frame"));
 }
 
 }  // namespace
