@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +104,35 @@ TEST_F(GroupCardWidget, ChoosingASourceShowsItsFieldAndAddingALabelMappingShowsI
   add->click();
   ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Label: labelIndex"); }));
   ASSERT_EQ(group->labelIndexMappings->size(), 1);
+}
+
+TEST_F(GroupCardWidget, TypingOptionsWritesEachChangeAndKeepsTheFieldBeingTyped) {
+  group->childType = GroupChildType::dropdown;
+  page = {std::make_shared<DropdownComponent>("a", 0, 0, 100, 50, QStringList{"x"}),
+          std::make_shared<DropdownComponent>("b", 100, 0, 100, 50, QStringList{"x"})};
+  panel.setInputs(inputs());
+  QPlainTextEdit* options = named<QPlainTextEdit>("Options (pipe-separated)");
+  ASSERT_TRUE(options);
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  options->setFocus();
+  // Each keystroke is written and draws the card anew: type into whatever
+  // field holds the focus now.
+  for (const char key : std::string("a|b")) {
+    auto* focused = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    if (!focused && QApplication::focusWidget())
+      focused = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_TRUE(focused) << key;
+    QTest::keyClick(focused, key);
+  }
+  EXPECT_EQ(writes, 3);
+  ASSERT_TRUE(group->optionsList);
+  EXPECT_EQ(*group->optionsList, QStringList({"a", "b"}));
+  QPlainTextEdit* shown = named<QPlainTextEdit>("Options (pipe-separated)");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->toPlainText(), "a|b");
+  EXPECT_TRUE(shown->hasFocus());
+  EXPECT_EQ(shown->textCursor().position(), 3);
 }
 
 bool showsLabelIn(QWidget* root, const QString& text) {

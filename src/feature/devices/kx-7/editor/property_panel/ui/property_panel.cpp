@@ -148,7 +148,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   });
 }
 
-PropertyPanel::~PropertyPanel() { m_state->dispose(); }
+PropertyPanel::~PropertyPanel() {
+  // Disposal may write a pending group edit, and the page may answer with
+  // new inputs: a panel on its way out draws nothing more.
+  m_state->blockSignals(true);
+  m_state->dispose();
+}
 
 void PropertyPanel::setInputs(PropertyPanelInputs inputs) {
   m_state->setInputs(std::move(inputs));
