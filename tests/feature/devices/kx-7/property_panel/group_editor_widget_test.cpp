@@ -135,6 +135,39 @@ TEST_F(GroupCardWidget, TypingOptionsWritesEachChangeAndKeepsTheFieldBeingTyped)
   EXPECT_EQ(shown->textCursor().position(), 3);
 }
 
+TEST(GroupCardClosing, ClosingThePanelWritesThePendingEditToThePage) {
+  auto group = std::make_shared<ButtonGroup>(
+      "g", "G", std::make_shared<QStringList>(QStringList{"a"}), QString(),
+      std::make_shared<IndexMappingList>(
+          IndexMappingList{std::make_shared<IndexMapping>("input", "index", 0, IndexOperationType::direct)}),
+      std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+  auto panel = std::make_unique<PropertyPanel>();
+  panel->show();
+  QList<ButtonGroupPtr> stored;
+  PropertyPanelInputs in;
+  in.group = group;
+  in.pageComponents = {std::make_shared<ButtonComponent>("a", "A", 0, 0, 50, 50)};
+  in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  PropertyPanel* raw = panel.get();
+  in.onGroupUpdated = [&, raw](const ButtonGroupPtr& g) {
+    stored.push_back(g);
+    // The page answers every write with new inputs, even now.
+    PropertyPanelInputs next = in;
+    next.group = g;
+    raw->setInputs(next);
+  };
+  panel->setInputs(in);
+  QLineEdit* name = nullptr;
+  for (QLineEdit* e : panel->findChildren<QLineEdit*>("Placeholder name (use in template as {{name}})"))
+    if (e->isVisible()) name = e;
+  ASSERT_TRUE(name);
+  QTest::keyClicks(name, "2");
+  EXPECT_TRUE(stored.isEmpty());
+  panel.reset();
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0]->indexMappings->at(0)->placeholderName, "input2");
+}
+
 bool showsLabelIn(QWidget* root, const QString& text) {
   for (QLabel* l : root->findChildren<QLabel*>())
     if (l->isVisibleTo(root) && l->text() == text) return true;
