@@ -161,6 +161,7 @@ TEST(GroupCardClosing, ClosingThePanelWritesThePendingEditToThePage) {
   for (QLineEdit* e : panel->findChildren<QLineEdit*>("Placeholder name (use in template as {{name}})"))
     if (e->isVisible()) name = e;
   ASSERT_TRUE(name);
+  name->end(false);
   QTest::keyClicks(name, "2");
   EXPECT_TRUE(stored.isEmpty());
   panel.reset();

@@ -70,6 +70,7 @@ QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, F
   edit->setAccessibleName(label);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(edit, field);
+  edit->setCursorPosition(0);  // a long text shows its start
   if (onEdited) QObject::connect(edit, &QLineEdit::textEdited, edit, [onEdited](const QString&) { onEdited(); });
   into->addWidget(edit);
   return edit;
