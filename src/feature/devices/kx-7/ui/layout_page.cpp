@@ -598,6 +598,11 @@ void LayoutPage::rebuildPropertySidebar() {
   in.onDeleteGroup = [controller](const QString& id) {
     if (controller) startDetached(controller->groupActions().confirmDeleteGroup(id), QStringLiteral("group delete"));
   };
+  in.onGroupTopologyChanged = [guard](const ButtonGroupPtr& group, std::optional<qint64> columns,
+                                      std::optional<qint64> rows, std::optional<qint64> cells) {
+    if (guard && group)
+      startDetached(guard->resizeGroupTopology(group->id, columns, rows, cells), QStringLiteral("group resize"));
+  };
   in.onDeleteComponent = [controller](const QString& id) {
     if (controller)
       startDetached(controller->groupActions().confirmAndDeleteComponent(id), QStringLiteral("component delete"));

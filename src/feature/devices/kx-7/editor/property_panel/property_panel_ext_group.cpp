@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/debug_log.h"
+#include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx-7/models/button_group.h"
@@ -169,10 +170,20 @@ void PropertyPanelState::updateGroupName(const QString& name) {
 
 bool PropertyPanelState::saveGroupEdits() {
   if (!m_inputs.group || !m_inputs.onGroupUpdated) return false;
+  // Copies: the callbacks may hand the panel new inputs.
+  const auto onGroupUpdated = m_inputs.onGroupUpdated;
+  ButtonGroupPtr group = m_inputs.group;
+  // The name is read before the pending mapping edit goes out, and set on
+  // the group that edit produced, so the save carries both.
   const FieldController* field = controller(QString::fromLatin1(panel_key::kGroupName));
+  const QString name = field ? field->text().trimmed() : group->name;
+  m_groupIndexMappings->flushPending(group, [&group, &onGroupUpdated](const ButtonGroupPtr& written) {
+    group = written;
+    onGroupUpdated(written);
+  });
   ButtonGroup::Changes changes;
-  changes.name = field ? field->text().trimmed() : m_inputs.group->name;
-  m_inputs.onGroupUpdated(m_inputs.group->copyWith(changes));
+  changes.name = name;
+  onGroupUpdated(group->copyWith(changes));
   return true;
 }
 

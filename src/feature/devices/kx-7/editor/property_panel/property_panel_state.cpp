@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -69,7 +70,8 @@ bool urlTablesEqual(const StreamUrlTable& a, const StreamUrlTable& b) {
 
 }  // namespace
 
-PropertyPanelState::PropertyPanelState(QObject* parent) : QObject(parent) {}
+PropertyPanelState::PropertyPanelState(QObject* parent)
+    : QObject(parent), m_groupIndexMappings(std::make_unique<GroupIndexMappings>(*this)) {}
 
 PropertyPanelState::~PropertyPanelState() = default;
 
@@ -88,6 +90,13 @@ FieldController* PropertyPanelState::ensureController(const QString& key, const 
   auto& slot = m_controllers[key];
   if (!slot) slot = std::make_unique<FieldController>(initialText);
   return slot.get();
+}
+
+void PropertyPanelState::dropController(const QString& key) {
+  auto it = m_controllers.find(key);
+  if (it == m_controllers.end()) return;
+  it->second.release()->deleteLater();
+  m_controllers.erase(it);
 }
 
 QStringList PropertyPanelState::controllerKeys() const {
@@ -136,6 +145,9 @@ void PropertyPanelState::setInputs(PropertyPanelInputs next) {
                            previous.component->type != m_inputs.component->type;
 
   if (componentChanged || selectionChanged || groupChanged || membershipChanged || typeChanged) {
+    // A pending index-mapping edit lives in fields that are about to go:
+    // it is written to the group it was typed for.
+    m_groupIndexMappings->flushPending(previous.group, previous.onGroupUpdated);
     updateControllers();
     emit rebuilt();
     return;
@@ -166,6 +178,8 @@ void PropertyPanelState::takeGroupSnapshot() {
 }
 
 void PropertyPanelState::dispose() {
+  m_groupIndexMappings->cancelTimer();
+  if (m_inputs.group) m_groupIndexMappings->flushPending(m_inputs.group);
   clearControllers();
   m_commandFilter.sync(QString());
   m_macroFilter.sync(QString());

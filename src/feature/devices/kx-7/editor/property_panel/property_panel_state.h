@@ -23,6 +23,8 @@
 
 namespace brelo::kx7 {
 
+class GroupIndexMappings;
+
 // What the layout page hands the panel on every build, in its order.
 struct PropertyPanelInputs {
   ComponentPtr component;                  // shown component, or none
@@ -45,8 +47,8 @@ struct PropertyPanelInputs {
   std::function<void(const QString& groupId)> onDeleteGroup;
   std::function<void(const QString& componentId)> onDeleteComponent;
   std::function<void(const LayoutCommandPtr&)> onEditCommand;
-  std::function<void(const ButtonGroupPtr&, std::optional<int> gridColumns, std::optional<int> gridRows,
-                     std::optional<int> rowCellCount)>
+  std::function<void(const ButtonGroupPtr&, std::optional<qint64> gridColumns, std::optional<qint64> gridRows,
+                     std::optional<qint64> rowCellCount)>
       onGroupTopologyChanged;
   int contentTick = 0;
 };
@@ -97,6 +99,10 @@ class PropertyPanelState : public QObject {
   FieldController* ensureController(const QString& key, const QString& initialText = {});
   QStringList controllerKeys() const;
   QString fieldText(const QString& key) const;
+  // Removes one field (its widget keeps a dead binding until redrawn).
+  void dropController(const QString& key);
+  // The index-mapping edits of the group card; lives as long as the panel.
+  GroupIndexMappings& groupIndexMappings() { return *m_groupIndexMappings; }
   FieldController& commandFilter() { return m_commandFilter; }
   FieldController& macroFilter() { return m_macroFilter; }
 
@@ -251,6 +257,7 @@ class PropertyPanelState : public QObject {
   std::optional<QString> m_imageIntrinsicSizeKey;
   std::optional<QString> m_lastGroupId;
   std::optional<QStringList> m_lastGroupMemberIds;
+  std::unique_ptr<GroupIndexMappings> m_groupIndexMappings;
 };
 
 }  // namespace brelo::kx7

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -37,6 +38,9 @@ void CommitOnBlurLineEdit::focusInEvent(QFocusEvent* event) {
 
 void CommitOnBlurLineEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // A field of content being drawn anew hands its focus to its successor,
+  // which keeps the typed text: nothing is committed.
+  if (group_ui::isRetired(this)) return;
   // The commit may hand the component back and rebuild this field's panel;
   // a copy of the callback outlives that.
   auto commit = m_onCommit;

@@ -19,7 +19,10 @@
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "common/async/start_detached.h"
@@ -124,8 +127,17 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
     rebuildHeader();
     rebuildBody();
   });
+  // The group card shows the stored group: each write-back draws it anew,
+  // the field being typed in keeping its focus.
+  connect(&m_state->groupIndexMappings(), &GroupIndexMappings::shownChanged, this, [this] {
+    if (m_state->groupMode()) group_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+  });
   connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
     rebuildHeader();
+    if (m_state->groupMode()) {
+      group_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+      return;
+    }
     // Picking a radio option, or going back to its group, switches the
     // editor card without touching the fields.
     if (editorShape() != m_shownEditorShape) {
@@ -136,7 +148,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   });
 }
 
-PropertyPanel::~PropertyPanel() { m_state->dispose(); }
+PropertyPanel::~PropertyPanel() {
+  // Disposal may write a pending group edit, and the page may answer with
+  // new inputs: a panel on its way out draws nothing more.
+  m_state->blockSignals(true);
+  m_state->dispose();
+}
 
 void PropertyPanel::setInputs(PropertyPanelInputs inputs) {
   m_state->setInputs(std::move(inputs));
@@ -498,6 +515,11 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   if (members.size() >= 2) {
     if (QWidget* a = buildAlignmentCard(members, parent)) column->addWidget(a);
   }
+  const GroupCardContext gc{m_state, parent, [self = QPointer<PropertyPanel>(this)](const QString& text, int ms) {
+                              if (self && self->isVisible()) self->showMessage(text, ms);
+                            }};
+  for (QWidget* w : {buildGroupTopologyCard(gc), buildGroupDefaultStyleCard(gc)})
+    if (w) column->addWidget(w);
 
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
   QWidget* info = card(panelText(txt::kGroupInfo), parent);
@@ -525,6 +547,13 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     infoColumn->addWidget(l);
   }
   column->addWidget(info);
+  for (QWidget* w : {buildGroupLabelTemplateCard(gc), buildGroupDropdownOptionsCard(gc), buildGroupCommandCard(gc),
+                     buildGroupVariableCard(gc), buildGroupCommandTemplateCard(gc),
+                     buildGroupCustomValueMappingsCard(gc)})
+    if (w) column->addWidget(w);
+  for (qsizetype i = 0; i < group->indexMappings->size(); ++i)
+    if (QWidget* w = buildIndexMappingCard(gc, i)) column->addWidget(w);
+  if (QWidget* w = buildLabelIndexMappingsSection(gc)) column->addWidget(w);
 
   auto filled = [&](const char* text, const QColor& colour) {
     auto* b = new QPushButton(panelText(text), parent);

@@ -1,0 +1,223 @@
+#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx-7/editor/property_panel/field_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7::group_ui {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QWidget* card(const QString& heading, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("propertyCard"));
+  frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
+                           .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.05).name(QColor::HexArgb)));
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  v->setSpacing(6);
+  if (!heading.isEmpty()) {
+    auto* h = new QLabel(heading, frame);
+    h->setFont(theme::font(theme::kTitleSmall, true));
+    h->setWordWrap(true);
+    v->addWidget(h);
+  }
+  return frame;
+}
+
+QVBoxLayout* column(QWidget* card) { return static_cast<QVBoxLayout*>(card->layout()); }
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kLabelSmall));
+  return l;
+}
+
+QLabel* note(const QString& text, QWidget* parent, int maxLines) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(theme::kLabelSmall));
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  l->setPalette(p);
+  // Cut below the last whole line that fits.
+  if (maxLines > 0) {
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * maxLines);
+  }
+  return l;
+}
+
+QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                     std::function<void()> onEdited) {
+  into->addWidget(caption(label, parent));
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(label);
+  edit->setAccessibleName(label);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bindField(edit, field);
+  edit->setCursorPosition(0);  // a long text shows its start
+  if (onEdited) QObject::connect(edit, &QLineEdit::textEdited, edit, [onEdited](const QString&) { onEdited(); });
+  into->addWidget(edit);
+  return edit;
+}
+
+QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                               int lines, std::function<void()> onEdited) {
+  into->addWidget(caption(label, parent));
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(label);
+  edit->setAccessibleName(label);
+  edit->setTabChangesFocus(true);
+  const int line = QFontMetrics(edit->font()).lineSpacing();
+  edit->setFixedHeight(line * lines + 2 * int(edit->document()->documentMargin()) + 4);
+  edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  if (field) {
+    edit->setPlainText(field->text());
+    QPointer<FieldController> f(field);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, f, onEdited] {
+      if (!f || f->text() == edit->toPlainText()) return;
+      f->edit(edit->toPlainText());
+      if (onEdited) onEdited();
+    });
+    QObject::connect(field, &FieldController::replaced, edit, [edit](const QString& t) {
+      if (edit->toPlainText() != t) edit->setPlainText(t);
+    });
+  }
+  into->addWidget(edit);
+  return edit;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  if (!label.isEmpty()) into->addWidget(caption(label, parent));
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(label);
+  combo->setAccessibleName(label);
+  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  int at = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    combo->addItem(entries[i].text, entries[i].value ? QVariant(*entries[i].value) : QVariant());
+    if (entries[i].value == current) at = int(i);
+  }
+  combo->setCurrentIndex(at);
+  QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
+    const QVariant v = combo->itemData(index);
+    onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
+  });
+  into->addWidget(combo);
+  return combo;
+}
+
+QPushButton* outlinedButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(text);
+  const QColor ink = theme::withOpacity(theme::colorScheme().onSurface, 0.87);
+  const QColor line = theme::withOpacity(theme::colorScheme().onSurface, 0.3);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                  " border-radius: 4px; padding: 6px 4px; font-size: %3pt; }")
+                       .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb))
+                       .arg(theme::kLabelMedium));
+  b->setFont(theme::font(theme::kLabelMedium));
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return b;
+}
+
+QLabel* elidedLine(const QString& text, QWidget* parent) {
+  // A one-line label that cuts its text with an ellipsis at its width.
+  class Elided : public QLabel {
+   public:
+    Elided(const QString& full, QWidget* p) : QLabel(p), m_full(full) {
+      setToolTip(full);
+      setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      setText(full);
+    }
+
+   protected:
+    void resizeEvent(QResizeEvent* e) override {
+      QLabel::resizeEvent(e);
+      setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+   private:
+    QString m_full;
+  };
+  return new Elided(text, parent);
+}
+
+namespace {
+
+constexpr char kRetired[] = "panelRetired";
+
+// Names a widget inside `root` by its object name, class and position among
+// its namesakes, which a rebuilt copy of the same content repeats.
+struct WidgetPath {
+  QString name;
+  QByteArray className;
+  qsizetype index = -1;
+};
+
+QList<QWidget*> namesakes(QWidget* root, const QString& name, const QByteArray& className) {
+  QList<QWidget*> out;
+  for (QWidget* w : root->findChildren<QWidget*>(name))
+    if (className == w->metaObject()->className()) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+bool isRetired(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w->property(kRetired).toBool()) return true;
+  return false;
+}
+
+void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild) {
+  QWidget* old = scroll->widget();
+  const int scrollY = scroll->verticalScrollBar()->value();
+  QWidget* focus = QApplication::focusWidget();
+  // A plain text field takes the focus on its viewport.
+  if (focus && qobject_cast<QPlainTextEdit*>(focus->parentWidget())) focus = focus->parentWidget();
+  std::optional<WidgetPath> path;
+  int cursor = -1;
+  if (old && focus && old->isAncestorOf(focus) && !focus->objectName().isEmpty()) {
+    const QByteArray className = focus->metaObject()->className();
+    path = WidgetPath{focus->objectName(), className, namesakes(old, focus->objectName(), className).indexOf(focus)};
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) cursor = line->cursorPosition();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) cursor = plain->textCursor().position();
+  }
+  if (old) old->setProperty(kRetired, true);
+  rebuild();
+  QWidget* fresh = scroll->widget();
+  if (!fresh) return;
+  fresh->adjustSize();
+  scroll->verticalScrollBar()->setValue(scrollY);
+  if (!path || path->index < 0) return;
+  const QList<QWidget*> found = namesakes(fresh, path->name, path->className);
+  if (path->index >= found.size()) return;
+  QWidget* target = found.at(path->index);
+  target->setFocus(Qt::OtherFocusReason);
+  if (auto* line = qobject_cast<QLineEdit*>(target); line && cursor >= 0) line->setCursorPosition(cursor);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(target); plain && cursor >= 0) {
+    QTextCursor c = plain->textCursor();
+    c.setPosition(std::min<int>(cursor, plain->document()->characterCount() - 1));
+    plain->setTextCursor(c);
+  }
+}
+
+}  // namespace brelo::kx7::group_ui

@@ -1,0 +1,59 @@
+#pragma once
+// Small building blocks the group card's sections share.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace brelo::kx7 {
+
+class FieldController;
+
+namespace group_ui {
+
+struct Entry {
+  QString text;
+  std::optional<QString> value;
+};
+
+QString text(const char* utf8);
+// A card with an optional bold heading; its layout is a QVBoxLayout.
+QWidget* card(const QString& heading, QWidget* parent);
+QVBoxLayout* column(QWidget* card);
+QLabel* caption(const QString& text, QWidget* parent);
+// Grey help text; `maxLines` > 0 cuts it to that many lines.
+QLabel* note(const QString& text, QWidget* parent, int maxLines = 0);
+// A labelled one-line field bound to `field`; `onEdited` runs after each
+// keystroke has reached the field.
+QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                     std::function<void()> onEdited = {});
+// The same with a few visible lines.
+QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                               int lines, std::function<void()> onEdited = {});
+// A labelled list; a choice goes to `onChoose` (none for an entry without value).
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// One line, cut with an ellipsis at the label's width.
+QLabel* elidedLine(const QString& text, QWidget* parent);
+QPushButton* outlinedButton(const QString& text, QWidget* parent);
+
+// Draws the scroll area's content anew with `rebuild` and puts the scroll
+// position, the keyboard focus and its cursor back where they were, so a
+// write-back while the user types leaves the typing undisturbed. The old
+// content is marked retired: its fields commit nothing as they go.
+void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild);
+// Whether `widget` lies in content that is being replaced.
+bool isRetired(const QWidget* widget);
+
+}  // namespace group_ui
+}  // namespace brelo::kx7

@@ -1,0 +1,91 @@
+// Group edits made in the panel reach a device: the group's command,
+// resolved for one member with the edited index mapping, goes to a TCP
+// device on loopback.
+#include <gtest/gtest.h>
+
+#include "fakes/tcp_line_fake.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/commands/command_template_resolver.h"
+#include "feature/devices/kx-7/components/button_press.h"
+#include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
+#include "feature/devices/kx-7/editor/property_panel/group_settings.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx-7/models/button_group.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "support/test_support.h"
+
+namespace brelo::kx7 {
+namespace {
+
+using List = GroupIndexMappings::List;
+
+TEST(GroupCommandSend, AnEditedMappingAndChosenCommandReachTheDevice) {
+  CommandExecutor::resetForTests();
+  test::TcpLineFake device(test::TcpLineFake::Mode::FixedReply);
+  ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
+
+  LayoutCommand::CustomArgs a;
+  a.id = "sw";
+  a.name = "Switch";
+  a.protocol = Protocol::tcp;
+  a.payloadString = "IN {{input}}";
+  a.payload = "IN {{input}}";
+  a.target = "127.0.0.1";
+  a.port = device.port();
+  a.connectionStrategy = ConnectionStrategy::tcpOneshot;
+  a.appendCrlf = false;
+  const LayoutCommandPtr command = LayoutCommand::custom(a);
+
+  QList<ComponentPtr> page;
+  for (int i = 0; i < 3; ++i) {
+    auto b = std::make_shared<ButtonComponent>(QStringLiteral("b%1").arg(i), "B", 60.0 * i, 0, 50, 50);
+    b->groupIndexValues = GroupIndexValues{{"index", i}};
+    page.push_back(b);
+  }
+  ButtonGroupPtr group = std::make_shared<ButtonGroup>(
+      "g", "Inputs", std::make_shared<QStringList>(QStringList{"b0", "b1", "b2"}), QString(),
+      std::make_shared<IndexMappingList>(
+          IndexMappingList{std::make_shared<IndexMapping>("n", "index", 0, IndexOperationType::direct)}),
+      std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
+
+  PropertyPanelState state;
+  PropertyPanelInputs in;
+  in.pageComponents = page;
+  in.commands = {command};
+  in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  in.onGroupUpdated = [&](const ButtonGroupPtr& g) {
+    group = g;
+    in.group = g;
+    state.setInputs(in);
+  };
+  in.group = group;
+  state.setInputs(in);
+
+  // The user picks the command, renames the placeholder and numbers from 10.
+  ASSERT_TRUE(GroupSettingsForm(state).chooseCommand(group, QString("sw")));
+  GroupIndexMappings& mappings = state.groupIndexMappings();
+  mappings.ensureFields(*group, List::command, 0);
+  state.controller("im_g_0_placeholder")->edit("input");
+  mappings.textEdited(*group, List::command, 0);
+  mappings.chooseSource(*group, List::command, 0, IndexOperationType::offset);
+  state.controller("im_g_0_offset")->edit("10");
+  mappings.textEdited(*group, List::command, 0);
+  ASSERT_TRUE(state.saveGroupEdits());
+  ASSERT_EQ(group->commandTemplate, "IN {{input}}");
+
+  // A press of the third member sends the command for index 2.
+  auto member = std::dynamic_pointer_cast<const ButtonComponent>(page[2]);
+  LayoutButtonInputs press;
+  press.component = member;
+  press.command = command;
+  press.group = group;
+  press.deviceIp = "127.0.0.1";
+  press.componentIndexValues = computeGroupComponentIndexValues(member->id, *group, &*member->groupIndexValues);
+  const bool sent = test::run(ButtonPress(press).press());
+  EXPECT_TRUE(sent);
+  ASSERT_TRUE(test::waitUntil([&] { return device.received().startsWith("IN 12"); })) << device.received().constData();
+  CommandExecutor::resetForTests();
+}
+
+}  // namespace
+}  // namespace brelo::kx7
