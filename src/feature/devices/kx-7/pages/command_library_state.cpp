@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/commands/command_library_state.h"
+#include "feature/devices/kx-7/pages/command_library_state.h"
 
 #include <chrono>
 

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QCoroTask>
 
+#include "data/device_item.h"
 #include "feature/devices/kx-7/models/command.h"
 
 namespace brelo::kx7 {
@@ -26,6 +27,20 @@ class Device;
 class LayoutModel;
 class CommandFolder;
 using CommandFolderPtr = std::shared_ptr<CommandFolder>;
+
+// What the library asks of the command editor: one command (none for a new
+// one) or, in batch mode, several. The editor calls `onSaved` (or
+// `onBatchSaved`) just before it closes; the task completes once it closed.
+struct CommandEditorRequest {
+  LayoutCommandPtr command;
+  QList<LayoutCommandPtr> batchCommands;
+  QString defaultTargetIp;
+  std::shared_ptr<LayoutModel> model;  // none for a new command
+  DeviceItem deviceItem;
+  std::function<void(LayoutCommandPtr)> onSaved;
+  std::function<void(QList<LayoutCommandPtr>)> onBatchSaved;
+};
+using OpenCommandEditor = std::function<QCoro::Task<void>(CommandEditorRequest request)>;
 
 enum class CommandListViewMode { compact, summary, full };
 
