@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/commands/command_library.h"
 #include "feature/devices/kx-7/commands/command_library_texts.h"
+#include "feature/devices/kx-7/commands/command_order.h"
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx-7/models/command_folder_json_bundle.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
@@ -774,6 +775,16 @@ void CommandLibraryState::replaceFolderFromJson(const CommandFolder& folder, con
 void CommandLibraryState::replaceDone() {
   if (!canEdit()) return;
   finishChange();
+}
+
+// ---- generation ----
+
+void CommandLibraryState::applyGeneratedCommands(const CommandFolder& folder, const QList<LayoutCommandPtr>& commands) {
+  if (!canEdit() || commands.isEmpty()) return;
+  insertGeneratedCommandsInOrder(*m_layout, folder.id, commands);
+  m_layout->bumpModificationEpoch();
+  finishChange();
+  Q_EMIT messageRequested(QString::fromLatin1(t::kGenerated).arg(commands.size()).arg(folder.name), t::kShortMessageMs);
 }
 
 // ---- insertion on a layout ----
