@@ -47,8 +47,8 @@ QLabel* titleLabel(const QString& title, QWidget* parent) {
 
 ReadonlyJsonDialog::ReadonlyJsonDialog(const QString& title, const QString& json, PageContext* messages,
                                        QWidget* parent)
-    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_selectAll(new QPushButton(QLatin1String(tx::kSelectAll), this)),
-      m_copy(new QPushButton(QLatin1String(tx::kCopy), this)), m_close(new QPushButton(QLatin1String(tx::kClose), this)),
+    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_selectAll(new QPushButton(QString::fromUtf8(tx::kSelectAll), this)),
+      m_copy(new QPushButton(QString::fromUtf8(tx::kCopy), this)), m_close(new QPushButton(QString::fromUtf8(tx::kClose), this)),
       m_messages(messages) {
   setObjectName(QStringLiteral("readonlyJsonDialog"));
   setWindowTitle(title);
@@ -77,15 +77,15 @@ ReadonlyJsonDialog::ReadonlyJsonDialog(const QString& title, const QString& json
   connect(m_copy, &QPushButton::clicked, this, [this] {
     // The whole text, whatever part of it is selected.
     QApplication::clipboard()->setText(m_text->toPlainText());
-    if (m_messages) m_messages->showMessage(QLatin1String(tx::kCopied), tx::kCopiedMessageMs);
+    if (m_messages) m_messages->showMessage(QString::fromUtf8(tx::kCopied), tx::kCopiedMessageMs);
   });
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, PasteJsonApply onApply, QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)), m_error(new QLabel(this)),
-      m_cancel(new QPushButton(QLatin1String(tx::kCancel), this)),
-      m_apply(new QPushButton(QLatin1String(tx::kApply), this)), m_onApply(std::move(onApply)) {
+      m_cancel(new QPushButton(QString::fromUtf8(tx::kCancel), this)),
+      m_apply(new QPushButton(QString::fromUtf8(tx::kApply), this)), m_onApply(std::move(onApply)) {
   setObjectName(QStringLiteral("pasteJsonDialog"));
   setWindowTitle(title);
   auto* col = new QVBoxLayout(this);
@@ -102,7 +102,7 @@ PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, Past
   hintLabel->setFont(theme::font(theme::kBodySmall));
   boxCol->addWidget(hintLabel);
   m_text->setFont(monospaceFont());
-  m_text->setPlaceholderText(QLatin1String(tx::kPastePlaceholder));
+  m_text->setPlaceholderText(QString::fromUtf8(tx::kPastePlaceholder));
   boxCol->addWidget(m_text, 1);
   m_error->setWordWrap(true);
   m_error->setFont(theme::font(theme::kBodySmall));

@@ -57,7 +57,7 @@ void makeDestructive(QPushButton* b) {
 TextPromptDialog::TextPromptDialog(const QString& title, const QString& label, const QString& initial,
                                    const QString& okText, bool allowBlank, QWidget* parent)
     : QDialog(parent), m_field(new QLineEdit(this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)), m_allowBlank(allowBlank) {
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)), m_allowBlank(allowBlank) {
   setObjectName(QStringLiteral("folderNameDialog"));
   setFixedWidth(kNameDialogWidth);
   QVBoxLayout* col = dialogColumn(this, title);
@@ -85,7 +85,7 @@ QString TextPromptDialog::text() const { return m_field->text().trimmed(); }
 ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QString& okText, bool destructive,
                            QWidget* parent)
     : QDialog(parent), m_text(new QLabel(text, this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("choiceDialog"));
   setFixedWidth(kChoiceWidth);
   QVBoxLayout* col = dialogColumn(this, title);
@@ -103,7 +103,7 @@ ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QStr
 
 FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::shared_ptr<CommandFolder>>& folders,
                                        QWidget* parent)
-    : QDialog(parent), m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+    : QDialog(parent), m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("folderChoiceDialog"));
   setFixedWidth(kMoveWidth);
   QVBoxLayout* col = dialogColumn(this, title);
@@ -125,7 +125,7 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
       accept();
     });
   };
-  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QLatin1String(t::kMoveNoFolder), std::nullopt);
+  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QString::fromUtf8(t::kMoveNoFolder), std::nullopt);
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
@@ -139,13 +139,13 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
 
 EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutCommandPtr> candidates, QWidget* parent)
     : QDialog(parent), m_candidates(std::move(candidates)), m_count(new QLabel(this)),
-      m_selectAll(new QPushButton(QLatin1String(t::kSelectAll), this)),
-      m_clearAll(new QPushButton(QLatin1String(t::kClearAll), this)),
-      m_edit(new QPushButton(QLatin1String(t::kEditSelected), this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+      m_selectAll(new QPushButton(QString::fromUtf8(t::kSelectAll), this)),
+      m_clearAll(new QPushButton(QString::fromUtf8(t::kClearAll), this)),
+      m_edit(new QPushButton(QString::fromUtf8(t::kEditSelected), this)),
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("editFolderDialog"));
   setFixedWidth(kEditFolderWidth);
-  QVBoxLayout* col = dialogColumn(this, QLatin1String(t::kBatchEditTitle) + folderName);
+  QVBoxLayout* col = dialogColumn(this, QString::fromUtf8(t::kBatchEditTitle) + folderName);
   m_count->setWordWrap(true);
   col->addWidget(m_count);
   auto* buttons = new QHBoxLayout;
@@ -159,7 +159,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
   line->setFrameShape(QFrame::HLine);
   col->addWidget(line);
   if (m_candidates.isEmpty()) {
-    col->addWidget(new QLabel(QLatin1String(t::kNoCommandsInFolderDot), this));
+    col->addWidget(new QLabel(QString::fromUtf8(t::kNoCommandsInFolderDot), this));
   } else {
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
@@ -204,14 +204,14 @@ QList<LayoutCommandPtr> EditFolderDialog::chosen() const {
 
 void EditFolderDialog::refresh() {
   const qsizetype n = chosen().size();
-  m_count->setText(QString::fromLatin1(t::kBatchEditChoose).arg(n).arg(m_candidates.size()));
+  m_count->setText(QString::fromUtf8(t::kBatchEditChoose).arg(n).arg(m_candidates.size()));
   m_edit->setEnabled(n > 0);
 }
 
 QCoro::Task<std::optional<QString>> askFolderName(QPointer<QWidget> parent, QString title, QString initial,
                                                   QString okText, bool allowBlank) {
   QPointer<TextPromptDialog> d =
-      new TextPromptDialog(title, QLatin1String(t::kFolderNameLabel), initial, okText, allowBlank, parent.data());
+      new TextPromptDialog(title, QString::fromUtf8(t::kFolderNameLabel), initial, okText, allowBlank, parent.data());
   const int code = co_await showDialogAndWait(d.data());
   if (!d) co_return std::nullopt;
   d->deleteLater();

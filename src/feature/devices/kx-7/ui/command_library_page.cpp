@@ -119,6 +119,8 @@ QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& to
   b->setIconSize(QSize(size, size));
   b->setToolTip(tooltip);
   b->setAutoRaise(true);
+  // Menus open from the glyph alone.
+  b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   return b;
 }
 
@@ -177,18 +179,17 @@ void CommandLibraryPage::buildHeader() {
   barCol->setSpacing(theme::kSpacingSmall);
 
   auto* row1 = new QHBoxLayout;
-  auto* title = new QLabel(QLatin1String(t::kTitle), bar);
+  auto* title = new QLabel(QString::fromUtf8(t::kTitle), bar);
   title->setFont(theme::font(theme::kTitleLarge, true));
   row1->addWidget(title);
   row1->addStretch(1);
-  m_select = headerButton(LibraryIcon::checklist, QLatin1String(t::kSelect), bar);
-  m_view = headerButton(LibraryIcon::tune, QLatin1String(t::kView), bar);
-  m_view->setToolTip(QLatin1String(t::kViewTooltip));
-  m_view->setPopupMode(QToolButton::InstantPopup);
-  m_insert = headerButton(LibraryIcon::dashboard, QLatin1String(t::kInsertOnLayout), bar);
-  m_insert->setToolTip(QLatin1String(t::kInsertOnLayoutTooltip));
-  m_newFolder = headerButton(LibraryIcon::folder, QLatin1String(t::kNewFolder), bar);
-  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QLatin1String(t::kNewCommand), bar);
+  m_select = headerButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
+  m_view = headerButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
+  m_view->setToolTip(QString::fromUtf8(t::kViewTooltip));
+  m_insert = headerButton(LibraryIcon::dashboard, QString::fromUtf8(t::kInsertOnLayout), bar);
+  m_insert->setToolTip(QString::fromUtf8(t::kInsertOnLayoutTooltip));
+  m_newFolder = headerButton(LibraryIcon::folder, QString::fromUtf8(t::kNewFolder), bar);
+  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(t::kNewCommand), bar);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
     row1->addWidget(w);
@@ -197,12 +198,12 @@ void CommandLibraryPage::buildHeader() {
   m_selectRow = new QWidget(bar);
   auto* row2 = new QHBoxLayout(m_selectRow);
   row2->setContentsMargins(0, 0, 0, 0);
-  m_selectAllFiltered = new QPushButton(QLatin1String(t::kSelectAllFiltered), m_selectRow);
-  m_clearSelection = new QPushButton(QLatin1String(t::kClearSelection), m_selectRow);
+  m_selectAllFiltered = new QPushButton(QString::fromUtf8(t::kSelectAllFiltered), m_selectRow);
+  m_clearSelection = new QPushButton(QString::fromUtf8(t::kClearSelection), m_selectRow);
   m_selectAllFiltered->setFlat(true);
   m_clearSelection->setFlat(true);
-  m_moveSelected = new QPushButton(QLatin1String(t::kMoveSelected), m_selectRow);
-  m_deleteSelected = new QPushButton(QLatin1String(t::kDeleteSelected), m_selectRow);
+  m_moveSelected = new QPushButton(QString::fromUtf8(t::kMoveSelected), m_selectRow);
+  m_deleteSelected = new QPushButton(QString::fromUtf8(t::kDeleteSelected), m_selectRow);
   makeRed(m_deleteSelected);
   m_selectedCount = new QLabel(m_selectRow);
   for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllFiltered, m_clearSelection, m_moveSelected,
@@ -213,10 +214,10 @@ void CommandLibraryPage::buildHeader() {
 
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
-  m_filter->setPlaceholderText(QLatin1String(t::kFilterHint));
+  m_filter->setPlaceholderText(QString::fromUtf8(t::kFilterHint));
   m_filter->addAction(libraryIcon(LibraryIcon::search, muted(), 18), QLineEdit::LeadingPosition);
   QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, muted(), 18), QLineEdit::TrailingPosition);
-  clear->setToolTip(QLatin1String(t::kClearFilter));
+  clear->setToolTip(QString::fromUtf8(t::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));
   clear->setVisible(false);
   barCol->addWidget(m_filter);
@@ -241,10 +242,13 @@ void CommandLibraryPage::buildHeader() {
   col->addWidget(m_body, 1);
 
   connect(m_select, &QToolButton::clicked, this, [this] { m_state->setSelectionMode(!m_state->selectionMode()); });
-  connect(m_view, &QToolButton::pressed, this, [this] {
-    QMenu* menu = buildViewMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_view->mapToGlobal(QPoint(0, m_view->height())));
+  // The menu is filled afresh each time it opens, so it shows the current layout.
+  auto* viewMenu = new QMenu(m_view);
+  m_view->setMenu(viewMenu);
+  m_view->setPopupMode(QToolButton::InstantPopup);
+  connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
+    viewMenu->clear();
+    fillViewMenu(viewMenu);
   });
   connect(m_insert, &QToolButton::clicked, this, [this] { start(insertCommandsOnLayout(), "insert on layout"); });
   connect(m_newFolder, &QToolButton::clicked, this, [this] { start(addFolder(), "new folder"); });
@@ -263,8 +267,13 @@ void CommandLibraryPage::buildHeader() {
 QMenu* CommandLibraryPage::buildViewMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("commandLibraryViewMenu"));
+  fillViewMenu(menu);
+  return menu;
+}
+
+void CommandLibraryPage::fillViewMenu(QMenu* menu) {
   auto header = [&](const char* text) {
-    auto* label = new QLabel(QLatin1String(text));
+    auto* label = new QLabel(QString::fromUtf8(text));
     QFont f = theme::font(theme::kLabelSmall);
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
@@ -281,9 +290,9 @@ QMenu* CommandLibraryPage::buildViewMenu() {
                    const char* value, std::function<void()> effect) {
     auto* action = new QWidgetAction(menu);
     action->setObjectName(QLatin1String(value));
-    action->setText(QLatin1String(title));
+    action->setText(QString::fromUtf8(title));
     action->setEnabled(enabled);
-    auto* widget = new MenuEntry(icon, QLatin1String(title), subtitle, bold, enabled, [menu, action] {
+    auto* widget = new MenuEntry(icon, QString::fromUtf8(title), subtitle, bold, enabled, [menu, action] {
       action->trigger();
       menu->close();
     });
@@ -311,12 +320,11 @@ QMenu* CommandLibraryPage::buildViewMenu() {
   menu->addSeparator();
   header(t::kMenuDetailBlocks);
   const bool details = mode == CommandListViewMode::full;
-  const QString why = details ? QString() : QString::fromLatin1(t::kMenuSwitchFirst);
+  const QString why = details ? QString() : QString::fromUtf8(t::kMenuSwitchFirst);
   entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuCollapseDetails, why, false, details,
         "details_collapse", [this] { m_state->setAllDetailsExpanded(false); });
   entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuExpandAll, why, false, details,
         "details_expand", [this] { m_state->setAllDetailsExpanded(true); });
-  return menu;
 }
 
 void CommandLibraryPage::rebuild() {
@@ -340,7 +348,7 @@ void CommandLibraryPage::rebuildHeader() {
   m_moveSelected->setEnabled(n > 0 && editable);
   m_deleteSelected->setEnabled(n > 0 && editable);
   m_selectedCount->setVisible(n > 0);
-  m_selectedCount->setText(QString::fromLatin1(t::kSelectedCount).arg(n));
+  m_selectedCount->setText(QString::fromUtf8(t::kSelectedCount).arg(n));
 }
 
 void CommandLibraryPage::rebuildList() {
@@ -349,15 +357,15 @@ void CommandLibraryPage::rebuildList() {
       m_body->setCurrentWidget(m_loading);
       return;
     case CommandListBody::error:
-      m_emptyLabel->setText(QLatin1String(t::kErrorLoading));
+      m_emptyLabel->setText(QString::fromUtf8(t::kErrorLoading));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noCommands:
-      m_emptyLabel->setText(QLatin1String(t::kNoCommands));
+      m_emptyLabel->setText(QString::fromUtf8(t::kNoCommands));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noMatch:
-      m_emptyLabel->setText(QLatin1String(t::kNoMatch));
+      m_emptyLabel->setText(QString::fromUtf8(t::kNoMatch));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::sections:
@@ -422,9 +430,9 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
                          : st == SectionCheckState::mixed ? Qt::PartiallyChecked
                                                           : Qt::Unchecked);
     QString label;
-    if (section.kind == CommandListSection::Kind::folder) label = QLatin1String(t::kSelectFolderLabel) + section.folder->name;
-    if (section.kind == CommandListSection::Kind::uncategorized) label = QLatin1String(t::kSelectUncategorizedLabel);
-    if (section.kind == CommandListSection::Kind::orphaned) label = QLatin1String(t::kSelectOrphanedLabel);
+    if (section.kind == CommandListSection::Kind::folder) label = QString::fromUtf8(t::kSelectFolderLabel) + section.folder->name;
+    if (section.kind == CommandListSection::Kind::uncategorized) label = QString::fromUtf8(t::kSelectUncategorizedLabel);
+    if (section.kind == CommandListSection::Kind::orphaned) label = QString::fromUtf8(t::kSelectOrphanedLabel);
     check->setAccessibleName(label);
     connect(check, &QCheckBox::clicked, this, [this, ids] { m_state->toggleSectionSelection(ids); });
     row->addWidget(check);
@@ -448,7 +456,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   if (section.kind == CommandListSection::Kind::folder) {
-    auto* actions = rowButton(LibraryIcon::dots, theme::kOnSurface, QLatin1String(t::kFolderActions), 20, head);
+    auto* actions = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
     actions->setObjectName(QStringLiteral("folderActions"));
     actions->setPopupMode(QToolButton::InstantPopup);
     actions->setMenu(buildFolderActionsMenu(section.folder, actions));
@@ -463,13 +471,13 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   if (section.expanded) {
     const QString note = section.kind == CommandListSection::Kind::orphaned ? QStringLiteral("orphan") : QString();
     if (section.kind == CommandListSection::Kind::folder && section.members.isEmpty()) {
-      auto* empty = new QLabel(QLatin1String(t::kEmptyFolder), card);
+      auto* empty = new QLabel(QString::fromUtf8(t::kEmptyFolder), card);
       empty->setContentsMargins(kDetailIndent, 4, 0, 8);
       empty->setStyleSheet(mutedStyle());
       col->addWidget(empty);
     }
     for (const auto& c : section.shown) {
-      const QString rowNote = note.isEmpty() ? QString() : QString::fromLatin1(t::kOrphanNote).arg(c->folderId.value_or(QString()));
+      const QString rowNote = note.isEmpty() ? QString() : QString::fromUtf8(t::kOrphanNote).arg(c->folderId.value_or(QString()));
       col->addWidget(buildRow(c, rowNote, card));
     }
   }
@@ -498,7 +506,7 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
     auto* check = new QCheckBox(rowWidget);
     check->setObjectName(QStringLiteral("rowCheck"));
     check->setChecked(m_state->isSelected(command->id));
-    check->setAccessibleName(QLatin1String(t::kSelectPrefix) + command->name);
+    check->setAccessibleName(QString::fromUtf8(t::kSelectPrefix) + command->name);
     if (compact) check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; }"));
     const QString id = command->id;
     connect(check, &QCheckBox::clicked, this, [this, id](bool on) { m_state->setSelected(id, on); });
@@ -525,22 +533,22 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   }
   row->addLayout(texts, 1);
   const int buttonSize = compact ? 16 : 20;
-  auto* more = rowButton(LibraryIcon::dots, theme::kOnSurface, QLatin1String(t::kMore), buttonSize, rowWidget);
+  auto* more = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
   more->setObjectName(QStringLiteral("moreButton"));
   more->setPopupMode(QToolButton::InstantPopup);
   more->setMenu(buildMoreMenu(command, more));
   row->addWidget(more);
-  auto* move = rowButton(LibraryIcon::folder, theme::kOnSurface, QLatin1String(t::kMoveToFolder), buttonSize, rowWidget);
+  auto* move = rowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
   move->setObjectName(QStringLiteral("moveButton"));
   move->setPopupMode(QToolButton::InstantPopup);
   move->setMenu(buildMoveMenu(command, move));
   move->setEnabled(editable);
   row->addWidget(move);
   if (custom) {
-    auto* edit = rowButton(LibraryIcon::pencil, theme::kOnSurface, QLatin1String(t::kEdit), buttonSize, rowWidget);
+    auto* edit = rowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(t::kEdit), buttonSize, rowWidget);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
-    auto* del = rowButton(LibraryIcon::bin, theme::kError, QLatin1String(t::kDelete), buttonSize, rowWidget);
+    auto* del = rowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(t::kDelete), buttonSize, rowWidget);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, command] { start(showEditCommandPage(command), "edit command"); });
@@ -564,12 +572,13 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   line->setFrameShape(QFrame::HLine);
   outerCol->addWidget(line);
   auto* block = new QFrame(outer);
-  block->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+  block->setObjectName(QStringLiteral("detailShade"));
+  block->setStyleSheet(QStringLiteral("QFrame#detailShade { background: %1; border-radius: 6px; }")
                            .arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   auto* col = new QVBoxLayout(block);
   col->setContentsMargins(10, 8, 10, 8);
   col->setSpacing(2);
-  auto* id = new QLabel(QLatin1String(t::kIdLabel) + command.id, block);
+  auto* id = new QLabel(QString::fromUtf8(t::kIdLabel) + command.id, block);
   QFont mono = theme::font(theme::kLabelSmall);
   mono.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
   mono.setStyleHint(QFont::Monospace);
@@ -582,18 +591,18 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
     n->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
     col->addWidget(n);
   }
-  col->addWidget(new QLabel(QLatin1String(t::kProtocolLabel) + command_row::protocolText(command), block));
+  col->addWidget(new QLabel(QString::fromUtf8(t::kProtocolLabel) + command_row::protocolText(command), block));
   if (command.target || command.port) {
-    col->addWidget(new QLabel(QLatin1String(t::kTargetLabel) +
+    col->addWidget(new QLabel(QString::fromUtf8(t::kTargetLabel) +
                                   command_row::formatTargetAndPort(command.target, command.port),
                               block));
   }
-  auto* payload = new QLabel(QLatin1String(t::kPayloadLabel) + command_row::payloadPreview(command), block);
+  auto* payload = new QLabel(QString::fromUtf8(t::kPayloadLabel) + command_row::payloadPreview(command), block);
   payload->setWordWrap(true);
   payload->setMaximumHeight(payload->fontMetrics().lineSpacing() * 4 + 2);
   col->addWidget(payload);
   if (m_state->isBuiltIn(command.id)) {
-    auto* builtIn = new QLabel(QLatin1String(t::kDeviceCommand), block);
+    auto* builtIn = new QLabel(QString::fromUtf8(t::kDeviceCommand), block);
     QFont f = builtIn->font();
     f.setItalic(true);
     builtIn->setFont(f);
@@ -608,7 +617,7 @@ QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder
   const QString id = folder->id;
   const bool editable = m_state->canEdit();
   auto add = [&](const char* text, const char* value, bool enabled, std::function<void()> fn) {
-    QAction* a = menu->addAction(QLatin1String(text));
+    QAction* a = menu->addAction(QString::fromUtf8(text));
     a->setObjectName(QLatin1String(value));
     a->setEnabled(enabled);
     connect(a, &QAction::triggered, this, std::move(fn));
@@ -632,15 +641,15 @@ QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder
 QMenu* CommandLibraryPage::buildMoreMenu(const LayoutCommandPtr& command, QWidget* parent) {
   auto* menu = new QMenu(parent);
   const bool editable = m_state->canEdit();
-  QAction* dup = menu->addAction(QLatin1String(t::kDuplicateCommand));
+  QAction* dup = menu->addAction(QString::fromUtf8(t::kDuplicateCommand));
   dup->setObjectName(QStringLiteral("duplicate"));
   dup->setEnabled(editable);
   connect(dup, &QAction::triggered, this, [this, command] { m_state->duplicateCommand(*command); });
-  QAction* json = menu->addAction(QLatin1String(t::kViewJson));
+  QAction* json = menu->addAction(QString::fromUtf8(t::kViewJson));
   json->setObjectName(QStringLiteral("json"));
   connect(json, &QAction::triggered, this, [this, command] { start(showCommandJsonViewer(command), "command JSON"); });
   if (command->type == CommandType::custom) {
-    QAction* paste = menu->addAction(QLatin1String(t::kReplaceFromJson));
+    QAction* paste = menu->addAction(QString::fromUtf8(t::kReplaceFromJson));
     paste->setObjectName(QStringLiteral("pasteJson"));
     paste->setEnabled(editable);
     connect(paste, &QAction::triggered, this,
@@ -651,7 +660,7 @@ QMenu* CommandLibraryPage::buildMoreMenu(const LayoutCommandPtr& command, QWidge
 
 QMenu* CommandLibraryPage::buildMoveMenu(const LayoutCommandPtr& command, QWidget* parent) {
   auto* menu = new QMenu(parent);
-  QAction* none = menu->addAction(QLatin1String(t::kNoFolder));
+  QAction* none = menu->addAction(QString::fromUtf8(t::kNoFolder));
   none->setObjectName(QStringLiteral("noFolder"));
   connect(none, &QAction::triggered, this, [this, command] { m_state->setCommandFolder(*command, std::nullopt); });
   const auto& folders = *m_state->layout()->commandFolders;
@@ -705,8 +714,8 @@ bool CommandLibraryPage::eventFilter(QObject* watched, QEvent* event) {
 QCoro::Task<void> CommandLibraryPage::addFolder() {
   if (!m_state->canEdit()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const std::optional<QString> name = co_await askFolderName(this, QLatin1String(t::kNewFolder),
-                                                             QLatin1String(t::kNewFolder), QLatin1String(t::kCreate), true);
+  const std::optional<QString> name = co_await askFolderName(this, QString::fromUtf8(t::kNewFolder),
+                                                             QString::fromUtf8(t::kNewFolder), QString::fromUtf8(t::kCreate), true);
   if (!self || !name) co_return;
   m_state->addFolder(*name);
 }
@@ -716,7 +725,7 @@ QCoro::Task<void> CommandLibraryPage::renameFolder(QString folderId) {
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const std::optional<QString> name =
-      co_await askFolderName(this, QLatin1String(t::kRenameFolder), folder->name, QLatin1String(t::kSave), false);
+      co_await askFolderName(this, QString::fromUtf8(t::kRenameFolder), folder->name, QString::fromUtf8(t::kSave), false);
   if (!self || !name) co_return;
   m_state->renameFolder(folderId, *name);
 }
@@ -727,7 +736,7 @@ QCoro::Task<void> CommandLibraryPage::deleteFolder(QString folderId, bool delete
   QPointer<CommandLibraryPage> self(this);
   const QString text = QString::fromLatin1(deleteCommands ? t::kDeleteFolderWithCommandsText : t::kDeleteFolderText)
                            .arg(folder->name);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteFolder), text, QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteFolder), text, QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteFolder(folderId, deleteCommands);
 }
@@ -791,9 +800,9 @@ QCoro::Task<void> CommandLibraryPage::showCreateCommandPage() {
 QCoro::Task<void> CommandLibraryPage::deleteCommand(LayoutCommandPtr command) {
   if (!m_state->canEdit() || !command) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteCommandTitle),
-                                      QString::fromLatin1(t::kDeleteCommandText).arg(command->name),
-                                      QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteCommandTitle),
+                                      QString::fromUtf8(t::kDeleteCommandText).arg(command->name),
+                                      QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteCommand(command->id);
 }
@@ -803,17 +812,17 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromLatin1(t::kMoveTitle).arg(n), folders);
+  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(t::kMoveTitle).arg(n), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kConfirmMove),
-                                      QString::fromLatin1(t::kConfirmMoveText).arg(n).arg(label),
-                                      QLatin1String(t::kMove), false);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kConfirmMove),
+                                      QString::fromUtf8(t::kConfirmMoveText).arg(n).arg(label),
+                                      QString::fromUtf8(t::kMove), false);
   if (!self || !yes) co_return;
   m_state->setCommandsFolderBatch(m_state->selectedIds(), target);
   m_state->clearCommandSelection();
-  showMessage(QString::fromLatin1(t::kMoved).arg(n).arg(label), 0);
+  showMessage(QString::fromUtf8(t::kMoved).arg(n).arg(label), 0);
 }
 
 QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
@@ -821,15 +830,15 @@ QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
   const BulkDeletePlan plan = m_state->bulkDeletePlan();
   if (plan.victims.isEmpty()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteSelectedTitle), plan.text,
-                                      QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteSelectedTitle), plan.text,
+                                      QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteSelectedCommands(plan);
 }
 
 QCoro::Task<void> CommandLibraryPage::showCommandJsonViewer(LayoutCommandPtr command) {
   if (!command) co_return;
-  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QLatin1String(t::kCommandJsonTitle) + command->name,
+  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QString::fromUtf8(t::kCommandJsonTitle) + command->name,
                                   m_args.messages);
 }
 
@@ -840,8 +849,8 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceCommandFromJson(LayoutCommand
     if (self) self->m_state->replaceCommandFromJson(*command, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QString::fromLatin1(t::kReplaceCommandHint).arg(command->id),
-                                                 apply, QLatin1String(t::kReplaceCommandTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kReplaceCommandHint).arg(command->id),
+                                                 apply, QString::fromUtf8(t::kReplaceCommandTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -850,7 +859,7 @@ QCoro::Task<void> CommandLibraryPage::showFolderJsonViewer(QString folderId) {
   const CommandFolderPtr folder = m_state->folderById(folderId);
   if (!m_state->layout() || !folder) co_return;
   co_await showReadonlyJsonDialog(this, encodeFolderBundle(*m_state->layout(), *folder),
-                                  QLatin1String(t::kFolderJsonTitle) + folder->name, m_args.messages);
+                                  QString::fromUtf8(t::kFolderJsonTitle) + folder->name, m_args.messages);
 }
 
 QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folderId) {
@@ -858,16 +867,16 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folder
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->commandsForFolder(folderId).size();
-  const bool go = co_await askChoice(this, QLatin1String(t::kReplaceFolderConfirmTitle),
-                                     QString::fromLatin1(t::kReplaceFolderConfirmText).arg(n).arg(folder->name),
-                                     QLatin1String(t::kContinue), false);
+  const bool go = co_await askChoice(this, QString::fromUtf8(t::kReplaceFolderConfirmTitle),
+                                     QString::fromUtf8(t::kReplaceFolderConfirmText).arg(n).arg(folder->name),
+                                     QString::fromUtf8(t::kContinue), false);
   if (!self || !go) co_return;
   PasteJsonApply apply = [self, folder](QString text) -> QCoro::Task<void> {
     if (self) self->m_state->replaceFolderFromJson(*folder, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QLatin1String(t::kPasteFolderHint), apply,
-                                                 QLatin1String(t::kPasteFolderTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kPasteFolderHint), apply,
+                                                 QString::fromUtf8(t::kPasteFolderTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -887,7 +896,7 @@ QCoro::Task<void> CommandLibraryPage::insertCommandsOnLayout() {
   if (!m_state->canInsertOnLayout()) co_return;
   const QList<LayoutCommandPtr> commands = m_state->commandsSelectedForLayoutInsert();
   if (commands.isEmpty()) {
-    showMessage(QLatin1String(t::kSelectForInsert), t::kMessageMs);
+    showMessage(QString::fromUtf8(t::kSelectForInsert), t::kMessageMs);
     co_return;
   }
   co_await runInsertCommandsOnLayoutDialog(commands);
@@ -915,7 +924,7 @@ QCoro::Task<void> CommandLibraryPage::runInsertCommandsOnLayoutDialog(QList<Layo
   const auto outcome = co_await InsertCommandsOnLayoutDialog::show(this, commands, list, layout);
   if (!self || !outcome) co_return;
   m_state->insertDone();
-  showMessage(QString::fromLatin1(t::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
+  showMessage(QString::fromUtf8(t::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
 }
 
 }  // namespace brelo::kx7

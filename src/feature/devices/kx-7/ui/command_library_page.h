@@ -101,6 +101,7 @@ class CommandLibraryPage : public QWidget {
 
  private:
   void buildHeader();
+  void fillViewMenu(QMenu* menu);
   void rebuild();
   void rebuildHeader();
   void rebuildList();

@@ -75,6 +75,8 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_template->addItem(QString::fromUtf8(gt::kBlankHttp), static_cast<int>(TemplateKind::blankHttp));
   m_template->addItem(QString::fromUtf8(gt::kExisting), static_cast<int>(TemplateKind::existing));
   col->addWidget(m_template);
+  m_sourceCaption = caption(QString::fromUtf8(gt::kSourceCommand), content);
+  col->addWidget(m_sourceCaption);
   m_source = new QComboBox(content);
   m_source->setObjectName(QStringLiteral("gen_folder_src"));
   m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -140,6 +142,7 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
 void GenerateFolderCommandsDialog::refresh() {
   const bool existing = static_cast<TemplateKind>(m_template->currentData().toInt()) == TemplateKind::existing;
   m_source->setVisible(existing && !m_sources.isEmpty());
+  m_sourceCaption->setVisible(m_source->isVisibleTo(this));
   m_noCustom->setVisible(existing && m_sources.isEmpty());
   const qsizetype at = m_sources.indexOf(m_chosen);
   if (at >= 0) m_source->setCurrentIndex(static_cast<int>(at));
