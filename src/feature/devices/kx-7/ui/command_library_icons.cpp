@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/ui/command_library_icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -23,7 +24,7 @@ void folderShape(QPainter& p) {
 
 }  // namespace
 
-QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
+static QIcon drawIcon(LibraryIcon icon, const QColor& colour, int size) {
   QPixmap pixmap(size * 2, size * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
@@ -134,6 +135,17 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
   }
   p.end();
   return QIcon(pixmap);
+}
+
+// Long lists draw the same few glyphs hundreds of times.
+QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
+  static QHash<QString, QIcon> cache;
+  const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(icon)).arg(colour.rgba()).arg(size);
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  QIcon drawn = drawIcon(icon, colour, size);
+  cache.insert(key, drawn);
+  return drawn;
 }
 
 }  // namespace brelo::kx7

@@ -104,6 +104,14 @@ QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
 
 QString mutedStyle() { return QStringLiteral("color: %1;").arg(muted().name(QColor::HexArgb)); }
 
+// A palette change instead of a style sheet: rows are many, and a style
+// sheet per widget costs a style of its own.
+void setMuted(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, muted());
+  w->setPalette(p);
+}
+
 QToolButton* headerButton(LibraryIcon icon, const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -119,9 +127,19 @@ QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& to
   b->setIconSize(QSize(size, size));
   b->setToolTip(tooltip);
   b->setAutoRaise(true);
-  // Menus open from the glyph alone.
-  b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   return b;
+}
+
+// A row menu is filled only when it opens: building hundreds up front is
+// most of a list rebuild.
+void setLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
+  auto* menu = new QMenu(button);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] {
+    menu->clear();
+    fill(menu);
+  });
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void makeRed(QPushButton* b) {
@@ -376,6 +394,8 @@ void CommandLibraryPage::rebuildList() {
   const int scrollY = m_list ? m_scroll->verticalScrollBar()->value() : 0;
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("commandLibraryList"));
+  // Row and folder menus open from the glyph alone.
+  list->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   col->setSpacing(theme::kSpacingSmall);
@@ -451,15 +471,14 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   auto* sub = new QLabel(section.subtitle, head);
   sub->setWordWrap(true);
   sub->setFont(theme::font(theme::kBodySmall));
-  sub->setStyleSheet(mutedStyle());
+  setMuted(sub);
   texts->addWidget(title);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   if (section.kind == CommandListSection::Kind::folder) {
     auto* actions = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
     actions->setObjectName(QStringLiteral("folderActions"));
-    actions->setPopupMode(QToolButton::InstantPopup);
-    actions->setMenu(buildFolderActionsMenu(section.folder, actions));
+    setLazyMenu(actions, [this, folder = section.folder](QMenu* m) { fillFolderActionsMenu(folder, m); });
     row->addWidget(actions);
   }
   auto* arrow = new QLabel(head);
@@ -473,7 +492,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
     if (section.kind == CommandListSection::Kind::folder && section.members.isEmpty()) {
       auto* empty = new QLabel(QString::fromUtf8(t::kEmptyFolder), card);
       empty->setContentsMargins(kDetailIndent, 4, 0, 8);
-      empty->setStyleSheet(mutedStyle());
+      setMuted(empty);
       col->addWidget(empty);
     }
     for (const auto& c : section.shown) {
@@ -528,20 +547,18 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   if (!compact) {
     auto* sub = new ElidedLabel(command_row::oneLineSummary(*command), rowWidget);
     sub->setFont(theme::font(theme::kBodySmall));
-    sub->setStyleSheet(mutedStyle());
+    setMuted(sub);
     texts->addWidget(sub);
   }
   row->addLayout(texts, 1);
   const int buttonSize = compact ? 16 : 20;
   auto* more = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
   more->setObjectName(QStringLiteral("moreButton"));
-  more->setPopupMode(QToolButton::InstantPopup);
-  more->setMenu(buildMoreMenu(command, more));
+  setLazyMenu(more, [this, command](QMenu* m) { fillMoreMenu(command, m); });
   row->addWidget(more);
   auto* move = rowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
   move->setObjectName(QStringLiteral("moveButton"));
-  move->setPopupMode(QToolButton::InstantPopup);
-  move->setMenu(buildMoveMenu(command, move));
+  setLazyMenu(move, [this, command](QMenu* m) { fillMoveMenu(command, m); });
   move->setEnabled(editable);
   row->addWidget(move);
   if (custom) {
@@ -612,8 +629,7 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   return outer;
 }
 
-QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+void CommandLibraryPage::fillFolderActionsMenu(const CommandFolderPtr& folder, QMenu* menu) {
   const QString id = folder->id;
   const bool editable = m_state->canEdit();
   auto add = [&](const char* text, const char* value, bool enabled, std::function<void()> fn) {
@@ -635,11 +651,9 @@ QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder
   add(t::kDeleteFolder, "delete", editable, [this, id] { start(deleteFolder(id, false), "delete folder"); });
   add(t::kDeleteFolderWithCommands, "deleteWithCommands", editable,
       [this, id] { start(deleteFolder(id, true), "delete folder and commands"); });
-  return menu;
 }
 
-QMenu* CommandLibraryPage::buildMoreMenu(const LayoutCommandPtr& command, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+void CommandLibraryPage::fillMoreMenu(const LayoutCommandPtr& command, QMenu* menu) {
   const bool editable = m_state->canEdit();
   QAction* dup = menu->addAction(QString::fromUtf8(t::kDuplicateCommand));
   dup->setObjectName(QStringLiteral("duplicate"));
@@ -655,11 +669,9 @@ QMenu* CommandLibraryPage::buildMoreMenu(const LayoutCommandPtr& command, QWidge
     connect(paste, &QAction::triggered, this,
             [this, command] { start(promptReplaceCommandFromJson(command), "command paste"); });
   }
-  return menu;
 }
 
-QMenu* CommandLibraryPage::buildMoveMenu(const LayoutCommandPtr& command, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+void CommandLibraryPage::fillMoveMenu(const LayoutCommandPtr& command, QMenu* menu) {
   QAction* none = menu->addAction(QString::fromUtf8(t::kNoFolder));
   none->setObjectName(QStringLiteral("noFolder"));
   connect(none, &QAction::triggered, this, [this, command] { m_state->setCommandFolder(*command, std::nullopt); });
@@ -673,7 +685,6 @@ QMenu* CommandLibraryPage::buildMoveMenu(const LayoutCommandPtr& command, QWidge
     const QString id = f->id;
     connect(a, &QAction::triggered, this, [this, command, id] { m_state->setCommandFolder(*command, id); });
   }
-  return menu;
 }
 
 QWidget* CommandLibraryPage::rowWidget(const QString& commandId) const {

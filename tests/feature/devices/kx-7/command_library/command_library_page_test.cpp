@@ -47,6 +47,8 @@ D* waitForDialog(QWidget& parent) {
 QAction* menuAction(QWidget* button, const QString& name) {
   auto* tool = qobject_cast<QToolButton*>(button);
   if (!tool || !tool->menu()) return nullptr;
+  // Row menus are filled as they open.
+  Q_EMIT tool->menu()->aboutToShow();
   return tool->menu()->findChild<QAction*>(name);
 }
 
