@@ -164,6 +164,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(area);
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);

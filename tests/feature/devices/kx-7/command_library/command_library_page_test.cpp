@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/async/start_detached.h"
 #include "common/device_driver.h"
+#include "common/json.h"
+#include "feature/devices/kx-7/ui/command_json_sheet.h"
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/ui/command_library_dialogs.h"
@@ -172,6 +175,40 @@ TEST(CommandLibraryPage, InsertWithNothingSelectedAsksForASelection) {
   fx.page->insertButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return !fx.shown.isEmpty(); }));
   EXPECT_TRUE(fx.shown.last().startsWith("Select one or more commands"));
+}
+
+TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) {
+  PageFixture fx;
+  fx.layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
+  LayoutCommand::CustomArgs a;
+  a.id = QStringLiteral("x");
+  a.name = QStringLiteral("X");
+  LayoutCommandPtr x = LayoutCommand::custom(a);
+  x->folderId = QStringLiteral("f1");
+  fx.layout->commands->push_back(x);
+  fx.page->state().setViewMode(CommandListViewMode::summary);
+
+  startDetached(fx.page->renameFolder(QStringLiteral("f1")), QStringLiteral("rename"));
+  auto* rename = waitForDialog<TextPromptDialog>(*fx.page);
+  ASSERT_NE(rename, nullptr);
+  rename->field()->setText(QStringLiteral("   "));
+  rename->okButton()->click();
+  EXPECT_TRUE(rename->isVisible());
+  rename->field()->setText(QStringLiteral(" Rack B "));
+  rename->okButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commandFolders->at(0)->name == "Rack B"; }));
+
+  const Json before = fx.layout->toJson();
+  const int dirty = fx.dirty;
+  startDetached(fx.page->promptReplaceFolderFromJson(QStringLiteral("f1")), QStringLiteral("replace"));
+  auto* ask = waitForDialog<ChoiceDialog>(*fx.page);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_TRUE(ask->textLabel()->text().startsWith("This removes all 1 command(s) in \"Rack B\""));
+  ask->cancelButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fx.page->findChild<PasteJsonDialog*>(), nullptr);
+  EXPECT_EQ(fx.layout->toJson(), before);
+  EXPECT_EQ(fx.dirty, dirty);
 }
 
 TEST(CommandLibraryPage, ViewMenuDetailEntriesNeedTheDetailsLayout) {

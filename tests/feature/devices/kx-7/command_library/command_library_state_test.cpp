@@ -366,6 +366,11 @@ TEST(CommandLibraryState, ReplaceCommandFromJson) {
       },
       LayoutFormatError);
   EXPECT_EQ(lib.layout->commands->at(0), current);
+  // A folder bundle is the wrong kind of JSON here.
+  const QString bundle = encodeFolderBundle(*lib.layout, *lib.layout->commandFolders->at(0));
+  EXPECT_ANY_THROW(lib.state->replaceCommandFromJson(*current, bundle));
+  EXPECT_ANY_THROW(lib.state->replaceCommandFromJson(*current, R"({"breloCommand":2,"command":{}})"));
+  EXPECT_EQ(lib.layout->commands->at(0), current);
 
   LayoutCommandPtr bare = cmd("a", "Renamed", QStringLiteral("elsewhere"));
   const QString text = "\n\n" + QString::fromStdString(bare->toJson().dump()) + "\n\n";
