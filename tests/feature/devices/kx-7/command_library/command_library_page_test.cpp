@@ -29,9 +29,20 @@
 namespace brelo::kx7 {
 namespace {
 
+// Saves `result`, or in batch mode each given command renamed with " *".
 QCoro::Task<void> stubEditor(CommandEditorRequest request, LayoutCommandPtr result, int* opened) {
   ++*opened;
-  if (request.onSaved) request.onSaved(result);
+  if (!request.batchCommands.isEmpty()) {
+    QList<LayoutCommandPtr> edited;
+    for (const auto& c : request.batchCommands) {
+      LayoutCommandPtr e = c->copyWith({});
+      e->name += QStringLiteral(" *");
+      edited << e;
+    }
+    request.onBatchSaved(edited);
+  } else if (request.onSaved) {
+    request.onSaved(result);
+  }
   co_return;
 }
 
@@ -209,6 +220,36 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
   EXPECT_EQ(fx.page->findChild<PasteJsonDialog*>(), nullptr);
   EXPECT_EQ(fx.layout->toJson(), before);
   EXPECT_EQ(fx.dirty, dirty);
+}
+
+TEST(CommandLibraryPage, EditFolderOpensTheChosenCommandsInTheBatchEditor) {
+  PageFixture fx;
+  fx.layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
+  for (const char* id : {"a", "b", "c"}) {
+    LayoutCommand::CustomArgs a;
+    a.id = QString::fromLatin1(id);
+    a.name = QString::fromLatin1(id).toUpper();
+    LayoutCommandPtr c = LayoutCommand::custom(a);
+    c->folderId = QStringLiteral("f1");
+    fx.layout->commands->push_back(c);
+    fx.layout->commandOrder->push_back(QStringLiteral("c:") + a.id);
+  }
+  fx.page->state().setViewMode(CommandListViewMode::summary);
+  startDetached(fx.page->showEditFolderDialog(QStringLiteral("f1")), QStringLiteral("edit folder"));
+  auto* d = waitForDialog<EditFolderDialog>(*fx.page);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->countLabel()->text(), "Choose commands to open in the batch editor (3/3).");
+  d->clearAllButton()->click();
+  EXPECT_FALSE(d->editButton()->isEnabled());
+  d->rows().at(0)->click();
+  d->rows().at(2)->click();
+  EXPECT_EQ(d->countLabel()->text(), "Choose commands to open in the batch editor (2/3).");
+  d->editButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return fx.opened == 1; }));
+  QStringList names;
+  for (const auto& c : *fx.layout->commands) names << c->name;
+  EXPECT_EQ(names, QStringList({"A *", "B", "C *"}));
+  EXPECT_EQ(fx.dirty, 1);
 }
 
 TEST(CommandLibraryPage, ViewMenuDetailEntriesNeedTheDetailsLayout) {
