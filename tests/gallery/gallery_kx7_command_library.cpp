@@ -109,6 +109,8 @@ Registrar detailsSample({"kx7_command_library_details", QSize(960, 900),
                          [] { return libraryPage(CommandListViewMode::full, false); }, libraryShown});
 Registrar selectSample({"kx7_command_library_select", QSize(960, 720),
                         [] { return libraryPage(CommandListViewMode::summary, true); }, libraryShown});
+Registrar narrowSample({"kx7_command_library_narrow", QSize(520, 640),
+                        [] { return libraryPage(CommandListViewMode::compact, true); }, libraryShown});
 Registrar filterSample({"kx7_command_library_filter", QSize(960, 520),
                         [] {
                           CommandLibraryPage* page = libraryPage(CommandListViewMode::summary, false);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 #include "common/async/start_detached.h"
 #include "common/device_driver.h"
@@ -130,6 +133,78 @@ QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& to
   return b;
 }
 
+// Items that wrap onto further lines when the width runs out.
+class WrapLayout : public QLayout {
+ public:
+  WrapLayout(QWidget* parent, bool alignRight) : QLayout(parent), m_alignRight(alignRight) {
+    setContentsMargins(0, 0, 0, 0);
+  }
+  ~WrapLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items << item; }
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < m_items.size() ? m_items[i] : nullptr; }
+  QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+  QSize sizeHint() const override {
+    int w = 0;
+    int h = 0;
+    for (QLayoutItem* item : m_items) {
+      w += item->sizeHint().width() + kGap;
+      h = std::max(h, item->sizeHint().height());
+    }
+    return {w, h};
+  }
+  QSize minimumSize() const override {
+    QSize s;
+    for (QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
+    return s;
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+  }
+
+ private:
+  static constexpr int kGap = 4;
+  int place(const QRect& rect, bool apply) const {
+    // Lines are filled left to right, then pushed to the right edge if asked.
+    QList<QList<QLayoutItem*>> lines{{}};
+    int used = 0;
+    for (QLayoutItem* item : m_items) {
+      const int w = item->sizeHint().width();
+      if (!lines.last().isEmpty() && used + w > rect.width()) {
+        lines.push_back({});
+        used = 0;
+      }
+      lines.last() << item;
+      used += w + kGap;
+    }
+    int y = rect.y();
+    for (const auto& line : lines) {
+      int width = 0;
+      int height = 0;
+      for (QLayoutItem* item : line) {
+        width += item->sizeHint().width() + kGap;
+        height = std::max(height, item->sizeHint().height());
+      }
+      int x = m_alignRight ? rect.right() + 1 - (width - kGap) : rect.x();
+      for (QLayoutItem* item : line) {
+        const QSize hint = item->sizeHint();
+        if (apply) item->setGeometry(QRect(QPoint(std::max(x, rect.x()), y + (height - hint.height()) / 2), hint));
+        x += hint.width() + kGap;
+      }
+      y += height + kGap;
+    }
+    return y - rect.y() - kGap;
+  }
+  QList<QLayoutItem*> m_items;
+  bool m_alignRight;
+};
+
 // A row menu is filled only when it opens: building hundreds up front is
 // most of a list rebuild.
 void setLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
@@ -199,8 +274,12 @@ void CommandLibraryPage::buildHeader() {
   auto* row1 = new QHBoxLayout;
   auto* title = new QLabel(QString::fromUtf8(t::kTitle), bar);
   title->setFont(theme::font(theme::kTitleLarge, true));
-  row1->addWidget(title);
-  row1->addStretch(1);
+  row1->addWidget(title, 0, Qt::AlignTop);
+  auto* buttons = new QWidget(bar);
+  QSizePolicy wrapPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wrapPolicy.setHeightForWidth(true);
+  buttons->setSizePolicy(wrapPolicy);
+  auto* wrap = new WrapLayout(buttons, true);
   m_select = headerButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
   m_view = headerButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
   m_view->setToolTip(QString::fromUtf8(t::kViewTooltip));
@@ -210,12 +289,15 @@ void CommandLibraryPage::buildHeader() {
   m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(t::kNewCommand), bar);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
-    row1->addWidget(w);
+    wrap->addWidget(w);
+  row1->addWidget(buttons, 1);
   barCol->addLayout(row1);
 
   m_selectRow = new QWidget(bar);
-  auto* row2 = new QHBoxLayout(m_selectRow);
-  row2->setContentsMargins(0, 0, 0, 0);
+  QSizePolicy selectPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  selectPolicy.setHeightForWidth(true);
+  m_selectRow->setSizePolicy(selectPolicy);
+  auto* row2 = new WrapLayout(m_selectRow, false);
   m_selectAllFiltered = new QPushButton(QString::fromUtf8(t::kSelectAllFiltered), m_selectRow);
   m_clearSelection = new QPushButton(QString::fromUtf8(t::kClearSelection), m_selectRow);
   m_selectAllFiltered->setFlat(true);
@@ -227,7 +309,6 @@ void CommandLibraryPage::buildHeader() {
   for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllFiltered, m_clearSelection, m_moveSelected,
                                                      m_deleteSelected, m_selectedCount})
     row2->addWidget(w);
-  row2->addStretch(1);
   barCol->addWidget(m_selectRow);
 
   m_filter = new QLineEdit(bar);
