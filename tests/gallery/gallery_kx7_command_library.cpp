@@ -64,13 +64,13 @@ std::shared_ptr<LayoutModel> librarySampleLayout() {
 }
 
 // Keeps the device and layout alive with the page.
-struct LibraryHolder : QObject {
+struct GalleryLibraryHolder : QObject {
   std::shared_ptr<Device> device = std::make_shared<Device>();
   std::shared_ptr<LayoutModel> layout = librarySampleLayout();
 };
 
-CommandLibraryPage* libraryPage(CommandListViewMode mode, bool select) {
-  auto* holder = new LibraryHolder;
+CommandLibraryPage* galleryLibraryPage(CommandListViewMode mode, bool select) {
+  auto* holder = new GalleryLibraryHolder;
   holder->device->tcp()["Standby"] = Json::object();
   CommandLibraryPageArgs args;
   args.device = holder->device;
@@ -96,35 +96,35 @@ CommandLibraryPage* libraryPage(CommandListViewMode mode, bool select) {
   return page;
 }
 
-bool libraryShown(QWidget* w) {
+bool galleryLibraryShown(QWidget* w) {
   auto* page = qobject_cast<CommandLibraryPage*>(w);
   return page && page->state().body() == CommandListBody::sections && page->rowWidget(QStringLiteral("p1"));
 }
 
-Registrar compactSample({"kx7_command_library_compact", QSize(960, 720),
-                         [] { return libraryPage(CommandListViewMode::compact, false); }, libraryShown});
-Registrar summarySample({"kx7_command_library_summary", QSize(960, 720),
-                         [] { return libraryPage(CommandListViewMode::summary, false); }, libraryShown});
-Registrar detailsSample({"kx7_command_library_details", QSize(960, 900),
-                         [] { return libraryPage(CommandListViewMode::full, false); }, libraryShown});
-Registrar selectSample({"kx7_command_library_select", QSize(960, 720),
-                        [] { return libraryPage(CommandListViewMode::summary, true); }, libraryShown});
-Registrar narrowSample({"kx7_command_library_narrow", QSize(520, 640),
-                        [] { return libraryPage(CommandListViewMode::compact, true); }, libraryShown});
-Registrar filterSample({"kx7_command_library_filter", QSize(960, 520),
+Registrar libraryCompactSample({"kx7_command_library_compact", QSize(960, 720),
+                         [] { return galleryLibraryPage(CommandListViewMode::compact, false); }, galleryLibraryShown});
+Registrar librarySummarySample({"kx7_command_library_summary", QSize(960, 720),
+                         [] { return galleryLibraryPage(CommandListViewMode::summary, false); }, galleryLibraryShown});
+Registrar libraryDetailsSample({"kx7_command_library_details", QSize(960, 900),
+                         [] { return galleryLibraryPage(CommandListViewMode::full, false); }, galleryLibraryShown});
+Registrar librarySelectSample({"kx7_command_library_select", QSize(960, 720),
+                        [] { return galleryLibraryPage(CommandListViewMode::summary, true); }, galleryLibraryShown});
+Registrar libraryNarrowSample({"kx7_command_library_narrow", QSize(520, 640),
+                        [] { return galleryLibraryPage(CommandListViewMode::compact, true); }, galleryLibraryShown});
+Registrar libraryFilterSample({"kx7_command_library_filter", QSize(960, 520),
                         [] {
-                          CommandLibraryPage* page = libraryPage(CommandListViewMode::summary, false);
+                          CommandLibraryPage* page = galleryLibraryPage(CommandListViewMode::summary, false);
                           page->filterField()->setText(QStringLiteral("projector"));
                           return page;
                         },
-                        libraryShown});
+                        galleryLibraryShown});
 
-struct DialogHolder : QObject {
+struct GalleryLibraryDialogHolder : QObject {
   std::shared_ptr<LayoutModel> layout = librarySampleLayout();
 };
 
-QWidget* generateDialog() {
-  auto* holder = new DialogHolder;
+QWidget* galleryGenerateDialog() {
+  auto* holder = new GalleryLibraryDialogHolder;
   auto* d = new GenerateFolderCommandsDialog(holder->layout, holder->layout->commandFolders->at(0),
                                              QStringLiteral("10.0.0.20"));
   holder->setParent(d);
@@ -133,8 +133,8 @@ QWidget* generateDialog() {
   return d;
 }
 
-QWidget* insertDialog(bool dropdowns) {
-  auto* holder = new DialogHolder;
+QWidget* galleryInsertDialog(bool dropdowns) {
+  auto* holder = new GalleryLibraryDialogHolder;
   QList<LayoutCommandPtr> commands = *holder->layout->commands;
   QList<InsertCommandCellType> types(commands.size(), InsertCommandCellType::button);
   if (dropdowns) {
@@ -147,11 +147,11 @@ QWidget* insertDialog(bool dropdowns) {
   return d;
 }
 
-Registrar generateSample({"kx7_command_generate_dialog", QSize(600, 760), generateDialog, {}});
-Registrar insertSample({"kx7_command_insert_dialog", QSize(600, 760), [] { return insertDialog(false); }, {}});
-Registrar insertDropdownSample(
-    {"kx7_command_insert_dialog_dropdowns", QSize(600, 1000), [] { return insertDialog(true); }, {}});
-Registrar customizeSample({"kx7_command_insert_types", QSize(520, 420),
+Registrar libraryGenerateSample({"kx7_command_generate_dialog", QSize(600, 760), galleryGenerateDialog, {}});
+Registrar libraryInsertSample({"kx7_command_insert_dialog", QSize(600, 760), [] { return galleryInsertDialog(false); }, {}});
+Registrar libraryInsertDropdownSample(
+    {"kx7_command_insert_dialog_dropdowns", QSize(600, 1000), [] { return galleryInsertDialog(true); }, {}});
+Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                            [] {
                              auto layout = librarySampleLayout();
                              return new InsertCommandsCustomizeDialog(
@@ -159,7 +159,7 @@ Registrar customizeSample({"kx7_command_insert_types", QSize(520, 420),
                                  InsertCommandsCustomizeDialog::rowsFromCommands(*layout->commands));
                            },
                            {}});
-Registrar jsonViewerSample({"kx7_command_json_viewer", QSize(700, 600),
+Registrar libraryJsonViewerSample({"kx7_command_json_viewer", QSize(700, 600),
                             [] {
                               auto layout = librarySampleLayout();
                               return new ReadonlyJsonDialog(
@@ -167,7 +167,7 @@ Registrar jsonViewerSample({"kx7_command_json_viewer", QSize(700, 600),
                                   encodeFolderBundle(*layout, *layout->commandFolders->at(0)), nullptr);
                             },
                             {}});
-Registrar pasteSample({"kx7_command_json_paste_error", QSize(700, 560),
+Registrar libraryPasteSample({"kx7_command_json_paste_error", QSize(700, 560),
                        [] {
                          auto* d = new PasteJsonDialog(
                              QStringLiteral("Paste folder JSON"),
@@ -183,7 +183,7 @@ Registrar pasteSample({"kx7_command_json_paste_error", QSize(700, 560),
                          return d;
                        },
                        {}});
-Registrar editFolderSample({"kx7_command_edit_folder", QSize(560, 440),
+Registrar libraryEditFolderSample({"kx7_command_edit_folder", QSize(560, 440),
                             [] {
                               auto layout = librarySampleLayout();
                               auto* d = new EditFolderDialog(QStringLiteral("Projectors"),
@@ -193,14 +193,14 @@ Registrar editFolderSample({"kx7_command_edit_folder", QSize(560, 440),
                               return d;
                             },
                             {}});
-Registrar moveSample({"kx7_command_move_to_folder", QSize(380, 340),
+Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(380, 340),
                       [] {
                         auto layout = librarySampleLayout();
                         return new FolderChoiceDialog(QStringLiteral("Move 3 command(s) to\u2026"),
                                                       *layout->commandFolders);
                       },
                       {}});
-Registrar deleteSelectedSample(
+Registrar libraryDeleteSelectedSample(
     {"kx7_command_delete_selected", QSize(440, 260),
      [] {
        return new ChoiceDialog(QStringLiteral("Delete selected commands"),

@@ -24,25 +24,25 @@ namespace t = command_library_texts;
 
 namespace {
 
-const QLatin1String kC(t::kCommandPrefix);
-const QLatin1String kF(t::kFolderPrefix);
+const QLatin1String kLibCommandPrefix(t::kCommandPrefix);
+const QLatin1String kLibFolderPrefix(t::kFolderPrefix);
 
-QString cEntry(const QString& id) { return kC + id; }
-QString fEntry(const QString& id) { return kF + id; }
+QString libCommandEntry(const QString& id) { return kLibCommandPrefix + id; }
+QString libFolderEntry(const QString& id) { return kLibFolderPrefix + id; }
 
-qint64 nowMicros() {
+qint64 libNowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-qint64 nowMillis() {
+qint64 libNowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-JsonPtr copyMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
+JsonPtr libCopyMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
 
-void removeAll(QStringList& list, const QString& value) { list.removeAll(value); }
+void libRemoveAll(QStringList& list, const QString& value) { list.removeAll(value); }
 
 }  // namespace
 
@@ -207,7 +207,7 @@ QList<LayoutCommandPtr> CommandLibraryState::orderedCommands() const {
   QSet<QString> taken;
   if (m_layout) {
     for (const QString& entry : *m_layout->commandOrder) {
-      if (!entry.startsWith(kC)) continue;
+      if (!entry.startsWith(kLibCommandPrefix)) continue;
       const QString id = entry.mid(2);
       if (taken.contains(id)) continue;
       const auto it = lookup.constFind(id);
@@ -229,7 +229,7 @@ QList<CommandFolderPtr> CommandLibraryState::orderedFolders() const {
   for (const auto& f : *m_layout->commandFolders) byId.insert(f->id, f);
   QSet<QString> taken;
   for (const QString& entry : *m_layout->commandOrder) {
-    if (!entry.startsWith(kF)) continue;
+    if (!entry.startsWith(kLibFolderPrefix)) continue;
     const QString id = entry.mid(2);
     if (taken.contains(id) || !byId.contains(id)) continue;
     out.push_back(byId.value(id));
@@ -533,7 +533,7 @@ void CommandLibraryState::upsertLayoutCommand(const LayoutCommandPtr& command) {
     }
   }
   list.push_back(command);
-  const QString entry = cEntry(command->id);
+  const QString entry = libCommandEntry(command->id);
   if (!m_layout->commandOrder->contains(entry)) m_layout->commandOrder->push_back(entry);
 }
 
@@ -568,7 +568,7 @@ void CommandLibraryState::applyEditedCommand(const LayoutCommand& source, const 
 void CommandLibraryState::applyCreatedCommand(const LayoutCommandPtr& command) {
   if (!canEdit() || !command) return;
   m_layout->commands->push_back(command);
-  m_layout->commandOrder->push_back(cEntry(command->id));
+  m_layout->commandOrder->push_back(libCommandEntry(command->id));
   finishChange();
 }
 
@@ -613,8 +613,8 @@ LayoutCommandPtr CommandLibraryState::cloneCommandAsNewCustom(const LayoutComman
   changes.type = CommandType::custom;
   LayoutCommandPtr copy = command.copyWith(changes);
   if (folderId) copy->folderId = folderId;
-  copy->parameters = copyMap(command.parameters);
-  copy->httpHeaders = copyMap(command.httpHeaders);
+  copy->parameters = libCopyMap(command.parameters);
+  copy->httpHeaders = libCopyMap(command.httpHeaders);
   return copy;
 }
 
@@ -624,9 +624,9 @@ bool CommandLibraryState::duplicateCommand(const LayoutCommand& command) {
   LayoutCommandPtr copy = cloneCommandAsNewCustom(command, newId);
   m_layout->commands->push_back(copy);
   QStringList& order = *m_layout->commandOrder;
-  const QString entry = cEntry(newId);
+  const QString entry = libCommandEntry(newId);
   order.removeOne(entry);
-  const qsizetype at = order.indexOf(cEntry(command.id));
+  const qsizetype at = order.indexOf(libCommandEntry(command.id));
   if (at >= 0) {
     order.insert(at + 1, entry);
   } else if (!order.contains(entry)) {
@@ -641,17 +641,17 @@ void CommandLibraryState::deleteCommand(const QString& id) {
   if (!canEdit()) return;
   auto& list = *m_layout->commands;
   list.removeIf([&](const LayoutCommandPtr& c) { return c->id == id; });
-  removeAll(*m_layout->commandOrder, cEntry(id));
+  libRemoveAll(*m_layout->commandOrder, libCommandEntry(id));
   finishChange();
 }
 
 QString CommandLibraryState::addFolder(const QString& name) {
   if (!canEdit()) return {};
-  QString id = QString::number(nowMillis());
+  QString id = QString::number(libNowMillis());
   const QString trimmed = name.trimmed();
   m_layout->commandFolders->push_back(
       std::make_shared<CommandFolder>(id, trimmed.isEmpty() ? QString::fromUtf8(t::kNewFolder) : trimmed));
-  m_layout->commandOrder->push_back(fEntry(id));
+  m_layout->commandOrder->push_back(libFolderEntry(id));
   m_folderExpanded.insert(id, true);
   finishChange();
   return id;
@@ -670,7 +670,7 @@ bool CommandLibraryState::renameFolder(const QString& folderId, const QString& n
 void CommandLibraryState::deleteFolder(const QString& folderId, bool deleteCommands) {
   if (!canEdit()) return;
   m_layout->commandFolders->removeIf([&](const CommandFolderPtr& f) { return f->id == folderId; });
-  removeAll(*m_layout->commandOrder, fEntry(folderId));
+  libRemoveAll(*m_layout->commandOrder, libFolderEntry(folderId));
   m_folderExpanded.remove(folderId);
   if (!deleteCommands) {
     for (auto& c : *m_layout->commands) {
@@ -683,7 +683,7 @@ void CommandLibraryState::deleteFolder(const QString& folderId, bool deleteComma
     }
     m_layout->commands->removeIf([&](const LayoutCommandPtr& c) { return ids.contains(c->id); });
     m_layout->commandOrder->removeIf(
-        [&](const QString& e) { return e.startsWith(kC) && ids.contains(e.mid(2)); });
+        [&](const QString& e) { return e.startsWith(kLibCommandPrefix) && ids.contains(e.mid(2)); });
     m_selected.removeIf([&](const QString& id) { return ids.contains(id); });
   }
   finishChange();
@@ -695,7 +695,7 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
   if (!source) return std::nullopt;
   auto folder = std::make_shared<CommandFolder>(generateId(), suggestDuplicateName(source->name, true));
   const QList<LayoutCommandPtr> sources = commandsForFolder(source->id);
-  const qint64 base = nowMicros();
+  const qint64 base = libNowMicros();
   QList<LayoutCommandPtr> copies;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     copies.push_back(cloneCommandAsNewCustom(*sources[i], QString::number(base + i), folder->id));
@@ -705,11 +705,11 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
   QStringList& order = *m_layout->commandOrder;
   for (const auto& c : copies) {
     m_layout->commands->push_back(c);
-    order.removeOne(cEntry(c->id));
+    order.removeOne(libCommandEntry(c->id));
   }
-  QStringList entries{fEntry(folder->id)};
-  for (const auto& c : copies) entries << cEntry(c->id);
-  const qsizetype at = order.indexOf(fEntry(source->id));
+  QStringList entries{libFolderEntry(folder->id)};
+  for (const auto& c : copies) entries << libCommandEntry(c->id);
+  const qsizetype at = order.indexOf(libFolderEntry(source->id));
   if (at >= 0) {
     for (qsizetype i = 0; i < entries.size(); ++i) order.insert(at + 1 + i, entries[i]);
   } else {
@@ -742,7 +742,7 @@ int CommandLibraryState::deleteSelectedCommands(const BulkDeletePlan& plan) {
   if (!canEdit() || plan.victims.isEmpty()) return 0;
   const QSet<QString> ids(plan.ids.begin(), plan.ids.end());
   m_layout->commands->removeIf([&](const LayoutCommandPtr& c) { return ids.contains(c->id); });
-  m_layout->commandOrder->removeIf([&](const QString& e) { return e.startsWith(kC) && ids.contains(e.mid(2)); });
+  m_layout->commandOrder->removeIf([&](const QString& e) { return e.startsWith(kLibCommandPrefix) && ids.contains(e.mid(2)); });
   m_selected.removeIf([&](const QString& id) { return ids.contains(id); });
   m_layout->bumpModificationEpoch();
   finishChange();

@@ -27,16 +27,16 @@ constexpr int kViewerHeight = 480;
 constexpr int kPasteWidth = 640;
 constexpr int kPasteHeight = 420;
 // A dialog closed by "Apply" after the callback succeeded.
-constexpr int kApplied = 3;
+constexpr int kPasteApplied = 3;
 
-QFont monospaceFont() {
+QFont jsonMonospaceFont() {
   QFont f = theme::font(theme::kBodySmall);
   f.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
   f.setStyleHint(QFont::Monospace);
   return f;
 }
 
-QLabel* titleLabel(const QString& title, QWidget* parent) {
+QLabel* jsonTitleLabel(const QString& title, QWidget* parent) {
   auto* label = new QLabel(title, parent);
   label->setFont(theme::font(theme::kTitleMedium, true));
   label->setWordWrap(true);
@@ -55,10 +55,10 @@ ReadonlyJsonDialog::ReadonlyJsonDialog(const QString& title, const QString& json
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacing);
-  col->addWidget(titleLabel(title, this));
+  col->addWidget(jsonTitleLabel(title, this));
   m_text->setPlainText(json);
   m_text->setReadOnly(true);
-  m_text->setFont(monospaceFont());
+  m_text->setFont(jsonMonospaceFont());
   m_text->setFixedSize(kViewerWidth, kViewerHeight);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
   col->addWidget(m_text);
@@ -91,7 +91,7 @@ PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, Past
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacing);
-  col->addWidget(titleLabel(title, this));
+  col->addWidget(jsonTitleLabel(title, this));
   auto* box = new QWidget(this);
   box->setFixedSize(kPasteWidth, kPasteHeight);
   auto* boxCol = new QVBoxLayout(box);
@@ -101,7 +101,7 @@ PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, Past
   hintLabel->setWordWrap(true);
   hintLabel->setFont(theme::font(theme::kBodySmall));
   boxCol->addWidget(hintLabel);
-  m_text->setFont(monospaceFont());
+  m_text->setFont(jsonMonospaceFont());
   m_text->setPlaceholderText(QString::fromUtf8(tx::kPastePlaceholder));
   boxCol->addWidget(m_text, 1);
   m_error->setWordWrap(true);
@@ -149,7 +149,7 @@ QCoro::Task<void> PasteJsonDialog::apply() {
   if (!self) co_return;
   m_applying = false;
   if (error.isEmpty()) {
-    done(kApplied);
+    done(kPasteApplied);
   } else {
     setError(error);
   }
@@ -166,7 +166,7 @@ QCoro::Task<bool> showPasteJsonDialog(QPointer<QWidget> parent, QString hint, Pa
   auto* dialog = new PasteJsonDialog(title, hint, std::move(onApply), parent.data());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const int code = co_await showDialogAndWait(dialog);
-  co_return code == kApplied;
+  co_return code == kPasteApplied;
 }
 
 }  // namespace brelo::kx7

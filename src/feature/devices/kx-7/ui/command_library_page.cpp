@@ -41,17 +41,17 @@ namespace t = command_library_texts;
 
 namespace {
 
-constexpr int kIconSize = 24;
-constexpr int kCompactIconSize = 18;
-constexpr double kTitlePoints = 14.5;
-constexpr double kCompactTitlePoints = 13.5;
-constexpr int kDetailIndent = 40;
+constexpr int kLibraryIconSize = 24;
+constexpr int kLibraryCompactIconSize = 18;
+constexpr double kLibraryTitlePoints = 14.5;
+constexpr double kLibraryCompactTitlePoints = 13.5;
+constexpr int kLibraryDetailIndent = 40;
 
-const char* const kRowIdProperty = "commandId";
-const char* const kSectionKeyProperty = "sectionKey";
+const char* const kLibraryRowIdProperty = "commandId";
+const char* const kLibrarySectionKeyProperty = "sectionKey";
 
 // One line, cut with an ellipsis at the label's width.
-class ElidedLabel : public QLabel {
+class LibraryElidedLabel : public QLabel {
  public:
   using QLabel::QLabel;
   QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -67,9 +67,9 @@ class ElidedLabel : public QLabel {
 };
 
 // A row of the View menu: title and an optional subtitle, clicked as a whole.
-class MenuEntry : public QWidget {
+class LibraryMenuEntry : public QWidget {
  public:
-  MenuEntry(const QIcon& icon, const QString& title, const QString& subtitle, bool bold, bool enabled,
+  LibraryMenuEntry(const QIcon& icon, const QString& title, const QString& subtitle, bool bold, bool enabled,
             std::function<void()> onClick)
       : m_onClick(std::move(onClick)) {
     setEnabled(enabled);
@@ -103,19 +103,19 @@ class MenuEntry : public QWidget {
   std::function<void()> m_onClick;
 };
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
+QColor libraryMuted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
 
-QString mutedStyle() { return QStringLiteral("color: %1;").arg(muted().name(QColor::HexArgb)); }
+QString libraryMutedStyle() { return QStringLiteral("color: %1;").arg(libraryMuted().name(QColor::HexArgb)); }
 
 // A palette change instead of a style sheet: rows are many, and a style
 // sheet per widget costs a style of its own.
-void setMuted(QWidget* w) {
+void setLibraryMuted(QWidget* w) {
   QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, muted());
+  p.setColor(QPalette::WindowText, libraryMuted());
   w->setPalette(p);
 }
 
-QToolButton* headerButton(LibraryIcon icon, const QString& text, QWidget* parent) {
+QToolButton* libraryHeaderButton(LibraryIcon icon, const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setIcon(libraryIcon(icon, theme::kOnSurface, 18));
@@ -124,7 +124,7 @@ QToolButton* headerButton(LibraryIcon icon, const QString& text, QWidget* parent
   return b;
 }
 
-QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& tooltip, int size, QWidget* parent) {
+QToolButton* libraryRowButton(LibraryIcon icon, const QColor& colour, const QString& tooltip, int size, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setIcon(libraryIcon(icon, colour, size));
   b->setIconSize(QSize(size, size));
@@ -134,12 +134,12 @@ QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& to
 }
 
 // Items that wrap onto further lines when the width runs out.
-class WrapLayout : public QLayout {
+class LibraryWrapLayout : public QLayout {
  public:
-  WrapLayout(QWidget* parent, bool alignRight) : QLayout(parent), m_alignRight(alignRight) {
+  LibraryWrapLayout(QWidget* parent, bool alignRight) : QLayout(parent), m_alignRight(alignRight) {
     setContentsMargins(0, 0, 0, 0);
   }
-  ~WrapLayout() override {
+  ~LibraryWrapLayout() override {
     while (QLayoutItem* item = takeAt(0)) delete item;
   }
   void addItem(QLayoutItem* item) override { m_items << item; }
@@ -207,7 +207,7 @@ class WrapLayout : public QLayout {
 
 // A row menu is filled only when it opens: building hundreds up front is
 // most of a list rebuild.
-void setLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
+void setLibraryLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
   auto* menu = new QMenu(button);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] {
     menu->clear();
@@ -217,7 +217,7 @@ void setLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
   button->setPopupMode(QToolButton::InstantPopup);
 }
 
-void makeRed(QPushButton* b) {
+void makeLibraryRed(QPushButton* b) {
   b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; } QPushButton:disabled { background: %3; }")
                        .arg(theme::kError.name(), theme::kOnError.name(),
                             theme::withOpacity(theme::kError, 0.3).name(QColor::HexArgb)));
@@ -279,13 +279,13 @@ void CommandLibraryPage::buildHeader() {
   QSizePolicy wrapPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   wrapPolicy.setHeightForWidth(true);
   buttons->setSizePolicy(wrapPolicy);
-  auto* wrap = new WrapLayout(buttons, true);
-  m_select = headerButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
-  m_view = headerButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
+  auto* wrap = new LibraryWrapLayout(buttons, true);
+  m_select = libraryHeaderButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
+  m_view = libraryHeaderButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
   m_view->setToolTip(QString::fromUtf8(t::kViewTooltip));
-  m_insert = headerButton(LibraryIcon::dashboard, QString::fromUtf8(t::kInsertOnLayout), bar);
+  m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(t::kInsertOnLayout), bar);
   m_insert->setToolTip(QString::fromUtf8(t::kInsertOnLayoutTooltip));
-  m_newFolder = headerButton(LibraryIcon::folder, QString::fromUtf8(t::kNewFolder), bar);
+  m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(t::kNewFolder), bar);
   m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(t::kNewCommand), bar);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
@@ -297,14 +297,14 @@ void CommandLibraryPage::buildHeader() {
   QSizePolicy selectPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   selectPolicy.setHeightForWidth(true);
   m_selectRow->setSizePolicy(selectPolicy);
-  auto* row2 = new WrapLayout(m_selectRow, false);
+  auto* row2 = new LibraryWrapLayout(m_selectRow, false);
   m_selectAllFiltered = new QPushButton(QString::fromUtf8(t::kSelectAllFiltered), m_selectRow);
   m_clearSelection = new QPushButton(QString::fromUtf8(t::kClearSelection), m_selectRow);
   m_selectAllFiltered->setFlat(true);
   m_clearSelection->setFlat(true);
   m_moveSelected = new QPushButton(QString::fromUtf8(t::kMoveSelected), m_selectRow);
   m_deleteSelected = new QPushButton(QString::fromUtf8(t::kDeleteSelected), m_selectRow);
-  makeRed(m_deleteSelected);
+  makeLibraryRed(m_deleteSelected);
   m_selectedCount = new QLabel(m_selectRow);
   for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllFiltered, m_clearSelection, m_moveSelected,
                                                      m_deleteSelected, m_selectedCount})
@@ -314,8 +314,8 @@ void CommandLibraryPage::buildHeader() {
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
   m_filter->setPlaceholderText(QString::fromUtf8(t::kFilterHint));
-  m_filter->addAction(libraryIcon(LibraryIcon::search, muted(), 18), QLineEdit::LeadingPosition);
-  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, muted(), 18), QLineEdit::TrailingPosition);
+  m_filter->addAction(libraryIcon(LibraryIcon::search, libraryMuted(), 18), QLineEdit::LeadingPosition);
+  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, libraryMuted(), 18), QLineEdit::TrailingPosition);
   clear->setToolTip(QString::fromUtf8(t::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));
   clear->setVisible(false);
@@ -376,7 +376,7 @@ void CommandLibraryPage::fillViewMenu(QMenu* menu) {
     QFont f = theme::font(theme::kLabelSmall);
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
-    label->setStyleSheet(mutedStyle());
+    label->setStyleSheet(libraryMutedStyle());
     label->setContentsMargins(12, 6, 16, 2);
     label->setWordWrap(true);
     label->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 8);
@@ -391,7 +391,7 @@ void CommandLibraryPage::fillViewMenu(QMenu* menu) {
     action->setObjectName(QLatin1String(value));
     action->setText(QString::fromUtf8(title));
     action->setEnabled(enabled);
-    auto* widget = new MenuEntry(icon, QString::fromUtf8(title), subtitle, bold, enabled, [menu, action] {
+    auto* widget = new LibraryMenuEntry(icon, QString::fromUtf8(title), subtitle, bold, enabled, [menu, action] {
       action->trigger();
       menu->close();
     });
@@ -516,7 +516,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
 
   auto* head = new QWidget(card);
   head->setObjectName(QStringLiteral("sectionHeader"));
-  head->setProperty(kSectionKeyProperty, key);
+  head->setProperty(kLibrarySectionKeyProperty, key);
   head->setCursor(Qt::PointingHandCursor);
   head->installEventFilter(this);
   auto* row = new QHBoxLayout(head);
@@ -543,27 +543,27 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
                             : section.kind == CommandListSection::Kind::orphaned ? LibraryIcon::warning
                                                                                  : LibraryIcon::folderOff;
   const QColor glyphColour = section.kind == CommandListSection::Kind::orphaned ? theme::kWarning : theme::kOnSurface;
-  icon->setPixmap(libraryIcon(glyph, glyphColour, kIconSize).pixmap(kIconSize, kIconSize));
+  icon->setPixmap(libraryIcon(glyph, glyphColour, kLibraryIconSize).pixmap(kLibraryIconSize, kLibraryIconSize));
   row->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new ElidedLabel(section.title, head);
+  auto* title = new LibraryElidedLabel(section.title, head);
   title->setFont(theme::font(theme::kBodyLarge, section.kind == CommandListSection::Kind::folder));
   auto* sub = new QLabel(section.subtitle, head);
   sub->setWordWrap(true);
   sub->setFont(theme::font(theme::kBodySmall));
-  setMuted(sub);
+  setLibraryMuted(sub);
   texts->addWidget(title);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   if (section.kind == CommandListSection::Kind::folder) {
-    auto* actions = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
+    auto* actions = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
     actions->setObjectName(QStringLiteral("folderActions"));
-    setLazyMenu(actions, [this, folder = section.folder](QMenu* m) { fillFolderActionsMenu(folder, m); });
+    setLibraryLazyMenu(actions, [this, folder = section.folder](QMenu* m) { fillFolderActionsMenu(folder, m); });
     row->addWidget(actions);
   }
   auto* arrow = new QLabel(head);
-  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, muted(), 18).pixmap(18, 18).transformed(
+  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, libraryMuted(), 18).pixmap(18, 18).transformed(
       QTransform().rotate(section.expanded ? 180 : 0)));
   row->addWidget(arrow);
   col->addWidget(head);
@@ -572,8 +572,8 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
     const QString note = section.kind == CommandListSection::Kind::orphaned ? QStringLiteral("orphan") : QString();
     if (section.kind == CommandListSection::Kind::folder && section.members.isEmpty()) {
       auto* empty = new QLabel(QString::fromUtf8(t::kEmptyFolder), card);
-      empty->setContentsMargins(kDetailIndent, 4, 0, 8);
-      setMuted(empty);
+      empty->setContentsMargins(kLibraryDetailIndent, 4, 0, 8);
+      setLibraryMuted(empty);
       col->addWidget(empty);
     }
     for (const auto& c : section.shown) {
@@ -596,12 +596,12 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   boxCol->setSpacing(0);
   auto* rowWidget = new QWidget(box);
   rowWidget->setObjectName(QStringLiteral("commandRow"));
-  rowWidget->setProperty(kRowIdProperty, command->id);
+  rowWidget->setProperty(kLibraryRowIdProperty, command->id);
   rowWidget->installEventFilter(this);
   auto* row = new QHBoxLayout(rowWidget);
   row->setContentsMargins(theme::kSpacingSmall + 4, compact ? 0 : 4, theme::kSpacingSmall, compact ? 0 : 4);
   row->setSpacing(compact ? 4 : theme::kSpacingSmall);
-  const int iconSize = compact ? kCompactIconSize : kIconSize;
+  const int iconSize = compact ? kLibraryCompactIconSize : kLibraryIconSize;
   if (m_state->selectionMode()) {
     auto* check = new QCheckBox(rowWidget);
     check->setObjectName(QStringLiteral("rowCheck"));
@@ -614,39 +614,39 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   } else {
     auto* icon = new QLabel(rowWidget);
     icon->setPixmap(libraryIcon(custom ? LibraryIcon::terminal : LibraryIcon::gear,
-                                custom ? theme::kPrimary : muted(), iconSize)
+                                custom ? theme::kPrimary : libraryMuted(), iconSize)
                         .pixmap(iconSize, iconSize));
     row->addWidget(icon);
   }
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new ElidedLabel(command->name, rowWidget);
+  auto* title = new LibraryElidedLabel(command->name, rowWidget);
   QFont tf = theme::font(theme::kBodyMedium);
-  tf.setPointSizeF(compact ? kCompactTitlePoints : kTitlePoints);
+  tf.setPointSizeF(compact ? kLibraryCompactTitlePoints : kLibraryTitlePoints);
   title->setFont(tf);
   texts->addWidget(title);
   if (!compact) {
-    auto* sub = new ElidedLabel(command_row::oneLineSummary(*command), rowWidget);
+    auto* sub = new LibraryElidedLabel(command_row::oneLineSummary(*command), rowWidget);
     sub->setFont(theme::font(theme::kBodySmall));
-    setMuted(sub);
+    setLibraryMuted(sub);
     texts->addWidget(sub);
   }
   row->addLayout(texts, 1);
   const int buttonSize = compact ? 16 : 20;
-  auto* more = rowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
+  auto* more = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
   more->setObjectName(QStringLiteral("moreButton"));
-  setLazyMenu(more, [this, command](QMenu* m) { fillMoreMenu(command, m); });
+  setLibraryLazyMenu(more, [this, command](QMenu* m) { fillMoreMenu(command, m); });
   row->addWidget(more);
-  auto* move = rowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
+  auto* move = libraryRowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
   move->setObjectName(QStringLiteral("moveButton"));
-  setLazyMenu(move, [this, command](QMenu* m) { fillMoveMenu(command, m); });
+  setLibraryLazyMenu(move, [this, command](QMenu* m) { fillMoveMenu(command, m); });
   move->setEnabled(editable);
   row->addWidget(move);
   if (custom) {
-    auto* edit = rowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(t::kEdit), buttonSize, rowWidget);
+    auto* edit = libraryRowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(t::kEdit), buttonSize, rowWidget);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
-    auto* del = rowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(t::kDelete), buttonSize, rowWidget);
+    auto* del = libraryRowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(t::kDelete), buttonSize, rowWidget);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, command] { start(showEditCommandPage(command), "edit command"); });
@@ -665,7 +665,7 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   auto* outer = new QWidget(parent);
   outer->setObjectName(QStringLiteral("detailBlock"));
   auto* outerCol = new QVBoxLayout(outer);
-  outerCol->setContentsMargins(kDetailIndent, 0, theme::kSpacingSmall, 6);
+  outerCol->setContentsMargins(kLibraryDetailIndent, 0, theme::kSpacingSmall, 6);
   auto* line = new QFrame(outer);
   line->setFrameShape(QFrame::HLine);
   outerCol->addWidget(line);
@@ -779,12 +779,12 @@ QWidget* CommandLibraryPage::sectionWidget(const QString& key) const {
 bool CommandLibraryPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* w = qobject_cast<QWidget*>(watched);
-    const QVariant id = watched->property(kRowIdProperty);
+    const QVariant id = watched->property(kLibraryRowIdProperty);
     if (id.isValid()) {
       m_state->tapRow(id.toString());
       return true;
     }
-    const QVariant key = watched->property(kSectionKeyProperty);
+    const QVariant key = watched->property(kLibrarySectionKeyProperty);
     if (key.isValid() && w) {
       const QString k = key.toString();
       if (k == QLatin1String("folder:uncategorized")) {

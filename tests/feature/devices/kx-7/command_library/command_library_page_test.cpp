@@ -30,7 +30,7 @@ namespace brelo::kx7 {
 namespace {
 
 // Saves `result`, or in batch mode each given command renamed with " *".
-QCoro::Task<void> stubEditor(CommandEditorRequest request, LayoutCommandPtr result, int* opened) {
+QCoro::Task<void> libraryStubEditor(CommandEditorRequest request, LayoutCommandPtr result, int* opened) {
   ++*opened;
   if (!request.batchCommands.isEmpty()) {
     QList<LayoutCommandPtr> edited;
@@ -47,7 +47,7 @@ QCoro::Task<void> stubEditor(CommandEditorRequest request, LayoutCommandPtr resu
 }
 
 template <typename D>
-D* waitForDialog(QWidget& parent) {
+D* waitForLibraryDialog(QWidget& parent) {
   D* found = nullptr;
   test::waitUntil([&] {
     for (D* d : parent.findChildren<D*>()) {
@@ -58,7 +58,7 @@ D* waitForDialog(QWidget& parent) {
   return found;
 }
 
-QAction* menuAction(QWidget* button, const QString& name) {
+QAction* libraryMenuAction(QWidget* button, const QString& name) {
   auto* tool = qobject_cast<QToolButton*>(button);
   if (!tool || !tool->menu()) return nullptr;
   // Row menus are filled as they open.
@@ -66,7 +66,7 @@ QAction* menuAction(QWidget* button, const QString& name) {
   return tool->menu()->findChild<QAction*>(name);
 }
 
-struct PageFixture {
+struct LibraryPageFixture {
   std::shared_ptr<Device> device = std::make_shared<Device>();
   std::shared_ptr<LayoutModel> layout{LayoutModel::empty()};
   PageContext messages;
@@ -76,14 +76,14 @@ struct PageFixture {
   LayoutCommandPtr next;
   std::unique_ptr<CommandLibraryPage> page;
 
-  PageFixture() {
+  LibraryPageFixture() {
     QObject::connect(&messages, &PageContext::messageRequested, [this](const QString& t, int) { shown << t; });
     CommandLibraryPageArgs args;
     args.device = device;
     args.sharedModel = layout;
     args.rebuildScheduledMacros = [](bool) {};
     args.markLayoutDirty = [this] { ++dirty; };
-    args.openCommandEditor = [this](CommandEditorRequest r) { return stubEditor(std::move(r), next, &opened); };
+    args.openCommandEditor = [this](CommandEditorRequest r) { return libraryStubEditor(std::move(r), next, &opened); };
     args.messages = &messages;
     page = std::make_unique<CommandLibraryPage>(std::move(args));
     page->resize(900, 700);
@@ -92,7 +92,7 @@ struct PageFixture {
 };
 
 TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
-  PageFixture fx;
+  LibraryPageFixture fx;
   CommandLibraryPage& page = *fx.page;
   EXPECT_EQ(page.emptyLabel()->text(), "No commands available");
 
@@ -112,7 +112,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
 
   // A new folder starts open.
   page.newFolderButton()->click();
-  auto* name = waitForDialog<TextPromptDialog>(page);
+  auto* name = waitForLibraryDialog<TextPromptDialog>(page);
   ASSERT_NE(name, nullptr);
   name->field()->setText(QStringLiteral("  Lights "));
   name->okButton()->click();
@@ -122,7 +122,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   EXPECT_TRUE(page.state().folderExpanded(folderId));
 
   // Move through the row's folder menu.
-  QAction* move = menuAction(page.rowWidget("new1")->findChild<QToolButton*>("moveButton"), "folder:" + folderId);
+  QAction* move = libraryMenuAction(page.rowWidget("new1")->findChild<QToolButton*>("moveButton"), "folder:" + folderId);
   ASSERT_NE(move, nullptr);
   move->trigger();
   EXPECT_EQ(fx.layout->commands->at(0)->folderId, std::optional<QString>(folderId));
@@ -132,10 +132,10 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   EXPECT_NE(folderSection->findChild<QWidget*>("c:new1"), nullptr);
 
   // Generate two commands into the folder from a blank template.
-  QAction* generate = menuAction(folderSection->findChild<QToolButton*>("folderActions"), "generateFromTemplate");
+  QAction* generate = libraryMenuAction(folderSection->findChild<QToolButton*>("folderActions"), "generateFromTemplate");
   ASSERT_NE(generate, nullptr);
   generate->trigger();
-  auto* gen = waitForDialog<GenerateFolderCommandsDialog>(page);
+  auto* gen = waitForLibraryDialog<GenerateFolderCommandsDialog>(page);
   ASSERT_NE(gen, nullptr);
   gen->generateButton()->click();
   EXPECT_EQ(gen->messageLabel()->text(), "Add at least one target line.");
@@ -153,7 +153,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   page.rowWidget("new1")->findChild<QCheckBox*>("rowCheck")->click();
   EXPECT_EQ(page.selectedCountLabel()->text(), "1 selected");
   page.deleteSelectedButton()->click();
-  auto* confirm = waitForDialog<ChoiceDialog>(page);
+  auto* confirm = waitForLibraryDialog<ChoiceDialog>(page);
   ASSERT_NE(confirm, nullptr);
   EXPECT_TRUE(confirm->textLabel()->text().contains("Projector on"));
   confirm->okButton()->click();
@@ -163,10 +163,10 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   // Insert the two generated commands as a grid.
   page.state().selectAllFilteredCommands();
   page.insertButton()->click();
-  auto* types = waitForDialog<InsertCommandsCustomizeDialog>(page);
+  auto* types = waitForLibraryDialog<InsertCommandsCustomizeDialog>(page);
   ASSERT_NE(types, nullptr);
   types->continueButton()->click();
-  auto* insert = waitForDialog<InsertCommandsOnLayoutDialog>(page);
+  auto* insert = waitForLibraryDialog<InsertCommandsOnLayoutDialog>(page);
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->previewLabel()->text(), "Grid: 1 \u00d7 2 (2 commands)");
   insert->insertButton()->click();
@@ -176,7 +176,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
 }
 
 TEST(CommandLibraryPage, InsertWithNothingSelectedAsksForASelection) {
-  PageFixture fx;
+  LibraryPageFixture fx;
   LayoutCommand::CustomArgs a;
   a.id = QStringLiteral("x");
   a.name = QStringLiteral("X");
@@ -189,7 +189,7 @@ TEST(CommandLibraryPage, InsertWithNothingSelectedAsksForASelection) {
 }
 
 TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) {
-  PageFixture fx;
+  LibraryPageFixture fx;
   fx.layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
   LayoutCommand::CustomArgs a;
   a.id = QStringLiteral("x");
@@ -200,7 +200,7 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
   fx.page->state().setViewMode(CommandListViewMode::summary);
 
   startDetached(fx.page->renameFolder(QStringLiteral("f1")), QStringLiteral("rename"));
-  auto* rename = waitForDialog<TextPromptDialog>(*fx.page);
+  auto* rename = waitForLibraryDialog<TextPromptDialog>(*fx.page);
   ASSERT_NE(rename, nullptr);
   rename->field()->setText(QStringLiteral("   "));
   rename->okButton()->click();
@@ -212,7 +212,7 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
   const Json before = fx.layout->toJson();
   const int dirty = fx.dirty;
   startDetached(fx.page->promptReplaceFolderFromJson(QStringLiteral("f1")), QStringLiteral("replace"));
-  auto* ask = waitForDialog<ChoiceDialog>(*fx.page);
+  auto* ask = waitForLibraryDialog<ChoiceDialog>(*fx.page);
   ASSERT_NE(ask, nullptr);
   EXPECT_TRUE(ask->textLabel()->text().startsWith("This removes all 1 command(s) in \"Rack B\""));
   ask->cancelButton()->click();
@@ -223,7 +223,7 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
 }
 
 TEST(CommandLibraryPage, EditFolderOpensTheChosenCommandsInTheBatchEditor) {
-  PageFixture fx;
+  LibraryPageFixture fx;
   fx.layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
   for (const char* id : {"a", "b", "c"}) {
     LayoutCommand::CustomArgs a;
@@ -236,7 +236,7 @@ TEST(CommandLibraryPage, EditFolderOpensTheChosenCommandsInTheBatchEditor) {
   }
   fx.page->state().setViewMode(CommandListViewMode::summary);
   startDetached(fx.page->showEditFolderDialog(QStringLiteral("f1")), QStringLiteral("edit folder"));
-  auto* d = waitForDialog<EditFolderDialog>(*fx.page);
+  auto* d = waitForLibraryDialog<EditFolderDialog>(*fx.page);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->countLabel()->text(), "Choose commands to open in the batch editor (3/3).");
   d->clearAllButton()->click();
@@ -253,7 +253,7 @@ TEST(CommandLibraryPage, EditFolderOpensTheChosenCommandsInTheBatchEditor) {
 }
 
 TEST(CommandLibraryPage, ViewMenuDetailEntriesNeedTheDetailsLayout) {
-  PageFixture fx;
+  LibraryPageFixture fx;
   std::unique_ptr<QMenu> menu(fx.page->buildViewMenu());
   auto* collapse = menu->findChild<QAction*>("details_collapse");
   ASSERT_NE(collapse, nullptr);
