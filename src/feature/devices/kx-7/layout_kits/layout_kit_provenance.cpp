@@ -47,12 +47,28 @@ void collectComponentRefs(const Json& map, QSet<QString>& out) {
     const QString id = recjson::textForm(*it);
     if (!id.isEmpty()) out.insert(id);
   }
-  auto edges = map.find("commandIdsOnEdge");
-  if (edges == map.end() || !edges->is_array()) return;
-  for (const Json& e : *edges) {
-    if (e.is_null()) continue;
-    const QString id = recjson::textForm(e);
-    if (!id.isEmpty()) out.insert(id);
+  // Every place the design review checks a command reference counts as a
+  // use, so a kit command behind a toggle group, a popup item or a stream
+  // tap is not removed from under it.
+  for (const char* key : {"commandIdsOnEdge", "selectCommandIds"}) {
+    auto list = map.find(key);
+    if (list == map.end() || !list->is_array()) continue;
+    for (const Json& e : *list) {
+      if (e.is_null()) continue;
+      const QString id = recjson::textForm(e);
+      if (!id.isEmpty()) out.insert(id);
+    }
+  }
+  for (const char* key : {"items", "tapActions"}) {
+    auto list = map.find(key);
+    if (list == map.end() || !list->is_array()) continue;
+    for (const Json& item : *list) {
+      if (!item.is_object()) continue;
+      auto id = item.find("commandId");
+      if (id == item.end() || id->is_null()) continue;
+      const QString text = recjson::textForm(*id);
+      if (!text.isEmpty()) out.insert(text);
+    }
   }
 }
 
@@ -196,6 +212,14 @@ QSet<QString> LayoutKitProvenance::collectReferencedCommandIds(const LayoutModel
   if (model.macros) {
     for (const auto& macro : *model.macros) {
       if (macro) collectMacroSteps(macro->steps, out);
+    }
+  }
+  // A command that logs in again through another one keeps that one alive.
+  if (model.commands) {
+    for (const auto& c : *model.commands) {
+      if (c && c->reauthCommandId && !c->reauthCommandId->isEmpty() && *c->reauthCommandId != c->id) {
+        out.insert(*c->reauthCommandId);
+      }
     }
   }
   return out;

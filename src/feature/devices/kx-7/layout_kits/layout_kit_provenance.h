@@ -59,6 +59,8 @@ class LayoutKitProvenance {
   static std::optional<LayoutKitMembership> membershipFor(const LayoutModel& model, const QString& kitId);
   static void writeMembership(LayoutModel& model, const LayoutKitMembership& membership);
 
+  // Command ids used by controls (commands, edges, toggle-group selects,
+  // popup items, stream taps), groups, macro steps and re-login commands.
   static QSet<QString> collectReferencedCommandIds(const LayoutModel& model);
   static LayoutKitPreview previewDelta(const LayoutKitDefinition& kit, const LayoutModel& model,
                                        const QSet<QString>& selected, const QString& deviceAddress);

@@ -28,6 +28,15 @@ inline constexpr const char* kPackUnknownCommand = "Pack \"%1\" references unkno
 inline constexpr const char* kModeUnknownSlice = "supportedImports.modes.%1 references unknown slice id \"%2\".";
 inline constexpr const char* kModeListUnknownSlice = "unknown slice id \"%1\" in %2 import list";
 
+// Importing a kit.
+inline constexpr const char* kImportMissingRemap = "Slice \"%1\" references missing command \"%2\" after remap.";
+inline constexpr const char* kImportMissingImported = "Missing imported command \"%1\" for slice \"%2\".";
+inline constexpr const char* kImportMissingKitCommand = "Slice \"%1\" references missing kit command \"%2\".";
+inline constexpr const char* kImportToggleNeedsCommand = "Toggle slice \"%1\" needs at least one command.";
+inline constexpr const char* kImportExpandNeedsOne =
+    "Slice \"%1\" expandSingleCommandToGrid requires one resolved command.";
+inline constexpr const char* kImportMissingPage = "Page \"%1\" does not exist in this layout.";
+
 // Reading a kit file's text.
 inline constexpr const char* kNotAnObject = "Kit file must be a JSON object.";
 inline constexpr const char* kTooLarge = "Kit file is larger than %1 bytes.";

@@ -25,6 +25,7 @@ class QVBoxLayout;
 
 namespace brelo::kx7 {
 
+class CommandLibraryPage;
 class DevicePanelHostScope;
 class VariablesPage;
 
@@ -105,7 +106,7 @@ class MainPage : public Page, public MainPageView {
   QStackedWidget* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QLabel* m_notFound = nullptr;
-  QWidget* m_commandsPanel = nullptr;
+  QPointer<CommandLibraryPage> m_commandLibrary;
   QPointer<MacroLibraryPage> m_macrosPanel;
   // Opens the macro editor from the Macros tab (none: editing is off).
   OpenMacroEditor m_openMacroEditor;
