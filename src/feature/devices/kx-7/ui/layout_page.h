@@ -96,6 +96,8 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   void placeEditChrome();
   void refreshKeptContent();
   void showMessage(const QString& message);
+  // Pushes the command editor for `command` (none: a new command).
+  void openCommandEditor(const LayoutCommandPtr& command);
   // The palette's "Row" / "Grid" entries: the cell-type dialog, then the
   // button grid or row dialog when needed, then the generated batch.
   QCoro::Task<void> runRowGridFlow(bool grid);
