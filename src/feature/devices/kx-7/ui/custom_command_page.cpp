@@ -58,6 +58,7 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
   m_scroll = new QScrollArea;
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->addWidget(m_scroll, 1);
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::VLine);

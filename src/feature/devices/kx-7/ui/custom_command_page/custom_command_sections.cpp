@@ -74,6 +74,7 @@ void selectData(QComboBox* box, const QVariant& value) {
 
 QLabel* fieldLabel(const QString& text) {
   auto* l = new QLabel(text);
+  l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelMedium));
   return l;
 }
@@ -107,6 +108,7 @@ QLineEdit* CustomCommandPage::addLine(QVBoxLayout* into, Field field, const QStr
                                       const QString& placeholder) {
   into->addWidget(fieldLabel(label));
   auto* edit = new QLineEdit(m_form->text(field));
+  edit->setCursorPosition(0);  // a long text shows its start
   edit->setAccessibleName(label);
   edit->setPlaceholderText(placeholder);
   into->addWidget(edit);
@@ -153,6 +155,9 @@ QComboBox* CustomCommandPage::addCombo(QVBoxLayout* into, const QString& label) 
   into->addWidget(fieldLabel(label));
   auto* box = new QComboBox;
   box->setAccessibleName(label);
+  // Long entries are cut rather than widening the column.
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(4);
   into->addWidget(box);
   return box;
 }
@@ -161,6 +166,9 @@ QCheckBox* CustomCommandPage::addTriState(QVBoxLayout* into, const QString& labe
                                           std::optional<bool> value, std::function<void(std::optional<bool>)> set) {
   auto* box = new QCheckBox(label);
   box->setTristate(true);
+  // "Unset" must not look like "off".
+  box->setStyleSheet(QStringLiteral("QCheckBox::indicator:indeterminate { background: %1; border-color: %2; }")
+                         .arg(theme::withOpacity(theme::kPrimary, 0.35).name(QColor::HexArgb), theme::kPrimary.name()));
   box->setCheckState(!value ? Qt::PartiallyChecked : (*value ? Qt::Checked : Qt::Unchecked));
   into->addWidget(box);
   if (!subtitle.isEmpty()) into->addWidget(helperLabel(subtitle));
@@ -209,20 +217,25 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
     const int v = protocol->itemData(i).toInt();
     m_form->setProtocol(v < 0 ? std::nullopt : std::optional<Protocol>(static_cast<Protocol>(v)));
   });
+  protocolCol->addStretch(1);
   row->addLayout(protocolCol, 2);
   auto* portCol = new QVBoxLayout;
   QLineEdit* port = addLine(portCol, Field::port, tr8(t::kPort));
   port->setObjectName(QStringLiteral("portEdit"));
   port->setInputMethodHints(Qt::ImhDigitsOnly);
+  // The narrow column keeps room for five digits.
+  port->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacingSmall));
   auto* portHint = helperLabel(QString());
   portCol->addWidget(portHint);
   m_refreshers.push_back([this, portHint] {
     portHint->setText(m_form->defaultPortHint());
     portHint->setVisible(m_form->text(Field::port).isEmpty());
   });
+  portCol->addStretch(1);
   row->addLayout(portCol, 1);
   auto* slotCol = new QVBoxLayout;
   slotCol->addWidget(buildStrategySlot());
+  slotCol->addStretch(1);
   row->addLayout(slotCol, 1);
   column->addLayout(row);
 
@@ -298,8 +311,12 @@ QWidget* CustomCommandPage::buildStrategySlot() {
   layout->setContentsMargins(0, 0, 0, 0);
   auto readOnly = [&](const QString& text) {
     layout->addWidget(fieldLabel(tr8(t::kConnectionStrategy)));
-    auto* box = new QLineEdit(text);
-    box->setReadOnly(true);
+    auto* box = new QLabel(text);
+    box->setObjectName(QStringLiteral("strategyReadOnly"));
+    box->setWordWrap(true);
+    box->setFont(theme::font(theme::kBodySmall));
+    box->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; padding: 6px; }")
+                           .arg(theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
     layout->addWidget(box);
   };
   if (f.isBatchMode()) {
@@ -421,13 +438,14 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   advanced->setChecked(f.useAdvancedHttp());
   connect(advanced, &QCheckBox::toggled, this, [this](bool on) { m_form->setUseAdvancedHttp(on); });
   advancedRow->addWidget(advanced);
-  if (!f.useAdvancedHttp()) {
-    auto* sample = new QPushButton(tr8(t::kLoadSampleHeaders));
-    connect(sample, &QPushButton::clicked, this, [this] { m_form->loadSampleHeaders(); });
-    advancedRow->addWidget(sample);
-  }
   advancedRow->addStretch(1);
   into->addLayout(advancedRow);
+  if (!f.useAdvancedHttp()) {
+    // Under the check box: beside it the pair is wider than a half-width column.
+    auto* sample = new QPushButton(tr8(t::kLoadSampleHeaders));
+    connect(sample, &QPushButton::clicked, this, [this] { m_form->loadSampleHeaders(); });
+    into->addWidget(sample, 0, Qt::AlignLeft);
+  }
   if (f.useAdvancedHttp()) {
     auto* request = addText(into, Field::httpAdvanced, tr8(t::kHttpRequest), 15, tr8(t::kHttpRequestHelper));
     request->setObjectName(QStringLiteral("httpRequestEdit"));
@@ -589,7 +607,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   into->addWidget(chip, 0, Qt::AlignLeft);
   QPointer<QLabel> chipGuard(chip);
   m_refreshers.push_back([this, chipGuard] {
-    if (chipGuard) chipGuard->setText(QStringLiteral("⛭ ") + m_form->profileSummaryText());
+    if (chipGuard) chipGuard->setText(m_form->profileSummaryText());
   });
   if (f.useAdvancedTcp()) {
     addText(into, Field::tcpAdvanced, tr8(t::kTcpProfileJson), 12, tr8(t::kTcpProfileHelper));
