@@ -1,4 +1,7 @@
 // Samples of the command editor: one command of each protocol and a batch.
+#include <QLineEdit>
+#include <QToolButton>
+
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/ui/custom_command_page.h"
@@ -78,9 +81,24 @@ LayoutCommandPtr remoteSample() {
 
 bool formShown(QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("commandFormColumn")) != nullptr; }
 
+// The TCP sample with its "More options" group opened, as a user would.
+QWidget* tcpMoreOptions() {
+  QWidget* w = editor(tcpSample());
+  for (QToolButton* b : w->findChildren<QToolButton*>())
+    if (b->accessibleName() == QStringLiteral("More options")) b->click();
+  return w;
+}
+
+bool moreOptionsShown(QWidget* w) {
+  for (QLineEdit* e : w->findChildren<QLineEdit*>())
+    if (e->accessibleName() == QStringLiteral("Expected indicator (optional)") && e->isVisibleTo(w)) return true;
+  return false;
+}
+
 Registrar editorNew({"kx7_command_editor_new", QSize(1100, 900), [] { return editor(nullptr); }, formShown});
 Registrar editorTcp({"kx7_command_editor_tcp", QSize(1100, 900), [] { return editor(tcpSample()); }, formShown});
-Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1100), [] { return editor(httpSample()); }, formShown});
+Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
+Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
                         formShown});
