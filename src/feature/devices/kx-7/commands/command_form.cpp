@@ -689,11 +689,12 @@ QMap<Field, QString> CommandForm::validate() const {
       const auto n = cfDecimal(v);
       if (!v.isEmpty() && (!n || *n < 0)) errors[Field::maxRedirects] = QString::fromUtf8(t::kEnterPositiveNumber);
     }
-    if (!skip(Field::requestTimeout)) {
-      const QString v = text(Field::requestTimeout).trimmed();
-      const auto n = cfDecimal(v);
-      if (!v.isEmpty() && (!n || *n < 1)) errors[Field::requestTimeout] = QString::fromUtf8(t::kEnterPositiveNumber);
-    }
+  }
+  // The TCP section edits the same timeout: an unreadable one would be saved as 5000 unnoticed.
+  if ((m_protocol == Protocol::http || m_protocol == Protocol::tcp) && !skip(Field::requestTimeout)) {
+    const QString v = text(Field::requestTimeout).trimmed();
+    const auto n = cfDecimal(v);
+    if (!v.isEmpty() && (!n || *n < 1)) errors[Field::requestTimeout] = QString::fromUtf8(t::kEnterPositiveNumber);
   }
   return errors;
 }

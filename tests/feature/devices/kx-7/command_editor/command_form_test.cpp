@@ -263,9 +263,12 @@ TEST_F(CommandFormTest, ValidationMessages) {
   f->setText(Field::target, QStringLiteral("h"));
   f->setText(Field::payload, QStringLiteral("p"));
   f->setText(Field::port, QStringLiteral("abc"));
+  f->setText(Field::requestTimeout, QStringLiteral("5s"));
   errors = f->validate();
-  EXPECT_EQ(errors.keys(), QList<Field>{Field::port});  // a port that would be dropped is refused
+  // A port or timeout that would be dropped on saving is refused instead.
+  EXPECT_EQ(errors.keys(), (QList<Field>{Field::port, Field::requestTimeout}));
   EXPECT_FALSE(f->save().command);
+  f->setText(Field::requestTimeout, QStringLiteral("5000"));
 
   f->setProtocol(Protocol::http);
   f->setText(Field::port, QString());

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/ui/custom_command_page.h"
@@ -186,6 +187,23 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   EXPECT_FALSE(result[0]->port);
   EXPECT_FALSE(result[1]->port);
   EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+}
+
+TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
+  CustomCommandPageArgs args;
+  args.batchCommands = {command({.id = "a", .name = "A", .payload = "x"})};
+  args.onBatchSaved = [](const QList<LayoutCommandPtr>&) {};
+  CustomCommandPage* page = push(std::move(args));
+  choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("TCP"));
+  QToolButton* more = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (more = labelled<QToolButton>(page, QStringLiteral("More options"))); }));
+  more->click();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return labelled<QLineEdit>(page, QStringLiteral("Expected indicator (optional)")) != nullptr; }));
+  EXPECT_TRUE(labelled<QLineEdit>(page, QStringLiteral("Reauth trigger pattern (optional)")));
+  EXPECT_FALSE(labelled<QComboBox>(page, QStringLiteral("Payload encoding")));
+  for (QCheckBox* box : page->findChildren<QCheckBox*>())
+    EXPECT_NE(box->text(), QStringLiteral("Require expected indicator"));
 }
 
 }  // namespace
