@@ -84,7 +84,12 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
   rebuildNow();
 }
 
-CustomCommandPage::~CustomCommandPage() { m_closed = true; }
+CustomCommandPage::~CustomCommandPage() {
+  m_closed = true;
+  // The fields go first, while the form they report to still exists.
+  m_refreshers.clear();
+  delete m_scroll;
+}
 
 QString CustomCommandPage::title() const { return m_form->title(); }
 

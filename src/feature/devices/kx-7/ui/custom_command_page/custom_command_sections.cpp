@@ -3,6 +3,7 @@
 // form's changed signal); typing only refreshes what depends on the text.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,21 @@ void selectData(QComboBox* box, const QVariant& value) {
   const int i = box->findData(value);
   box->setCurrentIndex(i >= 0 ? i : 0);
 }
+
+// Runs `onLeave` when the watched field loses the focus.
+class FocusOutWatcher : public QObject {
+ public:
+  FocusOutWatcher(QObject* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) m_onLeave();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onLeave;
+};
 
 QLabel* fieldLabel(const QString& text) {
   auto* l = new QLabel(text);
@@ -449,6 +465,10 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   if (f.useAdvancedHttp()) {
     auto* request = addText(into, Field::httpAdvanced, tr8(t::kHttpRequest), 15, tr8(t::kHttpRequestHelper));
     request->setObjectName(QStringLiteral("httpRequestEdit"));
+    // "Sync runs when you leave the field."
+    new FocusOutWatcher(request, [this] {
+      if (!m_closed) m_form->advancedHttpEditingFinished();
+    });
     auto* sync = new QPushButton(tr8(t::kSyncFromRequest));
     connect(sync, &QPushButton::clicked, this, [this] { m_form->parseAdvancedHttpRequest(); });
     into->addWidget(sync, 0, Qt::AlignLeft);
