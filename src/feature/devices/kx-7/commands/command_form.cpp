@@ -302,8 +302,10 @@ void CommandForm::setConnectionStrategy(std::optional<ConnectionStrategy> strate
 }
 
 void CommandForm::setUseAdvancedHttp(bool on) {
-  if (on && !m_useAdvancedHttp) constructAdvancedHttpRequest();
-  else if (!on && m_useAdvancedHttp) parseAdvancedHttpRequest();
+  // A batch form holds "no change" markers, not a request: converting them
+  // would write a made-up request into every command.
+  if (!m_batch && on && !m_useAdvancedHttp) constructAdvancedHttpRequest();
+  else if (!m_batch && !on && m_useAdvancedHttp) parseAdvancedHttpRequest();
   m_useAdvancedHttp = on;
   if (!on) m_advancedHttpSyncTimer->stop();
   notify();
@@ -719,7 +721,9 @@ LayoutCommandPtr CommandForm::commandFromForm(const QString& id, const QString& 
   const PayloadFormat format = m_payloadFormat.value_or(PayloadFormat::string);
   QString payloadText;
   std::optional<QString> payloadString;
-  if (m_useAdvancedHttp && !text(Field::httpAdvanced).isEmpty()) {
+  // The request text carries the body only for HTTP, where it hides the
+  // Payload field; other protocols show and send the Payload field.
+  if (m_useAdvancedHttp && m_protocol == Protocol::http && !text(Field::httpAdvanced).isEmpty()) {
     payloadString = QString();
   } else if (format == PayloadFormat::string) {
     payloadText = LayoutCommand::parseEscapeSequences(text(Field::payload));
@@ -903,7 +907,8 @@ BatchCommandPatch CommandForm::batchCommandPatchFromForm() const {
   if (changed(Field::payload)) {
     p.changePayload = true;
     p.payload = text(Field::payload);
-    p.advancedHttpMode = m_useAdvancedHttp;
+    // As on a single save: a payload typed outside the HTTP section is kept.
+    p.advancedHttpMode = m_useAdvancedHttp && m_protocol == Protocol::http;
   }
   if (m_appendCrlf) {
     p.changeAppendCrlf = true;
@@ -931,6 +936,11 @@ CommandForm::BatchPrepared CommandForm::prepareBatch() const {
   BatchCommandPatch patch = batchCommandPatchFromForm();
   if (!patch.hasAnyChange()) {
     out.message = QString::fromUtf8(t::kNoChangesToApply);
+    return out;
+  }
+  // A preset sets its own strategy: the chosen strategy would be listed and then lost.
+  if (patch.changeConnectionStrategy && patch.changeTcpPreset && patch.tcpPreset) {
+    out.message = QString::fromUtf8(t::kStrategyAndPreset);
     return out;
   }
   out.patch = std::move(patch);

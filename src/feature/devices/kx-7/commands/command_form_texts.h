@@ -25,6 +25,8 @@ inline constexpr char kInvalidCookieChars[] = "Invalid characters. Use format: n
 
 // batch
 inline constexpr char kNoChangesToApply[] = "No changes to apply (all fields are no-change).";
+inline constexpr char kStrategyAndPreset[] =
+    "Choose either a connection strategy or a TCP preset: the preset sets its own strategy.";
 inline constexpr char kApplyBatchTitle[] = "Apply batch changes?";
 inline constexpr char kBatchTestingDisabled[] =
     "Testing is disabled in batch edit mode.\n\nAdjust fields on the left, then Save. You will confirm which fields "

@@ -244,12 +244,18 @@ TEST_F(CommandFormTest, SavedFieldsByProtocol) {
 
   http->setUseAdvancedHttp(true);
   http->setText(Field::httpAdvanced, QStringLiteral("fetch(\"http://h/y\", {method: \"POST\", body: \"b\"})"));
-  http->setProtocol(Protocol::tcp);
-  http->setText(Field::payload, QStringLiteral("ignored"));
+  http->setText(Field::payload, QStringLiteral("hidden"));
   c = http->save().command;
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->payload, QString());
+  EXPECT_EQ(c->payload, QString());  // the request carries the body
   EXPECT_EQ(c->payloadString, QString());
+  // Switched to TCP with the request still typed: the TCP form's Payload is what is saved.
+  http->setProtocol(Protocol::tcp);
+  http->setText(Field::payload, QStringLiteral("PWR"));
+  c = http->save().command;
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->payloadString, QStringLiteral("PWR"));
+  EXPECT_EQ(c->payload, QStringLiteral("50 57 52"));
   EXPECT_TRUE(c->httpAdvancedRequest);
 }
 
@@ -401,6 +407,28 @@ TEST_F(BatchFormTest, ApplyCountsUnchangedCommands) {
   const auto cleared = f->applyBatch(*f->prepareBatch().patch);
   EXPECT_EQ(cleared.message, QStringLiteral("Updated 3 command(s)."));
   EXPECT_FALSE(cleared.commands[0]->port);
+}
+
+TEST_F(BatchFormTest, RefusesChangesThatWouldBeLost) {
+  auto f = openBatch();
+  f->setProtocol(Protocol::tcp);
+  f->setBatchStrategyChoice(ConnectionStrategy::tcpOneshot);
+  f->setBatchTcpPresetChoice(TcpPreset::telnetCli);
+  const auto refused = f->prepareBatch();
+  EXPECT_FALSE(refused.patch);
+  EXPECT_EQ(refused.message, QString::fromUtf8(cmdform_texts::kStrategyAndPreset));
+  f->setBatchStrategyChoice(std::nullopt);
+  EXPECT_TRUE(f->prepareBatch().patch);
+
+  // The advanced HTTP flag left on from the HTTP section does not empty a TCP payload.
+  auto g = openBatch();
+  g->setProtocol(Protocol::http);
+  g->setUseAdvancedHttp(true);
+  EXPECT_EQ(g->text(Field::httpAdvanced), QStringLiteral("-- no change --"));  // no request made up from markers
+  g->setProtocol(Protocol::tcp);
+  g->setText(Field::payload, QStringLiteral("PWR"));
+  const auto applied = g->applyBatch(*g->prepareBatch().patch);
+  EXPECT_EQ(applied.commands[0]->payloadString, QStringLiteral("PWR"));
 }
 
 TEST_F(BatchFormTest, StringPayloadRewritesSharingGroups) {
