@@ -1,4 +1,6 @@
 // Samples of the command editor: one command of each protocol and a batch.
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -89,6 +91,19 @@ QWidget* tcpMoreOptions() {
   return w;
 }
 
+// The TCP sample with the advanced transport profile turned on.
+QWidget* tcpAdvanced() {
+  QWidget* w = editor(tcpSample());
+  if (auto* box = w->findChild<QCheckBox*>(QStringLiteral("advancedTcpCheck"))) box->click();
+  return w;
+}
+
+bool advancedShown(QWidget* w) {
+  for (QLabel* l : w->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("TCP transport profile (JSON v1)") && l->isVisibleTo(w)) return true;
+  return false;
+}
+
 bool moreOptionsShown(QWidget* w) {
   for (QLineEdit* e : w->findChildren<QLineEdit*>())
     if (e->accessibleName() == QStringLiteral("Expected indicator (optional)") && e->isVisibleTo(w)) return true;
@@ -98,6 +113,7 @@ bool moreOptionsShown(QWidget* w) {
 Registrar editorNew({"kx7_command_editor_new", QSize(1100, 900), [] { return editor(nullptr); }, formShown});
 Registrar editorTcp({"kx7_command_editor_tcp", QSize(1100, 900), [] { return editor(tcpSample()); }, formShown});
 Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
+Registrar editorTcpAdvanced({"kx7_command_editor_tcp_advanced", QSize(1100, 1500), tcpAdvanced, advancedShown});
 Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },

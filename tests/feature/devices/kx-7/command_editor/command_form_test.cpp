@@ -259,6 +259,22 @@ TEST_F(CommandFormTest, SavedFieldsByProtocol) {
   EXPECT_TRUE(c->httpAdvancedRequest);
 }
 
+TEST_F(CommandFormTest, FormatConversion) {
+  auto f = open();
+  f->setText(Field::payload, QStringLiteral("A\\r\\\\"));  // typed: A\r\\ (CR, one backslash)
+  EXPECT_FALSE(f->setPayloadFormat(PayloadFormat::hex));
+  EXPECT_EQ(f->text(Field::payload), QStringLiteral("41 0D 5C"));
+  EXPECT_FALSE(f->setPayloadFormat(PayloadFormat::string));
+  EXPECT_EQ(f->text(Field::payload), QStringLiteral("A\\r\\\\"));
+  f->setPayloadFormat(PayloadFormat::hex);
+  f->setText(Field::payload, QStringLiteral("4G"));
+  const auto error = f->setPayloadFormat(PayloadFormat::string);
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->startsWith(QStringLiteral("Error converting format: ")));
+  EXPECT_EQ(f->payloadFormat(), PayloadFormat::hex);
+  EXPECT_EQ(f->text(Field::payload), QStringLiteral("4G"));
+}
+
 TEST_F(CommandFormTest, ValidationMessages) {
   auto f = open();
   auto errors = f->validate();
