@@ -74,9 +74,9 @@ void ccsSelectData(QComboBox* box, const QVariant& value) {
 }
 
 // Runs `onLeave` when the watched field loses the focus.
-class ccsFocusOutWatcher : public QObject {
+class CcsFocusOutWatcher : public QObject {
  public:
-  ccsFocusOutWatcher(QObject* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+  CcsFocusOutWatcher(QObject* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
     watched->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -466,7 +466,7 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
     auto* request = addText(into, Field::httpAdvanced, ccsTr8(t::kHttpRequest), 15, ccsTr8(t::kHttpRequestHelper));
     request->setObjectName(QStringLiteral("httpRequestEdit"));
     // "Sync runs when you leave the field."
-    new ccsFocusOutWatcher(request, [this] {
+    new CcsFocusOutWatcher(request, [this] {
       if (!m_closed) m_form->advancedHttpEditingFinished();
     });
     auto* sync = new QPushButton(ccsTr8(t::kSyncFromRequest));
