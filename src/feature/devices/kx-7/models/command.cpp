@@ -155,35 +155,43 @@ QString LayoutCommand::stringToHex(const QString& text) {
 }
 
 QString LayoutCommand::parseEscapeSequences(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
-  t.replace(QLatin1String("\\r"), QLatin1String("\r"));
-  t.replace(QLatin1String("\\n"), QLatin1String("\n"));
-  t.replace(QLatin1String("\\t"), QLatin1String("\t"));
-  t.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-  return t;
+  // One scan from the left, so that an escaped backslash is never read as
+  // the start of the next escape: a typed "\\n" gives a backslash and "n".
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+      out.append(c);
+      continue;
+    }
+    const QChar next = text[i + 1];
+    if (next == QLatin1Char('r')) out.append(QLatin1Char('\r'));
+    else if (next == QLatin1Char('n')) out.append(QLatin1Char('\n'));
+    else if (next == QLatin1Char('t')) out.append(QLatin1Char('\t'));
+    else if (next == QLatin1Char('\\')) out.append(QLatin1Char('\\'));
+    else {
+      out.append(c);
+      continue;
+    }
+    ++i;
+  }
+  return out;
 }
 
 QString LayoutCommand::toDisplayString(const QString& text) {
-  // Typed escapes already in the text are parked on control characters so
-  // that only the remaining backslashes get doubled.
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"));
-  t.replace(QLatin1String("\r"), QLatin1String("\\r"));
-  t.replace(QLatin1String("\n"), QLatin1String("\\n"));
-  t.replace(QLatin1String("\t"), QLatin1String("\\t"));
-  t.replace(QLatin1String("\\r\\n"), QString(QChar(0x01)));
-  t.replace(QLatin1String("\\r"), QString(QChar(0x02)));
-  t.replace(QLatin1String("\\n"), QString(QChar(0x03)));
-  t.replace(QLatin1String("\\t"), QString(QChar(0x04)));
-  t.replace(QLatin1String("\\\\"), QString(QChar(0x05)));
-  t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-  t.replace(QChar(0x01), QLatin1String("\\r\\n"));
-  t.replace(QChar(0x02), QLatin1String("\\r"));
-  t.replace(QChar(0x03), QLatin1String("\\n"));
-  t.replace(QChar(0x04), QLatin1String("\\t"));
-  t.replace(QChar(0x05), QLatin1String("\\\\"));
-  return t;
+  // The exact inverse of parseEscapeSequences: every backslash is doubled, so
+  // parsing the shown text gives back the stored one.
+  QString out;
+  out.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\')) out.append(QLatin1String("\\\\"));
+    else if (c == QLatin1Char('\r')) out.append(QLatin1String("\\r"));
+    else if (c == QLatin1Char('\n')) out.append(QLatin1String("\\n"));
+    else if (c == QLatin1Char('\t')) out.append(QLatin1String("\\t"));
+    else out.append(c);
+  }
+  return out;
 }
 
 bool LayoutCommand::hasExecutionTarget(const QString& fallbackAddress) const {
@@ -236,7 +244,7 @@ LayoutCommandPtr LayoutCommand::fromJson(const Json& map) {
     debugLog(QStringLiteral("  Converted legacy string format (length: %1)").arg(text.size()));
   }
   if (c->payloadFormat == PayloadFormat::string && c->payloadString && !c->payloadString->isEmpty()) {
-    c->payload = stringToHex(parseEscapeSequences(*c->payloadString));
+    c->payload = stringToHex(*c->payloadString);
   } else if (c->payloadFormat == PayloadFormat::hex && !c->payload.isEmpty()) {
     QString hex = c->payload;
     hex.remove(QLatin1Char(' '));

@@ -69,7 +69,6 @@ LayoutCommandPtr LayoutCommand::custom(const CustomArgs& a) {
   std::optional<QString> text;
   if (a.payloadFormat == PayloadFormat::string) {
     text = parseEscapeSequences(a.payload);
-    c->payload = stringToHex(*text);
   } else {
     c->payload = a.payload;
     c->payload.remove(QLatin1Char(' '));
@@ -81,6 +80,9 @@ LayoutCommandPtr LayoutCommand::custom(const CustomArgs& a) {
     }
   }
   c->payloadString = a.payloadString ? a.payloadString : text;
+  // The hex form of a string command is always the bytes of its text, so
+  // the queue, the editor and the stored document agree on what is sent.
+  if (a.payloadFormat == PayloadFormat::string) c->payload = stringToHex(c->payloadString.value_or(QString()));
   c->id = a.id;
   c->name = a.name;
   c->type = CommandType::custom;

@@ -49,7 +49,6 @@ inline constexpr char kLayoutRecoveryLock[] = "layoutRecovery";
 inline constexpr char kSelectionUnchanged[] = "selection unchanged";
 // Until the kit catalogue and the command editor exist.
 inline constexpr char kKitsLater[] = "Layout kits are coming in a later version.";
-inline constexpr char kCommandEditorLater[] = "Command editing comes with the command editor.";
 }  // namespace layout_page_texts
 
 // "This layout has <n> issue(s) (broken references or recovered JSON). Open the recovery checklist?"

@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/ui/layout_page.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
 #include "feature/devices/kx-7/editor/ui/layout_selection_toolbar.h"
 #include "feature/devices/kx-7/pages/layout_selection_actions.h"
+#include "feature/devices/kx-7/ui/custom_command_page.h"
 #include "feature/devices/kx-7/ui/layout_delete_confirmation.h"
 #include "feature/devices/kx-7/ui/layout_page_messages.h"
 #include "feature/devices/kx-7/ui/layout_page_shortcuts.h"
@@ -607,12 +610,11 @@ void LayoutPage::rebuildPropertySidebar() {
     if (controller)
       startDetached(controller->groupActions().confirmAndDeleteComponent(id), QStringLiteral("component delete"));
   };
-  // The command editor does not exist yet: say so instead.
   in.onAddCommand = [guard] {
-    if (guard) guard->showMessage(QString::fromLatin1(lpt::kCommandEditorLater));
+    if (guard) guard->openCommandEditor(nullptr);
   };
-  in.onEditCommand = [guard](const LayoutCommandPtr&) {
-    if (guard) guard->showMessage(QString::fromLatin1(lpt::kCommandEditorLater));
+  in.onEditCommand = [guard](const LayoutCommandPtr& command) {
+    if (guard) guard->openCommandEditor(command);
   };
 
   // The panel keeps its state (and the field being typed in) while it stays
@@ -674,5 +676,31 @@ void LayoutPage::placeEditChrome() {
 }
 
 void LayoutPage::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+
+void LayoutPage::openCommandEditor(const LayoutCommandPtr& command) {
+  Navigator* navigator = Navigator::of(this);
+  const std::shared_ptr<LayoutModel> layout = m_controller->layout();
+  if (!navigator || !layout) return;
+  CustomCommandPageArgs args;
+  args.command = command;
+  if (m_args.device) {
+    args.deviceItem = m_args.device->item;
+    args.defaultTargetIp = m_args.device->item.ipaddr;
+  }
+  args.model = layout;
+  QPointer<LayoutPageController> controller(m_controller);
+  args.onSaved = [controller, layout](const LayoutCommandPtr& saved) {
+    auto& commands = *layout->commands;
+    const auto same = std::find_if(commands.begin(), commands.end(),
+                                   [&saved](const LayoutCommandPtr& c) { return c->id == saved->id; });
+    if (same != commands.end()) *same = saved;
+    else commands.append(saved);
+    if (!controller) return;
+    controller->rebuildCommandsMap();
+    controller->markLayoutDirty();
+  };
+  Page* page = new CustomCommandPage(std::move(args));
+  startDetached(navigator->pushPage(page), QStringLiteral("command editor"));
+}
 
 }  // namespace brelo::kx7

@@ -39,6 +39,9 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   void updateArgs(LayoutPageArgs args);
   // The layout's default zoom, for the mode shown.
   void applyDefaultZoom();
+  // Pushes the command editor for `command` (none: a new command); what it
+  // saves replaces the layout's command of that id or is appended.
+  void openCommandEditor(const LayoutCommandPtr& command);
   // After layout recovery: edit mode on, the component (on this page) selected.
   void focusComponentForRecovery(const std::optional<QString>& componentId);
 

@@ -101,7 +101,8 @@ TEST(LayoutKitExpansion, GoldenCommandsByKind) {
        R"({"target":"10.0.0.5","payload":"01","payloadString":"\u0001","payloadFormat":"hex",)"
        R"("connectionStrategy":"tcpPersistent","httpMethod":"put"})"},
       {"escapes in a line as the stored command reads them", R"({"id":"a","name":"N","kind":"udp_line","line":"A\\r"})",
-       "", "10.0.0.5", R"({"protocol":"udp","target":"10.0.0.5","payload":"41 0D","payloadString":"A\\r","appendCrlf":false})"},
+       // The text is sent as stored, so its hex form is those bytes too.
+       "", "10.0.0.5", R"({"protocol":"udp","target":"10.0.0.5","payload":"41 5C 72","payloadString":"A\\r","appendCrlf":false})"},
       {"full overlay, blank target and own id",
        R"({"id":"a","name":"N","hex":"01","full":{"id":"x","name":"y","target":"","protocol":"udp","port":7}})", "",
        "10.0.0.5",

@@ -33,6 +33,15 @@ TEST(CommandFactories, CustomConvertsThePayload) {
   auto zs = LayoutCommand::custom(
       {.id = "a", .name = "A", .payload = "zz", .payloadFormat = PayloadFormat::hex, .payloadString = "given"});
   EXPECT_EQ(zs->payloadString.value(), QStringLiteral("given"));
+
+  // The hex form of a string command is the bytes of its payload string, so
+  // escapes are resolved once: a typed doubled backslash and "r" stay text.
+  auto once = LayoutCommand::custom({.id = "a", .name = "A", .payload = "\\r", .payloadFormat = PayloadFormat::string,
+                                     .payloadString = "\\r"});
+  EXPECT_EQ(once->payload, QStringLiteral("5C 72"));
+  auto typed = LayoutCommand::custom({.id = "a", .name = "A", .payload = "\\\\r", .payloadFormat = PayloadFormat::string});
+  EXPECT_EQ(typed->payloadString.value(), QStringLiteral("\\r"));
+  EXPECT_EQ(typed->payload, QStringLiteral("5C 72"));
 }
 
 TEST(CommandFactories, DeviceCommandKeepsItsText) {

@@ -146,11 +146,19 @@ TEST(LayoutCommand, PayloadConversions) {
   EXPECT_EQ(LayoutCommand::hexToString(QStringLiteral("C3 A9")), QString(QChar(0xC3)) + QChar(0xA9));
 
   EXPECT_EQ(LayoutCommand::parseEscapeSequences(QStringLiteral("a\\r\\nb\\tc\\\\d")), QStringLiteral("a\r\nb\tc\\d"));
-  EXPECT_EQ(LayoutCommand::parseEscapeSequences(QStringLiteral("\\\\n")), QStringLiteral("\\\n"));
+  // An escaped backslash is not the start of the next escape.
+  EXPECT_EQ(LayoutCommand::parseEscapeSequences(QStringLiteral("\\\\n")), QStringLiteral("\\n"));
+  EXPECT_EQ(LayoutCommand::parseEscapeSequences(QStringLiteral("\\\\\\r")), QStringLiteral("\\\r"));
+  EXPECT_EQ(LayoutCommand::parseEscapeSequences(QStringLiteral("a\\x\\")), QStringLiteral("a\\x\\"));
 
   EXPECT_EQ(LayoutCommand::toDisplayString(QStringLiteral("a\\b")), QStringLiteral("a\\\\b"));
   EXPECT_EQ(LayoutCommand::toDisplayString(QStringLiteral("\r\n")), QStringLiteral("\\r\\n"));
-  EXPECT_EQ(LayoutCommand::toDisplayString(QStringLiteral("x\\ny")), QStringLiteral("x\\ny"));
+  // A stored backslash before "n" is shown doubled, so it does not come back as a line feed.
+  EXPECT_EQ(LayoutCommand::toDisplayString(QStringLiteral("x\\ny")), QStringLiteral("x\\\\ny"));
+  for (const QString& stored : {QStringLiteral("x\\ny"), QStringLiteral("\\\r\n"), QStringLiteral("a\\\\b\t"),
+                                QStringLiteral("\\"), QStringLiteral("\r\n\\r")}) {
+    EXPECT_EQ(LayoutCommand::parseEscapeSequences(LayoutCommand::toDisplayString(stored)), stored) << stored.toStdString();
+  }
   EXPECT_EQ(LayoutCommand::toDisplayString(QStringLiteral("\t\r")), QStringLiteral("\\t\\r"));
 }
 

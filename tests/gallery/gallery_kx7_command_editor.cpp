@@ -1,0 +1,125 @@
+// Samples of the command editor: one command of each protocol and a batch.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "common/json.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/ui/custom_command_page.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+std::shared_ptr<LayoutModel> editorSampleLayout() {
+  std::shared_ptr<LayoutModel> layout = LayoutModel::empty();
+  layout->commands->append(LayoutCommand::custom({.id = "login", .name = "Login", .payload = "admin",
+                                                  .connectionStrategy = ConnectionStrategy::telnetPersistent}));
+  layout->commands->append(LayoutCommand::custom(
+      {.id = "auth", .name = "Sign in", .protocol = Protocol::http, .payload = "", .httpMethod = HttpMethod::post}));
+  layout->variables->append(std::make_shared<LayoutVariable>(QStringLiteral("room"), QStringLiteral("Room"),
+                                                             VariableType::string, makeJsonPtr(Json("A")),
+                                                             std::nullopt, std::nullopt));
+  return layout;
+}
+
+void ensureSampleHub() {
+  auto& all = DeviceData::allDevices();
+  for (const DeviceItem& d : all)
+    if (d.id == 9050) return;
+  DeviceItem hub;
+  hub.id = 9050;
+  hub.kxId = QStringLiteral("-13");
+  hub.tag = QStringLiteral("Living room hub");
+  hub.data = QStringLiteral(R"({"memberIds":[9061],"defaultMemberId":9061})");
+  DeviceItem tv;
+  tv.id = 9061;
+  tv.kxId = QStringLiteral("-10");
+  tv.tag = QStringLiteral("Main TV");
+  all << hub << tv;
+}
+
+QWidget* editor(LayoutCommandPtr command, QList<LayoutCommandPtr> batch = {}) {
+  ensureSampleHub();
+  CustomCommandPageArgs args;
+  args.command = std::move(command);
+  args.model = editorSampleLayout();
+  args.defaultTargetIp = QStringLiteral("192.0.2.1");
+  args.deviceItem.ipaddr = QStringLiteral("192.0.2.1");
+  args.batchCommands = std::move(batch);
+  if (!args.batchCommands.isEmpty()) args.onBatchSaved = [](const QList<LayoutCommandPtr>&) {};
+  args.onSaved = [](const LayoutCommandPtr&) {};
+  return inNavigator(new CustomCommandPage(std::move(args)));
+}
+
+LayoutCommandPtr tcpSample() {
+  return LayoutCommand::custom({.id = "pwr", .name = "Projector power", .payload = "%1POWR 1\\r", .target = "192.0.2.40",
+                                .port = 4352, .connectionStrategy = ConnectionStrategy::tcpPersistent,
+                                .telnetReadyPattern = "PJLINK", .tcpPreset = "rawTcpText"});
+}
+
+LayoutCommandPtr httpSample() {
+  return LayoutCommand::custom(
+      {.id = "scene", .name = "Recall scene", .protocol = Protocol::http, .payload = "{\"scene\":3}",
+       .target = "http://192.0.2.50/api/scene", .httpMethod = HttpMethod::post,
+       .httpHeaders = makeJsonPtr(Json::parse(R"({"Content-Type":"application/json"})")),
+       .httpCookies = "session=abc123", .connectionStrategy = ConnectionStrategy::httpManaged,
+       .reauthCommandId = "auth"});
+}
+
+LayoutCommandPtr udpSample() {
+  return LayoutCommand::custom({.id = "dec", .name = "Decoder 3", .protocol = Protocol::udp, .payload = "tv 3",
+                                .target = "192.0.2.60", .port = 5000, .udpFrame = "mvtp"});
+}
+
+LayoutCommandPtr remoteSample() {
+  return LayoutCommand::custom(
+      {.id = "mute", .name = "Mute TV", .protocol = Protocol::remote, .payload = "",
+       .parameters = makeJsonPtr(Json::parse(R"({"remoteKey":"mute","scope":"one","hubId":9050})"))});
+}
+
+bool formShown(QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("commandFormColumn")) != nullptr; }
+
+// The TCP sample with its "More options" group opened, as a user would.
+QWidget* tcpMoreOptions() {
+  QWidget* w = editor(tcpSample());
+  for (QToolButton* b : w->findChildren<QToolButton*>())
+    if (b->accessibleName() == QStringLiteral("More options")) b->click();
+  return w;
+}
+
+// The TCP sample with the advanced transport profile turned on.
+QWidget* tcpAdvanced() {
+  QWidget* w = editor(tcpSample());
+  if (auto* box = w->findChild<QCheckBox*>(QStringLiteral("advancedTcpCheck"))) box->click();
+  return w;
+}
+
+bool advancedShown(QWidget* w) {
+  for (QLabel* l : w->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("TCP transport profile (JSON v1)") && l->isVisibleTo(w)) return true;
+  return false;
+}
+
+bool moreOptionsShown(QWidget* w) {
+  for (QLineEdit* e : w->findChildren<QLineEdit*>())
+    if (e->accessibleName() == QStringLiteral("Expected indicator (optional)") && e->isVisibleTo(w)) return true;
+  return false;
+}
+
+Registrar editorNew({"kx7_command_editor_new", QSize(1100, 900), [] { return editor(nullptr); }, formShown});
+Registrar editorTcp({"kx7_command_editor_tcp", QSize(1100, 900), [] { return editor(tcpSample()); }, formShown});
+Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
+Registrar editorTcpAdvanced({"kx7_command_editor_tcp_advanced", QSize(1100, 1500), tcpAdvanced, advancedShown});
+Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});
+Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
+Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
+                        formShown});
+Registrar editorBatch({"kx7_command_editor_batch", QSize(1100, 900),
+                       [] { return editor(nullptr, {tcpSample(), httpSample(), remoteSample()}); }, formShown});
+
+}  // namespace
+}  // namespace brelo::test::gallery
