@@ -1,0 +1,471 @@
+#include "feature/devices/kx-7/ui/http_sessions_dialog.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/kx-7/ui/connection_dialog_parts.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace texts = http_sessions_texts;
+namespace parts = connection_dialog_parts;
+using parts::Glyph;
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 500;
+constexpr int kMessageMs = 4000;
+const QColor kBlue{0x21, 0x96, 0xF3};
+const QColor kGrey{0x9E, 0x9E, 0x9E};
+
+QString t(const char* text) { return QString::fromUtf8(text); }
+
+QString endpoint(const QString& host, int port) { return host + QLatin1Char(':') + QString::number(port); }
+
+QLabel* muted(const QString& text) {
+  auto* l = new QLabel(text);
+  l->setFont(theme::font(theme::kLabelSmall));
+  l->setWordWrap(true);
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  return l;
+}
+
+QLabel* bold(const QString& text) {
+  auto* l = new QLabel(text);
+  l->setFont(theme::font(theme::kBodyMedium, true));
+  return l;
+}
+
+QPushButton* flat(const QString& text) {
+  auto* b = new QPushButton(text);
+  b->setFlat(true);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QFrame* divider() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
+  return line;
+}
+
+// A small window-modal dialog with a title, a body layout and a button row.
+struct SmallDialog {
+  QDialog* dialog;
+  QVBoxLayout* body;
+  QHBoxLayout* buttons;
+};
+
+SmallDialog smallDialog(QWidget* parent, const QString& title, const QString& objectName) {
+  auto* d = new QDialog(parent);
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setObjectName(objectName);
+  d->setWindowTitle(title);
+  d->setWindowModality(Qt::WindowModal);
+  auto* root = new QVBoxLayout(d);
+  root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  auto* heading = new QLabel(title);
+  heading->setFont(theme::font(theme::kTitleMedium, true));
+  root->addWidget(heading);
+  auto* body = new QVBoxLayout;
+  root->addLayout(body, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  root->addLayout(buttons);
+  return {d, body, buttons};
+}
+
+}  // namespace
+
+HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::function<void()> onMetadataSaved,
+                                       QWidget* parent)
+    : QDialog(parent), m_controller(std::make_unique<HttpSessionsController>(std::move(model), std::move(onMetadataSaved))) {
+  setObjectName(QStringLiteral("httpSessionsDialog"));
+  setWindowTitle(t(texts::kTitle));
+  resize(kWidth, kHeight);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  QToolButton* add = parts::iconButton(Glyph::add, t(texts::kAddConnection));
+  add->setObjectName(QStringLiteral("addConnection"));
+  QToolButton* close = parts::iconButton(Glyph::close, QString());
+  root->addLayout(parts::titleRow(t(texts::kTitle), {add, close}));
+
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  m_content = new QWidget;
+  m_body = new QVBoxLayout(m_content);
+  m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
+  area->setWidget(m_content);
+  root->addWidget(area, 1);
+
+  m_message = new QLabel;
+  m_message->setObjectName(QStringLiteral("sessionsMessage"));
+  m_message->setVisible(false);
+  root->addWidget(m_message);
+  m_messageTimer = new QTimer(this);
+  m_messageTimer->setSingleShot(true);
+  connect(m_messageTimer, &QTimer::timeout, m_message, &QLabel::hide);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  QPushButton* clearAll = parts::dangerButton(t(texts::kClearAllButton));
+  clearAll->setIcon(parts::icon(Glyph::logout, theme::kError));
+  clearAll->setObjectName(QStringLiteral("clearAllSessions"));
+  m_clearAll = clearAll;
+  auto* done = new QPushButton(t(texts::kDone));
+  done->setAutoDefault(false);
+  buttons->addWidget(clearAll);
+  buttons->addWidget(done);
+  root->addLayout(buttons);
+
+  connect(add, &QToolButton::clicked, this, [this] { showAddConnectionDialog(); });
+  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  connect(done, &QPushButton::clicked, this, &QDialog::accept);
+  connect(clearAll, &QPushButton::clicked, this, [this] { confirmClearAll(); });
+  connect(m_controller.get(), &HttpSessionsController::changed, this, &HttpSessionsDialog::rebuild);
+  rebuild();
+  startDetached(m_controller->loadStatuses(), QStringLiteral("HTTP sessions load"));
+}
+
+HttpSessionsDialog::~HttpSessionsDialog() = default;
+
+void HttpSessionsDialog::rebuild() {
+  while (QLayoutItem* item = m_body->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  const HttpSessionsController& c = *m_controller;
+  m_clearAll->setVisible(!c.loading() && !c.statuses().isEmpty());
+  if (c.loading() && c.statuses().isEmpty()) {
+    auto* spinner = new CircularSpinner;
+    spinner->setColor(theme::kPrimary);
+    m_body->addStretch();
+    m_body->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addStretch();
+    return;
+  }
+  if (c.statuses().isEmpty()) {
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("sessionsEmpty"));
+    auto* l = new QVBoxLayout(empty);
+    l->addWidget(parts::iconLabel(Glyph::web, kGrey, 48), 0, Qt::AlignCenter);
+    auto* title = new QLabel(t(texts::kEmptyTitle));
+    title->setFont(theme::font(theme::kBodyLarge));
+    l->addWidget(title, 0, Qt::AlignCenter);
+    QLabel* hint = muted(t(texts::kEmptyHint));
+    hint->setAlignment(Qt::AlignCenter);
+    l->addWidget(hint, 0, Qt::AlignCenter);
+    m_body->addStretch();
+    m_body->addWidget(empty);
+    m_body->addStretch();
+    return;
+  }
+  for (const HttpConnectionStatus& s : c.statuses()) m_body->addWidget(buildCard(s));
+  m_body->addStretch();
+}
+
+QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
+  const QString key = endpoint(s.host, s.port);
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("sessionCard"));
+  card->setProperty("endpoint", key);
+  card->setFrameShape(QFrame::StyledPanel);
+  card->setStyleSheet(QStringLiteral("QFrame#sessionCard { background: %1; border-radius: 8px; }").arg(theme::kPrimaryContainer.name()));
+  auto* root = new QVBoxLayout(card);
+  root->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+
+  auto* header = new QToolButton;
+  header->setObjectName(QStringLiteral("cardHeader"));
+  header->setAutoRaise(true);
+  header->setCheckable(true);
+  header->setChecked(m_expanded.contains(key));
+  header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(4, 4, 4, 4);
+  headerLayout->addWidget(s.hasBasicAuth ? parts::iconLabel(Glyph::lockClosed, theme::kOnline)
+                                         : parts::iconLabel(Glyph::lockOpen, kGrey));
+  auto* titles = new QVBoxLayout;
+  auto* title = new QLabel(key);
+  title->setFont(theme::font(theme::kBodyLarge, true));
+  titles->addWidget(title);
+  auto* chips = new QHBoxLayout;
+  chips->addWidget(parts::chip(t(texts::kCookiesPrefix) + QString::number(s.cookieCount), s.cookieCount > 0 ? kBlue : kGrey));
+  if (s.hasBasicAuth) chips->addWidget(parts::chip(t(texts::kBasicAuthChip), theme::kOnline));
+  if (s.hasReauthMacro) chips->addWidget(parts::chip(t(texts::kReauthChip), theme::kWarning));
+  chips->addStretch();
+  titles->addLayout(chips);
+  headerLayout->addLayout(titles, 1);
+  header->setMinimumHeight(56);
+  root->addWidget(header);
+
+  auto* details = new QWidget;
+  details->setObjectName(QStringLiteral("cardDetails"));
+  details->setVisible(header->isChecked());
+  auto* d = new QVBoxLayout(details);
+  d->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
+
+  auto row = [](QWidget* label, std::initializer_list<QWidget*> actions) {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 2, 0, 2);
+    l->addWidget(label, 1);
+    for (QWidget* a : actions) l->addWidget(a);
+    return w;
+  };
+  QPushButton* view = flat(t(texts::kView));
+  QPushButton* clear = flat(t(texts::kClear));
+  d->addWidget(row(bold(t(texts::kCookiesPrefix) + QString::number(s.cookieCount)), {view, clear}));
+  d->addWidget(divider());
+  QPushButton* editAuth = flat(t(texts::kEdit));
+  editAuth->setObjectName(QStringLiteral("editBasicAuth"));
+  d->addWidget(row(bold(t(texts::kBasicAuthPrefix) + t(s.hasBasicAuth ? texts::kConfigured : texts::kNotSet)), {editAuth}));
+  d->addWidget(divider());
+  QPushButton* editReauth = flat(t(texts::kEdit));
+  editReauth->setObjectName(QStringLiteral("editReauth"));
+  QLabel* macro = bold(t(texts::kReauthMacroPrefix) + m_controller->macroName(s.reauthMacroId).value_or(t(texts::kNotSet)));
+  macro->setObjectName(QStringLiteral("reauthMacroLine"));
+  macro->setTextFormat(Qt::PlainText);
+  macro->setMinimumWidth(1);
+  d->addWidget(row(macro, {editReauth}));
+  d->addWidget(divider());
+  QPushButton* remove = parts::dangerButton(t(texts::kRemove));
+  remove->setIcon(parts::icon(Glyph::remove, theme::kError));
+  auto* removeRow = new QHBoxLayout;
+  removeRow->addStretch();
+  removeRow->addWidget(remove);
+  d->addLayout(removeRow);
+  root->addWidget(details);
+
+  const QString host = s.host;
+  const int port = s.port;
+  connect(header, &QToolButton::toggled, this, [this, details, key](bool on) {
+    details->setVisible(on);
+    if (on) {
+      m_expanded.insert(key);
+    } else {
+      m_expanded.remove(key);
+    }
+  });
+  connect(view, &QPushButton::clicked, this, [this, host, port] { showCookiesDialog(host, port); });
+  connect(clear, &QPushButton::clicked, this, [this, host, port] { clearCookies(host, port); });
+  connect(editAuth, &QPushButton::clicked, this, [this, host, port] { showBasicAuthDialog(host, port); });
+  connect(editReauth, &QPushButton::clicked, this, [this, host, port] { showReauthMacroDialog(host, port); });
+  connect(remove, &QPushButton::clicked, this, [this, host, port] { confirmRemoveConnection(host, port); });
+  return card;
+}
+
+void HttpSessionsDialog::expandCard(const QString& key) {
+  m_expanded.insert(key);
+  rebuild();
+}
+
+void HttpSessionsDialog::showMessage(const QString& text) {
+  m_message->setText(text);
+  m_message->show();
+  m_messageTimer->start(kMessageMs);
+}
+
+QString HttpSessionsDialog::messageText() const { return m_message->isVisible() ? m_message->text() : QString(); }
+
+QDialog* HttpSessionsDialog::showAddConnectionDialog() {
+  SmallDialog s = smallDialog(this, t(texts::kAddTitle), QStringLiteral("addConnectionDialog"));
+  auto* host = new QLineEdit;
+  host->setObjectName(QStringLiteral("hostField"));
+  host->setPlaceholderText(t(texts::kHost));
+  auto* port = new QLineEdit(t(texts::kPortDefault));
+  port->setObjectName(QStringLiteral("portField"));
+  port->setPlaceholderText(t(texts::kPort));
+  port->setInputMethodHints(Qt::ImhDigitsOnly);
+  s.body->addWidget(new QLabel(t(texts::kHost)));
+  s.body->addWidget(host);
+  s.body->addWidget(muted(t(texts::kHostExample)));
+  s.body->addWidget(new QLabel(t(texts::kPort)));
+  s.body->addWidget(port);
+  s.body->addWidget(muted(t(texts::kPortHint)));
+  QPushButton* cancel = flat(t(texts::kCancel));
+  auto* addButton = new QPushButton(t(texts::kAdd));
+  addButton->setObjectName(QStringLiteral("addButton"));
+  s.buttons->addWidget(cancel);
+  s.buttons->addWidget(addButton);
+  QDialog* d = s.dialog;
+  connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+  connect(addButton, &QPushButton::clicked, d, [this, d, host, port] {
+    const QString h = host->text();
+    const QString p = port->text();
+    d->accept();
+    startDetached(m_controller->addConnection(h, p), QStringLiteral("HTTP sessions add"));
+  });
+  d->resize(360, d->sizeHint().height());
+  d->open();
+  return d;
+}
+
+QDialog* HttpSessionsDialog::showCookiesDialog(const QString& host, int port) {
+  SmallDialog s = smallDialog(this, t(texts::kCookiesFor).arg(host).arg(port), QStringLiteral("cookiesDialog"));
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("cookieList"));
+  auto* rows = new QVBoxLayout(list);
+  auto* area = new QScrollArea;
+  area->setFixedSize(400, 300);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(list);
+  s.body->addWidget(area);
+  auto* done = new QPushButton(t(texts::kDone));
+  s.buttons->addWidget(done);
+  QDialog* d = s.dialog;
+  connect(done, &QPushButton::clicked, d, &QDialog::accept);
+  QPointer<QWidget> guard(list);
+  auto fill = [](QPointer<QWidget> guard, QVBoxLayout* rows, QCoro::Task<QList<QNetworkCookie>> pending) -> QCoro::Task<void> {
+    const QList<QNetworkCookie> cookies = co_await std::move(pending);
+    // The dialog may have been closed while the jar was read.
+    if (!guard) co_return;
+    if (cookies.isEmpty()) rows->addWidget(new QLabel(t(texts::kNoCookies)));
+    for (const QNetworkCookie& c : cookies) {
+      auto* row = new QWidget;
+      auto* l = new QHBoxLayout(row);
+      l->setContentsMargins(0, 2, 0, 2);
+      auto* text = new QVBoxLayout;
+      QLabel* name = bold(QString::fromUtf8(c.name()));
+      name->setTextFormat(Qt::PlainText);
+      text->addWidget(name);
+      QLabel* value = muted(HttpSessionsController::cookieValueShown(QString::fromUtf8(c.value())));
+      value->setObjectName(QStringLiteral("cookieValue"));
+      value->setTextFormat(Qt::PlainText);
+      text->addWidget(value);
+      l->addLayout(text, 1);
+      if (c.expirationDate().isValid())
+        l->addWidget(muted(t(texts::kExpires) + c.expirationDate().toLocalTime().toString(Qt::ISODate)));
+      rows->addWidget(row);
+    }
+    rows->addStretch();
+  };
+  startDetached(fill(guard, rows, m_controller->cookies(host, port)), QStringLiteral("HTTP sessions cookies"));
+  d->open();
+  return d;
+}
+
+void HttpSessionsDialog::clearCookies(const QString& host, int port) {
+  QPointer<HttpSessionsDialog> self(this);
+  auto run = [](QPointer<HttpSessionsDialog> self, QString host, int port) -> QCoro::Task<void> {
+    co_await self->m_controller->clearCookies(host, port);
+    if (self) self->showMessage(t(texts::kCookiesCleared).arg(host).arg(port));
+  };
+  startDetached(run(self, host, port), QStringLiteral("HTTP sessions clear cookies"));
+}
+
+QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) {
+  SmallDialog s = smallDialog(this, t(texts::kBasicAuthFor).arg(host).arg(port), QStringLiteral("basicAuthDialog"));
+  auto* user = new QLineEdit(m_controller->username(host, port).value_or(QString()));
+  user->setObjectName(QStringLiteral("usernameField"));
+  user->setPlaceholderText(t(texts::kUsername));
+  // The stored password never comes back into a field.
+  auto* password = new QLineEdit;
+  password->setObjectName(QStringLiteral("passwordField"));
+  password->setEchoMode(QLineEdit::Password);
+  password->setPlaceholderText(m_controller->hasPassword(host, port) ? t(texts::kPasswordKept) : t(texts::kPassword));
+  s.body->addWidget(new QLabel(t(texts::kUsername)));
+  s.body->addWidget(user);
+  s.body->addWidget(new QLabel(t(texts::kPassword)));
+  s.body->addWidget(password);
+  QPushButton* clear = flat(t(texts::kClear));
+  clear->setObjectName(QStringLiteral("clearButton"));
+  QPushButton* cancel = flat(t(texts::kCancel));
+  auto* save = new QPushButton(t(texts::kSave));
+  save->setObjectName(QStringLiteral("saveButton"));
+  save->setAutoDefault(false);
+  s.buttons->insertWidget(0, clear);
+  s.buttons->addWidget(cancel);
+  s.buttons->addWidget(save);
+  QDialog* d = s.dialog;
+  connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+  connect(clear, &QPushButton::clicked, d, [this, d, host, port] {
+    d->accept();
+    startDetached(m_controller->clearBasicAuth(host, port), QStringLiteral("HTTP sessions clear auth"));
+  });
+  connect(save, &QPushButton::clicked, d, [this, d, host, port, user, password] {
+    const QString u = user->text();
+    const QString p = password->text();
+    d->accept();
+    startDetached(m_controller->saveBasicAuth(host, port, u, p), QStringLiteral("HTTP sessions save auth"));
+  });
+  d->resize(380, d->sizeHint().height());
+  d->open();
+  return d;
+}
+
+QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port) {
+  SmallDialog s = smallDialog(this, t(texts::kReauthFor).arg(host).arg(port), QStringLiteral("reauthMacroDialog"));
+  QLabel* prompt = new QLabel(t(texts::kReauthPrompt));
+  prompt->setWordWrap(true);
+  s.body->addWidget(prompt);
+  const auto macros = m_controller->macros();
+  QComboBox* choice = nullptr;
+  if (!macros.isEmpty()) {
+    s.body->addWidget(new QLabel(t(texts::kReauthLabel)));
+    choice = new QComboBox;
+    choice->setObjectName(QStringLiteral("reauthChoice"));
+    choice->addItem(t(texts::kNone), QVariant());
+    for (const auto& [id, name] : macros) choice->addItem(name, id);
+    const std::optional<QString> current = m_controller->reauthMacroId(host, port);
+    if (current) {
+      const int at = choice->findData(*current);
+      if (at >= 0) choice->setCurrentIndex(at);
+    }
+    s.body->addWidget(choice);
+  } else {
+    auto* none = new QLabel(t(texts::kNoMacros));
+    none->setWordWrap(true);
+    none->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
+    s.body->addWidget(none);
+  }
+  s.body->addWidget(muted(t(texts::kReauthNote)));
+  QPushButton* cancel = flat(t(texts::kCancel));
+  auto* save = new QPushButton(t(texts::kSave));
+  save->setObjectName(QStringLiteral("saveButton"));
+  save->setAutoDefault(false);
+  s.buttons->addWidget(cancel);
+  s.buttons->addWidget(save);
+  QDialog* d = s.dialog;
+  connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+  connect(save, &QPushButton::clicked, d, [this, d, host, port, choice] {
+    std::optional<QString> id;
+    if (choice && choice->currentData().isValid()) id = choice->currentData().toString();
+    d->accept();
+    startDetached(m_controller->saveReauthMacro(host, port, id), QStringLiteral("HTTP sessions reauth macro"));
+  });
+  d->resize(420, d->sizeHint().height());
+  d->open();
+  return d;
+}
+
+QDialog* HttpSessionsDialog::confirmRemoveConnection(const QString& host, int port) {
+  return parts::askDanger(this, t(texts::kRemoveTitle), t(texts::kRemoveMessage).arg(host).arg(port), t(texts::kCancel),
+                          t(texts::kRemove), [this, host, port] {
+                            startDetached(m_controller->removeConnection(host, port), QStringLiteral("HTTP sessions remove"));
+                          });
+}
+
+QDialog* HttpSessionsDialog::confirmClearAll() {
+  return parts::askDanger(this, t(texts::kClearAllTitle), t(texts::kClearAllMessage), t(texts::kCancel), t(texts::kClearAll),
+                          [this] { startDetached(m_controller->clearAll(), QStringLiteral("HTTP sessions clear all")); });
+}
+
+}  // namespace brelo::kx7
