@@ -103,9 +103,11 @@ void CommandTestSection::build() {
   header->addStretch();
   m_testAsSaved = new QPushButton(t(texts::kTestAsSaved));
   m_testAsSaved->setFlat(true);
+  m_testAsSaved->setStyleSheet(QStringLiteral("QPushButton:disabled { color: %1; }")
+                                   .arg(theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
   header->addWidget(m_testAsSaved);
   m_spinner = new CircularSpinner(nullptr, kSpinnerSize, 2.0);
-  m_spinner->setColor(theme::kOnPrimary);
+  m_spinner->setColor(theme::kPrimary);
   m_test = new QPushButton(t(texts::kTest));
   m_test->setObjectName(QStringLiteral("testButton"));
   auto* testInner = new QHBoxLayout(m_test);

@@ -50,12 +50,16 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   auto* content = new QWidget;
   m_body = new QVBoxLayout(content);
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
+  content->setObjectName(QStringLiteral("connectionsContent"));
+  area->setStyleSheet(QStringLiteral("QScrollArea, QWidget#connectionsContent { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
   area->setWidget(content);
   root->addWidget(area, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  QPushButton* closeAll = parts::dangerButton(t(texts::kCloseAll));
+  // "&" would mark a shortcut letter.
+  QPushButton* closeAll = parts::dangerButton(t(texts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
   closeAll->setIcon(parts::icon(Glyph::linkOff, theme::kError));
   auto* done = new QPushButton(t(texts::kDone));
@@ -80,7 +84,10 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
 
 void ConnectionManagerDialog::rebuild() {
   while (QLayoutItem* item = m_body->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   ConnectionManager& tcp = ConnectionManager::instance();
@@ -116,7 +123,7 @@ QWidget* ConnectionManagerDialog::buildCard(PersistentConnectionPool& pool, cons
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("connectionCard"));
   card->setProperty("endpoint", host + QLatin1Char(':') + QString::number(port));
-  card->setStyleSheet(QStringLiteral("QFrame#connectionCard { background: %1; border-radius: 8px; }").arg(theme::kPrimaryContainer.name()));
+  card->setStyleSheet(QStringLiteral("QFrame#connectionCard { background: %1; border-radius: 8px; }").arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   auto* l = new QHBoxLayout(card);
   l->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   l->addWidget(parts::iconLabel(Glyph::check, theme::kOnline));

@@ -110,8 +110,12 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   m_content = new QWidget;
+  QWidget* content = m_content;
   m_body = new QVBoxLayout(m_content);
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
+  content->setObjectName(QStringLiteral("sessionsContent"));
+  area->setStyleSheet(QStringLiteral("QScrollArea, QWidget#sessionsContent { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
   area->setWidget(m_content);
   root->addWidget(area, 1);
 
@@ -148,7 +152,10 @@ HttpSessionsDialog::~HttpSessionsDialog() = default;
 
 void HttpSessionsDialog::rebuild() {
   while (QLayoutItem* item = m_body->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
     delete item;
   }
   const HttpSessionsController& c = *m_controller;
@@ -170,6 +177,7 @@ void HttpSessionsDialog::rebuild() {
     title->setFont(theme::font(theme::kBodyLarge));
     l->addWidget(title, 0, Qt::AlignCenter);
     QLabel* hint = muted(t(texts::kEmptyHint));
+    hint->setWordWrap(false);
     hint->setAlignment(Qt::AlignCenter);
     l->addWidget(hint, 0, Qt::AlignCenter);
     m_body->addStretch();
@@ -186,8 +194,7 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("sessionCard"));
   card->setProperty("endpoint", key);
-  card->setFrameShape(QFrame::StyledPanel);
-  card->setStyleSheet(QStringLiteral("QFrame#sessionCard { background: %1; border-radius: 8px; }").arg(theme::kPrimaryContainer.name()));
+  card->setStyleSheet(QStringLiteral("QFrame#sessionCard { background: %1; border-radius: 8px; }").arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   auto* root = new QVBoxLayout(card);
   root->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
 
@@ -197,6 +204,7 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   header->setCheckable(true);
   header->setChecked(m_expanded.contains(key));
   header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(4, 4, 4, 4);
   headerLayout->addWidget(s.hasBasicAuth ? parts::iconLabel(Glyph::lockClosed, theme::kOnline)
