@@ -247,10 +247,13 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   d->addWidget(divider());
   QPushButton* editReauth = flat(t(texts::kEdit));
   editReauth->setObjectName(QStringLiteral("editReauth"));
-  QLabel* macro = bold(t(texts::kReauthMacroPrefix) + m_controller->macroName(s.reauthMacroId).value_or(t(texts::kNotSet)));
+  const QString macroLine = t(texts::kReauthMacroPrefix) + m_controller->macroName(s.reauthMacroId).value_or(t(texts::kNotSet));
+  QLabel* macro = bold(macroLine);
   macro->setObjectName(QStringLiteral("reauthMacroLine"));
   macro->setTextFormat(Qt::PlainText);
-  macro->setMinimumWidth(1);
+  // A long macro name is cut to the room beside its button.
+  macro->setText(macro->fontMetrics().elidedText(macroLine, Qt::ElideRight, kWidth - 4 * theme::kSpacing - 80));
+  macro->setToolTip(macroLine);
   d->addWidget(row(macro, {editReauth}));
   d->addWidget(divider());
   QPushButton* remove = parts::dangerButton(t(texts::kRemove));
