@@ -154,14 +154,14 @@ void CommandTestRunner::addTcpSent(const QString& text, qint64 byteCount) {
   const QString printable = toAsciiDisplay(text);
   m_timeline.addSent(printable, byteCount);
   appendPaneText(m_sentPane, printable);
-  addMessage(QStringLiteral("TX: %1 (%2 bytes)").arg(printable).arg(byteCount));
+  addMessage(QString::fromLatin1(texts::kTx).arg(printable).arg(byteCount));
 }
 
 void CommandTestRunner::addTcpReceived(const QString& text) {
   const QString printable = toAsciiDisplay(text);
   m_timeline.addReceived(printable, text.size());
   appendPaneText(m_receivedPane, printable);
-  addMessage(QStringLiteral("RX: ") + printable);
+  addMessage(QString::fromLatin1(texts::kRx) + printable);
 }
 
 void CommandTestRunner::showMessage(const QString& text) const {
@@ -193,8 +193,8 @@ LayoutCommandPtr CommandTestRunner::buildTestCommand(const LayoutCommand& d) {
   if (!something) return nullptr;
   if (d.protocol == Protocol::http && blank(d.target) && !advancedHttp) return nullptr;
   auto c = std::make_shared<LayoutCommand>(d);
-  c->id = QStringLiteral("test");
-  c->name = QStringLiteral("Test Command");
+  c->id = QString::fromLatin1(texts::kTestCommandId);
+  c->name = QString::fromLatin1(texts::kTestCommandName);
   c->type = CommandType::custom;
   c->folderId.reset();
   c->layoutKitId.reset();
@@ -254,21 +254,21 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
     const QString target = c.target && !c.target->isEmpty() ? *c.target : fallbackHost();
     const qint64 port = c.port.value_or(defaultPort(c.protocol));
     if (m_verbose) {
-      addMessage(QStringLiteral("Protocol: ") + protocolName(c.protocol).toUpper());
-      addMessage(QStringLiteral("Target: ") + target);
-      addMessage(QStringLiteral("Port: ") + QString::number(port));
+      addMessage(QString::fromLatin1(texts::kProtocol) + protocolName(c.protocol).toUpper());
+      addMessage(QString::fromLatin1(texts::kTarget) + target);
+      addMessage(QString::fromLatin1(texts::kPortLine) + QString::number(port));
       if (c.protocol == Protocol::tcp) {
-        addMessage(QStringLiteral("Transport: ") + summaryChipText(TcpTransportProfile::fromCommand(c, c.port)));
+        addMessage(QString::fromLatin1(texts::kTransport) + summaryChipText(TcpTransportProfile::fromCommand(c, c.port)));
       } else {
-        addMessage(QStringLiteral("Strategy: ") + connectionStrategyName(TcpCommandHelpers::effectiveStrategy(c, c.port)));
+        addMessage(QString::fromLatin1(texts::kStrategy) + connectionStrategyName(TcpCommandHelpers::effectiveStrategy(c, c.port)));
       }
       const QString payload = c.payloadString.value_or(c.payload);
-      addMessage(QStringLiteral("Payload: %1 chars").arg(payload.size()));
-      addMessage(QStringLiteral("Payload preview: ") +
+      addMessage(QString::fromLatin1(texts::kPayloadLength).arg(payload.size()));
+      addMessage(QString::fromLatin1(texts::kPayloadPreview) +
                  (payload.size() > kPreviewLimit ? payload.left(kPreviewLimit) + QStringLiteral("...") : payload));
     }
-    if (c.reauthTriggerPattern) addMessage(QStringLiteral("Reauth trigger pattern: ") + *c.reauthTriggerPattern);
-    if (c.reauthCommandId) addMessage(QStringLiteral("Reauth command ID: ") + *c.reauthCommandId);
+    if (c.reauthTriggerPattern) addMessage(QString::fromLatin1(texts::kReauthTrigger) + *c.reauthTriggerPattern);
+    if (c.reauthCommandId) addMessage(QString::fromLatin1(texts::kReauthCommandId) + *c.reauthCommandId);
     checkPort(c, port);
     const std::optional<QString> deviceIp = target;
     const QString reply = co_await CommandExecutor::queue(command, deviceIp, std::nullopt);
@@ -349,8 +349,8 @@ QCoro::Task<void> CommandTestRunner::sendAdhoc() {
     co_return;
   }
   LayoutCommand::CustomArgs args;
-  args.id = QStringLiteral("adhoc");
-  args.name = QStringLiteral("Ad-hoc");
+  args.id = QString::fromLatin1(texts::kAdhocCommandId);
+  args.name = QString::fromLatin1(texts::kAdhocCommandName);
   args.payload = text;
   args.payloadString = text;
   args.payloadFormat = PayloadFormat::string;

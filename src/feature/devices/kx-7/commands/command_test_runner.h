@@ -82,6 +82,22 @@ inline constexpr char kConnectionError[] = "Connection error: ";
 inline constexpr char kDisconnected[] = "Disconnected";
 inline constexpr char kDebugTestError[] = "Test command error: ";
 inline constexpr char kFallbackHost[] = "127.0.0.1";
+inline constexpr char kTx[] = "TX: %1 (%2 bytes)";
+inline constexpr char kRx[] = "RX: ";
+inline constexpr char kProtocol[] = "Protocol: ";
+inline constexpr char kTarget[] = "Target: ";
+inline constexpr char kPortLine[] = "Port: ";
+inline constexpr char kTransport[] = "Transport: ";
+inline constexpr char kStrategy[] = "Strategy: ";
+inline constexpr char kPayloadLength[] = "Payload: %1 chars";
+inline constexpr char kPayloadPreview[] = "Payload preview: ";
+inline constexpr char kReauthTrigger[] = "Reauth trigger pattern: ";
+inline constexpr char kReauthCommandId[] = "Reauth command ID: ";
+// The one-off commands the tools send.
+inline constexpr char kTestCommandId[] = "test";
+inline constexpr char kTestCommandName[] = "Test Command";
+inline constexpr char kAdhocCommandId[] = "adhoc";
+inline constexpr char kAdhocCommandName[] = "Ad-hoc";
 }  // namespace command_test_texts
 
 // Changes the test tools make to the editor's TCP fields. An unset member

@@ -11,8 +11,8 @@ QString formatIdleDuration(std::chrono::seconds idle) {
 
 QString connectionSubtitle(const QDateTime& lastActivity, const QDateTime& now, const std::optional<QString>& reauthMacroId) {
   const qint64 idle = std::max<qint64>(0, lastActivity.secsTo(now));
-  QString out = QStringLiteral("Connected \u2022 Idle: ") + formatIdleDuration(std::chrono::seconds(idle));
-  if (reauthMacroId && !reauthMacroId->isEmpty()) out += QStringLiteral(" \u2022 Reauth: ") + *reauthMacroId;
+  QString out = QString::fromUtf8(connection_manager_texts::kConnectedIdle) + formatIdleDuration(std::chrono::seconds(idle));
+  if (reauthMacroId && !reauthMacroId->isEmpty()) out += QString::fromUtf8(connection_manager_texts::kReauthPart) + *reauthMacroId;
   return out;
 }
 

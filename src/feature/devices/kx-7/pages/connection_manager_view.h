@@ -22,6 +22,8 @@ inline constexpr char kReauthHint[] = "Macro ID (optional)";
 inline constexpr char kClear[] = "Clear";
 inline constexpr char kCancel[] = "Cancel";
 inline constexpr char kSave[] = "Save";
+inline constexpr char kConnectedIdle[] = "Connected \u2022 Idle: ";
+inline constexpr char kReauthPart[] = " \u2022 Reauth: ";
 }  // namespace connection_manager_texts
 
 // "45s", or "2m 5s" from one minute on.
