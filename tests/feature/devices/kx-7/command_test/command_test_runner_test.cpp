@@ -72,6 +72,45 @@ TEST_F(CommandTestRunnerTest, HttpTestMaySendAnEmptyBody) {
   EXPECT_TRUE(runner->receivedPaneText().isEmpty());
 }
 
+TEST_F(CommandTestRunnerTest, HttpPeersThatFailToAnswerEndTheRunWithAnErrorLine) {
+  const struct {
+    const char* name;
+    test::HttpFakeResponse response;
+  } cases[] = {
+      {"garbage", [] {
+         test::HttpFakeResponse r;
+         r.raw = QByteArray("\xff\xfe not http at all\r\n\r\n");
+         return r;
+       }()},
+      {"closes", [] {
+         test::HttpFakeResponse r;
+         r.closeWithoutAnswer = true;
+         return r;
+       }()},
+      {"silent", [] {
+         test::HttpFakeResponse r;
+         r.silent = true;
+         return r;
+       }()},
+  };
+  test::TempAppDirs dirs;  // the managed client keeps its cookies there
+  for (const auto& c : cases) {
+    HttpFake fake(QHostAddress::LocalHost, 0);
+    const test::HttpFakeResponse response = c.response;
+    fake.on("*", QStringLiteral("/*"), [response](const test::HttpFakeRequest&) { return response; });
+    ASSERT_TRUE(fake.listen());
+    form = formCommand(Protocol::http, QStringLiteral("status"), fake.port(), ConnectionStrategy::httpManaged);
+    form->requestTimeout = 300;
+    make();
+    test::run(runner->testCommand());
+    EXPECT_FALSE(runner->isTesting()) << c.name;
+    EXPECT_TRUE(runner->messages().last().contains(QStringLiteral("] Error: "))) << c.name << " "
+                                                                                 << runner->messages().last().toStdString();
+    EXPECT_TRUE(DebugLog::contains(QStringLiteral("Test command error: "))) << c.name;
+    DebugLog::clearRecent();
+  }
+}
+
 TEST_F(CommandTestRunnerTest, NothingToTestShowsAMessageAndSendsNothing) {
   const struct {
     Protocol protocol;

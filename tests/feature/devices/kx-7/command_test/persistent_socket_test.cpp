@@ -156,6 +156,29 @@ TEST_F(PersistentSocketTest, ConnectFailuresAreLoggedAndLeaveTheSwitchOff) {
   }
 }
 
+TEST_F(PersistentSocketTest, BlankTargetAndPortFallBackToTheDefaultTargetAndTelnetPort) {
+  for (const std::optional<QString>& fallback : {std::optional<QString>(QStringLiteral("127.0.0.3")), std::optional<QString>()}) {
+    form = formCommand(Protocol::tcp, QStringLiteral("x"), std::nullopt, ConnectionStrategy::tcpPersistent);
+    form->target = QStringLiteral("   ");
+    CommandTestEnvironment env;
+    env.defaultTargetIp = fallback;
+    make(env);
+    connectNow();
+    const QString host = fallback.value_or(QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(logged(QStringLiteral("Connecting to ") + host + QStringLiteral(":23..."))) << host.toStdString();
+    runner.reset();
+  }
+  // An empty default target: nothing to connect to.
+  form = formCommand(Protocol::tcp, QStringLiteral("x"), 23, ConnectionStrategy::tcpPersistent);
+  form->target.reset();
+  CommandTestEnvironment env;
+  env.defaultTargetIp = QString();
+  make(env);
+  connectNow();
+  EXPECT_EQ(bars, QStringList{QString::fromLatin1(texts::kEnterTarget)});
+  EXPECT_TRUE(runner->messages().isEmpty());
+}
+
 TEST_F(PersistentSocketTest, ReceivedBytesThatAreNoUtf8AreShownNotDropped) {
   TelnetFake fake;
   // Raw mode: an invalid byte pair, then a character split over two reads.
