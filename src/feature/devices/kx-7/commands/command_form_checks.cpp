@@ -9,10 +9,10 @@
 
 namespace brelo::kx7 {
 
-namespace texts = command_form_texts;
+namespace cfcTexts = command_form_texts;
 
 bool isBatchNoChangeText(const std::optional<QString>& text) {
-  return !text || text->trimmed() == QLatin1String(texts::kBatchNoChange);
+  return !text || text->trimmed() == QLatin1String(cfcTexts::kBatchNoChange);
 }
 
 JsonPtr parseHttpHeaders(const QString& text) {
@@ -39,9 +39,9 @@ std::optional<QString> validateHeaders(const std::optional<QString>& text, bool 
     const QString line = lines[i].trimmed();
     if (line.isEmpty()) continue;
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    if (colon <= 0) return QString::fromLatin1(texts::kHeaderInvalidFormat).arg(i + 1);
+    if (colon <= 0) return QString::fromLatin1(cfcTexts::kHeaderInvalidFormat).arg(i + 1);
     if (line.left(colon).trimmed().compare(QLatin1String("cookie"), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(texts::kHeaderUseCookies).arg(i + 1);
+      return QString::fromLatin1(cfcTexts::kHeaderUseCookies).arg(i + 1);
   }
   return std::nullopt;
 }
@@ -52,15 +52,15 @@ std::optional<QString> validateCookies(const std::optional<QString>& text, bool 
   static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_\\-.=; ]+$"));
   static const QRegularExpression cookieName(QStringLiteral("^[A-Za-z0-9_\\-.]+$"));
   const QString trimmed = text->trimmed();
-  if (!allowed.match(trimmed).hasMatch()) return QString::fromLatin1(texts::kCookieInvalidChars);
+  if (!allowed.match(trimmed).hasMatch()) return QString::fromLatin1(cfcTexts::kCookieInvalidChars);
   const QStringList pieces = trimmed.split(QLatin1Char(';'));
   for (qsizetype i = 0; i < pieces.size(); ++i) {
     const QString piece = pieces[i].trimmed();
     if (piece.isEmpty()) continue;
     const qsizetype eq = piece.indexOf(QLatin1Char('='));
-    if (eq <= 0) return QString::fromLatin1(texts::kCookieInvalidFormat).arg(i + 1);
+    if (eq <= 0) return QString::fromLatin1(cfcTexts::kCookieInvalidFormat).arg(i + 1);
     const QString name = piece.left(eq).trimmed();
-    if (!cookieName.match(name).hasMatch()) return QString::fromLatin1(texts::kCookieInvalidName).arg(i + 1).arg(name);
+    if (!cookieName.match(name).hasMatch()) return QString::fromLatin1(cfcTexts::kCookieInvalidName).arg(i + 1).arg(name);
   }
   return std::nullopt;
 }
@@ -84,7 +84,7 @@ PayloadConversion convertPayloadFormat(const QString& text, std::optional<Payloa
     if (source == PayloadFormat::hex && to == PayloadFormat::string)
       return {true, LayoutCommand::toDisplayString(LayoutCommand::hexToString(text)), {}};
   } catch (const std::exception& e) {
-    return {false, text, QString::fromLatin1(texts::kConvertError) + QString::fromUtf8(e.what())};
+    return {false, text, QString::fromLatin1(cfcTexts::kConvertError) + QString::fromUtf8(e.what())};
   }
   return {true, text, {}};
 }

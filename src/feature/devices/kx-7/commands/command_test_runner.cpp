@@ -12,36 +12,36 @@
 
 namespace brelo::kx7 {
 
-namespace texts = command_test_texts;
+namespace ctrTexts = command_test_texts;
 
 namespace {
 
-constexpr qsizetype kPreviewLimit = 200;
+constexpr qsizetype kCtrPreviewLimit = 200;
 
-bool blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+bool ctrBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
-std::optional<QString> trimmedOrNone(const std::optional<QString>& text) {
-  if (blank(text)) return std::nullopt;
+std::optional<QString> ctrTrimmedOrNone(const std::optional<QString>& text) {
+  if (ctrBlank(text)) return std::nullopt;
   return text->trimmed();
 }
 
-bool isTelnetStrategy(const std::optional<ConnectionStrategy>& s) {
+bool ctrIsTelnetStrategy(const std::optional<ConnectionStrategy>& s) {
   return s == ConnectionStrategy::telnetOneshot || s == ConnectionStrategy::telnetPersistent;
 }
 
-QString payloadText(const LayoutCommand& c) {
+QString ctrPayloadText(const LayoutCommand& c) {
   if (c.payloadFormat == PayloadFormat::string) return c.payloadString.value_or(c.payload);
   return c.payload;
 }
 
 // A port the sockets can take; remote-hub commands carry none of their own.
-void checkPort(const LayoutCommand& c, qint64 port) {
+void ctrCheckPort(const LayoutCommand& c, qint64 port) {
   if (c.protocol == Protocol::remote || persistent_socket_io::isPort(port)) return;
   throw PersistentSocketError(QString::fromLatin1(persistent_socket_texts::kNotAPort).arg(port).toStdString());
 }
 
 // The hub parameters of a remote command: "memberId" only for scope "one".
-JsonPtr remoteParameters(const JsonPtr& given) {
+JsonPtr ctrRemoteParameters(const JsonPtr& given) {
   auto out = std::make_shared<Json>(Json::object());
   if (given && given->is_object()) {
     const Json& p = *given;
@@ -63,9 +63,9 @@ LayoutCommandPtr applyTcpFormPatch(const LayoutCommand& command, const TcpFormPa
   if (patch.connectionStrategy) out->connectionStrategy = patch.connectionStrategy;
   if (patch.appendCrlf) out->appendCrlf = *patch.appendCrlf;
   if (patch.tcpEncoding) out->tcpEncoding = tcpPayloadEncodingName(*patch.tcpEncoding);
-  if (patch.telnetReadyPatternText) out->telnetReadyPattern = trimmedOrNone(patch.telnetReadyPatternText);
+  if (patch.telnetReadyPatternText) out->telnetReadyPattern = ctrTrimmedOrNone(patch.telnetReadyPatternText);
   if (patch.telnetRequireReady) out->telnetRequireReady = *patch.telnetRequireReady;
-  if (patch.reauthTriggerText) out->reauthTriggerPattern = trimmedOrNone(patch.reauthTriggerText);
+  if (patch.reauthTriggerText) out->reauthTriggerPattern = ctrTrimmedOrNone(patch.reauthTriggerText);
   if (patch.reauthCommandId) out->reauthCommandId = *patch.reauthCommandId;
   if (patch.requestTimeoutText) {
     bool ok = false;
@@ -154,14 +154,14 @@ void CommandTestRunner::addTcpSent(const QString& text, qint64 byteCount) {
   const QString printable = toAsciiDisplay(text);
   m_timeline.addSent(printable, byteCount);
   appendPaneText(m_sentPane, printable);
-  addMessage(QString::fromLatin1(texts::kTx).arg(printable).arg(byteCount));
+  addMessage(QString::fromLatin1(ctrTexts::kTx).arg(printable).arg(byteCount));
 }
 
 void CommandTestRunner::addTcpReceived(const QString& text) {
   const QString printable = toAsciiDisplay(text);
   m_timeline.addReceived(printable, text.size());
   appendPaneText(m_receivedPane, printable);
-  addMessage(QString::fromLatin1(texts::kRx) + printable);
+  addMessage(QString::fromLatin1(ctrTexts::kRx) + printable);
 }
 
 void CommandTestRunner::showMessage(const QString& text) const {
@@ -173,7 +173,7 @@ void CommandTestRunner::applyToForm(const TcpFormPatch& patch) const {
 }
 
 QString CommandTestRunner::fallbackHost() const {
-  return m_env.defaultTargetIp.value_or(QString::fromLatin1(texts::kFallbackHost));
+  return m_env.defaultTargetIp.value_or(QString::fromLatin1(ctrTexts::kFallbackHost));
 }
 
 void CommandTestRunner::clearHistory() {
@@ -187,14 +187,14 @@ void CommandTestRunner::clearHistory() {
 }
 
 LayoutCommandPtr CommandTestRunner::buildTestCommand(const LayoutCommand& d) {
-  const bool advancedHttp = !blank(d.httpAdvancedRequest);
-  const bool something = !payloadText(d).trimmed().isEmpty() || advancedHttp ||
+  const bool advancedHttp = !ctrBlank(d.httpAdvancedRequest);
+  const bool something = !ctrPayloadText(d).trimmed().isEmpty() || advancedHttp ||
                          (d.protocol == Protocol::http && !d.httpAdvancedRequest) || d.protocol == Protocol::remote;
   if (!something) return nullptr;
-  if (d.protocol == Protocol::http && blank(d.target) && !advancedHttp) return nullptr;
+  if (d.protocol == Protocol::http && ctrBlank(d.target) && !advancedHttp) return nullptr;
   auto c = std::make_shared<LayoutCommand>(d);
-  c->id = QString::fromLatin1(texts::kTestCommandId);
-  c->name = QString::fromLatin1(texts::kTestCommandName);
+  c->id = QString::fromLatin1(ctrTexts::kTestCommandId);
+  c->name = QString::fromLatin1(ctrTexts::kTestCommandName);
   c->type = CommandType::custom;
   c->folderId.reset();
   c->layoutKitId.reset();
@@ -205,12 +205,12 @@ LayoutCommandPtr CommandTestRunner::buildTestCommand(const LayoutCommand& d) {
     c->payload.clear();
     c->payloadString = QString();
   }
-  c->httpCookies = trimmedOrNone(d.httpCookies);
-  c->reauthTriggerPattern = trimmedOrNone(d.reauthTriggerPattern);
-  c->telnetReadyPattern = trimmedOrNone(d.telnetReadyPattern);
+  c->httpCookies = ctrTrimmedOrNone(d.httpCookies);
+  c->reauthTriggerPattern = ctrTrimmedOrNone(d.reauthTriggerPattern);
+  c->telnetReadyPattern = ctrTrimmedOrNone(d.telnetReadyPattern);
   if (!c->tcpPreset || c->tcpPreset->isEmpty()) c->tcpPreset = tcpPresetName(TcpPreset::telnetCli);
-  c->tcpTransportProfile = trimmedOrNone(d.tcpTransportProfile);
-  c->parameters = d.protocol == Protocol::remote ? remoteParameters(d.parameters) : nullptr;
+  c->tcpTransportProfile = ctrTrimmedOrNone(d.tcpTransportProfile);
+  c->parameters = d.protocol == Protocol::remote ? ctrRemoteParameters(d.parameters) : nullptr;
   return c;
 }
 
@@ -220,7 +220,7 @@ QCoro::Task<void> CommandTestRunner::testCommand() {
   LayoutCommandPtr command = d ? buildTestCommand(*d) : nullptr;
   if (!command) {
     const bool http = d && d->protocol == Protocol::http;
-    showMessage(QString::fromLatin1(http && blank(d->target) ? texts::kEnterTargetUrl : texts::kEnterPayload));
+    showMessage(QString::fromLatin1(http && ctrBlank(d->target) ? ctrTexts::kEnterTargetUrl : ctrTexts::kEnterPayload));
     co_return;
   }
   co_await runTest(std::move(command), d);
@@ -229,7 +229,7 @@ QCoro::Task<void> CommandTestRunner::testCommand() {
 QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCommandPtr d) {
   QPointer<CommandTestRunner> self(this);
   m_isTesting = true;
-  addMessage(QString::fromLatin1(texts::kTestingCommand));
+  addMessage(QString::fromLatin1(ctrTexts::kTestingCommand));
   m_lastTestSnapshot = editorTcpSnapshot();
   try {
     const LayoutCommand& c = *command;
@@ -237,7 +237,7 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
       auto tcpDraft = std::make_shared<LayoutCommand>(*d);
       tcpDraft->protocol = Protocol::tcp;
       if (!tcpDraft->tcpPreset || tcpDraft->tcpPreset->isEmpty()) tcpDraft->tcpPreset = tcpPresetName(TcpPreset::telnetCli);
-      tcpDraft->tcpTransportProfile = trimmedOrNone(d->tcpTransportProfile);
+      tcpDraft->tcpTransportProfile = ctrTrimmedOrNone(d->tcpTransportProfile);
       const TcpTransportProfile profile = TcpTransportProfile::fromCommand(*tcpDraft, tcpDraft->port);
       const QByteArray bytes = profile.preparePayload(*tcpDraft, tcpDraft->port);
       const bool crlf = profile.shouldAppendCrlf(*tcpDraft, tcpDraft->port);
@@ -245,8 +245,8 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
       co_await persistent_socket_io::sendData(socket, bytes);
       if (!self) co_return;
       addTcpSent(QString::fromUtf8(bytes), bytes.size());
-      addMessage(QString::fromLatin1(texts::kSentOnPersistent).arg(bytes.size()) +
-                 (crlf ? QString::fromLatin1(texts::kCrlfApplied) : QString()) + QLatin1Char('.'));
+      addMessage(QString::fromLatin1(ctrTexts::kSentOnPersistent).arg(bytes.size()) +
+                 (crlf ? QString::fromLatin1(ctrTexts::kCrlfApplied) : QString()) + QLatin1Char('.'));
       m_isTesting = false;
       emit changed();
       co_return;
@@ -254,32 +254,32 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
     const QString target = c.target && !c.target->isEmpty() ? *c.target : fallbackHost();
     const qint64 port = c.port.value_or(defaultPort(c.protocol));
     if (m_verbose) {
-      addMessage(QString::fromLatin1(texts::kProtocol) + protocolName(c.protocol).toUpper());
-      addMessage(QString::fromLatin1(texts::kTarget) + target);
-      addMessage(QString::fromLatin1(texts::kPortLine) + QString::number(port));
+      addMessage(QString::fromLatin1(ctrTexts::kProtocol) + protocolName(c.protocol).toUpper());
+      addMessage(QString::fromLatin1(ctrTexts::kTarget) + target);
+      addMessage(QString::fromLatin1(ctrTexts::kPortLine) + QString::number(port));
       if (c.protocol == Protocol::tcp) {
-        addMessage(QString::fromLatin1(texts::kTransport) + summaryChipText(TcpTransportProfile::fromCommand(c, c.port)));
+        addMessage(QString::fromLatin1(ctrTexts::kTransport) + summaryChipText(TcpTransportProfile::fromCommand(c, c.port)));
       } else {
-        addMessage(QString::fromLatin1(texts::kStrategy) + connectionStrategyName(TcpCommandHelpers::effectiveStrategy(c, c.port)));
+        addMessage(QString::fromLatin1(ctrTexts::kStrategy) + connectionStrategyName(TcpCommandHelpers::effectiveStrategy(c, c.port)));
       }
       const QString payload = c.payloadString.value_or(c.payload);
-      addMessage(QString::fromLatin1(texts::kPayloadLength).arg(payload.size()));
-      addMessage(QString::fromLatin1(texts::kPayloadPreview) +
-                 (payload.size() > kPreviewLimit ? payload.left(kPreviewLimit) + QStringLiteral("...") : payload));
+      addMessage(QString::fromLatin1(ctrTexts::kPayloadLength).arg(payload.size()));
+      addMessage(QString::fromLatin1(ctrTexts::kPayloadPreview) +
+                 (payload.size() > kCtrPreviewLimit ? payload.left(kCtrPreviewLimit) + QStringLiteral("...") : payload));
     }
-    if (c.reauthTriggerPattern) addMessage(QString::fromLatin1(texts::kReauthTrigger) + *c.reauthTriggerPattern);
-    if (c.reauthCommandId) addMessage(QString::fromLatin1(texts::kReauthCommandId) + *c.reauthCommandId);
-    checkPort(c, port);
+    if (c.reauthTriggerPattern) addMessage(QString::fromLatin1(ctrTexts::kReauthTrigger) + *c.reauthTriggerPattern);
+    if (c.reauthCommandId) addMessage(QString::fromLatin1(ctrTexts::kReauthCommandId) + *c.reauthCommandId);
+    ctrCheckPort(c, port);
     const std::optional<QString> deviceIp = target;
     const QString reply = co_await CommandExecutor::queue(command, deviceIp, std::nullopt);
     if (!self) co_return;
     if (c.protocol == Protocol::tcp && !reply.isEmpty()) addTcpReceived(reply);
-    addMessage(QString::fromLatin1(texts::kSuccess) + reply);
+    addMessage(QString::fromLatin1(ctrTexts::kSuccess) + reply);
   } catch (...) {
     const QString error = exceptionMessage(std::current_exception());
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kError) + error);
-    debugLog(QString::fromLatin1(texts::kDebugTestError) + error);
+    addMessage(QString::fromLatin1(ctrTexts::kError) + error);
+    debugLog(QString::fromLatin1(ctrTexts::kDebugTestError) + error);
   }
   if (!self) co_return;
   m_isTesting = false;
@@ -295,17 +295,17 @@ QCoro::Task<void> CommandTestRunner::testCommandAsSaved() {
   }
   QPointer<CommandTestRunner> self(this);
   m_isTesting = true;
-  addMessage(QString::fromLatin1(texts::kTestingSaved));
+  addMessage(QString::fromLatin1(ctrTexts::kTestingSaved));
   const std::optional<QString> deviceIp = saved->target && !saved->target->isEmpty() ? *saved->target : fallbackHost();
   try {
-    checkPort(*saved, saved->port.value_or(defaultPort(saved->protocol)));
+    ctrCheckPort(*saved, saved->port.value_or(defaultPort(saved->protocol)));
     const QString reply = co_await CommandExecutor::queue(saved, deviceIp, std::nullopt);
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kSuccessSaved) + reply);
+    addMessage(QString::fromLatin1(ctrTexts::kSuccessSaved) + reply);
   } catch (...) {
     const QString error = exceptionMessage(std::current_exception());
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kErrorSaved) + error);
+    addMessage(QString::fromLatin1(ctrTexts::kErrorSaved) + error);
   }
   if (!self) co_return;
   m_isTesting = false;
@@ -315,16 +315,16 @@ QCoro::Task<void> CommandTestRunner::testCommandAsSaved() {
 QCoro::Task<void> CommandTestRunner::sendAdhoc() {
   const QString line = m_adhocText;
   if (line.isEmpty()) {
-    showMessage(QString::fromLatin1(texts::kEnterAdhocLine));
+    showMessage(QString::fromLatin1(ctrTexts::kEnterAdhocLine));
     co_return;
   }
   const LayoutCommandPtr d = draft();
   if (!d || d->protocol != Protocol::tcp) {
-    showMessage(QString::fromLatin1(texts::kAdhocTcpOnly));
+    showMessage(QString::fromLatin1(ctrTexts::kAdhocTcpOnly));
     co_return;
   }
   QPointer<CommandTestRunner> self(this);
-  const QString host = !blank(d->target) ? d->target->trimmed() : fallbackHost();
+  const QString host = !ctrBlank(d->target) ? d->target->trimmed() : fallbackHost();
   const qint64 port = d->port.value_or(23);
   const QString text = LayoutCommand::parseEscapeSequences(line);
   if (m_persistentConnected && m_persistentSocket) {
@@ -344,13 +344,13 @@ QCoro::Task<void> CommandTestRunner::sendAdhoc() {
     } catch (...) {
       const QString error = exceptionMessage(std::current_exception());
       if (!self) co_return;
-      addMessage(QString::fromLatin1(texts::kAdhocSendError) + error);
+      addMessage(QString::fromLatin1(ctrTexts::kAdhocSendError) + error);
     }
     co_return;
   }
   LayoutCommand::CustomArgs args;
-  args.id = QString::fromLatin1(texts::kAdhocCommandId);
-  args.name = QString::fromLatin1(texts::kAdhocCommandName);
+  args.id = QString::fromLatin1(ctrTexts::kAdhocCommandId);
+  args.name = QString::fromLatin1(ctrTexts::kAdhocCommandName);
   args.payload = text;
   args.payloadString = text;
   args.payloadFormat = PayloadFormat::string;
@@ -361,24 +361,24 @@ QCoro::Task<void> CommandTestRunner::sendAdhoc() {
   args.appendCrlf = d->appendCrlf;
   args.udpFrame = d->udpFrame;
   args.telnetRequireReady = d->telnetRequireReady;
-  args.telnetReadyPattern = trimmedOrNone(d->telnetReadyPattern);
+  args.telnetReadyPattern = ctrTrimmedOrNone(d->telnetReadyPattern);
   args.followRedirects = d->followRedirects;
   args.maxRedirects = d->maxRedirects;
   args.responseType = d->responseType;
   args.requestTimeout = d->requestTimeout;
   args.tcpPreset = d->tcpPreset && !d->tcpPreset->isEmpty() ? *d->tcpPreset : tcpPresetName(TcpPreset::telnetCli);
   args.tcpEncoding = d->tcpEncoding;
-  args.tcpTransportProfile = trimmedOrNone(d->tcpTransportProfile);
+  args.tcpTransportProfile = ctrTrimmedOrNone(d->tcpTransportProfile);
   try {
     LayoutCommandPtr command = LayoutCommand::custom(args);
     // custom() turns typed escapes into characters once more; the line has them already.
     command->payloadString = text;
     command->payload = LayoutCommand::stringToHex(text);
-    checkPort(*command, port);
+    ctrCheckPort(*command, port);
     const std::optional<QString> deviceIp = host;
     const QString reply = co_await CommandExecutor::queue(command, deviceIp, std::nullopt);
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kAdhocOneshot) + reply);
+    addMessage(QString::fromLatin1(ctrTexts::kAdhocOneshot) + reply);
     if (m_clearMode) {
       m_adhocText.clear();
       emit changed();
@@ -386,7 +386,7 @@ QCoro::Task<void> CommandTestRunner::sendAdhoc() {
   } catch (...) {
     const QString error = exceptionMessage(std::current_exception());
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kAdhocError) + error);
+    addMessage(QString::fromLatin1(ctrTexts::kAdhocError) + error);
   }
 }
 
@@ -394,30 +394,30 @@ QCoro::Task<void> CommandTestRunner::connectPersistent() {
   if (m_persistentConnecting || m_persistentSocket) co_return;
   const LayoutCommandPtr d = draft();
   if (!d) co_return;
-  const QString host = !blank(d->target) ? d->target->trimmed() : fallbackHost();
+  const QString host = !ctrBlank(d->target) ? d->target->trimmed() : fallbackHost();
   const qint64 port = d->port.value_or(23);
   if (host.isEmpty()) {
-    showMessage(QString::fromLatin1(texts::kEnterTarget));
+    showMessage(QString::fromLatin1(ctrTexts::kEnterTarget));
     co_return;
   }
   QPointer<CommandTestRunner> self(this);
   m_persistentConnecting = true;
-  addMessage(QString::fromLatin1(texts::kConnecting).arg(host).arg(port));
-  const bool telnet = isTelnetStrategy(d->connectionStrategy);
-  if (telnet) addMessage(QString::fromLatin1(texts::kWaitingHandshake));
+  addMessage(QString::fromLatin1(ctrTexts::kConnecting).arg(host).arg(port));
+  const bool telnet = ctrIsTelnetStrategy(d->connectionStrategy);
+  if (telnet) addMessage(QString::fromLatin1(ctrTexts::kWaitingHandshake));
 
   PersistentSocketCallbacks callbacks;
   callbacks.onConnected = [self, host, port, telnet] {
     if (!self) return;
     self->m_persistentConnected = true;
-    self->addMessage(QString::fromLatin1(texts::kConnectedTo).arg(host).arg(port) +
-                     (telnet ? QString::fromLatin1(texts::kHandshakeComplete) : QString()));
+    self->addMessage(QString::fromLatin1(ctrTexts::kConnectedTo).arg(host).arg(port) +
+                     (telnet ? QString::fromLatin1(ctrTexts::kHandshakeComplete) : QString()));
   };
   callbacks.onText = [self](const QString& text) {
     if (self) self->addTcpReceived(text);
   };
   callbacks.onError = [self](const QString& error) {
-    if (self) self->addMessage(QString::fromLatin1(texts::kSocketError) + error);
+    if (self) self->addMessage(QString::fromLatin1(ctrTexts::kSocketError) + error);
   };
   callbacks.onDone = [self] {
     if (!self) return;
@@ -425,7 +425,7 @@ QCoro::Task<void> CommandTestRunner::connectPersistent() {
     self->m_persistentSocket = nullptr;
     self->m_persistentConnected = false;
     if (gone) gone->deleteLater();
-    self->addMessage(QString::fromLatin1(texts::kClosedByServer));
+    self->addMessage(QString::fromLatin1(ctrTexts::kClosedByServer));
   };
   try {
     const QString readyPattern = d->telnetReadyPattern.value_or(QString()).trimmed();
@@ -446,7 +446,7 @@ QCoro::Task<void> CommandTestRunner::connectPersistent() {
   } catch (...) {
     const QString error = exceptionMessage(std::current_exception());
     if (!self) co_return;
-    addMessage(QString::fromLatin1(texts::kConnectionError) + error);
+    addMessage(QString::fromLatin1(ctrTexts::kConnectionError) + error);
     m_persistentConnected = false;
   }
   if (!self) co_return;
@@ -458,7 +458,7 @@ void CommandTestRunner::disconnectPersistent() {
   QPointer<QTcpSocket> socket = m_persistentSocket;
   m_persistentSocket = nullptr;
   m_persistentConnected = false;
-  addMessage(QString::fromLatin1(texts::kDisconnected));
+  addMessage(QString::fromLatin1(ctrTexts::kDisconnected));
   if (socket) {
     socket->setParent(nullptr);
     startDetached(persistent_socket_io::disconnect(socket, m_env.socketTimings.closeTimeout),
@@ -474,12 +474,12 @@ TcpTestSessionSnapshot CommandTestRunner::editorTcpSnapshot() const {
   s.connectionStrategy = d->connectionStrategy;
   s.appendCrlf = d->appendCrlf;
   s.tcpEncoding = tcpPayloadEncodingFromText(d->tcpEncoding).value_or(TcpPayloadEncoding::utf8);
-  s.telnetReadyPattern = trimmedOrNone(d->telnetReadyPattern);
+  s.telnetReadyPattern = ctrTrimmedOrNone(d->telnetReadyPattern);
   s.telnetRequireReady = d->telnetRequireReady;
-  s.reauthTriggerPattern = trimmedOrNone(d->reauthTriggerPattern);
+  s.reauthTriggerPattern = ctrTrimmedOrNone(d->reauthTriggerPattern);
   s.reauthCommandId = d->reauthCommandId;
   s.requestTimeout = d->requestTimeout;
-  s.tcpTransportProfile = trimmedOrNone(d->tcpTransportProfile);
+  s.tcpTransportProfile = ctrTrimmedOrNone(d->tcpTransportProfile);
   LayoutCommand tcpDraft = *d;
   tcpDraft.protocol = Protocol::tcp;
   return inferSnapshotFromTestSession(tcpDraft, s, m_receivedPane);
@@ -496,7 +496,7 @@ TcpFormPatch CommandTestRunner::patchFromSnapshot(const TcpTestSessionSnapshot& 
   p.reauthTriggerText = s.reauthTriggerPattern.value_or(QString());
   p.reauthCommandId = s.reauthCommandId;
   p.requestTimeoutText = QString::number(s.requestTimeout);
-  if (!blank(s.tcpTransportProfile)) p.advancedTcpProfile = s.tcpTransportProfile;
+  if (!ctrBlank(s.tcpTransportProfile)) p.advancedTcpProfile = s.tcpTransportProfile;
   return p;
 }
 
@@ -511,23 +511,23 @@ void CommandTestRunner::useTestSessionSettings() {
     snapshot = inferSnapshotFromTestSession(tcpDraft, editorTcpSnapshot(), m_receivedPane);
   }
   applyToForm(patchFromSnapshot(snapshot));
-  showMessage(QString::fromLatin1(texts::kAppliedSessionSettings));
+  showMessage(QString::fromLatin1(ctrTexts::kAppliedSessionSettings));
 }
 
 void CommandTestRunner::setPromptFromSelection(const QString& selected) {
   if (selected.isEmpty()) {
-    showMessage(QString::fromLatin1(texts::kSelectReceivedFirst));
+    showMessage(QString::fromLatin1(ctrTexts::kSelectReceivedFirst));
     return;
   }
   const std::optional<QString> prompt = inferPromptFromSelection(selected);
   if (!prompt || prompt->isEmpty()) {
-    showMessage(QString::fromLatin1(texts::kCouldNotInferPrompt));
+    showMessage(QString::fromLatin1(ctrTexts::kCouldNotInferPrompt));
     return;
   }
   TcpFormPatch p;
   p.telnetReadyPatternText = *prompt;
   const LayoutCommandPtr d = draft();
-  if (!d || blank(d->reauthTriggerPattern)) p.reauthTriggerText = *prompt;
+  if (!d || ctrBlank(d->reauthTriggerPattern)) p.reauthTriggerText = *prompt;
   applyToForm(p);
 }
 
@@ -536,15 +536,15 @@ void CommandTestRunner::applyLoginPreludeFromLayout() {
   const std::optional<QString> exclude = m_env.savedCommand ? std::optional<QString>(m_env.savedCommand->id) : std::nullopt;
   const std::optional<QString> id = suggestLoginPreludeCommandId(*m_env.layout->commands, exclude);
   if (!id) {
-    showMessage(QString::fromLatin1(texts::kNoLoginCommand));
+    showMessage(QString::fromLatin1(ctrTexts::kNoLoginCommand));
     return;
   }
   TcpFormPatch p;
   p.reauthCommandId = std::optional<QString>(*id);
   const LayoutCommandPtr d = draft();
-  if (!d || blank(d->reauthTriggerPattern)) p.reauthTriggerText = QString::fromLatin1(texts::kDefaultReauthTrigger);
+  if (!d || ctrBlank(d->reauthTriggerPattern)) p.reauthTriggerText = QString::fromLatin1(ctrTexts::kDefaultReauthTrigger);
   applyToForm(p);
-  showMessage(QString::fromLatin1(texts::kLoginPreludeApplied));
+  showMessage(QString::fromLatin1(ctrTexts::kLoginPreludeApplied));
 }
 
 }  // namespace brelo::kx7

@@ -15,7 +15,7 @@
 
 namespace brelo::kx7::persistent_socket_io {
 
-namespace texts = persistent_socket_texts;
+namespace psTexts = persistent_socket_texts;
 
 namespace {
 
@@ -100,7 +100,7 @@ QCoro::Task<QTcpSocket*> connectPersistent(QString host, qint64 port, bool telne
                                            bool requireReady, PersistentSocketCallbacks callbacks,
                                            PersistentSocketTimings timings) {
   // A number above 65535 would wrap to another port on the wire.
-  if (!isPort(port)) throw PersistentSocketError(QString::fromLatin1(texts::kNotAPort).arg(port).toStdString());
+  if (!isPort(port)) throw PersistentSocketError(QString::fromLatin1(psTexts::kNotAPort).arg(port).toStdString());
   if (host == QLatin1String(net::kDemoAddress) || host == QLatin1String(net::kNoAddress) ||
       net::isUnroutableHostText(host)) {
     throw PersistentSocketError(("refusing address " + host).toStdString());
@@ -137,11 +137,11 @@ QCoro::Task<QTcpSocket*> connectPersistent(QString host, qint64 port, bool telne
     if (!seen) {
       if (requireReady) {
         state->buffering = false;
-        if (callbacks.onText) callbacks.onText(QString::fromLatin1(texts::kReadyNotSeenClosed).arg(readyPattern));
+        if (callbacks.onText) callbacks.onText(QString::fromLatin1(psTexts::kReadyNotSeenClosed).arg(readyPattern));
         co_await disconnect(socket, timings.closeTimeout);
         co_return nullptr;
       }
-      if (callbacks.onText) callbacks.onText(QString::fromLatin1(texts::kReadyNotSeenProceeding).arg(readyPattern));
+      if (callbacks.onText) callbacks.onText(QString::fromLatin1(psTexts::kReadyNotSeenProceeding).arg(readyPattern));
     }
   }
   state->buffering = false;
@@ -158,7 +158,7 @@ QCoro::Task<QTcpSocket*> connectPersistent(QString host, qint64 port, bool telne
 
 QCoro::Task<void> sendData(QPointer<QTcpSocket> socket, QByteArray bytes, std::chrono::milliseconds flushTimeout) {
   if (!socket) co_return;
-  if (socket->state() != QAbstractSocket::ConnectedState) throw PersistentSocketError(texts::kNotConnected);
+  if (socket->state() != QAbstractSocket::ConnectedState) throw PersistentSocketError(psTexts::kNotConnected);
   if (socket->write(bytes) != bytes.size()) throw PersistentSocketError(socket->errorString().toStdString());
   socket->flush();
   while (socket && socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState) {
@@ -166,7 +166,7 @@ QCoro::Task<void> sendData(QPointer<QTcpSocket> socket, QByteArray bytes, std::c
     const std::optional<qint64> written = co_await preciseWaitForBytesWritten(raw, flushTimeout);
     if (!written && socket && socket->bytesToWrite() > 0) throw PersistentSocketError(socket->errorString().toStdString());
   }
-  if (!socket || socket->state() != QAbstractSocket::ConnectedState) throw PersistentSocketError(texts::kNotConnected);
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) throw PersistentSocketError(psTexts::kNotConnected);
 }
 
 QCoro::Task<void> disconnect(QPointer<QTcpSocket> socket, std::chrono::milliseconds closeTimeout) {

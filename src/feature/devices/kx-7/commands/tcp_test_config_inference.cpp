@@ -8,8 +8,8 @@
 namespace brelo::kx7 {
 
 namespace {
-const std::array<const char*, 5> kLoginKeywords = {"username:", "user name:", "password:", "login:", "notauth"};
-const std::array<const char*, 3> kLoginNameWords = {"login", "auth", "credential"};
+const std::array<const char*, 5> kInferLoginKeywords = {"username:", "user name:", "password:", "login:", "notauth"};
+const std::array<const char*, 3> kInferLoginNameWords = {"login", "auth", "credential"};
 }  // namespace
 
 std::optional<QString> suggestLoginPreludeCommandId(const RecordList<LayoutCommand>& commands,
@@ -18,7 +18,7 @@ std::optional<QString> suggestLoginPreludeCommandId(const RecordList<LayoutComma
     if (!c || c->protocol != Protocol::tcp) continue;
     if (excludeId && c->id == *excludeId) continue;
     const QString name = c->name.toLower();
-    for (const char* word : kLoginNameWords) {
+    for (const char* word : kInferLoginNameWords) {
       if (name.contains(QLatin1String(word))) return c->id;
     }
   }
@@ -46,7 +46,7 @@ std::optional<QString> inferPromptFromSelection(const QString& text) {
 
 std::optional<QString> inferReauthTriggerFromReceived(const QString& text) {
   const QString lower = text.toLower();
-  for (const char* keyword : kLoginKeywords) {
+  for (const char* keyword : kInferLoginKeywords) {
     if (lower.contains(QLatin1String(keyword))) return QString::fromLatin1(keyword);
   }
   return std::nullopt;

@@ -5,8 +5,8 @@
 namespace brelo::kx7 {
 
 namespace {
-constexpr char16_t kSentArrow = u'\u2192';
-constexpr char16_t kReceivedArrow = u'\u2190';
+constexpr char16_t kTimelineSentArrow = u'\u2192';
+constexpr char16_t kTimelineReceivedArrow = u'\u2190';
 }  // namespace
 
 QString TcpTestTimelineEntry::formatTime() const { return time.toString(QStringLiteral("HH:mm:ss")); }
@@ -31,7 +31,7 @@ QString TcpTestSessionTimeline::formatForDisplay() const {
   QStringList lines;
   lines.reserve(m_entries.size());
   for (const TcpTestTimelineEntry& e : m_entries) {
-    const QChar arrow(e.kind == TcpTestEventKind::sent ? kSentArrow : kReceivedArrow);
+    const QChar arrow(e.kind == TcpTestEventKind::sent ? kTimelineSentArrow : kTimelineReceivedArrow);
     lines.append(QStringLiteral("[%1] %2 %3 (%4 bytes)").arg(e.formatTime(), QString(arrow), e.text).arg(e.byteCount));
   }
   return lines.join(QLatin1Char('\n'));

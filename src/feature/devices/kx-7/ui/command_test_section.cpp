@@ -18,17 +18,17 @@
 
 namespace brelo::kx7 {
 
-namespace texts = command_test_texts;
+namespace ctsTexts = command_test_texts;
 
 namespace {
 
-constexpr int kTimelineHeight = 72;
-constexpr int kSpinnerSize = 16;
-constexpr int kScrollMs = 100;
+constexpr int kCtsTimelineHeight = 72;
+constexpr int kCtsSpinnerSize = 16;
+constexpr int kCtsScrollMs = 100;
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString ctsText(const char* text) { return QString::fromUtf8(text); }
 
-QIcon playIcon(const QColor& colour) {
+QIcon ctsPlayIcon(const QColor& colour) {
   QPixmap pm(QSize(18, 18));
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -39,22 +39,22 @@ QIcon playIcon(const QColor& colour) {
   return QIcon(pm);
 }
 
-QFont monospace(int points) {
+QFont ctsMonospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPointSize(points);
   return f;
 }
 
-QPlainTextEdit* textBox(const QString& placeholder, int points) {
+QPlainTextEdit* ctsTextBox(const QString& placeholder, int points) {
   auto* box = new QPlainTextEdit;
   box->setReadOnly(true);
   box->setPlaceholderText(placeholder);
-  box->setFont(monospace(points));
+  box->setFont(ctsMonospace(points));
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return box;
 }
 
-QWidget* titledPane(const QString& title, QPlainTextEdit* pane) {
+QWidget* ctsTitledPane(const QString& title, QPlainTextEdit* pane) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +85,7 @@ void CommandTestSection::build() {
   root->setSpacing(theme::kSpacingSmall);
 
   if (m_runner->isBatchMode()) {
-    auto* note = new QLabel(t(texts::kBatchDisabled));
+    auto* note = new QLabel(ctsText(ctsTexts::kBatchDisabled));
     note->setObjectName(QStringLiteral("batchTestNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
@@ -97,18 +97,18 @@ void CommandTestSection::build() {
   }
 
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(t(texts::kTitle));
+  auto* title = new QLabel(ctsText(ctsTexts::kTitle));
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title);
   header->addStretch();
-  m_testAsSaved = new QPushButton(t(texts::kTestAsSaved));
+  m_testAsSaved = new QPushButton(ctsText(ctsTexts::kTestAsSaved));
   m_testAsSaved->setFlat(true);
   m_testAsSaved->setStyleSheet(QStringLiteral("QPushButton:disabled { color: %1; }")
                                    .arg(theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
   header->addWidget(m_testAsSaved);
-  m_spinner = new CircularSpinner(nullptr, kSpinnerSize, 2.0);
+  m_spinner = new CircularSpinner(nullptr, kCtsSpinnerSize, 2.0);
   m_spinner->setColor(theme::kPrimary);
-  m_test = new QPushButton(t(texts::kTest));
+  m_test = new QPushButton(ctsText(ctsTexts::kTest));
   m_test->setObjectName(QStringLiteral("testButton"));
   auto* testInner = new QHBoxLayout(m_test);
   testInner->setContentsMargins(10, 0, 0, 0);
@@ -118,9 +118,9 @@ void CommandTestSection::build() {
   root->addLayout(header);
 
   auto* options = new QHBoxLayout;
-  m_clear = new QCheckBox(t(texts::kClearOption));
-  m_verbose = new QCheckBox(t(texts::kVerboseOption));
-  m_connect = new QCheckBox(t(texts::kConnect));
+  m_clear = new QCheckBox(ctsText(ctsTexts::kClearOption));
+  m_verbose = new QCheckBox(ctsText(ctsTexts::kVerboseOption));
+  m_connect = new QCheckBox(ctsText(ctsTexts::kConnect));
   m_connect->setObjectName(QStringLiteral("connectSwitch"));
   options->addWidget(m_clear);
   options->addWidget(m_verbose);
@@ -131,9 +131,9 @@ void CommandTestSection::build() {
   m_tcpTools = new QWidget;
   auto* tools = new QHBoxLayout(m_tcpTools);
   tools->setContentsMargins(0, 0, 0, 0);
-  auto* useSession = new QPushButton(t(texts::kUseSessionSettings));
-  auto* setPrompt = new QPushButton(t(texts::kSetPromptFromSelection));
-  auto* prelude = new QPushButton(t(texts::kLoginPrelude));
+  auto* useSession = new QPushButton(ctsText(ctsTexts::kUseSessionSettings));
+  auto* setPrompt = new QPushButton(ctsText(ctsTexts::kSetPromptFromSelection));
+  auto* prelude = new QPushButton(ctsText(ctsTexts::kLoginPrelude));
   for (QPushButton* b : {useSession, setPrompt, prelude}) tools->addWidget(b);
   tools->addStretch();
   root->addWidget(m_tcpTools);
@@ -142,20 +142,20 @@ void CommandTestSection::build() {
   auto* panes = new QVBoxLayout(m_panes);
   panes->setContentsMargins(0, 0, 0, 0);
   auto* paneRow = new QHBoxLayout;
-  m_sent = textBox(t(texts::kSentPlaceholder), theme::kBodySmall);
+  m_sent = ctsTextBox(ctsText(ctsTexts::kSentPlaceholder), theme::kBodySmall);
   m_sent->setObjectName(QStringLiteral("sentPane"));
-  m_received = textBox(t(texts::kReceivedPlaceholder), theme::kBodySmall);
+  m_received = ctsTextBox(ctsText(ctsTexts::kReceivedPlaceholder), theme::kBodySmall);
   m_received->setObjectName(QStringLiteral("receivedPane"));
-  paneRow->addWidget(titledPane(t(texts::kSentTitle), m_sent), 1);
-  paneRow->addWidget(titledPane(t(texts::kReceivedTitle), m_received), 1);
+  paneRow->addWidget(ctsTitledPane(ctsText(ctsTexts::kSentTitle), m_sent), 1);
+  paneRow->addWidget(ctsTitledPane(ctsText(ctsTexts::kReceivedTitle), m_received), 1);
   panes->addLayout(paneRow, 1);
-  m_timeline = textBox(QString(), theme::kLabelSmall);
+  m_timeline = ctsTextBox(QString(), theme::kLabelSmall);
   m_timeline->setObjectName(QStringLiteral("timelineBox"));
-  m_timeline->setFixedHeight(kTimelineHeight);
+  m_timeline->setFixedHeight(kCtsTimelineHeight);
   panes->addWidget(m_timeline);
   root->addWidget(m_panes, 1);
 
-  m_response = textBox(t(texts::kResponsePlaceholder), theme::kBodySmall);
+  m_response = ctsTextBox(ctsText(ctsTexts::kResponsePlaceholder), theme::kBodySmall);
   m_response->setObjectName(QStringLiteral("responseBox"));
   root->addWidget(m_response, 1);
 
@@ -166,17 +166,17 @@ void CommandTestSection::build() {
   auto* adhocLine = new QHBoxLayout;
   m_adhoc = new QLineEdit;
   m_adhoc->setObjectName(QStringLiteral("adhocField"));
-  auto* send = new QPushButton(t(texts::kSend));
+  auto* send = new QPushButton(ctsText(ctsTexts::kSend));
   adhocLine->addWidget(m_adhoc, 1);
   adhocLine->addWidget(send);
   adhoc->addLayout(adhocLine);
-  auto* hint = new QLabel(t(texts::kAdhocHint));
+  auto* hint = new QLabel(ctsText(ctsTexts::kAdhocHint));
   hint->setFont(theme::font(theme::kLabelSmall));
   hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   adhoc->addWidget(hint);
   root->addWidget(m_adhocRow);
 
-  m_clearHistory = new QPushButton(t(texts::kClearHistory));
+  m_clearHistory = new QPushButton(ctsText(ctsTexts::kClearHistory));
   m_clearHistory->setFlat(true);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -217,7 +217,7 @@ void CommandTestSection::setPaneText(QPlainTextEdit* pane, const QString& text) 
   pane->setPlainText(text);
   QScrollBar* bar = pane->verticalScrollBar();
   auto* scroll = new QPropertyAnimation(bar, "value", pane);
-  scroll->setDuration(kScrollMs);
+  scroll->setDuration(kCtsScrollMs);
   scroll->setEasingCurve(QEasingCurve::OutCubic);
   scroll->setStartValue(bar->value());
   scroll->setEndValue(bar->maximum());
@@ -233,8 +233,8 @@ void CommandTestSection::sync() {
   m_testAsSaved->setVisible(tcp);
   m_testAsSaved->setEnabled(!testing);
   m_test->setEnabled(!testing);
-  m_test->setText(t(testing ? texts::kTesting : texts::kTest));
-  m_test->setIcon(testing ? QIcon() : playIcon(theme::kOnPrimary));
+  m_test->setText(ctsText(testing ? ctsTexts::kTesting : ctsTexts::kTest));
+  m_test->setIcon(testing ? QIcon() : ctsPlayIcon(theme::kOnPrimary));
   m_spinner->setVisible(testing);
 
   const QSignalBlocker b1(m_clear), b2(m_verbose), b3(m_connect);
@@ -242,7 +242,7 @@ void CommandTestSection::sync() {
   m_verbose->setChecked(r.verbose());
   m_connect->setVisible(tcp);
   m_connect->setChecked(r.persistentConnected());
-  m_connect->setText(t(r.persistentConnected() ? texts::kConnected : texts::kConnect));
+  m_connect->setText(ctsText(r.persistentConnected() ? ctsTexts::kConnected : ctsTexts::kConnect));
   m_connect->setEnabled(!r.persistentConnecting());
 
   m_tcpTools->setVisible(tcp);

@@ -18,17 +18,17 @@
 
 namespace brelo::kx7 {
 
-namespace texts = connection_manager_texts;
-namespace parts = connection_dialog_parts;
-using parts::Glyph;
+namespace cmTexts = connection_manager_texts;
+namespace cmParts = connection_dialog_parts;
+using cmParts::Glyph;
 
 namespace {
-constexpr int kWidth = 500;
-constexpr int kHeight = 450;
+constexpr int kCmWidth = 500;
+constexpr int kCmHeight = 450;
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString cmText(const char* text) { return QString::fromUtf8(text); }
 
-QLabel* heading(const QString& text) {
+QLabel* cmHeading(const QString& text) {
   auto* l = new QLabel(text);
   l->setFont(theme::font(theme::kTitleSmall, true));
   return l;
@@ -37,12 +37,12 @@ QLabel* heading(const QString& text) {
 
 ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("connectionManagerDialog"));
-  setWindowTitle(t(texts::kTitle));
-  resize(kWidth, kHeight);
+  setWindowTitle(cmText(cmTexts::kTitle));
+  resize(kCmWidth, kCmHeight);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  QToolButton* close = parts::iconButton(Glyph::close, QString());
-  root->addLayout(parts::titleRow(t(texts::kTitle), {close}));
+  QToolButton* close = cmParts::iconButton(Glyph::close, QString());
+  root->addLayout(cmParts::titleRow(cmText(cmTexts::kTitle), {close}));
 
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
@@ -59,10 +59,10 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   // "&" would mark a shortcut letter.
-  QPushButton* closeAll = parts::dangerButton(t(texts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
-  closeAll->setIcon(parts::icon(Glyph::linkOff, theme::kError));
-  auto* done = new QPushButton(t(texts::kDone));
+  closeAll->setIcon(cmParts::icon(Glyph::linkOff, theme::kError));
+  auto* done = new QPushButton(cmText(cmTexts::kDone));
   done->setAutoDefault(false);
   buttons->addWidget(closeAll);
   buttons->addWidget(done);
@@ -95,7 +95,7 @@ void ConnectionManagerDialog::rebuild() {
   const auto tcpRows = tcp.getConnectionStatuses();
   const auto telnetRows = telnet.getConnectionStatuses();
   if (tcpRows.empty() && telnetRows.empty()) {
-    auto* empty = new QLabel(t(texts::kEmpty));
+    auto* empty = new QLabel(cmText(cmTexts::kEmpty));
     empty->setObjectName(QStringLiteral("noConnections"));
     empty->setAlignment(Qt::AlignCenter);
     m_body->addStretch();
@@ -105,12 +105,12 @@ void ConnectionManagerDialog::rebuild() {
   }
   const QDateTime now = QDateTime::currentDateTime();
   if (!tcpRows.empty()) {
-    m_body->addWidget(heading(t(texts::kTcpHeading)));
+    m_body->addWidget(cmHeading(cmText(cmTexts::kTcpHeading)));
     for (const auto& [key, s] : tcpRows) m_body->addWidget(buildCard(tcp, s.host, s.port, s.lastActivity, s.reauthMacroId, now));
     m_body->addSpacing(theme::kSpacing);
   }
   if (!telnetRows.empty()) {
-    m_body->addWidget(heading(t(texts::kTelnetHeading)));
+    m_body->addWidget(cmHeading(cmText(cmTexts::kTelnetHeading)));
     for (const auto& [key, s] : telnetRows)
       m_body->addWidget(buildCard(telnet, s.host, s.port, s.lastActivity, s.reauthMacroId, now));
   }
@@ -126,7 +126,7 @@ QWidget* ConnectionManagerDialog::buildCard(PersistentConnectionPool& pool, cons
   card->setStyleSheet(QStringLiteral("QFrame#connectionCard { background: %1; border-radius: 8px; }").arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   auto* l = new QHBoxLayout(card);
   l->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
-  l->addWidget(parts::iconLabel(Glyph::check, theme::kOnline));
+  l->addWidget(cmParts::iconLabel(Glyph::check, theme::kOnline));
   auto* text = new QVBoxLayout;
   auto* title = new QLabel(host + QLatin1Char(':') + QString::number(port));
   title->setFont(theme::font(theme::kBodyLarge, true));
@@ -138,9 +138,9 @@ QWidget* ConnectionManagerDialog::buildCard(PersistentConnectionPool& pool, cons
   subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
   text->addWidget(subtitle);
   l->addLayout(text, 1);
-  QToolButton* reauth = parts::iconButton(Glyph::refresh, t(texts::kSetReauth));
+  QToolButton* reauth = cmParts::iconButton(Glyph::refresh, cmText(cmTexts::kSetReauth));
   reauth->setObjectName(QStringLiteral("setReauth"));
-  QToolButton* close = parts::iconButton(Glyph::close, t(texts::kCloseConnection));
+  QToolButton* close = cmParts::iconButton(Glyph::close, cmText(cmTexts::kCloseConnection));
   close->setObjectName(QStringLiteral("closeConnection"));
   l->addWidget(reauth);
   l->addWidget(close);
@@ -154,22 +154,22 @@ QDialog* ConnectionManagerDialog::showReauthDialog(PersistentConnectionPool& poo
   auto* d = new QDialog(this);
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setObjectName(QStringLiteral("reauthIdDialog"));
-  d->setWindowTitle(t(texts::kReauthTitle));
+  d->setWindowTitle(cmText(cmTexts::kReauthTitle));
   d->setWindowModality(Qt::WindowModal);
   auto* root = new QVBoxLayout(d);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  auto* title = new QLabel(t(texts::kReauthTitle));
+  auto* title = new QLabel(cmText(cmTexts::kReauthTitle));
   title->setFont(theme::font(theme::kTitleMedium, true));
   root->addWidget(title);
   auto* field = new QLineEdit(pool.getReauthMacroId(host, port).value_or(QString()));
   field->setObjectName(QStringLiteral("reauthField"));
-  field->setPlaceholderText(t(texts::kReauthHint));
+  field->setPlaceholderText(cmText(cmTexts::kReauthHint));
   root->addWidget(field);
   auto* buttons = new QHBoxLayout;
-  auto* clear = new QPushButton(t(texts::kClear));
+  auto* clear = new QPushButton(cmText(cmTexts::kClear));
   clear->setObjectName(QStringLiteral("clearButton"));
-  auto* cancel = new QPushButton(t(texts::kCancel));
-  auto* save = new QPushButton(t(texts::kSave));
+  auto* cancel = new QPushButton(cmText(cmTexts::kCancel));
+  auto* save = new QPushButton(cmText(cmTexts::kSave));
   save->setObjectName(QStringLiteral("saveButton"));
   for (QPushButton* b : {clear, cancel, save}) {
     b->setAutoDefault(false);

@@ -21,23 +21,23 @@
 
 namespace brelo::kx7 {
 
-namespace texts = http_sessions_texts;
-namespace parts = connection_dialog_parts;
-using parts::Glyph;
+namespace hsTexts = http_sessions_texts;
+namespace hsParts = connection_dialog_parts;
+using hsParts::Glyph;
 
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 500;
-constexpr int kMessageMs = 4000;
-const QColor kBlue{0x21, 0x96, 0xF3};
-const QColor kGrey{0x9E, 0x9E, 0x9E};
+constexpr int kHsWidth = 600;
+constexpr int kHsHeight = 500;
+constexpr int kHsMessageMs = 4000;
+const QColor kHsBlue{0x21, 0x96, 0xF3};
+const QColor kHsGrey{0x9E, 0x9E, 0x9E};
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString hsText(const char* text) { return QString::fromUtf8(text); }
 
-QString endpoint(const QString& host, int port) { return host + QLatin1Char(':') + QString::number(port); }
+QString hsEndpoint(const QString& host, int port) { return host + QLatin1Char(':') + QString::number(port); }
 
-QLabel* muted(const QString& text) {
+QLabel* hsMuted(const QString& text) {
   auto* l = new QLabel(text);
   l->setFont(theme::font(theme::kLabelSmall));
   l->setWordWrap(true);
@@ -45,20 +45,20 @@ QLabel* muted(const QString& text) {
   return l;
 }
 
-QLabel* bold(const QString& text) {
+QLabel* hsBold(const QString& text) {
   auto* l = new QLabel(text);
   l->setFont(theme::font(theme::kBodyMedium, true));
   return l;
 }
 
-QPushButton* flat(const QString& text) {
+QPushButton* hsFlat(const QString& text) {
   auto* b = new QPushButton(text);
   b->setFlat(true);
   b->setAutoDefault(false);
   return b;
 }
 
-QFrame* divider() {
+QFrame* hsDivider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
@@ -66,13 +66,13 @@ QFrame* divider() {
 }
 
 // A small window-modal dialog with a title, a body layout and a button row.
-struct SmallDialog {
+struct HsSmallDialog {
   QDialog* dialog;
   QVBoxLayout* body;
   QHBoxLayout* buttons;
 };
 
-SmallDialog smallDialog(QWidget* parent, const QString& title, const QString& objectName) {
+HsSmallDialog hsSmallDialog(QWidget* parent, const QString& title, const QString& objectName) {
   auto* d = new QDialog(parent);
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setObjectName(objectName);
@@ -97,14 +97,14 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
                                        QWidget* parent)
     : QDialog(parent), m_controller(std::make_unique<HttpSessionsController>(std::move(model), std::move(onMetadataSaved))) {
   setObjectName(QStringLiteral("httpSessionsDialog"));
-  setWindowTitle(t(texts::kTitle));
-  resize(kWidth, kHeight);
+  setWindowTitle(hsText(hsTexts::kTitle));
+  resize(kHsWidth, kHsHeight);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  QToolButton* add = parts::iconButton(Glyph::add, t(texts::kAddConnection));
+  QToolButton* add = hsParts::iconButton(Glyph::add, hsText(hsTexts::kAddConnection));
   add->setObjectName(QStringLiteral("addConnection"));
-  QToolButton* close = parts::iconButton(Glyph::close, QString());
-  root->addLayout(parts::titleRow(t(texts::kTitle), {add, close}));
+  QToolButton* close = hsParts::iconButton(Glyph::close, QString());
+  root->addLayout(hsParts::titleRow(hsText(hsTexts::kTitle), {add, close}));
 
   auto* area = new QScrollArea;
   area->setFrameShape(QFrame::NoFrame);
@@ -129,11 +129,11 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  QPushButton* clearAll = parts::dangerButton(t(texts::kClearAllButton));
-  clearAll->setIcon(parts::icon(Glyph::logout, theme::kError));
+  QPushButton* clearAll = hsParts::dangerButton(hsText(hsTexts::kClearAllButton));
+  clearAll->setIcon(hsParts::icon(Glyph::logout, theme::kError));
   clearAll->setObjectName(QStringLiteral("clearAllSessions"));
   m_clearAll = clearAll;
-  auto* done = new QPushButton(t(texts::kDone));
+  auto* done = new QPushButton(hsText(hsTexts::kDone));
   done->setAutoDefault(false);
   buttons->addWidget(clearAll);
   buttons->addWidget(done);
@@ -172,11 +172,11 @@ void HttpSessionsDialog::rebuild() {
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("sessionsEmpty"));
     auto* l = new QVBoxLayout(empty);
-    l->addWidget(parts::iconLabel(Glyph::web, kGrey, 48), 0, Qt::AlignCenter);
-    auto* title = new QLabel(t(texts::kEmptyTitle));
+    l->addWidget(hsParts::iconLabel(Glyph::web, kHsGrey, 48), 0, Qt::AlignCenter);
+    auto* title = new QLabel(hsText(hsTexts::kEmptyTitle));
     title->setFont(theme::font(theme::kBodyLarge));
     l->addWidget(title, 0, Qt::AlignCenter);
-    QLabel* hint = muted(t(texts::kEmptyHint));
+    QLabel* hint = hsMuted(hsText(hsTexts::kEmptyHint));
     hint->setWordWrap(false);
     hint->setAlignment(Qt::AlignCenter);
     l->addWidget(hint, 0, Qt::AlignCenter);
@@ -190,7 +190,7 @@ void HttpSessionsDialog::rebuild() {
 }
 
 QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
-  const QString key = endpoint(s.host, s.port);
+  const QString key = hsEndpoint(s.host, s.port);
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("sessionCard"));
   card->setProperty("endpoint", key);
@@ -207,16 +207,16 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(4, 4, 4, 4);
-  headerLayout->addWidget(s.hasBasicAuth ? parts::iconLabel(Glyph::lockClosed, theme::kOnline)
-                                         : parts::iconLabel(Glyph::lockOpen, kGrey));
+  headerLayout->addWidget(s.hasBasicAuth ? hsParts::iconLabel(Glyph::lockClosed, theme::kOnline)
+                                         : hsParts::iconLabel(Glyph::lockOpen, kHsGrey));
   auto* titles = new QVBoxLayout;
   auto* title = new QLabel(key);
   title->setFont(theme::font(theme::kBodyLarge, true));
   titles->addWidget(title);
   auto* chips = new QHBoxLayout;
-  chips->addWidget(parts::chip(t(texts::kCookiesPrefix) + QString::number(s.cookieCount), s.cookieCount > 0 ? kBlue : kGrey));
-  if (s.hasBasicAuth) chips->addWidget(parts::chip(t(texts::kBasicAuthChip), theme::kOnline));
-  if (s.hasReauthMacro) chips->addWidget(parts::chip(t(texts::kReauthChip), theme::kWarning));
+  chips->addWidget(hsParts::chip(hsText(hsTexts::kCookiesPrefix) + QString::number(s.cookieCount), s.cookieCount > 0 ? kHsBlue : kHsGrey));
+  if (s.hasBasicAuth) chips->addWidget(hsParts::chip(hsText(hsTexts::kBasicAuthChip), theme::kOnline));
+  if (s.hasReauthMacro) chips->addWidget(hsParts::chip(hsText(hsTexts::kReauthChip), theme::kWarning));
   chips->addStretch();
   titles->addLayout(chips);
   headerLayout->addLayout(titles, 1);
@@ -237,27 +237,27 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
     for (QWidget* a : actions) l->addWidget(a);
     return w;
   };
-  QPushButton* view = flat(t(texts::kView));
-  QPushButton* clear = flat(t(texts::kClear));
-  d->addWidget(row(bold(t(texts::kCookiesPrefix) + QString::number(s.cookieCount)), {view, clear}));
-  d->addWidget(divider());
-  QPushButton* editAuth = flat(t(texts::kEdit));
+  QPushButton* view = hsFlat(hsText(hsTexts::kView));
+  QPushButton* clear = hsFlat(hsText(hsTexts::kClear));
+  d->addWidget(row(hsBold(hsText(hsTexts::kCookiesPrefix) + QString::number(s.cookieCount)), {view, clear}));
+  d->addWidget(hsDivider());
+  QPushButton* editAuth = hsFlat(hsText(hsTexts::kEdit));
   editAuth->setObjectName(QStringLiteral("editBasicAuth"));
-  d->addWidget(row(bold(t(texts::kBasicAuthPrefix) + t(s.hasBasicAuth ? texts::kConfigured : texts::kNotSet)), {editAuth}));
-  d->addWidget(divider());
-  QPushButton* editReauth = flat(t(texts::kEdit));
+  d->addWidget(row(hsBold(hsText(hsTexts::kBasicAuthPrefix) + hsText(s.hasBasicAuth ? hsTexts::kConfigured : hsTexts::kNotSet)), {editAuth}));
+  d->addWidget(hsDivider());
+  QPushButton* editReauth = hsFlat(hsText(hsTexts::kEdit));
   editReauth->setObjectName(QStringLiteral("editReauth"));
-  const QString macroLine = t(texts::kReauthMacroPrefix) + m_controller->macroName(s.reauthMacroId).value_or(t(texts::kNotSet));
-  QLabel* macro = bold(macroLine);
+  const QString macroLine = hsText(hsTexts::kReauthMacroPrefix) + m_controller->macroName(s.reauthMacroId).value_or(hsText(hsTexts::kNotSet));
+  QLabel* macro = hsBold(macroLine);
   macro->setObjectName(QStringLiteral("reauthMacroLine"));
   macro->setTextFormat(Qt::PlainText);
   // A long macro name is cut to the room beside its button.
-  macro->setText(macro->fontMetrics().elidedText(macroLine, Qt::ElideRight, kWidth - 4 * theme::kSpacing - 80));
+  macro->setText(macro->fontMetrics().elidedText(macroLine, Qt::ElideRight, kHsWidth - 4 * theme::kSpacing - 80));
   macro->setToolTip(macroLine);
   d->addWidget(row(macro, {editReauth}));
-  d->addWidget(divider());
-  QPushButton* remove = parts::dangerButton(t(texts::kRemove));
-  remove->setIcon(parts::icon(Glyph::remove, theme::kError));
+  d->addWidget(hsDivider());
+  QPushButton* remove = hsParts::dangerButton(hsText(hsTexts::kRemove));
+  remove->setIcon(hsParts::icon(Glyph::remove, theme::kError));
   auto* removeRow = new QHBoxLayout;
   removeRow->addStretch();
   removeRow->addWidget(remove);
@@ -290,28 +290,28 @@ void HttpSessionsDialog::expandCard(const QString& key) {
 void HttpSessionsDialog::showMessage(const QString& text) {
   m_message->setText(text);
   m_message->show();
-  m_messageTimer->start(kMessageMs);
+  m_messageTimer->start(kHsMessageMs);
 }
 
 QString HttpSessionsDialog::messageText() const { return m_message->isVisible() ? m_message->text() : QString(); }
 
 QDialog* HttpSessionsDialog::showAddConnectionDialog() {
-  SmallDialog s = smallDialog(this, t(texts::kAddTitle), QStringLiteral("addConnectionDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kAddTitle), QStringLiteral("addConnectionDialog"));
   auto* host = new QLineEdit;
   host->setObjectName(QStringLiteral("hostField"));
-  host->setPlaceholderText(t(texts::kHost));
-  auto* port = new QLineEdit(t(texts::kPortDefault));
+  host->setPlaceholderText(hsText(hsTexts::kHost));
+  auto* port = new QLineEdit(hsText(hsTexts::kPortDefault));
   port->setObjectName(QStringLiteral("portField"));
-  port->setPlaceholderText(t(texts::kPort));
+  port->setPlaceholderText(hsText(hsTexts::kPort));
   port->setInputMethodHints(Qt::ImhDigitsOnly);
-  s.body->addWidget(new QLabel(t(texts::kHost)));
+  s.body->addWidget(new QLabel(hsText(hsTexts::kHost)));
   s.body->addWidget(host);
-  s.body->addWidget(muted(t(texts::kHostExample)));
-  s.body->addWidget(new QLabel(t(texts::kPort)));
+  s.body->addWidget(hsMuted(hsText(hsTexts::kHostExample)));
+  s.body->addWidget(new QLabel(hsText(hsTexts::kPort)));
   s.body->addWidget(port);
-  s.body->addWidget(muted(t(texts::kPortHint)));
-  QPushButton* cancel = flat(t(texts::kCancel));
-  auto* addButton = new QPushButton(t(texts::kAdd));
+  s.body->addWidget(hsMuted(hsText(hsTexts::kPortHint)));
+  QPushButton* cancel = hsFlat(hsText(hsTexts::kCancel));
+  auto* addButton = new QPushButton(hsText(hsTexts::kAdd));
   addButton->setObjectName(QStringLiteral("addButton"));
   s.buttons->addWidget(cancel);
   s.buttons->addWidget(addButton);
@@ -329,7 +329,7 @@ QDialog* HttpSessionsDialog::showAddConnectionDialog() {
 }
 
 QDialog* HttpSessionsDialog::showCookiesDialog(const QString& host, int port) {
-  SmallDialog s = smallDialog(this, t(texts::kCookiesFor).arg(host).arg(port), QStringLiteral("cookiesDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kCookiesFor).arg(host).arg(port), QStringLiteral("cookiesDialog"));
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("cookieList"));
   auto* rows = new QVBoxLayout(list);
@@ -339,7 +339,7 @@ QDialog* HttpSessionsDialog::showCookiesDialog(const QString& host, int port) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidget(list);
   s.body->addWidget(area);
-  auto* done = new QPushButton(t(texts::kDone));
+  auto* done = new QPushButton(hsText(hsTexts::kDone));
   s.buttons->addWidget(done);
   QDialog* d = s.dialog;
   connect(done, &QPushButton::clicked, d, &QDialog::accept);
@@ -348,22 +348,22 @@ QDialog* HttpSessionsDialog::showCookiesDialog(const QString& host, int port) {
     const QList<QNetworkCookie> cookies = co_await std::move(pending);
     // The dialog may have been closed while the jar was read.
     if (!guard) co_return;
-    if (cookies.isEmpty()) rows->addWidget(new QLabel(t(texts::kNoCookies)));
+    if (cookies.isEmpty()) rows->addWidget(new QLabel(hsText(hsTexts::kNoCookies)));
     for (const QNetworkCookie& c : cookies) {
       auto* row = new QWidget;
       auto* l = new QHBoxLayout(row);
       l->setContentsMargins(0, 2, 0, 2);
       auto* text = new QVBoxLayout;
-      QLabel* name = bold(QString::fromUtf8(c.name()));
+      QLabel* name = hsBold(QString::fromUtf8(c.name()));
       name->setTextFormat(Qt::PlainText);
       text->addWidget(name);
-      QLabel* value = muted(HttpSessionsController::cookieValueShown(QString::fromUtf8(c.value())));
+      QLabel* value = hsMuted(HttpSessionsController::cookieValueShown(QString::fromUtf8(c.value())));
       value->setObjectName(QStringLiteral("cookieValue"));
       value->setTextFormat(Qt::PlainText);
       text->addWidget(value);
       l->addLayout(text, 1);
       if (c.expirationDate().isValid())
-        l->addWidget(muted(t(texts::kExpires) + c.expirationDate().toLocalTime().toString(Qt::ISODate)));
+        l->addWidget(hsMuted(hsText(hsTexts::kExpires) + c.expirationDate().toLocalTime().toString(Qt::ISODate)));
       rows->addWidget(row);
     }
     rows->addStretch();
@@ -377,29 +377,29 @@ void HttpSessionsDialog::clearCookies(const QString& host, int port) {
   QPointer<HttpSessionsDialog> self(this);
   auto run = [](QPointer<HttpSessionsDialog> self, QString host, int port) -> QCoro::Task<void> {
     co_await self->m_controller->clearCookies(host, port);
-    if (self) self->showMessage(t(texts::kCookiesCleared).arg(host).arg(port));
+    if (self) self->showMessage(hsText(hsTexts::kCookiesCleared).arg(host).arg(port));
   };
   startDetached(run(self, host, port), QStringLiteral("HTTP sessions clear cookies"));
 }
 
 QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) {
-  SmallDialog s = smallDialog(this, t(texts::kBasicAuthFor).arg(host).arg(port), QStringLiteral("basicAuthDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kBasicAuthFor).arg(host).arg(port), QStringLiteral("basicAuthDialog"));
   auto* user = new QLineEdit(m_controller->username(host, port).value_or(QString()));
   user->setObjectName(QStringLiteral("usernameField"));
-  user->setPlaceholderText(t(texts::kUsername));
+  user->setPlaceholderText(hsText(hsTexts::kUsername));
   // The stored password never comes back into a field.
   auto* password = new QLineEdit;
   password->setObjectName(QStringLiteral("passwordField"));
   password->setEchoMode(QLineEdit::Password);
-  password->setPlaceholderText(m_controller->hasPassword(host, port) ? t(texts::kPasswordKept) : t(texts::kPassword));
-  s.body->addWidget(new QLabel(t(texts::kUsername)));
+  password->setPlaceholderText(m_controller->hasPassword(host, port) ? hsText(hsTexts::kPasswordKept) : hsText(hsTexts::kPassword));
+  s.body->addWidget(new QLabel(hsText(hsTexts::kUsername)));
   s.body->addWidget(user);
-  s.body->addWidget(new QLabel(t(texts::kPassword)));
+  s.body->addWidget(new QLabel(hsText(hsTexts::kPassword)));
   s.body->addWidget(password);
-  QPushButton* clear = flat(t(texts::kClear));
+  QPushButton* clear = hsFlat(hsText(hsTexts::kClear));
   clear->setObjectName(QStringLiteral("clearButton"));
-  QPushButton* cancel = flat(t(texts::kCancel));
-  auto* save = new QPushButton(t(texts::kSave));
+  QPushButton* cancel = hsFlat(hsText(hsTexts::kCancel));
+  auto* save = new QPushButton(hsText(hsTexts::kSave));
   save->setObjectName(QStringLiteral("saveButton"));
   save->setAutoDefault(false);
   s.buttons->insertWidget(0, clear);
@@ -423,17 +423,17 @@ QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) 
 }
 
 QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port) {
-  SmallDialog s = smallDialog(this, t(texts::kReauthFor).arg(host).arg(port), QStringLiteral("reauthMacroDialog"));
-  QLabel* prompt = new QLabel(t(texts::kReauthPrompt));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kReauthFor).arg(host).arg(port), QStringLiteral("reauthMacroDialog"));
+  QLabel* prompt = new QLabel(hsText(hsTexts::kReauthPrompt));
   prompt->setWordWrap(true);
   s.body->addWidget(prompt);
   const auto macros = m_controller->macros();
   QComboBox* choice = nullptr;
   if (!macros.isEmpty()) {
-    s.body->addWidget(new QLabel(t(texts::kReauthLabel)));
+    s.body->addWidget(new QLabel(hsText(hsTexts::kReauthLabel)));
     choice = new QComboBox;
     choice->setObjectName(QStringLiteral("reauthChoice"));
-    choice->addItem(t(texts::kNone), QVariant());
+    choice->addItem(hsText(hsTexts::kNone), QVariant());
     for (const auto& [id, name] : macros) choice->addItem(name, id);
     const std::optional<QString> current = m_controller->reauthMacroId(host, port);
     if (current) {
@@ -442,14 +442,14 @@ QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port
     }
     s.body->addWidget(choice);
   } else {
-    auto* none = new QLabel(t(texts::kNoMacros));
+    auto* none = new QLabel(hsText(hsTexts::kNoMacros));
     none->setWordWrap(true);
     none->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
     s.body->addWidget(none);
   }
-  s.body->addWidget(muted(t(texts::kReauthNote)));
-  QPushButton* cancel = flat(t(texts::kCancel));
-  auto* save = new QPushButton(t(texts::kSave));
+  s.body->addWidget(hsMuted(hsText(hsTexts::kReauthNote)));
+  QPushButton* cancel = hsFlat(hsText(hsTexts::kCancel));
+  auto* save = new QPushButton(hsText(hsTexts::kSave));
   save->setObjectName(QStringLiteral("saveButton"));
   save->setAutoDefault(false);
   s.buttons->addWidget(cancel);
@@ -468,14 +468,14 @@ QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port
 }
 
 QDialog* HttpSessionsDialog::confirmRemoveConnection(const QString& host, int port) {
-  return parts::askDanger(this, t(texts::kRemoveTitle), t(texts::kRemoveMessage).arg(host).arg(port), t(texts::kCancel),
-                          t(texts::kRemove), [this, host, port] {
+  return hsParts::askDanger(this, hsText(hsTexts::kRemoveTitle), hsText(hsTexts::kRemoveMessage).arg(host).arg(port), hsText(hsTexts::kCancel),
+                          hsText(hsTexts::kRemove), [this, host, port] {
                             startDetached(m_controller->removeConnection(host, port), QStringLiteral("HTTP sessions remove"));
                           });
 }
 
 QDialog* HttpSessionsDialog::confirmClearAll() {
-  return parts::askDanger(this, t(texts::kClearAllTitle), t(texts::kClearAllMessage), t(texts::kCancel), t(texts::kClearAll),
+  return hsParts::askDanger(this, hsText(hsTexts::kClearAllTitle), hsText(hsTexts::kClearAllMessage), hsText(hsTexts::kCancel), hsText(hsTexts::kClearAll),
                           [this] { startDetached(m_controller->clearAll(), QStringLiteral("HTTP sessions clear all")); });
 }
 
