@@ -21,10 +21,12 @@
 #include "feature/devices/kx-7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
+#include "feature/devices/kx-7/ui/connection_manager_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/canvas_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/feedback_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/page_management_dialogs.h"
 #include "feature/devices/kx-7/ui/command_library_page.h"
+#include "feature/devices/kx-7/ui/http_sessions_dialog.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
 #include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
@@ -53,9 +55,6 @@ constexpr int kAppBarIconSize = 24;
 constexpr int kLongPressMs = 500;
 constexpr int kMenuItemHeight = 48;
 
-// Texts of the panels that stand in for later work.
-constexpr char kConnectionsLater[] = "The list of open TCP and Telnet connections comes later.";
-constexpr char kHttpSessionsLater[] = "The HTTP sessions list comes later.";
 constexpr char kNoticeClose[] = "Close";
 
 enum class Icon { lock, edit, save, menu, warning, close, route, book, tree, dataObject };
@@ -764,14 +763,17 @@ QCoro::Task<RecoveryWizardReturn> MainPage::openRecoveryWizard() {
 }
 
 void MainPage::openConnectionManager() {
-  QDialog* dialog = noticeDialog(pageText(texts::kKebabConnections), pageText(kConnectionsLater), pageText(kNoticeClose), this);
-  dialog->setObjectName(QStringLiteral("connectionManagerNotice"));
+  auto* dialog = new ConnectionManagerDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
 
 void MainPage::openHttpSessions() {
-  QDialog* dialog = noticeDialog(pageText(texts::kKebabHttpSessions), pageText(kHttpSessionsLater), pageText(kNoticeClose), this);
-  dialog->setObjectName(QStringLiteral("httpSessionsNotice"));
+  QPointer<MainPageController> controller(m_controller.get());
+  auto* dialog = new HttpSessionsDialog(m_controller->layout(), [controller] {
+    if (controller) controller->markLayoutDirty();
+  }, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces the HTTP sessions and TCP / Telnet connections dialogs share: their
+// line icons, status chips, the title row and a question with a red answer.
+#include <functional>
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace brelo::kx7::connection_dialog_parts {
+
+enum class Glyph { lockClosed, lockOpen, add, close, check, refresh, remove, logout, linkOff, web };
+QIcon icon(Glyph glyph, const QColor& colour, int size = 20);
+QLabel* iconLabel(Glyph glyph, const QColor& colour, int size = 24);
+// A small rounded label in `colour`.
+QLabel* chip(const QString& text, const QColor& colour);
+QToolButton* iconButton(Glyph glyph, const QString& tooltip);
+// A bold large title, then the given buttons on the right.
+QHBoxLayout* titleRow(const QString& title, std::initializer_list<QWidget*> trailing);
+// A flat button in the error colour.
+QPushButton* dangerButton(const QString& text, QWidget* parent = nullptr);
+// A window-modal question with "Cancel" and `confirm` (red); `onConfirm`
+// runs on the red answer. The dialog deletes itself when closed.
+QDialog* askDanger(QWidget* parent, const QString& title, const QString& message, const QString& cancel,
+                   const QString& confirm, std::function<void()> onConfirm);
+
+}  // namespace brelo::kx7::connection_dialog_parts
