@@ -12,6 +12,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/commands/command_form_texts.h"
+#include "feature/devices/kx-7/ui/command_test_section.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -20,6 +21,8 @@ namespace brelo::kx7 {
 namespace t = cmdform_texts;
 
 namespace {
+
+constexpr int kTestMessageMs = 4000;
 
 CommandFormArgs formArgsFrom(const CustomCommandPageArgs& a) {
   CommandFormArgs f;
@@ -73,6 +76,8 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     hostLayout->addWidget(note);
+  } else {
+    hostLayout->addWidget(buildTestSection());
   }
   row->addWidget(m_testHost, 1);
 
@@ -89,6 +94,36 @@ CustomCommandPage::~CustomCommandPage() {
   // The fields go first, while the form they report to still exists.
   m_refreshers.clear();
   delete m_scroll;
+}
+
+CommandTestSection* CustomCommandPage::buildTestSection() {
+  CommandTestEnvironment env;
+  QPointer<CommandForm> form(m_form);
+  env.currentCommand = [form]() -> LayoutCommandPtr { return form ? form->buildTestCommand() : nullptr; };
+  env.defaultTargetIp = m_args.defaultTargetIp;
+  env.savedCommand = m_args.command;
+  env.layout = m_args.model;
+  env.showMessage = [this](const QString& text) { context()->showMessage(text, kTestMessageMs); };
+  // What the test session learnt goes into the form's own fields.
+  env.applyToForm = [form](const TcpFormPatch& patch) {
+    if (!form) return;
+    if (patch.tcpPreset) form->applyTcpPreset(*patch.tcpPreset);
+    if (patch.connectionStrategy) form->setConnectionStrategy(*patch.connectionStrategy);
+    if (patch.appendCrlf) form->setAppendCrlf(*patch.appendCrlf);
+    if (patch.tcpEncoding) form->setTcpEncoding(*patch.tcpEncoding);
+    if (patch.telnetReadyPatternText) form->setText(Field::telnetReady, *patch.telnetReadyPatternText);
+    if (patch.telnetRequireReady) form->setTelnetRequireReady(*patch.telnetRequireReady);
+    if (patch.reauthTriggerText) form->setText(Field::reauthTrigger, *patch.reauthTriggerText);
+    if (patch.reauthCommandId) form->setReauthCommandId(*patch.reauthCommandId);
+    if (patch.requestTimeoutText) form->setText(Field::requestTimeout, *patch.requestTimeoutText);
+    if (patch.advancedTcpProfile) {
+      form->setUseAdvancedTcp(true);
+      form->setText(Field::tcpAdvanced, *patch.advancedTcpProfile);
+    }
+  };
+  m_testSection = new CommandTestSection(std::move(env));
+  connect(m_form, &CommandForm::changed, m_testSection, &CommandTestSection::refresh);
+  return m_testSection;
 }
 
 QString CustomCommandPage::title() const { return m_form->title(); }

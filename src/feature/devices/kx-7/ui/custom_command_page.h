@@ -28,6 +28,8 @@ class QVBoxLayout;
 
 namespace brelo::kx7 {
 
+class CommandTestSection;
+
 struct CustomCommandPageArgs {
   LayoutCommandPtr command;  // none: a new command
   std::function<void(const LayoutCommandPtr&)> onSaved;
@@ -48,6 +50,8 @@ class CustomCommandPage : public Page {
   CommandForm& form() { return *m_form; }
   // Where the test section goes (empty in batch mode but for its note).
   QFrame* testSectionHost() const { return m_testHost; }
+  // The test tools beside the form (none in batch mode).
+  CommandTestSection* testSection() const { return m_testSection; }
   QPushButton* saveButton() const { return m_save; }
   QPushButton* cancelButton() const { return m_cancel; }
   // The batch confirmation while it is open.
@@ -59,6 +63,7 @@ class CustomCommandPage : public Page {
  private:
   using Field = CommandForm::Field;
   void scheduleRebuild();
+  CommandTestSection* buildTestSection();
   QString structureKey() const;
   void refresh();
   void close();
@@ -92,6 +97,7 @@ class CustomCommandPage : public Page {
   QScrollArea* m_scroll = nullptr;
   QWidget* m_column = nullptr;
   QFrame* m_testHost = nullptr;
+  CommandTestSection* m_testSection = nullptr;
   QPushButton* m_save = nullptr;
   QPushButton* m_cancel = nullptr;
   QPointer<QDialog> m_batchDialog;

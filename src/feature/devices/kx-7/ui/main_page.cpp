@@ -22,6 +22,7 @@
 #include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/connection_manager_dialog.h"
+#include "feature/devices/kx-7/ui/custom_command_page.h"
 #include "feature/devices/kx-7/ui/dialogs/canvas_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/feedback_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/page_management_dialogs.h"
@@ -492,6 +493,21 @@ void MainPage::rebuildBody() {
       if (controller) controller->markLayoutDirty();
     };
     args.messages = context();
+    args.openCommandEditor = [self = QPointer<MainPage>(this)](CommandEditorRequest request) -> QCoro::Task<void> {
+      Navigator* navigator = self ? Navigator::of(self.data()) : nullptr;
+      if (!navigator) co_return;
+      CustomCommandPageArgs editor;
+      editor.command = request.command;
+      editor.batchCommands = request.batchCommands;
+      if (!request.defaultTargetIp.isEmpty()) editor.defaultTargetIp = request.defaultTargetIp;
+      editor.model = request.model;
+      editor.deviceItem = request.deviceItem;
+      if (request.onSaved) editor.onSaved = [saved = request.onSaved](const LayoutCommandPtr& c) { saved(c); };
+      if (request.onBatchSaved)
+        editor.onBatchSaved = [saved = request.onBatchSaved](const QList<LayoutCommandPtr>& list) { saved(list); };
+      Page* page = new CustomCommandPage(std::move(editor));
+      co_await navigator->pushPage(page);
+    };
     if (m_commandLibrary) {
       m_commandLibrary->updateArgs(args);
     } else {

@@ -7,7 +7,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "common/async/start_detached.h"
+#include "feature/devices/kx-7/ui/command_library_page.h"
+#include "feature/devices/kx-7/ui/custom_command_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
+#include "widgets/shell/navigator.h"
 #include "main_page_fixture.h"
 #include "widgets/shell/message_bar.h"
 
@@ -191,6 +195,49 @@ TEST_F(MainPageWidgetTest, WithoutTheEditToggleAllowedTheToggleIsAbsent) {
   ASSERT_TRUE(waitUntil([&] { return !page->loadingShown(); }));
   EXPECT_FALSE(page->editToggle()->isVisibleTo(page->topBarActions()));
   EXPECT_TRUE(page->menuButton()->isVisibleTo(page->topBarActions()));
+}
+
+}  // namespace
+}  // namespace brelo::kx7::main_page_test
+
+namespace brelo::kx7::main_page_test {
+namespace {
+
+// The Commands tab reaches the real command editor: a new command saved there
+// lands in the page's layout, which then asks to be saved; the editor carries
+// its test tools.
+TEST_F(MainPageTest, NewCommandFromTheLibraryOpensTheEditorAndLandsInTheLayout) {
+  const DeviceItem record = putRecord(text(layoutText({"p1:Lobby"}, 1000)));
+  Navigator nav;
+  nav.resize(1100, 760);
+  nav.show();
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.deviceItem = record;
+  startDetached(nav.pushPage(page, args), QStringLiteral("device page"));
+  ASSERT_TRUE(waitUntil([&] { return !page->loadingShown(); }));
+  QToolButton* commands = nullptr;
+  for (QToolButton* b : page->tabButtons())
+    if (b->text() == "Commands") commands = b;
+  ASSERT_TRUE(commands);
+  commands->click();
+  auto* library = qobject_cast<CommandLibraryPage*>(page->shownBody());
+  ASSERT_TRUE(library);
+  ASSERT_TRUE(library->newCommandButton()->isEnabled());
+  library->newCommandButton()->click();
+  CustomCommandPage* editor = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (editor = qobject_cast<CustomCommandPage*>(nav.currentPage())) != nullptr; }));
+  ASSERT_TRUE(editor->testSection()) << "the test tools sit beside the form";
+  const qsizetype before = page->controller()->layout()->commands->size();
+  editor->form().setText(CommandForm::Field::name, "Power on");
+  editor->form().setText(CommandForm::Field::target, "127.0.0.1");
+  editor->form().setText(CommandForm::Field::port, "4999");
+  editor->form().setText(CommandForm::Field::payload, "PWR ON");
+  editor->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
+  ASSERT_EQ(page->controller()->layout()->commands->size(), before + 1);
+  EXPECT_EQ(page->controller()->layout()->commands->last()->name, QString("Power on"));
+  EXPECT_TRUE(page->saveButton()->isVisibleTo(page->topBarActions()));
 }
 
 }  // namespace
