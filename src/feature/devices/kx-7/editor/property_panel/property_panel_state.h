@@ -96,6 +96,11 @@ class PropertyPanelState : public QObject {
   // The controller of `key`, created with `initialText` on first use.
   FieldController* ensureController(const QString& key, const QString& initialText = {});
   QStringList controllerKeys() const;
+  // Removes and disposes the controller of `key`, when there is one.
+  void removeController(const QString& key);
+  // The action types the user chose for action items, by "<component id>_<position>";
+  // they outlive changes of selection.
+  std::map<QString, int>& actionItemKindOverrides() { return m_actionItemKindOverrides; }
   QString fieldText(const QString& key) const;
   FieldController& commandFilter() { return m_commandFilter; }
   FieldController& macroFilter() { return m_macroFilter; }
@@ -251,6 +256,7 @@ class PropertyPanelState : public QObject {
   std::optional<QString> m_imageIntrinsicSizeKey;
   std::optional<QString> m_lastGroupId;
   std::optional<QStringList> m_lastGroupMemberIds;
+  std::map<QString, int> m_actionItemKindOverrides;
 };
 
 }  // namespace brelo::kx7

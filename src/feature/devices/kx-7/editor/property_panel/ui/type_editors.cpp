@@ -27,6 +27,7 @@
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/models/button_group.h"
@@ -1026,6 +1027,16 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
                        return dynamic_cast<const PopupMenuComponent*>(c.get());
                      },
                      typographySender<PopupMenuPatch>(update));
+  auto* items = new ActionItemsView(*state, m->items, [update](const QList<LayoutActionItem>& list) {
+    PopupMenuPatch p;
+    p.items = Patch<QList<LayoutActionItem>>::set(list);
+    update(p);
+  }, {}, card);
+  v->addWidget(items);
+  ctx.refreshers->push_back([items = QPointer<ActionItemsView>(items)](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const PopupMenuComponent*>(c.get());
+    if (items && x) items->refresh(x->items);
+  });
   return card;
 }
 
@@ -1316,6 +1327,27 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   });
   v->addWidget(build);
   v->addWidget(buildHint);
+  // The tap menu: each item sets the bound variable to a key of the map.
+  auto tapMenuOptions = [](const RTSPComponent& x) {
+    ActionItemsOptions o;
+    o.addButtonLabel = QString::fromUtf8(action_items_text::kAddMenuItem);
+    o.preferredVariableId = x.variableId;
+    o.variableOnlyTypeLabel = QString::fromUtf8(action_items_text::kSwitchSource);
+    o.variableValueFieldLabel = QString::fromUtf8(action_items_text::kSourceKey);
+    for (const auto& [key, url] : x.streamUrlByValue.entries())
+      if (!key.isEmpty()) o.variableValueChoices.push_back(key);
+    return o;
+  };
+  auto* tapMenu = new ActionItemsView(*state, r->tapActions, [update](const QList<LayoutActionItem>& list) {
+    RtspPatch p;
+    p.tapActions = Patch<QList<LayoutActionItem>>::set(list);
+    update(p);
+  }, tapMenuOptions(*r), card);
+  v->addWidget(tapMenu);
+  ctx.refreshers->push_back([tapMenu = QPointer<ActionItemsView>(tapMenu), tapMenuOptions](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const RTSPComponent*>(c.get());
+    if (tapMenu && x) tapMenu->refresh(x->tapActions, tapMenuOptions(*x));
+  });
 
   v->addWidget(caption(editorText(txt::kBoundary), card));
   auto* boundary = new QCheckBox(editorText(txt::kShowBoundary), card);

@@ -1,0 +1,62 @@
+// The property panel's action item cards: a popup menu with one item of each
+// action type (some naming what is gone) and a stream preview's tap menu.
+#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/models/command.h"
+#include "feature/devices/kx-7/models/components/popup_menu_component.h"
+#include "feature/devices/kx-7/models/components/rtsp_component.h"
+#include "feature/devices/kx-7/models/layout_variable.h"
+#include "feature/devices/kx-7/models/macro.h"
+#include "common/json.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery {
+namespace {
+
+using namespace brelo::kx7;
+
+PropertyPanelInputs itemsInputs(ComponentPtr c) {
+  PropertyPanelInputs in;
+  in.component = c;
+  in.selectedComponents = {c};
+  in.selectionCount = 1;
+  in.pageComponents = {c};
+  auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+  layout->variables->push_back(std::make_shared<LayoutVariable>("src", "Source", VariableType::string, nullptr));
+  in.layoutModel = layout;
+  auto power = std::make_shared<LayoutCommand>();
+  power->id = QStringLiteral("pwr");
+  power->name = QStringLiteral("Projector power on");
+  in.commands = {power};
+  return in;
+}
+
+const Registrar popupItems({QStringLiteral("kx7_property_panel_popup_items"), QSize(300, 1500), [] {
+                              auto m = std::make_shared<PopupMenuComponent>("scenes", QStringLiteral("Scenes"), 40, 80,
+                                                                            140, 48);
+                              m->items = {LayoutActionItem(QStringLiteral("Projector on")).copyWith({.commandId = "pwr"}),
+                                          LayoutActionItem(QStringLiteral("Lobby")).copyWith({.targetPageId = "gone"}),
+                                          LayoutActionItem(QStringLiteral("TV remote")).copyWith({.openDeviceId = 42}),
+                                          LayoutActionItem(QStringLiteral("Movie")).copyWith(
+                                              {.setVariableId = "src", .setVariableValue = JsonValue(Json("hdmi2"))})};
+                              auto* panel = new PropertyPanel;
+                              panel->setInputs(itemsInputs(m));
+                              return panel;
+                            }, {}});
+
+const Registrar tapMenu({QStringLiteral("kx7_property_panel_stream_tap_menu"), QSize(300, 2300), [] {
+                           StreamUrlTable urls;
+                           urls.insert(QStringLiteral("hdmi1"), QStringLiteral("rtsp://127.0.0.1/live/main"));
+                           urls.insert(QStringLiteral("hdmi2"), QStringLiteral("rtsp://127.0.0.1/live/sub"));
+                           auto r = std::make_shared<RTSPComponent>("cam", 40, 80, 320, 180, urls);
+                           r->variableId = QStringLiteral("src");
+                           r->tapActions = {LayoutActionItem(QStringLiteral("hdmi1")).copyWith(
+                                                {.setVariableId = "src", .setVariableValue = JsonValue(Json("hdmi1"))}),
+                                            LayoutActionItem(QStringLiteral("Menu item 2")).copyWith(
+                                                {.setVariableId = "src", .setVariableValue = JsonValue(Json("vga"))})};
+                           auto* panel = new PropertyPanel;
+                           panel->setInputs(itemsInputs(r));
+                           return panel;
+                         }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery
