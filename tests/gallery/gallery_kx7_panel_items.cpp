@@ -1,6 +1,8 @@
 // The property panel's action item cards: a popup menu with one item of each
 // action type (some naming what is gone) and a stream preview's tap menu.
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
+#include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
 #include "feature/devices/kx-7/models/components/rtsp_component.h"
@@ -57,6 +59,44 @@ const Registrar tapMenu({QStringLiteral("kx7_property_panel_stream_tap_menu"), Q
                            panel->setInputs(itemsInputs(r));
                            return panel;
                          }, {}});
+
+QList<LayoutVariablePtr> sampleVariables() {
+  return {std::make_shared<LayoutVariable>("vol", "Main volume", VariableType::number, nullptr),
+          std::make_shared<LayoutVariable>("src", "Projector source", VariableType::string, nullptr, QString("p1")),
+          std::make_shared<LayoutVariable>("inputs", "Input names", VariableType::list, nullptr, QString("p2"))};
+}
+
+const Registrar sliderVariable({QStringLiteral("kx7_property_panel_slider_variable"), QSize(300, 1100), [] {
+                                  auto sl = std::make_shared<SliderComponent>("vol_slider", 40, 250, 440, 56);
+                                  sl->variableId = QStringLiteral("vol");
+                                  PropertyPanelInputs in = itemsInputs(sl);
+                                  in.variables = sampleVariables();
+                                  in.pageId = QStringLiteral("p1");
+                                  auto* panel = new PropertyPanel;
+                                  panel->setInputs(in);
+                                  return panel;
+                                }, {}});
+
+const Registrar variableSheet({QStringLiteral("kx7_variable_picker_sheet"), QSize(400, 520), [] {
+                                 VariablePickerConfig config;
+                                 config.variables = sampleVariables();
+                                 config.selectedVariableId = QStringLiteral("src");
+                                 config.showType = true;
+                                 config.pageId = QStringLiteral("p1");
+                                 auto* sheet = new VariablePickerSheet(config, VariablePickerScope::all);
+                                 sheet->setWindowFlags(Qt::Widget);
+                                 return sheet;
+                               }, {}});
+
+const Registrar variableSheetFallback({QStringLiteral("kx7_variable_picker_sheet_fallback"), QSize(400, 520), [] {
+                                         VariablePickerConfig config;
+                                         config.variables = sampleVariables();
+                                         config.allowedTypes = VariableTypeSet{VariableType::list};
+                                         config.pageId = QStringLiteral("p1");
+                                         auto* sheet = new VariablePickerSheet(config, VariablePickerScope::thisPage);
+                                         sheet->setWindowFlags(Qt::Widget);
+                                         return sheet;
+                                       }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

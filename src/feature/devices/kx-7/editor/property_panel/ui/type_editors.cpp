@@ -29,6 +29,7 @@
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
@@ -356,15 +357,35 @@ QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label,
   return combo;
 }
 
-std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
-  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
-  for (const auto& v : in.variables) {
-    if (!v) continue;
-    QString text = v->name.isEmpty() ? v->id : v->name;
-    if (showTypes) text += QStringLiteral(" (") + variableTypeName(v->type).section(QLatin1Char('.'), -1) + QLatin1Char(')');
-    e.push_back({text, v->id});
-  }
-  return e;
+
+// The variable picker of an editor, on the panel's variables, open page and
+// group; `label` and `help` are the editor's own.
+VariablePickerField* variablePicker(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& in,
+                                    const char* label, const char* help, bool allowNone, bool showType,
+                                    const std::optional<QString>& current,
+                                    std::function<void(const std::optional<QString>&)> onChoose) {
+  VariablePickerConfig config;
+  config.variables = in.variables;
+  config.selectedVariableId = current;
+  config.onChanged = std::move(onChoose);
+  config.allowNone = allowNone;
+  if (label) config.label = editorText(label);
+  if (help) config.helpText = editorText(help);
+  config.showType = showType;
+  config.pageId = in.pageId.isEmpty() ? std::nullopt : std::optional<QString>(in.pageId);
+  config.group = in.group;
+  auto* field = new VariablePickerField(std::move(config), parent);
+  if (label) field->setObjectName(editorText(label));
+  into->addWidget(field);
+  return field;
+}
+
+// The picker shows the id the component now has.
+void setComboValue(VariablePickerField* field, const std::optional<QString>& id) {
+  if (!field || field->config().selectedVariableId == id) return;
+  VariablePickerConfig config = field->config();
+  config.selectedVariableId = id;
+  field->setConfig(std::move(config));
 }
 
 ButtonShape shapeFromName(const std::optional<QString>& value) {
@@ -664,8 +685,8 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   v->addWidget(radiusBox);
 
   v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
-                                   patchChooser(update, &ButtonPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
+                                                 patchChooser(update, &ButtonPatch::variableId));
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
   feedback->setObjectName(editorText(txt::kVisualFeedback));
   QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
@@ -824,8 +845,8 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   }
   styleRow->addStretch(1);
   v->addLayout(styleRow);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
-                                   patchChooser(update, &TextPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, tc->variableId,
+                                                 patchChooser(update, &TextPatch::variableId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = asText(c);
     if (!x || !s) return;
@@ -1241,8 +1262,8 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
               if (auto variable = s->firstVariableById(*x->variableId)) variable->setValue(Json(text.toStdString()));
             });
   v->addWidget(currentBox);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
-                                   patchChooser(update, &RtspPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariableLookupKey, nullptr, true, true, r->variableId,
+                                                 patchChooser(update, &RtspPatch::variableId));
   v->addWidget(caption(editorText(txt::kValueUrlMap), card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
@@ -1434,16 +1455,19 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
   v->addWidget(caption(editorText(txt::kSegmentValues), card));
   textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
-  comboField(v, card, editorText(txt::kBoundVariableSelection), variableEntries(in, true), tg->variableId,
-             [s, read](const std::optional<QString>& value) {
-               if (!s) return;
-               const auto* x = read(s->component());
-               if (!x || x->variableId == value) return;
-               ToggleGroupPatch p;
-               p.variableId = Patch<QString>::of(value);
-               s->updateToggleGroup(p);
-             });
-  v->addWidget(note(editorText(txt::kBoundVariableNote), card));
+  VariablePickerField* variable =
+      variablePicker(v, card, in, txt::kBoundVariableSelection, txt::kBoundVariableNote, true, true, tg->variableId,
+                     [s, read](const std::optional<QString>& value) {
+                       if (!s) return;
+                       const auto* x = read(s->component());
+                       if (!x || x->variableId == value) return;
+                       ToggleGroupPatch p;
+                       p.variableId = Patch<QString>::of(value);
+                       s->updateToggleGroup(p);
+                     });
+  ctx.refreshers->push_back([variable, read](const ComponentPtr& c) {
+    if (const auto* x = read(c)) setComboValue(variable, x->variableId);
+  });
   // One command picker per segment, remade when the segment count changes.
   auto* commands = new QWidget(card);
   auto* commandColumn = new QVBoxLayout(commands);
@@ -1492,10 +1516,9 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(info);
 
   QWidget* variableCard = editorCard(editorText(txt::kVariable), box);
-  std::vector<ComboEntry> variables = variableEntries(in, false);
-  variables.erase(variables.begin());  // no "None": the variable can be changed, not removed
-  QComboBox* variable = comboField(column(variableCard), variableCard, editorText(txt::kVariable), variables, rg->variableId,
-                                   [update](const std::optional<QString>& value) {
+  // No "None": the variable can be changed, not removed.
+  VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, txt::kVariable, nullptr, false,
+                                                 false, rg->variableId, [update](const std::optional<QString>& value) {
                                      if (!value) return;
                                      RadioGroupPatch p;
                                      p.variableId = Patch<QString>::set(*value);
@@ -1804,9 +1827,8 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     }
     update(p, QStringLiteral("slider_decimals"));
   });
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
-                                   patchChooser(update, &SliderPatch::variableId));
-  v->addWidget(note(editorText(txt::kNumberVariableNote), card));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, txt::kNumberVariableNote, true, false,
+                                                 sl->variableId, patchChooser(update, &SliderPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
@@ -1932,15 +1954,15 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
                             hold ? 2 : 4, lines),
                    leave);
-  QComboBox* variable = comboField(v, card, editorText(txt::kStateVariable), variableEntries(in, true), tb->variableId,
-                                   [s, read, update](const std::optional<QString>& value) {
-                                     const auto* x = s ? read(s->component()) : nullptr;
-                                     if (!x || x->variableId == value) return;
-                                     CyclicTogglePatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
-  v->addWidget(note(editorText(hold ? txt::kHoldVariableNote : txt::kCycleVariableNote), card));
+  VariablePickerField* variable = variablePicker(
+      v, card, in, txt::kStateVariable, hold ? txt::kHoldVariableNote : txt::kCycleVariableNote, true, true, tb->variableId,
+      [s, read, update](const std::optional<QString>& value) {
+        const auto* x = s ? read(s->component()) : nullptr;
+        if (!x || x->variableId == value) return;
+        CyclicTogglePatch p;
+        p.variableId = Patch<QString>::of(value);
+        update(p);
+      });
   auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
   holdBox->setObjectName(editorText(txt::kPressAndHold));
   holdBox->setChecked(hold);
@@ -2114,8 +2136,8 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   patchChooser(update, &DropdownPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+                                                 patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
     override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
@@ -2157,8 +2179,8 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   QComboBox* shape = addShapeField<DropdownPatch>(v, card, d->shape, update);
   QWidget* radiusBox = addRadiusBox<DropdownPatch>(v, card, state, QStringLiteral("dwl_borderRadius"), d->borderRadius, update);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   patchChooser(update, &DropdownPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+                                                 patchChooser(update, &DropdownPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
