@@ -1,7 +1,11 @@
 // The property panel's action item cards: a popup menu with one item of each
 // action type (some naming what is gone) and a stream preview's tap menu.
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_help_texts.h"
+#include "feature/devices/kx-7/models/components/button_component.h"
+#include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/models/components/slider_component.h"
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
@@ -97,6 +101,32 @@ const Registrar variableSheetFallback({QStringLiteral("kx7_variable_picker_sheet
                                          sheet->setWindowFlags(Qt::Widget);
                                          return sheet;
                                        }, {}});
+
+const Registrar helpDialog({QStringLiteral("kx7_property_panel_help_stream_urls"), QSize(460, 470), [] {
+                              namespace help = property_panel_help;
+                              return static_cast<QWidget*>(PropertyPanelFieldHelp::show(
+                                  nullptr, QString::fromUtf8(help::kStreamUrlsTitle),
+                                  QString::fromUtf8(help::kStreamUrlsMessage)));
+                            }, {}});
+
+const Registrar buttonPickers({QStringLiteral("kx7_property_panel_button_pickers"), QSize(300, 700), [] {
+                                 auto b = std::make_shared<ButtonComponent>("b1", QStringLiteral("Power"), 40, 80, 160, 64);
+                                 b->commandId = QStringLiteral("pwr");
+                                 PropertyPanelInputs in = itemsInputs(b);
+                                 in.variables = sampleVariables();
+                                 auto* panel = new PropertyPanel;
+                                 panel->setInputs(in);
+                                 return panel;
+                               }, {}});
+
+const Registrar toggleGroupPickers({QStringLiteral("kx7_property_panel_toggle_group_pickers"), QSize(300, 1100), [] {
+                                      auto tg = std::make_shared<ToggleGroupComponent>(
+                                          "tg", 0, 0, 200, 40, QStringList{"On", "Off"}, QStringList{"1", "0"},
+                                          QList<std::optional<QString>>{QString("pwr"), std::nullopt});
+                                      auto* panel = new PropertyPanel;
+                                      panel->setInputs(itemsInputs(tg));
+                                      return panel;
+                                    }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

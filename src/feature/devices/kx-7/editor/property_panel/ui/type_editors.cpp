@@ -28,7 +28,10 @@
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/models/button_group.h"
@@ -46,6 +49,7 @@
 namespace brelo::kx7 {
 
 namespace txt = property_panel_text;
+namespace help = property_panel_help;
 
 namespace {
 constexpr char kPickerKindProperty[] = "panelPickerKind";
@@ -96,6 +100,22 @@ QLabel* caption(const QString& text, QWidget* parent) {
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
+}
+
+// A caption with a help button at its end.
+QWidget* helpLabel(const char* label, const char* title, const char* message, QWidget* parent) {
+  return new PropertyPanelHelpLabel(editorText(label), editorText(title), editorText(message),
+                                    theme::font(theme::kLabelSmall), parent);
+}
+
+// The card's heading gets a help button at its end.
+void addHeadingHelp(QWidget* card, const char* title, const char* message) {
+  auto* v = static_cast<QVBoxLayout*>(card->layout());
+  auto* heading = qobject_cast<QLabel*>(v->itemAt(0)->widget());
+  if (!heading) return;
+  auto* row = new PropertyPanelHelpLabel(heading->text(), editorText(title), editorText(message), heading->font(), card);
+  delete v->replaceWidget(heading, row);
+  heading->deleteLater();
 }
 
 // A labelled one-line field on a field controller; `onChange` gets every
@@ -204,9 +224,8 @@ int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>
   return 0;
 }
 
-QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
-                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  into->addWidget(caption(label, parent));
+QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<ComboEntry>& entries,
+                     const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(label);
   combo->setAccessibleName(label);
@@ -217,6 +236,13 @@ QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, 
     const QVariant v = combo->itemData(index);
     onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
   });
+  return combo;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  into->addWidget(caption(label, parent));
+  QComboBox* combo = makeCombo(parent, label, entries, current, std::move(onChoose));
   into->addWidget(combo);
   return combo;
 }
@@ -343,9 +369,13 @@ std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
 QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
                          const char* noneText, const std::optional<QString>& current,
                          std::function<void(const std::optional<QString>&)> onChoose) {
-  QComboBox* combo = comboField(into, parent, label, commandEntries(in, noneText), current, std::move(onChoose));
+  QComboBox* combo = makeCombo(parent, label, commandEntries(in, noneText), current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
   combo->setProperty(kPickerNoneProperty, editorText(noneText));
+  // A member's override is told apart from a command by its colour.
+  const auto kind = QByteArray(noneText) == txt::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
+                                                                   : PropertyPanelCommandFieldKind::command;
+  into->addWidget(new CommandFieldDecor(combo, label, kind, parent));
   return combo;
 }
 
@@ -575,12 +605,18 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
 
 void refilterPickers(QWidget* body, PropertyPanelState& state) {
   if (!body) return;
-  const PropertyPanelInputs& in = state.inputs();
   for (QComboBox* combo : body->findChildren<QComboBox*>()) {
-    const QString kind = combo->property(kPickerKindProperty).toString();
-    if (kind.isEmpty()) continue;
+    if (combo->property(kPickerKindProperty).toString().isEmpty()) continue;
     const QVariant data = combo->currentData();
-    const std::optional<QString> chosen = data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt;
+    refillPicker(combo, state, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
+  }
+}
+
+void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::optional<QString>& chosen) {
+  const PropertyPanelInputs& in = state.inputs();
+  const QString kind = combo->property(kPickerKindProperty).toString();
+  if (kind.isEmpty()) return;
+  {
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItem(combo->property(kPickerNoneProperty).toString(), QVariant());
@@ -596,8 +632,9 @@ void refilterPickers(QWidget* body, PropertyPanelState& state) {
 }
 
 bool hasPickers(QWidget* widget, const char* kind) {
-  for (QComboBox* combo : widget->findChildren<QComboBox*>())
-    if (combo->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
+  // A holder of pickers made on refresh counts too.
+  for (QWidget* w : widget->findChildren<QWidget*>())
+    if (w->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
   return false;
 }
 
@@ -684,7 +721,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   });
   v->addWidget(radiusBox);
 
-  v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
+  v->addWidget(helpLabel(txt::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
   VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
                                                  patchChooser(update, &ButtonPatch::variableId));
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
@@ -1249,6 +1286,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     update(p);
   };
   QWidget* card = editorCard(editorText(txt::kStreamPreview), ctx.parent);
+  addHeadingHelp(card, help::kStreamPreviewTitle, help::kStreamPreviewMessage);
   QVBoxLayout* v = column(card);
 
   auto* currentBox = new QWidget(card);
@@ -1264,7 +1302,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   v->addWidget(currentBox);
   VariablePickerField* variable = variablePicker(v, card, in, txt::kVariableLookupKey, nullptr, true, true, r->variableId,
                                                  patchChooser(update, &RtspPatch::variableId));
-  v->addWidget(caption(editorText(txt::kValueUrlMap), card));
+  v->addWidget(helpLabel(txt::kValueUrlMap, help::kStreamUrlsTitle, help::kStreamUrlsMessage, card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
              RtspPatch p;
@@ -1273,7 +1311,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
            });
 
   // Player tuning: a preset, or options of the player's allow-list only.
-  v->addWidget(caption(editorText(txt::kStreamTuning), card));
+  v->addWidget(helpLabel(txt::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
   v->addWidget(caption(editorText(txt::kMode), card));
   auto* mode = new QComboBox(card);
   mode->setObjectName(editorText(txt::kMode));
@@ -1327,7 +1365,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   QComboBox* fit =
       addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
   const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
-  v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
+  v->addWidget(helpLabel(txt::kSourceMenuTap, help::kSourceMenuTitle, help::kSourceMenuMessage, card));
   QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
                               {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
                                {editorText(txt::kCornerButtonOnly), QStringLiteral("corner")}},
@@ -1474,23 +1512,24 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   commandColumn->setContentsMargins(0, 0, 0, 0);
   v->addWidget(commands);
   auto pickers = std::make_shared<QList<QComboBox*>>();
-  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  // Its pickers come with the first refresh; the panel shows the command filter for them.
+  commands->setProperty(kPickerKindProperty, QStringLiteral("command"));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
-    if (!x) return;
+    if (!x || !s) return;
     if (pickers->size() != x->labels.size()) {
       for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
       pickers->clear();
       for (int i = 0; i < x->labels.size(); ++i) {
-        QComboBox* combo = comboField(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
-                                      entries, std::nullopt, [s, i](const std::optional<QString>& value) {
-                                        if (s) s->setToggleGroupSelectCommand(i, value);
-                                      });
+        QComboBox* combo = commandPicker(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
+                                         s->inputs(), txt::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                           if (s) s->setToggleGroupSelectCommand(i, value);
+                                         });
         pickers->push_back(combo);
       }
     }
     for (int i = 0; i < pickers->size(); ++i)
-      setComboValue((*pickers)[i], i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
+      refillPicker((*pickers)[i], *s, i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
   });
   return card;
 }
@@ -2016,7 +2055,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   edgesColumn->setContentsMargins(0, 0, 0, 0);
   column(commandsCard)->addWidget(edges);
   outer->addWidget(commandsCard);
-  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  edges->setProperty(kPickerKindProperty, QStringLiteral("command"));
   auto shownStates = std::make_shared<qsizetype>(-1);
   auto pickers = std::make_shared<QList<QComboBox*>>();
 
@@ -2084,15 +2123,15 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? txt::kStartEdge : txt::kStopEdge)
                                                   : editorText(txt::kEdgePrefix) + QString::number(i) +
                                                         QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
-        pickers->push_back(comboField(edgesColumn, edges, edgeLabel, entries, std::nullopt,
-                                      [s, i](const std::optional<QString>& value) {
-                                        if (s) s->setCyclicToggleEdgeCommand(i, value);
-                                      }));
+        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), txt::kNone, std::nullopt,
+                                         [s, i](const std::optional<QString>& value) {
+                                           if (s) s->setCyclicToggleEdgeCommand(i, value);
+                                         }));
       }
       *shownStates = n;
     }
     for (int i = 0; i < pickers->size(); ++i)
-      setComboValue((*pickers)[i], i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
+      refillPicker((*pickers)[i], *s, i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
   });
   return box;
 }
@@ -2209,6 +2248,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateImage);
   auto read = &shownAs<ImageComponent>;
   QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
+  addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
   v->addWidget(caption(editorText(txt::kImageUrl), card));
   textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
