@@ -1,6 +1,7 @@
 // The property panel's action item cards: a popup menu with one item of each
 // action type (some naming what is gone) and a stream preview's tap menu.
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_help_texts.h"
@@ -127,6 +128,13 @@ const Registrar toggleGroupPickers({QStringLiteral("kx7_property_panel_toggle_gr
                                       panel->setInputs(itemsInputs(tg));
                                       return panel;
                                     }, {}});
+
+const Registrar colourPartial({QStringLiteral("kx7_colour_picker_partial"), QSize(330, 900), [] {
+                                 return static_cast<QWidget*>(new ColourPickerDialog(0x80FF0000));
+                               }, {}});
+const Registrar colourTransparent({QStringLiteral("kx7_colour_picker_transparent"), QSize(330, 900), [] {
+                                     return static_cast<QWidget*>(new ColourPickerDialog(0x00000000));
+                                   }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

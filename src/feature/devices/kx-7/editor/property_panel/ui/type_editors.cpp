@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <tuple>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QSlider>
 #include <QEvent>
@@ -28,6 +27,7 @@
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
@@ -283,12 +283,7 @@ void paintSwatch(QToolButton* swatch, Argb colour) {
 
 // Opens the colour dialog on `initial`; a chosen colour goes to `onPick`.
 void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick) {
-  auto* dialog = new QColorDialog(colourOf(initial), parent);
-  dialog->setOption(QColorDialog::ShowAlphaChannel);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(dialog, &QColorDialog::colorSelected, dialog,
-                   [onPick = std::move(onPick)](const QColor& c) { onPick(Argb(c.rgba())); });
-  dialog->open();
+  ColourPickerDialog::pick(parent, initial, std::move(onPick));
 }
 
 // A colour row: label, 40 x 40 swatch that opens the picker, and a clear
