@@ -31,6 +31,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/image_preview.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
@@ -115,7 +116,7 @@ void addHeadingHelp(QWidget* card, const char* title, const char* message) {
   if (!heading) return;
   auto* row = new PropertyPanelHelpLabel(heading->text(), editorText(title), editorText(message), heading->font(), card);
   delete v->replaceWidget(heading, row);
-  heading->deleteLater();
+  delete heading;
 }
 
 // A labelled one-line field on a field controller; `onChange` gets every
@@ -2256,6 +2257,10 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
            });
   QLabel* source = note(QString(), card);
   v->addWidget(source);
+  QLabel* previewCaption = caption(editorText(kImagePreviewCaption), card);
+  v->addWidget(previewCaption);
+  auto* preview = new ImagePreview(LayoutImageCache::store(), card);
+  v->addWidget(preview);
   const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kFrame), card));
   v->addWidget(note(editorText(txt::kFrameHint), card));
@@ -2361,6 +2366,11 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     if (!x || !s) return;
     const auto probed = s->probedImageSize();
     source->setVisible(probed.has_value() && !x->imagePath.trimmed().isEmpty());
+    // The preview follows every edit; an empty address shows none.
+    const bool hasPath = !x->imagePath.trimmed().isEmpty();
+    previewCaption->setVisible(hasPath);
+    preview->setVisible(hasPath);
+    preview->setComponent(hasPath ? std::dynamic_pointer_cast<const ImageComponent>(c) : nullptr);
     if (probed)
       source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
