@@ -5,6 +5,7 @@
 #include <tuple>
 #include <QClipboard>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QSlider>
 #include <QEvent>
 #include <QtMath>
@@ -225,13 +226,33 @@ int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>
   return 0;
 }
 
+// Puts the entries into the combo in one insertion: a command list holds
+// hundreds, and one signal per entry is what makes filling it slow.
+void fillCombo(QComboBox* combo, const std::vector<ComboEntry>& entries) {
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  if (!model) {
+    combo->clear();
+    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+    return;
+  }
+  model->clear();
+  QList<QStandardItem*> items;
+  items.reserve(qsizetype(entries.size()));
+  for (const auto& e : entries) {
+    auto* item = new QStandardItem(e.text);
+    if (e.value) item->setData(*e.value, Qt::UserRole);
+    items.push_back(item);
+  }
+  model->appendColumn(items);
+}
+
 QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<ComboEntry>& entries,
                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+  fillCombo(combo, entries);
   combo->setCurrentIndex(indexOf(entries, current));
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
     const QVariant v = combo->itemData(index);
@@ -612,19 +633,24 @@ void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::option
   const PropertyPanelInputs& in = state.inputs();
   const QString kind = combo->property(kPickerKindProperty).toString();
   if (kind.isEmpty()) return;
-  {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(combo->property(kPickerNoneProperty).toString(), QVariant());
-    if (kind == QLatin1String("command")) {
-      for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
-        combo->addItem(commandPickerDisplayName(in.layoutModel.get(), *c), c->id);
-    } else {
-      for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen)) combo->addItem(m->name, m->id);
-    }
-    const int at = chosen ? combo->findData(*chosen) : 0;
-    combo->setCurrentIndex(at < 0 ? 0 : at);
+  std::vector<ComboEntry> entries{{combo->property(kPickerNoneProperty).toString(), std::nullopt}};
+  if (kind == QLatin1String("command")) {
+    for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
+      entries.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
+  } else {
+    for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen))
+      entries.push_back({m->name, m->id});
   }
+  const QSignalBlocker block(combo);
+  // The same list again (a refresh without a filter change) is only chosen from.
+  bool same = combo->count() == int(entries.size());
+  for (int i = 0; same && i < combo->count(); ++i) {
+    const QVariant v = combo->itemData(i);
+    same = combo->itemText(i) == entries[size_t(i)].text &&
+           (v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt) == entries[size_t(i)].value;
+  }
+  if (!same) fillCombo(combo, entries);
+  combo->setCurrentIndex(indexOf(entries, chosen));
 }
 
 bool hasPickers(QWidget* widget, const char* kind) {
