@@ -351,5 +351,24 @@ TEST_F(PanelEditingWalk, TypingThenSelectingElsewhereLosesNothing) {
   EXPECT_EQ(storedComponent("t")["text"], "Hello");
 }
 
+TEST_F(PanelEditingWalk, JumpButtonsShowWhatTheirTargetsNoLongerName) {
+  auto jump = std::make_shared<PageJumpButtonComponent>("jump", "J", 10, 10, 120, 48);
+  jump->targetPageId = QStringLiteral("gone");
+  auto device = std::make_shared<DevicePanelButtonComponent>("dev", "D", 10, 80, 120, 48);
+  device->targetDeviceId = 9;
+  page->components = {jump, device};
+  select("jump");
+  QComboBox* target = shown<QComboBox>("Target page");
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->itemText(1), "(missing) gone");  // second, right after "(missing page)"
+  EXPECT_EQ(target->currentIndex(), 1);
+  EXPECT_TRUE(target->itemData(1, Qt::ForegroundRole).isValid());
+  select("dev");
+  QComboBox* remote = shown<QComboBox>("Target remote");
+  ASSERT_TRUE(remote);
+  EXPECT_EQ(remote->itemText(remote->count() - 1), "Missing device (9)");
+  EXPECT_EQ(remote->currentIndex(), remote->count() - 1);
+}
+
 }  // namespace
 }  // namespace brelo::kx7

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/action_items_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
@@ -68,6 +69,8 @@ constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
 constexpr Argb kGrey = 0xFF9E9E9E;
 constexpr Argb kTransparent = 0x00000000;
+// A stored page id that names no page.
+const QColor kAmber{0xFF, 0xC1, 0x07};
 
 QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
 
@@ -922,10 +925,17 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
 
 namespace {
 
-std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
+std::vector<ComboEntry> toEntries(const QList<ActionChoice>& choices) {
   std::vector<ComboEntry> out;
   for (const auto& c : choices) out.push_back({c.text, c.value});
   return out;
+}
+
+// The page and remote lists shared with the action items: an entry for a
+// stored id that names nothing keeps its warning colour.
+void markMissing(QComboBox* combo, const QList<ActionChoice>& choices, const QColor& colour) {
+  for (int i = 0; i < choices.size() && i < combo->count(); ++i)
+    if (choices[i].warn) combo->setItemData(i, colour, Qt::ForegroundRole);
 }
 
 // What the page jump and device panel buttons share below their target:
@@ -968,8 +978,10 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
-  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
-                                 b->targetPageId, patchChooser(update, &JumpButtonPatch::targetPageId));
+  const QList<ActionChoice> pages = operationPageChoices(in.layoutModel.get(), b->targetPageId);
+  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pages), b->targetPageId,
+                                 patchChooser(update, &JumpButtonPatch::targetPageId));
+  markMissing(target, pages, kAmber);
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
@@ -992,26 +1004,18 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
-  const QList<DeviceItem>& devices = DeviceData::allDevices();
-  std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
-  bool boundIsRemote = false, boundExists = false;
-  for (const auto& d : devices) {
+  bool boundExists = false;
+  for (const auto& d : DeviceData::allDevices())
     if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
-    if (!RemoteHubStore::isRemote(d)) continue;
-    const QString name = d.tag.isEmpty() ? d.displayName : d.tag;
-    remotes.push_back({name, QString::number(d.id)});
-    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundIsRemote = true;
-  }
-  if (b->targetDeviceId && !boundIsRemote)
-    remotes.push_back({editorText(txt::kMissingDevicePrefix) + QString::number(*b->targetDeviceId) + QLatin1Char(')'),
-                       QString::number(*b->targetDeviceId)});
-  comboField(v, card, editorText(txt::kTargetRemote), remotes,
+  const QList<ActionChoice> remotes = remoteDeviceChoices(b->targetDeviceId);
+  QComboBox* remote = comboField(v, card, editorText(txt::kTargetRemote), toEntries(remotes),
              b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
              [update](const std::optional<QString>& value) {
                JumpButtonPatch p;
                p.targetDeviceId = value ? Patch<qint64>::set(value->toLongLong()) : Patch<qint64>::clear();
                update(p);
              });
+  markMissing(remote, remotes, theme::kWarning);
   if (b->targetDeviceId && !boundExists) {
     auto* warning = new QLabel(editorText(txt::kMissingDeviceWarning), card);
     warning->setWordWrap(true);
