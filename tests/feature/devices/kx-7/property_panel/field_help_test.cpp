@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -116,6 +117,22 @@ TEST_F(PanelHelpAndPickers, SegmentPickersFollowTheFilterAndKeepTheirChoice) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->selectCommandIds, (QList<std::optional<QString>>{QString("mute"), QString("off")}));
   EXPECT_EQ(panel.findChild<QComboBox*>("Select segment 1")->currentText(), "Power off");
+}
+
+TEST_F(PanelHelpAndPickers, TheFilterClearButtonEmptiesTheFilterAndRefillsThePickers) {
+  show(std::make_shared<ButtonComponent>("b", "B", 0, 0, 100, 40));
+  auto* filter = panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint));
+  ASSERT_TRUE(filter);
+  QTest::keyClicks(filter, "mute");
+  EXPECT_EQ(panel.findChild<QComboBox*>("Command")->count(), 2);  // None and Mute
+  QToolButton* clear = nullptr;
+  for (auto* b : filter->findChildren<QToolButton*>())
+    if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String("_q_qlineeditclearaction")) clear = b;
+  ASSERT_TRUE(clear);
+  QTest::mouseClick(clear, Qt::LeftButton);
+  EXPECT_EQ(filter->text(), "");
+  EXPECT_EQ(panel.state().commandFilter().text(), "");
+  EXPECT_EQ(panel.findChild<QComboBox*>("Command")->count(), 4);
 }
 
 }  // namespace

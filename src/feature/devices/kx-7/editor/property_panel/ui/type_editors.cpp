@@ -663,12 +663,30 @@ bool hasPickers(QWidget* widget, const char* kind) {
   return false;
 }
 
+namespace {
+
+// A funnel, before the filter text.
+QIcon filterIcon(const QColor& colour) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(9.5, 8.5), QPointF(9.5, 13), QPointF(6.5, 11.5),
+                           QPointF(6.5, 8.5)}));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
 QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setPlaceholderText(QString::fromUtf8(hint));
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  edit->addAction(filterIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.6)), QLineEdit::LeadingPosition);
   bindField(edit, &filter);
   return edit;
 }
