@@ -255,6 +255,10 @@ QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<Co
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // As wide as the card, whatever it lists: measuring hundreds of commands
+  // for a width nobody uses is what made a card slow to build.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(8);
   fillCombo(combo, entries);
   combo->setCurrentIndex(indexOf(entries, current));
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
