@@ -102,9 +102,9 @@ class PanelEditingWalk : public ::testing::Test {
 
   // The visible widget of that name; "name#n" is the n-th of them (from 0).
   template <typename W>
-  W* shown(const QString& spec) {
-    const QString name = spec.section(QLatin1Char('#'), 0, 0);
-    int skip = spec.contains(QLatin1Char('#')) ? spec.section(QLatin1Char('#'), 1).toInt() : 0;
+  W* shown(const QString& wanted) {
+    const QString name = wanted.section(QLatin1Char('#'), 0, 0);
+    int skip = wanted.contains(QLatin1Char('#')) ? wanted.section(QLatin1Char('#'), 1).toInt() : 0;
     for (W* w : panel.findChildren<W*>())
       if (w->isVisibleTo(&panel) && (name.isEmpty() || w->objectName() == name || w->property("text") == name) &&
           skip-- == 0)
