@@ -78,6 +78,7 @@ struct PageJumpDropdownPatch {
 
 struct PopupMenuPatch {
   Patch<QString> label;
+  Patch<QList<LayoutActionItem>> items;
   TypographyPatch typography;
 };
 

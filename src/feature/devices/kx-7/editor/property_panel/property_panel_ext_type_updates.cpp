@@ -161,6 +161,7 @@ void PropertyPanelState::updatePopupMenu(const PopupMenuPatch& p) {
   QList<LayoutActionItem> items;
   for (const auto& item : m->items) items.push_back(item.copyWith());
   copy->items = std::move(items);
+  p.items.applyTo(copy->items);
   p.label.applyTo(copy->label);
   p.typography.applyTo(*copy);
   if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);

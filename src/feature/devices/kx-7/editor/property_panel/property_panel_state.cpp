@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
+#include "feature/devices/kx-7/editor/property_panel/action_items_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -103,6 +104,14 @@ QStringList PropertyPanelState::controllerKeys() const {
   QStringList keys;
   for (const auto& [key, c] : m_controllers) keys.push_back(key);
   return keys;
+}
+
+void PropertyPanelState::removeController(const QString& key) {
+  auto it = m_controllers.find(key);
+  if (it == m_controllers.end()) return;
+  // Deleted later: the field's own signal may be what led here.
+  it->second.release()->deleteLater();
+  m_controllers.erase(it);
 }
 
 QString PropertyPanelState::fieldText(const QString& key) const {
@@ -271,6 +280,7 @@ void PropertyPanelState::updateControllers() {
   } else if (const auto* m = as<PopupMenuComponent>(c)) {
     put(QStringLiteral("popupMenu_label"), m->label.value_or(QString()));
   }
+  initActionItemControllersFromComponent(*this, c);
 }
 
 void PropertyPanelState::syncGeometryControllers() {

@@ -98,6 +98,11 @@ class PropertyPanelState : public QObject {
   // The controller of `key`, created with `initialText` on first use.
   FieldController* ensureController(const QString& key, const QString& initialText = {});
   QStringList controllerKeys() const;
+  // Removes and disposes the controller of `key`, when there is one.
+  void removeController(const QString& key);
+  // The action types the user chose for action items, by "<component id>_<position>";
+  // they outlive changes of selection.
+  std::map<QString, int>& actionItemKindOverrides() { return m_actionItemKindOverrides; }
   QString fieldText(const QString& key) const;
   // Removes one field (its widget keeps a dead binding until redrawn).
   void dropController(const QString& key);
@@ -258,6 +263,7 @@ class PropertyPanelState : public QObject {
   std::optional<QString> m_lastGroupId;
   std::optional<QStringList> m_lastGroupMemberIds;
   std::unique_ptr<GroupIndexMappings> m_groupIndexMappings;
+  std::map<QString, int> m_actionItemKindOverrides;
 };
 
 }  // namespace brelo::kx7

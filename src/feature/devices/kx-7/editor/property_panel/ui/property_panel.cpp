@@ -23,6 +23,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "common/async/start_detached.h"
@@ -476,6 +477,7 @@ void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* pare
       auto* filters = new QWidget(parent);
       auto* fv = new QVBoxLayout(filters);
       fv->setContentsMargins(0, 0, 0, 0);
+      if (commands) fv->addWidget(commandCardToolbar(m_state->inputs().onAddCommand, filters));
       if (commands) fv->addWidget(filterField(m_state->commandFilter(), kCommandFilterHint, filters));
       if (macros) fv->addWidget(filterField(m_state->macroFilter(), kMacroFilterHint, filters));
       column->addWidget(filters);

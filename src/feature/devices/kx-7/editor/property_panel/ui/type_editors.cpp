@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <tuple>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QSlider>
 #include <QEvent>
 #include <QtMath>
@@ -22,12 +22,20 @@
 #include <QVBoxLayout>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/action_items_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
 #include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/image_preview.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_help_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/commands/command_template_resolver.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
@@ -44,6 +52,7 @@
 namespace brelo::kx7 {
 
 namespace txt = property_panel_text;
+namespace help = property_panel_help;
 
 namespace {
 constexpr char kPickerKindProperty[] = "panelPickerKind";
@@ -60,6 +69,8 @@ constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
 constexpr Argb kGrey = 0xFF9E9E9E;
 constexpr Argb kTransparent = 0x00000000;
+// A stored page id that names no page.
+const QColor kAmber{0xFF, 0xC1, 0x07};
 
 QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
 
@@ -94,6 +105,22 @@ QLabel* caption(const QString& text, QWidget* parent) {
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
+}
+
+// A caption with a help button at its end.
+QWidget* helpLabel(const char* label, const char* title, const char* message, QWidget* parent) {
+  return new PropertyPanelHelpLabel(editorText(label), editorText(title), editorText(message),
+                                    theme::font(theme::kLabelSmall), parent);
+}
+
+// The card's heading gets a help button at its end.
+void addHeadingHelp(QWidget* card, const char* title, const char* message) {
+  auto* v = static_cast<QVBoxLayout*>(card->layout());
+  auto* heading = qobject_cast<QLabel*>(v->itemAt(0)->widget());
+  if (!heading) return;
+  auto* row = new PropertyPanelHelpLabel(heading->text(), editorText(title), editorText(message), heading->font(), card);
+  delete v->replaceWidget(heading, row);
+  delete heading;
 }
 
 // A labelled one-line field on a field controller; `onChange` gets every
@@ -202,19 +229,49 @@ int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>
   return 0;
 }
 
-QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
-                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  into->addWidget(caption(label, parent));
+// Puts the entries into the combo in one insertion: a command list holds
+// hundreds, and one signal per entry is what makes filling it slow.
+void fillCombo(QComboBox* combo, const std::vector<ComboEntry>& entries) {
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  if (!model) {
+    combo->clear();
+    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+    return;
+  }
+  model->clear();
+  QList<QStandardItem*> items;
+  items.reserve(qsizetype(entries.size()));
+  for (const auto& e : entries) {
+    auto* item = new QStandardItem(e.text);
+    if (e.value) item->setData(*e.value, Qt::UserRole);
+    items.push_back(item);
+  }
+  model->appendColumn(items);
+}
+
+QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<ComboEntry>& entries,
+                     const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+  // As wide as the card, whatever it lists: measuring hundreds of commands
+  // for a width nobody uses is what made a card slow to build.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(8);
+  fillCombo(combo, entries);
   combo->setCurrentIndex(indexOf(entries, current));
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
     const QVariant v = combo->itemData(index);
     onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
   });
+  return combo;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  into->addWidget(caption(label, parent));
+  QComboBox* combo = makeCombo(parent, label, entries, current, std::move(onChoose));
   into->addWidget(combo);
   return combo;
 }
@@ -255,12 +312,7 @@ void paintSwatch(QToolButton* swatch, Argb colour) {
 
 // Opens the colour dialog on `initial`; a chosen colour goes to `onPick`.
 void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick) {
-  auto* dialog = new QColorDialog(colourOf(initial), parent);
-  dialog->setOption(QColorDialog::ShowAlphaChannel);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(dialog, &QColorDialog::colorSelected, dialog,
-                   [onPick = std::move(onPick)](const QColor& c) { onPick(Argb(c.rgba())); });
-  dialog->open();
+  ColourPickerDialog::pick(parent, initial, std::move(onPick));
 }
 
 // A colour row: label, 40 x 40 swatch that opens the picker, and a clear
@@ -341,9 +393,13 @@ std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
 QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
                          const char* noneText, const std::optional<QString>& current,
                          std::function<void(const std::optional<QString>&)> onChoose) {
-  QComboBox* combo = comboField(into, parent, label, commandEntries(in, noneText), current, std::move(onChoose));
+  QComboBox* combo = makeCombo(parent, label, commandEntries(in, noneText), current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
   combo->setProperty(kPickerNoneProperty, editorText(noneText));
+  // A member's override is told apart from a command by its colour.
+  const auto kind = QByteArray(noneText) == txt::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
+                                                                   : PropertyPanelCommandFieldKind::command;
+  into->addWidget(new CommandFieldDecor(combo, label, kind, parent));
   return combo;
 }
 
@@ -355,15 +411,35 @@ QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label,
   return combo;
 }
 
-std::vector<ComboEntry> variableEntries(const PropertyPanelInputs& in, bool showTypes) {
-  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
-  for (const auto& v : in.variables) {
-    if (!v) continue;
-    QString text = v->name.isEmpty() ? v->id : v->name;
-    if (showTypes) text += QStringLiteral(" (") + variableTypeName(v->type).section(QLatin1Char('.'), -1) + QLatin1Char(')');
-    e.push_back({text, v->id});
-  }
-  return e;
+
+// The variable picker of an editor, on the panel's variables, open page and
+// group; `label` and `help` are the editor's own.
+VariablePickerField* variablePicker(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& in,
+                                    const char* label, const char* help, bool allowNone, bool showType,
+                                    const std::optional<QString>& current,
+                                    std::function<void(const std::optional<QString>&)> onChoose) {
+  VariablePickerConfig config;
+  config.variables = in.variables;
+  config.selectedVariableId = current;
+  config.onChanged = std::move(onChoose);
+  config.allowNone = allowNone;
+  if (label) config.label = editorText(label);
+  if (help) config.helpText = editorText(help);
+  config.showType = showType;
+  config.pageId = in.pageId.isEmpty() ? std::nullopt : std::optional<QString>(in.pageId);
+  config.group = in.group;
+  auto* field = new VariablePickerField(std::move(config), parent);
+  if (label) field->setObjectName(editorText(label));
+  into->addWidget(field);
+  return field;
+}
+
+// The picker shows the id the component now has.
+void setComboValue(VariablePickerField* field, const std::optional<QString>& id) {
+  if (!field || field->config().selectedVariableId == id) return;
+  VariablePickerConfig config = field->config();
+  config.selectedVariableId = id;
+  field->setConfig(std::move(config));
 }
 
 ButtonShape shapeFromName(const std::optional<QString>& value) {
@@ -553,31 +629,60 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
 
 void refilterPickers(QWidget* body, PropertyPanelState& state) {
   if (!body) return;
-  const PropertyPanelInputs& in = state.inputs();
   for (QComboBox* combo : body->findChildren<QComboBox*>()) {
-    const QString kind = combo->property(kPickerKindProperty).toString();
-    if (kind.isEmpty()) continue;
+    if (combo->property(kPickerKindProperty).toString().isEmpty()) continue;
     const QVariant data = combo->currentData();
-    const std::optional<QString> chosen = data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt;
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(combo->property(kPickerNoneProperty).toString(), QVariant());
-    if (kind == QLatin1String("command")) {
-      for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
-        combo->addItem(commandPickerDisplayName(in.layoutModel.get(), *c), c->id);
-    } else {
-      for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen)) combo->addItem(m->name, m->id);
-    }
-    const int at = chosen ? combo->findData(*chosen) : 0;
-    combo->setCurrentIndex(at < 0 ? 0 : at);
+    refillPicker(combo, state, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
   }
 }
 
+void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::optional<QString>& chosen) {
+  const PropertyPanelInputs& in = state.inputs();
+  const QString kind = combo->property(kPickerKindProperty).toString();
+  if (kind.isEmpty()) return;
+  std::vector<ComboEntry> entries{{combo->property(kPickerNoneProperty).toString(), std::nullopt}};
+  if (kind == QLatin1String("command")) {
+    for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
+      entries.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
+  } else {
+    for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen))
+      entries.push_back({m->name, m->id});
+  }
+  const QSignalBlocker block(combo);
+  // The same list again (a refresh without a filter change) is only chosen from.
+  bool same = combo->count() == int(entries.size());
+  for (int i = 0; same && i < combo->count(); ++i) {
+    const QVariant v = combo->itemData(i);
+    same = combo->itemText(i) == entries[size_t(i)].text &&
+           (v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt) == entries[size_t(i)].value;
+  }
+  if (!same) fillCombo(combo, entries);
+  combo->setCurrentIndex(indexOf(entries, chosen));
+}
+
 bool hasPickers(QWidget* widget, const char* kind) {
-  for (QComboBox* combo : widget->findChildren<QComboBox*>())
-    if (combo->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
+  // A holder of pickers made on refresh counts too.
+  for (QWidget* w : widget->findChildren<QWidget*>())
+    if (w->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
   return false;
 }
+
+namespace {
+
+// A funnel, before the filter text.
+QIcon filterIcon(const QColor& colour) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(9.5, 8.5), QPointF(9.5, 13), QPointF(6.5, 11.5),
+                           QPointF(6.5, 8.5)}));
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -585,6 +690,7 @@ QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent)
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  edit->addAction(filterIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.6)), QLineEdit::LeadingPosition);
   bindField(edit, &filter);
   return edit;
 }
@@ -662,9 +768,9 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   });
   v->addWidget(radiusBox);
 
-  v->addWidget(caption(editorText(txt::kButtonVariableHelp), card));
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, true), b->variableId,
-                                   patchChooser(update, &ButtonPatch::variableId));
+  v->addWidget(helpLabel(txt::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
+  VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
+                                                 patchChooser(update, &ButtonPatch::variableId));
   auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
   feedback->setObjectName(editorText(txt::kVisualFeedback));
   QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
@@ -823,8 +929,8 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   }
   styleRow->addStretch(1);
   v->addLayout(styleRow);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), tc->variableId,
-                                   patchChooser(update, &TextPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, tc->variableId,
+                                                 patchChooser(update, &TextPatch::variableId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = asText(c);
     if (!x || !s) return;
@@ -841,10 +947,17 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
 
 namespace {
 
-std::vector<ComboEntry> toEntries(const QList<PanelChoice>& choices) {
+std::vector<ComboEntry> toEntries(const QList<ActionChoice>& choices) {
   std::vector<ComboEntry> out;
   for (const auto& c : choices) out.push_back({c.text, c.value});
   return out;
+}
+
+// The page and remote lists shared with the action items: an entry for a
+// stored id that names nothing keeps its warning colour.
+void markMissing(QComboBox* combo, const QList<ActionChoice>& choices, const QColor& colour) {
+  for (int i = 0; i < choices.size() && i < combo->count(); ++i)
+    if (choices[i].warn) combo->setItemData(i, colour, Qt::ForegroundRole);
 }
 
 // What the page jump and device panel buttons share below their target:
@@ -887,8 +1000,10 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
-  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pageChoices(in.layoutModel.get(), b->targetPageId)),
-                                 b->targetPageId, patchChooser(update, &JumpButtonPatch::targetPageId));
+  const QList<ActionChoice> pages = operationPageChoices(in.layoutModel.get(), b->targetPageId);
+  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pages), b->targetPageId,
+                                 patchChooser(update, &JumpButtonPatch::targetPageId));
+  markMissing(target, pages, kAmber);
   QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
@@ -911,26 +1026,18 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
-  const QList<DeviceItem>& devices = DeviceData::allDevices();
-  std::vector<ComboEntry> remotes{{editorText(txt::kSelectRemote), std::nullopt}};
-  bool boundIsRemote = false, boundExists = false;
-  for (const auto& d : devices) {
+  bool boundExists = false;
+  for (const auto& d : DeviceData::allDevices())
     if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
-    if (!RemoteHubStore::isRemote(d)) continue;
-    const QString name = d.tag.isEmpty() ? d.displayName : d.tag;
-    remotes.push_back({name, QString::number(d.id)});
-    if (b->targetDeviceId && d.id == *b->targetDeviceId) boundIsRemote = true;
-  }
-  if (b->targetDeviceId && !boundIsRemote)
-    remotes.push_back({editorText(txt::kMissingDevicePrefix) + QString::number(*b->targetDeviceId) + QLatin1Char(')'),
-                       QString::number(*b->targetDeviceId)});
-  comboField(v, card, editorText(txt::kTargetRemote), remotes,
+  const QList<ActionChoice> remotes = remoteDeviceChoices(b->targetDeviceId);
+  QComboBox* remote = comboField(v, card, editorText(txt::kTargetRemote), toEntries(remotes),
              b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
              [update](const std::optional<QString>& value) {
                JumpButtonPatch p;
                p.targetDeviceId = value ? Patch<qint64>::set(value->toLongLong()) : Patch<qint64>::clear();
                update(p);
              });
+  markMissing(remote, remotes, theme::kWarning);
   if (b->targetDeviceId && !boundExists) {
     auto* warning = new QLabel(editorText(txt::kMissingDeviceWarning), card);
     warning->setWordWrap(true);
@@ -1026,6 +1133,16 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
                        return dynamic_cast<const PopupMenuComponent*>(c.get());
                      },
                      typographySender<PopupMenuPatch>(update));
+  auto* items = new ActionItemsView(*state, m->items, [update](const QList<LayoutActionItem>& list) {
+    PopupMenuPatch p;
+    p.items = Patch<QList<LayoutActionItem>>::set(list);
+    update(p);
+  }, {}, card);
+  v->addWidget(items);
+  ctx.refreshers->push_back([items = QPointer<ActionItemsView>(items)](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const PopupMenuComponent*>(c.get());
+    if (items && x) items->refresh(x->items);
+  });
   return card;
 }
 
@@ -1217,6 +1334,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     update(p);
   };
   QWidget* card = editorCard(editorText(txt::kStreamPreview), ctx.parent);
+  addHeadingHelp(card, help::kStreamPreviewTitle, help::kStreamPreviewMessage);
   QVBoxLayout* v = column(card);
 
   auto* currentBox = new QWidget(card);
@@ -1230,9 +1348,9 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
               if (auto variable = s->firstVariableById(*x->variableId)) variable->setValue(Json(text.toStdString()));
             });
   v->addWidget(currentBox);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariableLookupKey), variableEntries(in, true), r->variableId,
-                                   patchChooser(update, &RtspPatch::variableId));
-  v->addWidget(caption(editorText(txt::kValueUrlMap), card));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariableLookupKey, nullptr, true, true, r->variableId,
+                                                 patchChooser(update, &RtspPatch::variableId));
+  v->addWidget(helpLabel(txt::kValueUrlMap, help::kStreamUrlsTitle, help::kStreamUrlsMessage, card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
              RtspPatch p;
@@ -1241,7 +1359,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
            });
 
   // Player tuning: a preset, or options of the player's allow-list only.
-  v->addWidget(caption(editorText(txt::kStreamTuning), card));
+  v->addWidget(helpLabel(txt::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
   v->addWidget(caption(editorText(txt::kMode), card));
   auto* mode = new QComboBox(card);
   mode->setObjectName(editorText(txt::kMode));
@@ -1295,7 +1413,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   QComboBox* fit =
       addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
   const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
-  v->addWidget(caption(editorText(txt::kSourceMenuTap), card));
+  v->addWidget(helpLabel(txt::kSourceMenuTap, help::kSourceMenuTitle, help::kSourceMenuMessage, card));
   QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
                               {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
                                {editorText(txt::kCornerButtonOnly), QStringLiteral("corner")}},
@@ -1316,6 +1434,27 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   });
   v->addWidget(build);
   v->addWidget(buildHint);
+  // The tap menu: each item sets the bound variable to a key of the map.
+  auto tapMenuOptions = [](const RTSPComponent& x) {
+    ActionItemsOptions o;
+    o.addButtonLabel = QString::fromUtf8(action_items_text::kAddMenuItem);
+    o.preferredVariableId = x.variableId;
+    o.variableOnlyTypeLabel = QString::fromUtf8(action_items_text::kSwitchSource);
+    o.variableValueFieldLabel = QString::fromUtf8(action_items_text::kSourceKey);
+    for (const auto& [key, url] : x.streamUrlByValue.entries())
+      if (!key.isEmpty()) o.variableValueChoices.push_back(key);
+    return o;
+  };
+  auto* tapMenu = new ActionItemsView(*state, r->tapActions, [update](const QList<LayoutActionItem>& list) {
+    RtspPatch p;
+    p.tapActions = Patch<QList<LayoutActionItem>>::set(list);
+    update(p);
+  }, tapMenuOptions(*r), card);
+  v->addWidget(tapMenu);
+  ctx.refreshers->push_back([tapMenu = QPointer<ActionItemsView>(tapMenu), tapMenuOptions](const ComponentPtr& c) {
+    const auto* x = dynamic_cast<const RTSPComponent*>(c.get());
+    if (tapMenu && x) tapMenu->refresh(x->tapActions, tapMenuOptions(*x));
+  });
 
   v->addWidget(caption(editorText(txt::kBoundary), card));
   auto* boundary = new QCheckBox(editorText(txt::kShowBoundary), card);
@@ -1402,39 +1541,43 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
   v->addWidget(caption(editorText(txt::kSegmentValues), card));
   textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
-  comboField(v, card, editorText(txt::kBoundVariableSelection), variableEntries(in, true), tg->variableId,
-             [s, read](const std::optional<QString>& value) {
-               if (!s) return;
-               const auto* x = read(s->component());
-               if (!x || x->variableId == value) return;
-               ToggleGroupPatch p;
-               p.variableId = Patch<QString>::of(value);
-               s->updateToggleGroup(p);
-             });
-  v->addWidget(note(editorText(txt::kBoundVariableNote), card));
+  VariablePickerField* variable =
+      variablePicker(v, card, in, txt::kBoundVariableSelection, txt::kBoundVariableNote, true, true, tg->variableId,
+                     [s, read](const std::optional<QString>& value) {
+                       if (!s) return;
+                       const auto* x = read(s->component());
+                       if (!x || x->variableId == value) return;
+                       ToggleGroupPatch p;
+                       p.variableId = Patch<QString>::of(value);
+                       s->updateToggleGroup(p);
+                     });
+  ctx.refreshers->push_back([variable, read](const ComponentPtr& c) {
+    if (const auto* x = read(c)) setComboValue(variable, x->variableId);
+  });
   // One command picker per segment, remade when the segment count changes.
   auto* commands = new QWidget(card);
   auto* commandColumn = new QVBoxLayout(commands);
   commandColumn->setContentsMargins(0, 0, 0, 0);
   v->addWidget(commands);
   auto pickers = std::make_shared<QList<QComboBox*>>();
-  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  // Its pickers come with the first refresh; the panel shows the command filter for them.
+  commands->setProperty(kPickerKindProperty, QStringLiteral("command"));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
-    if (!x) return;
+    if (!x || !s) return;
     if (pickers->size() != x->labels.size()) {
       for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
       pickers->clear();
       for (int i = 0; i < x->labels.size(); ++i) {
-        QComboBox* combo = comboField(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
-                                      entries, std::nullopt, [s, i](const std::optional<QString>& value) {
-                                        if (s) s->setToggleGroupSelectCommand(i, value);
-                                      });
+        QComboBox* combo = commandPicker(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
+                                         s->inputs(), txt::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                           if (s) s->setToggleGroupSelectCommand(i, value);
+                                         });
         pickers->push_back(combo);
       }
     }
     for (int i = 0; i < pickers->size(); ++i)
-      setComboValue((*pickers)[i], i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
+      refillPicker((*pickers)[i], *s, i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
   });
   return card;
 }
@@ -1460,10 +1603,9 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(info);
 
   QWidget* variableCard = editorCard(editorText(txt::kVariable), box);
-  std::vector<ComboEntry> variables = variableEntries(in, false);
-  variables.erase(variables.begin());  // no "None": the variable can be changed, not removed
-  QComboBox* variable = comboField(column(variableCard), variableCard, editorText(txt::kVariable), variables, rg->variableId,
-                                   [update](const std::optional<QString>& value) {
+  // No "None": the variable can be changed, not removed.
+  VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, txt::kVariable, nullptr, false,
+                                                 false, rg->variableId, [update](const std::optional<QString>& value) {
                                      if (!value) return;
                                      RadioGroupPatch p;
                                      p.variableId = Patch<QString>::set(*value);
@@ -1772,9 +1914,8 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     }
     update(p, QStringLiteral("slider_decimals"));
   });
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), sl->variableId,
-                                   patchChooser(update, &SliderPatch::variableId));
-  v->addWidget(note(editorText(txt::kNumberVariableNote), card));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, txt::kNumberVariableNote, true, false,
+                                                 sl->variableId, patchChooser(update, &SliderPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
   QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
@@ -1900,15 +2041,15 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
                             hold ? 2 : 4, lines),
                    leave);
-  QComboBox* variable = comboField(v, card, editorText(txt::kStateVariable), variableEntries(in, true), tb->variableId,
-                                   [s, read, update](const std::optional<QString>& value) {
-                                     const auto* x = s ? read(s->component()) : nullptr;
-                                     if (!x || x->variableId == value) return;
-                                     CyclicTogglePatch p;
-                                     p.variableId = Patch<QString>::of(value);
-                                     update(p);
-                                   });
-  v->addWidget(note(editorText(hold ? txt::kHoldVariableNote : txt::kCycleVariableNote), card));
+  VariablePickerField* variable = variablePicker(
+      v, card, in, txt::kStateVariable, hold ? txt::kHoldVariableNote : txt::kCycleVariableNote, true, true, tb->variableId,
+      [s, read, update](const std::optional<QString>& value) {
+        const auto* x = s ? read(s->component()) : nullptr;
+        if (!x || x->variableId == value) return;
+        CyclicTogglePatch p;
+        p.variableId = Patch<QString>::of(value);
+        update(p);
+      });
   auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
   holdBox->setObjectName(editorText(txt::kPressAndHold));
   holdBox->setChecked(hold);
@@ -1962,7 +2103,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   edgesColumn->setContentsMargins(0, 0, 0, 0);
   column(commandsCard)->addWidget(edges);
   outer->addWidget(commandsCard);
-  const std::vector<ComboEntry> entries = commandEntries(in, txt::kNone);
+  edges->setProperty(kPickerKindProperty, QStringLiteral("command"));
   auto shownStates = std::make_shared<qsizetype>(-1);
   auto pickers = std::make_shared<QList<QComboBox*>>();
 
@@ -2030,15 +2171,15 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? txt::kStartEdge : txt::kStopEdge)
                                                   : editorText(txt::kEdgePrefix) + QString::number(i) +
                                                         QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
-        pickers->push_back(comboField(edgesColumn, edges, edgeLabel, entries, std::nullopt,
-                                      [s, i](const std::optional<QString>& value) {
-                                        if (s) s->setCyclicToggleEdgeCommand(i, value);
-                                      }));
+        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), txt::kNone, std::nullopt,
+                                         [s, i](const std::optional<QString>& value) {
+                                           if (s) s->setCyclicToggleEdgeCommand(i, value);
+                                         }));
       }
       *shownStates = n;
     }
     for (int i = 0; i < pickers->size(); ++i)
-      setComboValue((*pickers)[i], i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
+      refillPicker((*pickers)[i], *s, i < x->commandIdsOnEdge.size() ? x->commandIdsOnEdge[i] : std::nullopt);
   });
   return box;
 }
@@ -2082,8 +2223,8 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   const bool member = in.group && in.group->containsComponent(d->id);
   QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   patchChooser(update, &DropdownPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+                                                 patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
     override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
@@ -2125,8 +2266,8 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   QComboBox* shape = addShapeField<DropdownPatch>(v, card, d->shape, update);
   QWidget* radiusBox = addRadiusBox<DropdownPatch>(v, card, state, QStringLiteral("dwl_borderRadius"), d->borderRadius, update);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
-  QComboBox* variable = comboField(v, card, editorText(txt::kVariable), variableEntries(in, false), d->variableId,
-                                   patchChooser(update, &DropdownPatch::variableId));
+  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+                                                 patchChooser(update, &DropdownPatch::variableId));
   QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
@@ -2155,6 +2296,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateImage);
   auto read = &shownAs<ImageComponent>;
   QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
+  addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
   v->addWidget(caption(editorText(txt::kImageUrl), card));
   textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
@@ -2167,6 +2309,10 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
            });
   QLabel* source = note(QString(), card);
   v->addWidget(source);
+  QLabel* previewCaption = caption(editorText(kImagePreviewCaption), card);
+  v->addWidget(previewCaption);
+  auto* preview = new ImagePreview(LayoutImageCache::store(), card);
+  v->addWidget(preview);
   const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
   v->addWidget(caption(editorText(txt::kFrame), card));
   v->addWidget(note(editorText(txt::kFrameHint), card));
@@ -2272,6 +2418,11 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     if (!x || !s) return;
     const auto probed = s->probedImageSize();
     source->setVisible(probed.has_value() && !x->imagePath.trimmed().isEmpty());
+    // The preview follows every edit; an empty address shows none.
+    const bool hasPath = !x->imagePath.trimmed().isEmpty();
+    previewCaption->setVisible(hasPath);
+    preview->setVisible(hasPath);
+    preview->setComponent(hasPath ? std::dynamic_pointer_cast<const ImageComponent>(c) : nullptr);
     if (probed)
       source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QComboBox;
+
 #include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
 
 namespace brelo::kx7 {
@@ -43,6 +45,8 @@ QWidget* buildImageProperties(const EditorContext& context);
 // Fills the command and macro pickers under `body` again from the panel's
 // filter texts, keeping each picker's choice.
 void refilterPickers(QWidget* body, PropertyPanelState& state);
+// Fills one picker again from the filter text, keeping `chosen` listed and chosen.
+void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::optional<QString>& chosen);
 // Whether `widget` holds pickers of that kind ("command" or "macro").
 bool hasPickers(QWidget* widget, const char* kind);
 // A filter field on one of the panel's filter texts.
