@@ -307,15 +307,9 @@ QCoro::Task<void> McpListenSection::apply() {
   }
   if (failure) {
     shown = QString::fromUtf8(T::kSaveFailed) + exceptionMessage(failure);
-    if (enabled && !m_control.isListening()) {
-      co_await storeDisabledQuietly();
-      if (self) enabled = false;
-    }
+    if (self) co_await settleAfterFailure(self);
   }
-  if (!self) co_return;
-  busy = false;
-  Q_EMIT changed();
-  if (shown) Q_EMIT message(*shown);
+  if (self) finishAction(shown);
 }
 
 QCoro::Task<void> McpListenSection::resetCredentials() {
@@ -348,12 +342,19 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
   }
   if (failure) {
     shown = QString::fromUtf8(T::kResetFailed) + exceptionMessage(failure);
-    if (enabled && !m_control.isListening()) {
-      co_await storeDisabledQuietly();
-      if (self) enabled = false;
-    }
+    if (self) co_await settleAfterFailure(self);
   }
-  if (!self) co_return;
+  if (self) finishAction(shown);
+}
+
+QCoro::Task<void> McpListenSection::settleAfterFailure(QPointer<McpListenSection> self) {
+  // Nothing runs after the failure: the stored intention goes off too.
+  if (!enabled || m_control.isListening()) co_return;
+  co_await storeDisabledQuietly();
+  if (self) enabled = false;
+}
+
+void McpListenSection::finishAction(const std::optional<QString>& shown) {
   busy = false;
   Q_EMIT changed();
   if (shown) Q_EMIT message(*shown);

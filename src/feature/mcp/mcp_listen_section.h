@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -131,6 +132,8 @@ class McpListenSection : public QObject {
   Snapshot remember() const;
   QCoro::Task<void> restore(Snapshot previous);
   void fillFields();
+  QCoro::Task<void> settleAfterFailure(QPointer<McpListenSection> self);
+  void finishAction(const std::optional<QString>& shown);
 
   McpListenerControl& m_control;
 };
