@@ -220,7 +220,9 @@ QWidget* MacroEditorPage::buildOverlayCard() {
   m_overlayToggle->setCheckable(true);
   m_overlayToggle->setChecked(false);
   m_overlayToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_overlayToggle->setText(text(T::kOverlayTitle));
+  m_overlayToggle->setIconSize(QSize(20, 20));
+  // A lone "&" would be taken for a shortcut marker.
+  m_overlayToggle->setText(text(T::kOverlayTitle).replace(QLatin1Char('&'), QLatin1String("&&")));
   m_overlayToggle->setFont(theme::font(theme::kTitleMedium, true));
   m_overlayToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   m_overlayToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

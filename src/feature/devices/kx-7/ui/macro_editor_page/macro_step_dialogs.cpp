@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -57,14 +58,17 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);
   auto* inner = new QWidget(scroll);
+  inner->setObjectName(QStringLiteral("stepDialogContent"));
+  inner->setStyleSheet(QStringLiteral("QWidget#stepDialogContent { background: transparent; }"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   inner->setFixedWidth(contentWidth);
   m_content = new QVBoxLayout(inner);
   m_content->setContentsMargins(0, 0, 0, 0);
   m_content->setSpacing(theme::kSpacingSmall);
-  m_content->setSizeConstraint(QLayout::SetMinAndMaxSize);
   scroll->setWidget(inner);
-  scroll->setMinimumWidth(contentWidth + 20);
+  scroll->setMinimumWidth(contentWidth + scroll->verticalScrollBar()->sizeHint().width() + 4);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout();
@@ -265,7 +269,9 @@ void CommandStepDialog::rebuildBindings() {
   const QStringList names = m_form.placeholders();
   m_bindings->setVisible(!names.isEmpty());
   if (!names.isEmpty()) {
-    m_bindingsColumn->addWidget(macro_ui::label(text(T::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true));
+    auto* heading = macro_ui::label(text(T::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true);
+    heading->setWordWrap(true);
+    m_bindingsColumn->addWidget(heading);
     auto* note = macro_ui::label(text(T::kBindingsNote), theme::kBodySmall, macro_ui::kMutedGrey);
     note->setWordWrap(true);
     m_bindingsColumn->addWidget(note);
@@ -339,7 +345,8 @@ StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent
     }
     auto* b = new QPushButton(text(T::kChooserEntries[i]), this);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; color: %1; }").arg(theme::kOnSurface.name()));
+    b->setIconSize(QSize(20, 20));
     static const StepIcon kIcons[] = {StepIcon::terminal, StepIcon::send, StepIcon::clipboard, StepIcon::hourglass};
     if (i >= int(ChooserEntry::tcpWaitFor))
       b->setIcon(QIcon(macro_ui::stepIcon(kIcons[i - int(ChooserEntry::tcpWaitFor)], 20, theme::kOnSurface)));

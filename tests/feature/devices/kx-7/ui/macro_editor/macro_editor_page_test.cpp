@@ -289,5 +289,53 @@ TEST_F(MacroEditorWalk, ABodyCommandEditedInTheCommandEditorBecomesOverridesAndL
   EXPECT_EQ(layout->commands->first()->port, 9000) << "the library command stays as it was";
 }
 
+TEST_F(MacroEditorWalk, TheForLoopDialogStepsAsideForTheCommandEditorAndItsCancelDropsTheEdit) {
+  auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
+  layout->commands->push_back(LayoutCommand::fromJson(Json::parse(
+      R"({"id":"c1","name":"Power","type":"custom","protocol":"tcp","payload":"50","payloadString":"P","port":9000})")));
+  auto macro = LayoutMacro::fromJson(Json::parse(
+      R"({"id":"m1","name":"M","steps":[{"loopType":"for","loopCount":1,"bodySteps":[
+          {"loopType":"for","loopCount":2,"bodySteps":[{"commandId":"c1"}]}]}]})"));
+  MacroEditorArgs a;
+  a.macro = macro;
+  a.model = layout;
+  std::optional<bool> dialogShownMeanwhile;
+  MacroEditorPage* editor = nullptr;
+  a.openCommandEditor = [&](StepCommandEditorRequest request) -> QCoro::Task<void> {
+    dialogShownMeanwhile = editor->openDialog() && editor->openDialog()->isVisible();
+    auto changed = std::make_shared<LayoutCommand>(*request.command);
+    changed->port = 9100;
+    request.onSaved(changed);
+    co_return;
+  };
+  editor = new MacroEditorPage(std::move(a));
+  startDetached(nav->pushPage(editor), QStringLiteral("editor"));
+  buttonWithTip(editor->stepItem(0), "Expand")->click();
+  buttonWithTip(editor->openLoopBody()->item(0), "Edit")->click();
+  auto* loopDialog = waitForDialog<ForLoopStepDialog>(editor);
+  ASSERT_TRUE(loopDialog);
+  EXPECT_EQ(loopDialog->rowTitles(), QStringList{"Command: Power"});
+  loopDialog->editButtons().first()->click();
+  ASSERT_TRUE(waitUntil([&] { return loopDialog->form().body.first()->parameters != nullptr; }));
+  EXPECT_EQ(dialogShownMeanwhile, false);
+  EXPECT_TRUE(loopDialog->isVisible()) << "back once the command editor has closed";
+  EXPECT_EQ(loopDialog->form().body.first()->parameters->dump(), R"({"port":9100})");
+
+  // The body chooser of the dialog offers no TCP steps.
+  loopDialog->addBodyButton()->click();
+  auto* chooser = waitForDialog<StepTypeChooser>(editor);
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->entries().size(), 6);
+  chooser->reject();
+  ASSERT_TRUE(waitUntil([&] { return editor->openDialog() == loopDialog; }));
+  EXPECT_EQ(loopDialog->rowTitles(), (QStringList{"Command: Power", "Select step"}));
+
+  loopDialog->cancelButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return editor->openDialog() == nullptr; }));
+  const MacroStepPtr inner = editor->state().steps[0]->bodySteps->first();
+  EXPECT_EQ(inner->bodySteps->size(), 1);
+  EXPECT_EQ(inner->bodySteps->first()->parameters, nullptr);
+}
+
 }  // namespace
 }  // namespace brelo::kx7::main_page_test
