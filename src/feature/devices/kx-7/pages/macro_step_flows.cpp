@@ -10,19 +10,19 @@ namespace brelo::kx7 {
 
 namespace {
 
-bool is(const std::optional<QString>& v, const char* text) { return v && *v == QLatin1String(text); }
+bool flowIs(const std::optional<QString>& v, const char* text) { return v && *v == QLatin1String(text); }
 
-StepEditor tcpEditor(const MacroStep& s) {
+StepEditor flowTcpEditor(const MacroStep& s) {
   if (s.isTcpWaitFor()) return StepEditor::tcpWaitFor;
   if (s.isTcpSend()) return StepEditor::tcpSend;
   if (s.isTcpCapture()) return StepEditor::tcpCapture;
   return StepEditor::tcpDelay;
 }
 
-bool isSetVariable(const MacroStep& s) { return s.setVariableId && s.setVariableOperation; }
+bool flowIsSetVariable(const MacroStep& s) { return s.setVariableId && s.setVariableOperation; }
 
 // A fresh step holding only what the edit keeps of the old one.
-MacroStepPtr kept(const MacroStep& old, bool keepParameters = true) {
+MacroStepPtr flowKept(const MacroStep& old, bool keepParameters = true) {
   auto s = std::make_shared<MacroStep>();
   s->condition = old.condition;
   s->responseParsingRules = old.responseParsingRules;
@@ -32,7 +32,7 @@ MacroStepPtr kept(const MacroStep& old, bool keepParameters = true) {
 
 // The dialog's parameters first, then the old entries under keys that the
 // dialog does not manage. A dialog key it left out (a blank target) stays out.
-JsonPtr mergedParameters(const JsonPtr& old, const Json& written, std::initializer_list<const char*> managed) {
+JsonPtr flowMergedParameters(const JsonPtr& old, const Json& written, std::initializer_list<const char*> managed) {
   Json map = written.is_object() ? written : Json::object();
   if (old && old->is_object())
     for (auto it = old->begin(); it != old->end(); ++it) {
@@ -44,15 +44,15 @@ JsonPtr mergedParameters(const JsonPtr& old, const Json& written, std::initializ
 }
 
 // The command fields that a command step's overrides may hold.
-constexpr const char* kOverrideFields[] = {
+constexpr const char* kFlowOverrideFields[] = {
     "target",          "port",           "payload",          "payloadString",      "httpMethod",
     "httpHeaders",     "httpCookies",    "httpAdvancedRequest", "reauthCommandId", "reauthTriggerPattern",
     "telnetReadyPattern", "appendCrlf",  "udpFrame",         "telnetRequireReady", "followRedirects",
     "maxRedirects",    "responseType",   "requestTimeout",   "connectionStrategy", "tcpPreset",
     "tcpTransportProfile", "tcpEncoding", "parameters"};
 
-bool isOverrideField(const std::string& key) {
-  for (const char* f : kOverrideFields)
+bool flowIsOverrideField(const std::string& key) {
+  for (const char* f : kFlowOverrideFields)
     if (key == f) return true;
   return false;
 }
@@ -63,9 +63,9 @@ StepEditor editorForStep(const MacroStep& s, StepEditPlace place, const LayoutMo
   if (place == StepEditPlace::topLevel) {
     // A TCP dialog step opens its own dialog here too; the command dialog
     // would replace it with a plain command step.
-    if (s.isTcpDialogStep()) return tcpEditor(s);
-    if (isSetVariable(s)) return StepEditor::setVariable;
-    if (is(s.stepType, "pageJump")) return StepEditor::pageJump;
+    if (s.isTcpDialogStep()) return flowTcpEditor(s);
+    if (flowIsSetVariable(s)) return StepEditor::setVariable;
+    if (flowIs(s.stepType, "pageJump")) return StepEditor::pageJump;
     if (isWaitStep(s)) return StepEditor::wait;
     if (!s.macroId) return StepEditor::command;
     return StepEditor::nestedMacro;
@@ -75,14 +75,14 @@ StepEditor editorForStep(const MacroStep& s, StepEditPlace place, const LayoutMo
   if (isWaitStep(s)) return StepEditor::wait;
   if (s.macroId) return StepEditor::nestedMacro;
   if (place == StepEditPlace::loopBody) {
-    if (isSetVariable(s)) return StepEditor::setVariable;
-    if (is(s.stepType, "pageJump")) return StepEditor::pageJump;
+    if (flowIsSetVariable(s)) return StepEditor::setVariable;
+    if (flowIs(s.stepType, "pageJump")) return StepEditor::pageJump;
   } else {
-    if (is(s.stepType, "pageJump")) return StepEditor::pageJump;
-    if (isSetVariable(s)) return StepEditor::setVariable;
+    if (flowIs(s.stepType, "pageJump")) return StepEditor::pageJump;
+    if (flowIsSetVariable(s)) return StepEditor::setVariable;
   }
-  if (is(s.loopType, "for")) return StepEditor::forLoop;
-  if (s.isTcpDialogStep()) return tcpEditor(s);
+  if (flowIs(s.loopType, "for")) return StepEditor::forLoop;
+  if (s.isTcpDialogStep()) return flowTcpEditor(s);
   if (s.commandId && libraryCommandOf(s, layout)) return StepEditor::commandEditor;
   return StepEditor::command;
 }
@@ -107,26 +107,26 @@ qint64 initialDelayOf(const MacroStep& step) { return step.delayMs.value_or(1000
 namespace step_replacement {
 
 MacroStepPtr wait(const MacroStep& old, qint64 delay) {
-  auto s = kept(old);
+  auto s = flowKept(old);
   s->delayMs = delay;
   return s;
 }
 
 MacroStepPtr nestedMacro(const MacroStep& old, const QString& macroId) {
-  auto s = kept(old);
+  auto s = flowKept(old);
   s->macroId = macroId;
   return s;
 }
 
 MacroStepPtr pageJump(const MacroStep& old, const QString& pageId) {
-  auto s = kept(old);
+  auto s = flowKept(old);
   s->stepType = QStringLiteral("pageJump");
   s->targetPageId = pageId;
   return s;
 }
 
 MacroStepPtr setVariable(const MacroStep& old, const SetVariableStepForm::Result& r) {
-  auto s = kept(old);
+  auto s = flowKept(old);
   s->setVariableId = r.destinationId;
   s->setVariableOperation = r.operation;
   s->setVariableValue = r.value;
@@ -135,7 +135,7 @@ MacroStepPtr setVariable(const MacroStep& old, const SetVariableStepForm::Result
 }
 
 MacroStepPtr command(const MacroStep& old, const CommandStepForm::Result& r) {
-  auto s = kept(old, false);
+  auto s = flowKept(old, false);
   s->commandId = r.commandId;
   const std::optional<Json> port = r.port ? std::optional<Json>(Json(*r.port)) : std::nullopt;
   s->parameters = MacroEditorState::mergeCommandStepParams(old.parameters, port, r.target);
@@ -144,39 +144,39 @@ MacroStepPtr command(const MacroStep& old, const CommandStepForm::Result& r) {
 }
 
 MacroStepPtr tcpWaitFor(const MacroStep& old, const Json& parameters) {
-  auto s = kept(old, false);
+  auto s = flowKept(old, false);
   s->stepType = QStringLiteral("tcpWaitFor");
-  s->parameters = mergedParameters(old.parameters, parameters, {"pattern", "target", "port", "timeoutMs"});
+  s->parameters = flowMergedParameters(old.parameters, parameters, {"pattern", "target", "port", "timeoutMs"});
   return s;
 }
 
 MacroStepPtr tcpSend(const MacroStep& old, const std::optional<QString>& commandId, const Json& parameters) {
-  auto s = kept(old, false);
+  auto s = flowKept(old, false);
   s->stepType = QStringLiteral("tcpSend");
   s->commandId = commandId;
   // The dialog decides the command, so an old "commandId" parameter (which
   // the runner would prefer to the inline payload) goes too.
-  s->parameters = mergedParameters(old.parameters, parameters, {"target", "port", "payload", "commandId"});
+  s->parameters = flowMergedParameters(old.parameters, parameters, {"target", "port", "payload", "commandId"});
   return s;
 }
 
 MacroStepPtr tcpCapture(const MacroStep& old, const Json& parameters) {
-  auto s = kept(old, false);
+  auto s = flowKept(old, false);
   s->stepType = QStringLiteral("tcpCapture");
   s->parameters =
-      mergedParameters(old.parameters, parameters, {"captureVariableId", "capturePattern", "target", "port"});
+      flowMergedParameters(old.parameters, parameters, {"captureVariableId", "capturePattern", "target", "port"});
   return s;
 }
 
 MacroStepPtr tcpDelay(const MacroStep& old, qint64 delay) {
-  auto s = kept(old);
+  auto s = flowKept(old);
   s->stepType = QStringLiteral("tcpDelay");
   s->delayMs = delay;
   return s;
 }
 
 MacroStepPtr fromCommandEditor(const MacroStep& old, const LayoutCommand& library, const LayoutCommand& saved) {
-  auto s = kept(old, false);
+  auto s = flowKept(old, false);
   s->commandId = library.id;
   // The differences decide every command field; entries under other keys
   // are not the editor's and stay.
@@ -184,7 +184,7 @@ MacroStepPtr fromCommandEditor(const MacroStep& old, const LayoutCommand& librar
   if (!map.is_object()) map = Json::object();
   if (old.parameters && old.parameters->is_object())
     for (auto it = old.parameters->begin(); it != old.parameters->end(); ++it)
-      if (!isOverrideField(it.key())) map[it.key()] = it.value();
+      if (!flowIsOverrideField(it.key())) map[it.key()] = it.value();
   if (!map.empty()) s->parameters = std::make_shared<Json>(std::move(map));
   s->placeholderOverrides = old.placeholderOverrides;
   return s;

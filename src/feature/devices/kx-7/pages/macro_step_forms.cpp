@@ -15,29 +15,29 @@ namespace T = macro_step_text;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
+QString formText(const char* s) { return QString::fromUtf8(s); }
 
 // A parameter as the dialogs show it in a text field ("" when absent).
-QString paramText(const JsonPtr& params, const char* key) {
+QString formParamText(const JsonPtr& params, const char* key) {
   if (!params || !params->is_object()) return {};
   const auto it = params->find(key);
   if (it == params->end() || it->is_null()) return {};
   return jsonValueText(*it);
 }
 
-bool hasParam(const JsonPtr& params, const char* key) {
+bool formHasParam(const JsonPtr& params, const char* key) {
   return params && params->is_object() && params->contains(key) && !(*params)[key].is_null();
 }
 
 // "port" as the TCP dialogs store it: absent when blank, null when not a number.
-void putPort(Json& map, const QString& portText) {
+void formPutPort(Json& map, const QString& portText) {
   const QString port = portText.trimmed();
   if (port.isEmpty()) return;
   const auto n = parseStepInteger(port);
   map["port"] = n ? Json(*n) : Json(nullptr);
 }
 
-void putTarget(Json& map, const QString& targetText) {
+void formPutTarget(Json& map, const QString& targetText) {
   const QString target = targetText.trimmed();
   if (!target.isEmpty()) map["target"] = target.toStdString();
 }
@@ -101,12 +101,12 @@ SetVariableStepForm::SetVariableStepForm(QList<MacroVariablePtr> macroVariables,
     : m_macroVariables(std::move(macroVariables)), m_layoutVariables(std::move(layoutVariables)),
       m_op(std::move(initialOperation)) {
   if (!m_macroVariables.isEmpty()) {
-    m_items.push_back({text(T::kMacroHeaderKey), text(T::kMacroHeader), false});
+    m_items.push_back({formText(T::kMacroHeaderKey), formText(T::kMacroHeader), false});
     for (const MacroVariablePtr& v : m_macroVariables)
       if (v) m_items.push_back({QStringLiteral("m:") + v->id, v->name, true});
   }
   if (!m_layoutVariables.isEmpty()) {
-    m_items.push_back({text(T::kLayoutHeaderKey), text(T::kLayoutHeader), false});
+    m_items.push_back({formText(T::kLayoutHeaderKey), formText(T::kLayoutHeader), false});
     for (const LayoutVariablePtr& v : m_layoutVariables)
       if (v) m_items.push_back({QStringLiteral("l:") + v->id, v->name, true});
   }
@@ -161,7 +161,7 @@ std::optional<QString> SetVariableStepForm::shownSource() const {
 }
 
 QString SetVariableStepForm::valueLabel() const {
-  return text(m_op == QLatin1String("set") ? T::kValueSet : T::kValueAmount);
+  return formText(m_op == QLatin1String("set") ? T::kValueSet : T::kValueAmount);
 }
 
 void SetVariableStepForm::chooseDestination(const std::optional<QString>& key) {
@@ -389,28 +389,28 @@ MacroStepPtr ForLoopStepForm::result() const {
 // ---- TCP dialog steps ----
 
 TcpWaitForStepForm::TcpWaitForStepForm(const JsonPtr& p)
-    : patternText(paramText(p, "pattern")), targetText(paramText(p, "target")), portText(paramText(p, "port")),
-      timeoutText(hasParam(p, "timeoutMs") ? paramText(p, "timeoutMs") : QStringLiteral("10000")) {}
+    : patternText(formParamText(p, "pattern")), targetText(formParamText(p, "target")), portText(formParamText(p, "port")),
+      timeoutText(formHasParam(p, "timeoutMs") ? formParamText(p, "timeoutMs") : QStringLiteral("10000")) {}
 
 Json TcpWaitForStepForm::parameters() const {
   Json map = Json::object();
   map["pattern"] = patternText.trimmed().toStdString();
-  putTarget(map, targetText);
-  putPort(map, portText);
+  formPutTarget(map, targetText);
+  formPutPort(map, portText);
   map["timeoutMs"] = parseStepInteger(timeoutText).value_or(10000);
   return map;
 }
 
 TcpSendStepForm::TcpSendStepForm(RecordList<LayoutCommand> commands, const JsonPtr& p,
                                  std::optional<QString> initialCommandId)
-    : selectedCommandId(std::move(initialCommandId)), payloadText(paramText(p, "payload")),
-      targetText(paramText(p, "target")), portText(paramText(p, "port")) {
+    : selectedCommandId(std::move(initialCommandId)), payloadText(formParamText(p, "payload")),
+      targetText(formParamText(p, "target")), portText(formParamText(p, "port")) {
   for (const LayoutCommandPtr& c : commands)
     if (c && c->protocol == Protocol::tcp) m_tcpCommands.push_back(c);
 }
 
 QList<StepChoice> TcpSendStepForm::items() const {
-  QList<StepChoice> out{{QString(), text(T::kInlinePayload), true}};
+  QList<StepChoice> out{{QString(), formText(T::kInlinePayload), true}};
   for (const LayoutCommandPtr& c : m_tcpCommands) out.push_back({c->id, c->name, true});
   return out;
 }
@@ -429,16 +429,16 @@ void TcpSendStepForm::chooseIndex(int index) {
 
 Json TcpSendStepForm::parameters() const {
   Json map = Json::object();
-  putTarget(map, targetText);
-  putPort(map, portText);
+  formPutTarget(map, targetText);
+  formPutPort(map, portText);
   if (!selectedCommandId && !payloadText.isEmpty()) map["payload"] = payloadText.toStdString();
   return map;
 }
 
 TcpCaptureStepForm::TcpCaptureStepForm(RecordList<LayoutVariable> variables, const JsonPtr& p)
-    : patternText(paramText(p, "capturePattern")), targetText(paramText(p, "target")),
-      portText(paramText(p, "port")), m_variables(std::move(variables)) {
-  if (hasParam(p, "captureVariableId")) selectedVariableId = paramText(p, "captureVariableId");
+    : patternText(formParamText(p, "capturePattern")), targetText(formParamText(p, "target")),
+      portText(formParamText(p, "port")), m_variables(std::move(variables)) {
+  if (formHasParam(p, "captureVariableId")) selectedVariableId = formParamText(p, "captureVariableId");
 }
 
 std::optional<int> TcpCaptureStepForm::shownIndex() const {
@@ -456,8 +456,8 @@ Json TcpCaptureStepForm::parameters() const {
   Json map = Json::object();
   map["captureVariableId"] = selectedVariableId.value_or(QString()).toStdString();
   if (!patternText.trimmed().isEmpty()) map["capturePattern"] = patternText.trimmed().toStdString();
-  putTarget(map, targetText);
-  putPort(map, portText);
+  formPutTarget(map, targetText);
+  formPutPort(map, portText);
   return map;
 }
 

@@ -9,11 +9,11 @@ namespace brelo::kx7 {
 
 namespace {
 
-bool is(const std::optional<QString>& v, const char* text) { return v && *v == QLatin1String(text); }
-bool nonEmpty(const std::optional<QString>& v) { return v && !v->isEmpty(); }
+bool tileIs(const std::optional<QString>& v, const char* text) { return v && *v == QLatin1String(text); }
+bool tileNonEmpty(const std::optional<QString>& v) { return v && !v->isEmpty(); }
 
 // A parameter that is present (not null), as text.
-std::optional<QString> param(const MacroStep& step, const char* key) {
+std::optional<QString> tileParam(const MacroStep& step, const char* key) {
   if (!step.parameters || !step.parameters->is_object()) return std::nullopt;
   const auto it = step.parameters->find(key);
   if (it == step.parameters->end() || it->is_null()) return std::nullopt;
@@ -21,49 +21,49 @@ std::optional<QString> param(const MacroStep& step, const char* key) {
 }
 
 template <typename List>
-std::optional<QString> nameById(const List& list, const QString& id) {
+std::optional<QString> tileNameById(const List& list, const QString& id) {
   if (!list) return std::nullopt;
   for (const auto& item : *list)
     if (item && item->id == id) return item->name;
   return std::nullopt;
 }
 
-const LayoutModel* layoutOf(const MacroEditorState& state) { return state.model(); }
+const LayoutModel* tileLayoutOf(const MacroEditorState& state) { return state.model(); }
 
-std::optional<QString> commandName(const MacroEditorState& state, const QString& id) {
-  const LayoutModel* m = layoutOf(state);
-  return m ? nameById(m->commands, id) : std::nullopt;
+std::optional<QString> tileCommandName(const MacroEditorState& state, const QString& id) {
+  const LayoutModel* m = tileLayoutOf(state);
+  return m ? tileNameById(m->commands, id) : std::nullopt;
 }
-std::optional<QString> macroName(const MacroEditorState& state, const QString& id) {
-  const LayoutModel* m = layoutOf(state);
-  return m ? nameById(m->macros, id) : std::nullopt;
+std::optional<QString> tileMacroName(const MacroEditorState& state, const QString& id) {
+  const LayoutModel* m = tileLayoutOf(state);
+  return m ? tileNameById(m->macros, id) : std::nullopt;
 }
 
-QString pageJumpTitle(const MacroEditorState& state, const MacroStep& step) {
+QString tilePageJumpTitle(const MacroEditorState& state, const MacroStep& step) {
   QString label = QStringLiteral("?");
   if (step.targetPageId) {
-    const LayoutModel* m = layoutOf(state);
-    label = (m ? nameById(m->pages, *step.targetPageId) : std::nullopt).value_or(*step.targetPageId);
+    const LayoutModel* m = tileLayoutOf(state);
+    label = (m ? tileNameById(m->pages, *step.targetPageId) : std::nullopt).value_or(*step.targetPageId);
   }
   return QStringLiteral("Go to page: ") + label;
 }
 
-QString delayTitle(const char* prefix, const MacroStep& step) {
+QString tileDelayTitle(const char* prefix, const MacroStep& step) {
   return QLatin1String(prefix) + QString::number(step.delayMs.value_or(0)) + QStringLiteral("ms");
 }
 
-QString tcpSendTitle(const MacroEditorState& state, const MacroStep& step) {
-  if (nonEmpty(step.commandId))
-    return QStringLiteral("TCP send: ") + commandName(state, *step.commandId).value_or(*step.commandId);
-  return QStringLiteral("TCP send: ") + param(step, "payload").value_or(QStringLiteral("(payload)"));
+QString tileTcpSendTitle(const MacroEditorState& state, const MacroStep& step) {
+  if (tileNonEmpty(step.commandId))
+    return QStringLiteral("TCP send: ") + tileCommandName(state, *step.commandId).value_or(*step.commandId);
+  return QStringLiteral("TCP send: ") + tileParam(step, "payload").value_or(QStringLiteral("(payload)"));
 }
 
-QString tcpCaptureTitle(const MacroEditorState& state, const MacroStep& step) {
-  const auto id = param(step, "captureVariableId");
+QString tileTcpCaptureTitle(const MacroEditorState& state, const MacroStep& step) {
+  const auto id = tileParam(step, "captureVariableId");
   QString label = QStringLiteral("?");
   if (id) {
-    const LayoutModel* m = layoutOf(state);
-    label = (m ? nameById(m->variables, *id) : std::nullopt).value_or(*id);
+    const LayoutModel* m = tileLayoutOf(state);
+    label = (m ? tileNameById(m->variables, *id) : std::nullopt).value_or(*id);
   }
   return QStringLiteral("TCP capture → ") + label;
 }
@@ -71,8 +71,8 @@ QString tcpCaptureTitle(const MacroEditorState& state, const MacroStep& step) {
 }  // namespace
 
 bool isWaitStep(const MacroStep& s) {
-  return s.delayMs && *s.delayMs >= 1 && !s.commandId && !s.macroId && !is(s.loopType, "for") &&
-         !(s.setVariableId && s.setVariableOperation) && !is(s.stepType, "pageJump") && !s.isTcpDialogStep();
+  return s.delayMs && *s.delayMs >= 1 && !s.commandId && !s.macroId && !tileIs(s.loopType, "for") &&
+         !(s.setVariableId && s.setVariableOperation) && !tileIs(s.stepType, "pageJump") && !s.isTcpDialogStep();
 }
 
 bool isSetVariableTileStep(const MacroStep& s) {
@@ -82,24 +82,24 @@ bool isSetVariableTileStep(const MacroStep& s) {
 StepTileText stepTileText(const MacroEditorState& state, const MacroStep& step) {
   if (step.isTcpWaitFor()) {
     StepTileText t{StepIcon::terminal,
-                   QStringLiteral("TCP wait: ") + param(step, "pattern").value_or(QStringLiteral("(pattern)")), {}};
-    if (const auto target = param(step, "target")) {
+                   QStringLiteral("TCP wait: ") + tileParam(step, "pattern").value_or(QStringLiteral("(pattern)")), {}};
+    if (const auto target = tileParam(step, "target")) {
       QString line = *target;
-      if (const auto port = param(step, "port")) line += QStringLiteral(":") + *port;
+      if (const auto port = tileParam(step, "port")) line += QStringLiteral(":") + *port;
       t.subtitle = line;
     }
     return t;
   }
-  if (step.isTcpSend()) return {StepIcon::send, tcpSendTitle(state, step), {}};
-  if (step.isTcpCapture()) return {StepIcon::clipboard, tcpCaptureTitle(state, step), {}};
-  if (step.isTcpDelay()) return {StepIcon::hourglass, delayTitle("TCP delay ", step), {}};
+  if (step.isTcpSend()) return {StepIcon::send, tileTcpSendTitle(state, step), {}};
+  if (step.isTcpCapture()) return {StepIcon::clipboard, tileTcpCaptureTitle(state, step), {}};
+  if (step.isTcpDelay()) return {StepIcon::hourglass, tileDelayTitle("TCP delay ", step), {}};
   if (isSetVariableTileStep(step)) return {StepIcon::sliders, state.setVariableStepTitle(step), {}};
-  if (is(step.stepType, "pageJump")) return {StepIcon::openInNew, pageJumpTitle(state, step), {}};
-  if (isWaitStep(step)) return {StepIcon::timer, delayTitle("Wait ", step), {}};
-  if (nonEmpty(step.commandId)) {
-    StepTileText t{StepIcon::play, commandName(state, *step.commandId).value_or(QStringLiteral("Select Command")), {}};
-    const auto target = param(step, "target");
-    const auto port = param(step, "port");
+  if (tileIs(step.stepType, "pageJump")) return {StepIcon::openInNew, tilePageJumpTitle(state, step), {}};
+  if (isWaitStep(step)) return {StepIcon::timer, tileDelayTitle("Wait ", step), {}};
+  if (tileNonEmpty(step.commandId)) {
+    StepTileText t{StepIcon::play, tileCommandName(state, *step.commandId).value_or(QStringLiteral("Select Command")), {}};
+    const auto target = tileParam(step, "target");
+    const auto port = tileParam(step, "port");
     if (target || port) {
       QString line = QStringLiteral("Override: ") + target.value_or(QString());
       if (port) line += QStringLiteral(":") + *port;
@@ -107,8 +107,8 @@ StepTileText stepTileText(const MacroEditorState& state, const MacroStep& step) 
     }
     return t;
   }
-  if (nonEmpty(step.macroId)) {
-    const auto name = macroName(state, *step.macroId);
+  if (tileNonEmpty(step.macroId)) {
+    const auto name = tileMacroName(state, *step.macroId);
     return {StepIcon::tree, name ? QStringLiteral("Run Macro: ") + *name : QStringLiteral("Run Macro: (select macro)"), {}};
   }
   return {StepIcon::play, QStringLiteral("Select Command"), {}};
@@ -116,42 +116,42 @@ StepTileText stepTileText(const MacroEditorState& state, const MacroStep& step) 
 
 StepTileText bodyStepTileText(const MacroEditorState& state, const MacroStep& step) {
   if (step.isTcpWaitFor())
-    return {StepIcon::terminal, QStringLiteral("TCP wait: ") + param(step, "pattern").value_or(QStringLiteral("?")), {}};
+    return {StepIcon::terminal, QStringLiteral("TCP wait: ") + tileParam(step, "pattern").value_or(QStringLiteral("?")), {}};
   if (step.isTcpSend())
     return {StepIcon::send, step.commandId ? QStringLiteral("TCP send (cmd)") : QStringLiteral("TCP send"), {}};
   if (step.isTcpCapture()) return {StepIcon::clipboard, QStringLiteral("TCP capture"), {}};
-  if (step.isTcpDelay()) return {StepIcon::hourglass, delayTitle("TCP delay ", step), {}};
-  if (is(step.loopType, "for"))
+  if (step.isTcpDelay()) return {StepIcon::hourglass, tileDelayTitle("TCP delay ", step), {}};
+  if (tileIs(step.loopType, "for"))
     return {StepIcon::loop,
             QStringLiteral("For loop: ") + QString::number(step.loopCount.value_or(0)) + QStringLiteral(" times"), {}};
   if (isSetVariableTileStep(step)) return {StepIcon::sliders, state.setVariableStepTitle(step), {}};
-  if (is(step.stepType, "pageJump")) return {StepIcon::openInNew, pageJumpTitle(state, step), {}};
-  if (isWaitStep(step)) return {StepIcon::timer, delayTitle("Wait ", step), {}};
-  if (nonEmpty(step.commandId))
-    return {StepIcon::play, commandName(state, *step.commandId).value_or(QStringLiteral("Select command")), {}};
-  if (nonEmpty(step.macroId)) {
-    const auto name = macroName(state, *step.macroId);
+  if (tileIs(step.stepType, "pageJump")) return {StepIcon::openInNew, tilePageJumpTitle(state, step), {}};
+  if (isWaitStep(step)) return {StepIcon::timer, tileDelayTitle("Wait ", step), {}};
+  if (tileNonEmpty(step.commandId))
+    return {StepIcon::play, tileCommandName(state, *step.commandId).value_or(QStringLiteral("Select command")), {}};
+  if (tileNonEmpty(step.macroId)) {
+    const auto name = tileMacroName(state, *step.macroId);
     return {StepIcon::tree, name ? QStringLiteral("Macro: ") + *name : QStringLiteral("Macro"), {}};
   }
   return {StepIcon::play, QStringLiteral("Select command"), {}};
 }
 
 QString forLoopDialogBodyTitle(const MacroEditorState& state, const MacroStep& step) {
-  if (step.isTcpWaitFor()) return QStringLiteral("TCP wait: ") + param(step, "pattern").value_or(QStringLiteral("?"));
+  if (step.isTcpWaitFor()) return QStringLiteral("TCP wait: ") + tileParam(step, "pattern").value_or(QStringLiteral("?"));
   if (step.isTcpSend()) return QStringLiteral("TCP send");
   if (step.isTcpCapture()) return QStringLiteral("TCP capture");
-  if (step.isTcpDelay()) return delayTitle("TCP delay ", step);
-  if (isWaitStep(step)) return delayTitle("Wait ", step);
-  if (is(step.loopType, "for"))
+  if (step.isTcpDelay()) return tileDelayTitle("TCP delay ", step);
+  if (isWaitStep(step)) return tileDelayTitle("Wait ", step);
+  if (tileIs(step.loopType, "for"))
     return QStringLiteral("For loop: ") + QString::number(step.loopCount.value_or(0)) + QStringLiteral(" times");
   if (isSetVariableTileStep(step)) return state.setVariableStepTitle(step);
-  if (is(step.stepType, "pageJump")) return pageJumpTitle(state, step);
-  if (nonEmpty(step.commandId)) {
-    const auto name = commandName(state, *step.commandId);
+  if (tileIs(step.stepType, "pageJump")) return tilePageJumpTitle(state, step);
+  if (tileNonEmpty(step.commandId)) {
+    const auto name = tileCommandName(state, *step.commandId);
     return name ? QStringLiteral("Command: ") + *name : QStringLiteral("Command");
   }
-  if (!nonEmpty(step.macroId)) return QStringLiteral("Select step");
-  const auto name = macroName(state, *step.macroId);
+  if (!tileNonEmpty(step.macroId)) return QStringLiteral("Select step");
+  const auto name = tileMacroName(state, *step.macroId);
   return name ? QStringLiteral("Macro: ") + *name : QStringLiteral("Macro");
 }
 

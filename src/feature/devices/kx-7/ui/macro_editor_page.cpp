@@ -29,14 +29,14 @@ namespace E = macro_editor_text;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
+QString editorText(const char* s) { return QString::fromUtf8(s); }
 
-const QColor kCardFill{0x1E, 0x1E, 0x1E};
+const QColor kEditorCardFill{0x1E, 0x1E, 0x1E};
 
-QFrame* card(QWidget* parent, QVBoxLayout** column) {
+QFrame* editorCard(QWidget* parent, QVBoxLayout** column) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("macroEditorCard"));
-  frame->setStyleSheet(QStringLiteral("QFrame#macroEditorCard { background: %1; border-radius: 12px; }").arg(kCardFill.name()));
+  frame->setStyleSheet(QStringLiteral("QFrame#macroEditorCard { background: %1; border-radius: 12px; }").arg(kEditorCardFill.name()));
   auto* col = new QVBoxLayout(frame);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
@@ -44,11 +44,11 @@ QFrame* card(QWidget* parent, QVBoxLayout** column) {
   return frame;
 }
 
-QLabel* heading(const QString& value, QWidget* parent) {
+QLabel* editorHeading(const QString& value, QWidget* parent) {
   return macro_ui::label(value, theme::kTitleMedium, theme::kOnSurface, true, parent);
 }
 
-QCheckBox* switchRow(const QString& title, const QString& subtitle, QVBoxLayout* into, QWidget* parent) {
+QCheckBox* editorSwitchRow(const QString& title, const QString& subtitle, QVBoxLayout* into, QWidget* parent) {
   auto* box = new QCheckBox(title, parent);
   box->setFont(theme::font(theme::kBodyLarge));
   into->addWidget(box);
@@ -62,9 +62,9 @@ QCheckBox* switchRow(const QString& title, const QString& subtitle, QVBoxLayout*
 }
 
 // A row of the macro variables card: tapping it opens the edit dialog.
-class VariableRow : public QFrame {
+class MacroVariableRow : public QFrame {
  public:
-  VariableRow(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
+  MacroVariableRow(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -87,7 +87,7 @@ MacroEditorPage::MacroEditorPage(MacroEditorArgs args, QWidget* parent)
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_save = new QPushButton(text(T::kSave), actions);
+  m_save = new QPushButton(editorText(T::kSave), actions);
   m_save->setFlat(true);
   m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }").arg(theme::kPrimary.name()));
   actionRow->addWidget(m_save);
@@ -123,10 +123,10 @@ QString MacroEditorPage::title() const { return m_state.title(); }
 
 QWidget* MacroEditorPage::buildBasicCard() {
   QVBoxLayout* col = nullptr;
-  QFrame* frame = card(this, &col);
-  col->addWidget(heading(text(T::kBasicSettings), frame));
+  QFrame* frame = editorCard(this, &col);
+  col->addWidget(editorHeading(editorText(T::kBasicSettings), frame));
   m_name = new QLineEdit(m_state.nameText);
-  col->addWidget(macro_ui::labelled(text(T::kMacroName), m_name, {}, frame));
+  col->addWidget(macro_ui::labelled(editorText(T::kMacroName), m_name, {}, frame));
   connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) { m_state.nameText = t; });
 
   auto* row = new QHBoxLayout();
@@ -134,10 +134,10 @@ QWidget* MacroEditorPage::buildBasicCard() {
   m_trigger->addItem(macroTriggerName(MacroTrigger::manual));
   m_trigger->addItem(macroTriggerName(MacroTrigger::timer));
   m_trigger->setCurrentIndex(m_state.trigger == MacroTrigger::timer ? 1 : 0);
-  row->addWidget(macro_ui::labelled(text(T::kTrigger), m_trigger, {}, frame), 1);
+  row->addWidget(macro_ui::labelled(editorText(T::kTrigger), m_trigger, {}, frame), 1);
   m_interval = new QLineEdit(m_state.intervalText);
   m_interval->setInputMethodHints(Qt::ImhDigitsOnly);
-  m_intervalBox = macro_ui::labelled(text(T::kInterval), m_interval, {}, frame);
+  m_intervalBox = macro_ui::labelled(editorText(T::kInterval), m_interval, {}, frame);
   m_intervalBox->setFixedWidth(120);
   row->addWidget(m_intervalBox);
   col->addLayout(row);
@@ -147,7 +147,7 @@ QWidget* MacroEditorPage::buildBasicCard() {
   });
   connect(m_interval, &QLineEdit::textChanged, this, [this](const QString& t) { m_state.setIntervalText(t); });
 
-  m_enabled = switchRow(text(T::kEnabled), {}, col, frame);
+  m_enabled = editorSwitchRow(editorText(T::kEnabled), {}, col, frame);
   connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
     m_state.enabled = on;
     refresh();
@@ -157,9 +157,9 @@ QWidget* MacroEditorPage::buildBasicCard() {
 
 QWidget* MacroEditorPage::buildStepsCard() {
   QVBoxLayout* col = nullptr;
-  QFrame* frame = card(this, &col);
+  QFrame* frame = editorCard(this, &col);
   auto* head = new QHBoxLayout();
-  head->addWidget(heading(text(T::kSteps), frame));
+  head->addWidget(editorHeading(editorText(T::kSteps), frame));
   head->addStretch(1);
   m_addMenu = new QToolButton(frame);
   m_addMenu->setIcon(QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)));
@@ -170,7 +170,7 @@ QWidget* MacroEditorPage::buildStepsCard() {
                                .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
   auto* menu = new QMenu(m_addMenu);
   for (int i = 0; i < 6; ++i) {
-    QAction* a = menu->addAction(text(E::kAddMenu[i]));
+    QAction* a = menu->addAction(editorText(E::kAddMenu[i]));
     connect(a, &QAction::triggered, this, [this, i] { addStep(MacroStepType(i)); });
   }
   m_addMenu->setMenu(menu);
@@ -179,7 +179,7 @@ QWidget* MacroEditorPage::buildStepsCard() {
   m_hint = macro_ui::label(QString(), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
   m_hint->setWordWrap(true);
   col->addWidget(m_hint);
-  m_noSteps = macro_ui::label(text(T::kNoSteps), theme::kBodyMedium, macro_ui::kMutedGrey, false, frame);
+  m_noSteps = macro_ui::label(editorText(T::kNoSteps), theme::kBodyMedium, macro_ui::kMutedGrey, false, frame);
   m_noSteps->setAlignment(Qt::AlignCenter);
   m_noSteps->setMinimumHeight(60);
   col->addWidget(m_noSteps);
@@ -194,16 +194,16 @@ QWidget* MacroEditorPage::buildStepsCard() {
 
 QWidget* MacroEditorPage::buildVariablesCard() {
   QVBoxLayout* col = nullptr;
-  QFrame* frame = card(this, &col);
-  col->addWidget(heading(text(T::kMacroVariables), frame));
-  auto* note = macro_ui::label(text(T::kVariablesNote), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
+  QFrame* frame = editorCard(this, &col);
+  col->addWidget(editorHeading(editorText(T::kMacroVariables), frame));
+  auto* note = macro_ui::label(editorText(T::kVariablesNote), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
   note->setWordWrap(true);
   col->addWidget(note);
   m_variablesBox = new QWidget(frame);
   m_variableRows = new QVBoxLayout(m_variablesBox);
   m_variableRows->setContentsMargins(0, 0, 0, 0);
   col->addWidget(m_variablesBox);
-  auto* create = macro_ui::outlinedButton(text(T::kCreateVariable), frame);
+  auto* create = macro_ui::outlinedButton(editorText(T::kCreateVariable), frame);
   create->setObjectName(QStringLiteral("createMacroVariable"));
   col->addWidget(create, 0, Qt::AlignLeft);
   connect(create, &QPushButton::clicked, this, [this] {
@@ -215,37 +215,37 @@ QWidget* MacroEditorPage::buildVariablesCard() {
 
 QWidget* MacroEditorPage::buildOverlayCard() {
   QVBoxLayout* col = nullptr;
-  QFrame* frame = card(this, &col);
+  QFrame* frame = editorCard(this, &col);
   m_overlayToggle = new QToolButton(frame);
   m_overlayToggle->setCheckable(true);
   m_overlayToggle->setChecked(false);
   m_overlayToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_overlayToggle->setIconSize(QSize(20, 20));
   // A lone "&" would be taken for a shortcut marker.
-  m_overlayToggle->setText(text(T::kOverlayTitle).replace(QLatin1Char('&'), QLatin1String("&&")));
+  m_overlayToggle->setText(editorText(T::kOverlayTitle).replace(QLatin1Char('&'), QLatin1String("&&")));
   m_overlayToggle->setFont(theme::font(theme::kTitleMedium, true));
   m_overlayToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   m_overlayToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   col->addWidget(m_overlayToggle);
-  col->addWidget(macro_ui::label(text(T::kOverlaySubtitle), theme::kBodySmall, macro_ui::kMutedGrey, false, frame));
+  col->addWidget(macro_ui::label(editorText(T::kOverlaySubtitle), theme::kBodySmall, macro_ui::kMutedGrey, false, frame));
   m_overlayBody = new QWidget(frame);
   auto* body = new QVBoxLayout(m_overlayBody);
   body->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
-  auto* note = macro_ui::label(text(T::kOverlayNote), theme::kBodySmall, macro_ui::kMutedGrey, false, m_overlayBody);
+  auto* note = macro_ui::label(editorText(T::kOverlayNote), theme::kBodySmall, macro_ui::kMutedGrey, false, m_overlayBody);
   note->setWordWrap(true);
   body->addWidget(note);
-  m_disableIfInProgress = switchRow(text(T::kDisableIfInProgress), text(T::kDisableIfInProgressSubtitle), body, m_overlayBody);
-  m_showOverlay = switchRow(text(T::kShowOverlay), {}, body, m_overlayBody);
+  m_disableIfInProgress = editorSwitchRow(editorText(T::kDisableIfInProgress), editorText(T::kDisableIfInProgressSubtitle), body, m_overlayBody);
+  m_showOverlay = editorSwitchRow(editorText(T::kShowOverlay), {}, body, m_overlayBody);
   m_overlayFields = new QWidget(m_overlayBody);
   auto* fields = new QVBoxLayout(m_overlayFields);
   fields->setContentsMargins(0, 0, 0, 0);
   auto* message = new QLineEdit(m_state.overlayMessageText);
-  message->setPlaceholderText(text(T::kOverlayMessageHint));
-  fields->addWidget(macro_ui::labelled(text(T::kOverlayMessage), message, {}, m_overlayFields));
+  message->setPlaceholderText(editorText(T::kOverlayMessageHint));
+  fields->addWidget(macro_ui::labelled(editorText(T::kOverlayMessage), message, {}, m_overlayFields));
   auto* timeout = new QLineEdit(m_state.overlayTimeoutText);
-  timeout->setPlaceholderText(text(T::kOverlayTimeoutHint));
+  timeout->setPlaceholderText(editorText(T::kOverlayTimeoutHint));
   timeout->setInputMethodHints(Qt::ImhDigitsOnly);
-  fields->addWidget(macro_ui::labelled(text(T::kOverlayTimeout), timeout, {}, m_overlayFields));
+  fields->addWidget(macro_ui::labelled(editorText(T::kOverlayTimeout), timeout, {}, m_overlayFields));
   body->addWidget(m_overlayFields);
   col->addWidget(m_overlayBody);
 
@@ -314,7 +314,7 @@ void MacroEditorPage::refreshVariables() {
   for (int i = 0; i < m_state.variables.size(); ++i) {
     const MacroVariablePtr& v = m_state.variables[i];
     if (!v) continue;
-    auto* row = new VariableRow([this, i] { startDetached(editMacroVariable(i), QStringLiteral("macro variable")); },
+    auto* row = new MacroVariableRow([this, i] { startDetached(editMacroVariable(i), QStringLiteral("macro variable")); },
                                 m_variablesBox);
     row->setObjectName(QStringLiteral("macroVariableRow"));
     auto* h = new QHBoxLayout(row);
@@ -323,7 +323,7 @@ void MacroEditorPage::refreshVariables() {
     texts->addWidget(macro_ui::label(v->name, theme::kBodyLarge, theme::kOnSurface, false, row));
     texts->addWidget(macro_ui::label(MacroEditorState::variableSubtitle(*v), theme::kBodySmall, macro_ui::kMutedGrey, false, row));
     h->addLayout(texts, 1);
-    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, text(T::kRemoveVariable), theme::kError, row);
+    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, editorText(T::kRemoveVariable), theme::kError, row);
     connect(remove, &QPushButton::clicked, this, [this, i] {
       m_state.removeMacroVariable(i);
       refresh();
@@ -368,19 +368,19 @@ QCoro::Task<void> MacroEditorPage::editMacroVariable(int index) {
   const MacroVariablePtr old = m_state.variables[index];
   QPointer<MacroEditorPage> self(this);
   auto* dialog = new QDialog(this);
-  dialog->setWindowTitle(text(T::kEditVariableTitle));
+  dialog->setWindowTitle(editorText(T::kEditVariableTitle));
   auto* col = new QVBoxLayout(dialog);
-  col->addWidget(macro_ui::label(text(T::kEditVariableTitle), theme::kTitleLarge, theme::kOnSurface, false, dialog));
+  col->addWidget(macro_ui::label(editorText(T::kEditVariableTitle), theme::kTitleLarge, theme::kOnSurface, false, dialog));
   auto* name = new QLineEdit(old->name);
-  col->addWidget(macro_ui::labelled(text(T::kVariableName), name, {}, dialog));
+  col->addWidget(macro_ui::labelled(editorText(T::kVariableName), name, {}, dialog));
   auto* initial = new QLineEdit(old->initialValue && !old->initialValue->is_null() ? jsonValueText(*old->initialValue) : QString());
-  col->addWidget(macro_ui::labelled(text(T::kInitialValue), initial, text(T::kInitialValueNote), dialog));
+  col->addWidget(macro_ui::labelled(editorText(T::kInitialValue), initial, editorText(T::kInitialValueNote), dialog));
   auto* placeholder = new QLineEdit(old->placeholderName.value_or(QString()));
-  col->addWidget(macro_ui::labelled(text(T::kPlaceholder), placeholder, text(T::kPlaceholderNote), dialog));
+  col->addWidget(macro_ui::labelled(editorText(T::kPlaceholder), placeholder, editorText(T::kPlaceholderNote), dialog));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(text(macro_step_text::kCancel), dialog);
-  auto* saveButton = new QPushButton(text(macro_step_text::kSave), dialog);
+  auto* cancel = new QPushButton(editorText(macro_step_text::kCancel), dialog);
+  auto* saveButton = new QPushButton(editorText(macro_step_text::kSave), dialog);
   cancel->setFlat(true);
   saveButton->setFlat(true);
   buttons->addWidget(cancel);

@@ -17,7 +17,7 @@ namespace {
 
 // Draws on a 24 x 24 grid scaled to `size`.
 template <typename Draw>
-QPixmap drawn(int size, const QColor& colour, Draw draw) {
+QPixmap drawnStepPixmap(int size, const QColor& colour, Draw draw) {
   QPixmap pm(size * 2, size * 2);
   pm.setDevicePixelRatio(2.0);
   pm.fill(Qt::transparent);
@@ -66,7 +66,7 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
 }
 
 QPixmap buttonIcon(ButtonIcon icon, int size, const QColor& colour) {
-  return drawn(size, colour, [icon](QPainter& p) {
+  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
     switch (icon) {
       case ButtonIcon::copy:
         p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
@@ -112,7 +112,7 @@ QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& c
 }
 
 QPixmap stepIcon(StepIcon icon, int size, const QColor& colour) {
-  return drawn(size, colour, [icon](QPainter& p) {
+  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
     switch (icon) {
       case StepIcon::terminal:
         p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);

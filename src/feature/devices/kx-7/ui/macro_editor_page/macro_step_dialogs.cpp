@@ -22,9 +22,9 @@ namespace T = macro_step_text;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
+QString dialogText(const char* s) { return QString::fromUtf8(s); }
 
-void disableItem(QComboBox* combo, int index) {
+void dialogDisableItem(QComboBox* combo, int index) {
   if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
     if (QStandardItem* item = model->item(index)) {
       item->setEnabled(false);
@@ -35,11 +35,11 @@ void disableItem(QComboBox* combo, int index) {
 }
 
 // Shows the item whose data is `key`, or nothing.
-void showKey(QComboBox* combo, const std::optional<QString>& key) {
+void dialogShowKey(QComboBox* combo, const std::optional<QString>& key) {
   combo->setCurrentIndex(key ? combo->findData(*key) : -1);
 }
 
-std::optional<QString> keyAt(QComboBox* combo, int index) {
+std::optional<QString> dialogKeyAt(QComboBox* combo, int index) {
   if (index < 0) return std::nullopt;
   return combo->itemData(index).toString();
 }
@@ -73,9 +73,9 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  m_cancel = new QPushButton(text(T::kCancel), this);
+  m_cancel = new QPushButton(dialogText(T::kCancel), this);
   m_cancel->setFlat(true);
-  m_save = new QPushButton(text(T::kSave), this);
+  m_save = new QPushButton(dialogText(T::kSave), this);
   m_save->setFlat(true);
   m_save->setDefault(true);
   buttons->addWidget(m_cancel);
@@ -113,39 +113,39 @@ void StepDialog::setSaveEnabled(bool on) { m_save->setEnabled(on); }
 
 DelayStepDialog::DelayStepDialog(const QString& title, qint64 initialDelay, QWidget* parent)
     : StepDialog(title, 300, parent), m_form(initialDelay) {
-  m_field = addField(text(T::kDelayLabel), m_form.delayText, true);
+  m_field = addField(dialogText(T::kDelayLabel), m_form.delayText, true);
   connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.delayText = t; });
 }
 
 // ---- set variable ----
 
 SetVariableStepDialog::SetVariableStepDialog(SetVariableStepForm form, QWidget* parent)
-    : StepDialog(text(T::kSetVariableTitle), 360, parent), m_form(std::move(form)) {
-  addNote(text(T::kSetVariableNote), macro_ui::kMutedGrey);
-  m_dest = addCombo(text(T::kDestination));
+    : StepDialog(dialogText(T::kSetVariableTitle), 360, parent), m_form(std::move(form)) {
+  addNote(dialogText(T::kSetVariableNote), macro_ui::kMutedGrey);
+  m_dest = addCombo(dialogText(T::kDestination));
   fill(m_dest);
-  m_op = addCombo(text(T::kOperation));
-  for (int i = 0; i < 4; ++i) m_op->addItem(text(T::kOperationLabels[i]), text(T::kOperationKeys[i]));
+  m_op = addCombo(dialogText(T::kOperation));
+  for (int i = 0; i < 4; ++i) m_op->addItem(dialogText(T::kOperationLabels[i]), dialogText(T::kOperationKeys[i]));
   m_source = new QComboBox();
   fill(m_source);
-  m_sourceBox = macro_ui::labelled(text(T::kSourceVariable), m_source, {}, nullptr);
+  m_sourceBox = macro_ui::labelled(dialogText(T::kSourceVariable), m_source, {}, nullptr);
   content()->addWidget(m_sourceBox);
   m_value = new QLineEdit(m_form.valueText);
   m_valueLabel = nullptr;
   m_valueBox = macro_ui::labelled(m_form.valueLabel(), m_value, {}, nullptr, &m_valueLabel);
   content()->addWidget(m_valueBox);
-  if (!m_form.hasVariables()) addNote(text(T::kNoVariables), theme::kWarning);
+  if (!m_form.hasVariables()) addNote(dialogText(T::kNoVariables), theme::kWarning);
 
   connect(m_dest, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    m_form.chooseDestination(keyAt(m_dest, i));
+    m_form.chooseDestination(dialogKeyAt(m_dest, i));
     refresh();
   });
   connect(m_op, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    m_form.chooseOperation(keyAt(m_op, i));
+    m_form.chooseOperation(dialogKeyAt(m_op, i));
     refresh();
   });
   connect(m_source, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    m_form.chooseSource(keyAt(m_source, i));
+    m_form.chooseSource(dialogKeyAt(m_source, i));
     refresh();
   });
   connect(m_value, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.valueText = t; });
@@ -155,15 +155,15 @@ SetVariableStepDialog::SetVariableStepDialog(SetVariableStepForm form, QWidget* 
 void SetVariableStepDialog::fill(QComboBox* list) {
   for (const StepChoice& c : m_form.items()) {
     list->addItem(c.label, c.key);
-    if (!c.enabled) disableItem(list, list->count() - 1);
+    if (!c.enabled) dialogDisableItem(list, list->count() - 1);
   }
   list->setEnabled(list->count() > 0);
 }
 
 void SetVariableStepDialog::refresh() {
-  showKey(m_dest, m_form.shownDestination());
-  showKey(m_op, m_form.operation());
-  showKey(m_source, m_form.shownSource());
+  dialogShowKey(m_dest, m_form.shownDestination());
+  dialogShowKey(m_op, m_form.operation());
+  dialogShowKey(m_source, m_form.shownSource());
   m_sourceBox->setVisible(m_form.isCopy());
   m_valueBox->setVisible(!m_form.isCopy());
   if (m_valueLabel) m_valueLabel->setText(m_form.valueLabel());
@@ -182,7 +182,7 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
                                  theme::kOnSurface, true));
   auto* row = new QHBoxLayout();
   m_kind = new QComboBox(this);
-  for (int i = 0; i < 3; ++i) m_kind->addItem(text(T::kBindingKindLabels[i]), text(T::kBindingKindKeys[i]));
+  for (int i = 0; i < 3; ++i) m_kind->addItem(dialogText(T::kBindingKindLabels[i]), dialogText(T::kBindingKindKeys[i]));
   m_literal = new QLineEdit(this);
   m_variables = new QComboBox(this);
   row->addWidget(m_kind, 1);
@@ -192,7 +192,7 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
   if (m_binding && m_binding->value && !m_binding->value->is_null()) m_literal->setText(jsonValueText(*m_binding->value));
 
   connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    const auto kind = keyAt(m_kind, i);
+    const auto kind = dialogKeyAt(m_kind, i);
     if (!kind) return;
     m_binding = placeholder_binding_row::withKind(*m_binding, *kind, m_form.macroVariables(), m_form.layoutVariables());
     showBinding();
@@ -203,7 +203,7 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
     Q_EMIT changed(m_name, m_binding);
   });
   connect(m_variables, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    const auto id = keyAt(m_variables, i);
+    const auto id = dialogKeyAt(m_variables, i);
     if (!id) return;
     m_binding = placeholder_binding_row::variable(m_binding->type == QLatin1String("macroVar") ? QStringLiteral("macroVar")
                                                                                             : QStringLiteral("layoutVar"),
@@ -214,7 +214,7 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
 }
 
 void PlaceholderBindingRow::showBinding() {
-  showKey(m_kind, m_binding->type);
+  dialogShowKey(m_kind, m_binding->type);
   const bool isLiteral = m_binding->type == QLatin1String("literal");
   m_literal->setVisible(isLiteral);
   m_variables->setVisible(!isLiteral);
@@ -228,29 +228,29 @@ void PlaceholderBindingRow::showBinding() {
       if (v) m_variables->addItem(v->name, v->id);
   }
   m_variables->setEnabled(m_variables->count() > 0);
-  showKey(m_variables, placeholder_binding_row::shownVariableId(*m_binding, m_form.macroVariables(),
+  dialogShowKey(m_variables, placeholder_binding_row::shownVariableId(*m_binding, m_form.macroVariables(),
                                                                 m_form.layoutVariables()));
 }
 
 // ---- command step ----
 
 CommandStepDialog::CommandStepDialog(CommandStepForm form, QWidget* parent)
-    : StepDialog(text(T::kCommandTitle), 420, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(T::kCommandTitle), 420, parent), m_form(std::move(form)) {
   if (m_form.commands().isEmpty()) {
-    addNote(text(T::kNoCommands), theme::kOnSurface);
+    addNote(dialogText(T::kNoCommands), theme::kOnSurface);
   } else {
-    m_commands = addCombo(text(T::kSelectCommand));
+    m_commands = addCombo(dialogText(T::kSelectCommand));
     for (const LayoutCommandPtr& c : m_form.commands())
       if (c) m_commands->addItem(c->name, c->id);
-    showKey(m_commands, m_form.selectedCommandId());
+    dialogShowKey(m_commands, m_form.selectedCommandId());
     connect(m_commands, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-      if (const auto id = keyAt(m_commands, i)) m_form.chooseCommand(*id);
+      if (const auto id = dialogKeyAt(m_commands, i)) m_form.chooseCommand(*id);
       rebuildBindings();
     });
   }
-  addNote(text(T::kOverrideNote), macro_ui::kMutedGrey);
-  m_target = addField(text(T::kOverrideTarget), m_form.targetText, false, text(T::kOverrideTargetHelp));
-  m_port = addField(text(T::kOverridePort), m_form.portText, true);
+  addNote(dialogText(T::kOverrideNote), macro_ui::kMutedGrey);
+  m_target = addField(dialogText(T::kOverrideTarget), m_form.targetText, false, dialogText(T::kOverrideTargetHelp));
+  m_port = addField(dialogText(T::kOverridePort), m_form.portText, true);
   connect(m_target, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.targetText = t; });
   connect(m_port, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.portText = t; });
   m_bindings = new QWidget();
@@ -269,10 +269,10 @@ void CommandStepDialog::rebuildBindings() {
   const QStringList names = m_form.placeholders();
   m_bindings->setVisible(!names.isEmpty());
   if (!names.isEmpty()) {
-    auto* heading = macro_ui::label(text(T::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true);
+    auto* heading = macro_ui::label(dialogText(T::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true);
     heading->setWordWrap(true);
     m_bindingsColumn->addWidget(heading);
-    auto* note = macro_ui::label(text(T::kBindingsNote), theme::kBodySmall, macro_ui::kMutedGrey);
+    auto* note = macro_ui::label(dialogText(T::kBindingsNote), theme::kBodySmall, macro_ui::kMutedGrey);
     note->setWordWrap(true);
     m_bindingsColumn->addWidget(note);
     for (const QString& name : names) {
@@ -289,16 +289,16 @@ void CommandStepDialog::rebuildBindings() {
 // ---- page jump ----
 
 PageJumpStepDialog::PageJumpStepDialog(PageJumpStepForm form, QWidget* parent)
-    : StepDialog(text(T::kPageJumpTitle), 300, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(T::kPageJumpTitle), 300, parent), m_form(std::move(form)) {
   if (m_form.pages().isEmpty()) {
-    addNote(text(T::kNoPages), theme::kOnSurface);
+    addNote(dialogText(T::kNoPages), theme::kOnSurface);
   } else {
-    m_pages = addCombo(text(T::kTargetPage));
+    m_pages = addCombo(dialogText(T::kTargetPage));
     for (const OperationPagePtr& p : m_form.pages())
       if (p) m_pages->addItem(p->name, p->id);
-    showKey(m_pages, m_form.selected);
+    dialogShowKey(m_pages, m_form.selected);
     connect(m_pages, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-      m_form.selected = keyAt(m_pages, i);
+      m_form.selected = dialogKeyAt(m_pages, i);
       setSaveEnabled(m_form.canSave());
     });
   }
@@ -308,13 +308,13 @@ PageJumpStepDialog::PageJumpStepDialog(PageJumpStepForm form, QWidget* parent)
 // ---- nested macro ----
 
 NestedMacroStepDialog::NestedMacroStepDialog(NestedMacroStepForm form, QWidget* parent)
-    : StepDialog(text(T::kNestedTitle), 300, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(T::kNestedTitle), 300, parent), m_form(std::move(form)) {
   if (m_form.offered().isEmpty()) {
-    addNote(text(T::kNoOtherMacros), theme::kOnSurface);
+    addNote(dialogText(T::kNoOtherMacros), theme::kOnSurface);
   } else {
-    m_macros = addCombo(text(T::kSelectMacroLabel));
-    m_macros->setPlaceholderText(text(T::kSelectMacroHint));
-    m_macros->addItem(text(T::kSelectMacroHint), QString());
+    m_macros = addCombo(dialogText(T::kSelectMacroLabel));
+    m_macros->setPlaceholderText(dialogText(T::kSelectMacroHint));
+    m_macros->addItem(dialogText(T::kSelectMacroHint), QString());
     for (const LayoutMacroPtr& m : m_form.offered())
       if (m) m_macros->addItem(NestedMacroStepForm::itemText(*m), m->id);
     m_macros->setCurrentIndex(m_form.shownIndex());
@@ -329,10 +329,10 @@ NestedMacroStepDialog::NestedMacroStepDialog(NestedMacroStepForm form, QWidget* 
 // ---- the step type chooser ----
 
 StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(text(T::kChooserTitle));
+  setWindowTitle(dialogText(T::kChooserTitle));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  auto* heading = new QLabel(text(T::kChooserTitle), this);
+  auto* heading = new QLabel(dialogText(T::kChooserTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge));
   col->addWidget(heading);
   const QList<ChooserEntry> entries = chooserEntries(withTcp);
@@ -343,7 +343,7 @@ StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent
       line->setFrameShape(QFrame::HLine);
       col->addWidget(line);
     }
-    auto* b = new QPushButton(text(T::kChooserEntries[i]), this);
+    auto* b = new QPushButton(dialogText(T::kChooserEntries[i]), this);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; color: %1; }").arg(theme::kOnSurface.name()));
     b->setIconSize(QSize(20, 20));
@@ -366,28 +366,28 @@ void StepTypeChooser::choose(ChooserEntry entry) {
 ForLoopStepDialog::ForLoopStepDialog(ForLoopStepForm form, const QList<MacroVariablePtr>& macroVariables,
                                      std::function<QString(const MacroStep&)> title, EditBody editBody,
                                      QWidget* parent)
-    : StepDialog(text(T::kForLoopTitle), 400, parent), m_form(std::move(form)), m_title(std::move(title)),
+    : StepDialog(dialogText(T::kForLoopTitle), 400, parent), m_form(std::move(form)), m_title(std::move(title)),
       m_editBody(std::move(editBody)) {
-  m_variable = addCombo(text(T::kLoopVariable));
+  m_variable = addCombo(dialogText(T::kLoopVariable));
   for (const MacroVariablePtr& v : macroVariables)
     if (v) m_variable->addItem(v->name, v->id);
   m_variable->setEnabled(m_variable->count() > 0);
-  showKey(m_variable, m_form.loopVariableId);
+  dialogShowKey(m_variable, m_form.loopVariableId);
   connect(m_variable, qOverload<int>(&QComboBox::activated), this,
-          [this](int i) { m_form.loopVariableId = keyAt(m_variable, i); });
-  m_count = addField(text(T::kIterations), m_form.countText, true);
-  m_start = addField(text(T::kStartValue), m_form.startText, true);
-  m_step = addField(text(T::kIncrement), m_form.stepText, true);
+          [this](int i) { m_form.loopVariableId = dialogKeyAt(m_variable, i); });
+  m_count = addField(dialogText(T::kIterations), m_form.countText, true);
+  m_start = addField(dialogText(T::kStartValue), m_form.startText, true);
+  m_step = addField(dialogText(T::kIncrement), m_form.stepText, true);
   connect(m_count, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.countText = t; });
   connect(m_start, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.startText = t; });
   connect(m_step, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.stepText = t; });
-  content()->addWidget(macro_ui::label(text(T::kBodySteps), theme::kBodyMedium, theme::kOnSurface, true));
+  content()->addWidget(macro_ui::label(dialogText(T::kBodySteps), theme::kBodyMedium, theme::kOnSurface, true));
   m_body = new QWidget();
   m_bodyColumn = new QVBoxLayout(m_body);
   m_bodyColumn->setContentsMargins(0, 0, 0, 0);
   m_bodyColumn->setSpacing(2);
   content()->addWidget(m_body);
-  m_add = macro_ui::outlinedButton(text(T::kAddStepToBody), nullptr);
+  m_add = macro_ui::outlinedButton(dialogText(T::kAddStepToBody), nullptr);
   content()->addWidget(m_add, 0, Qt::AlignLeft);
   connect(m_add, &QPushButton::clicked, this, [this] {
     m_form.addBodyStep();
@@ -450,11 +450,11 @@ QCoro::Task<void> ForLoopStepDialog::editBodyAt(int index) {
 // ---- TCP dialog steps ----
 
 TcpWaitForStepDialog::TcpWaitForStepDialog(TcpWaitForStepForm form, QWidget* parent)
-    : StepDialog(text(T::kTcpWaitForTitle), 360, parent), m_form(std::move(form)) {
-  m_pattern = addField(text(T::kPatternLabel), m_form.patternText, false);
-  auto* target = addField(text(T::kTargetIpLabel), m_form.targetText, false);
-  m_port = addField(text(T::kPortLabel), m_form.portText, true);
-  auto* timeout = addField(text(T::kTimeoutLabel), m_form.timeoutText, true);
+    : StepDialog(dialogText(T::kTcpWaitForTitle), 360, parent), m_form(std::move(form)) {
+  m_pattern = addField(dialogText(T::kPatternLabel), m_form.patternText, false);
+  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
+  m_port = addField(dialogText(T::kPortLabel), m_form.portText, true);
+  auto* timeout = addField(dialogText(T::kTimeoutLabel), m_form.timeoutText, true);
   connect(m_pattern, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.patternText = t; });
   connect(target, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.targetText = t; });
   connect(m_port, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.portText = t; });
@@ -462,17 +462,17 @@ TcpWaitForStepDialog::TcpWaitForStepDialog(TcpWaitForStepForm form, QWidget* par
 }
 
 TcpSendStepDialog::TcpSendStepDialog(TcpSendStepForm form, QWidget* parent)
-    : StepDialog(text(T::kTcpSendTitle), 360, parent), m_form(std::move(form)) {
-  m_commands = addCombo(text(T::kCommandOptional));
+    : StepDialog(dialogText(T::kTcpSendTitle), 360, parent), m_form(std::move(form)) {
+  m_commands = addCombo(dialogText(T::kCommandOptional));
   for (const StepChoice& c : m_form.items()) m_commands->addItem(c.label, c.key);
   const auto shown = m_form.shownIndex();
   m_commands->setCurrentIndex(shown ? *shown : -1);
   m_payload = new QLineEdit(m_form.payloadText);
-  m_payloadBox = macro_ui::labelled(text(T::kPayloadLabel), m_payload, {}, nullptr);
+  m_payloadBox = macro_ui::labelled(dialogText(T::kPayloadLabel), m_payload, {}, nullptr);
   content()->addWidget(m_payloadBox);
   m_payloadBox->setVisible(m_form.showsPayload());
-  auto* target = addField(text(T::kTargetIpLabel), m_form.targetText, false);
-  auto* port = addField(text(T::kPortLabel), m_form.portText, true);
+  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
+  auto* port = addField(dialogText(T::kPortLabel), m_form.portText, true);
   connect(m_commands, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_form.chooseIndex(i);
     m_payloadBox->setVisible(m_form.showsPayload());
@@ -483,16 +483,16 @@ TcpSendStepDialog::TcpSendStepDialog(TcpSendStepForm form, QWidget* parent)
 }
 
 TcpCaptureStepDialog::TcpCaptureStepDialog(TcpCaptureStepForm form, QWidget* parent)
-    : StepDialog(text(T::kTcpCaptureTitle), 360, parent), m_form(std::move(form)) {
-  m_variables = addCombo(text(T::kLayoutVariableLabel));
+    : StepDialog(dialogText(T::kTcpCaptureTitle), 360, parent), m_form(std::move(form)) {
+  m_variables = addCombo(dialogText(T::kLayoutVariableLabel));
   for (const LayoutVariablePtr& v : m_form.variables())
     if (v) m_variables->addItem(v->name, v->id);
   m_variables->setEnabled(m_variables->count() > 0);
   const auto shown = m_form.shownIndex();
   m_variables->setCurrentIndex(shown ? *shown : -1);
-  auto* pattern = addField(text(T::kCapturePatternLabel), m_form.patternText, false);
-  auto* target = addField(text(T::kTargetIpLabel), m_form.targetText, false);
-  auto* port = addField(text(T::kPortLabel), m_form.portText, true);
+  auto* pattern = addField(dialogText(T::kCapturePatternLabel), m_form.patternText, false);
+  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
+  auto* port = addField(dialogText(T::kPortLabel), m_form.portText, true);
   connect(m_variables, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_form.chooseIndex(i);
     setSaveEnabled(m_form.canSave());

@@ -16,21 +16,21 @@ namespace T = macro_step_text;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
+QString editingText(const char* s) { return QString::fromUtf8(s); }
 
 template <typename List>
-List listOf(const std::shared_ptr<List>& list) {
+List editingListOf(const std::shared_ptr<List>& list) {
   return list ? *list : List();
 }
 
-std::optional<QString> paramText(const MacroStep& step, const char* key) {
+std::optional<QString> editingParamText(const MacroStep& step, const char* key) {
   if (!step.parameters || !step.parameters->is_object()) return std::nullopt;
   const auto it = step.parameters->find(key);
   if (it == step.parameters->end() || it->is_null()) return std::nullopt;
   return jsonValueText(*it);
 }
 
-JsonPtr paramValue(const MacroStep& step, const char* key) {
+JsonPtr editingParamValue(const MacroStep& step, const char* key) {
   if (!step.parameters || !step.parameters->is_object()) return nullptr;
   const auto it = step.parameters->find(key);
   if (it == step.parameters->end() || it->is_null()) return nullptr;
@@ -38,7 +38,7 @@ JsonPtr paramValue(const MacroStep& step, const char* key) {
 }
 
 // What a step made from the chooser keeps of the empty step it replaces.
-MacroStepPtr seedOf(const MacroStep& empty) {
+MacroStepPtr editingSeedOf(const MacroStep& empty) {
   auto s = std::make_shared<MacroStep>();
   s->condition = empty.condition;
   s->responseParsingRules = empty.responseParsingRules;
@@ -77,7 +77,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     case StepEditor::wait:
     case StepEditor::tcpDelay: {
       const bool tcp = kind == StepEditor::tcpDelay;
-      auto* d = new DelayStepDialog(text(tcp ? T::kTcpDelayTitle : T::kWaitTitle), initialDelayOf(old), this);
+      auto* d = new DelayStepDialog(editingText(tcp ? T::kTcpDelayTitle : T::kWaitTitle), initialDelayOf(old), this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
       std::optional<MacroStepPtr> r;
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     }
     case StepEditor::setVariable: {
       auto* d = new SetVariableStepDialog(
-          SetVariableStepForm(m_state.variables, listOf(m_args.model ? m_args.model->variables : nullptr),
+          SetVariableStepForm(m_state.variables, editingListOf(m_args.model ? m_args.model->variables : nullptr),
                               old.setVariableId, old.setVariableOperation.value_or(QStringLiteral("set")),
                               old.setVariableValue, old.setVariableSourceId),
           this);
@@ -100,9 +100,9 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     }
     case StepEditor::command: {
       auto* d = new CommandStepDialog(
-          CommandStepForm(listOf(m_args.model ? m_args.model->commands : nullptr), m_state.variables,
-                          listOf(m_args.model ? m_args.model->variables : nullptr), old.commandId,
-                          paramText(old, "target"), paramValue(old, "port"), old.placeholderOverrides),
+          CommandStepForm(editingListOf(m_args.model ? m_args.model->commands : nullptr), m_state.variables,
+                          editingListOf(m_args.model ? m_args.model->variables : nullptr), old.commandId,
+                          editingParamText(old, "target"), editingParamValue(old, "port"), old.placeholderOverrides),
           this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     }
     case StepEditor::pageJump: {
       auto* d = new PageJumpStepDialog(
-          PageJumpStepForm(listOf(m_args.model ? m_args.model->pages : nullptr), old.targetPageId), this);
+          PageJumpStepForm(editingListOf(m_args.model ? m_args.model->pages : nullptr), old.targetPageId), this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
       std::optional<MacroStepPtr> r;
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     }
     case StepEditor::tcpSend: {
       auto* d = new TcpSendStepDialog(
-          TcpSendStepForm(listOf(m_args.model ? m_args.model->commands : nullptr), old.parameters, old.commandId), this);
+          TcpSendStepForm(editingListOf(m_args.model ? m_args.model->commands : nullptr), old.parameters, old.commandId), this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
       std::optional<MacroStepPtr> r;
@@ -153,7 +153,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     }
     case StepEditor::tcpCapture: {
       auto* d = new TcpCaptureStepDialog(
-          TcpCaptureStepForm(listOf(m_args.model ? m_args.model->variables : nullptr), old.parameters), this);
+          TcpCaptureStepForm(editingListOf(m_args.model ? m_args.model->variables : nullptr), old.parameters), this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
       std::optional<MacroStepPtr> r;
@@ -174,7 +174,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runChooser(MacroStepPt
   chooser->deleteLater();
   if (!ok || !entry) co_return std::nullopt;
   // Each kind opens its dialog with the defaults of a new step.
-  MacroStepPtr seed = seedOf(*step);
+  MacroStepPtr seed = editingSeedOf(*step);
   StepEditor kind = StepEditor::command;
   switch (*entry) {
     case ChooserEntry::command:
@@ -262,7 +262,7 @@ QCoro::Task<void> MacroEditorPage::showSetVariableStepDialog(int index, MacroSte
   std::optional<QString> dest = step->setVariableId;
   if (!dest) dest = m_state.firstSetVariableDestId();
   auto* d = new SetVariableStepDialog(
-      SetVariableStepForm(m_state.variables, listOf(m_args.model ? m_args.model->variables : nullptr), dest,
+      SetVariableStepForm(m_state.variables, editingListOf(m_args.model ? m_args.model->variables : nullptr), dest,
                           step->setVariableOperation.value_or(QStringLiteral("set")), step->setVariableValue,
                           step->setVariableSourceId),
       this);

@@ -25,16 +25,16 @@ namespace X = macro_tile_text;
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
+QString tileText(const char* s) { return QString::fromUtf8(s); }
 
-const QColor kTileFill{0x2A, 0x2A, 0x2A};
-const QColor kBodyTileFill{0x33, 0x33, 0x33};
-constexpr int kBodyTitlePoints = 13;
+const QColor kStepTileFill{0x2A, 0x2A, 0x2A};
+const QColor kBodyStepTileFill{0x33, 0x33, 0x33};
+constexpr int kBodyTileTitlePoints = 13;
 
 // A card that reports a tap on itself (not on its buttons).
-class TapCard : public QFrame {
+class StepTapCard : public QFrame {
  public:
-  explicit TapCard(QWidget* parent) : QFrame(parent) {}
+  explicit StepTapCard(QWidget* parent) : QFrame(parent) {}
   std::function<void()> onTap;
 
  protected:
@@ -43,8 +43,8 @@ class TapCard : public QFrame {
   }
 };
 
-TapCard* tileCard(const QColor& fill, bool selected, QWidget* parent) {
-  auto* c = new TapCard(parent);
+StepTapCard* stepTileCard(const QColor& fill, bool selected, QWidget* parent) {
+  auto* c = new StepTapCard(parent);
   c->setObjectName(QStringLiteral("stepTile"));
   const QColor bg = selected ? theme::withOpacity(theme::kPrimaryContainer, 0.45) : fill;
   const QString border = selected ? theme::kPrimary.name() : QStringLiteral("transparent");
@@ -53,7 +53,7 @@ TapCard* tileCard(const QColor& fill, bool selected, QWidget* parent) {
   return c;
 }
 
-QLabel* handleLabel(QWidget* parent) {
+QLabel* stepHandleLabel(QWidget* parent) {
   auto* h = new QLabel(parent);
   h->setObjectName(QStringLiteral("dragHandle"));
   h->setPixmap(macro_ui::buttonIcon(macro_ui::ButtonIcon::handle, 20, macro_ui::kMutedGrey));
@@ -62,7 +62,7 @@ QLabel* handleLabel(QWidget* parent) {
 }
 
 // Icon, title and second line of a row.
-QWidget* rowTexts(const StepTileText& t, int iconSize, int titlePoints, bool selected, QHBoxLayout* row, QWidget* parent) {
+QWidget* stepRowTexts(const StepTileText& t, int iconSize, int titlePoints, bool selected, QHBoxLayout* row, QWidget* parent) {
   const QColor colour = selected ? theme::kPrimary : theme::kOnSurface;
   auto* icon = new QLabel(parent);
   icon->setPixmap(macro_ui::stepIcon(t.icon, iconSize, colour));
@@ -85,9 +85,9 @@ QWidget* rowTexts(const StepTileText& t, int iconSize, int titlePoints, bool sel
   return texts;
 }
 
-QPushButton* addButton(QHBoxLayout* row, macro_ui::ButtonIcon icon, const char* tip, const QColor& colour,
+QPushButton* stepTileButton(QHBoxLayout* row, macro_ui::ButtonIcon icon, const char* tip, const QColor& colour,
                        QWidget* parent) {
-  auto* b = macro_ui::iconButton(icon, text(tip), colour, parent);
+  auto* b = macro_ui::iconButton(icon, tileText(tip), colour, parent);
   row->addWidget(b);
   return b;
 }
@@ -97,16 +97,16 @@ QPushButton* addButton(QHBoxLayout* row, macro_ui::ButtonIcon icon, const char* 
 QWidget* MacroEditorPage::buildStepTile(int index, QWidget** handle) {
   const MacroStep& step = *m_state.steps[index];
   const bool selected = m_state.selectedIndex == index;
-  TapCard* c = tileCard(kTileFill, selected, nullptr);
+  StepTapCard* c = stepTileCard(kStepTileFill, selected, nullptr);
   c->setProperty("stepKey", QStringLiteral("step_%1").arg(index));
   auto* row = new QHBoxLayout(c);
   row->setContentsMargins(6, 6, 6, 6);
-  *handle = handleLabel(c);
+  *handle = stepHandleLabel(c);
   row->addWidget(*handle);
-  rowTexts(stepTileText(m_state, step), 20, theme::kBodyLarge, selected, row, c);
-  QPushButton* dup = addButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
-  QPushButton* edit = addButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
-  QPushButton* remove = addButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  stepRowTexts(stepTileText(m_state, step), 20, theme::kBodyLarge, selected, row, c);
+  QPushButton* dup = stepTileButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
+  QPushButton* edit = stepTileButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
+  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
   c->onTap = [this, index] {
     m_state.selectStep(index);
     refresh();
@@ -127,19 +127,19 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   const MacroStep& loop = *m_state.steps[index];
   const bool selected = m_state.selectedIndex == index;
   const bool open = m_state.expandedLoopIndex == index;
-  TapCard* c = tileCard(kTileFill, selected, nullptr);
+  StepTapCard* c = stepTileCard(kStepTileFill, selected, nullptr);
   c->setProperty("stepKey", QStringLiteral("forloop_%1").arg(index));
   auto* col = new QVBoxLayout(c);
   col->setContentsMargins(6, 6, 6, 6);
   auto* header = new QHBoxLayout();
-  *handle = handleLabel(c);
+  *handle = stepHandleLabel(c);
   header->addWidget(*handle);
-  rowTexts({StepIcon::loop, forLoopHeaderTitle(m_state, loop), forLoopHeaderSubtitle(loop)}, 20, theme::kBodyLarge,
+  stepRowTexts({StepIcon::loop, forLoopHeaderTitle(m_state, loop), forLoopHeaderSubtitle(loop)}, 20, theme::kBodyLarge,
            selected, header, c);
-  QPushButton* chevron = addButton(header, open ? macro_ui::ButtonIcon::chevronUp : macro_ui::ButtonIcon::chevronDown,
+  QPushButton* chevron = stepTileButton(header, open ? macro_ui::ButtonIcon::chevronUp : macro_ui::ButtonIcon::chevronDown,
                                    open ? X::kCollapse : X::kExpand, theme::kOnSurface, c);
-  QPushButton* dup = addButton(header, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
-  QPushButton* remove = addButton(header, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  QPushButton* dup = stepTileButton(header, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
+  QPushButton* remove = stepTileButton(header, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
   col->addLayout(header);
   c->onTap = [this, index] {
     m_state.selectStep(index);
@@ -166,9 +166,9 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   auto* details = new QWidget(c);
   auto* d = new QVBoxLayout(details);
   d->setContentsMargins(8, 4, 8, 4);
-  QFont semi = theme::font(kBodyTitlePoints);
+  QFont semi = theme::font(kBodyTileTitlePoints);
   semi.setWeight(QFont::DemiBold);
-  auto* paramsHeading = macro_ui::label(text(X::kLoopParameters), kBodyTitlePoints, theme::kOnSurface, false, details);
+  auto* paramsHeading = macro_ui::label(tileText(X::kLoopParameters), kBodyTileTitlePoints, theme::kOnSurface, false, details);
   paramsHeading->setFont(semi);
   d->addWidget(paramsHeading);
 
@@ -182,7 +182,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
                           : (m_state.variables.isEmpty() || !m_state.variables.first() ? std::nullopt
                                                                                       : std::optional(m_state.variables.first()->id));
   m_loopVariable->setCurrentIndex(shown ? m_loopVariable->findData(*shown) : -1);
-  fields->addWidget(macro_ui::labelled(text(X::kVariable), m_loopVariable, {}, details), 2);
+  fields->addWidget(macro_ui::labelled(tileText(X::kVariable), m_loopVariable, {}, details), 2);
   connect(m_loopVariable, qOverload<int>(&QComboBox::activated), this, [this, index](int i) {
     m_state.updateForLoopParams(index, std::nullopt, std::nullopt, std::nullopt, m_loopVariable->itemData(i).toString());
     refresh();
@@ -197,7 +197,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   for (const Field& f : defs) {
     auto* edit = new QLineEdit(QString::number(f.value));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    fields->addWidget(macro_ui::labelled(text(f.label), edit, {}, details), 1);
+    fields->addWidget(macro_ui::labelled(tileText(f.label), edit, {}, details), 1);
     m_loopFields << edit;
     const int which = f.which;
     // The loop takes each number as it is typed; the header follows at once
@@ -218,7 +218,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
     });
   }
   d->addLayout(fields);
-  auto* bodyHeading = macro_ui::label(text(X::kBodySteps), kBodyTitlePoints, theme::kOnSurface, false, details);
+  auto* bodyHeading = macro_ui::label(tileText(X::kBodySteps), kBodyTileTitlePoints, theme::kOnSurface, false, details);
   bodyHeading->setFont(semi);
   d->addWidget(bodyHeading);
   m_openBody = new macro_ui::ReorderColumn(details);
@@ -233,7 +233,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
     refresh();
   });
   d->addWidget(m_openBody);
-  auto* add = macro_ui::outlinedButton(text(X::kAddStepToLoopBody), details);
+  auto* add = macro_ui::outlinedButton(tileText(X::kAddStepToLoopBody), details);
   add->setObjectName(QStringLiteral("addBodyStep"));
   connect(add, &QPushButton::clicked, this, [this, index] {
     m_state.addBodyStep(index);
@@ -246,16 +246,16 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
 
 QWidget* MacroEditorPage::buildBodyStepTile(int loopIndex, int bodyIndex, QWidget** handle) {
   const MacroStep& step = *m_state.steps[loopIndex]->bodySteps->at(bodyIndex);
-  TapCard* c = tileCard(kBodyTileFill, false, nullptr);
+  StepTapCard* c = stepTileCard(kBodyStepTileFill, false, nullptr);
   c->setProperty("stepKey", QStringLiteral("body_%1_%2").arg(loopIndex).arg(bodyIndex));
   auto* row = new QHBoxLayout(c);
   row->setContentsMargins(4, 2, 4, 2);
-  *handle = handleLabel(c);
+  *handle = stepHandleLabel(c);
   row->addWidget(*handle);
-  rowTexts(bodyStepTileText(m_state, step), 18, kBodyTitlePoints, false, row, c);
-  QPushButton* dup = addButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
-  QPushButton* edit = addButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
-  QPushButton* remove = addButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  stepRowTexts(bodyStepTileText(m_state, step), 18, kBodyTileTitlePoints, false, row, c);
+  QPushButton* dup = stepTileButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
+  QPushButton* edit = stepTileButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
+  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
   connect(dup, &QPushButton::clicked, this, [this, loopIndex, bodyIndex] {
     m_state.duplicateBodyStep(loopIndex, bodyIndex);
     refresh();
