@@ -337,5 +337,60 @@ TEST_F(MacroEditorWalk, TheForLoopDialogStepsAsideForTheCommandEditorAndItsCance
   EXPECT_EQ(inner->bodySteps->first()->parameters, nullptr);
 }
 
+TEST_F(MacroEditorWalk, TheSettingsCardsFollowTheirControlsAndBackDropsTheEdits) {
+  auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
+  MacroEditorArgs a;
+  a.model = layout;
+  int saves = 0;
+  a.onSaved = [&](LayoutMacroPtr) { ++saves; };
+  auto* editor = new MacroEditorPage(std::move(a));
+  auto* root = new Page();
+  startDetached(nav->pushPage(root), QStringLiteral("root"));
+  startDetached(nav->pushPage(editor), QStringLiteral("editor"));
+  QPointer<MacroEditorPage> alive(editor);
+
+  EXPECT_FALSE(editor->intervalField()->isVisibleTo(editor));
+  editor->triggerList()->setCurrentIndex(1);
+  Q_EMIT editor->triggerList()->activated(1);
+  EXPECT_TRUE(editor->intervalField()->isVisibleTo(editor));
+  EXPECT_TRUE(editor->state().disableIfInProgress) << "a new timer macro is not started twice";
+  EXPECT_FALSE(editor->overlayBody()->isVisibleTo(editor));
+  editor->overlayToggle()->click();
+  EXPECT_TRUE(editor->overlayBody()->isVisibleTo(editor));
+
+  editor->findChild<QPushButton*>("createMacroVariable")->click();
+  QWidget* row = editor->findChild<QWidget*>("macroVariableRow");
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = editor->openDialog()) != nullptr; }));
+  const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 3);
+  typeInto(fields[0], "  ");
+  typeInto(fields[1], " 42 ");
+  typeInto(fields[2], "rowIndex");
+  dialog->accept();
+  ASSERT_TRUE(waitUntil([&] { return editor->openDialog() == nullptr; }));
+  const MacroVariablePtr v = editor->state().variables.first();
+  EXPECT_EQ(v->name, "var_1") << "a blank name keeps the old one";
+  EXPECT_EQ(*v->initialValue, Json(42));
+  EXPECT_EQ(v->placeholderName, "rowIndex");
+  const QStringList texts = [&] {
+    QStringList out;
+    for (QLabel* l : editor->findChildren<QLabel*>()) out << l->text();
+    return out;
+  }();
+  EXPECT_TRUE(texts.contains("Initial: 42  → {{rowIndex}}"));
+
+  editor->addMenuButton()->menu()->actions()[1]->trigger();
+  ASSERT_TRUE(run(nav->pop()));
+  EXPECT_EQ(saves, 0);
+  EXPECT_TRUE(layout->macros->isEmpty());
+  EXPECT_TRUE(waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
+}
+
 }  // namespace
 }  // namespace brelo::kx7::main_page_test
