@@ -88,7 +88,7 @@ QWidget* keep(D* dialog, std::shared_ptr<LayoutModel> layout) {
 
 QList<MacroVariablePtr> macroVariables() { return sampleMacro()->variables; }
 
-Registrar editor({"kx7_macro_editor", QSize(760, 2000), [] { return editorSample(true); }, {}});
+Registrar editor({"kx7_macro_editor", QSize(760, 2240), [] { return editorSample(true); }, {}});
 Registrar newEditor({"kx7_macro_editor_new", QSize(760, 900), [] { return editorSample(false); }, {}});
 
 Registrar wait({"kx7_macro_step_wait", QSize(380, 220),
