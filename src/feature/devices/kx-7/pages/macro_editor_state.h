@@ -46,6 +46,7 @@ class MacroEditorState {
   bool isNew() const { return m_isNew; }
   QString title() const;
   const QString& id() const { return m_id; }
+  const LayoutModel* model() const { return m_model; }
 
   // The form as typed.
   QString nameText;

@@ -30,6 +30,7 @@
 #include "feature/devices/kx-7/ui/http_sessions_dialog.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
 #include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
+#include "feature/devices/kx-7/ui/macro_editor_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx-7/ui/variables_page.h"
 #include "widgets/shell/dialog_wait.h"
@@ -232,6 +233,17 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
+  m_openMacroEditor = [this](LayoutMacroPtr macro, std::shared_ptr<LayoutModel> model,
+                             std::function<void(LayoutMacroPtr)> onSaved) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    MacroEditorArgs args;
+    args.macro = std::move(macro);
+    args.model = std::move(model);
+    args.onSaved = std::move(onSaved);
+    args.deviceItem = m_controller->record();
+    startDetached(nav->pushPage(new MacroEditorPage(std::move(args))), QStringLiteral("macro editor"));
+  };
   m_scope = new DevicePanelHostScope(&m_controller->devicePanelHost(), this);
   outer->addWidget(m_scope, 1);
 
