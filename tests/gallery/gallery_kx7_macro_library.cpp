@@ -13,7 +13,7 @@ using namespace brelo::kx7;
 
 LayoutMacroPtr sampleMacro(const char* id, const char* name, int steps, Json extra = Json::object()) {
   Json map = {{"id", id}, {"name", name}, {"steps", Json::array()}};
-  for (int i = 0; i < steps; ++i) map["steps"].push_back({{"stepType", "delay"}, {"delayMs", 100}});
+  for (int i = 0; i < steps; ++i) map["steps"].push_back({{"delayMs", 100}});
   for (auto it = extra.begin(); it != extra.end(); ++it) map[it.key()] = it.value();
   return LayoutMacro::fromJson(map);
 }

@@ -242,6 +242,18 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
     args.model = std::move(model);
     args.onSaved = std::move(onSaved);
     args.deviceItem = m_controller->record();
+    // A loop body step's command opens in the command editor over the macro editor.
+    args.openCommandEditor = [self = QPointer<MainPage>(this)](StepCommandEditorRequest request) -> QCoro::Task<void> {
+      Navigator* navigator = self ? Navigator::of(self.data()) : nullptr;
+      if (!navigator) co_return;
+      CustomCommandPageArgs editor;
+      editor.command = request.command;
+      editor.onSaved = request.onSaved;
+      editor.model = request.model;
+      editor.deviceItem = request.deviceItem;
+      Page* page = new CustomCommandPage(std::move(editor));
+      co_await navigator->pushPage(page);
+    };
     startDetached(nav->pushPage(new MacroEditorPage(std::move(args))), QStringLiteral("macro editor"));
   };
   m_scope = new DevicePanelHostScope(&m_controller->devicePanelHost(), this);

@@ -23,7 +23,7 @@ using brelo::test::waitUntil;
 LayoutMacroPtr macro(const QString& id, const QString& name, int steps, const char* trigger = "manual",
                      std::optional<int> interval = std::nullopt) {
   Json map = {{"id", id.toStdString()}, {"name", name.toStdString()}, {"trigger", trigger}, {"steps", Json::array()}};
-  for (int i = 0; i < steps; ++i) map["steps"].push_back({{"stepType", "delay"}, {"delayMs", 10}});
+  for (int i = 0; i < steps; ++i) map["steps"].push_back({{"delayMs", 10}});
   if (interval) map["intervalSeconds"] = *interval;
   return LayoutMacro::fromJson(map);
 }
