@@ -28,6 +28,8 @@ bool RawHttpClient::connectTo(quint16 port, const QHostAddress& host, std::chron
 }
 
 void RawHttpClient::send(const QByteArray& bytes) {
+  // A reply to HEAD carries the length of a body it does not send.
+  m_head = bytes.startsWith("HEAD ");
   m_socket.write(bytes);
   m_socket.flush();
 }
@@ -40,6 +42,10 @@ std::optional<RawHttpReply> RawHttpClient::takeReply() {
   const QList<QByteArray> statusLine = reply.headers.left(reply.headers.indexOf('\r')).split(' ');
   if (statusLine.size() >= 2) reply.status = statusLine[1].toInt();
   const qsizetype bodyStart = end + 4;
+  if (m_head) {
+    m_buffer.remove(0, bodyStart);
+    return reply;
+  }
   if (auto len = reply.header("Content-Length")) {
     const qsizetype n = len->toLongLong();
     if (m_buffer.size() - bodyStart < n) return std::nullopt;

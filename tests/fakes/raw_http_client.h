@@ -41,6 +41,7 @@ class RawHttpClient {
   std::optional<RawHttpReply> takeReply();
   QTcpSocket m_socket;
   QByteArray m_buffer;
+  bool m_head = false;
 };
 
 }  // namespace brelo::test
