@@ -5,6 +5,7 @@
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
 #include "feature/product_list/ui/product_list_page.h"
+#include "feature/web_config/ui/web_config_page.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
@@ -46,6 +47,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/")) return new MyHomePage();
   if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
+  if (route == QLatin1String("/WebConfigPage")) return new web_config::WebConfigPage();
   if (std::optional<AddEditKind> kind = addEditKindForRoute(route)) return new AddEditPage(*kind);
   if (route == QLatin1String(inDevelopment::kMainRoute)) return new inDevelopment::MainPage();
   if (route == QLatin1String(web_shortcut::kMainRoute)) return new web_shortcut::MainPage();
