@@ -83,7 +83,7 @@ QByteArray successReply(const char* message) {
 QString newToken() {
   QByteArray raw(16, Qt::Uninitialized);
   QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
-  return QString::fromLatin1(raw.toHex());
+  return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 bool isFormBody(const HttpRequest& r) {

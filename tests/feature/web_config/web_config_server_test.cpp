@@ -25,7 +25,7 @@ TEST_F(Lifecycle, TwoClientsShareOneServerOnOnePort) {
   EXPECT_EQ(status["clients"], Json::parse(R"(["ui","mcp"])"));
   const QString url = *server().urlText();
   EXPECT_EQ(url, QStringLiteral("http://0.0.0.0:%1/?token=%2").arg(port).arg(server().accessToken()));
-  EXPECT_GE(server().accessToken().size(), 32);
+  EXPECT_EQ(server().accessToken().size(), 22) << "128 random bits, URL-safe";
 
   EXPECT_TRUE(run(server().stop("ui"))) << "mcp still holds it";
   EXPECT_TRUE(server().isRunning());
