@@ -18,16 +18,16 @@ namespace brelo::raw_config {
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString importText(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QLabel* label(const QString& t, int size, QWidget* parent) {
+QLabel* importLabel(const QString& t, int size, QWidget* parent) {
   auto* l = new QLabel(t, parent);
   l->setFont(theme::font(size));
   l->setWordWrap(true);
   return l;
 }
 
-void colour(QLabel* l, const QColor& c) {
+void setColour(QLabel* l, const QColor& c) {
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, c);
   l->setPalette(p);
@@ -38,15 +38,15 @@ void colour(QLabel* l, const QColor& c) {
 LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHome, QWidget* parent)
     : Page(parent), m_controller(new LoadRawConfigController(this)) {
   setObjectName(QStringLiteral("loadRawConfigPage"));
-  setWindowTitle(text(kImportTitle));
+  setWindowTitle(importText(kImportTitle));
   m_controller->reloadHome = std::move(reloadHome);
 
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
-  col->addWidget(label(text(kImportIntro), theme::kBodyMedium, this));
+  col->addWidget(importLabel(importText(kImportIntro), theme::kBodyMedium, this));
 
-  col->addWidget(label(text(kApplyModeLabel), theme::kLabelMedium, this));
+  col->addWidget(importLabel(importText(kApplyModeLabel), theme::kLabelMedium, this));
   m_mode = new QComboBox(this);
   for (SyncReceiveOperation op : {SyncReceiveOperation::replaceAll, SyncReceiveOperation::upsertKeepOthers,
                                   SyncReceiveOperation::insertOnly})
@@ -55,13 +55,13 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   m_mode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_mode->setMinimumContentsLength(12);
   col->addWidget(m_mode);
-  m_warning = label(text(kReplaceWarning), theme::kBodySmall, this);
-  colour(m_warning, theme::kError);
+  m_warning = importLabel(importText(kReplaceWarning), theme::kBodySmall, this);
+  setColour(m_warning, theme::kError);
   col->addWidget(m_warning);
 
   auto* filter = new QHBoxLayout;
   auto* keyCol = new QVBoxLayout;
-  keyCol->addWidget(label(text(kImportFilterKeyLabel), theme::kLabelMedium, this));
+  keyCol->addWidget(importLabel(importText(kImportFilterKeyLabel), theme::kLabelMedium, this));
   m_key = new QComboBox(this);
   m_key->addItem(QStringLiteral("None"), QString());
   for (const char* k : {"id", "tag", "kxid", "displayname"}) m_key->addItem(QString::fromLatin1(k), QString::fromLatin1(k));
@@ -69,17 +69,17 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   m_key->setMinimumContentsLength(6);
   keyCol->addWidget(m_key);
   auto* valueCol = new QVBoxLayout;
-  valueCol->addWidget(label(text(kFilterValueLabel), theme::kLabelMedium, this));
+  valueCol->addWidget(importLabel(importText(kFilterValueLabel), theme::kLabelMedium, this));
   m_value = new QLineEdit(this);
   valueCol->addWidget(m_value);
   filter->addLayout(keyCol, 1);
   filter->addLayout(valueCol, 2);
   col->addLayout(filter);
 
-  m_message = label(QString(), theme::kBodyMedium, this);
-  colour(m_message, theme::kError);
+  m_message = importLabel(QString(), theme::kBodyMedium, this);
+  setColour(m_message, theme::kError);
   col->addWidget(m_message);
-  m_preview = label(QString(), theme::kBodySmall, this);
+  m_preview = importLabel(QString(), theme::kBodySmall, this);
   col->addWidget(m_preview);
 
   m_json = new QPlainTextEdit(this);
@@ -92,7 +92,7 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   m_json->setPlaceholderText(QStringLiteral("[\n  { \"id\": 1, \"tag\": \"...\", ... }\n  ...\n]"));
   col->addWidget(m_json, 1);
 
-  m_apply = new QPushButton(text(kApply), this);
+  m_apply = new QPushButton(importText(kApply), this);
   m_apply->setObjectName(QStringLiteral("loadRawConfigApply"));
   col->addWidget(m_apply);
 
@@ -128,9 +128,9 @@ void LoadRawConfigPage::redraw() {
   m_message->setText(c.message.value_or(QString()));
   const Preview p = c.previewSummary();
   m_preview->setText(p.text);
-  colour(m_preview, p.error ? theme::kError : theme::withOpacity(theme::kOnSurface, 0.7));
+  setColour(m_preview, p.error ? theme::kError : theme::withOpacity(theme::kOnSurface, 0.7));
   m_apply->setEnabled(!c.loading);
-  m_apply->setText(c.loading ? QStringLiteral("…") : text(kApply));
+  m_apply->setText(c.loading ? QStringLiteral("…") : importText(kApply));
 }
 
 }  // namespace brelo::raw_config
