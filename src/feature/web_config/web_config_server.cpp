@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -124,7 +125,15 @@ std::optional<QString> currentWifiAddress() {
 }
 
 WebConfigServer& WebConfigServer::instance() {
-  static WebConfigServer* server = new WebConfigServer();
+  static WebConfigServer* server = [] {
+    auto* s = new WebConfigServer();
+    // The server's own thread must be gone before the event loop it posts to.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, s, [s] {
+        if (s->m_server) s->m_server->stop();
+      });
+    return s;
+  }();
   return *server;
 }
 
