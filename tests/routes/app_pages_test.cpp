@@ -147,15 +147,18 @@ TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
 }
 
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {12, 17, 21, 52, 62}) {
-    const AppRoute& r = AppPages::pages()[i];
+  // Every route whose page has not landed yet shows a placeholder naming it.
+  int placeholders = 0;
+  for (const AppRoute& r : AppPages::pages()) {
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));
-    ASSERT_TRUE(placeholder) << r.name.toStdString();
+    if (!placeholder) continue;
+    ++placeholders;
     EXPECT_EQ(placeholder->route(), r.name);
     EXPECT_EQ(placeholder->pageClass(), r.pageClass);
     EXPECT_EQ(page->title(), r.pageClass);
   }
+  EXPECT_GT(placeholders, 0) << "no placeholder left: drop this test";
 }
 
 }  // namespace
