@@ -66,6 +66,7 @@ QString toUserMessage(const SyncApplyResult& r) {
 
 LocalSyncEnvironment LocalSyncEnvironment::standard() {
   LocalSyncEnvironment env;
+  env.receiveStatus = [] { return SyncReceiveStatus{syncReceiveRunning(), syncReceivePort(), syncReceiveOwner()}; };
   env.scan = [](std::chrono::milliseconds d) { return scanForRecipients(d); };
   env.resolve = [] { return resolveLocalSyncNetworkInfo(); };
   env.send = [](QString host, int port, Json devices, SyncPayloadFormat format, SyncReceiveOperation op) {
@@ -135,9 +136,14 @@ void LocalSyncController::dispose() {
   resolvePending(false);
 }
 
+SyncReceiveStatus LocalSyncController::receiveStatus() const {
+  return m_env.receiveStatus ? m_env.receiveStatus() : SyncReceiveStatus{};
+}
+
 void LocalSyncController::refreshReceiveOwnership() {
-  const bool running = syncReceiveRunning();
-  const std::optional<QString> owner = syncReceiveOwner();
+  const SyncReceiveStatus status = receiveStatus();
+  const bool running = status.running;
+  const std::optional<QString> owner = status.owner;
   const bool mcp = running && owner == QLatin1String(sync_receive_text::kOwnerMcp);
   bool nowReceiving = receiving;
   if (!running) nowReceiving = false;
@@ -195,7 +201,8 @@ std::optional<int> LocalSyncController::port() const {
 
 QCoro::Task<void> LocalSyncController::toggleReceiving() {
   refreshReceiveOwnership();
-  const QString runningPort = syncReceivePort() ? QString::number(*syncReceivePort()) : QStringLiteral("?");
+  const std::optional<int> before = receiveStatus().port;
+  const QString runningPort = before ? QString::number(*before) : QStringLiteral("?");
   if (mcpOwnsReceive && !receiving) {
     message(QString::fromUtf8(kMcpAlready).arg(runningPort));
     co_return;
@@ -224,11 +231,12 @@ QCoro::Task<void> LocalSyncController::toggleReceiving() {
   if (started && m_shown && addressKnown) m_env.startResponder(*myIp, *p);
   if (!m_shown) co_return;
   receiving = started;
-  const std::optional<QString> owner = syncReceiveOwner();
-  mcpOwnsReceive = !started && syncReceiveRunning() && owner == QLatin1String(sync_receive_text::kOwnerMcp);
+  const SyncReceiveStatus status = receiveStatus();
+  const std::optional<QString> owner = status.owner;
+  mcpOwnsReceive = !started && status.running && owner == QLatin1String(sync_receive_text::kOwnerMcp);
   Q_EMIT changed();
   if (started) co_return;
-  const std::optional<int> running = syncReceivePort();
+  const std::optional<int> running = status.port;
   if (owner == QLatin1String(sync_receive_text::kOwnerUi) && running && *running != *p)
     message(QString::fromUtf8(kAlreadyOnPort).arg(*running).arg(*p));
   else if (!owner)
@@ -375,7 +383,7 @@ QString LocalSyncController::troubleshootingText() const {
 std::optional<QString> LocalSyncController::receiveUrl() const {
   if (!(receiving || mcpOwnsReceive)) return std::nullopt;
   if (!myIp || *myIp == QLatin1String(kUnableToGetIp)) return std::nullopt;
-  const std::optional<int> running = syncReceivePort();
+  const std::optional<int> running = receiveStatus().port;
   const QString p = running ? QString::number(*running) : portText.trimmed();
   QString url = QStringLiteral("http://") + *myIp + QLatin1Char(':') + p + QString::fromLatin1(sync_receive_text::kPath);
   if (mcpOwnsReceive) url += QString::fromUtf8(kMcpSuffix);
@@ -383,8 +391,9 @@ std::optional<QString> LocalSyncController::receiveUrl() const {
 }
 
 QString LocalSyncController::buildSyncDiagnostics() const {
-  const std::optional<QString> owner = syncReceiveOwner();
-  const std::optional<int> running = syncReceivePort();
+  const SyncReceiveStatus status = receiveStatus();
+  const std::optional<QString> owner = status.owner;
+  const std::optional<int> running = status.port;
   auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
   QStringList lines;
   // The platform this build runs on.

@@ -43,8 +43,16 @@ struct IncomingSyncRequest {
   int timeoutSeconds = 0;
 };
 
+// The shared receive server as the page reads it.
+struct SyncReceiveStatus {
+  bool running = false;
+  std::optional<int> port;
+  std::optional<QString> owner;
+};
+
 // The services the page uses; tests replace them.
 struct LocalSyncEnvironment {
+  std::function<SyncReceiveStatus()> receiveStatus;
   std::function<QCoro::Task<QList<SyncRecipient>>(std::chrono::milliseconds)> scan;
   std::function<LocalSyncNetworkInfo()> resolve;
   std::function<QCoro::Task<void>(QString, int, Json, SyncPayloadFormat, SyncReceiveOperation)> send;
@@ -120,6 +128,7 @@ class LocalSyncController : public QObject {
 
   // --- derived ---
   std::optional<int> port() const;
+  SyncReceiveStatus receiveStatus() const;
   QString scopeSummary() const;
   Json buildSelectedDeviceMaps() const;
   QString buildSyncDiagnostics() const;
