@@ -54,6 +54,10 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
 struct SyncReceiveServerOptions {
   QHostAddress bindAddress{QHostAddress::AnyIPv4};
   qint64 maxBodyBytes = kMaxSyncBodyBytes;
+  // A sender that stops sending (mid-body too) is cut off after this.
+  unsigned idleTimeoutSec = 30;
+  // Longer than the page's 100 s confirmation, shorter than the sender's 120 s.
+  int handlerTimeoutMs = 110000;
 };
 
 // Binds the receive server for `owner`; false (logged) when another owner

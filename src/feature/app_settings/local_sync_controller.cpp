@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "common/socket_support.h"
 #include "common/async/async_latch.h"
+#include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "services/sync_discovery_io.h"
@@ -93,7 +94,8 @@ LocalSyncController::LocalSyncController(LocalSyncEnvironment env, QObject* pare
     : QObject(parent), m_env(std::move(env)) {
   m_scanTimer.setInterval(m_env.scanPeriod);
   m_ownershipTimer.setInterval(m_env.ownershipPeriod);
-  connect(&m_scanTimer, &QTimer::timeout, this, [this] { runAutoRecipientScan(); });
+  connect(&m_scanTimer, &QTimer::timeout, this,
+          [this] { startDetached(runAutoRecipientScan(), QStringLiteral("local sync scan")); });
   connect(&m_ownershipTimer, &QTimer::timeout, this, [this] { refreshReceiveOwnership(); });
 }
 
@@ -108,7 +110,7 @@ void LocalSyncController::start() {
   refreshReceiveOwnership();
   m_ownershipTimer.start();
   loadMyIp();
-  runAutoRecipientScan();
+  startDetached(runAutoRecipientScan(), QStringLiteral("local sync scan"));
   m_scanTimer.start();
 }
 

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
@@ -223,7 +224,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   v->addWidget(m_recipientsHint);
   v->addStretch();
 
-  connect(m_send, &QPushButton::clicked, this, [this] { m_controller->sendConfig(); });
+  connect(m_send, &QPushButton::clicked, this, [this] { startDetached(m_controller->sendConfig(), QStringLiteral("local sync send")); });
   connect(m_scope, &QComboBox::activated, this,
           [this](int i) { m_controller->setScope(SyncSendScope(m_scope->itemData(i).toInt())); });
   connect(m_single, &QComboBox::activated, this,
@@ -236,7 +237,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
     m_controller->portText = t;
     this->refresh();
   });
-  connect(rescan, &QPushButton::clicked, this, [this] { m_controller->runAutoRecipientScan(); });
+  connect(rescan, &QPushButton::clicked, this, [this] { startDetached(m_controller->runAutoRecipientScan(), QStringLiteral("local sync scan")); });
   connect(m_recipients, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int row = m_recipients->row(item);
     if (row >= 0 && row < m_controller->recipients.size()) m_controller->fillRecipient(m_controller->recipients[row]);
@@ -273,7 +274,7 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
 
   connect(m_refreshIp, &QPushButton::clicked, this, [this] { m_controller->loadMyIp(); });
   connect(m_copyDiagnostics, &QPushButton::clicked, this, [this] { m_controller->copyDiagnostics(); });
-  connect(m_receive, &QPushButton::clicked, this, [this] { m_controller->toggleReceiving(); });
+  connect(m_receive, &QPushButton::clicked, this, [this] { startDetached(m_controller->toggleReceiving(), QStringLiteral("local sync receive")); });
   return col;
 }
 
