@@ -1,9 +1,12 @@
 #include "feature/app_settings/ui/local_sync_page.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,16 +85,21 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
   outer->setContentsMargins(0, 0, 0, 0);
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
+  area->setWidgetResizable(false);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(area);
   auto* body = new QWidget(area);
+  m_body = body;
+  m_area = area;
   area->setWidget(body);
+  area->viewport()->installEventFilter(this);
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   v->setSpacing(theme::kSpacing);
   v->setAlignment(Qt::AlignTop);
   // Centred as one block as wide as the columns; the policy section spans it.
   auto* content = new QWidget(body);
+  m_content = content;
   auto* cv = new QVBoxLayout(content);
   cv->setContentsMargins(0, 0, 0, 0);
   cv->setSpacing(theme::kSpacing);
@@ -200,6 +208,9 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_port->setStyleSheet(QStringLiteral("QLineEdit { padding-left: 4px; padding-right: 4px; }"));
   QWidget* portBox = captioned(QString::fromUtf8(kPort), m_port, col);
   portBox->setFixedWidth(kPortFieldWidth);
+  // The rounded fields keep their full height when the page is short.
+  m_recipient->setMinimumHeight(m_recipient->sizeHint().height());
+  m_port->setMinimumHeight(m_port->sizeHint().height());
   fields->addWidget(captioned(QString::fromUtf8(kRecipientIp), m_recipient, col), 1);
   fields->addWidget(portBox);
   v->addLayout(fields);
@@ -302,10 +313,31 @@ void LocalSyncPage::resizeEvent(QResizeEvent* event) {
   placeColumns();
 }
 
+bool LocalSyncPage::eventFilter(QObject* watched, QEvent* event) {
+  if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize) fitBody();
+  return Page::eventFilter(watched, event);
+}
+
 void LocalSyncPage::placeColumns() {
   const bool wide = width() >= kTwoColumnWidth;
   m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  m_top->setMaximumWidth(wide ? 2 * kColumnMax + theme::kSpacing : kColumnMax);
+  fitBody();
+}
+
+void LocalSyncPage::fitBody() {
+  // The content block gets a fixed width (both columns, or one), so its
+  // wrapped texts have one height; the body is sized to it and the area
+  // scrolls instead of squeezing the fields.
+  if (!m_area) return;
+  const int viewWidth = m_area->viewport()->width();
+  const int room = std::max(kColumnMin, viewWidth - 2 * theme::kSpacing);
+  const int wanted = sideBySide() ? 2 * kColumnMax + theme::kSpacing : kColumnMax;
+  const int contentWidth = std::min(wanted, room);
+  m_content->setFixedWidth(contentWidth);
+  const int contentHeight = m_content->layout()->hasHeightForWidth()
+                                ? m_content->layout()->totalHeightForWidth(contentWidth)
+                                : m_content->layout()->totalSizeHint().height();
+  m_body->resize(viewWidth, std::max(contentHeight + 2 * theme::kSpacing, m_area->viewport()->height()));
 }
 
 void LocalSyncPage::refresh() {
@@ -367,6 +399,7 @@ void LocalSyncPage::refresh() {
   const std::optional<QString> url = c.receiveUrl();
   m_urlChip->setVisible(url.has_value());
   if (url) m_urlChip->setText(*url);
+  fitBody();
 }
 
 void LocalSyncPage::pickSelectedDevices() {

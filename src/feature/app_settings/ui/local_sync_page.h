@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -48,12 +49,14 @@ class LocalSyncPage : public Page {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildSendColumn();
   QWidget* buildReceiveColumn();
   void refresh();
   void placeColumns();
+  void fitBody();
   void showIncoming(const IncomingSyncRequest& request);
   void closeIncoming();
   void pickSelectedDevices();
@@ -61,6 +64,9 @@ class LocalSyncPage : public Page {
   LocalSyncController* m_controller;
   QBoxLayout* m_columns = nullptr;
   QWidget* m_top = nullptr;
+  QWidget* m_body = nullptr;
+  QWidget* m_content = nullptr;
+  QScrollArea* m_area = nullptr;
   QWidget* m_sendColumn = nullptr;
   QWidget* m_receiveColumn = nullptr;
   QComboBox* m_policy = nullptr;
