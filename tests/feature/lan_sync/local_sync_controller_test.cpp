@@ -303,12 +303,20 @@ TEST_F(LocalSyncControllerTest, AutoAppliesALegacyListAsAReplace) {
   run(m_controller->toggleReceiving());
   QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
           [this](const IncomingSyncRequest&) { m_controller->answerIncoming(true); });
+  // A replace with one unreadable record changes nothing at all.
+  Json broken = DeviceData::allDevices()[1].toMap();
+  broken["id"] = "seven";
+  run(deliver(SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[0].toMap(), broken}))));
+  EXPECT_EQ(DeviceData::allDevices().size(), 2);
+  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (replace_all): inserted=0, updated=0, skipped=0, failed=2"));
+
   const SyncRequestPayload legacy =
       SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[1].toMap()}));
   run(deliver(legacy));
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Bar"));
-  EXPECT_EQ(m_services.homeReloads, 1);
+  // A replace reloads the home list even when it was refused.
+  EXPECT_EQ(m_services.homeReloads, 2);
 }
 
 // What a refused sync leaves: the store as it was, and the refusal's text.
