@@ -75,7 +75,7 @@ Registrar shellStartingSample({"shell_window_starting", QSize(900, 640),
                                [] { return static_cast<QWidget*>(new MainWindow()); }, {}});
 
 Registrar shellPlaceholderSample({"shell_placeholder_page", QSize(640, 420),
-                                  [] { return static_cast<QWidget*>(shellNavigatorWith("/LocalSyncPage", {})); },
+                                  [] { return static_cast<QWidget*>(shellNavigatorWith("/RawConfigPage", {})); },
                                   {}});
 
 Registrar shellExitDialogSample({"shell_exit_dialog_error", QSize(420, 260),

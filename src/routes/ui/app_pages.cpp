@@ -1,6 +1,9 @@
 #include "routes/ui/app_pages.h"
 
 #include "feature/add_edit/ui/add_edit_page.h"
+#include "feature/app_settings/ui/local_sync_page.h"
+#include "feature/home_list/home_page_controller.h"
+#include "common/controller_registry.h"
 #include "feature/devices/inDevelopment/ui/main_page.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
@@ -47,11 +50,21 @@ std::optional<AddEditKind> addEditKindForRoute(const QString& route) {
   return it.value();
 }
 
+// A received sync reloads the home list when it is open.
+LocalSyncEnvironment localSyncEnvironment() {
+  LocalSyncEnvironment env = LocalSyncEnvironment::standard();
+  env.reloadHomeList = []() -> QCoro::Task<void> {
+    if (HomePageController* home = ControllerRegistry::find<HomePageController>()) co_await home->init();
+  };
+  return env;
+}
+
 // The pages built by this table itself; every other route shows a placeholder
 // that names its page until that page lands.
 Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/")) return new MyHomePage();
   if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
+  if (route == QLatin1String("/LocalSyncPage")) return new LocalSyncPage(localSyncEnvironment());
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
   if (route == QLatin1String("/WebConfigPage")) return new web_config::WebConfigPage();
   if (route == QLatin1String("/RawConfigPage")) return new raw_config::RawConfigPage();

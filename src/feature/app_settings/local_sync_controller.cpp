@@ -1,0 +1,467 @@
+#include "feature/app_settings/local_sync_controller.h"
+
+#include <algorithm>
+
+#include <QPointer>
+#include <QSysInfo>
+
+#include "common/app_shell.h"
+#include "common/json.h"
+#include "common/socket_support.h"
+#include "common/async/async_latch.h"
+#include "common/async/start_detached.h"
+#include "data/device_data.h"
+#include "feature/app_settings/local_sync_constants.h"
+#include "services/sync_discovery_io.h"
+#include "services/sync_service.h"
+
+namespace brelo {
+
+using namespace local_sync_text;
+
+QString devicePolicyLabel(DevicePolicy policy) {
+  switch (policy) {
+    case DevicePolicy::automatic: return QString::fromUtf8(kPolicyAuto);
+    case DevicePolicy::upsertKeepOthers: return QString::fromUtf8(kPolicyUpsert);
+    case DevicePolicy::replaceAll: return QString::fromUtf8(kPolicyReplace);
+    case DevicePolicy::insertOnly: return QString::fromUtf8(kPolicyInsert);
+  }
+  return {};
+}
+
+QString syncSendScopeLabel(SyncSendScope scope) {
+  switch (scope) {
+    case SyncSendScope::all: return QString::fromUtf8(kScopeAll);
+    case SyncSendScope::single: return QString::fromUtf8(kScopeSingle);
+    case SyncSendScope::selected: return QString::fromUtf8(kScopeSelected);
+  }
+  return {};
+}
+
+QString syncPayloadFormatLabel(SyncPayloadFormat format) {
+  return QString::fromUtf8(format == SyncPayloadFormat::modern ? kFormatModern : kFormatLegacy);
+}
+
+SyncReceiveOperation operationSent(DevicePolicy policy) {
+  switch (policy) {
+    case DevicePolicy::replaceAll: return SyncReceiveOperation::replaceAll;
+    case DevicePolicy::insertOnly: return SyncReceiveOperation::insertOnly;
+    case DevicePolicy::automatic:
+    case DevicePolicy::upsertKeepOthers: break;
+  }
+  return SyncReceiveOperation::upsertKeepOthers;
+}
+
+SyncReceiveOperation operationApplied(DevicePolicy policy, SyncReceiveOperation incoming) {
+  return policy == DevicePolicy::automatic ? incoming : operationSent(policy);
+}
+
+QString toUserMessage(const SyncApplyResult& r) {
+  return QStringLiteral("Sync applied (%1): inserted=%2, updated=%3, skipped=%4, failed=%5")
+      .arg(wireValue(r.operation))
+      .arg(r.inserted)
+      .arg(r.updated)
+      .arg(r.skipped)
+      .arg(r.failed);
+}
+
+LocalSyncEnvironment LocalSyncEnvironment::standard() {
+  LocalSyncEnvironment env;
+  env.receiveStatus = [] { return SyncReceiveStatus{syncReceiveRunning(), syncReceivePort(), syncReceiveOwner()}; };
+  env.scan = [](std::chrono::milliseconds d) { return scanForRecipients(d); };
+  env.resolve = [] { return resolveLocalSyncNetworkInfo(); };
+  env.send = [](QString host, int port, Json devices, SyncPayloadFormat format, SyncReceiveOperation op) {
+    return sendConfigTo(std::move(host), port, std::move(devices), format, op);
+  };
+  env.startServer = [](int port, SyncPayloadHandler handler, QString owner) {
+    return startSyncReceiveServer(port, std::move(handler), owner);
+  };
+  env.stopServer = [](QString owner) { return stopSyncReceiveServer(owner); };
+  env.startResponder = [](QString ip, int port) { return startDiscoveryResponder(ip, port); };
+  env.stopResponder = [] { stopDiscoveryResponder(); };
+  env.message = [](QString text) { showRSnackbar(text); };
+  return env;
+}
+
+struct LocalSyncController::Pending {
+  IncomingSyncRequest request;
+  AsyncLatch decided;
+  bool apply = false;
+  QTimer timer;
+};
+
+LocalSyncController::LocalSyncController(LocalSyncEnvironment env, QObject* parent)
+    : QObject(parent), m_env(std::move(env)) {
+  m_scanTimer.setInterval(m_env.scanPeriod);
+  m_ownershipTimer.setInterval(m_env.ownershipPeriod);
+  connect(&m_scanTimer, &QTimer::timeout, this,
+          [this] { startDetached(runAutoRecipientScan(), QStringLiteral("local sync scan")); });
+  connect(&m_ownershipTimer, &QTimer::timeout, this, [this] { refreshReceiveOwnership(); });
+}
+
+LocalSyncController::~LocalSyncController() { dispose(); }
+
+void LocalSyncController::message(const QString& text) {
+  if (m_env.message) m_env.message(text);
+}
+
+void LocalSyncController::start() {
+  m_shown = true;
+  refreshReceiveOwnership();
+  m_ownershipTimer.start();
+  loadMyIp();
+  startDetached(runAutoRecipientScan(), QStringLiteral("local sync scan"));
+  m_scanTimer.start();
+}
+
+QCoro::Task<void> LocalSyncController::leave() {
+  if (receiving) {
+    m_env.stopServer(QString::fromLatin1(sync_receive_text::kOwnerUi));
+    m_env.stopResponder();
+    receiving = false;
+    mcpOwnsReceive = false;
+    Q_EMIT changed();
+  }
+  co_return;
+}
+
+void LocalSyncController::dispose() {
+  if (!m_shown) return;
+  m_shown = false;
+  m_scanTimer.stop();
+  m_ownershipTimer.stop();
+  if (receiving) {
+    m_env.stopServer(QString::fromLatin1(sync_receive_text::kOwnerUi));
+    m_env.stopResponder();
+    receiving = false;
+  }
+  resolvePending(false);
+}
+
+SyncReceiveStatus LocalSyncController::receiveStatus() const {
+  return m_env.receiveStatus ? m_env.receiveStatus() : SyncReceiveStatus{};
+}
+
+void LocalSyncController::refreshReceiveOwnership() {
+  const SyncReceiveStatus status = receiveStatus();
+  const bool running = status.running;
+  const std::optional<QString> owner = status.owner;
+  const bool mcp = running && owner == QLatin1String(sync_receive_text::kOwnerMcp);
+  bool nowReceiving = receiving;
+  if (!running) nowReceiving = false;
+  else if (owner == QLatin1String(sync_receive_text::kOwnerUi)) nowReceiving = true;
+  if (mcp == mcpOwnsReceive && nowReceiving == receiving) return;
+  mcpOwnsReceive = mcp;
+  receiving = nowReceiving;
+  Q_EMIT changed();
+}
+
+void LocalSyncController::loadMyIp() {
+  loadingIps = true;
+  Q_EMIT changed();
+  const LocalSyncNetworkInfo info = m_env.resolve ? m_env.resolve() : LocalSyncNetworkInfo{};
+  if (!m_shown) return;
+  myIp = info.primaryIp.value_or(QString::fromUtf8(kUnableToGetIp));
+  allIps = info.allIpv4;
+  loadingIps = false;
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> LocalSyncController::runAutoRecipientScan() {
+  if (!m_shown || scanRunning) co_return;
+  QPointer<LocalSyncController> self(this);
+  scanRunning = true;
+  Q_EMIT changed();
+  QList<SyncRecipient> found;
+  std::optional<QString> error;
+  try {
+    const std::chrono::milliseconds duration = m_env.scanDuration;
+    found = co_await m_env.scan(duration);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!self) co_return;
+  lastScanError = error;
+  if (m_shown) {
+    refreshReceiveOwnership();
+    for (const SyncRecipient& r : found)
+      if (!recipients.contains(r)) recipients << r;
+    std::sort(recipients.begin(), recipients.end(),
+              [](const SyncRecipient& a, const SyncRecipient& b) { return a.text() < b.text(); });
+    scannedOnce = true;
+  }
+  scanRunning = false;
+  Q_EMIT changed();
+}
+
+std::optional<int> LocalSyncController::port() const {
+  bool ok = false;
+  const int p = portText.trimmed().toInt(&ok);
+  if (!ok || p < 1 || p > 65535) return std::nullopt;
+  return p;
+}
+
+QCoro::Task<void> LocalSyncController::toggleReceiving() {
+  refreshReceiveOwnership();
+  const std::optional<int> before = receiveStatus().port;
+  const QString runningPort = before ? QString::number(*before) : QStringLiteral("?");
+  if (mcpOwnsReceive && !receiving) {
+    message(QString::fromUtf8(kMcpAlready).arg(runningPort));
+    co_return;
+  }
+  if (receiving) {
+    m_env.stopServer(QString::fromLatin1(sync_receive_text::kOwnerUi));
+    m_env.stopResponder();
+    receiving = false;
+    mcpOwnsReceive = false;
+    Q_EMIT changed();
+    message(QString::fromUtf8(kReceivingStopped));
+    co_return;
+  }
+  const std::optional<int> p = port();
+  if (!p) {
+    message(QString::fromUtf8(kInvalidPort));
+    co_return;
+  }
+  QPointer<LocalSyncController> self(this);
+  SyncPayloadHandler handler = [self](SyncRequestPayload payload, QString sender) -> QCoro::Task<void> {
+    if (!self) throw std::runtime_error(kDeclined);
+    co_await self->handleIncoming(std::move(payload), std::move(sender));
+  };
+  const bool started = m_env.startServer(*p, std::move(handler), QString::fromLatin1(sync_receive_text::kOwnerUi));
+  const bool addressKnown = myIp && *myIp != QLatin1String(kUnableToGetIp);
+  if (started && m_shown && addressKnown) m_env.startResponder(*myIp, *p);
+  if (!m_shown) co_return;
+  receiving = started;
+  const SyncReceiveStatus status = receiveStatus();
+  const std::optional<QString> owner = status.owner;
+  mcpOwnsReceive = !started && status.running && owner == QLatin1String(sync_receive_text::kOwnerMcp);
+  Q_EMIT changed();
+  if (started) co_return;
+  const std::optional<int> running = status.port;
+  if (owner == QLatin1String(sync_receive_text::kOwnerUi) && running && *running != *p)
+    message(QString::fromUtf8(kAlreadyOnPort).arg(*running).arg(*p));
+  else if (!owner)
+    message(QString::fromUtf8(kFailedToStart));
+  else
+    message(QString::fromUtf8(kAlreadyOwner)
+                .arg(*owner)
+                .arg(running ? QStringLiteral(" on ") + QString::number(*running) : QString()));
+}
+
+Json LocalSyncController::buildSelectedDeviceMaps() const {
+  Json maps = Json::array();
+  const QList<DeviceItem>& all = DeviceData::allDevices();
+  if (all.isEmpty()) return maps;
+  switch (scope) {
+    case SyncSendScope::all:
+      for (const DeviceItem& d : all) maps.push_back(d.toMap());
+      break;
+    case SyncSendScope::single:
+      if (!singleDevice) break;
+      for (const DeviceItem& d : all)
+        if (d.id == *singleDevice) {
+          maps.push_back(d.toMap());
+          break;
+        }
+      break;
+    case SyncSendScope::selected:
+      for (const DeviceItem& d : all)
+        if (selectedDevices.contains(d.id)) maps.push_back(d.toMap());
+      break;
+  }
+  return maps;
+}
+
+QCoro::Task<void> LocalSyncController::sendConfig() {
+  const QString host = recipientText.trimmed();
+  if (host.isEmpty()) {
+    message(QString::fromUtf8(kEnterRecipient));
+    co_return;
+  }
+  // The address becomes the request's host: nothing but a dotted IPv4 address.
+  if (!net::checkIp(host)) {
+    message(QString::fromUtf8(kInvalidRecipient));
+    co_return;
+  }
+  const std::optional<int> p = port();
+  if (!p) {
+    message(QString::fromUtf8(kInvalidPort));
+    co_return;
+  }
+  Json maps = buildSelectedDeviceMaps();
+  if (maps.empty()) {
+    message(QString::fromUtf8(kNoDevicesToSend));
+    co_return;
+  }
+  QPointer<LocalSyncController> self(this);
+  sending = true;
+  Q_EMIT changed();
+  std::optional<QString> failure;
+  try {
+    const SyncReceiveOperation op = operationSent(policy);
+    const SyncPayloadFormat form = format;
+    const int sendPort = *p;
+    co_await m_env.send(host, sendPort, std::move(maps), form, op);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!self || !m_shown) co_return;
+  message(failure ? QString::fromUtf8(kSendFailed) + *failure : QString::fromUtf8(kSentOk));
+  sending = false;
+  Q_EMIT changed();
+}
+
+QString LocalSyncController::deviceLabel(const DeviceItem& d) {
+  QString label = d.tag.trimmed().isEmpty() ? d.displayName : d.tag;
+  label += QLatin1Char(' ');
+  if (!d.ipaddr.trimmed().isEmpty()) label += QLatin1Char('[') + d.ipaddr + QLatin1Char(']');
+  label += QStringLiteral(" [ID: ") + QString::number(d.id) + QLatin1Char(']');
+  return label;
+}
+
+QString LocalSyncController::scopeSummary() const {
+  const QList<DeviceItem>& all = DeviceData::allDevices();
+  switch (scope) {
+    case SyncSendScope::all: return QString::fromUtf8(kSummaryAll).arg(all.size());
+    case SyncSendScope::selected: return QString::fromUtf8(kSummarySelected).arg(selectedDevices.size());
+    case SyncSendScope::single:
+      if (!singleDevice) return QString::fromUtf8(kSummaryNoSingle);
+      for (const DeviceItem& d : all)
+        if (d.id == *singleDevice) return QString::fromUtf8(kSummarySingle).arg(deviceLabel(d));
+      return QString::fromUtf8(kSummaryUnavailable);
+  }
+  return {};
+}
+
+void LocalSyncController::setScope(SyncSendScope s) {
+  scope = s;
+  if (s == SyncSendScope::single) {
+    if (!singleDevice && !DeviceData::allDevices().isEmpty()) singleDevice = DeviceData::allDevices().first().id;
+  } else {
+    singleDevice.reset();
+  }
+  Q_EMIT changed();
+}
+
+void LocalSyncController::setPolicy(DevicePolicy p) {
+  policy = p;
+  Q_EMIT changed();
+}
+
+void LocalSyncController::setFormat(SyncPayloadFormat f) {
+  format = f;
+  Q_EMIT changed();
+}
+
+void LocalSyncController::setSingleDevice(std::optional<int> id) {
+  singleDevice = id;
+  Q_EMIT changed();
+}
+
+void LocalSyncController::setSelectedDevices(QSet<int> ids) {
+  selectedDevices = std::move(ids);
+  Q_EMIT changed();
+}
+
+void LocalSyncController::setHelpExpanded(bool open) {
+  helpExpanded = open;
+  Q_EMIT changed();
+}
+
+void LocalSyncController::fillRecipient(const SyncRecipient& r) {
+  recipientText = r.host;
+  portText = QString::number(r.port);
+  Q_EMIT changed();
+}
+
+QString LocalSyncController::troubleshootingText() const {
+  const QString p = portText.trimmed().isEmpty() ? QStringLiteral("8081") : portText.trimmed();
+  return QString::fromUtf8(kHelpLan) + QStringLiteral("\n\n") + QString::fromUtf8(kHelpFirewall).arg(p) +
+         QStringLiteral("\n\n") + QString::fromUtf8(kHelpWindows) + QStringLiteral("\n\n") +
+         QString::fromUtf8(kHelpIos);
+}
+
+std::optional<QString> LocalSyncController::receiveUrl() const {
+  if (!(receiving || mcpOwnsReceive)) return std::nullopt;
+  if (!myIp || *myIp == QLatin1String(kUnableToGetIp)) return std::nullopt;
+  const std::optional<int> running = receiveStatus().port;
+  const QString p = running ? QString::number(*running) : portText.trimmed();
+  QString url = QStringLiteral("http://") + *myIp + QLatin1Char(':') + p + QString::fromLatin1(sync_receive_text::kPath);
+  if (mcpOwnsReceive) url += QString::fromUtf8(kMcpSuffix);
+  return url;
+}
+
+QString LocalSyncController::buildSyncDiagnostics() const {
+  const SyncReceiveStatus status = receiveStatus();
+  const std::optional<QString> owner = status.owner;
+  const std::optional<int> running = status.port;
+  auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+  QStringList lines;
+  // The platform this build runs on.
+  lines << QStringLiteral("platform: ") + QSysInfo::kernelType();
+  lines << QStringLiteral("primary_ip: ") + myIp.value_or(QString());
+  lines << QStringLiteral("all_ipv4: ") + allIps.join(QStringLiteral(", "));
+  lines << QStringLiteral("sync_http_port: ") + portText.trimmed();
+  lines << QStringLiteral("discovery_udp_port: %1").arg(sync_discovery::kDiscoveryPort);
+  lines << QStringLiteral("receiving: ") + flag(receiving);
+  lines << QStringLiteral("mcp_owns_receive: ") + flag(mcpOwnsReceive);
+  lines << QStringLiteral("receive_owner: %1 port: %2")
+               .arg(owner.value_or(QStringLiteral("-")), running ? QString::number(*running) : QStringLiteral("-"));
+  lines << QStringLiteral("discovery_available: true");
+  lines << QStringLiteral("recipients_found: %1").arg(recipients.size());
+  lines << QStringLiteral("last_scan_error: ") + lastScanError.value_or(QStringLiteral("(none)"));
+  return lines.join(QLatin1Char('\n'));
+}
+
+void LocalSyncController::copyDiagnostics() {
+  if (m_env.copyToClipboard) m_env.copyToClipboard(buildSyncDiagnostics());
+  message(QString::fromUtf8(kDiagnosticsCopied));
+}
+
+std::optional<IncomingSyncRequest> LocalSyncController::pendingIncoming() const {
+  if (!m_pending) return std::nullopt;
+  return m_pending->request;
+}
+
+void LocalSyncController::resolvePending(bool apply) {
+  if (!m_pending) return;
+  std::shared_ptr<Pending> p = std::move(m_pending);
+  m_pending.reset();
+  p->timer.stop();
+  p->apply = apply;
+  p->decided.open();
+  Q_EMIT incomingSyncClosed();
+}
+
+void LocalSyncController::answerIncoming(bool apply) { resolvePending(apply); }
+
+QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload, QString senderIp) {
+  if (!m_shown) throw std::runtime_error(kDeclined);
+  // One question at a time; a second sender waits for nobody.
+  if (m_pending) throw std::runtime_error(kBusy);
+  QPointer<LocalSyncController> self(this);
+  const SyncReceiveOperation op = operationApplied(policy, payload.operation);
+  auto pending = std::make_shared<Pending>();
+  pending->request.senderIp = senderIp;
+  pending->request.deviceCount = int(payload.devices.size());
+  pending->request.operation = op;
+  pending->request.senderName = payload.senderName;
+  pending->request.timeoutSeconds = int((m_env.confirmTimeout.count() + 999) / 1000);
+  pending->timer.setSingleShot(true);
+  pending->timer.setTimerType(Qt::PreciseTimer);
+  connect(&pending->timer, &QTimer::timeout, this, [this] { resolvePending(false); });
+  m_pending = pending;
+  pending->timer.start(m_env.confirmTimeout);
+  Q_EMIT incomingSyncRequested(pending->request);
+  co_await pending->decided.wait();
+  if (!self || !m_shown || !pending->apply) throw std::runtime_error(kDeclined);
+
+  const auto reload = m_env.reloadHomeList;
+  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
+  if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
+  if (!self || !m_shown) co_return;
+  message(toUserMessage(result));
+}
+
+}  // namespace brelo

@@ -1,0 +1,194 @@
+#include "services/sync_server_io.h"
+
+#include <memory>
+
+#include <QStringDecoder>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "services/http_server/http_server.h"
+
+namespace brelo {
+
+SyncHttpReply syncSuccessReply() {
+  SyncHttpReply r;
+  r.status = 200;
+  r.contentType = sync_receive_text::kJsonContentType;
+  Json body = Json::object();
+  body["status"] = "success";
+  body["message"] = sync_receive_text::kConfigApplied;
+  r.body = QByteArray::fromStdString(jsonEncodeUtf8(body));
+  return r;
+}
+
+SyncHttpReply syncErrorReply(const QString& message) {
+  SyncHttpReply r;
+  r.status = 400;
+  r.contentType = sync_receive_text::kJsonContentType;
+  Json body = Json::object();
+  body["status"] = "error";
+  // Replacement characters keep the error text valid UTF-8 whatever it quotes.
+  body["message"] = QString::fromUtf8(message.toUtf8());
+  r.body = QByteArray::fromStdString(jsonEncodeUtf8(body));
+  return r;
+}
+
+namespace {
+
+SyncRequestPayload readBody(const SyncHttpRequest& request) {
+  if (request.bodyTooLarge || request.body.size() > kMaxSyncBodyBytes)
+    throw std::runtime_error(sync_receive_text::kBodyTooLarge);
+  QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)QString(strict.decode(request.body));
+  if (strict.hasError()) throw std::runtime_error(sync_receive_text::kInvalidUtf8);
+  Json value;
+  try {
+    value = jsonParseStrict(std::string_view(request.body.constData(), size_t(request.body.size())),
+                            sync_receive_text::kInvalidJson);
+  } catch (const JsonError& e) {
+    throw std::runtime_error(e.what());
+  }
+  return SyncRequestPayload::fromUnknownJson(value);
+}
+
+}  // namespace
+
+QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, SyncPayloadHandler onPayload) {
+  if (request.method != "POST" || request.path != QLatin1String(sync_receive_text::kPath)) {
+    SyncHttpReply r;
+    r.status = 404;
+    co_return r;
+  }
+  bool failed = false;
+  QString error;
+  try {
+    SyncRequestPayload payload = readBody(request);
+    request.body.clear();  // the payload holds the records now
+    if (onPayload) {
+      const QString sender = request.remoteAddress;
+      co_await onPayload(std::move(payload), sender);
+    }
+  } catch (const std::exception& e) {
+    failed = true;
+    error = QString::fromUtf8(e.what());
+  }
+  if (!failed) co_return syncSuccessReply();
+  debugLog(QStringLiteral("Sync receive error: ") + error);
+  co_return syncErrorReply(error);
+}
+
+}  // namespace brelo
+
+// ---- the shared receive server ----
+
+namespace brelo {
+
+namespace {
+
+struct ReceiveState {
+  std::unique_ptr<http::HttpServer> server;
+  std::optional<int> port;
+  std::optional<QString> owner;
+};
+
+ReceiveState& receiveState() {
+  static ReceiveState s;
+  return s;
+}
+
+http::HttpResponse toHttp(const SyncHttpReply& r) {
+  http::HttpResponse out;
+  out.status = r.status;
+  out.contentType = r.contentType;
+  out.body = r.body;
+  return out;
+}
+
+}  // namespace
+
+bool startSyncReceiveServer(int port, SyncPayloadHandler onPayload, const QString& owner,
+                            SyncReceiveServerOptions options) {
+  ReceiveState& s = receiveState();
+  if (s.server) {
+    if (s.owner == owner) {
+      if (s.port != port) {
+        debugLog(QStringLiteral("Sync receive already on %1 (owner=%2); refusing bind to %3 — stop first")
+                     .arg(s.port.value_or(0))
+                     .arg(owner)
+                     .arg(port));
+        return false;
+      }
+      debugLog(QStringLiteral("Sync receive server already running (owner=%1)").arg(owner));
+      return true;
+    }
+    debugLog(QStringLiteral("Sync receive server owned by %1 — refusing start for %2")
+                 .arg(s.owner.value_or(QString()), owner));
+    return false;
+  }
+  http::HttpServerLimits limits;
+  limits.maxBodyBytes = options.maxBodyBytes;
+  limits.idleTimeoutSec = options.idleTimeoutSec;
+  limits.handlerTimeoutMs = options.handlerTimeoutMs;
+  auto server = std::make_unique<http::HttpServer>(limits);
+  const qint64 cap = options.maxBodyBytes;
+  // Answered from the head alone, before a body byte is read.
+  server->setHeadCheck([cap](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
+    if (r.method != "POST" || r.path != sync_receive_text::kPath) return http::HttpResponse::text(404, {}, {});
+    if (std::optional<QByteArray> length = r.header("Content-Length")) {
+      bool ok = false;
+      const qint64 n = length->trimmed().toLongLong(&ok);
+      if (ok && n > cap) return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBodyTooLarge)));
+    }
+    return std::nullopt;
+  });
+  server->setHandler([onPayload](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {
+    SyncHttpRequest request;
+    request.method = r.method;
+    request.path = QString::fromUtf8(r.path);
+    request.body = std::move(r.body);
+    bool v4 = false;
+    const quint32 plain = r.peerAddress.toIPv4Address(&v4);
+    request.remoteAddress = v4 ? QHostAddress(plain).toString() : r.peerAddress.toString();
+    const SyncHttpReply reply = co_await handleSyncReceiveRequest(std::move(request), onPayload);
+    co_return toHttp(reply);
+  });
+  if (port < 1 || port > 65535 || !server->listen(options.bindAddress, quint16(port))) {
+    debugLog(QStringLiteral("Sync receive server failed to start: ") +
+             (server->errorString().isEmpty() ? QStringLiteral("invalid port %1").arg(port) : server->errorString()));
+    s.port.reset();
+    s.owner.reset();
+    return false;
+  }
+  s.server = std::move(server);
+  s.port = port;
+  s.owner = owner;
+  debugLog(QStringLiteral("Sync receive server listening on port %1 (owner=%2)").arg(port).arg(owner));
+  return true;
+}
+
+bool stopSyncReceiveServer(const QString& owner) {
+  ReceiveState& s = receiveState();
+  if (!s.server) {
+    s.port.reset();
+    s.owner.reset();
+    return true;
+  }
+  if (s.owner != owner) {
+    debugLog(QStringLiteral("Sync receive stop refused: owned by %1, caller=%2").arg(s.owner.value_or(QString()), owner));
+    return false;
+  }
+  std::unique_ptr<http::HttpServer> server = std::move(s.server);
+  s.port.reset();
+  s.owner.reset();
+  server->stop();
+  // Handlers still waiting finish into nothing; the object goes once they have.
+  server.release()->deleteLater();
+  debugLog(QStringLiteral("Sync receive server stopped"));
+  return true;
+}
+
+bool syncReceiveRunning() { return receiveState().server != nullptr; }
+std::optional<int> syncReceivePort() { return receiveState().port; }
+std::optional<QString> syncReceiveOwner() { return receiveState().owner; }
+
+}  // namespace brelo

@@ -1,0 +1,73 @@
+#pragma once
+// The LAN sync receive side: "/sync-receive" on one HTTP server per
+// application, shared by two owners ("ui", "mcp") through an owner tag.
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QCoroTask>
+
+#include "services/sync_types.h"
+
+namespace brelo {
+
+namespace sync_receive_text {
+inline constexpr const char* kPath = "/sync-receive";
+inline constexpr const char* kOwnerUi = "ui";
+inline constexpr const char* kOwnerMcp = "mcp";
+inline constexpr const char* kConfigApplied = "Config applied";
+inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
+inline constexpr const char* kBodyTooLarge = "Request body too large";
+inline constexpr const char* kInvalidUtf8 = "Invalid request body: not UTF-8";
+inline constexpr const char* kInvalidJson = "Invalid request body: not JSON";
+}  // namespace sync_receive_text
+
+// A receive body above this is refused: a 1,000-device list is about 1 MiB,
+// so this leaves room for large layouts without letting a sender exhaust memory.
+inline constexpr qint64 kMaxSyncBodyBytes = 64LL * 1024 * 1024;
+
+// Applies or refuses one received payload; raising refuses it with what().
+using SyncPayloadHandler = std::function<QCoro::Task<void>(SyncRequestPayload payload, QString senderIp)>;
+
+struct SyncHttpRequest {
+  QByteArray method;
+  QString path;  // without the query
+  QByteArray body;
+  QString remoteAddress;
+  bool bodyTooLarge = false;  // the server stopped reading at the cap
+};
+
+struct SyncHttpReply {
+  int status = 200;
+  QByteArray contentType;  // empty: none set
+  QByteArray body;
+};
+
+SyncHttpReply syncSuccessReply();
+SyncHttpReply syncErrorReply(const QString& message);
+
+// One request to the endpoint, start to answer.
+QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, SyncPayloadHandler onPayload);
+
+struct SyncReceiveServerOptions {
+  QHostAddress bindAddress{QHostAddress::AnyIPv4};
+  qint64 maxBodyBytes = kMaxSyncBodyBytes;
+  // A sender that stops sending (mid-body too) is cut off after this.
+  unsigned idleTimeoutSec = 30;
+  // Longer than the page's 100 s confirmation, shorter than the sender's 120 s.
+  int handlerTimeoutMs = 110000;
+};
+
+// Binds the receive server for `owner`; false (logged) when another owner
+// holds it, the same owner holds it on another port, or binding fails.
+bool startSyncReceiveServer(int port, SyncPayloadHandler onPayload, const QString& owner,
+                            SyncReceiveServerOptions options = {});
+// Closes the server when `owner` holds it (true also when none runs).
+bool stopSyncReceiveServer(const QString& owner);
+bool syncReceiveRunning();
+std::optional<int> syncReceivePort();
+std::optional<QString> syncReceiveOwner();
+
+}  // namespace brelo

@@ -1,0 +1,75 @@
+#include "services/sync_service.h"
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/json_read.h"
+#include "common/socket_support.h"
+#include "services/shared_http_service.h"
+
+namespace brelo {
+
+QByteArray syncRequestBody(const Json& devices, SyncPayloadFormat format, SyncReceiveOperation operation) {
+  if (format == SyncPayloadFormat::legacyCompatible)
+    return QByteArray::fromStdString(jsonEncodeUtf8(devices.is_array() ? devices : Json::array()));
+  SyncRequestPayload payload;
+  payload.version = 1;
+  payload.operation = operation;
+  if (devices.is_array())
+    for (const Json& d : devices) payload.devices.push_back(d);
+  payload.sentAt = syncSentAtNow();
+  return QByteArray::fromStdString(jsonEncodeUtf8(payload.toMap()));
+}
+
+namespace {
+
+std::optional<Json> jsonObjectOf(const QByteArray& body) {
+  std::optional<Json> j = jsonTryParseStrict(std::string_view(body.constData(), size_t(body.size())));
+  if (j && j->is_object()) return j;
+  return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,
+                               SyncReceiveOperation operation, SyncSendOptions options) {
+  if (!net::checkIp(host)) throw SyncSendError(std::string(sync_send_text::kInvalidHost) + host.toStdString());
+  const QString url = QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) +
+                      QString::fromLatin1(sync_send_text::kPath);
+  const QByteArray body = syncRequestBody(devices, format, operation);
+  HttpOptions http = SharedHttpService::createOptions(QString::fromLatin1(SharedHttpService::kJsonContentType),
+                                                      std::nullopt, options.receiveTimeout, options.sendTimeout);
+  // The device maps carry passwords.
+  http.withCredentials = true;
+  HttpResponse reply;
+  try {
+    reply = co_await SharedHttpService::post(url, HttpBody(body), http);
+  } catch (const HttpError& e) {
+    debugLog(QString::fromLatin1(sync_send_text::kLogPrefix) + e.message());
+    QString message = e.message();
+    if (e.response()) {
+      if (std::optional<Json> obj = jsonObjectOf(e.response()->bytes)) {
+        auto m = obj->find("message");
+        if (m != obj->end() && m->is_string()) message = jsonString(*m);
+      }
+    }
+    if (message.isEmpty()) message = QString::fromLatin1(sync_send_text::kNetworkError);
+    throw SyncSendError(message.toStdString());
+  }
+  if (reply.statusCode != 200)
+    throw SyncSendError(QStringLiteral("%1%2 %3")
+                            .arg(QString::fromLatin1(sync_send_text::kSyncFailed))
+                            .arg(reply.statusCode)
+                            .arg(reply.statusMessage)
+                            .toStdString());
+  if (std::optional<Json> obj = jsonObjectOf(reply.bytes)) {
+    auto status = obj->find("status");
+    if (status != obj->end() && status->is_string() && status->get_ref<const std::string&>() == "error") {
+      auto m = obj->find("message");
+      const QString message = (m != obj->end() && m->is_string()) ? jsonString(*m)
+                                                                   : QString::fromLatin1(sync_send_text::kUnknownError);
+      throw SyncSendError(message.toStdString());
+    }
+  }
+}
+
+}  // namespace brelo

@@ -1,0 +1,143 @@
+// Two installations on loopback: this process and a peer process with its own
+// device store. This side finds the peer by discovery, sends its list after
+// the peer's user accepts, and the peer sends its list back, which this side's
+// user accepts too.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "data/device_data.h"
+#include "feature/app_settings/local_sync_controller.h"
+#include "services/sync_discovery_io.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+constexpr int kPeerPort = 18281;
+constexpr int kOwnPort = 18282;
+constexpr quint16 kDiscoveryPort = 18283;
+
+class LanSyncRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+  }
+  void TearDown() override {
+    if (m_peer.state() != QProcess::NotRunning) {
+      m_peer.kill();
+      m_peer.waitForFinished(3000);
+    }
+    DeviceData::resetForTests();
+  }
+  void add(const QString& tag, const QString& ip) {
+    DeviceItem d;
+    d.modelid = 1;
+    d.kxId = QStringLiteral("519");
+    d.displayName = QStringLiteral("HDMI-port AV network switch");
+    d.tag = tag;
+    d.ipaddr = ip;
+    d.password = QStringLiteral("own-pw");
+    d.listorder = int(DeviceData::allDevices().size());
+    run(DeviceData::insertDevice(d));
+  }
+  // Lines the peer has written so far.
+  QStringList peerLines() {
+    m_out += QString::fromUtf8(m_peer.readAllStandardOutput());
+    return m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  std::optional<QString> peerLine(const QString& prefix) {
+    for (const QString& l : peerLines())
+      if (l.startsWith(prefix)) return l;
+    return std::nullopt;
+  }
+
+  TempAppDirs m_dirs;
+  QTemporaryDir m_peerRoot;
+  QProcess m_peer;
+  QString m_out;
+};
+
+TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  add(QStringLiteral("Bar"), QStringLiteral("10.0.0.6"));
+
+  m_peer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lan_sync_peer"),
+               {QStringLiteral("--root"), m_peerRoot.path(), QStringLiteral("--bind"), QStringLiteral("127.0.0.2"),
+                QStringLiteral("--port"), QString::number(kPeerPort), QStringLiteral("--discovery-port"),
+                QString::number(kDiscoveryPort), QStringLiteral("--reply-to"), QStringLiteral("127.0.0.1"),
+                QStringLiteral("--reply-port"), QString::number(kOwnPort), QStringLiteral("--seed"),
+                QStringLiteral("Stage@10.0.0.7")});
+  ASSERT_TRUE(m_peer.waitForStarted(5000)) << m_peer.errorString().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return peerLine(QStringLiteral("READY")) || peerLine(QStringLiteral("FAILED")); },
+                        std::chrono::seconds(10)))
+      << m_out.toStdString();
+  ASSERT_TRUE(peerLine(QStringLiteral("READY"))) << m_out.toStdString();
+
+  LocalSyncEnvironment env = LocalSyncEnvironment::standard();
+  QStringList messages;
+  env.message = [&](QString m) { messages << m; };
+  env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+  env.scan = [](std::chrono::milliseconds d) {
+    return scanForRecipients(d, RecipientScanOptions{QHostAddress(QStringLiteral("127.0.0.2")), kDiscoveryPort,
+                                                     QHostAddress(QStringLiteral("127.0.0.1"))});
+  };
+  env.scanDuration = std::chrono::milliseconds(300);
+  env.startServer = [](int port, SyncPayloadHandler h, QString owner) {
+    SyncReceiveServerOptions o;
+    o.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    return startSyncReceiveServer(port, std::move(h), owner, o);
+  };
+  // This side answers no discovery: only the peer's responder is asked.
+  env.startResponder = [](QString, int) { return true; };
+  LocalSyncController own(env);
+  QList<IncomingSyncRequest> asked;
+  QObject::connect(&own, &LocalSyncController::incomingSyncRequested, &own, [&](const IncomingSyncRequest& r) {
+    asked << r;
+    own.answerIncoming(true);
+  });
+  own.portText = QString::number(kOwnPort);
+  own.start();
+  run(own.toggleReceiving());
+  ASSERT_TRUE(own.receiving);
+
+  // Discovery finds the peer's receiver; a tap fills the recipient.
+  ASSERT_TRUE(waitUntil([&] { return own.scannedOnce; }));
+  ASSERT_EQ(own.recipients.size(), 1);
+  EXPECT_EQ(own.recipients[0].text(), QStringLiteral("127.0.0.2:%1").arg(kPeerPort));
+  own.fillRecipient(own.recipients[0]);
+
+  run(own.sendConfig());
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.first(), QStringLiteral("Config sent successfully."));
+
+  // The peer asked its user, applied, and sent its list back.
+  ASSERT_TRUE(waitUntil([&] { return peerLine(QStringLiteral("DEVICES")).has_value(); }, std::chrono::seconds(15)))
+      << m_out.toStdString();
+  const std::optional<QString> peerAsk = peerLine(QStringLiteral("ASK "));
+  ASSERT_TRUE(peerAsk);
+  EXPECT_TRUE(peerAsk->endsWith(QStringLiteral(" 2 upsert_keep_others"))) << peerAsk->toStdString();
+  EXPECT_EQ(*peerLine(QStringLiteral("DEVICES")), QStringLiteral("DEVICES Stage,Lobby,Bar"));
+  EXPECT_TRUE(peerLine(QStringLiteral("MSG Config sent successfully.")));
+  ASSERT_TRUE(m_peer.waitForFinished(5000));
+  EXPECT_EQ(m_peer.exitCode(), 0);
+
+  // This side was asked once and now holds the peer's device too.
+  ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2; }));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].senderIp.startsWith(QStringLiteral("127."))) << asked[0].senderIp.toStdString();
+  EXPECT_EQ(asked[0].deviceCount, 3);
+  EXPECT_EQ(messages[1], QStringLiteral("Sync applied (upsert_keep_others): inserted=1, updated=2, skipped=0, failed=0"));
+  QStringList tags;
+  for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
+  EXPECT_EQ(tags, (QStringList{"Lobby", "Bar", "Stage"}));
+  own.dispose();
+  EXPECT_FALSE(syncReceiveRunning());
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,138 @@
+// The page's widgets over a controller with stand-in services: the column
+// layout, receive mode from the button, and the incoming-sync dialog.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "data/device_data.h"
+#include "feature/app_settings/local_sync_constants.h"
+#include "feature/app_settings/ui/local_sync_dialogs.h"
+#include "feature/app_settings/ui/local_sync_page.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+using namespace local_sync_text;
+
+class LocalSyncPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+    LocalSyncEnvironment env;
+    env.receiveStatus = [this] { return m_status; };
+    env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+      co_return QList<SyncRecipient>{
+          SyncRecipient{QStringLiteral("127.0.0.7"), 9100, QStringLiteral("127.0.0.8"), true}};
+    };
+    env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+    env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<void> { co_return; };
+    env.startServer = [this](int port, SyncPayloadHandler h, QString owner) {
+      m_handler = std::move(h);
+      m_status = {true, port, owner};
+      return true;
+    };
+    env.stopServer = [this](QString) {
+      m_status = {};
+      return true;
+    };
+    env.startResponder = [](QString, int) { return true; };
+    env.stopResponder = [] {};
+    env.message = [this](QString m) { m_messages << m; };
+    env.copyToClipboard = [](QString) {};
+    env.confirmTimeout = std::chrono::milliseconds(200);
+    env.scanPeriod = std::chrono::hours(1);
+    m_page = std::make_unique<LocalSyncPage>(env);
+    m_page->resize(900, 800);
+    m_page->show();
+    m_page->start({});
+    ASSERT_TRUE(waitUntil([&] { return m_page->controller()->scannedOnce; }));
+  }
+  void TearDown() override {
+    m_page.reset();
+    DeviceData::resetForTests();
+  }
+  // Starts one incoming sync; `done` turns true when the server would answer.
+  void deliver(bool& done, QString& refusal) {
+    auto ask = [](SyncPayloadHandler h, bool* d, QString* r) -> QCoro::Task<void> {
+      try {
+        SyncRequestPayload p;
+        p.devices = {Json::parse(R"({"id":3,"tag":"Stage","ipaddr":"10.0.0.7","modelid":1,"kxId":"519"})")};
+        co_await h(p, QStringLiteral("127.0.0.2"));
+      } catch (const std::exception& e) {
+        *r = QString::fromUtf8(e.what());
+      }
+      *d = true;
+    };
+    m_task.emplace(ask(m_handler, &done, &refusal));
+  }
+
+  TempAppDirs m_dirs;
+  SyncReceiveStatus m_status;
+  SyncPayloadHandler m_handler;
+  QStringList m_messages;
+  std::unique_ptr<LocalSyncPage> m_page;
+  std::optional<QCoro::Task<void>> m_task;
+};
+
+TEST_F(LocalSyncPageTest, ColumnsStandSideBySideFromTheBreakWidth) {
+  EXPECT_TRUE(m_page->sideBySide());
+  m_page->resize(LocalSyncPage::kTwoColumnWidth - 1, 800);
+  EXPECT_FALSE(m_page->sideBySide());
+  m_page->resize(LocalSyncPage::kTwoColumnWidth, 800);
+  EXPECT_TRUE(m_page->sideBySide());
+}
+
+TEST_F(LocalSyncPageTest, ATappedRecipientFillsTheFields) {
+  ASSERT_EQ(m_page->recipientList()->count(), 1);
+  EXPECT_TRUE(m_page->recipientList()->item(0)->text().contains(QStringLiteral("reply came from 127.0.0.8")));
+  m_page->recipientList()->itemClicked(m_page->recipientList()->item(0));
+  EXPECT_EQ(m_page->recipientField()->text(), QStringLiteral("127.0.0.7"));
+  EXPECT_EQ(m_page->portField()->text(), QStringLiteral("9100"));
+}
+
+TEST_F(LocalSyncPageTest, TheDialogAppliesOnlyOnApply) {
+  m_page->receiveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return m_page->controller()->receiving; }));
+  EXPECT_EQ(m_page->receiveButton()->text(), QString::fromUtf8(kStopReceiving));
+
+  bool done = false;
+  QString refusal;
+  deliver(done, refusal);
+  ASSERT_TRUE(waitUntil([&] { return m_page->incomingDialog() != nullptr; }));
+  EXPECT_TRUE(IncomingSyncDialog::messageFor(*m_page->controller()->pendingIncoming()).contains(QStringLiteral("127.0.0.2")));
+  m_page->incomingDialog()->declineButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(refusal, QString::fromUtf8(kDeclined));
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+
+  done = false;
+  refusal.clear();
+  deliver(done, refusal);
+  ASSERT_TRUE(waitUntil([&] { return m_page->incomingDialog() != nullptr; }));
+  m_page->incomingDialog()->applyButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(m_messages.last(), QStringLiteral("Sync applied (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=0"));
+}
+
+TEST_F(LocalSyncPageTest, AnUnansweredDialogClosesWhenTheSyncIsDeclined) {
+  m_page->receiveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return m_page->controller()->receiving; }));
+  bool done = false;
+  QString refusal;
+  deliver(done, refusal);
+  ASSERT_TRUE(waitUntil([&] { return m_page->incomingDialog() != nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(refusal, QString::fromUtf8(kDeclined));
+  EXPECT_EQ(m_page->incomingDialog(), nullptr);
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+}
+
+}  // namespace
+}  // namespace brelo::test

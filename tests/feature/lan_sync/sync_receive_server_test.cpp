@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "common/json.h"
+#include "fakes/raw_http_client.h"
+#include "services/sync_server_io.h"
+#include "services/sync_service.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+constexpr quint16 kPort = 18091;
+
+class SyncReceiveServer : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    stopSyncReceiveServer(QStringLiteral("ui"));
+    stopSyncReceiveServer(QStringLiteral("mcp"));
+  }
+  bool start(const QString& owner = QStringLiteral("ui"), int port = kPort, SyncReceiveServerOptions o = loopback()) {
+    return startSyncReceiveServer(port, recorder(), owner, o);
+  }
+  static SyncReceiveServerOptions loopback() {
+    SyncReceiveServerOptions o;
+    o.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    return o;
+  }
+  SyncPayloadHandler recorder() {
+    return [this](SyncRequestPayload p, QString sender) -> QCoro::Task<void> {
+      ++m_calls;
+      m_last = std::move(p);
+      m_sender = std::move(sender);
+      if (!m_refusal.isEmpty()) throw std::runtime_error(m_refusal.toStdString());
+      co_return;
+    };
+  }
+  static QByteArray post(const QByteArray& body, const QByteArray& path = "/sync-receive") {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  }
+
+  int m_calls = 0;
+  SyncRequestPayload m_last;
+  QString m_sender;
+  QString m_refusal;
+};
+
+TEST_F(SyncReceiveServer, OwnersShareOneServer) {
+  EXPECT_TRUE(stopSyncReceiveServer(QStringLiteral("ui")));  // nothing runs
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(start());  // the same owner and port again
+  EXPECT_FALSE(start(QStringLiteral("ui"), kPort + 1));
+  EXPECT_EQ(syncReceivePort(), kPort);
+  EXPECT_FALSE(start(QStringLiteral("mcp")));
+  EXPECT_FALSE(stopSyncReceiveServer(QStringLiteral("mcp")));
+  EXPECT_TRUE(syncReceiveRunning());
+  EXPECT_EQ(syncReceiveOwner(), QStringLiteral("ui"));
+  EXPECT_TRUE(stopSyncReceiveServer(QStringLiteral("ui")));
+  EXPECT_FALSE(syncReceiveRunning());
+  EXPECT_FALSE(syncReceivePort());
+  EXPECT_FALSE(syncReceiveOwner());
+}
+
+TEST_F(SyncReceiveServer, APortTakenByAnotherProgramFailsAndLeavesNothingBound) {
+  QTcpServer other;
+  ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), kPort));
+  EXPECT_FALSE(start());
+  EXPECT_FALSE(syncReceiveRunning());
+  EXPECT_FALSE(syncReceiveOwner());
+}
+
+TEST_F(SyncReceiveServer, AnswersOverHttp) {
+  ASSERT_TRUE(start());
+  const std::optional<RawHttpReply> get =
+      RawHttpClient::exchange(kPort, "GET /sync-receive HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 404);
+  EXPECT_TRUE(get->body.isEmpty());
+  const std::optional<RawHttpReply> root = RawHttpClient::exchange(kPort, post("[]", "/"));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->status, 404);
+
+  const std::optional<RawHttpReply> junk = RawHttpClient::exchange(kPort, post("{not json"));
+  ASSERT_TRUE(junk);
+  EXPECT_EQ(junk->status, 400);
+  EXPECT_EQ(junk->header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+  EXPECT_EQ(Json::parse(junk->body.toStdString())["status"], "error");
+  EXPECT_EQ(m_calls, 0);
+
+  const std::optional<RawHttpReply> ok = RawHttpClient::exchange(kPort, post(R"([{"id":1},{"id":2}])"));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(ok->body, QByteArray(R"({"status":"success","message":"Config applied"})"));
+  ASSERT_EQ(m_calls, 1);
+  EXPECT_EQ(m_last.operation, SyncReceiveOperation::replaceAll);
+  EXPECT_EQ(m_last.devices.size(), 2u);
+  EXPECT_EQ(m_sender, QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(SyncReceiveServer, HugeBodiesAreRefusedBeforeAndWhileTheyStreamIn) {
+  SyncReceiveServerOptions o = loopback();
+  o.maxBodyBytes = 4096;
+  ASSERT_TRUE(start(QStringLiteral("ui"), kPort, o));
+  // Announced: refused from the head, with the endpoint's error body.
+  RawHttpClient announced;
+  ASSERT_TRUE(announced.connectTo(kPort));
+  announced.send("POST /sync-receive HTTP/1.1\r\nHost: x\r\nContent-Length: 4097\r\n\r\n");
+  std::optional<RawHttpReply> r = announced.readReply();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(Json::parse(r->body.toStdString())["message"], sync_receive_text::kBodyTooLarge);
+  // Streamed without a length: the server base cuts it off at the cap.
+  RawHttpClient chunked;
+  ASSERT_TRUE(chunked.connectTo(kPort));
+  QByteArray chunk = QByteArray(1000, 'x');
+  QByteArray req = "POST /sync-receive HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 6; ++i) req += "3e8\r\n" + chunk + "\r\n";
+  req += "0\r\n\r\n";
+  chunked.send(req);
+  r = chunked.readReply();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  EXPECT_EQ(m_calls, 0);
+}
+
+TEST_F(SyncReceiveServer, ASenderThatStopsMidBodyIsCutOffAndTheServerGoesOn) {
+  SyncReceiveServerOptions o = loopback();
+  o.idleTimeoutSec = 1;
+  ASSERT_TRUE(start(QStringLiteral("ui"), kPort, o));
+  RawHttpClient stalled;
+  ASSERT_TRUE(stalled.connectTo(kPort));
+  stalled.send("POST /sync-receive HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n[{\"id\":1}");
+  EXPECT_TRUE(stalled.waitClosed(std::chrono::seconds(5)));
+  EXPECT_EQ(m_calls, 0);
+  const std::optional<RawHttpReply> ok = RawHttpClient::exchange(kPort, post("[]"));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+}
+
+TEST_F(SyncReceiveServer, TheSenderHearsARefusalAsBadRequest) {
+  ASSERT_TRUE(start());
+  m_refusal = QStringLiteral("declined");
+  QString message;
+  try {
+    run(sendConfigTo(QStringLiteral("127.0.0.1"), kPort, Json::array({Json::object({{"id", 1}})}),
+                     SyncPayloadFormat::modern, SyncReceiveOperation::insertOnly));
+  } catch (const SyncSendError& e) {
+    message = e.message();
+  }
+  EXPECT_EQ(message, QStringLiteral("Sync failed: 400 Bad Request"));
+  ASSERT_EQ(m_calls, 1);
+  EXPECT_EQ(m_last.operation, SyncReceiveOperation::insertOnly);
+  ASSERT_TRUE(m_last.sentAt);
+}
+
+}  // namespace
+}  // namespace brelo::test
