@@ -2,13 +2,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/ui/custom_command_page.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator.h"
 #include "command_form_test_support.h"
 #include "support/test_support.h"
@@ -187,6 +190,40 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   EXPECT_FALSE(result[0]->port);
   EXPECT_FALSE(result[1]->port);
   EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  // The result outlives the editor: it shows on the bar of the page it returns to.
+  EXPECT_TRUE(test::waitUntil([&] { return nav.currentPage()->messageBar()->showing(); }));
+  EXPECT_EQ(nav.currentPage()->messageBar()->text(), QStringLiteral("Updated 2 command(s)."));
+}
+
+TEST_F(CustomCommandPageTest, VariablePickerInsertsAtTheCursor) {
+  layout->variables->append(
+      std::make_shared<LayoutVariable>(QStringLiteral("vol"), QStringLiteral("Volume"), VariableType::number, nullptr));
+  layout->variables->append(
+      std::make_shared<LayoutVariable>(QStringLiteral("src"), QStringLiteral("Source"), VariableType::string, nullptr));
+  CustomCommandPageArgs args;
+  args.model = layout;
+  CustomCommandPage* page = push(std::move(args));
+  QLineEdit* target = named<QLineEdit>(page, QStringLiteral("targetEdit"));
+  type(target, QStringLiteral("http://h/?v="));
+  target->setCursorPosition(9);  // after "http://h/"
+
+  named<QPushButton>(page, QStringLiteral("insertVariableChip"))->click();
+  auto* sheet = named<QDialog>(page, QStringLiteral("targetVariableSheet"));
+  ASSERT_TRUE(sheet);
+  auto* field = sheet->findChild<VariablePickerField*>();
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(field->config().allowNone);
+  VariablePickerSheet* picker = field->openSheet();
+  ASSERT_TRUE(picker);
+  QStringList rows;
+  for (int i = 0; i < picker->list()->count(); ++i) rows << picker->list()->item(i)->text();
+  EXPECT_TRUE(rows.filter(QStringLiteral("Volume (number)")).size() == 1) << rows.join('|').toStdString();
+  EXPECT_TRUE(rows.filter(QStringLiteral("None")).isEmpty());
+  picker->searchField()->setText(QStringLiteral("sour"));
+  picker->tapRow(QStringLiteral("src"));
+  EXPECT_EQ(page->form().text(Field::target), QStringLiteral("http://h/{{var:src}}?v="));
+  QPointer<QDialog> gone(sheet);
+  EXPECT_TRUE(test::waitUntil([&] { return !gone; }));
 }
 
 TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
