@@ -87,6 +87,9 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
     hostLayout->addWidget(buildTestSection());
   }
   row->addWidget(m_testHost, 1);
+  // Two equal halves, whatever either column would like.
+  m_scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  m_testHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   connect(m_form, &CommandForm::changed, this, [this] {
     if (structureKey() != m_builtKey) scheduleRebuild();

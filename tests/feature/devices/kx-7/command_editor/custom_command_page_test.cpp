@@ -215,10 +215,17 @@ TEST_F(CustomCommandPageTest, VariablePickerInsertsAtTheCursor) {
   EXPECT_FALSE(field->config().allowNone);
   VariablePickerSheet* picker = field->openSheet();
   ASSERT_TRUE(picker);
+  // Each row: the variable's name with its type, and no "None" row.
   QStringList rows;
-  for (int i = 0; i < picker->list()->count(); ++i) rows << picker->list()->item(i)->text();
-  EXPECT_TRUE(rows.filter(QStringLiteral("Volume (number)")).size() == 1) << rows.join('|').toStdString();
-  EXPECT_TRUE(rows.filter(QStringLiteral("None")).isEmpty());
+  for (int i = 0; i < picker->list()->count(); ++i) {
+    QStringList texts;
+    if (QWidget* row = picker->list()->itemWidget(picker->list()->item(i)))
+      for (QLabel* l : row->findChildren<QLabel*>()) texts << l->text();
+    rows << texts.join(' ');
+  }
+  ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
+  EXPECT_TRUE(rows[0].contains(QStringLiteral("Volume (number)"))) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].contains(QStringLiteral("Source (string)"))) << rows[1].toStdString();
   picker->searchField()->setText(QStringLiteral("sour"));
   picker->tapRow(QStringLiteral("src"));
   EXPECT_EQ(page->form().text(Field::target), QStringLiteral("http://h/{{var:src}}?v="));

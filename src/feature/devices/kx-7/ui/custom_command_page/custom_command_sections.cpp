@@ -771,8 +771,7 @@ QDialog* CustomCommandPage::showTargetVariablePicker() {
   };
   box->addWidget(new VariablePickerField(std::move(config), sheet));
   const int width = qMin(this->width(), 520);
-  sheet->setFixedWidth(width);
-  sheet->adjustSize();
+  sheet->setFixedSize(width, box->sizeHint().height());
   const QPoint bottom = mapToGlobal(QPoint((this->width() - width) / 2, height() - sheet->height()));
   sheet->move(bottom);
   sheet->open();
