@@ -1,7 +1,7 @@
 // One command's road through the real pages: written in the command editor
 // that the Commands tab opens, tested against loopback TCP, Telnet and HTTP
 // peers, saved; then batch-edited, moved to a folder, deleted, generated from
-// a template and inserted on the layout as a grid.
+// a template and inserted on the layout as a grid; the device page saves it.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,6 +285,15 @@ TEST_F(AuthoringWalkTest, WriteTestSaveBatchEditMoveDeleteGenerateInsert) {
   QString placed;
   for (const auto& c : layout()->pages->at(0)->components) placed += jsonEncode(c->toJson());
   EXPECT_TRUE(placed.contains(first->id) && placed.contains(second->id)) << placed.toStdString();
+
+  // ---- the device page writes it all when the user saves ----
+  ASSERT_TRUE(page->saveButton()->isVisibleTo(page->topBarActions()));
+  page->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->saveButton()->isVisibleTo(page->topBarActions()); }));
+  const QString stored = store->stored(kDeviceId);
+  EXPECT_TRUE(stored.contains(QStringLiteral("Projector 2")) && stored.contains(QStringLiteral("\"port\":8080")))
+      << stored.left(400).toStdString();
+  EXPECT_FALSE(stored.contains(QStringLiteral("Projector on")));
 }
 
 }  // namespace
