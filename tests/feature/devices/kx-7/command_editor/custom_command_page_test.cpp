@@ -145,6 +145,45 @@ TEST_F(CustomCommandPageTest, SectionsFollowTheProtocol) {
   EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("payloadEdit")));
 }
 
+TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
+  CustomCommandPageArgs args;
+  args.model = layout;
+  args.deviceItem = panelRecord(50);
+  CustomCommandPage* page = push(std::move(args));
+
+  // The advanced TCP profile takes over the preset.
+  named<QCheckBox>(page, QStringLiteral("advancedTcpCheck"))->click();
+  QLabel* readOnly = named<QLabel>(page, QStringLiteral("strategyReadOnly"));
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->text(), QStringLiteral("Set in Advanced TCP profile"));
+  EXPECT_FALSE(page->findChild<QComboBox*>(QStringLiteral("tcpPresetCombo")));
+
+  // Max Redirects goes with Follow Redirects and keeps its text.
+  choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("HTTP"));
+  ASSERT_TRUE(test::waitUntil([&] { return labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  QLineEdit* max = labelled<QLineEdit>(page, QStringLiteral("Max Redirects"));
+  max->setFocus();
+  max->end(false);
+  QTest::keyClicks(max, QStringLiteral("3"));
+  QCheckBox* follow = nullptr;
+  for (QCheckBox* b : page->findChildren<QCheckBox*>())
+    if (b->text() == QStringLiteral("Follow Redirects")) follow = b;
+  ASSERT_TRUE(follow);
+  follow->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  EXPECT_EQ(page->form().text(Field::maxRedirects), QStringLiteral("53"));
+
+  // "All members" leaves no member to choose.
+  choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("REMOTE"));
+  ASSERT_TRUE(named<QComboBox>(page, QStringLiteral("remoteMemberCombo")));
+  QComboBox* scope = nullptr;
+  for (QComboBox* b : page->findChildren<QComboBox*>())
+    if (b->findText(QStringLiteral("All members")) >= 0) scope = b;
+  choose(scope, QStringLiteral("All members"));
+  EXPECT_TRUE(test::waitUntil([&] { return !page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")); }));
+  EXPECT_EQ(page->form().remoteScope(), RemoteSendScope::all);
+}
+
 TEST_F(CustomCommandPageTest, TelnetBannerSwitchesToTelnetCli) {
   CustomCommandPageArgs args;
   CustomCommandPage* page = push(std::move(args));
