@@ -1,5 +1,6 @@
 // Samples of the command editor: one command of each protocol and a batch.
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -110,6 +111,19 @@ bool moreOptionsShown(QWidget* w) {
   return false;
 }
 
+// The sheet of "Insert variable", as the target field's chip opens it.
+QWidget* variableSheet() {
+  CustomCommandPageArgs args;
+  args.model = editorSampleLayout();
+  auto* page = new CustomCommandPage(std::move(args));
+  page->resize(1100, 400);
+  QDialog* sheet = page->showTargetVariablePicker();
+  sheet->setParent(nullptr, Qt::Widget);
+  page->setParent(sheet);
+  page->hide();
+  return sheet;
+}
+
 Registrar editorNew({"kx7_command_editor_new", QSize(1100, 900), [] { return editor(nullptr); }, formShown});
 Registrar editorTcp({"kx7_command_editor_tcp", QSize(1100, 900), [] { return editor(tcpSample()); }, formShown});
 Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
@@ -118,6 +132,8 @@ Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return 
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
                         formShown});
+Registrar editorVariableSheet({"kx7_command_editor_variable_sheet", QSize(520, 120), variableSheet,
+                                [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("variablePickerField")); }});
 Registrar editorBatch({"kx7_command_editor_batch", QSize(1100, 900),
                        [] { return editor(nullptr, {tcpSample(), httpSample(), remoteSample()}); }, formShown});
 

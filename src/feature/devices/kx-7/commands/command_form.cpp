@@ -6,6 +6,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
+#include "feature/devices/kx-7/commands/command_form_checks.h"
 #include "feature/devices/kx-7/commands/command_form_texts.h"
 #include "feature/devices/kx-7/commands/tcp_command_helpers.h"
 #include "feature/devices/kx-7/commands/udp_framing.h"
@@ -111,7 +112,7 @@ void CommandForm::initSingle() {
     loadRemoteFieldsFromCommand(*c);
 
     if (c->payloadFormat == PayloadFormat::hex) {
-      m_texts[Field::payload] = formatHexString(c->payload);
+      m_texts[Field::payload] = kx7::formatHexString(c->payload);
     } else {
       QString raw;
       ButtonGroupPtr group;
@@ -215,14 +216,6 @@ void CommandForm::sanitizeRemoteMemberSelection() {
   if (!hub || !RemoteHubStore::memberIdsOf(*hub).contains(*m_remoteMemberId)) m_remoteMemberId.reset();
 }
 
-QString CommandForm::formatHexString(const QString& text) {
-  QString compact = text;
-  compact.remove(QLatin1Char(' '));
-  QStringList groups;
-  for (qsizetype i = 0; i < compact.size(); i += 2) groups << compact.mid(i, 2).toUpper();
-  return groups.join(QLatin1Char(' '));
-}
-
 // ---- texts and choices ----
 
 void CommandForm::setText(Field field, const QString& text) {
@@ -280,7 +273,7 @@ std::optional<QString> CommandForm::setPayloadFormat(std::optional<PayloadFormat
   QString converted = typed;
   try {
     if (from == PayloadFormat::string && *format == PayloadFormat::hex)
-      converted = formatHexString(LayoutCommand::stringToHex(LayoutCommand::parseEscapeSequences(typed)));
+      converted = kx7::formatHexString(LayoutCommand::stringToHex(LayoutCommand::parseEscapeSequences(typed)));
     else if (from == PayloadFormat::hex && *format == PayloadFormat::string)
       converted = LayoutCommand::toDisplayString(LayoutCommand::hexToString(typed));
   } catch (const std::exception& e) {
@@ -628,41 +621,6 @@ JsonPtr CommandForm::remoteParametersOrNull() const {
 
 // ---- validation ----
 
-std::optional<QString> CommandForm::validateHeaders(const QString& text, bool batch) {
-  if (batch && isBatchNoChangeText(text)) return std::nullopt;
-  if (text.trimmed().isEmpty()) return std::nullopt;
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (line.isEmpty()) continue;
-    const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    if (colon <= 0)
-      return QStringLiteral("Line %1: Invalid format. Use \"HeaderName: value\"").arg(i + 1);
-    if (line.left(colon).trimmed().compare(QLatin1String("cookie"), Qt::CaseInsensitive) == 0)
-      return QStringLiteral("Line %1: Use the Cookies field for Cookie headers").arg(i + 1);
-  }
-  return std::nullopt;
-}
-
-std::optional<QString> CommandForm::validateCookies(const QString& text, bool batch) {
-  if (batch && isBatchNoChangeText(text)) return std::nullopt;
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return std::nullopt;
-  static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_\\-.=; ]+$"));
-  static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_\\-.]+$"));
-  if (!allowed.match(trimmed).hasMatch()) return QString::fromUtf8(t::kInvalidCookieChars);
-  const QStringList pieces = trimmed.split(QLatin1Char(';'));
-  for (qsizetype i = 0; i < pieces.size(); ++i) {
-    const QString piece = pieces[i].trimmed();
-    if (piece.isEmpty()) continue;
-    const qsizetype eq = piece.indexOf(QLatin1Char('='));
-    if (eq <= 0) return QStringLiteral("Cookie %1: Invalid format. Use \"name=value\"").arg(i + 1);
-    const QString n = piece.left(eq).trimmed();
-    if (!name.match(n).hasMatch()) return QStringLiteral("Cookie %1: Invalid cookie name \"%2\"").arg(i + 1).arg(n);
-  }
-  return std::nullopt;
-}
-
 QMap<Field, QString> CommandForm::validate() const {
   QMap<Field, QString> errors;
   auto skip = [this](Field f) { return m_batch && isBatchNoChangeText(text(f)); };
@@ -683,8 +641,8 @@ QMap<Field, QString> CommandForm::validate() const {
   }
   if (m_protocol == Protocol::http) {
     if (!m_useAdvancedHttp) {
-      if (auto e = validateHeaders(text(Field::httpHeaders), m_batch)) errors[Field::httpHeaders] = *e;
-      if (auto e = validateCookies(text(Field::httpCookies), m_batch)) errors[Field::httpCookies] = *e;
+      if (auto e = kx7::validateHeaders(text(Field::httpHeaders), m_batch)) errors[Field::httpHeaders] = *e;
+      if (auto e = kx7::validateCookies(text(Field::httpCookies), m_batch)) errors[Field::httpCookies] = *e;
     }
     if (!skip(Field::maxRedirects)) {
       const QString v = text(Field::maxRedirects).trimmed();

@@ -193,10 +193,6 @@ class CommandForm : public QObject {
   BatchApplied applyBatch(const BatchCommandPatch& patch);
   void syncGroupTemplateForCommand(const LayoutCommand& command, const QString& templateText);
 
-  static QString formatHexString(const QString& text);
-  static std::optional<QString> validateHeaders(const QString& text, bool batch);
-  static std::optional<QString> validateCookies(const QString& text, bool batch);
-
   // True while a debounced import waits (tests).
   bool advancedHttpSyncPending() const;
 

@@ -21,7 +21,6 @@ inline constexpr char kSelectRemoteHub[] = "Select a Remote Hub";
 inline constexpr char kHubNotFound[] = "Selected Remote Hub was not found";
 inline constexpr char kHubNoMembers[] = "Hub has no members — add a remote or choose All members";
 inline constexpr char kHubNoDefault[] = "Hub has no default member — pick a member or set a hub default";
-inline constexpr char kInvalidCookieChars[] = "Invalid characters. Use format: name=value; name=value";
 
 // batch
 inline constexpr char kNoChangesToApply[] = "No changes to apply (all fields are no-change).";

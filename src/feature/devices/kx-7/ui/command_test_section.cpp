@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -129,13 +130,13 @@ void CommandTestSection::build() {
   root->addLayout(options);
 
   m_tcpTools = new QWidget;
-  auto* tools = new QHBoxLayout(m_tcpTools);
+  // Wraps in a narrow column rather than widening it past half the page.
+  auto* tools = new ChipFlowLayout(m_tcpTools);
   tools->setContentsMargins(0, 0, 0, 0);
   auto* useSession = new QPushButton(ctsText(ctsTexts::kUseSessionSettings));
   auto* setPrompt = new QPushButton(ctsText(ctsTexts::kSetPromptFromSelection));
   auto* prelude = new QPushButton(ctsText(ctsTexts::kLoginPrelude));
   for (QPushButton* b : {useSession, setPrompt, prelude}) tools->addWidget(b);
-  tools->addStretch();
   root->addWidget(m_tcpTools);
 
   m_panes = new QWidget;

@@ -35,6 +35,13 @@ CommandFormArgs formArgsFrom(const CustomCommandPageArgs& a) {
   return f;
 }
 
+// This page's bar leaves with it: the message goes to the page it returns to.
+QCoro::Task<void> popAndTellOpener(QPointer<Navigator> nav, QString message, int ms) {
+  const bool popped = co_await nav->pop();
+  if (!popped || !nav) co_return;
+  if (Page* opener = nav->currentPage()) opener->context()->showMessage(message, ms);
+}
+
 }  // namespace
 
 CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent)
@@ -80,6 +87,9 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
     hostLayout->addWidget(buildTestSection());
   }
   row->addWidget(m_testHost, 1);
+  // Two equal halves, whatever either column would like.
+  m_scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  m_testHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   connect(m_form, &CommandForm::changed, this, [this] {
     if (structureKey() != m_builtKey) scheduleRebuild();
@@ -195,6 +205,18 @@ void CustomCommandPage::close() {
   else hide();
 }
 
+void CustomCommandPage::closeTellingOpener(const QString& message, int ms) {
+  if (m_closed) return;
+  Navigator* nav = Navigator::of(this);
+  if (!nav || nav->currentPage() != this) {
+    context()->showMessage(message, ms);
+    close();
+    return;
+  }
+  m_closed = true;
+  startDetached(popAndTellOpener(QPointer<Navigator>(nav), message, ms), QStringLiteral("command editor close"));
+}
+
 void CustomCommandPage::save() {
   if (m_closed) return;
   if (m_form->isBatchMode()) {
@@ -253,8 +275,7 @@ void CustomCommandPage::confirmBatch(const BatchCommandPatch& patch) {
     const CommandForm::BatchApplied applied = guard->m_form->applyBatch(*kept);
     if (guard->m_args.onBatchSaved) guard->m_args.onBatchSaved(applied.commands);
     if (!guard || guard->m_closed) return;
-    guard->context()->showMessage(applied.message, 4000);
-    guard->close();
+    guard->closeTellingOpener(applied.message, 4000);
   });
   m_batchDialog = dialog;
   dialog->open();

@@ -59,6 +59,9 @@ class CustomCommandPage : public Page {
   // Draws the form column from the form now (otherwise after the current event).
   void rebuildNow();
   void save();
+  // The sheet over the layout's variables that inserts "{{var:id}}" into the
+  // Target (none without variables).
+  QDialog* showTargetVariablePicker();
 
  private:
   using Field = CommandForm::Field;
@@ -67,6 +70,8 @@ class CustomCommandPage : public Page {
   QString structureKey() const;
   void refresh();
   void close();
+  // Closes the page and shows the message on the opener's bar.
+  void closeTellingOpener(const QString& message, int ms);
   void confirmBatch(const BatchCommandPatch& patch);
 
   // form column builders (custom_command_page/custom_command_sections.cpp)
@@ -90,7 +95,6 @@ class CustomCommandPage : public Page {
   void buildTcpAccordion(QVBoxLayout* into);
   void buildTcpReauth(QVBoxLayout* into);
   QVBoxLayout* addGroup(QVBoxLayout* into, const QString& title, const QString& subtitle, bool* expanded);
-  void showVariableMenu();
 
   CustomCommandPageArgs m_args;
   CommandForm* m_form;

@@ -693,8 +693,15 @@ void LayoutPage::openCommandEditor(const LayoutCommandPtr& command) {
     auto& commands = *layout->commands;
     const auto same = std::find_if(commands.begin(), commands.end(),
                                    [&saved](const LayoutCommandPtr& c) { return c->id == saved->id; });
-    if (same != commands.end()) *same = saved;
-    else commands.append(saved);
+    if (same != commands.end()) {
+      *same = saved;
+    } else {
+      commands.append(saved);
+      // The command library lists commands by their order entries.
+      if (!layout->commandOrder) layout->commandOrder = std::make_shared<QStringList>();
+      const QString entry = QStringLiteral("c:") + saved->id;
+      if (!layout->commandOrder->contains(entry)) layout->commandOrder->append(entry);
+    }
     if (!controller) return;
     controller->rebuildCommandsMap();
     controller->markLayoutDirty();

@@ -303,15 +303,23 @@ TEST_F(CommandFormTest, ValidationMessages) {
     f->setText(Field::requestTimeout, QString::fromUtf8(text));
     EXPECT_EQ(f->validate().value(Field::requestTimeout).isEmpty(), ok) << text;
   }
-  EXPECT_EQ(CommandForm::validateHeaders(QStringLiteral("A: 1\n\n: x"), false),
-            QStringLiteral("Line 3: Invalid format. Use \"HeaderName: value\""));
-  EXPECT_EQ(CommandForm::validateHeaders(QStringLiteral("Cookie: a=1"), false),
-            QStringLiteral("Line 1: Use the Cookies field for Cookie headers"));
-  EXPECT_EQ(CommandForm::validateCookies(QStringLiteral("a=1;;b"), false),
-            QStringLiteral("Cookie 3: Invalid format. Use \"name=value\""));
-  EXPECT_EQ(CommandForm::validateCookies(QStringLiteral("a=<x>"), false),
-            QStringLiteral("Invalid characters. Use format: name=value; name=value"));
-  EXPECT_FALSE(CommandForm::validateCookies(QStringLiteral("-- no change --"), true));
+  // The header and cookie fields are checked by the shared validators.
+  const struct {
+    Field field;
+    const char* text;
+    const char* error;
+  } fieldCases[] = {
+      {Field::httpHeaders, "A: 1\n\n: x", "Line 3: Invalid format. Use \"HeaderName: value\""},
+      {Field::httpHeaders, "Cookie: a=1", "Line 1: Use the Cookies field for Cookie headers"},
+      {Field::httpCookies, "a=1;;b", "Cookie 3: Invalid format. Use \"name=value\""},
+      {Field::httpCookies, "a=<x>", "Invalid characters. Use format: name=value; name=value"},
+  };
+  for (const auto& c : fieldCases) {
+    f->setText(Field::httpHeaders, QString());
+    f->setText(Field::httpCookies, QString());
+    f->setText(c.field, QString::fromUtf8(c.text));
+    EXPECT_EQ(f->validate().value(c.field), QString::fromUtf8(c.error)) << c.text;
+  }
 }
 
 TEST_F(CommandFormTest, RemoteHubChoicesMustBeComplete) {

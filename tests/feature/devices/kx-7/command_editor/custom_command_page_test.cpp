@@ -2,13 +2,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/ui/custom_command_page.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator.h"
 #include "command_form_test_support.h"
 #include "support/test_support.h"
@@ -142,6 +145,45 @@ TEST_F(CustomCommandPageTest, SectionsFollowTheProtocol) {
   EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("payloadEdit")));
 }
 
+TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
+  CustomCommandPageArgs args;
+  args.model = layout;
+  args.deviceItem = panelRecord(50);
+  CustomCommandPage* page = push(std::move(args));
+
+  // The advanced TCP profile takes over the preset.
+  named<QCheckBox>(page, QStringLiteral("advancedTcpCheck"))->click();
+  QLabel* readOnly = named<QLabel>(page, QStringLiteral("strategyReadOnly"));
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->text(), QStringLiteral("Set in Advanced TCP profile"));
+  EXPECT_FALSE(page->findChild<QComboBox*>(QStringLiteral("tcpPresetCombo")));
+
+  // Max Redirects goes with Follow Redirects and keeps its text.
+  choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("HTTP"));
+  ASSERT_TRUE(test::waitUntil([&] { return labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  QLineEdit* max = labelled<QLineEdit>(page, QStringLiteral("Max Redirects"));
+  max->setFocus();
+  max->end(false);
+  QTest::keyClicks(max, QStringLiteral("3"));
+  QCheckBox* follow = nullptr;
+  for (QCheckBox* b : page->findChildren<QCheckBox*>())
+    if (b->text() == QStringLiteral("Follow Redirects")) follow = b;
+  ASSERT_TRUE(follow);
+  follow->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  EXPECT_EQ(page->form().text(Field::maxRedirects), QStringLiteral("53"));
+
+  // "All members" leaves no member to choose.
+  choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("REMOTE"));
+  ASSERT_TRUE(named<QComboBox>(page, QStringLiteral("remoteMemberCombo")));
+  QComboBox* scope = nullptr;
+  for (QComboBox* b : page->findChildren<QComboBox*>())
+    if (b->findText(QStringLiteral("All members")) >= 0) scope = b;
+  choose(scope, QStringLiteral("All members"));
+  EXPECT_TRUE(test::waitUntil([&] { return !page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")); }));
+  EXPECT_EQ(page->form().remoteScope(), RemoteSendScope::all);
+}
+
 TEST_F(CustomCommandPageTest, TelnetBannerSwitchesToTelnetCli) {
   CustomCommandPageArgs args;
   CustomCommandPage* page = push(std::move(args));
@@ -187,6 +229,47 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   EXPECT_FALSE(result[0]->port);
   EXPECT_FALSE(result[1]->port);
   EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  // The result outlives the editor: it shows on the bar of the page it returns to.
+  EXPECT_TRUE(test::waitUntil([&] { return nav.currentPage()->messageBar()->showing(); }));
+  EXPECT_EQ(nav.currentPage()->messageBar()->text(), QStringLiteral("Updated 2 command(s)."));
+}
+
+TEST_F(CustomCommandPageTest, VariablePickerInsertsAtTheCursor) {
+  layout->variables->append(
+      std::make_shared<LayoutVariable>(QStringLiteral("vol"), QStringLiteral("Volume"), VariableType::number, nullptr));
+  layout->variables->append(
+      std::make_shared<LayoutVariable>(QStringLiteral("src"), QStringLiteral("Source"), VariableType::string, nullptr));
+  CustomCommandPageArgs args;
+  args.model = layout;
+  CustomCommandPage* page = push(std::move(args));
+  QLineEdit* target = named<QLineEdit>(page, QStringLiteral("targetEdit"));
+  type(target, QStringLiteral("http://h/?v="));
+  target->setCursorPosition(9);  // after "http://h/"
+
+  named<QPushButton>(page, QStringLiteral("insertVariableChip"))->click();
+  auto* sheet = named<QDialog>(page, QStringLiteral("targetVariableSheet"));
+  ASSERT_TRUE(sheet);
+  auto* field = sheet->findChild<VariablePickerField*>();
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(field->config().allowNone);
+  VariablePickerSheet* picker = field->openSheet();
+  ASSERT_TRUE(picker);
+  // Each row: the variable's name with its type, and no "None" row.
+  QStringList rows;
+  for (int i = 0; i < picker->list()->count(); ++i) {
+    QStringList texts;
+    if (QWidget* row = picker->list()->itemWidget(picker->list()->item(i)))
+      for (QLabel* l : row->findChildren<QLabel*>()) texts << l->text();
+    rows << texts.join(' ');
+  }
+  ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
+  EXPECT_TRUE(rows[0].contains(QStringLiteral("Volume (number)"))) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].contains(QStringLiteral("Source (string)"))) << rows[1].toStdString();
+  picker->searchField()->setText(QStringLiteral("sour"));
+  picker->tapRow(QStringLiteral("src"));
+  EXPECT_EQ(page->form().text(Field::target), QStringLiteral("http://h/{{var:src}}?v="));
+  QPointer<QDialog> gone(sheet);
+  EXPECT_TRUE(test::waitUntil([&] { return !gone; }));
 }
 
 TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {

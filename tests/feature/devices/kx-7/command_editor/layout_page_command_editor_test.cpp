@@ -87,6 +87,8 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
   ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
   ASSERT_EQ(layout->commands->size(), 2);
   EXPECT_EQ(layout->commands->at(1)->name, QStringLiteral("Input 2"));
+  // A new command gets its place in the command order; an edited one keeps its place.
+  EXPECT_EQ(*layout->commandOrder, QStringList{QStringLiteral("c:") + layout->commands->at(1)->id});
   EXPECT_EQ(dirty, 2);
 
   // Cancel hands nothing back.
@@ -97,6 +99,8 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
   QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
   EXPECT_EQ(layout->commands->at(1)->name, QStringLiteral("Input 2"));
+  // A new command gets its place in the command order; an edited one keeps its place.
+  EXPECT_EQ(*layout->commandOrder, QStringList{QStringLiteral("c:") + layout->commands->at(1)->id});
   EXPECT_EQ(dirty, 2);
 }
 

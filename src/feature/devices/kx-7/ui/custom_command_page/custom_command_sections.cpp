@@ -8,14 +8,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/commands/command_form_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx-7/ui/custom_command_page.h"
 #include "widgets/theme.h"
 
@@ -286,7 +286,7 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
       auto* variable = new QPushButton(ccsTr8(t::kInsertVariable));
       variable->setObjectName(QStringLiteral("insertVariableChip"));
       chips->addWidget(variable);
-      connect(variable, &QPushButton::clicked, this, [this] { showVariableMenu(); });
+      connect(variable, &QPushButton::clicked, this, [this] { showTargetVariablePicker(); });
     }
     chips->addStretch(1);
     column->addLayout(chips);
@@ -735,25 +735,47 @@ void CustomCommandPage::buildTcpReauth(QVBoxLayout* into) {
   else if (f.reauthCommandId()) addNote(into, ccsTr8(t::kTcpReauthNote));
 }
 
-void CustomCommandPage::showVariableMenu() {
+QDialog* CustomCommandPage::showTargetVariablePicker() {
   const auto variables = m_form->variables();
-  if (variables.isEmpty()) return;
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setToolTip(ccsTr8(t::kInsertVariableHelper));
-  menu->addSection(ccsTr8(t::kInsertVariableLabel));
+  if (variables.isEmpty()) return nullptr;
   const int start = m_targetEdit ? (m_targetEdit->hasSelectedText() ? m_targetEdit->selectionStart()
                                                                     : m_targetEdit->cursorPosition())
                                  : -1;
   const int end = m_targetEdit && m_targetEdit->hasSelectedText() ? m_targetEdit->selectionEnd() : start;
+  auto* sheet = new QDialog(this);
+  sheet->setObjectName(QStringLiteral("targetVariableSheet"));
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  // A tap outside closes it without inserting anything.
+  sheet->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  sheet->setModal(true);
+  sheet->setStyleSheet(QStringLiteral("QDialog#targetVariableSheet { background: %1; border-top-left-radius: 12px;"
+                                      " border-top-right-radius: 12px; border: 1px solid %2; }")
+                           .arg(theme::colorScheme().surface.name(),
+                                theme::withOpacity(theme::colorScheme().onSurface, 0.2).name(QColor::HexArgb)));
+  auto* box = new QVBoxLayout(sheet);
+  box->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  VariablePickerConfig config;
+  config.variables = variables;
+  config.allowNone = false;
+  config.showType = true;
+  config.initialScope = VariablePickerScope::all;
+  config.label = ccsTr8(t::kInsertVariableLabel);
+  config.helpText = ccsTr8(t::kInsertVariableHelper);
   QPointer<CustomCommandPage> guard(this);
-  for (const auto& v : variables) {
-    const QString type = variableTypeName(v->type);
-    menu->addAction(v->name + QStringLiteral(" (") + type + QLatin1Char(')'), this, [guard, id = v->id, start, end] {
-      if (guard && !guard->m_closed) guard->m_form->insertTargetVariable(id, start, end);
-    });
-  }
-  menu->popup(QCursor::pos());
+  QPointer<QDialog> sheetGuard(sheet);
+  config.onChanged = [guard, sheetGuard, start, end](const std::optional<QString>& id) {
+    // The picker's own sheet is still on the call stack: close ours afterwards.
+    if (sheetGuard) QMetaObject::invokeMethod(sheetGuard, &QDialog::accept, Qt::QueuedConnection);
+    if (!guard || guard->m_closed || !id || id->isEmpty()) return;
+    guard->m_form->insertTargetVariable(*id, start, end);
+  };
+  box->addWidget(new VariablePickerField(std::move(config), sheet));
+  const int width = qMin(this->width(), 520);
+  sheet->setFixedSize(width, box->sizeHint().height());
+  const QPoint bottom = mapToGlobal(QPoint((this->width() - width) / 2, height() - sheet->height()));
+  sheet->move(bottom);
+  sheet->open();
+  return sheet;
 }
 
 }  // namespace brelo::kx7
