@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/models/record_json.h"
 #include "feature/devices/kx-7/commands/command_order.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_provenance.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_texts.h"
@@ -51,6 +52,26 @@ LayoutCommandPtr shellCommand(const LayoutKitCommand& templ) {
 
 bool overlaps(const GridBounds& a, const GridBounds& b) {
   return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
+}
+
+// The import's working copy. It shares every existing component, command,
+// group and macro (the import only appends to those lists) but has its own
+// lists, its own page objects and its own copies of the variables (a grid may
+// seed a shared variable's value), so nothing of `layout` changes until the
+// commit. Much cheaper than a round trip through JSON on large layouts.
+std::unique_ptr<LayoutModel> workingCopy(const LayoutModel& l) {
+  auto w = std::make_unique<LayoutModel>(l.version, l.name, l.canvasWidth, l.canvasHeight, nullptr,
+                                         l.infiniteCanvasMode);
+  for (const OperationPagePtr& page : *l.pages) w->pages->push_back(page ? std::make_shared<OperationPage>(*page) : page);
+  for (const LayoutVariablePtr& v : *l.variables) w->variables->push_back(v ? LayoutVariable::fromJson(v->toJson()) : v);
+  *w->commands = *l.commands;
+  *w->macros = *l.macros;
+  *w->buttonGroups = *l.buttonGroups;
+  *w->commandFolders = *l.commandFolders;
+  *w->commandOrder = *l.commandOrder;
+  w->metadata = l.metadata ? makeJsonPtr(*l.metadata) : nullptr;
+  w->lastModifiedEpochMs = l.lastModifiedEpochMs;
+  return w;
 }
 
 qint64 gridCellCount(const LayoutKitSlice& s, qint64 whenNoRows) {
@@ -131,7 +152,7 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
                                                            LayoutKitImportDestination destination,
                                                            const QString& pageId,
                                                            const std::optional<QStringList>& customSliceIds) {
-  std::unique_ptr<LayoutModel> working = LayoutModel::fromJson(layout.toJson());
+  std::unique_ptr<LayoutModel> working = workingCopy(layout);
   const bool library = destination != LayoutKitImportDestination::canvasOnly;
   const bool canvas = destination != LayoutKitImportDestination::libraryOnly;
 

@@ -182,6 +182,18 @@ TEST(LayoutKitImporter, FailuresLeaveTheLayoutAsItWas) {
   EXPECT_GT(layout->lastModifiedEpochMs, 1000);
 }
 
+TEST(LayoutKitImporter, AFailureAfterAGridSeededASharedVariableLeavesItsValue) {
+  auto def = readKit(kit(kCommands, R"([{"id":"pick","cell":"dropdown","commandIds":["on"],"sharedVariableId":"sv",)"
+                                    R"("dropdownOptions":["A","B"]},{"id":"pw","cell":"toggle","commandIds":[null,null],)"
+                                    R"("stateLabels":["Off","On"],"stateValues":["0","1"]}])"));
+  auto layout = layoutWith(R"("variables":[{"id":"sv","name":"sv","type":"string","value":"Q"}])");
+  const LayoutVariablePtr sv = layout->variables->first();
+  EXPECT_THROW(run(*layout, *def, LayoutKitImportDestination::canvasAndLibrary), LayoutKitValidationException);
+  EXPECT_EQ(*sv->value(), Json("Q"));
+  EXPECT_EQ(layout->variables->first(), sv);
+  EXPECT_TRUE(layout->pages->first()->components.isEmpty());
+}
+
 TEST(LayoutKitImporter, ToggleSliceBindsItsStates) {
   auto def = readKit(kit(kCommands, R"([{"id":"pw","cell":"toggle","commandIds":["on",null],)"
                                     R"("stateLabels":["On","Off"],"stateValues":["1","0"],"pressAndHold":true}])"));
