@@ -24,6 +24,7 @@
 #include "feature/devices/kx-7/ui/dialogs/canvas_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/feedback_settings_dialog.h"
 #include "feature/devices/kx-7/ui/dialogs/page_management_dialogs.h"
+#include "feature/devices/kx-7/ui/command_library_page.h"
 #include "feature/devices/kx-7/ui/layout_page.h"
 #include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
@@ -53,7 +54,6 @@ constexpr int kLongPressMs = 500;
 constexpr int kMenuItemHeight = 48;
 
 // Texts of the panels that stand in for later work.
-constexpr char kCommandLibraryLater[] = "The command library comes later.";
 constexpr char kMacroLibraryLater[] = "The macro library comes later.";
 constexpr char kConnectionsLater[] = "The list of open TCP and Telnet connections comes later.";
 constexpr char kHttpSessionsLater[] = "The HTTP sessions list comes later.";
@@ -283,11 +283,9 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   loadingCol->addWidget(new CircularSpinner(m_loading), 0, Qt::AlignHCenter);
   loadingCol->addStretch(1);
   m_notFound = panelText(pageText(texts::kPageNotFound), m_body);
-  m_commandsPanel = panelText(pageText(kCommandLibraryLater), m_body);
-  m_commandsPanel->setObjectName(QStringLiteral("commandLibraryPanel"));
   m_macrosPanel = panelText(pageText(kMacroLibraryLater), m_body);
   m_macrosPanel->setObjectName(QStringLiteral("macroLibraryPanel"));
-  for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound), m_commandsPanel, m_macrosPanel}) m_body->addWidget(w);
+  for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound), m_macrosPanel}) m_body->addWidget(w);
   col->addWidget(m_body, 1);
 
   m_tabBar = new QFrame(m_content);
@@ -455,10 +453,34 @@ void MainPage::rebuildBody() {
     m_variablesPage->deleteLater();
     m_variablesPage.clear();
   }
+  // The library's state lives while its tab is shown.
+  const bool commands = !m_controller->isLoading() && m_controller->showCommandLibrary();
+  if (!commands && m_commandLibrary) {
+    m_commandLibrary->deleteLater();
+    m_commandLibrary.clear();
+  }
   if (m_controller->isLoading()) {
     showBody(m_loading);
-  } else if (m_controller->showCommandLibrary()) {
-    showBody(m_commandsPanel);
+  } else if (commands) {
+    MainPageController* c = m_controller.get();
+    QPointer<MainPageController> controller(c);
+    CommandLibraryPageArgs args;
+    args.device = c->device();
+    args.sharedModel = c->layout();
+    args.rebuildScheduledMacros = [controller](bool force) {
+      if (controller) controller->rebuildScheduledMacros(force);
+    };
+    args.markLayoutDirty = [controller] {
+      if (controller) controller->markLayoutDirty();
+    };
+    args.messages = context();
+    if (m_commandLibrary) {
+      m_commandLibrary->updateArgs(args);
+    } else {
+      m_commandLibrary = new CommandLibraryPage(std::move(args), m_body);
+      m_commandLibrary->setObjectName(QStringLiteral("commandLibraryPanel"));
+    }
+    showBody(m_commandLibrary);
   } else if (m_controller->showMacroLibrary()) {
     showBody(m_macrosPanel);
   } else if (variables) {

@@ -24,6 +24,7 @@ class QVBoxLayout;
 
 namespace brelo::kx7 {
 
+class CommandLibraryPage;
 class DevicePanelHostScope;
 class VariablesPage;
 
@@ -103,7 +104,7 @@ class MainPage : public Page, public MainPageView {
   QStackedWidget* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QLabel* m_notFound = nullptr;
-  QWidget* m_commandsPanel = nullptr;
+  QPointer<CommandLibraryPage> m_commandLibrary;
   QWidget* m_macrosPanel = nullptr;
   QPointer<VariablesPage> m_variablesPage;
   QHash<QString, QPointer<LayoutPage>> m_livePages;

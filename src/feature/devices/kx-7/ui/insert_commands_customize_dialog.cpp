@@ -1,0 +1,120 @@
+#include "feature/devices/kx-7/ui/insert_commands_customize_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx-7/pages/insert_commands_plan.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace it = insert_texts;
+
+namespace {
+constexpr int kWidth = 520;
+constexpr int kHeight = 420;
+const QList<InsertCommandCellType> kAllTypes{InsertCommandCellType::button, InsertCommandCellType::toggle,
+                                             InsertCommandCellType::dropdown, InsertCommandCellType::dropdownWithLabel};
+}  // namespace
+
+InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QList<InsertCommandsCustomizeRow> rows,
+                                                             QWidget* parent)
+    : QDialog(parent), m_rows(std::move(rows)) {
+  setObjectName(QStringLiteral("insertCommandsCustomizeDialog"));
+  setWindowTitle(title);
+  for (const auto& r : m_rows) m_types.insert(r.commandId, r.type);
+  setFixedSize(kWidth, kHeight);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing, theme::kSpacing + 8, theme::kSpacing);
+  col->setSpacing(theme::kSpacingSmall);
+  auto* titleLabel = new QLabel(title, this);
+  titleLabel->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(titleLabel);
+  col->addWidget(new QLabel(commandCountText(m_rows.size()), this));
+  auto* chips = new QHBoxLayout;
+  chips->addWidget(new QLabel(QString::fromUtf8(it::kSetAllTo), this));
+  for (InsertCommandCellType type : kAllTypes) {
+    auto* chip = new QPushButton(cellTypeLabel(type), this);
+    chip->setObjectName(QStringLiteral("chip"));
+    chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 4px 10px; }"));
+    connect(chip, &QPushButton::clicked, this, [this, type] { applyAll(type); });
+    chips->addWidget(chip);
+    m_chips << chip;
+  }
+  chips->addStretch();
+  col->addLayout(chips);
+  auto* area = new QScrollArea(this);
+  area->setWidgetResizable(true);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* list = new QWidget(area);
+  auto* listCol = new QVBoxLayout(list);
+  for (const auto& r : m_rows) {
+    auto* row = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = new QLabel(r.commandName, list);
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    auto* id = new QLabel(r.commandId, list);
+    QFont mono = theme::font(10);
+    mono.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
+    id->setFont(mono);
+    texts->addWidget(name);
+    texts->addWidget(id);
+    row->addLayout(texts, 1);
+    auto* box = new QComboBox(list);
+    for (InsertCommandCellType type : kAllTypes) box->addItem(cellTypeLabel(type), static_cast<int>(type));
+    box->setCurrentIndex(static_cast<int>(kAllTypes.indexOf(r.type)));
+    const QString cid = r.commandId;
+    connect(box, &QComboBox::currentIndexChanged, this,
+            [this, cid, box] { m_types.insert(cid, static_cast<InsertCommandCellType>(box->currentData().toInt())); });
+    row->addWidget(box);
+    listCol->addLayout(row);
+    m_boxes << box;
+  }
+  listCol->addStretch();
+  area->setWidget(list);
+  col->addWidget(area, 1);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  m_cancel = new QPushButton(QString::fromUtf8(it::kCancel), this);
+  m_cancel->setFlat(true);
+  m_continue = new QPushButton(QString::fromUtf8(it::kContinue), this);
+  actions->addWidget(m_cancel);
+  actions->addWidget(m_continue);
+  col->addLayout(actions);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void InsertCommandsCustomizeDialog::applyAll(InsertCommandCellType type) {
+  for (auto it = m_types.begin(); it != m_types.end(); ++it) it.value() = type;
+  for (QComboBox* box : m_boxes) {
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(static_cast<int>(kAllTypes.indexOf(type)));
+  }
+}
+
+QList<InsertCommandsCustomizeRow> InsertCommandsCustomizeDialog::rowsFromCommands(const QList<LayoutCommandPtr>& commands) {
+  QList<InsertCommandsCustomizeRow> rows;
+  for (const auto& c : commands) rows.push_back({c->id, c->name, InsertCommandCellType::button});
+  return rows;
+}
+
+QCoro::Task<std::optional<CellTypeMap>> InsertCommandsCustomizeDialog::show(QPointer<QWidget> parent,
+                                                                           QList<InsertCommandsCustomizeRow> rows) {
+  QPointer<InsertCommandsCustomizeDialog> d =
+      new InsertCommandsCustomizeDialog(QString::fromUtf8(it::kCustomizeTitle), rows, parent.data());
+  const int code = co_await showDialogAndWait(d.data());
+  if (!d) co_return std::nullopt;
+  d->deleteLater();
+  if (code != QDialog::Accepted) co_return std::nullopt;
+  co_return CellTypeMap(d->types());
+}
+
+}  // namespace brelo::kx7
