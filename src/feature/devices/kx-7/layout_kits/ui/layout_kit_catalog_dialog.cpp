@@ -42,6 +42,7 @@ QLabel* smallChip(const QString& text, QWidget* parent) {
 QPushButton* chipButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setCheckable(true);
+  b->setProperty("chip", true);
   b->setFont(theme::font(theme::kLabelMedium));
   return b;
 }
@@ -67,9 +68,11 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   m_paste = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), actions);
   m_paste->setObjectName(QStringLiteral("kitPasteButton"));
   m_paste->setToolTip(tx(t::kPasteTooltip));
+  m_paste->setFlat(true);
   m_clearAll = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QString(), actions);
   m_clearAll->setObjectName(QStringLiteral("kitClearAllButton"));
   m_clearAll->setToolTip(tx(t::kClearAllTooltip));
+  m_clearAll->setFlat(true);
   m_count = new QLabel(actions);
   m_count->setObjectName(QStringLiteral("kitCount"));
   actionRow->addWidget(m_paste);
@@ -88,7 +91,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   m_search = new QLineEdit(this);
   m_search->setObjectName(QStringLiteral("kitSearch"));
   m_search->setPlaceholderText(tx(t::kSearchHint));
-  m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+  m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
   m_search->setClearButtonEnabled(true);
   column->addWidget(m_search);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -128,7 +131,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   m_family = new QLineEdit(filters);
   m_family->setObjectName(QStringLiteral("kitFamily"));
   m_family->setPlaceholderText(tx(t::kFamily));
-  m_family->setFixedWidth(120);
+  m_family->setFixedWidth(180);
   auto* clear = new QPushButton(tx(t::kClear), filters);
   clear->setObjectName(QStringLiteral("kitClearFilters"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_inLayout, m_vendor, m_source, m_size, m_sort, m_family, clear}) {

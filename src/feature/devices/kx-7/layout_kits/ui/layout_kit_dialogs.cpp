@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "widgets/shell/dialog_wait.h"
@@ -37,6 +39,17 @@ KitQuestionDialog::KitQuestionDialog(const QString& title, const QString& text, 
   connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
   row->addWidget(m_yes);
   column->addLayout(row);
+}
+
+QIcon kitSearchIcon() {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.7), 2));
+  p.drawEllipse(QRectF(3, 3, 10, 10));
+  p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+  return QIcon(pixmap);
 }
 
 QCoro::Task<bool> askKitQuestion(QPointer<QWidget> parent, QString title, QString text, QString no, QString yes) {

@@ -2,6 +2,7 @@
 // The small questions of the kit pages: a titled question with two buttons,
 // and a titled notice with one.
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QCoroTask>
@@ -26,6 +27,9 @@ class KitQuestionDialog : public QDialog {
 
 // True only for `yes`.
 QCoro::Task<bool> askKitQuestion(QPointer<QWidget> parent, QString title, QString text, QString no, QString yes);
+// A magnifier for the search fields.
+QIcon kitSearchIcon();
+
 QCoro::Task<void> showKitNotice(QPointer<QWidget> parent, QString title, QString text, QString ok);
 
 }  // namespace brelo::kx7

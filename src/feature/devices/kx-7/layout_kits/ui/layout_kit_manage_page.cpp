@@ -34,6 +34,7 @@ QLabel* caption(const QString& text, int size, QWidget* parent, bool bold = fals
 QPushButton* chip(const QString& text, QWidget* parent, bool checkable = true) {
   auto* b = new QPushButton(text, parent);
   b->setCheckable(checkable);
+  b->setProperty("chip", true);
   b->setFont(theme::font(theme::kLabelMedium));
   return b;
 }
@@ -69,13 +70,10 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   actionRow->setContentsMargins(0, 0, 0, 0);
   m_discard = new QPushButton(tx(t::kDiscard), actions);
   m_discard->setObjectName(QStringLiteral("kitDiscard"));
+  m_discard->setFlat(true);
   m_save = new QPushButton(actions);
   m_save->setObjectName(QStringLiteral("kitSave"));
   m_save->setDefault(true);
-  m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 4px; padding: 4px 12px; }"
-                                       "QPushButton:disabled { background: %3; }")
-                            .arg(theme::kPrimary.name(), theme::kOnPrimary.name(),
-                                 theme::withOpacity(theme::kPrimary, 0.4).name(QColor::HexArgb)));
   actionRow->addWidget(m_discard);
   actionRow->addWidget(m_save);
   setTopBarActions(actions);
@@ -114,7 +112,7 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   m_search = new QLineEdit(header);
   m_search->setObjectName(QStringLiteral("kitManageSearch"));
   m_search->setPlaceholderText(tx(t::kManageSearchHint));
-  m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+  m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
   headerColumn->addWidget(m_search);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setQuery(text); });
   headerColumn->addWidget(caption(tx(t::kSeedSelection), theme::kLabelMedium, header, true));
