@@ -14,7 +14,7 @@ struct LayoutKitSelectionSyncResult {
   QString folderName;
   // "<name> (<template id>)" of each unselected kit command kept because the
   // layout still uses it.
-  QStringList keptReferenced;
+  QStringList keptReferenced{};
 };
 
 }  // namespace brelo::kx7
