@@ -358,6 +358,41 @@ TEST_F(KitCatalog, PastedIdThatIsNoFileNameIsRefusedInTheDialog) {
   EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(QStringLiteral("layout_kits/escape.json"))));
 }
 
+// Each bad paste keeps the dialog open with the kit rules' message, saves
+// nothing, and the store lists as before.
+TEST_F(KitCatalog, BadPastesShowTheirMessageAndSaveNothing) {
+  auto c = open();
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{not json", nullptr},
+      {R"({"breloLayoutKit":2,"id":"x","title":"X"})", "Unsupported breloLayoutKit version: 2 (expected 1)"},
+      {R"({"breloLayoutKit":1,"id":"x","commands":[{"id":"a","name":"A"}],"slices":[{"id":"s","commandIds":["a"]}]})",
+       "Kit \"title\" is required."},
+      {R"({"breloLayoutKit":1,"id":"x","title":"X","commands":[{"id":"a","name":"A"},{"id":"a","name":"B"}],)"
+       R"("slices":[{"id":"s","commandIds":["a"]}]})",
+       "Duplicate command ids detected: a"},
+      {std::string(static_cast<size_t>(kLayoutKitMaxTextBytes) + 1, ' '), nullptr},
+  };
+  for (const Case& k : cases) {
+    m_view.pasteErrors.clear();
+    m_view.pastes = {QString::fromStdString(k.text)};
+    test::run(c->pasteKitJson());
+    ASSERT_EQ(m_view.pasteErrors.size(), 1) << k.text.substr(0, 60);
+    EXPECT_FALSE(m_view.pasteErrors[0].isEmpty());
+    if (k.message) {
+      EXPECT_EQ(m_view.pasteErrors[0], QString::fromUtf8(k.message));
+    }
+  }
+  EXPECT_TRUE(m_view.pasteErrors.last().startsWith(QLatin1String("Kit file is larger than")));
+  test::run(c->loadIndex());
+  EXPECT_EQ(c->entries().size(), 3);
+  EXPECT_FALSE(c->hasLocalKits());
+  EXPECT_FALSE(c->error().has_value());
+}
+
 TEST_F(KitCatalog, OpeningAKit) {
   auto c = open();
   const LayoutKitIndexEntry display = c->entries()[2];
