@@ -39,10 +39,22 @@ class KitPages : public ::testing::Test {
     ASSERT_TRUE(test::waitUntil([&] { return m_nav.depth() == 1; }));
   }
 
-  // Opens the catalogue; `done` is set when it closes.
+  // The catalogue's wait ends when its page goes: close it while the
+  // fixture still exists.
+  void TearDown() override {
+    while (m_nav.depth() > 1) {
+      const int depth = m_nav.depth();
+      startDetached(m_nav.pop(), QStringLiteral("teardown"));
+      ASSERT_TRUE(test::waitUntil([&] { return m_nav.depth() < depth; }));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return m_closed || !m_opened; }));
+  }
+
+  // Opens the catalogue; `m_closed` is set when it closes.
   void openCatalogue(const std::shared_ptr<LayoutModel>& layout) {
     m_result.reset();
     m_closed = false;
+    m_opened = true;
     startDetached(runCatalogue(layout), QStringLiteral("open catalogue"));
     ASSERT_TRUE(test::waitUntil([&] { return catalogue() && !catalogue()->kitRows().isEmpty(); }));
   }
@@ -93,6 +105,7 @@ class KitPages : public ::testing::Test {
   Navigator m_nav;
   std::optional<LayoutKitSelectionSyncResult> m_result;
   bool m_closed = false;
+  bool m_opened = false;
 };
 
 TEST_F(KitPages, AKitChosenInTheCatalogueLandsOnAPageAndItsButtonsSend) {
