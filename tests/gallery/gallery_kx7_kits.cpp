@@ -15,7 +15,7 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery {
-namespace {
+namespace kit_gallery {
 
 using namespace brelo::kx7;
 
@@ -79,8 +79,8 @@ struct ManageSample {
   }
 };
 
-const Registrar catalog({QStringLiteral("kx7_kit_catalog"), QSize(900, 820), &CatalogSample::make, &CatalogSample::ready});
-const Registrar manage({QStringLiteral("kx7_kit_manage"), QSize(900, 1000), &ManageSample::make, {}});
+const Registrar kitCatalogSample({QStringLiteral("kx7_kit_catalog"), QSize(900, 820), &CatalogSample::make, &CatalogSample::ready});
+const Registrar kitManageSample({QStringLiteral("kx7_kit_manage"), QSize(900, 1000), &ManageSample::make, {}});
 
-}  // namespace
+}  // namespace kit_gallery
 }  // namespace brelo::test::gallery

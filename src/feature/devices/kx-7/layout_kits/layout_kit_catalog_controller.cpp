@@ -11,11 +11,11 @@
 namespace brelo::kx7 {
 namespace {
 
-namespace t = kit_pages;
+namespace ct = kit_pages;
 
-QString tx(const char* text) { return QString::fromUtf8(text); }
+QString catalogText(const char* text) { return QString::fromUtf8(text); }
 
-QString failureText(const std::exception& e) {
+QString catalogFailureText(const std::exception& e) {
   if (auto* v = dynamic_cast<const LayoutKitValidationException*>(&e)) return v->message();
   if (auto* f = dynamic_cast<const LayoutFormatError*>(&e)) return f->message();
   return QString::fromUtf8(e.what());
@@ -56,7 +56,7 @@ QList<LayoutKitIndexEntry> LayoutKitCatalogController::filtered() const {
 }
 
 QString LayoutKitCatalogController::countText() const {
-  return tx(t::kShownOfTotal).arg(filtered().size()).arg(m_entries.size());
+  return catalogText(ct::kShownOfTotal).arg(filtered().size()).arg(m_entries.size());
 }
 
 QStringList LayoutKitCatalogController::vendorChoices() const {
@@ -84,10 +84,10 @@ QString LayoutKitCatalogController::rowDetail(const LayoutKitIndexEntry& e) cons
   QStringList parts;
   if (e.vendor) parts.push_back(*e.vendor);
   if (e.deviceFamily) parts.push_back(*e.deviceFamily);
-  if (e.commandCount) parts.push_back(tx(t::kRowCommands).arg(*e.commandCount));
-  if (e.minimalCommandCount) parts.push_back(tx(t::kRowMinimal).arg(*e.minimalCommandCount));
+  if (e.commandCount) parts.push_back(catalogText(ct::kRowCommands).arg(*e.commandCount));
+  if (e.minimalCommandCount) parts.push_back(catalogText(ct::kRowMinimal).arg(*e.minimalCommandCount));
   if (e.source) parts.push_back(*e.source);
-  return parts.join(tx(t::kJoin));
+  return parts.join(catalogText(ct::kJoin));
 }
 
 void LayoutKitCatalogController::setSearch(const QString& text) {
@@ -147,12 +147,12 @@ QCoro::Task<void> LayoutKitCatalogController::loadIndex(bool quiet) {
     m_entries = r.entries;
     m_loading = false;
     if (!quiet && !r.drops.isEmpty()) {
-      m_view->showMessage(r.drops.size() == 1 ? tx(t::kRemovedOne).arg(r.drops.first().id)
-                                              : tx(t::kRemovedMany).arg(r.drops.size()));
+      m_view->showMessage(r.drops.size() == 1 ? catalogText(ct::kRemovedOne).arg(r.drops.first().id)
+                                              : catalogText(ct::kRemovedMany).arg(r.drops.size()));
     }
   } catch (const std::exception& e) {
     if (!self || !m_view->isShown()) co_return;
-    m_error = failureText(e);
+    m_error = catalogFailureText(e);
   }
   m_loading = false;
   Q_EMIT changed();
@@ -175,7 +175,7 @@ QCoro::Task<void> LayoutKitCatalogController::openKit(LayoutKitIndexEntry entry)
       co_return;
     }
   } catch (const std::exception& e) {
-    failure = failureText(e);
+    failure = catalogFailureText(e);
   }
   if (!self || !m_view->isShown()) co_return;
   if (failure) {
@@ -186,7 +186,7 @@ QCoro::Task<void> LayoutKitCatalogController::openKit(LayoutKitIndexEntry entry)
       co_await loadIndex(true);
       co_return;
     }
-    m_view->showMessage(tx(t::kCouldNotOpen).arg(*failure));
+    m_view->showMessage(catalogText(ct::kCouldNotOpen).arg(*failure));
   }
   m_busy = false;
   Q_EMIT changed();
@@ -194,31 +194,31 @@ QCoro::Task<void> LayoutKitCatalogController::openKit(LayoutKitIndexEntry entry)
 
 QCoro::Task<void> LayoutKitCatalogController::deleteLocalKit(LayoutKitIndexEntry entry) {
   QPointer<LayoutKitCatalogController> self(this);
-  const QString title = tx(t::kDeleteTitle);
-  const QString text = tx(t::kDeleteText).arg(entry.title, entry.id);
-  const QString no = tx(t::kCancel);
-  const QString yes = tx(t::kDelete);
+  const QString title = catalogText(ct::kDeleteTitle);
+  const QString text = catalogText(ct::kDeleteText).arg(entry.title, entry.id);
+  const QString no = catalogText(ct::kCancel);
+  const QString yes = catalogText(ct::kDelete);
   const bool ok = co_await m_view->confirm(title, text, no, yes);
   if (!self || !m_view->isShown() || !ok) co_return;
   try {
     m_repo->deleteLocalKit(entry.id);
-    m_view->showMessage(tx(t::kDeleted).arg(entry.id));
+    m_view->showMessage(catalogText(ct::kDeleted).arg(entry.id));
   } catch (const std::exception& e) {
-    m_view->showMessage(failureText(e));
+    m_view->showMessage(catalogFailureText(e));
   }
   co_await loadIndex(true);
 }
 
 QCoro::Task<void> LayoutKitCatalogController::clearAllLocalKits() {
   QPointer<LayoutKitCatalogController> self(this);
-  const QString title = tx(t::kClearTitle);
-  const QString text = tx(t::kClearText);
-  const QString no = tx(t::kCancel);
-  const QString yes = tx(t::kClearAll);
+  const QString title = catalogText(ct::kClearTitle);
+  const QString text = catalogText(ct::kClearText);
+  const QString no = catalogText(ct::kCancel);
+  const QString yes = catalogText(ct::kClearAll);
   const bool ok = co_await m_view->confirm(title, text, no, yes);
   if (!self || !m_view->isShown() || !ok) co_return;
   m_repo->deleteAllLocalKits();
-  m_view->showMessage(tx(t::kCleared));
+  m_view->showMessage(catalogText(ct::kCleared));
   co_await loadIndex(true);
 }
 
@@ -234,7 +234,7 @@ QCoro::Task<void> LayoutKitCatalogController::applyPastedText(QString text) {
   } catch (const std::exception& e) {
     throw LayoutKitFormatError(QString::fromUtf8(e.what()));
   }
-  if (!object.is_object()) throw LayoutKitFormatError(tx(t::kPasteNotObject));
+  if (!object.is_object()) throw LayoutKitFormatError(catalogText(ct::kPasteNotObject));
   const LayoutKitReadResult read = readLayoutKitJson(object);
   if (!read.ok()) throw LayoutKitFormatError(read.error);
   QString id = read.definition->id;
@@ -263,8 +263,8 @@ QCoro::Task<void> LayoutKitCatalogController::applyPastedText(QString text) {
 
 QCoro::Task<void> LayoutKitCatalogController::pasteKitJson() {
   QPointer<LayoutKitCatalogController> self(this);
-  const QString title = tx(t::kPasteTitle);
-  const QString description = tx(t::kPasteDescription);
+  const QString title = catalogText(ct::kPasteTitle);
+  const QString description = catalogText(ct::kPasteDescription);
   KitPasteApply apply = [self](QString text) -> QCoro::Task<void> {
     if (!self) co_return;
     co_await self->applyPastedText(text);
@@ -275,10 +275,10 @@ QCoro::Task<void> LayoutKitCatalogController::pasteKitJson() {
   try {
     bool replaced = false;
     if (outcome.pending) {
-      const QString askTitle = tx(t::kReplaceTitle);
-      const QString text = tx(t::kReplaceText).arg(outcome.pending->title, outcome.pending->id);
-      const QString no = tx(t::kKeepExisting);
-      const QString yes = tx(t::kReplace);
+      const QString askTitle = catalogText(ct::kReplaceTitle);
+      const QString text = catalogText(ct::kReplaceText).arg(outcome.pending->title, outcome.pending->id);
+      const QString no = catalogText(ct::kKeepExisting);
+      const QString yes = catalogText(ct::kReplace);
       const bool ok = co_await m_view->confirm(askTitle, text, no, yes);
       if (!self || !m_view->isShown() || !ok) co_return;
       m_repo->saveLocalKit(outcome.pending->id, outcome.pending->text);
@@ -287,14 +287,14 @@ QCoro::Task<void> LayoutKitCatalogController::pasteKitJson() {
     co_await loadIndex(true);
     if (!self || !m_view->isShown()) co_return;
     if (outcome.reservedId) {
-      m_view->showMessage(tx(t::kReservedSaved).arg(*outcome.reservedId, outcome.savedId));
+      m_view->showMessage(catalogText(ct::kReservedSaved).arg(*outcome.reservedId, outcome.savedId));
     } else {
-      m_view->showMessage(tx(replaced ? t::kReplaced : t::kSaved));
+      m_view->showMessage(catalogText(replaced ? ct::kReplaced : ct::kSaved));
     }
     co_return;
   } catch (const std::exception& e) {
     if (!self || !m_view->isShown()) co_return;
-    m_view->showMessage(tx(t::kCouldNotSave).arg(failureText(e)));
+    m_view->showMessage(catalogText(ct::kCouldNotSave).arg(catalogFailureText(e)));
   }
   co_await loadIndex(true);
 }

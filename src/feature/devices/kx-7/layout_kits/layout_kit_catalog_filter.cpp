@@ -5,19 +5,19 @@
 namespace brelo::kx7 {
 namespace {
 
-QString lower(const std::optional<QString>& v) { return v ? v->toLower() : QString(); }
+QString filterLower(const std::optional<QString>& v) { return v ? v->toLower() : QString(); }
 
-bool oneOf(const QString& v, std::initializer_list<const char*> words) {
+bool filterOneOf(const QString& v, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return v == QLatin1String(w); });
 }
 
-bool holdsAny(const QSet<QString>& tags, std::initializer_list<const char*> words) {
+bool filterHoldsAny(const QSet<QString>& tags, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return tags.contains(QLatin1String(w)); });
 }
 
-qint64 commandsOf(const LayoutKitIndexEntry& e) { return e.commandCount.value_or(0); }
+qint64 filterCommandsOf(const LayoutKitIndexEntry& e) { return e.commandCount.value_or(0); }
 
-bool titleLess(const LayoutKitIndexEntry& a, const LayoutKitIndexEntry& b) {
+bool filterTitleLess(const LayoutKitIndexEntry& a, const LayoutKitIndexEntry& b) {
   return a.title.toLower() < b.title.toLower();
 }
 
@@ -30,11 +30,11 @@ const QStringList& LayoutKitCatalogFilter::bucketOrder() {
 }
 
 QString LayoutKitCatalogFilter::productCategoryBucket(const LayoutKitIndexEntry& e) {
-  const QString c = lower(e.category).trimmed();
+  const QString c = filterLower(e.category).trimmed();
   QSet<QString> t;
   for (const QString& tag : e.tags) t.insert(tag.toLower());
-  const QString v = lower(e.vendor);
-  const QString s = lower(e.source);
+  const QString v = filterLower(e.vendor);
+  const QString s = filterLower(e.source);
   const QString id = e.id.toLower();
   const QString asset = e.asset.toLower();
   if (s == QLatin1String("local") || c == QLatin1String("local")) return QString::fromUtf8(kKitBucketLocal);
@@ -42,15 +42,15 @@ QString LayoutKitCatalogFilter::productCategoryBucket(const LayoutKitIndexEntry&
       asset.contains(QLatin1String("/demos/"))) {
     return QString::fromUtf8(kKitBucketDemo);
   }
-  if (c == QLatin1String("remote") || t.contains(QStringLiteral("remote")) || oneOf(v, {"roku", "xfinity"}) ||
-      holdsAny(t, {"roku", "ecp"})) {
+  if (c == QLatin1String("remote") || t.contains(QStringLiteral("remote")) || filterOneOf(v, {"roku", "xfinity"}) ||
+      filterHoldsAny(t, {"roku", "ecp"})) {
     return QString::fromUtf8(kKitBucketRemote);
   }
   if (c == QLatin1String("analog") || t.contains(QStringLiteral("analog"))) return QString::fromUtf8(kKitBucketAnalog);
-  if (oneOf(c, {"av-over-ip", "avoverip", "switch"}) || holdsAny(t, {"av-over-ip", "av-over-ip-extender", "avoverip"})) {
+  if (filterOneOf(c, {"av-over-ip", "avoverip", "switch"}) || filterHoldsAny(t, {"av-over-ip", "av-over-ip-extender", "avoverip"})) {
     return QString::fromUtf8(kKitBucketAvOverIp);
   }
-  if (oneOf(c, {"matrix", "hdmi", "routing", "dsp"}) || holdsAny(t, {"matrix", "video-matrix", "hdmi"})) {
+  if (filterOneOf(c, {"matrix", "hdmi", "routing", "dsp"}) || filterHoldsAny(t, {"matrix", "video-matrix", "hdmi"})) {
     return QString::fromUtf8(kKitBucketHdmi);
   }
   return QString::fromUtf8(kKitBucketOther);
@@ -85,7 +85,7 @@ bool LayoutKitCatalogFilter::matchesQuery(const LayoutKitIndexEntry& e, const QS
 }
 
 bool LayoutKitCatalogFilter::passesDensity(const LayoutKitIndexEntry& e, LayoutKitDensityFilter density) {
-  const qint64 n = commandsOf(e);
+  const qint64 n = filterCommandsOf(e);
   switch (density) {
     case LayoutKitDensityFilter::all: return true;
     case LayoutKitDensityFilter::light: return n >= 1 && n <= 39;
@@ -106,7 +106,7 @@ QList<LayoutKitIndexEntry> LayoutKitCatalogFilter::filter(const QList<LayoutKitI
         e.vendor.value_or(QString()).trimmed().toLower() != p.vendor->toLower()) {
       continue;
     }
-    if (!p.deviceFamily.isEmpty() && !lower(e.deviceFamily).contains(p.deviceFamily.toLower())) continue;
+    if (!p.deviceFamily.isEmpty() && !filterLower(e.deviceFamily).contains(p.deviceFamily.toLower())) continue;
     if (!anySource && e.source.value_or(QStringLiteral("hand")).toLower() != p.source->toLower()) continue;
     if (p.productCategory && !p.productCategory->isEmpty() && productCategoryBucket(e) != *p.productCategory) continue;
     if (p.onlyInLayout && !p.membershipIds.contains(e.id)) continue;
@@ -120,18 +120,18 @@ QList<LayoutKitIndexEntry> LayoutKitCatalogFilter::sortEntries(const QList<Layou
   QList<LayoutKitIndexEntry> out = entries;
   switch (sort) {
     case LayoutKitCatalogSort::title:
-      std::stable_sort(out.begin(), out.end(), titleLess);
+      std::stable_sort(out.begin(), out.end(), filterTitleLess);
       break;
     case LayoutKitCatalogSort::commandsDesc:
       std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        if (commandsOf(a) != commandsOf(b)) return commandsOf(a) > commandsOf(b);
-        return titleLess(a, b);
+        if (filterCommandsOf(a) != filterCommandsOf(b)) return filterCommandsOf(a) > filterCommandsOf(b);
+        return filterTitleLess(a, b);
       });
       break;
     case LayoutKitCatalogSort::commandsAsc:
       std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        if (commandsOf(a) != commandsOf(b)) return commandsOf(a) < commandsOf(b);
-        return titleLess(a, b);
+        if (filterCommandsOf(a) != filterCommandsOf(b)) return filterCommandsOf(a) < filterCommandsOf(b);
+        return filterTitleLess(a, b);
       });
       break;
   }
@@ -146,7 +146,7 @@ LayoutKitGroups LayoutKitCatalogFilter::group(const QList<LayoutKitIndexEntry>& 
     out.entries[bucket].push_back(e);
   }
   for (auto it = out.entries.begin(); it != out.entries.end(); ++it) {
-    std::stable_sort(it->begin(), it->end(), titleLess);
+    std::stable_sort(it->begin(), it->end(), filterTitleLess);
   }
   return out;
 }

@@ -10,7 +10,7 @@
 namespace brelo::kx7 {
 namespace {
 
-QStringList fallbackPaths(const QString& path) {
+QStringList kitAssetFallbackPaths(const QString& path) {
   QStringList out;
   if (!path.contains(QLatin1String(kLayoutKitAssetFolderMarker))) return out;
   const QString name = path.section(QLatin1Char('/'), -1);
@@ -37,7 +37,7 @@ QString LayoutKitAssetRepository::loadRawAsset(const QString& path) {
     m_cache.insert(path, text);
     return text;
   } catch (const std::exception&) {
-    for (const QString& fallback : fallbackPaths(path)) {
+    for (const QString& fallback : kitAssetFallbackPaths(path)) {
       if (fallback == path) continue;
       auto cached = m_cache.constFind(fallback);
       if (cached != m_cache.constEnd()) {

@@ -16,20 +16,20 @@
 namespace brelo::kx7 {
 namespace {
 
-[[noreturn]] void fileFailure(const QString& what, const QString& path) { throw LayoutKitFileError(what, path); }
+[[noreturn]] void kitFileFailure(const QString& what, const QString& path) { throw LayoutKitFileError(what, path); }
 
-bool isKitFileName(const QString& name) {
+bool isLocalKitFileName(const QString& name) {
   return name.endsWith(QLatin1String(".json")) && !name.startsWith(QLatin1Char('.'));
 }
 
-QString errorText(const std::exception& e) {
+QString localKitErrorText(const std::exception& e) {
   if (auto* v = dynamic_cast<const LayoutKitValidationException*>(&e)) return v->message();
   if (auto* f = dynamic_cast<const LayoutFormatError*>(&e)) return f->message();
   return QString::fromUtf8(e.what());
 }
 
 // Reads, decodes and checks one local kit file; raises on any failure.
-LayoutKitDefinitionPtr readCheckedKit(LayoutKitFileOps& ops, const QString& path, const QString& id,
+LayoutKitDefinitionPtr readCheckedLocalKit(LayoutKitFileOps& ops, const QString& path, const QString& id,
                                       const QString& fileName) {
   if (ops.size(path) > kLayoutKitMaxTextBytes) {
     throw LayoutKitFormatError(QString::fromUtf8(kits::kTooLarge).arg(kLayoutKitMaxTextBytes));
@@ -51,42 +51,42 @@ qint64 LayoutKitFileOps::size(const QString& path) { return QFileInfo(path).size
 
 QByteArray LayoutKitFileOps::read(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) fileFailure(f.errorString(), path);
+  if (!f.open(QIODevice::ReadOnly)) kitFileFailure(f.errorString(), path);
   return f.readAll();
 }
 
 void LayoutKitFileOps::writeFlushed(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fileFailure(f.errorString(), path);
-  if (f.write(bytes) != bytes.size() || !f.flush()) fileFailure(f.errorString(), path);
-  if (::fsync(f.handle()) != 0) fileFailure(QStringLiteral("Could not flush to disk"), path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) kitFileFailure(f.errorString(), path);
+  if (f.write(bytes) != bytes.size() || !f.flush()) kitFileFailure(f.errorString(), path);
+  if (::fsync(f.handle()) != 0) kitFileFailure(QStringLiteral("Could not flush to disk"), path);
   f.close();
 }
 
 void LayoutKitFileOps::rename(const QString& from, const QString& to) {
   QFile f(from);
-  if (!f.rename(to)) fileFailure(f.errorString(), from);
+  if (!f.rename(to)) kitFileFailure(f.errorString(), from);
 }
 
 void LayoutKitFileOps::copy(const QString& from, const QString& to) {
-  if (QFile::exists(to) && !QFile::remove(to)) fileFailure(QStringLiteral("Could not replace"), to);
+  if (QFile::exists(to) && !QFile::remove(to)) kitFileFailure(QStringLiteral("Could not replace"), to);
   QFile f(from);
-  if (!f.copy(to)) fileFailure(f.errorString(), from);
+  if (!f.copy(to)) kitFileFailure(f.errorString(), from);
 }
 
 void LayoutKitFileOps::remove(const QString& path) {
   QFile f(path);
-  if (!f.remove()) fileFailure(f.errorString(), path);
+  if (!f.remove()) kitFileFailure(f.errorString(), path);
 }
 
 QStringList LayoutKitFileOps::listFiles(const QString& dir) {
   QDir d(dir);
-  if (!d.exists() || !d.isReadable()) fileFailure(QStringLiteral("Could not list the folder"), dir);
+  if (!d.exists() || !d.isReadable()) kitFileFailure(QStringLiteral("Could not list the folder"), dir);
   return d.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void LayoutKitFileOps::makeDirs(const QString& dir) {
-  if (!QDir().mkpath(dir)) fileFailure(QStringLiteral("Could not create the folder"), dir);
+  if (!QDir().mkpath(dir)) kitFileFailure(QStringLiteral("Could not create the folder"), dir);
 }
 
 // ---- ids and references ----
@@ -154,7 +154,7 @@ LayoutKitLocalListResult LayoutKitLocalStore::listEntries() {
   if (!QFileInfo(dir).isDir()) return out;
   QStringList paths;
   for (const QString& name : m_ops->listFiles(dir)) {
-    if (isKitFileName(name)) paths.push_back(QDir(dir).filePath(name));
+    if (isLocalKitFileName(name)) paths.push_back(QDir(dir).filePath(name));
   }
   std::sort(paths.begin(), paths.end());
   for (const QString& path : paths) {
@@ -162,7 +162,7 @@ LayoutKitLocalListResult LayoutKitLocalStore::listEntries() {
     const QString id = fileName.chopped(5);
     try {
       LayoutKitLocalPaths::validateKitId(id);
-      out.entries.push_back(LayoutKitLocalPaths::entryFromDefinition(*readCheckedKit(*m_ops, path, id, fileName)));
+      out.entries.push_back(LayoutKitLocalPaths::entryFromDefinition(*readCheckedLocalKit(*m_ops, path, id, fileName)));
     } catch (const std::exception&) {
       out.drops.push_back({id});
       try {
@@ -189,9 +189,9 @@ LayoutKitDefinitionPtr LayoutKitLocalStore::loadKit(const QString& id) {
   try {
     path = kitPath(id);
     if (!m_ops->exists(path)) throw LayoutKitFileError(QString::fromUtf8(kits::kLocalNotFound), path);
-    return readCheckedKit(*m_ops, path, id, id + QStringLiteral(".json"));
+    return readCheckedLocalKit(*m_ops, path, id, id + QStringLiteral(".json"));
   } catch (const std::exception& e) {
-    const QString error = errorText(e);
+    const QString error = localKitErrorText(e);
     bool quarantined = false;
     try {
       if (!path.isEmpty() && m_ops->exists(path)) {
@@ -264,7 +264,7 @@ void LayoutKitLocalStore::deleteAll() {
     return;
   }
   for (const QString& name : names) {
-    const bool kit = isKitFileName(name);
+    const bool kit = isLocalKitFileName(name);
     const bool leftover = name.endsWith(QLatin1String(".json.tmp")) || name.endsWith(QLatin1String(".json.bak"));
     if (!kit && !leftover) continue;
     try {

@@ -8,15 +8,15 @@
 namespace brelo::kx7 {
 namespace {
 
-namespace t = kit_pages;
+namespace mt = kit_pages;
 
-QString tx(const char* text) { return QString::fromUtf8(text); }
+QString manageText(const char* text) { return QString::fromUtf8(text); }
 
-void addUnique(QStringList& list, const QString& v) {
+void manageAddUnique(QStringList& list, const QString& v) {
   if (!list.contains(v)) list.push_back(v);
 }
 
-bool sameSet(const QStringList& a, const QStringList& b) {
+bool manageSameSet(const QStringList& a, const QStringList& b) {
   return a.size() == b.size() && std::all_of(b.cbegin(), b.cend(), [&](const QString& v) { return a.contains(v); });
 }
 
@@ -38,12 +38,12 @@ LayoutKitManageController::LayoutKitManageController(LayoutModel& layout, QStrin
   const std::optional<LayoutKitMembership> membership = LayoutKitProvenance::membershipFor(m_layout, m_kit->id);
   const QStringList live = _liveManagedTemplateIds();
   if (membership && !membership->selectedTemplateIds.isEmpty()) {
-    for (const QString& id : membership->selectedTemplateIds) addUnique(m_selected, id);
-    for (const QString& id : live) addUnique(m_selected, id);
-    for (const QString& id : membership->selectedPackIds) addUnique(m_selectedPacks, id);
+    for (const QString& id : membership->selectedTemplateIds) manageAddUnique(m_selected, id);
+    for (const QString& id : live) manageAddUnique(m_selected, id);
+    for (const QString& id : membership->selectedPackIds) manageAddUnique(m_selectedPacks, id);
     _syncPackSelectionFromCommands();
   } else if (!live.isEmpty()) {
-    for (const QString& id : live) addUnique(m_selected, id);
+    for (const QString& id : live) manageAddUnique(m_selected, id);
     _syncPackSelectionFromCommands();
   } else {
     m_selected = m_kit->seedTemplateIdsForMode(LayoutKitImportMode::minimal);
@@ -63,7 +63,7 @@ QStringList LayoutKitManageController::seedPacks(LayoutKitImportMode mode) const
   QStringList out;
   const QString name = layoutKitImportModeName(mode);
   for (const LayoutKitPack& p : m_kit->packs) {
-    if (p.defaultIn.contains(name)) addUnique(out, p.id);
+    if (p.defaultIn.contains(name)) manageAddUnique(out, p.id);
   }
   return out;
 }
@@ -73,7 +73,7 @@ QStringList LayoutKitManageController::_liveManagedTemplateIds() const {
   for (const LayoutCommandPtr& c : *m_layout.commands) {
     if (!c || !c->layoutKitTemplateId) continue;
     if (LayoutKitProvenance::classify(*c, m_kit->id, m_fingerprints) == LayoutKitCommandRelation::managed) {
-      addUnique(out, *c->layoutKitTemplateId);
+      manageAddUnique(out, *c->layoutKitTemplateId);
     }
   }
   return out;
@@ -187,33 +187,33 @@ int LayoutKitManageController::packCheckState(const LayoutKitSelectionBucket& b)
   return n > 0 ? 1 : 0;
 }
 
-QString LayoutKitManageController::saveLabel() const { return tx(t::kSaveCount).arg(m_selected.size()); }
+QString LayoutKitManageController::saveLabel() const { return manageText(mt::kSaveCount).arg(m_selected.size()); }
 
 std::optional<QString> LayoutKitManageController::versionNotice() const {
   const std::optional<LayoutKitMembership> m = LayoutKitProvenance::membershipFor(m_layout, m_kit->id);
   if (!m || !m->kitVersion || !m_entry.kitVersion || *m->kitVersion == *m_entry.kitVersion) return std::nullopt;
-  return tx(t::kVersionNotice).arg(*m->kitVersion).arg(*m_entry.kitVersion);
+  return manageText(mt::kVersionNotice).arg(*m->kitVersion).arg(*m_entry.kitVersion);
 }
 
 QString LayoutKitManageController::summaryLine() const {
   QStringList parts;
-  if (m_entry.commandCount) parts.push_back(tx(t::kRowCommands).arg(*m_entry.commandCount));
-  if (m_entry.minimalCommandCount) parts.push_back(tx(t::kRowMinimal).arg(*m_entry.minimalCommandCount));
-  if (m_entry.sliceCount) parts.push_back(tx(t::kSlices).arg(*m_entry.sliceCount));
-  if (!m_kit->packs.isEmpty()) parts.push_back(tx(t::kPacks).arg(m_kit->packs.size()));
-  if (m_entry.kitVersion) parts.push_back(tx(t::kVersion).arg(*m_entry.kitVersion));
-  return parts.join(tx(t::kJoin));
+  if (m_entry.commandCount) parts.push_back(manageText(mt::kRowCommands).arg(*m_entry.commandCount));
+  if (m_entry.minimalCommandCount) parts.push_back(manageText(mt::kRowMinimal).arg(*m_entry.minimalCommandCount));
+  if (m_entry.sliceCount) parts.push_back(manageText(mt::kSlices).arg(*m_entry.sliceCount));
+  if (!m_kit->packs.isEmpty()) parts.push_back(manageText(mt::kPacks).arg(m_kit->packs.size()));
+  if (m_entry.kitVersion) parts.push_back(manageText(mt::kVersion).arg(*m_entry.kitVersion));
+  return parts.join(manageText(mt::kJoin));
 }
 
 QString LayoutKitManageController::bucketSubtitle(const LayoutKitSelectionBucket& b) const {
   QStringList parts;
   if (b.description && !b.description->isEmpty()) parts.push_back(*b.description);
-  parts.push_back(tx(t::kNCommands).arg(b.commandIds.size()));
-  if (isBalloonBucket(b)) parts.push_back(tx(t::kExpansion));
+  parts.push_back(manageText(mt::kNCommands).arg(b.commandIds.size()));
+  if (isBalloonBucket(b)) parts.push_back(manageText(mt::kExpansion));
   const qsizetype k = std::count_if(b.commandIds.cbegin(), b.commandIds.cend(),
                                     [&](const QString& id) { return m_selected.contains(id); });
-  parts.push_back(tx(t::kNSelected).arg(k));
-  return parts.join(tx(t::kJoin));
+  parts.push_back(manageText(mt::kNSelected).arg(k));
+  return parts.join(manageText(mt::kJoin));
 }
 
 QString LayoutKitManageController::commandTitle(const QString& id) const {
@@ -223,26 +223,26 @@ QString LayoutKitManageController::commandTitle(const QString& id) const {
 
 QString LayoutKitManageController::commandSubtitle(const QString& id) const {
   QStringList parts{id};
-  if (inLayout().contains(id)) parts.push_back(tx(t::kRowInLayout));
-  if (forks().contains(id)) parts.push_back(tx(t::kRowFork));
-  return parts.join(tx(t::kJoin));
+  if (inLayout().contains(id)) parts.push_back(manageText(mt::kRowInLayout));
+  if (forks().contains(id)) parts.push_back(manageText(mt::kRowFork));
+  return parts.join(manageText(mt::kJoin));
 }
 
 QString LayoutKitManageController::footerText() const {
   const LayoutKitPreview p = preview();
-  QStringList parts{tx(t::kNSelected).arg(m_selected.size())};
-  if (p.wouldAdd >= 1) parts.push_back(tx(t::kAdd).arg(p.wouldAdd));
-  if (p.wouldRemove > 0) parts.push_back(tx(t::kRemove).arg(p.wouldRemove));
-  if (p.wouldAdd == 0 && p.wouldRemove == 0) parts.push_back(tx(t::kNoLibraryChange));
-  parts.push_back(tx(t::kForks).arg(p.forks));
-  parts.push_back(tx(t::kHandRolled));
-  return parts.join(tx(t::kJoin));
+  QStringList parts{manageText(mt::kNSelected).arg(m_selected.size())};
+  if (p.wouldAdd >= 1) parts.push_back(manageText(mt::kAdd).arg(p.wouldAdd));
+  if (p.wouldRemove > 0) parts.push_back(manageText(mt::kRemove).arg(p.wouldRemove));
+  if (p.wouldAdd == 0 && p.wouldRemove == 0) parts.push_back(manageText(mt::kNoLibraryChange));
+  parts.push_back(manageText(mt::kForks).arg(p.forks));
+  parts.push_back(manageText(mt::kHandRolled));
+  return parts.join(manageText(mt::kJoin));
 }
 
 std::optional<QString> LayoutKitManageController::forksNote() const {
   const QSet<QString> f = forks();
   if (f.isEmpty()) return std::nullopt;
-  return tx(t::kForksNote).arg(f.size());
+  return manageText(mt::kForksNote).arg(f.size());
 }
 
 void LayoutKitManageController::_syncPackSelectionFromCommands() {
@@ -251,7 +251,7 @@ void LayoutKitManageController::_syncPackSelectionFromCommands() {
     const bool all = std::all_of(b.commandIds.cbegin(), b.commandIds.cend(),
                                  [&](const QString& id) { return m_selected.contains(id); });
     if (all) {
-      addUnique(m_selectedPacks, b.id);
+      manageAddUnique(m_selectedPacks, b.id);
     } else {
       m_selectedPacks.removeAll(b.id);
     }
@@ -260,7 +260,7 @@ void LayoutKitManageController::_syncPackSelectionFromCommands() {
 
 void LayoutKitManageController::toggleCommand(const QString& id, bool on) {
   if (on) {
-    addUnique(m_selected, id);
+    manageAddUnique(m_selected, id);
   } else {
     m_selected.removeAll(id);
   }
@@ -275,8 +275,8 @@ void LayoutKitManageController::togglePack(const QString& bucketId, bool on) {
   }
   if (!bucket) return;
   if (on) {
-    addUnique(m_selectedPacks, bucket->id);
-    for (const QString& id : bucket->commandIds) addUnique(m_selected, id);
+    manageAddUnique(m_selectedPacks, bucket->id);
+    for (const QString& id : bucket->commandIds) manageAddUnique(m_selected, id);
   } else {
     m_selectedPacks.removeAll(bucket->id);
     QSet<QString> kept;
@@ -306,10 +306,10 @@ QCoro::Task<void> LayoutKitManageController::applySeed(LayoutKitImportMode mode)
   QPointer<LayoutKitManageController> self(this);
   const QStringList seed = m_kit->seedTemplateIdsForMode(mode);
   const QStringList packs = seedPacks(mode);
-  if ((!sameSet(m_selected, seed) || !sameSet(m_selectedPacks, packs)) && !m_selected.isEmpty()) {
-    const QString title = tx(t::kReplaceSelectionTitle);
-    const QString text = tx(t::kReplaceSelectionText).arg(layoutKitImportModeName(mode)).arg(m_selected.size());
-    const QString yes = tx(t::kReplace);
+  if ((!manageSameSet(m_selected, seed) || !manageSameSet(m_selectedPacks, packs)) && !m_selected.isEmpty()) {
+    const QString title = manageText(mt::kReplaceSelectionTitle);
+    const QString text = manageText(mt::kReplaceSelectionText).arg(layoutKitImportModeName(mode)).arg(m_selected.size());
+    const QString yes = manageText(mt::kReplace);
     const bool ok = co_await m_view->confirm(title, text, yes);
     if (!self || !m_view->isShown() || !ok) co_return;
   }
@@ -329,10 +329,10 @@ QCoro::Task<void> LayoutKitManageController::save() {
     const LayoutKitSelectionSyncResult result = LayoutKitSelectionSync::apply(
         m_entry.asset, m_deviceAddress, *m_kit, m_entry.kitVersion, m_layout, m_selectedPacks, m_selected);
     if (!result.keptReferenced.isEmpty()) {
-      QStringList lines = result.keptReferenced.mid(0, t::kKeptShown);
-      if (result.keptReferenced.size() > t::kKeptShown) lines.push_back(QStringLiteral("…"));
-      const QString title = tx(t::kKeptTitle);
-      const QString text = tx(t::kKeptText) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+      QStringList lines = result.keptReferenced.mid(0, mt::kKeptShown);
+      if (result.keptReferenced.size() > mt::kKeptShown) lines.push_back(QStringLiteral("…"));
+      const QString title = manageText(mt::kKeptTitle);
+      const QString text = manageText(mt::kKeptText) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
       co_await m_view->showInfo(title, text);
       if (!self || !m_view->isShown()) co_return;
     }
@@ -341,7 +341,7 @@ QCoro::Task<void> LayoutKitManageController::save() {
     failure = QString::fromUtf8(e.what());
   }
   if (!self) co_return;
-  if (failure && m_view->isShown()) m_view->showMessage(tx(t::kSaveFailed).arg(*failure));
+  if (failure && m_view->isShown()) m_view->showMessage(manageText(mt::kSaveFailed).arg(*failure));
   m_saving = false;
   Q_EMIT changed();
 }

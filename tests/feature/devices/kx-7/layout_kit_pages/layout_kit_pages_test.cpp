@@ -18,7 +18,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_pages_test {
 
 // The display kit's HTTP device, on its own loopback address.
 const QString kDisplayAddress = QStringLiteral("127.0.0.2");
@@ -217,5 +218,5 @@ TEST_F(KitPages, TheLocalSourceWithoutLocalKitsOffersPasting) {
             QStringLiteral("No local kits on this device."));
 }
 
-}  // namespace
+}  // namespace kit_pages_test
 }  // namespace brelo::kx7

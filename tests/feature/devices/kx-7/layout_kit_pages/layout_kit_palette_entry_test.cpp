@@ -11,7 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_palette_test {
 
 TEST(LayoutKitPaletteEntry, OpensTheCatalogueAndMarksTheLayoutChanged) {
   auto device = std::make_shared<Device>();
@@ -51,5 +52,5 @@ TEST(LayoutKitPaletteEntry, OpensTheCatalogueAndMarksTheLayoutChanged) {
   EXPECT_EQ(opened, 1);
 }
 
-}  // namespace
+}  // namespace kit_palette_test
 }  // namespace brelo::kx7

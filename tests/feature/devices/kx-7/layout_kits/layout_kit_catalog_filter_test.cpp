@@ -3,7 +3,8 @@
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_filter.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_filter_test {
 
 struct E {
   const char* id = "k";
@@ -141,5 +142,5 @@ TEST(LayoutKitCatalogFilter, SortAndGroups) {
   EXPECT_EQ(ids(g.entries.value("Local")), (QStringList{"3", "2"}));
 }
 
-}  // namespace
+}  // namespace kit_filter_test
 }  // namespace brelo::kx7

@@ -8,7 +8,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_import_test {
 
 using kittest::J;
 using kittest::kit;
@@ -268,5 +269,5 @@ TEST(LayoutKitImporter, ImportSaveReloadClassifiesAsManaged) {
   }
 }
 
-}  // namespace
+}  // namespace kit_import_test
 }  // namespace brelo::kx7

@@ -13,7 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_page_logic_test {
 
 using kittest::J;
 using kittest::readKit;
@@ -430,5 +431,5 @@ TEST_F(KitCatalog, ABrokenLocalKitIsReportedAndListedAgain) {
   EXPECT_TRUE(m_view.opened.isEmpty());
 }
 
-}  // namespace
+}  // namespace kit_page_logic_test
 }  // namespace brelo::kx7

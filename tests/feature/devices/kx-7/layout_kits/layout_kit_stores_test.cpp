@@ -13,7 +13,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_store_test {
 
 using kittest::kit;
 
@@ -302,5 +303,5 @@ TEST(BuiltInKits, EveryIndexedKitImports) {
   }
 }
 
-}  // namespace
+}  // namespace kit_store_test
 }  // namespace brelo::kx7

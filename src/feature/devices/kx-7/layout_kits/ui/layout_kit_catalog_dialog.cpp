@@ -26,11 +26,11 @@
 namespace brelo::kx7 {
 namespace {
 
-namespace t = kit_pages;
+namespace cpt = kit_pages;
 
-QString tx(const char* text) { return QString::fromUtf8(text); }
+QString catalogPageText(const char* text) { return QString::fromUtf8(text); }
 
-QLabel* smallChip(const QString& text, QWidget* parent) {
+QLabel* catalogSmallChip(const QString& text, QWidget* parent) {
   auto* chip = new QLabel(text, parent);
   chip->setFont(theme::font(theme::kLabelSmall, true));
   chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 1px 6px; color: %1; }")
@@ -39,7 +39,7 @@ QLabel* smallChip(const QString& text, QWidget* parent) {
   return chip;
 }
 
-QPushButton* chipButton(const QString& text, QWidget* parent) {
+QPushButton* catalogChipButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setCheckable(true);
   b->setProperty("chip", true);
@@ -48,7 +48,7 @@ QPushButton* chipButton(const QString& text, QWidget* parent) {
 }
 
 template <typename T>
-void fillCombo(QComboBox* box, const QList<std::pair<QString, T>>& items) {
+void catalogFillCombo(QComboBox* box, const QList<std::pair<QString, T>>& items) {
   for (const auto& [label, value] : items) box->addItem(label, QVariant::fromValue(static_cast<int>(value)));
 }
 
@@ -58,7 +58,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
                                            std::unique_ptr<LayoutKitCatalogRepository> repo, QWidget* parent)
     : Page(parent), m_layout(std::move(layout)), m_deviceAddress(std::move(deviceAddress)) {
   setObjectName(QStringLiteral("layoutKitCatalogPage"));
-  setWindowTitle(tx(t::kCatalogTitle));
+  setWindowTitle(catalogPageText(cpt::kCatalogTitle));
   m_controller = std::make_unique<LayoutKitCatalogController>(*m_layout, std::move(repo), this);
 
   // Top bar: paste, clear all, the count.
@@ -67,11 +67,11 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   actionRow->setContentsMargins(0, 0, 0, 0);
   m_paste = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), actions);
   m_paste->setObjectName(QStringLiteral("kitPasteButton"));
-  m_paste->setToolTip(tx(t::kPasteTooltip));
+  m_paste->setToolTip(catalogPageText(cpt::kPasteTooltip));
   m_paste->setFlat(true);
   m_clearAll = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QString(), actions);
   m_clearAll->setObjectName(QStringLiteral("kitClearAllButton"));
-  m_clearAll->setToolTip(tx(t::kClearAllTooltip));
+  m_clearAll->setToolTip(catalogPageText(cpt::kClearAllTooltip));
   m_clearAll->setFlat(true);
   m_count = new QLabel(actions);
   m_count->setObjectName(QStringLiteral("kitCount"));
@@ -90,7 +90,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
 
   m_search = new QLineEdit(this);
   m_search->setObjectName(QStringLiteral("kitSearch"));
-  m_search->setPlaceholderText(tx(t::kSearchHint));
+  m_search->setPlaceholderText(catalogPageText(cpt::kSearchHint));
   m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
   m_search->setClearButtonEnabled(true);
   column->addWidget(m_search);
@@ -106,33 +106,33 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   auto* filters = new QWidget(filterScroll);
   auto* filterRow = new QHBoxLayout(filters);
   filterRow->setContentsMargins(0, 0, 0, 0);
-  m_inLayout = chipButton(tx(t::kInThisLayout), filters);
+  m_inLayout = catalogChipButton(catalogPageText(cpt::kInThisLayout), filters);
   m_inLayout->setObjectName(QStringLiteral("kitInLayoutChip"));
   m_vendor = new QComboBox(filters);
   m_vendor->setObjectName(QStringLiteral("kitVendor"));
-  m_vendor->setToolTip(tx(t::kVendorHint));
+  m_vendor->setToolTip(catalogPageText(cpt::kVendorHint));
   m_source = new QComboBox(filters);
   m_source->setObjectName(QStringLiteral("kitSource"));
   for (const auto& [label, value] : QList<std::pair<const char*, const char*>>{
-           {t::kSourceAll, "all"}, {t::kSourceHand, "hand"}, {t::kSourceDcc, "dcc"}, {t::kSourceLocal, "local"}}) {
-    m_source->addItem(tx(label), QString::fromUtf8(value));
+           {cpt::kSourceAll, "all"}, {cpt::kSourceHand, "hand"}, {cpt::kSourceDcc, "dcc"}, {cpt::kSourceLocal, "local"}}) {
+    m_source->addItem(catalogPageText(label), QString::fromUtf8(value));
   }
   m_size = new QComboBox(filters);
   m_size->setObjectName(QStringLiteral("kitSize"));
-  fillCombo<LayoutKitDensityFilter>(m_size, {{tx(t::kSizeAny), LayoutKitDensityFilter::all},
-                                             {tx(t::kSizeLight), LayoutKitDensityFilter::light},
-                                             {tx(t::kSizeMedium), LayoutKitDensityFilter::medium},
-                                             {tx(t::kSizeHeavy), LayoutKitDensityFilter::heavy}});
+  catalogFillCombo<LayoutKitDensityFilter>(m_size, {{catalogPageText(cpt::kSizeAny), LayoutKitDensityFilter::all},
+                                             {catalogPageText(cpt::kSizeLight), LayoutKitDensityFilter::light},
+                                             {catalogPageText(cpt::kSizeMedium), LayoutKitDensityFilter::medium},
+                                             {catalogPageText(cpt::kSizeHeavy), LayoutKitDensityFilter::heavy}});
   m_sort = new QComboBox(filters);
   m_sort->setObjectName(QStringLiteral("kitSort"));
-  fillCombo<LayoutKitCatalogSort>(m_sort, {{tx(t::kSortTitle), LayoutKitCatalogSort::title},
-                                           {tx(t::kSortDesc), LayoutKitCatalogSort::commandsDesc},
-                                           {tx(t::kSortAsc), LayoutKitCatalogSort::commandsAsc}});
+  catalogFillCombo<LayoutKitCatalogSort>(m_sort, {{catalogPageText(cpt::kSortTitle), LayoutKitCatalogSort::title},
+                                           {catalogPageText(cpt::kSortDesc), LayoutKitCatalogSort::commandsDesc},
+                                           {catalogPageText(cpt::kSortAsc), LayoutKitCatalogSort::commandsAsc}});
   m_family = new QLineEdit(filters);
   m_family->setObjectName(QStringLiteral("kitFamily"));
-  m_family->setPlaceholderText(tx(t::kFamily));
+  m_family->setPlaceholderText(catalogPageText(cpt::kFamily));
   m_family->setFixedWidth(180);
-  auto* clear = new QPushButton(tx(t::kClear), filters);
+  auto* clear = new QPushButton(catalogPageText(cpt::kClear), filters);
   clear->setObjectName(QStringLiteral("kitClearFilters"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_inLayout, m_vendor, m_source, m_size, m_sort, m_family, clear}) {
     filterRow->addWidget(w);
@@ -217,7 +217,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   });
   column->addWidget(m_main, 1);
 
-  auto* footer = new QLabel(tx(t::kFooter), this);
+  auto* footer = new QLabel(catalogPageText(cpt::kFooter), this);
   footer->setObjectName(QStringLiteral("kitFooter"));
   footer->setWordWrap(true);
   footer->setFont(theme::font(theme::kBodySmall));
@@ -270,7 +270,7 @@ void LayoutKitCatalogPage::rebuild() {
 
   const QStringList vendors = c.vendorChoices();
   m_vendor->clear();
-  m_vendor->addItem(tx(t::kAllVendors), QString());
+  m_vendor->addItem(catalogPageText(cpt::kAllVendors), QString());
   for (const QString& v : vendors) m_vendor->addItem(v, v);
   m_vendor->setCurrentIndex(c.vendor() ? std::max(0, static_cast<int>(vendors.indexOf(*c.vendor())) + 1) : 0);
   m_source->setCurrentIndex(std::max(0, m_source->findData(c.source())));
@@ -290,7 +290,7 @@ void LayoutKitCatalogPage::rebuild() {
   }
   const QStringList buckets = c.presentBuckets();
   for (const QString& b : buckets) {
-    QPushButton* chip = chipButton(b, m_buckets);
+    QPushButton* chip = catalogChipButton(b, m_buckets);
     chip->setObjectName(QStringLiteral("kitBucketChip"));
     chip->setChecked(c.category() == b);
     connect(chip, &QPushButton::toggled, this, [this, b](bool on) {
@@ -310,13 +310,13 @@ void LayoutKitCatalogPage::rebuild() {
     rebuildList();
     m_main->setCurrentIndex(2);
   } else if (c.showsNoLocalKits()) {
-    m_emptyText->setText(tx(t::kNoLocalKits));
-    m_emptyAction->setText(tx(t::kPasteKitJson));
+    m_emptyText->setText(catalogPageText(cpt::kNoLocalKits));
+    m_emptyAction->setText(catalogPageText(cpt::kPasteKitJson));
     m_emptyAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     m_main->setCurrentIndex(3);
   } else {
-    m_emptyText->setText(tx(t::kNoMatch));
-    m_emptyAction->setText(tx(t::kClearFilters));
+    m_emptyText->setText(catalogPageText(cpt::kNoMatch));
+    m_emptyAction->setText(catalogPageText(cpt::kClearFilters));
     m_emptyAction->setIcon(QIcon());
     m_main->setCurrentIndex(3);
   }
@@ -338,8 +338,8 @@ QWidget* LayoutKitCatalogPage::kitRow(const LayoutKitIndexEntry& e, const QSet<Q
   title->setFont(theme::font(theme::kBodyLarge));
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleLine->addWidget(title);
-  if (memberships.contains(e.id)) titleLine->addWidget(smallChip(tx(t::kChipInLayout), row));
-  if (LayoutKitCatalogController::isHeavy(e)) titleLine->addWidget(smallChip(tx(t::kChipHeavy), row));
+  if (memberships.contains(e.id)) titleLine->addWidget(catalogSmallChip(catalogPageText(cpt::kChipInLayout), row));
+  if (LayoutKitCatalogController::isHeavy(e)) titleLine->addWidget(catalogSmallChip(catalogPageText(cpt::kChipHeavy), row));
   titleLine->addStretch(1);
   texts->addLayout(titleLine);
   auto* detail = new QLabel(m_controller->rowDetail(e), row);
@@ -355,7 +355,7 @@ QWidget* LayoutKitCatalogPage::kitRow(const LayoutKitIndexEntry& e, const QSet<Q
     more->setPopupMode(QToolButton::InstantPopup);
     more->setEnabled(!m_controller->busy());
     auto* menu = new QMenu(more);
-    QAction* del = menu->addAction(tx(t::kDelete));
+    QAction* del = menu->addAction(catalogPageText(cpt::kDelete));
     more->setMenu(menu);
     connect(del, &QAction::triggered, this, [this, e] {
       QPointer<LayoutKitCatalogPage> self(this);
@@ -391,7 +391,7 @@ void LayoutKitCatalogPage::rebuildList() {
         LayoutKitCatalogFilter::sortEntries(groups.entries.value(bucket), m_controller->sort());
     auto* header = new QToolButton(m_list);
     header->setObjectName(QStringLiteral("kitSection"));
-    header->setText(tx(t::kSectionHeading).arg(bucket).arg(entries.size()));
+    header->setText(catalogPageText(cpt::kSectionHeading).arg(bucket).arg(entries.size()));
     header->setCheckable(true);
     header->setChecked(!m_collapsed.value(bucket));
     header->setArrowType(header->isChecked() ? Qt::DownArrow : Qt::RightArrow);
@@ -415,7 +415,7 @@ void LayoutKitCatalogPage::rebuildList() {
 }
 
 void LayoutKitCatalogPage::showMessage(const QString& text) {
-  if (isShown()) context()->showMessage(text, t::kMessageMs);
+  if (isShown()) context()->showMessage(text, cpt::kMessageMs);
 }
 
 QCoro::Task<bool> LayoutKitCatalogPage::confirm(QString title, QString text, QString no, QString yes) {

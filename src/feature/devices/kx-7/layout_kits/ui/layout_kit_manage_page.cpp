@@ -20,18 +20,18 @@
 namespace brelo::kx7 {
 namespace {
 
-namespace t = kit_pages;
+namespace mpt = kit_pages;
 
-QString tx(const char* text) { return QString::fromUtf8(text); }
+QString managePageText(const char* text) { return QString::fromUtf8(text); }
 
-QLabel* caption(const QString& text, int size, QWidget* parent, bool bold = false) {
+QLabel* manageCaption(const QString& text, int size, QWidget* parent, bool bold = false) {
   auto* label = new QLabel(text, parent);
   label->setFont(theme::font(size, bold));
   label->setWordWrap(true);
   return label;
 }
 
-QPushButton* chip(const QString& text, QWidget* parent, bool checkable = true) {
+QPushButton* manageChip(const QString& text, QWidget* parent, bool checkable = true) {
   auto* b = new QPushButton(text, parent);
   b->setCheckable(checkable);
   b->setProperty("chip", true);
@@ -39,20 +39,20 @@ QPushButton* chip(const QString& text, QWidget* parent, bool checkable = true) {
   return b;
 }
 
-void clearLayout(QLayout* layout) {
+void manageClearLayout(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     // The sender of the change may be among them: delete after it returns.
     if (QWidget* w = item->widget()) {
       w->hide();
       w->deleteLater();
     } else if (QLayout* inner = item->layout()) {
-      clearLayout(inner);
+      manageClearLayout(inner);
     }
     delete item;
   }
 }
 
-QString bucketTitle(const LayoutKitSelectionBucket& b) { return b.title; }
+QString manageBucketTitle(const LayoutKitSelectionBucket& b) { return b.title; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_discard = new QPushButton(tx(t::kDiscard), actions);
+  m_discard = new QPushButton(managePageText(mpt::kDiscard), actions);
   m_discard->setObjectName(QStringLiteral("kitDiscard"));
   m_discard->setFlat(true);
   m_save = new QPushButton(actions);
@@ -85,7 +85,7 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  m_notice = caption(QString(), theme::kBodySmall, this);
+  m_notice = manageCaption(QString(), theme::kBodySmall, this);
   m_notice->setObjectName(QStringLiteral("kitVersionNotice"));
   m_notice->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
   m_notice->setAutoFillBackground(true);
@@ -98,27 +98,27 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   auto* header = new QWidget(this);
   auto* headerColumn = new QVBoxLayout(header);
   headerColumn->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
-  auto* summary = caption(c.summaryLine(), theme::kBodySmall, header);
+  auto* summary = manageCaption(c.summaryLine(), theme::kBodySmall, header);
   summary->setObjectName(QStringLiteral("kitSummary"));
   headerColumn->addWidget(summary);
   if (c.kit().description && !c.kit().description->isEmpty()) {
-    auto* description = caption(*c.kit().description, theme::kBodyMedium, header);
+    auto* description = manageCaption(*c.kit().description, theme::kBodyMedium, header);
     description->setObjectName(QStringLiteral("kitDescription"));
     // At most three lines.
     description->setMaximumHeight(QFontMetrics(description->font()).lineSpacing() * 3 + 2);
     headerColumn->addWidget(description);
   }
-  headerColumn->addWidget(caption(tx(t::kManageSearchLabel), theme::kLabelMedium, header));
+  headerColumn->addWidget(manageCaption(managePageText(mpt::kManageSearchLabel), theme::kLabelMedium, header));
   m_search = new QLineEdit(header);
   m_search->setObjectName(QStringLiteral("kitManageSearch"));
-  m_search->setPlaceholderText(tx(t::kManageSearchHint));
+  m_search->setPlaceholderText(managePageText(mpt::kManageSearchHint));
   m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
   headerColumn->addWidget(m_search);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setQuery(text); });
-  headerColumn->addWidget(caption(tx(t::kSeedSelection), theme::kLabelMedium, header, true));
+  headerColumn->addWidget(manageCaption(managePageText(mpt::kSeedSelection), theme::kLabelMedium, header, true));
   auto* chips = new QHBoxLayout();
   for (LayoutKitImportMode mode : {LayoutKitImportMode::minimal, LayoutKitImportMode::full, LayoutKitImportMode::custom}) {
-    QPushButton* b = chip(layoutKitImportModeName(mode), header);
+    QPushButton* b = manageChip(layoutKitImportModeName(mode), header);
     b->setObjectName(QStringLiteral("kitSeedChip"));
     connect(b, &QPushButton::clicked, this, [this, mode] {
       rebuild();  // the chip shows the chosen mode until the seed is applied
@@ -127,19 +127,19 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
     m_seedChips.push_back(b);
     chips->addWidget(b);
   }
-  m_hideChip = chip(tx(t::kHideExpansions), header);
+  m_hideChip = manageChip(managePageText(mpt::kHideExpansions), header);
   m_hideChip->setObjectName(QStringLiteral("kitHideExpansions"));
   connect(m_hideChip, &QPushButton::toggled, this, [this](bool on) {
     if (!m_updating) m_controller->setHideBalloons(on);
   });
   chips->addWidget(m_hideChip);
-  QPushButton* clearExpansions = chip(tx(t::kClearExpansions), header, false);
+  QPushButton* clearExpansions = manageChip(managePageText(mpt::kClearExpansions), header, false);
   clearExpansions->setObjectName(QStringLiteral("kitClearExpansions"));
   connect(clearExpansions, &QPushButton::clicked, m_controller.get(), &LayoutKitManageController::clearBalloonSelection);
   chips->addWidget(clearExpansions);
   chips->addStretch(1);
   headerColumn->addLayout(chips);
-  headerColumn->addWidget(caption(tx(t::kSeedNote), theme::kBodySmall, header));
+  headerColumn->addWidget(manageCaption(managePageText(mpt::kSeedNote), theme::kBodySmall, header));
   column->addWidget(header);
 
   auto* divider = new QFrame(this);
@@ -156,7 +156,7 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   scroll->setWidget(m_list);
   column->addWidget(scroll, 1);
 
-  m_footer = caption(QString(), theme::kBodySmall, this);
+  m_footer = manageCaption(QString(), theme::kBodySmall, this);
   m_footer->setObjectName(QStringLiteral("kitManageFooter"));
   m_footer->setAlignment(Qt::AlignCenter);
   m_footer->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
@@ -203,7 +203,7 @@ QWidget* LayoutKitManagePage::commandRow(const QString& id, QWidget* parent) {
   box->setChecked(c.selected().contains(id));
   connect(box, &QCheckBox::toggled, this, [this, id](bool on) { m_controller->toggleCommand(id, on); });
   line->addWidget(box);
-  auto* sub = caption(c.commandSubtitle(id), theme::kLabelSmall, row);
+  auto* sub = manageCaption(c.commandSubtitle(id), theme::kLabelSmall, row);
   sub->setContentsMargins(24, 0, 0, 0);
   line->addWidget(sub);
   return row;
@@ -211,16 +211,16 @@ QWidget* LayoutKitManagePage::commandRow(const QString& id, QWidget* parent) {
 
 void LayoutKitManagePage::rebuildList() {
   LayoutKitManageController& c = *m_controller;
-  clearLayout(m_listColumn);
+  manageClearLayout(m_listColumn);
   if (m_openForQuery != c.q()) {
     // A new search decides afresh which cards start open.
     m_open.clear();
     m_openForQuery = c.q();
   }
   const QList<LayoutKitSelectionBucket> listed = c.listedBuckets();
-  m_listColumn->addWidget(caption(tx(t::kPacksHeading).arg(listed.size()), theme::kTitleSmall, m_list, true));
-  m_listColumn->addWidget(caption(tx(t::kPacksHint), theme::kBodySmall, m_list));
-  if (listed.isEmpty()) m_listColumn->addWidget(caption(tx(t::kNoPacks), theme::kBodyMedium, m_list));
+  m_listColumn->addWidget(manageCaption(managePageText(mpt::kPacksHeading).arg(listed.size()), theme::kTitleSmall, m_list, true));
+  m_listColumn->addWidget(manageCaption(managePageText(mpt::kPacksHint), theme::kBodySmall, m_list));
+  if (listed.isEmpty()) m_listColumn->addWidget(manageCaption(managePageText(mpt::kNoPacks), theme::kBodyMedium, m_list));
 
   for (const LayoutKitSelectionBucket& b : listed) {
     auto* card = new QFrame(m_list);
@@ -240,8 +240,8 @@ void LayoutKitManagePage::rebuildList() {
     });
     head->addWidget(check, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
-    texts->addWidget(caption(bucketTitle(b), theme::kBodyLarge, card, true));
-    texts->addWidget(caption(c.bucketSubtitle(b), theme::kBodySmall, card));
+    texts->addWidget(manageCaption(manageBucketTitle(b), theme::kBodyLarge, card, true));
+    texts->addWidget(manageCaption(c.bucketSubtitle(b), theme::kBodySmall, card));
     head->addLayout(texts, 1);
     auto* expand = new QToolButton(card);
     expand->setObjectName(QStringLiteral("kitPackExpand"));
@@ -266,14 +266,14 @@ void LayoutKitManagePage::rebuildList() {
   }
 
   if (c.flatList() || !c.q().isEmpty()) {
-    m_listColumn->addWidget(caption(tx(t::kAllMatching), theme::kTitleSmall, m_list, true));
+    m_listColumn->addWidget(manageCaption(managePageText(mpt::kAllMatching), theme::kTitleSmall, m_list, true));
     auto* scopes = new QHBoxLayout();
     const std::pair<const char*, ManageCmdScope> scopeChips[] = {
-        {t::kScopeAll, ManageCmdScope::all},           {t::kScopeSelected, ManageCmdScope::selected},
-        {t::kScopeAvailable, ManageCmdScope::available}, {t::kScopeInLayout, ManageCmdScope::inLayout},
-        {t::kScopeForks, ManageCmdScope::forks}};
+        {mpt::kScopeAll, ManageCmdScope::all},           {mpt::kScopeSelected, ManageCmdScope::selected},
+        {mpt::kScopeAvailable, ManageCmdScope::available}, {mpt::kScopeInLayout, ManageCmdScope::inLayout},
+        {mpt::kScopeForks, ManageCmdScope::forks}};
     for (const auto& [label, scope] : scopeChips) {
-      QPushButton* b = chip(tx(label), m_list);
+      QPushButton* b = manageChip(managePageText(label), m_list);
       b->setObjectName(QStringLiteral("kitScopeChip"));
       b->setChecked(c.scope() == scope);
       connect(b, &QPushButton::clicked, this, [this, scope = scope] { m_controller->setScope(scope); });
@@ -282,41 +282,41 @@ void LayoutKitManagePage::rebuildList() {
     scopes->addStretch(1);
     m_listColumn->addLayout(scopes);
     for (const LayoutKitSelectionBucket& b : listed) {
-      m_listColumn->addWidget(caption(bucketTitle(b), theme::kLabelLarge, m_list, true));
+      m_listColumn->addWidget(manageCaption(manageBucketTitle(b), theme::kLabelLarge, m_list, true));
       for (const QString& id : c.shownInFlatList(b)) m_listColumn->addWidget(commandRow(id, m_list));
     }
   } else {
-    auto* flat = new QCheckBox(tx(t::kFlatList), m_list);
+    auto* flat = new QCheckBox(managePageText(mpt::kFlatList), m_list);
     flat->setObjectName(QStringLiteral("kitFlatListSwitch"));
     connect(flat, &QCheckBox::toggled, this, [this](bool on) { m_controller->setFlatList(on); });
     m_listColumn->addWidget(flat);
-    m_listColumn->addWidget(caption(tx(t::kFlatListHint), theme::kBodySmall, m_list));
+    m_listColumn->addWidget(manageCaption(managePageText(mpt::kFlatListHint), theme::kBodySmall, m_list));
   }
 
   if (const std::optional<QString> note = c.forksNote()) {
     auto* line = new QFrame(m_list);
     line->setFrameShape(QFrame::HLine);
     m_listColumn->addWidget(line);
-    m_listColumn->addWidget(caption(tx(t::kForksHeading), theme::kTitleSmall, m_list, true));
-    m_listColumn->addWidget(caption(*note, theme::kBodySmall, m_list));
+    m_listColumn->addWidget(manageCaption(managePageText(mpt::kForksHeading), theme::kTitleSmall, m_list, true));
+    m_listColumn->addWidget(manageCaption(*note, theme::kBodySmall, m_list));
   }
   m_listColumn->addStretch(1);
 }
 
 QCoro::Task<bool> LayoutKitManagePage::confirm(QString title, QString text, QString yes) {
   QPointer<QWidget> self(this);
-  const QString no = tx(t::kCancel);
+  const QString no = managePageText(mpt::kCancel);
   co_return co_await askKitQuestion(self, title, text, no, yes);
 }
 
 QCoro::Task<void> LayoutKitManagePage::showInfo(QString title, QString text) {
   QPointer<QWidget> self(this);
-  const QString ok = tx(t::kOk);
+  const QString ok = managePageText(mpt::kOk);
   co_await showKitNotice(self, title, text, ok);
 }
 
 void LayoutKitManagePage::showMessage(const QString& text) {
-  if (isShown()) context()->showMessage(text, t::kMessageMs);
+  if (isShown()) context()->showMessage(text, mpt::kMessageMs);
 }
 
 void LayoutKitManagePage::closeWith(std::optional<LayoutKitSelectionSyncResult> result) {
