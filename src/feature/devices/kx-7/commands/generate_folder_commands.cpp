@@ -10,11 +10,11 @@ namespace brelo::kx7 {
 
 namespace {
 
-bool allDigits(const QString& s) {
+bool targetAllDigits(const QString& s) {
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-ParsedTargetRow plainRow(const QString& line) {
+ParsedTargetRow targetPlainRow(const QString& line) {
   ParsedTargetRow row;
   row.host = line;
   const QString lower = line.toLower();
@@ -22,13 +22,13 @@ ParsedTargetRow plainRow(const QString& line) {
   const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
   if (colon <= 0 || colon == line.size() - 1) return row;
   const QString digits = line.mid(colon + 1);
-  if (digits.size() > 5 || !allDigits(digits)) return row;
+  if (digits.size() > 5 || !targetAllDigits(digits)) return row;
   row.host = line.left(colon);
   row.port = digits.toLongLong();
   return row;
 }
 
-JsonPtr ownMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
+JsonPtr generatedOwnMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
 
 }  // namespace
 
@@ -55,10 +55,10 @@ QList<ParsedTargetRow> parseTargetLines(const QString& text) {
         rows.push_back(row);
         continue;
       }
-      if (parts.size() == 1) rows.push_back(plainRow(parts[0]));
+      if (parts.size() == 1) rows.push_back(targetPlainRow(parts[0]));
       continue;
     }
-    rows.push_back(plainRow(line));
+    rows.push_back(targetPlainRow(line));
   }
   return rows;
 }
@@ -140,8 +140,8 @@ GenerateResult generateFolderCommands(const GenerateRequest& request, const Comm
     c->type = CommandType::custom;
     c->target = row.host;
     if (row.port) c->port = row.port;
-    c->parameters = ownMap(tpl->parameters);
-    c->httpHeaders = ownMap(tpl->httpHeaders);
+    c->parameters = generatedOwnMap(tpl->parameters);
+    c->httpHeaders = generatedOwnMap(tpl->httpHeaders);
     result.commands.push_back(c);
   }
   return result;

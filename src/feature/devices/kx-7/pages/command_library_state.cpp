@@ -24,25 +24,25 @@ namespace t = command_library_texts;
 
 namespace {
 
-const QLatin1String kC(t::kCommandPrefix);
-const QLatin1String kF(t::kFolderPrefix);
+const QLatin1String kLibCommandPrefix(t::kCommandPrefix);
+const QLatin1String kLibFolderPrefix(t::kFolderPrefix);
 
-QString cEntry(const QString& id) { return kC + id; }
-QString fEntry(const QString& id) { return kF + id; }
+QString libCommandEntry(const QString& id) { return kLibCommandPrefix + id; }
+QString libFolderEntry(const QString& id) { return kLibFolderPrefix + id; }
 
-qint64 nowMicros() {
+qint64 libNowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-qint64 nowMillis() {
+qint64 libNowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-JsonPtr copyMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
+JsonPtr libCopyMap(const JsonPtr& map) { return map ? std::make_shared<Json>(*map) : nullptr; }
 
-void removeAll(QStringList& list, const QString& value) { list.removeAll(value); }
+void libRemoveAll(QStringList& list, const QString& value) { list.removeAll(value); }
 
 }  // namespace
 
@@ -148,7 +148,7 @@ QCoro::Task<void> CommandLibraryState::load() {
     }
     syncFolderExpandedState();
   } catch (const std::exception& e) {
-    debugLog(QLatin1String(t::kLogLoadError) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromUtf8(t::kLogLoadError) + QString::fromUtf8(e.what()));
     m_layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
   }
   m_isLoading = false;
@@ -207,7 +207,7 @@ QList<LayoutCommandPtr> CommandLibraryState::orderedCommands() const {
   QSet<QString> taken;
   if (m_layout) {
     for (const QString& entry : *m_layout->commandOrder) {
-      if (!entry.startsWith(kC)) continue;
+      if (!entry.startsWith(kLibCommandPrefix)) continue;
       const QString id = entry.mid(2);
       if (taken.contains(id)) continue;
       const auto it = lookup.constFind(id);
@@ -229,7 +229,7 @@ QList<CommandFolderPtr> CommandLibraryState::orderedFolders() const {
   for (const auto& f : *m_layout->commandFolders) byId.insert(f->id, f);
   QSet<QString> taken;
   for (const QString& entry : *m_layout->commandOrder) {
-    if (!entry.startsWith(kF)) continue;
+    if (!entry.startsWith(kLibFolderPrefix)) continue;
     const QString id = entry.mid(2);
     if (taken.contains(id) || !byId.contains(id)) continue;
     out.push_back(byId.value(id));
@@ -335,8 +335,8 @@ QList<CommandListSection> CommandLibraryState::sections() const {
   }
   auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
   auto subtitle = [&](qsizetype n, qsizetype m) {
-    return filtering ? QString::number(m) + QLatin1String(t::kMatchingSuffix)
-                     : QString::number(n) + QLatin1String(t::kCountSuffix);
+    return filtering ? QString::number(m) + QString::fromUtf8(t::kMatchingSuffix)
+                     : QString::number(n) + QString::fromUtf8(t::kCountSuffix);
   };
   for (const auto& f : orderedFolders()) {
     CommandListSection s;
@@ -359,9 +359,9 @@ QList<CommandListSection> CommandLibraryState::sections() const {
     if (!filtering || !s.shown.isEmpty()) {
       s.expanded = m_orphanedExpanded;
       s.key = QStringLiteral("folder:orphanedFolder:%1").arg(flag(s.expanded));
-      s.title = QLatin1String(t::kOrphanedTitle);
-      s.subtitle = filtering ? QString::number(s.shown.size()) + QLatin1String(t::kOrphanedMatchingSub)
-                             : QString::number(s.members.size()) + QLatin1String(t::kOrphanedSub);
+      s.title = QString::fromUtf8(t::kOrphanedTitle);
+      s.subtitle = filtering ? QString::number(s.shown.size()) + QString::fromUtf8(t::kOrphanedMatchingSub)
+                             : QString::number(s.members.size()) + QString::fromUtf8(t::kOrphanedSub);
       out.push_back(std::move(s));
     }
   }
@@ -373,7 +373,7 @@ QList<CommandListSection> CommandLibraryState::sections() const {
     if (!filtering || !s.shown.isEmpty()) {
       s.expanded = m_uncategorizedExpanded;
       s.key = QStringLiteral("folder:uncategorized:%1").arg(flag(s.expanded));
-      s.title = QLatin1String(t::kUncategorizedTitle);
+      s.title = QString::fromUtf8(t::kUncategorizedTitle);
       s.subtitle = subtitle(s.members.size(), s.shown.size());
       out.push_back(std::move(s));
     }
@@ -533,7 +533,7 @@ void CommandLibraryState::upsertLayoutCommand(const LayoutCommandPtr& command) {
     }
   }
   list.push_back(command);
-  const QString entry = cEntry(command->id);
+  const QString entry = libCommandEntry(command->id);
   if (!m_layout->commandOrder->contains(entry)) m_layout->commandOrder->push_back(entry);
 }
 
@@ -568,7 +568,7 @@ void CommandLibraryState::applyEditedCommand(const LayoutCommand& source, const 
 void CommandLibraryState::applyCreatedCommand(const LayoutCommandPtr& command) {
   if (!canEdit() || !command) return;
   m_layout->commands->push_back(command);
-  m_layout->commandOrder->push_back(cEntry(command->id));
+  m_layout->commandOrder->push_back(libCommandEntry(command->id));
   finishChange();
 }
 
@@ -601,8 +601,8 @@ void CommandLibraryState::setCommandsFolderBatch(const QStringList& ids, const s
 QString CommandLibraryState::suggestDuplicateName(const QString& name, bool isFolder) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) return QLatin1String(isFolder ? t::kFolderCopyBlank : t::kCommandCopyBlank);
-  if (trimmed.endsWith(QLatin1String(t::kCommandCopySuffix))) return trimmed;
-  return trimmed + QLatin1String(t::kCommandCopySuffix);
+  if (trimmed.endsWith(QString::fromUtf8(t::kCommandCopySuffix))) return trimmed;
+  return trimmed + QString::fromUtf8(t::kCommandCopySuffix);
 }
 
 LayoutCommandPtr CommandLibraryState::cloneCommandAsNewCustom(const LayoutCommand& command, const QString& newId,
@@ -613,8 +613,8 @@ LayoutCommandPtr CommandLibraryState::cloneCommandAsNewCustom(const LayoutComman
   changes.type = CommandType::custom;
   LayoutCommandPtr copy = command.copyWith(changes);
   if (folderId) copy->folderId = folderId;
-  copy->parameters = copyMap(command.parameters);
-  copy->httpHeaders = copyMap(command.httpHeaders);
+  copy->parameters = libCopyMap(command.parameters);
+  copy->httpHeaders = libCopyMap(command.httpHeaders);
   return copy;
 }
 
@@ -624,16 +624,16 @@ bool CommandLibraryState::duplicateCommand(const LayoutCommand& command) {
   LayoutCommandPtr copy = cloneCommandAsNewCustom(command, newId);
   m_layout->commands->push_back(copy);
   QStringList& order = *m_layout->commandOrder;
-  const QString entry = cEntry(newId);
+  const QString entry = libCommandEntry(newId);
   order.removeOne(entry);
-  const qsizetype at = order.indexOf(cEntry(command.id));
+  const qsizetype at = order.indexOf(libCommandEntry(command.id));
   if (at >= 0) {
     order.insert(at + 1, entry);
   } else if (!order.contains(entry)) {
     order.push_back(entry);
   }
   finishChange();
-  Q_EMIT messageRequested(QLatin1String(t::kCommandDuplicated), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(t::kCommandDuplicated), t::kShortMessageMs);
   return true;
 }
 
@@ -641,17 +641,17 @@ void CommandLibraryState::deleteCommand(const QString& id) {
   if (!canEdit()) return;
   auto& list = *m_layout->commands;
   list.removeIf([&](const LayoutCommandPtr& c) { return c->id == id; });
-  removeAll(*m_layout->commandOrder, cEntry(id));
+  libRemoveAll(*m_layout->commandOrder, libCommandEntry(id));
   finishChange();
 }
 
 QString CommandLibraryState::addFolder(const QString& name) {
   if (!canEdit()) return {};
-  QString id = QString::number(nowMillis());
+  QString id = QString::number(libNowMillis());
   const QString trimmed = name.trimmed();
   m_layout->commandFolders->push_back(
-      std::make_shared<CommandFolder>(id, trimmed.isEmpty() ? QLatin1String(t::kNewFolder) : trimmed));
-  m_layout->commandOrder->push_back(fEntry(id));
+      std::make_shared<CommandFolder>(id, trimmed.isEmpty() ? QString::fromUtf8(t::kNewFolder) : trimmed));
+  m_layout->commandOrder->push_back(libFolderEntry(id));
   m_folderExpanded.insert(id, true);
   finishChange();
   return id;
@@ -670,7 +670,7 @@ bool CommandLibraryState::renameFolder(const QString& folderId, const QString& n
 void CommandLibraryState::deleteFolder(const QString& folderId, bool deleteCommands) {
   if (!canEdit()) return;
   m_layout->commandFolders->removeIf([&](const CommandFolderPtr& f) { return f->id == folderId; });
-  removeAll(*m_layout->commandOrder, fEntry(folderId));
+  libRemoveAll(*m_layout->commandOrder, libFolderEntry(folderId));
   m_folderExpanded.remove(folderId);
   if (!deleteCommands) {
     for (auto& c : *m_layout->commands) {
@@ -683,7 +683,7 @@ void CommandLibraryState::deleteFolder(const QString& folderId, bool deleteComma
     }
     m_layout->commands->removeIf([&](const LayoutCommandPtr& c) { return ids.contains(c->id); });
     m_layout->commandOrder->removeIf(
-        [&](const QString& e) { return e.startsWith(kC) && ids.contains(e.mid(2)); });
+        [&](const QString& e) { return e.startsWith(kLibCommandPrefix) && ids.contains(e.mid(2)); });
     m_selected.removeIf([&](const QString& id) { return ids.contains(id); });
   }
   finishChange();
@@ -695,7 +695,7 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
   if (!source) return std::nullopt;
   auto folder = std::make_shared<CommandFolder>(generateId(), suggestDuplicateName(source->name, true));
   const QList<LayoutCommandPtr> sources = commandsForFolder(source->id);
-  const qint64 base = nowMicros();
+  const qint64 base = libNowMicros();
   QList<LayoutCommandPtr> copies;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     copies.push_back(cloneCommandAsNewCustom(*sources[i], QString::number(base + i), folder->id));
@@ -705,19 +705,19 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
   QStringList& order = *m_layout->commandOrder;
   for (const auto& c : copies) {
     m_layout->commands->push_back(c);
-    order.removeOne(cEntry(c->id));
+    order.removeOne(libCommandEntry(c->id));
   }
-  QStringList entries{fEntry(folder->id)};
-  for (const auto& c : copies) entries << cEntry(c->id);
-  const qsizetype at = order.indexOf(fEntry(source->id));
+  QStringList entries{libFolderEntry(folder->id)};
+  for (const auto& c : copies) entries << libCommandEntry(c->id);
+  const qsizetype at = order.indexOf(libFolderEntry(source->id));
   if (at >= 0) {
     for (qsizetype i = 0; i < entries.size(); ++i) order.insert(at + 1 + i, entries[i]);
   } else {
     order << entries;
   }
   finishChange();
-  const QString message = copies.isEmpty() ? QString::fromLatin1(t::kFolderDuplicatedEmpty)
-                                           : QString::fromLatin1(t::kFolderDuplicated).arg(copies.size());
+  const QString message = copies.isEmpty() ? QString::fromUtf8(t::kFolderDuplicatedEmpty)
+                                           : QString::fromUtf8(t::kFolderDuplicated).arg(copies.size());
   Q_EMIT messageRequested(message, t::kShortMessageMs);
   return message;
 }
@@ -733,8 +733,8 @@ BulkDeletePlan CommandLibraryState::bulkDeletePlan() const {
   for (qsizetype i = 0; i < plan.victims.size() && i < 6; ++i) names << plan.victims[i]->name;
   QString list = names.join(QStringLiteral(", "));
   if (plan.victims.size() > 6) list += QStringLiteral(", ...");
-  plan.text = QString::fromLatin1(t::kDeleteSelectedText).arg(plan.victims.size()) + QStringLiteral("\n\n") + list +
-              QStringLiteral("\n\n") + QLatin1String(t::kDeleteSelectedFoot);
+  plan.text = QString::fromUtf8(t::kDeleteSelectedText).arg(plan.victims.size()) + QStringLiteral("\n\n") + list +
+              QStringLiteral("\n\n") + QString::fromUtf8(t::kDeleteSelectedFoot);
   return plan;
 }
 
@@ -742,17 +742,17 @@ int CommandLibraryState::deleteSelectedCommands(const BulkDeletePlan& plan) {
   if (!canEdit() || plan.victims.isEmpty()) return 0;
   const QSet<QString> ids(plan.ids.begin(), plan.ids.end());
   m_layout->commands->removeIf([&](const LayoutCommandPtr& c) { return ids.contains(c->id); });
-  m_layout->commandOrder->removeIf([&](const QString& e) { return e.startsWith(kC) && ids.contains(e.mid(2)); });
+  m_layout->commandOrder->removeIf([&](const QString& e) { return e.startsWith(kLibCommandPrefix) && ids.contains(e.mid(2)); });
   m_selected.removeIf([&](const QString& id) { return ids.contains(id); });
   m_layout->bumpModificationEpoch();
   finishChange();
   const int k = static_cast<int>(plan.victims.size());
-  Q_EMIT messageRequested(QString::fromLatin1(t::kDeletedSelected).arg(k), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(t::kDeletedSelected).arg(k), t::kShortMessageMs);
   return k;
 }
 
 QString CommandLibraryState::moveTargetLabel(const std::optional<QString>& folderId) const {
-  if (!folderId) return QLatin1String(t::kUncategorizedLabel);
+  if (!folderId) return QString::fromUtf8(t::kUncategorizedLabel);
   const CommandFolderPtr f = folderById(*folderId);
   return f ? f->name : *folderId;
 }
@@ -762,7 +762,7 @@ QString CommandLibraryState::moveTargetLabel(const std::optional<QString>& folde
 void CommandLibraryState::replaceCommandFromJson(const LayoutCommand& command, const QString& text) {
   if (!canEdit()) return;
   LayoutCommandPtr read = parseCommandPasteJson(text);
-  if (read->id != command.id) throw LayoutFormatError(QString::fromLatin1(t::kIdMismatch).arg(read->id, command.id));
+  if (read->id != command.id) throw LayoutFormatError(QString::fromUtf8(t::kIdMismatch).arg(read->id, command.id));
   read->folderId = command.folderId;
   upsertLayoutCommand(read);
 }
@@ -784,7 +784,7 @@ void CommandLibraryState::applyGeneratedCommands(const CommandFolder& folder, co
   insertGeneratedCommandsInOrder(*m_layout, folder.id, commands);
   m_layout->bumpModificationEpoch();
   finishChange();
-  Q_EMIT messageRequested(QString::fromLatin1(t::kGenerated).arg(commands.size()).arg(folder.name), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(t::kGenerated).arg(commands.size()).arg(folder.name), t::kShortMessageMs);
 }
 
 // ---- insertion on a layout ----
@@ -802,8 +802,8 @@ QList<LayoutCommandPtr> CommandLibraryState::folderCommandsForInsert(const QStri
 }
 
 QString CommandLibraryState::noFolderCommandsMessage(const CommandFolder& folder) const {
-  QString text = QString::fromLatin1(t::kNoFolderCommands).arg(folder.name);
-  if (!m_search.trimmed().isEmpty()) text += QLatin1String(t::kMatchingCurrentFilter);
+  QString text = QString::fromUtf8(t::kNoFolderCommands).arg(folder.name);
+  if (!m_search.trimmed().isEmpty()) text += QString::fromUtf8(t::kMatchingCurrentFilter);
   return text + QLatin1Char('.');
 }
 

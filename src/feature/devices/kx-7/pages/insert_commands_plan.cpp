@@ -8,14 +8,14 @@ namespace it = insert_texts;
 
 namespace {
 
-std::optional<double> readNumber(const QString& text) {
+std::optional<double> insertReadNumber(const QString& text) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
   if (!ok) return std::nullopt;
   return v;
 }
 
-std::optional<qint64> readCount(const QString& text) {
+std::optional<qint64> insertReadCount(const QString& text) {
   bool ok = false;
   const qint64 v = text.trimmed().toLongLong(&ok);
   if (!ok) return std::nullopt;
@@ -43,7 +43,7 @@ QString commandCountText(qsizetype n) {
 }
 
 GridShape computeGrid(qsizetype count, const QString& countText, GridAxisMode mode) {
-  const qint64 n = readCount(countText).value_or(0);
+  const qint64 n = insertReadCount(countText).value_or(0);
   if (count < 1 || n < 1) return {};
   const qint64 c = (count + n - 1) / n;
   if (mode == GridAxisMode::fixedColumns) return {c, n};
@@ -88,14 +88,14 @@ QString typesExplanation(const QList<InsertCommandCellType>& types, bool grouped
 
 InsertFieldErrors validateInsertForm(const InsertForm& form) {
   InsertFieldErrors e;
-  const auto count = readCount(form.countText);
+  const auto count = insertReadCount(form.countText);
   if (!count || *count < 1) e.count = QString::fromUtf8(it::kCountError);
   auto positive = [](const QString& text, QString& error) {
-    const auto v = readNumber(text);
+    const auto v = insertReadNumber(text);
     if (!v || !(*v > 0)) error = QString::fromUtf8(it::kSizeError);
   };
   auto notNegative = [](const QString& text, QString& error) {
-    const auto v = readNumber(text);
+    const auto v = insertReadNumber(text);
     if (!v || !(*v >= 0)) error = QString::fromUtf8(it::kSpacingError);
   };
   positive(form.widthText, e.width);
@@ -134,10 +134,10 @@ InsertAttempt applyInsert(LayoutModel& layout, const InsertForm& form, const QLi
   params.pageId = form.pageId;
   params.commands = commands;
   params.columns = grid.columns;
-  params.cellWidth = readNumber(form.widthText).value_or(100);
-  params.cellHeight = readNumber(form.heightText).value_or(50);
-  params.hGap = readNumber(form.hSpacingText).value_or(10);
-  params.vGap = readNumber(form.vSpacingText).value_or(10);
+  params.cellWidth = insertReadNumber(form.widthText).value_or(100);
+  params.cellHeight = insertReadNumber(form.heightText).value_or(50);
+  params.hGap = insertReadNumber(form.hSpacingText).value_or(10);
+  params.vGap = insertReadNumber(form.vSpacingText).value_or(10);
   params.originX = 0;
   params.originY = 0;
   params.cellType = types.isEmpty() ? InsertCommandCellType::button : types.first();

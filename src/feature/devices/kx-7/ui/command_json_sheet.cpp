@@ -27,16 +27,16 @@ constexpr int kViewerHeight = 480;
 constexpr int kPasteWidth = 640;
 constexpr int kPasteHeight = 420;
 // A dialog closed by "Apply" after the callback succeeded.
-constexpr int kApplied = 3;
+constexpr int kPasteApplied = 3;
 
-QFont monospaceFont() {
+QFont jsonMonospaceFont() {
   QFont f = theme::font(theme::kBodySmall);
   f.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
   f.setStyleHint(QFont::Monospace);
   return f;
 }
 
-QLabel* titleLabel(const QString& title, QWidget* parent) {
+QLabel* jsonTitleLabel(const QString& title, QWidget* parent) {
   auto* label = new QLabel(title, parent);
   label->setFont(theme::font(theme::kTitleMedium, true));
   label->setWordWrap(true);
@@ -47,18 +47,18 @@ QLabel* titleLabel(const QString& title, QWidget* parent) {
 
 ReadonlyJsonDialog::ReadonlyJsonDialog(const QString& title, const QString& json, PageContext* messages,
                                        QWidget* parent)
-    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_selectAll(new QPushButton(QLatin1String(tx::kSelectAll), this)),
-      m_copy(new QPushButton(QLatin1String(tx::kCopy), this)), m_close(new QPushButton(QLatin1String(tx::kClose), this)),
+    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_selectAll(new QPushButton(QString::fromUtf8(tx::kSelectAll), this)),
+      m_copy(new QPushButton(QString::fromUtf8(tx::kCopy), this)), m_close(new QPushButton(QString::fromUtf8(tx::kClose), this)),
       m_messages(messages) {
   setObjectName(QStringLiteral("readonlyJsonDialog"));
   setWindowTitle(title);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacing);
-  col->addWidget(titleLabel(title, this));
+  col->addWidget(jsonTitleLabel(title, this));
   m_text->setPlainText(json);
   m_text->setReadOnly(true);
-  m_text->setFont(monospaceFont());
+  m_text->setFont(jsonMonospaceFont());
   m_text->setFixedSize(kViewerWidth, kViewerHeight);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
   col->addWidget(m_text);
@@ -77,21 +77,21 @@ ReadonlyJsonDialog::ReadonlyJsonDialog(const QString& title, const QString& json
   connect(m_copy, &QPushButton::clicked, this, [this] {
     // The whole text, whatever part of it is selected.
     QApplication::clipboard()->setText(m_text->toPlainText());
-    if (m_messages) m_messages->showMessage(QLatin1String(tx::kCopied), tx::kCopiedMessageMs);
+    if (m_messages) m_messages->showMessage(QString::fromUtf8(tx::kCopied), tx::kCopiedMessageMs);
   });
   connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, PasteJsonApply onApply, QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)), m_error(new QLabel(this)),
-      m_cancel(new QPushButton(QLatin1String(tx::kCancel), this)),
-      m_apply(new QPushButton(QLatin1String(tx::kApply), this)), m_onApply(std::move(onApply)) {
+      m_cancel(new QPushButton(QString::fromUtf8(tx::kCancel), this)),
+      m_apply(new QPushButton(QString::fromUtf8(tx::kApply), this)), m_onApply(std::move(onApply)) {
   setObjectName(QStringLiteral("pasteJsonDialog"));
   setWindowTitle(title);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacing);
-  col->addWidget(titleLabel(title, this));
+  col->addWidget(jsonTitleLabel(title, this));
   auto* box = new QWidget(this);
   box->setFixedSize(kPasteWidth, kPasteHeight);
   auto* boxCol = new QVBoxLayout(box);
@@ -101,8 +101,8 @@ PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, Past
   hintLabel->setWordWrap(true);
   hintLabel->setFont(theme::font(theme::kBodySmall));
   boxCol->addWidget(hintLabel);
-  m_text->setFont(monospaceFont());
-  m_text->setPlaceholderText(QLatin1String(tx::kPastePlaceholder));
+  m_text->setFont(jsonMonospaceFont());
+  m_text->setPlaceholderText(QString::fromUtf8(tx::kPastePlaceholder));
   boxCol->addWidget(m_text, 1);
   m_error->setWordWrap(true);
   m_error->setFont(theme::font(theme::kBodySmall));
@@ -149,7 +149,7 @@ QCoro::Task<void> PasteJsonDialog::apply() {
   if (!self) co_return;
   m_applying = false;
   if (error.isEmpty()) {
-    done(kApplied);
+    done(kPasteApplied);
   } else {
     setError(error);
   }
@@ -166,7 +166,7 @@ QCoro::Task<bool> showPasteJsonDialog(QPointer<QWidget> parent, QString hint, Pa
   auto* dialog = new PasteJsonDialog(title, hint, std::move(onApply), parent.data());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const int code = co_await showDialogAndWait(dialog);
-  co_return code == kApplied;
+  co_return code == kPasteApplied;
 }
 
 }  // namespace brelo::kx7

@@ -20,14 +20,14 @@ namespace t = command_library_texts;
 
 namespace {
 
-constexpr int kAccepted = QDialog::Accepted;
-constexpr int kMoveWidth = 360;
+constexpr int kLibraryDialogAccepted = QDialog::Accepted;
+constexpr int kMoveDialogWidth = 360;
 constexpr int kEditFolderWidth = 520;
 constexpr int kEditFolderListMax = 240;
-constexpr int kNameDialogWidth = 360;
-constexpr int kChoiceWidth = 420;
+constexpr int kFolderNameDialogWidth = 360;
+constexpr int kChoiceDialogWidth = 420;
 
-QVBoxLayout* dialogColumn(QDialog* d, const QString& title) {
+QVBoxLayout* libraryDialogColumn(QDialog* d, const QString& title) {
   auto* col = new QVBoxLayout(d);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacing);
@@ -40,14 +40,14 @@ QVBoxLayout* dialogColumn(QDialog* d, const QString& title) {
   return col;
 }
 
-QHBoxLayout* actionRow(QVBoxLayout* col) {
+QHBoxLayout* libraryActionRow(QVBoxLayout* col) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   col->addLayout(row);
   return row;
 }
 
-void makeDestructive(QPushButton* b) {
+void makeLibraryDestructive(QPushButton* b) {
   b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
                        .arg(theme::kError.name(), theme::kOnError.name()));
 }
@@ -57,10 +57,10 @@ void makeDestructive(QPushButton* b) {
 TextPromptDialog::TextPromptDialog(const QString& title, const QString& label, const QString& initial,
                                    const QString& okText, bool allowBlank, QWidget* parent)
     : QDialog(parent), m_field(new QLineEdit(this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)), m_allowBlank(allowBlank) {
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)), m_allowBlank(allowBlank) {
   setObjectName(QStringLiteral("folderNameDialog"));
-  setFixedWidth(kNameDialogWidth);
-  QVBoxLayout* col = dialogColumn(this, title);
+  setFixedWidth(kFolderNameDialogWidth);
+  QVBoxLayout* col = libraryDialogColumn(this, title);
   auto* caption = new QLabel(label, this);
   caption->setFont(theme::font(theme::kLabelMedium));
   col->addWidget(caption);
@@ -68,7 +68,7 @@ TextPromptDialog::TextPromptDialog(const QString& title, const QString& label, c
   m_field->selectAll();
   m_field->setFocus();
   col->addWidget(m_field);
-  QHBoxLayout* actions = actionRow(col);
+  QHBoxLayout* actions = libraryActionRow(col);
   m_cancel->setFlat(true);
   actions->addWidget(m_cancel);
   actions->addWidget(m_ok);
@@ -85,28 +85,28 @@ QString TextPromptDialog::text() const { return m_field->text().trimmed(); }
 ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QString& okText, bool destructive,
                            QWidget* parent)
     : QDialog(parent), m_text(new QLabel(text, this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("choiceDialog"));
-  setFixedWidth(kChoiceWidth);
-  QVBoxLayout* col = dialogColumn(this, title);
+  setFixedWidth(kChoiceDialogWidth);
+  QVBoxLayout* col = libraryDialogColumn(this, title);
   m_text->setWordWrap(true);
   m_text->setFont(theme::font(theme::kBodyMedium));
   col->addWidget(m_text);
-  QHBoxLayout* actions = actionRow(col);
+  QHBoxLayout* actions = libraryActionRow(col);
   m_cancel->setFlat(true);
   actions->addWidget(m_cancel);
   actions->addWidget(m_ok);
-  if (destructive) makeDestructive(m_ok);
+  if (destructive) makeLibraryDestructive(m_ok);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::shared_ptr<CommandFolder>>& folders,
                                        QWidget* parent)
-    : QDialog(parent), m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+    : QDialog(parent), m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("folderChoiceDialog"));
-  setFixedWidth(kMoveWidth);
-  QVBoxLayout* col = dialogColumn(this, title);
+  setFixedWidth(kMoveDialogWidth);
+  QVBoxLayout* col = libraryDialogColumn(this, title);
   auto* area = new QScrollArea(this);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
@@ -125,13 +125,13 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
       accept();
     });
   };
-  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QLatin1String(t::kMoveNoFolder), std::nullopt);
+  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QString::fromUtf8(t::kMoveNoFolder), std::nullopt);
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
   area->setMaximumHeight(360);
   col->addWidget(area);
-  QHBoxLayout* actions = actionRow(col);
+  QHBoxLayout* actions = libraryActionRow(col);
   m_cancel->setFlat(true);
   actions->addWidget(m_cancel);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -139,13 +139,13 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
 
 EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutCommandPtr> candidates, QWidget* parent)
     : QDialog(parent), m_candidates(std::move(candidates)), m_count(new QLabel(this)),
-      m_selectAll(new QPushButton(QLatin1String(t::kSelectAll), this)),
-      m_clearAll(new QPushButton(QLatin1String(t::kClearAll), this)),
-      m_edit(new QPushButton(QLatin1String(t::kEditSelected), this)),
-      m_cancel(new QPushButton(QLatin1String(t::kCancel), this)) {
+      m_selectAll(new QPushButton(QString::fromUtf8(t::kSelectAll), this)),
+      m_clearAll(new QPushButton(QString::fromUtf8(t::kClearAll), this)),
+      m_edit(new QPushButton(QString::fromUtf8(t::kEditSelected), this)),
+      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
   setObjectName(QStringLiteral("editFolderDialog"));
   setFixedWidth(kEditFolderWidth);
-  QVBoxLayout* col = dialogColumn(this, QLatin1String(t::kBatchEditTitle) + folderName);
+  QVBoxLayout* col = libraryDialogColumn(this, QString::fromUtf8(t::kBatchEditTitle) + folderName);
   m_count->setWordWrap(true);
   col->addWidget(m_count);
   auto* buttons = new QHBoxLayout;
@@ -159,11 +159,12 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
   line->setFrameShape(QFrame::HLine);
   col->addWidget(line);
   if (m_candidates.isEmpty()) {
-    col->addWidget(new QLabel(QLatin1String(t::kNoCommandsInFolderDot), this));
+    col->addWidget(new QLabel(QString::fromUtf8(t::kNoCommandsInFolderDot), this));
   } else {
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(area);
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +180,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
     area->setMaximumHeight(kEditFolderListMax);
     col->addWidget(area);
   }
-  QHBoxLayout* actions = actionRow(col);
+  QHBoxLayout* actions = libraryActionRow(col);
   m_cancel->setFlat(true);
   actions->addWidget(m_cancel);
   actions->addWidget(m_edit);
@@ -204,18 +205,18 @@ QList<LayoutCommandPtr> EditFolderDialog::chosen() const {
 
 void EditFolderDialog::refresh() {
   const qsizetype n = chosen().size();
-  m_count->setText(QString::fromLatin1(t::kBatchEditChoose).arg(n).arg(m_candidates.size()));
+  m_count->setText(QString::fromUtf8(t::kBatchEditChoose).arg(n).arg(m_candidates.size()));
   m_edit->setEnabled(n > 0);
 }
 
 QCoro::Task<std::optional<QString>> askFolderName(QPointer<QWidget> parent, QString title, QString initial,
                                                   QString okText, bool allowBlank) {
   QPointer<TextPromptDialog> d =
-      new TextPromptDialog(title, QLatin1String(t::kFolderNameLabel), initial, okText, allowBlank, parent.data());
+      new TextPromptDialog(title, QString::fromUtf8(t::kFolderNameLabel), initial, okText, allowBlank, parent.data());
   const int code = co_await showDialogAndWait(d.data());
   if (!d) co_return std::nullopt;
   d->deleteLater();
-  if (code != kAccepted) co_return std::nullopt;
+  if (code != kLibraryDialogAccepted) co_return std::nullopt;
   co_return d->text();
 }
 
@@ -223,7 +224,7 @@ QCoro::Task<bool> askChoice(QPointer<QWidget> parent, QString title, QString tex
   auto* d = new ChoiceDialog(title, text, okText, destructive, parent.data());
   d->setAttribute(Qt::WA_DeleteOnClose);
   const int code = co_await showDialogAndWait(d);
-  co_return code == kAccepted;
+  co_return code == kLibraryDialogAccepted;
 }
 
 QCoro::Task<std::optional<std::optional<QString>>> askMoveTarget(QPointer<QWidget> parent, QString title,
@@ -232,7 +233,7 @@ QCoro::Task<std::optional<std::optional<QString>>> askMoveTarget(QPointer<QWidge
   const int code = co_await showDialogAndWait(d.data());
   if (!d) co_return std::nullopt;
   d->deleteLater();
-  if (code != kAccepted) co_return std::nullopt;
+  if (code != kLibraryDialogAccepted) co_return std::nullopt;
   co_return d->choice();
 }
 
@@ -242,7 +243,7 @@ QCoro::Task<QList<LayoutCommandPtr>> askFolderBatchEdit(QPointer<QWidget> parent
   const int code = co_await showDialogAndWait(d.data());
   if (!d) co_return QList<LayoutCommandPtr>{};
   d->deleteLater();
-  if (code != kAccepted) co_return QList<LayoutCommandPtr>{};
+  if (code != kLibraryDialogAccepted) co_return QList<LayoutCommandPtr>{};
   co_return d->chosen();
 }
 

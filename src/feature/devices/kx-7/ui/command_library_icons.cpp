@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/ui/command_library_icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,7 +9,7 @@ namespace brelo::kx7 {
 
 namespace {
 
-void folderShape(QPainter& p) {
+void libraryFolderShape(QPainter& p) {
   QPainterPath path;
   path.moveTo(3, 7);
   path.lineTo(3, 19);
@@ -23,7 +24,7 @@ void folderShape(QPainter& p) {
 
 }  // namespace
 
-QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
+static QIcon drawLibraryIcon(LibraryIcon icon, const QColor& colour, int size) {
   QPixmap pixmap(size * 2, size * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
@@ -35,10 +36,10 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
   p.setBrush(Qt::NoBrush);
   switch (icon) {
     case LibraryIcon::folder:
-      folderShape(p);
+      libraryFolderShape(p);
       break;
     case LibraryIcon::folderOff:
-      folderShape(p);
+      libraryFolderShape(p);
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
     case LibraryIcon::warning: {
@@ -134,6 +135,17 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
   }
   p.end();
   return QIcon(pixmap);
+}
+
+// Long lists draw the same few glyphs hundreds of times.
+QIcon libraryIcon(LibraryIcon icon, const QColor& colour, int size) {
+  static QHash<QString, QIcon> cache;
+  const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(icon)).arg(colour.rgba()).arg(size);
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  QIcon drawn = drawLibraryIcon(icon, colour, size);
+  cache.insert(key, drawn);
+  return drawn;
 }
 
 }  // namespace brelo::kx7

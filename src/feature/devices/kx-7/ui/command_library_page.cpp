@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 #include "common/async/start_detached.h"
 #include "common/device_driver.h"
@@ -38,17 +41,17 @@ namespace t = command_library_texts;
 
 namespace {
 
-constexpr int kIconSize = 24;
-constexpr int kCompactIconSize = 18;
-constexpr double kTitlePoints = 14.5;
-constexpr double kCompactTitlePoints = 13.5;
-constexpr int kDetailIndent = 40;
+constexpr int kLibraryIconSize = 24;
+constexpr int kLibraryCompactIconSize = 18;
+constexpr double kLibraryTitlePoints = 14.5;
+constexpr double kLibraryCompactTitlePoints = 13.5;
+constexpr int kLibraryDetailIndent = 40;
 
-const char* const kRowIdProperty = "commandId";
-const char* const kSectionKeyProperty = "sectionKey";
+const char* const kLibraryRowIdProperty = "commandId";
+const char* const kLibrarySectionKeyProperty = "sectionKey";
 
 // One line, cut with an ellipsis at the label's width.
-class ElidedLabel : public QLabel {
+class LibraryElidedLabel : public QLabel {
  public:
   using QLabel::QLabel;
   QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -64,9 +67,9 @@ class ElidedLabel : public QLabel {
 };
 
 // A row of the View menu: title and an optional subtitle, clicked as a whole.
-class MenuEntry : public QWidget {
+class LibraryMenuEntry : public QWidget {
  public:
-  MenuEntry(const QIcon& icon, const QString& title, const QString& subtitle, bool bold, bool enabled,
+  LibraryMenuEntry(const QIcon& icon, const QString& title, const QString& subtitle, bool bold, bool enabled,
             std::function<void()> onClick)
       : m_onClick(std::move(onClick)) {
     setEnabled(enabled);
@@ -100,11 +103,19 @@ class MenuEntry : public QWidget {
   std::function<void()> m_onClick;
 };
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
+QColor libraryMuted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
 
-QString mutedStyle() { return QStringLiteral("color: %1;").arg(muted().name(QColor::HexArgb)); }
+QString libraryMutedStyle() { return QStringLiteral("color: %1;").arg(libraryMuted().name(QColor::HexArgb)); }
 
-QToolButton* headerButton(LibraryIcon icon, const QString& text, QWidget* parent) {
+// A palette change instead of a style sheet: rows are many, and a style
+// sheet per widget costs a style of its own.
+void setLibraryMuted(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, libraryMuted());
+  w->setPalette(p);
+}
+
+QToolButton* libraryHeaderButton(LibraryIcon icon, const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setIcon(libraryIcon(icon, theme::kOnSurface, 18));
@@ -113,7 +124,7 @@ QToolButton* headerButton(LibraryIcon icon, const QString& text, QWidget* parent
   return b;
 }
 
-QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& tooltip, int size, QWidget* parent) {
+QToolButton* libraryRowButton(LibraryIcon icon, const QColor& colour, const QString& tooltip, int size, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setIcon(libraryIcon(icon, colour, size));
   b->setIconSize(QSize(size, size));
@@ -122,7 +133,91 @@ QToolButton* rowButton(LibraryIcon icon, const QColor& colour, const QString& to
   return b;
 }
 
-void makeRed(QPushButton* b) {
+// Items that wrap onto further lines when the width runs out.
+class LibraryWrapLayout : public QLayout {
+ public:
+  LibraryWrapLayout(QWidget* parent, bool alignRight) : QLayout(parent), m_alignRight(alignRight) {
+    setContentsMargins(0, 0, 0, 0);
+  }
+  ~LibraryWrapLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items << item; }
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < m_items.size() ? m_items[i] : nullptr; }
+  QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+  QSize sizeHint() const override {
+    int w = 0;
+    int h = 0;
+    for (QLayoutItem* item : m_items) {
+      w += item->sizeHint().width() + kGap;
+      h = std::max(h, item->sizeHint().height());
+    }
+    return {w, h};
+  }
+  QSize minimumSize() const override {
+    QSize s;
+    for (QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
+    return s;
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+  }
+
+ private:
+  static constexpr int kGap = 4;
+  int place(const QRect& rect, bool apply) const {
+    // Lines are filled left to right, then pushed to the right edge if asked.
+    QList<QList<QLayoutItem*>> lines{{}};
+    int used = 0;
+    for (QLayoutItem* item : m_items) {
+      const int w = item->sizeHint().width();
+      if (!lines.last().isEmpty() && used + w > rect.width()) {
+        lines.push_back({});
+        used = 0;
+      }
+      lines.last() << item;
+      used += w + kGap;
+    }
+    int y = rect.y();
+    for (const auto& line : lines) {
+      int width = 0;
+      int height = 0;
+      for (QLayoutItem* item : line) {
+        width += item->sizeHint().width() + kGap;
+        height = std::max(height, item->sizeHint().height());
+      }
+      int x = m_alignRight ? rect.right() + 1 - (width - kGap) : rect.x();
+      for (QLayoutItem* item : line) {
+        const QSize hint = item->sizeHint();
+        if (apply) item->setGeometry(QRect(QPoint(std::max(x, rect.x()), y + (height - hint.height()) / 2), hint));
+        x += hint.width() + kGap;
+      }
+      y += height + kGap;
+    }
+    return y - rect.y() - kGap;
+  }
+  QList<QLayoutItem*> m_items;
+  bool m_alignRight;
+};
+
+// A row menu is filled only when it opens: building hundreds up front is
+// most of a list rebuild.
+void setLibraryLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
+  auto* menu = new QMenu(button);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] {
+    menu->clear();
+    fill(menu);
+  });
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void makeLibraryRed(QPushButton* b) {
   b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; } QPushButton:disabled { background: %3; }")
                        .arg(theme::kError.name(), theme::kOnError.name(),
                             theme::withOpacity(theme::kError, 0.3).name(QColor::HexArgb)));
@@ -177,46 +272,51 @@ void CommandLibraryPage::buildHeader() {
   barCol->setSpacing(theme::kSpacingSmall);
 
   auto* row1 = new QHBoxLayout;
-  auto* title = new QLabel(QLatin1String(t::kTitle), bar);
+  auto* title = new QLabel(QString::fromUtf8(t::kTitle), bar);
   title->setFont(theme::font(theme::kTitleLarge, true));
-  row1->addWidget(title);
-  row1->addStretch(1);
-  m_select = headerButton(LibraryIcon::checklist, QLatin1String(t::kSelect), bar);
-  m_view = headerButton(LibraryIcon::tune, QLatin1String(t::kView), bar);
-  m_view->setToolTip(QLatin1String(t::kViewTooltip));
-  m_view->setPopupMode(QToolButton::InstantPopup);
-  m_insert = headerButton(LibraryIcon::dashboard, QLatin1String(t::kInsertOnLayout), bar);
-  m_insert->setToolTip(QLatin1String(t::kInsertOnLayoutTooltip));
-  m_newFolder = headerButton(LibraryIcon::folder, QLatin1String(t::kNewFolder), bar);
-  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QLatin1String(t::kNewCommand), bar);
+  row1->addWidget(title, 0, Qt::AlignTop);
+  auto* buttons = new QWidget(bar);
+  QSizePolicy wrapPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wrapPolicy.setHeightForWidth(true);
+  buttons->setSizePolicy(wrapPolicy);
+  auto* wrap = new LibraryWrapLayout(buttons, true);
+  m_select = libraryHeaderButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
+  m_view = libraryHeaderButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
+  m_view->setToolTip(QString::fromUtf8(t::kViewTooltip));
+  m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(t::kInsertOnLayout), bar);
+  m_insert->setToolTip(QString::fromUtf8(t::kInsertOnLayoutTooltip));
+  m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(t::kNewFolder), bar);
+  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(t::kNewCommand), bar);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
-    row1->addWidget(w);
+    wrap->addWidget(w);
+  row1->addWidget(buttons, 1);
   barCol->addLayout(row1);
 
   m_selectRow = new QWidget(bar);
-  auto* row2 = new QHBoxLayout(m_selectRow);
-  row2->setContentsMargins(0, 0, 0, 0);
-  m_selectAllFiltered = new QPushButton(QLatin1String(t::kSelectAllFiltered), m_selectRow);
-  m_clearSelection = new QPushButton(QLatin1String(t::kClearSelection), m_selectRow);
+  QSizePolicy selectPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  selectPolicy.setHeightForWidth(true);
+  m_selectRow->setSizePolicy(selectPolicy);
+  auto* row2 = new LibraryWrapLayout(m_selectRow, false);
+  m_selectAllFiltered = new QPushButton(QString::fromUtf8(t::kSelectAllFiltered), m_selectRow);
+  m_clearSelection = new QPushButton(QString::fromUtf8(t::kClearSelection), m_selectRow);
   m_selectAllFiltered->setFlat(true);
   m_clearSelection->setFlat(true);
-  m_moveSelected = new QPushButton(QLatin1String(t::kMoveSelected), m_selectRow);
-  m_deleteSelected = new QPushButton(QLatin1String(t::kDeleteSelected), m_selectRow);
-  makeRed(m_deleteSelected);
+  m_moveSelected = new QPushButton(QString::fromUtf8(t::kMoveSelected), m_selectRow);
+  m_deleteSelected = new QPushButton(QString::fromUtf8(t::kDeleteSelected), m_selectRow);
+  makeLibraryRed(m_deleteSelected);
   m_selectedCount = new QLabel(m_selectRow);
   for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllFiltered, m_clearSelection, m_moveSelected,
                                                      m_deleteSelected, m_selectedCount})
     row2->addWidget(w);
-  row2->addStretch(1);
   barCol->addWidget(m_selectRow);
 
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
-  m_filter->setPlaceholderText(QLatin1String(t::kFilterHint));
-  m_filter->addAction(libraryIcon(LibraryIcon::search, muted(), 18), QLineEdit::LeadingPosition);
-  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, muted(), 18), QLineEdit::TrailingPosition);
-  clear->setToolTip(QLatin1String(t::kClearFilter));
+  m_filter->setPlaceholderText(QString::fromUtf8(t::kFilterHint));
+  m_filter->addAction(libraryIcon(LibraryIcon::search, libraryMuted(), 18), QLineEdit::LeadingPosition);
+  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, libraryMuted(), 18), QLineEdit::TrailingPosition);
+  clear->setToolTip(QString::fromUtf8(t::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));
   clear->setVisible(false);
   barCol->addWidget(m_filter);
@@ -241,10 +341,13 @@ void CommandLibraryPage::buildHeader() {
   col->addWidget(m_body, 1);
 
   connect(m_select, &QToolButton::clicked, this, [this] { m_state->setSelectionMode(!m_state->selectionMode()); });
-  connect(m_view, &QToolButton::pressed, this, [this] {
-    QMenu* menu = buildViewMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_view->mapToGlobal(QPoint(0, m_view->height())));
+  // The menu is filled afresh each time it opens, so it shows the current layout.
+  auto* viewMenu = new QMenu(m_view);
+  m_view->setMenu(viewMenu);
+  m_view->setPopupMode(QToolButton::InstantPopup);
+  connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
+    viewMenu->clear();
+    fillViewMenu(viewMenu);
   });
   connect(m_insert, &QToolButton::clicked, this, [this] { start(insertCommandsOnLayout(), "insert on layout"); });
   connect(m_newFolder, &QToolButton::clicked, this, [this] { start(addFolder(), "new folder"); });
@@ -263,12 +366,17 @@ void CommandLibraryPage::buildHeader() {
 QMenu* CommandLibraryPage::buildViewMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("commandLibraryViewMenu"));
+  fillViewMenu(menu);
+  return menu;
+}
+
+void CommandLibraryPage::fillViewMenu(QMenu* menu) {
   auto header = [&](const char* text) {
-    auto* label = new QLabel(QLatin1String(text));
+    auto* label = new QLabel(QString::fromUtf8(text));
     QFont f = theme::font(theme::kLabelSmall);
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
-    label->setStyleSheet(mutedStyle());
+    label->setStyleSheet(libraryMutedStyle());
     label->setContentsMargins(12, 6, 16, 2);
     label->setWordWrap(true);
     label->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 8);
@@ -281,9 +389,9 @@ QMenu* CommandLibraryPage::buildViewMenu() {
                    const char* value, std::function<void()> effect) {
     auto* action = new QWidgetAction(menu);
     action->setObjectName(QLatin1String(value));
-    action->setText(QLatin1String(title));
+    action->setText(QString::fromUtf8(title));
     action->setEnabled(enabled);
-    auto* widget = new MenuEntry(icon, QLatin1String(title), subtitle, bold, enabled, [menu, action] {
+    auto* widget = new LibraryMenuEntry(icon, QString::fromUtf8(title), subtitle, bold, enabled, [menu, action] {
       action->trigger();
       menu->close();
     });
@@ -311,12 +419,11 @@ QMenu* CommandLibraryPage::buildViewMenu() {
   menu->addSeparator();
   header(t::kMenuDetailBlocks);
   const bool details = mode == CommandListViewMode::full;
-  const QString why = details ? QString() : QString::fromLatin1(t::kMenuSwitchFirst);
+  const QString why = details ? QString() : QString::fromUtf8(t::kMenuSwitchFirst);
   entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuCollapseDetails, why, false, details,
         "details_collapse", [this] { m_state->setAllDetailsExpanded(false); });
   entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuExpandAll, why, false, details,
         "details_expand", [this] { m_state->setAllDetailsExpanded(true); });
-  return menu;
 }
 
 void CommandLibraryPage::rebuild() {
@@ -340,7 +447,7 @@ void CommandLibraryPage::rebuildHeader() {
   m_moveSelected->setEnabled(n > 0 && editable);
   m_deleteSelected->setEnabled(n > 0 && editable);
   m_selectedCount->setVisible(n > 0);
-  m_selectedCount->setText(QString::fromLatin1(t::kSelectedCount).arg(n));
+  m_selectedCount->setText(QString::fromUtf8(t::kSelectedCount).arg(n));
 }
 
 void CommandLibraryPage::rebuildList() {
@@ -349,15 +456,15 @@ void CommandLibraryPage::rebuildList() {
       m_body->setCurrentWidget(m_loading);
       return;
     case CommandListBody::error:
-      m_emptyLabel->setText(QLatin1String(t::kErrorLoading));
+      m_emptyLabel->setText(QString::fromUtf8(t::kErrorLoading));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noCommands:
-      m_emptyLabel->setText(QLatin1String(t::kNoCommands));
+      m_emptyLabel->setText(QString::fromUtf8(t::kNoCommands));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noMatch:
-      m_emptyLabel->setText(QLatin1String(t::kNoMatch));
+      m_emptyLabel->setText(QString::fromUtf8(t::kNoMatch));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::sections:
@@ -368,6 +475,8 @@ void CommandLibraryPage::rebuildList() {
   const int scrollY = m_list ? m_scroll->verticalScrollBar()->value() : 0;
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("commandLibraryList"));
+  // Row and folder menus open from the glyph alone.
+  list->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   col->setSpacing(theme::kSpacingSmall);
@@ -407,7 +516,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
 
   auto* head = new QWidget(card);
   head->setObjectName(QStringLiteral("sectionHeader"));
-  head->setProperty(kSectionKeyProperty, key);
+  head->setProperty(kLibrarySectionKeyProperty, key);
   head->setCursor(Qt::PointingHandCursor);
   head->installEventFilter(this);
   auto* row = new QHBoxLayout(head);
@@ -422,9 +531,9 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
                          : st == SectionCheckState::mixed ? Qt::PartiallyChecked
                                                           : Qt::Unchecked);
     QString label;
-    if (section.kind == CommandListSection::Kind::folder) label = QLatin1String(t::kSelectFolderLabel) + section.folder->name;
-    if (section.kind == CommandListSection::Kind::uncategorized) label = QLatin1String(t::kSelectUncategorizedLabel);
-    if (section.kind == CommandListSection::Kind::orphaned) label = QLatin1String(t::kSelectOrphanedLabel);
+    if (section.kind == CommandListSection::Kind::folder) label = QString::fromUtf8(t::kSelectFolderLabel) + section.folder->name;
+    if (section.kind == CommandListSection::Kind::uncategorized) label = QString::fromUtf8(t::kSelectUncategorizedLabel);
+    if (section.kind == CommandListSection::Kind::orphaned) label = QString::fromUtf8(t::kSelectOrphanedLabel);
     check->setAccessibleName(label);
     connect(check, &QCheckBox::clicked, this, [this, ids] { m_state->toggleSectionSelection(ids); });
     row->addWidget(check);
@@ -434,28 +543,27 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
                             : section.kind == CommandListSection::Kind::orphaned ? LibraryIcon::warning
                                                                                  : LibraryIcon::folderOff;
   const QColor glyphColour = section.kind == CommandListSection::Kind::orphaned ? theme::kWarning : theme::kOnSurface;
-  icon->setPixmap(libraryIcon(glyph, glyphColour, kIconSize).pixmap(kIconSize, kIconSize));
+  icon->setPixmap(libraryIcon(glyph, glyphColour, kLibraryIconSize).pixmap(kLibraryIconSize, kLibraryIconSize));
   row->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new ElidedLabel(section.title, head);
+  auto* title = new LibraryElidedLabel(section.title, head);
   title->setFont(theme::font(theme::kBodyLarge, section.kind == CommandListSection::Kind::folder));
   auto* sub = new QLabel(section.subtitle, head);
   sub->setWordWrap(true);
   sub->setFont(theme::font(theme::kBodySmall));
-  sub->setStyleSheet(mutedStyle());
+  setLibraryMuted(sub);
   texts->addWidget(title);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   if (section.kind == CommandListSection::Kind::folder) {
-    auto* actions = rowButton(LibraryIcon::dots, theme::kOnSurface, QLatin1String(t::kFolderActions), 20, head);
+    auto* actions = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
     actions->setObjectName(QStringLiteral("folderActions"));
-    actions->setPopupMode(QToolButton::InstantPopup);
-    actions->setMenu(buildFolderActionsMenu(section.folder, actions));
+    setLibraryLazyMenu(actions, [this, folder = section.folder](QMenu* m) { fillFolderActionsMenu(folder, m); });
     row->addWidget(actions);
   }
   auto* arrow = new QLabel(head);
-  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, muted(), 18).pixmap(18, 18).transformed(
+  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, libraryMuted(), 18).pixmap(18, 18).transformed(
       QTransform().rotate(section.expanded ? 180 : 0)));
   row->addWidget(arrow);
   col->addWidget(head);
@@ -463,13 +571,13 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   if (section.expanded) {
     const QString note = section.kind == CommandListSection::Kind::orphaned ? QStringLiteral("orphan") : QString();
     if (section.kind == CommandListSection::Kind::folder && section.members.isEmpty()) {
-      auto* empty = new QLabel(QLatin1String(t::kEmptyFolder), card);
-      empty->setContentsMargins(kDetailIndent, 4, 0, 8);
-      empty->setStyleSheet(mutedStyle());
+      auto* empty = new QLabel(QString::fromUtf8(t::kEmptyFolder), card);
+      empty->setContentsMargins(kLibraryDetailIndent, 4, 0, 8);
+      setLibraryMuted(empty);
       col->addWidget(empty);
     }
     for (const auto& c : section.shown) {
-      const QString rowNote = note.isEmpty() ? QString() : QString::fromLatin1(t::kOrphanNote).arg(c->folderId.value_or(QString()));
+      const QString rowNote = note.isEmpty() ? QString() : QString::fromUtf8(t::kOrphanNote).arg(c->folderId.value_or(QString()));
       col->addWidget(buildRow(c, rowNote, card));
     }
   }
@@ -488,17 +596,17 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   boxCol->setSpacing(0);
   auto* rowWidget = new QWidget(box);
   rowWidget->setObjectName(QStringLiteral("commandRow"));
-  rowWidget->setProperty(kRowIdProperty, command->id);
+  rowWidget->setProperty(kLibraryRowIdProperty, command->id);
   rowWidget->installEventFilter(this);
   auto* row = new QHBoxLayout(rowWidget);
   row->setContentsMargins(theme::kSpacingSmall + 4, compact ? 0 : 4, theme::kSpacingSmall, compact ? 0 : 4);
   row->setSpacing(compact ? 4 : theme::kSpacingSmall);
-  const int iconSize = compact ? kCompactIconSize : kIconSize;
+  const int iconSize = compact ? kLibraryCompactIconSize : kLibraryIconSize;
   if (m_state->selectionMode()) {
     auto* check = new QCheckBox(rowWidget);
     check->setObjectName(QStringLiteral("rowCheck"));
     check->setChecked(m_state->isSelected(command->id));
-    check->setAccessibleName(QLatin1String(t::kSelectPrefix) + command->name);
+    check->setAccessibleName(QString::fromUtf8(t::kSelectPrefix) + command->name);
     if (compact) check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; }"));
     const QString id = command->id;
     connect(check, &QCheckBox::clicked, this, [this, id](bool on) { m_state->setSelected(id, on); });
@@ -506,41 +614,39 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   } else {
     auto* icon = new QLabel(rowWidget);
     icon->setPixmap(libraryIcon(custom ? LibraryIcon::terminal : LibraryIcon::gear,
-                                custom ? theme::kPrimary : muted(), iconSize)
+                                custom ? theme::kPrimary : libraryMuted(), iconSize)
                         .pixmap(iconSize, iconSize));
     row->addWidget(icon);
   }
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new ElidedLabel(command->name, rowWidget);
+  auto* title = new LibraryElidedLabel(command->name, rowWidget);
   QFont tf = theme::font(theme::kBodyMedium);
-  tf.setPointSizeF(compact ? kCompactTitlePoints : kTitlePoints);
+  tf.setPointSizeF(compact ? kLibraryCompactTitlePoints : kLibraryTitlePoints);
   title->setFont(tf);
   texts->addWidget(title);
   if (!compact) {
-    auto* sub = new ElidedLabel(command_row::oneLineSummary(*command), rowWidget);
+    auto* sub = new LibraryElidedLabel(command_row::oneLineSummary(*command), rowWidget);
     sub->setFont(theme::font(theme::kBodySmall));
-    sub->setStyleSheet(mutedStyle());
+    setLibraryMuted(sub);
     texts->addWidget(sub);
   }
   row->addLayout(texts, 1);
   const int buttonSize = compact ? 16 : 20;
-  auto* more = rowButton(LibraryIcon::dots, theme::kOnSurface, QLatin1String(t::kMore), buttonSize, rowWidget);
+  auto* more = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
   more->setObjectName(QStringLiteral("moreButton"));
-  more->setPopupMode(QToolButton::InstantPopup);
-  more->setMenu(buildMoreMenu(command, more));
+  setLibraryLazyMenu(more, [this, command](QMenu* m) { fillMoreMenu(command, m); });
   row->addWidget(more);
-  auto* move = rowButton(LibraryIcon::folder, theme::kOnSurface, QLatin1String(t::kMoveToFolder), buttonSize, rowWidget);
+  auto* move = libraryRowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
   move->setObjectName(QStringLiteral("moveButton"));
-  move->setPopupMode(QToolButton::InstantPopup);
-  move->setMenu(buildMoveMenu(command, move));
+  setLibraryLazyMenu(move, [this, command](QMenu* m) { fillMoveMenu(command, m); });
   move->setEnabled(editable);
   row->addWidget(move);
   if (custom) {
-    auto* edit = rowButton(LibraryIcon::pencil, theme::kOnSurface, QLatin1String(t::kEdit), buttonSize, rowWidget);
+    auto* edit = libraryRowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(t::kEdit), buttonSize, rowWidget);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
-    auto* del = rowButton(LibraryIcon::bin, theme::kError, QLatin1String(t::kDelete), buttonSize, rowWidget);
+    auto* del = libraryRowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(t::kDelete), buttonSize, rowWidget);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, command] { start(showEditCommandPage(command), "edit command"); });
@@ -559,17 +665,18 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   auto* outer = new QWidget(parent);
   outer->setObjectName(QStringLiteral("detailBlock"));
   auto* outerCol = new QVBoxLayout(outer);
-  outerCol->setContentsMargins(kDetailIndent, 0, theme::kSpacingSmall, 6);
+  outerCol->setContentsMargins(kLibraryDetailIndent, 0, theme::kSpacingSmall, 6);
   auto* line = new QFrame(outer);
   line->setFrameShape(QFrame::HLine);
   outerCol->addWidget(line);
   auto* block = new QFrame(outer);
-  block->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+  block->setObjectName(QStringLiteral("detailShade"));
+  block->setStyleSheet(QStringLiteral("QFrame#detailShade { background: %1; border-radius: 6px; }")
                            .arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   auto* col = new QVBoxLayout(block);
   col->setContentsMargins(10, 8, 10, 8);
   col->setSpacing(2);
-  auto* id = new QLabel(QLatin1String(t::kIdLabel) + command.id, block);
+  auto* id = new QLabel(QString::fromUtf8(t::kIdLabel) + command.id, block);
   QFont mono = theme::font(theme::kLabelSmall);
   mono.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
   mono.setStyleHint(QFont::Monospace);
@@ -582,18 +689,18 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
     n->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
     col->addWidget(n);
   }
-  col->addWidget(new QLabel(QLatin1String(t::kProtocolLabel) + command_row::protocolText(command), block));
+  col->addWidget(new QLabel(QString::fromUtf8(t::kProtocolLabel) + command_row::protocolText(command), block));
   if (command.target || command.port) {
-    col->addWidget(new QLabel(QLatin1String(t::kTargetLabel) +
+    col->addWidget(new QLabel(QString::fromUtf8(t::kTargetLabel) +
                                   command_row::formatTargetAndPort(command.target, command.port),
                               block));
   }
-  auto* payload = new QLabel(QLatin1String(t::kPayloadLabel) + command_row::payloadPreview(command), block);
+  auto* payload = new QLabel(QString::fromUtf8(t::kPayloadLabel) + command_row::payloadPreview(command), block);
   payload->setWordWrap(true);
   payload->setMaximumHeight(payload->fontMetrics().lineSpacing() * 4 + 2);
   col->addWidget(payload);
   if (m_state->isBuiltIn(command.id)) {
-    auto* builtIn = new QLabel(QLatin1String(t::kDeviceCommand), block);
+    auto* builtIn = new QLabel(QString::fromUtf8(t::kDeviceCommand), block);
     QFont f = builtIn->font();
     f.setItalic(true);
     builtIn->setFont(f);
@@ -603,12 +710,11 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   return outer;
 }
 
-QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+void CommandLibraryPage::fillFolderActionsMenu(const CommandFolderPtr& folder, QMenu* menu) {
   const QString id = folder->id;
   const bool editable = m_state->canEdit();
   auto add = [&](const char* text, const char* value, bool enabled, std::function<void()> fn) {
-    QAction* a = menu->addAction(QLatin1String(text));
+    QAction* a = menu->addAction(QString::fromUtf8(text));
     a->setObjectName(QLatin1String(value));
     a->setEnabled(enabled);
     connect(a, &QAction::triggered, this, std::move(fn));
@@ -626,32 +732,28 @@ QMenu* CommandLibraryPage::buildFolderActionsMenu(const CommandFolderPtr& folder
   add(t::kDeleteFolder, "delete", editable, [this, id] { start(deleteFolder(id, false), "delete folder"); });
   add(t::kDeleteFolderWithCommands, "deleteWithCommands", editable,
       [this, id] { start(deleteFolder(id, true), "delete folder and commands"); });
-  return menu;
 }
 
-QMenu* CommandLibraryPage::buildMoreMenu(const LayoutCommandPtr& command, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+void CommandLibraryPage::fillMoreMenu(const LayoutCommandPtr& command, QMenu* menu) {
   const bool editable = m_state->canEdit();
-  QAction* dup = menu->addAction(QLatin1String(t::kDuplicateCommand));
+  QAction* dup = menu->addAction(QString::fromUtf8(t::kDuplicateCommand));
   dup->setObjectName(QStringLiteral("duplicate"));
   dup->setEnabled(editable);
   connect(dup, &QAction::triggered, this, [this, command] { m_state->duplicateCommand(*command); });
-  QAction* json = menu->addAction(QLatin1String(t::kViewJson));
+  QAction* json = menu->addAction(QString::fromUtf8(t::kViewJson));
   json->setObjectName(QStringLiteral("json"));
   connect(json, &QAction::triggered, this, [this, command] { start(showCommandJsonViewer(command), "command JSON"); });
   if (command->type == CommandType::custom) {
-    QAction* paste = menu->addAction(QLatin1String(t::kReplaceFromJson));
+    QAction* paste = menu->addAction(QString::fromUtf8(t::kReplaceFromJson));
     paste->setObjectName(QStringLiteral("pasteJson"));
     paste->setEnabled(editable);
     connect(paste, &QAction::triggered, this,
             [this, command] { start(promptReplaceCommandFromJson(command), "command paste"); });
   }
-  return menu;
 }
 
-QMenu* CommandLibraryPage::buildMoveMenu(const LayoutCommandPtr& command, QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  QAction* none = menu->addAction(QLatin1String(t::kNoFolder));
+void CommandLibraryPage::fillMoveMenu(const LayoutCommandPtr& command, QMenu* menu) {
+  QAction* none = menu->addAction(QString::fromUtf8(t::kNoFolder));
   none->setObjectName(QStringLiteral("noFolder"));
   connect(none, &QAction::triggered, this, [this, command] { m_state->setCommandFolder(*command, std::nullopt); });
   const auto& folders = *m_state->layout()->commandFolders;
@@ -664,7 +766,6 @@ QMenu* CommandLibraryPage::buildMoveMenu(const LayoutCommandPtr& command, QWidge
     const QString id = f->id;
     connect(a, &QAction::triggered, this, [this, command, id] { m_state->setCommandFolder(*command, id); });
   }
-  return menu;
 }
 
 QWidget* CommandLibraryPage::rowWidget(const QString& commandId) const {
@@ -678,12 +779,12 @@ QWidget* CommandLibraryPage::sectionWidget(const QString& key) const {
 bool CommandLibraryPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     auto* w = qobject_cast<QWidget*>(watched);
-    const QVariant id = watched->property(kRowIdProperty);
+    const QVariant id = watched->property(kLibraryRowIdProperty);
     if (id.isValid()) {
       m_state->tapRow(id.toString());
       return true;
     }
-    const QVariant key = watched->property(kSectionKeyProperty);
+    const QVariant key = watched->property(kLibrarySectionKeyProperty);
     if (key.isValid() && w) {
       const QString k = key.toString();
       if (k == QLatin1String("folder:uncategorized")) {
@@ -705,8 +806,8 @@ bool CommandLibraryPage::eventFilter(QObject* watched, QEvent* event) {
 QCoro::Task<void> CommandLibraryPage::addFolder() {
   if (!m_state->canEdit()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const std::optional<QString> name = co_await askFolderName(this, QLatin1String(t::kNewFolder),
-                                                             QLatin1String(t::kNewFolder), QLatin1String(t::kCreate), true);
+  const std::optional<QString> name = co_await askFolderName(this, QString::fromUtf8(t::kNewFolder),
+                                                             QString::fromUtf8(t::kNewFolder), QString::fromUtf8(t::kCreate), true);
   if (!self || !name) co_return;
   m_state->addFolder(*name);
 }
@@ -716,7 +817,7 @@ QCoro::Task<void> CommandLibraryPage::renameFolder(QString folderId) {
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const std::optional<QString> name =
-      co_await askFolderName(this, QLatin1String(t::kRenameFolder), folder->name, QLatin1String(t::kSave), false);
+      co_await askFolderName(this, QString::fromUtf8(t::kRenameFolder), folder->name, QString::fromUtf8(t::kSave), false);
   if (!self || !name) co_return;
   m_state->renameFolder(folderId, *name);
 }
@@ -727,7 +828,7 @@ QCoro::Task<void> CommandLibraryPage::deleteFolder(QString folderId, bool delete
   QPointer<CommandLibraryPage> self(this);
   const QString text = QString::fromLatin1(deleteCommands ? t::kDeleteFolderWithCommandsText : t::kDeleteFolderText)
                            .arg(folder->name);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteFolder), text, QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteFolder), text, QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteFolder(folderId, deleteCommands);
 }
@@ -791,9 +892,9 @@ QCoro::Task<void> CommandLibraryPage::showCreateCommandPage() {
 QCoro::Task<void> CommandLibraryPage::deleteCommand(LayoutCommandPtr command) {
   if (!m_state->canEdit() || !command) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteCommandTitle),
-                                      QString::fromLatin1(t::kDeleteCommandText).arg(command->name),
-                                      QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteCommandTitle),
+                                      QString::fromUtf8(t::kDeleteCommandText).arg(command->name),
+                                      QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteCommand(command->id);
 }
@@ -803,17 +904,17 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromLatin1(t::kMoveTitle).arg(n), folders);
+  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(t::kMoveTitle).arg(n), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kConfirmMove),
-                                      QString::fromLatin1(t::kConfirmMoveText).arg(n).arg(label),
-                                      QLatin1String(t::kMove), false);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kConfirmMove),
+                                      QString::fromUtf8(t::kConfirmMoveText).arg(n).arg(label),
+                                      QString::fromUtf8(t::kMove), false);
   if (!self || !yes) co_return;
   m_state->setCommandsFolderBatch(m_state->selectedIds(), target);
   m_state->clearCommandSelection();
-  showMessage(QString::fromLatin1(t::kMoved).arg(n).arg(label), 0);
+  showMessage(QString::fromUtf8(t::kMoved).arg(n).arg(label), 0);
 }
 
 QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
@@ -821,15 +922,15 @@ QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
   const BulkDeletePlan plan = m_state->bulkDeletePlan();
   if (plan.victims.isEmpty()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QLatin1String(t::kDeleteSelectedTitle), plan.text,
-                                      QLatin1String(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteSelectedTitle), plan.text,
+                                      QString::fromUtf8(t::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteSelectedCommands(plan);
 }
 
 QCoro::Task<void> CommandLibraryPage::showCommandJsonViewer(LayoutCommandPtr command) {
   if (!command) co_return;
-  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QLatin1String(t::kCommandJsonTitle) + command->name,
+  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QString::fromUtf8(t::kCommandJsonTitle) + command->name,
                                   m_args.messages);
 }
 
@@ -840,8 +941,8 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceCommandFromJson(LayoutCommand
     if (self) self->m_state->replaceCommandFromJson(*command, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QString::fromLatin1(t::kReplaceCommandHint).arg(command->id),
-                                                 apply, QLatin1String(t::kReplaceCommandTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kReplaceCommandHint).arg(command->id),
+                                                 apply, QString::fromUtf8(t::kReplaceCommandTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -850,7 +951,7 @@ QCoro::Task<void> CommandLibraryPage::showFolderJsonViewer(QString folderId) {
   const CommandFolderPtr folder = m_state->folderById(folderId);
   if (!m_state->layout() || !folder) co_return;
   co_await showReadonlyJsonDialog(this, encodeFolderBundle(*m_state->layout(), *folder),
-                                  QLatin1String(t::kFolderJsonTitle) + folder->name, m_args.messages);
+                                  QString::fromUtf8(t::kFolderJsonTitle) + folder->name, m_args.messages);
 }
 
 QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folderId) {
@@ -858,16 +959,16 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folder
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->commandsForFolder(folderId).size();
-  const bool go = co_await askChoice(this, QLatin1String(t::kReplaceFolderConfirmTitle),
-                                     QString::fromLatin1(t::kReplaceFolderConfirmText).arg(n).arg(folder->name),
-                                     QLatin1String(t::kContinue), false);
+  const bool go = co_await askChoice(this, QString::fromUtf8(t::kReplaceFolderConfirmTitle),
+                                     QString::fromUtf8(t::kReplaceFolderConfirmText).arg(n).arg(folder->name),
+                                     QString::fromUtf8(t::kContinue), false);
   if (!self || !go) co_return;
   PasteJsonApply apply = [self, folder](QString text) -> QCoro::Task<void> {
     if (self) self->m_state->replaceFolderFromJson(*folder, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QLatin1String(t::kPasteFolderHint), apply,
-                                                 QLatin1String(t::kPasteFolderTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kPasteFolderHint), apply,
+                                                 QString::fromUtf8(t::kPasteFolderTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -887,7 +988,7 @@ QCoro::Task<void> CommandLibraryPage::insertCommandsOnLayout() {
   if (!m_state->canInsertOnLayout()) co_return;
   const QList<LayoutCommandPtr> commands = m_state->commandsSelectedForLayoutInsert();
   if (commands.isEmpty()) {
-    showMessage(QLatin1String(t::kSelectForInsert), t::kMessageMs);
+    showMessage(QString::fromUtf8(t::kSelectForInsert), t::kMessageMs);
     co_return;
   }
   co_await runInsertCommandsOnLayoutDialog(commands);
@@ -915,7 +1016,7 @@ QCoro::Task<void> CommandLibraryPage::runInsertCommandsOnLayoutDialog(QList<Layo
   const auto outcome = co_await InsertCommandsOnLayoutDialog::show(this, commands, list, layout);
   if (!self || !outcome) co_return;
   m_state->insertDone();
-  showMessage(QString::fromLatin1(t::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
+  showMessage(QString::fromUtf8(t::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
 }
 
 }  // namespace brelo::kx7

@@ -101,15 +101,16 @@ class CommandLibraryPage : public QWidget {
 
  private:
   void buildHeader();
+  void fillViewMenu(QMenu* menu);
   void rebuild();
   void rebuildHeader();
   void rebuildList();
   QWidget* buildSection(const CommandListSection& section, QWidget* parent);
   QWidget* buildRow(const LayoutCommandPtr& command, const QString& note, QWidget* parent);
   QWidget* buildDetailBlock(const LayoutCommand& command, const QString& note, QWidget* parent);
-  QMenu* buildFolderActionsMenu(const CommandFolderPtr& folder, QWidget* parent);
-  QMenu* buildMoreMenu(const LayoutCommandPtr& command, QWidget* parent);
-  QMenu* buildMoveMenu(const LayoutCommandPtr& command, QWidget* parent);
+  void fillFolderActionsMenu(const CommandFolderPtr& folder, QMenu* menu);
+  void fillMoreMenu(const LayoutCommandPtr& command, QMenu* menu);
+  void fillMoveMenu(const LayoutCommandPtr& command, QMenu* menu);
   void showMessage(const QString& text, int durationMs);
   void start(QCoro::Task<void>&& task, const char* what);
 

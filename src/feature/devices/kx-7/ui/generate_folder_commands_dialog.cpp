@@ -22,10 +22,10 @@ namespace gt = generate_texts;
 
 namespace {
 
-constexpr int kWidth = 520;
-constexpr int kMessageMs = 4000;
+constexpr int kGenerateWidth = 520;
+constexpr int kGenerateMessageMs = 4000;
 
-QLabel* smallMuted(const QString& text, QWidget* parent) {
+QLabel* generateHint(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setFont(theme::font(theme::kBodySmall));
@@ -34,7 +34,7 @@ QLabel* smallMuted(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLabel* caption(const QString& text, QWidget* parent) {
+QLabel* generateCaption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(theme::font(theme::kLabelMedium));
   return label;
@@ -63,18 +63,20 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(area);
-  content->setFixedWidth(kWidth);
+  content->setFixedWidth(kGenerateWidth);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(theme::kSpacingSmall);
-  col->addWidget(smallMuted(QString::fromUtf8(gt::kIntro), content));
-  col->addWidget(caption(QString::fromUtf8(gt::kTemplate), content));
+  col->addWidget(generateHint(QString::fromUtf8(gt::kIntro), content));
+  col->addWidget(generateCaption(QString::fromUtf8(gt::kTemplate), content));
   m_template = new QComboBox(content);
   m_template->setObjectName(QStringLiteral("gen_folder_tpl"));
   m_template->addItem(QString::fromUtf8(gt::kBlankTcp), static_cast<int>(TemplateKind::blankTcp));
   m_template->addItem(QString::fromUtf8(gt::kBlankHttp), static_cast<int>(TemplateKind::blankHttp));
   m_template->addItem(QString::fromUtf8(gt::kExisting), static_cast<int>(TemplateKind::existing));
   col->addWidget(m_template);
+  m_sourceCaption = generateCaption(QString::fromUtf8(gt::kSourceCommand), content);
+  col->addWidget(m_sourceCaption);
   m_source = new QComboBox(content);
   m_source->setObjectName(QStringLiteral("gen_folder_src"));
   m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -88,20 +90,20 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_noCustom->setWordWrap(true);
   m_noCustom->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   col->addWidget(m_noCustom);
-  col->addWidget(caption(QString::fromUtf8(gt::kNamePattern), content));
+  col->addWidget(generateCaption(QString::fromUtf8(gt::kNamePattern), content));
   m_pattern = new QLineEdit(QString::fromUtf8(gt::kDefaultPattern), content);
   col->addWidget(m_pattern);
-  QLabel* patternHint = smallMuted(QString::fromUtf8(gt::kNamePatternHint), content);
+  QLabel* patternHint = generateHint(QString::fromUtf8(gt::kNamePatternHint), content);
   patternHint->setMaximumHeight(patternHint->fontMetrics().lineSpacing() * 3 + 4);
   col->addWidget(patternHint);
-  col->addWidget(caption(QString::fromUtf8(gt::kTargets), content));
+  col->addWidget(generateCaption(QString::fromUtf8(gt::kTargets), content));
   m_targets = new QPlainTextEdit(content);
   const int line = m_targets->fontMetrics().lineSpacing();
   m_targets->setMinimumHeight(line * 8 + 12);
   m_targets->setMaximumHeight(line * 14 + 12);
   m_targets->setTabChangesFocus(false);
   col->addWidget(m_targets);
-  QLabel* targetsHint = smallMuted(QString::fromUtf8(gt::kTargetsHint), content);
+  QLabel* targetsHint = generateHint(QString::fromUtf8(gt::kTargetsHint), content);
   targetsHint->setMaximumHeight(targetsHint->fontMetrics().lineSpacing() * 3 + 4);
   col->addWidget(targetsHint);
   m_message = new QLabel(content);
@@ -110,7 +112,7 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_message->hide();
   col->addWidget(m_message);
   area->setWidget(content);
-  area->setMinimumWidth(kWidth + 20);
+  area->setMinimumWidth(kGenerateWidth + 20);
   outer->addWidget(area, 1);
 
   auto* actions = new QHBoxLayout;
@@ -140,6 +142,7 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
 void GenerateFolderCommandsDialog::refresh() {
   const bool existing = static_cast<TemplateKind>(m_template->currentData().toInt()) == TemplateKind::existing;
   m_source->setVisible(existing && !m_sources.isEmpty());
+  m_sourceCaption->setVisible(m_source->isVisibleTo(this));
   m_noCustom->setVisible(existing && m_sources.isEmpty());
   const qsizetype at = m_sources.indexOf(m_chosen);
   if (at >= 0) m_source->setCurrentIndex(static_cast<int>(at));
@@ -162,7 +165,7 @@ void GenerateFolderCommandsDialog::generate() {
     m_message->setText(result.error);
     m_message->show();
     QPointer<QLabel> label(m_message);
-    QTimer::singleShot(kMessageMs, m_message, [label] {
+    QTimer::singleShot(kGenerateMessageMs, m_message, [label] {
       if (label) label->hide();
     });
     return;

@@ -53,6 +53,7 @@ class GenerateFolderCommandsDialog : public QDialog {
   QList<LayoutCommandPtr> m_sources;
   LayoutCommandPtr m_chosen;
   QComboBox* m_template;
+  QLabel* m_sourceCaption;
   QComboBox* m_source;
   QLabel* m_noCustom;
   QLineEdit* m_pattern;

@@ -16,9 +16,9 @@ namespace brelo::kx7 {
 namespace it = insert_texts;
 
 namespace {
-constexpr int kWidth = 520;
-constexpr int kHeight = 420;
-const QList<InsertCommandCellType> kAllTypes{InsertCommandCellType::button, InsertCommandCellType::toggle,
+constexpr int kCustomizeWidth = 520;
+constexpr int kCustomizeHeight = 420;
+const QList<InsertCommandCellType> kCustomizeTypes{InsertCommandCellType::button, InsertCommandCellType::toggle,
                                              InsertCommandCellType::dropdown, InsertCommandCellType::dropdownWithLabel};
 }  // namespace
 
@@ -28,7 +28,7 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   setObjectName(QStringLiteral("insertCommandsCustomizeDialog"));
   setWindowTitle(title);
   for (const auto& r : m_rows) m_types.insert(r.commandId, r.type);
-  setFixedSize(kWidth, kHeight);
+  setFixedSize(kCustomizeWidth, kCustomizeHeight);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing + 8, theme::kSpacing, theme::kSpacing + 8, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
@@ -38,7 +38,7 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   col->addWidget(new QLabel(commandCountText(m_rows.size()), this));
   auto* chips = new QHBoxLayout;
   chips->addWidget(new QLabel(QString::fromUtf8(it::kSetAllTo), this));
-  for (InsertCommandCellType type : kAllTypes) {
+  for (InsertCommandCellType type : kCustomizeTypes) {
     auto* chip = new QPushButton(cellTypeLabel(type), this);
     chip->setObjectName(QStringLiteral("chip"));
     chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 4px 10px; }"));
@@ -68,8 +68,8 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
     texts->addWidget(id);
     row->addLayout(texts, 1);
     auto* box = new QComboBox(list);
-    for (InsertCommandCellType type : kAllTypes) box->addItem(cellTypeLabel(type), static_cast<int>(type));
-    box->setCurrentIndex(static_cast<int>(kAllTypes.indexOf(r.type)));
+    for (InsertCommandCellType type : kCustomizeTypes) box->addItem(cellTypeLabel(type), static_cast<int>(type));
+    box->setCurrentIndex(static_cast<int>(kCustomizeTypes.indexOf(r.type)));
     const QString cid = r.commandId;
     connect(box, &QComboBox::currentIndexChanged, this,
             [this, cid, box] { m_types.insert(cid, static_cast<InsertCommandCellType>(box->currentData().toInt())); });
@@ -96,7 +96,7 @@ void InsertCommandsCustomizeDialog::applyAll(InsertCommandCellType type) {
   for (auto it = m_types.begin(); it != m_types.end(); ++it) it.value() = type;
   for (QComboBox* box : m_boxes) {
     const QSignalBlocker block(box);
-    box->setCurrentIndex(static_cast<int>(kAllTypes.indexOf(type)));
+    box->setCurrentIndex(static_cast<int>(kCustomizeTypes.indexOf(type)));
   }
 }
 

@@ -29,10 +29,10 @@ namespace it = insert_texts;
 
 namespace {
 
-constexpr int kWidth = 520;
-constexpr int kMessageMs = 4000;
+constexpr int kInsertWidth = 520;
+constexpr int kInsertMessageMs = 4000;
 
-QLabel* errorLabel(QWidget* parent) {
+QLabel* insertErrorLabel(QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setFont(theme::font(theme::kBodySmall));
   l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
@@ -40,7 +40,7 @@ QLabel* errorLabel(QWidget* parent) {
   return l;
 }
 
-QWidget* field(const char* label, QLineEdit* edit, QLabel* error, const char* help, QWidget* parent) {
+QWidget* insertField(const char* label, QLineEdit* edit, QLabel* error, const char* help, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +54,7 @@ QWidget* field(const char* label, QLineEdit* edit, QLabel* error, const char* he
   return box;
 }
 
-void setError(QLabel* label, const QString& text) {
+void showInsertError(QLabel* label, const QString& text) {
   label->setText(text);
   label->setVisible(!text.isEmpty());
 }
@@ -78,7 +78,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(area);
-  content->setFixedWidth(kWidth);
+  content->setFixedWidth(kInsertWidth);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(theme::kSpacingSmall);
@@ -112,7 +112,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   modes->addStretch();
   f->addLayout(modes);
   m_count = new QLineEdit(QString::number(m_commands.size()), form);
-  m_countError = errorLabel(form);
+  m_countError = insertErrorLabel(form);
   auto* countBox = new QWidget(form);
   auto* countCol = new QVBoxLayout(countBox);
   countCol->setContentsMargins(0, 0, 0, 0);
@@ -132,15 +132,15 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   m_height = new QLineEdit(QStringLiteral("50"), form);
   m_hSpacing = new QLineEdit(QStringLiteral("10"), form);
   m_vSpacing = new QLineEdit(QStringLiteral("10"), form);
-  m_widthError = errorLabel(form);
-  m_heightError = errorLabel(form);
-  m_hSpacingError = errorLabel(form);
-  m_vSpacingError = errorLabel(form);
+  m_widthError = insertErrorLabel(form);
+  m_heightError = insertErrorLabel(form);
+  m_hSpacingError = insertErrorLabel(form);
+  m_vSpacingError = insertErrorLabel(form);
   auto* grid = new QGridLayout;
-  grid->addWidget(field(it::kWidth, m_width, m_widthError, nullptr, form), 0, 0);
-  grid->addWidget(field(it::kHeight, m_height, m_heightError, nullptr, form), 0, 1);
-  grid->addWidget(field(it::kHSpacing, m_hSpacing, m_hSpacingError, nullptr, form), 1, 0);
-  grid->addWidget(field(it::kVSpacing, m_vSpacing, m_vSpacingError, nullptr, form), 1, 1);
+  grid->addWidget(insertField(it::kWidth, m_width, m_widthError, nullptr, form), 0, 0);
+  grid->addWidget(insertField(it::kHeight, m_height, m_heightError, nullptr, form), 0, 1);
+  grid->addWidget(insertField(it::kHSpacing, m_hSpacing, m_hSpacingError, nullptr, form), 1, 0);
+  grid->addWidget(insertField(it::kVSpacing, m_vSpacing, m_vSpacingError, nullptr, form), 1, 1);
   f->addLayout(grid);
 
   f->addWidget(dialog_blocks::heading(QString::fromUtf8(it::kControlTypes)));
@@ -157,14 +157,14 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   d->setContentsMargins(0, 0, 0, 0);
   d->addWidget(dialog_blocks::heading(QString::fromUtf8(it::kDropdownHeading)));
   m_options = new QLineEdit(QString::fromUtf8(it::kDefaultOptions), m_dropdownBlock);
-  d->addWidget(field(it::kOptions, m_options, nullptr, it::kOptionsHelp, m_dropdownBlock));
+  d->addWidget(insertField(it::kOptions, m_options, nullptr, it::kOptionsHelp, m_dropdownBlock));
   m_labels = new QLineEdit(m_dropdownBlock);
-  d->addWidget(field(it::kMenuLabels, m_labels, nullptr, it::kMenuLabelsHelp, m_dropdownBlock));
+  d->addWidget(insertField(it::kMenuLabels, m_labels, nullptr, it::kMenuLabelsHelp, m_dropdownBlock));
   m_labelBlock = new QWidget(m_dropdownBlock);
   auto* lb = new QVBoxLayout(m_labelBlock);
   lb->setContentsMargins(0, 0, 0, 0);
   m_topLabel = new QLineEdit(QString::fromUtf8(it::kDefaultTopLabel), m_labelBlock);
-  lb->addWidget(field(it::kTopLabel, m_topLabel, nullptr, it::kTopLabelHelp, m_labelBlock));
+  lb->addWidget(insertField(it::kTopLabel, m_topLabel, nullptr, it::kTopLabelHelp, m_labelBlock));
   m_startAtOne = new QCheckBox(m_labelBlock);
   lb->addWidget(dialog_blocks::switchRow(m_startAtOne, QString::fromUtf8(it::kStartAtOne),
                                          QString::fromUtf8(it::kStartAtOneSub)));
@@ -179,7 +179,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   d->addWidget(m_variable);
   m_initial = new QLineEdit(m_dropdownBlock);
   m_initial->setPlaceholderText(QString::fromUtf8(it::kInitialValueHint));
-  d->addWidget(field(it::kInitialValue, m_initial, nullptr, nullptr, m_dropdownBlock));
+  d->addWidget(insertField(it::kInitialValue, m_initial, nullptr, nullptr, m_dropdownBlock));
   f->addWidget(m_dropdownBlock);
 
   m_groupedBlock = new QWidget(form);
@@ -190,13 +190,13 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   g->addWidget(dialog_blocks::switchRow(m_grouped, QString::fromUtf8(it::kGrouped), QString::fromUtf8(it::kGroupedSub)));
   f->addWidget(m_groupedBlock);
   col->addWidget(form);
-  m_message = errorLabel(content);
+  m_message = insertErrorLabel(content);
   m_message->setObjectName(QStringLiteral("insertMessage"));
   m_message->setWordWrap(true);
   col->addWidget(m_message);
   col->addStretch();
   area->setWidget(content);
-  area->setMinimumWidth(kWidth + 20);
+  area->setMinimumWidth(kInsertWidth + 20);
   area->setMinimumHeight(520);
   outer->addWidget(area, 1);
 
@@ -272,7 +272,7 @@ QCoro::Task<void> InsertCommandsOnLayoutDialog::openCustomizeTypes() {
 }
 
 void InsertCommandsOnLayoutDialog::applyInsertNow() {
-  setError(m_message, {});
+  showInsertError(m_message, {});
   const InsertForm f = form();
   InsertAttempt attempt;
   try {
@@ -284,16 +284,16 @@ void InsertCommandsOnLayoutDialog::applyInsertNow() {
   } catch (const std::exception& e) {
     attempt.message = QString::fromUtf8(e.what());
   }
-  setError(m_countError, attempt.fieldErrors.count);
-  setError(m_widthError, attempt.fieldErrors.width);
-  setError(m_heightError, attempt.fieldErrors.height);
-  setError(m_hSpacingError, attempt.fieldErrors.hSpacing);
-  setError(m_vSpacingError, attempt.fieldErrors.vSpacing);
+  showInsertError(m_countError, attempt.fieldErrors.count);
+  showInsertError(m_widthError, attempt.fieldErrors.width);
+  showInsertError(m_heightError, attempt.fieldErrors.height);
+  showInsertError(m_hSpacingError, attempt.fieldErrors.hSpacing);
+  showInsertError(m_vSpacingError, attempt.fieldErrors.vSpacing);
   if (!attempt.message.isEmpty()) {
     // Shown in the dialog: the page's bar sits under it.
-    setError(m_message, attempt.message);
+    showInsertError(m_message, attempt.message);
     QPointer<QLabel> label(m_message);
-    QTimer::singleShot(kMessageMs, m_message, [label] {
+    QTimer::singleShot(kInsertMessageMs, m_message, [label] {
       if (label) label->hide();
     });
   }

@@ -19,18 +19,18 @@ namespace brelo::kx7 {
 namespace {
 
 // Coroutine lambdas must not capture: the closure dies before the frame.
-QCoro::Task<void> viewAndMark(QWidget* parent, PageContext* messages, bool* closed) {
+QCoro::Task<void> jsonViewAndMark(QWidget* parent, PageContext* messages, bool* closed) {
   co_await showReadonlyJsonDialog(parent, QStringLiteral("{\n  \"a\": 1\n}"), QStringLiteral("Command JSON: x"),
                                   messages);
   *closed = true;
 }
 
-QCoro::Task<void> pasteInto(QWidget* parent, PasteJsonApply apply, std::optional<bool>* result) {
+QCoro::Task<void> jsonPasteInto(QWidget* parent, PasteJsonApply apply, std::optional<bool>* result) {
   *result = co_await showPasteJsonDialog(parent, QStringLiteral("hint"), std::move(apply), QStringLiteral("t"));
 }
 
 template <typename D>
-D* openDialog(QWidget& parent) {
+D* openJsonDialog(QWidget& parent) {
   D* found = nullptr;
   test::waitUntil([&] {
     found = parent.findChild<D*>();
@@ -46,8 +46,8 @@ TEST(CommandJsonSheet, CopyTakesTheWholeTextEvenWithPartSelected) {
   QString shown;
   QObject::connect(&messages, &PageContext::messageRequested, [&](const QString& t, int) { shown = t; });
   bool closed = false;
-  auto task = viewAndMark(&parent, &messages, &closed);
-  auto* dialog = openDialog<ReadonlyJsonDialog>(parent);
+  auto task = jsonViewAndMark(&parent, &messages, &closed);
+  auto* dialog = openJsonDialog<ReadonlyJsonDialog>(parent);
   ASSERT_NE(dialog, nullptr);
   QTextCursor cursor = dialog->textArea()->textCursor();
   cursor.setPosition(0);
@@ -74,8 +74,8 @@ TEST(CommandJsonSheet, FailedApplyKeepsTextAndShowsMessageThenSucceeds) {
     co_return;
   };
   std::optional<bool> result;
-  auto task = pasteInto(&parent, apply, &result);
-  auto* dialog = openDialog<PasteJsonDialog>(parent);
+  auto task = jsonPasteInto(&parent, apply, &result);
+  auto* dialog = openJsonDialog<PasteJsonDialog>(parent);
   ASSERT_NE(dialog, nullptr);
   dialog->textArea()->setPlainText(QStringLiteral("\n  [1]  \n"));
   test::run(dialog->apply());
@@ -99,8 +99,8 @@ TEST(CommandJsonSheet, CancelCompletesFalseWithoutCallingApply) {
     co_return;
   };
   std::optional<bool> result;
-  auto task = pasteInto(&parent, apply, &result);
-  auto* dialog = openDialog<PasteJsonDialog>(parent);
+  auto task = jsonPasteInto(&parent, apply, &result);
+  auto* dialog = openJsonDialog<PasteJsonDialog>(parent);
   ASSERT_NE(dialog, nullptr);
   dialog->cancelButton()->click();
   EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));

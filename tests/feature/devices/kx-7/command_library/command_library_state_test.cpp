@@ -16,7 +16,7 @@
 namespace brelo::kx7 {
 namespace {
 
-LayoutCommandPtr cmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
+LayoutCommandPtr libStateCmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
   LayoutCommand::CustomArgs a;
   a.id = id;
   a.name = name;
@@ -26,13 +26,13 @@ LayoutCommandPtr cmd(const QString& id, const QString& name, std::optional<QStri
   return c;
 }
 
-QStringList ids(const QList<LayoutCommandPtr>& list) {
+QStringList libStateIds(const QList<LayoutCommandPtr>& list) {
   QStringList out;
   for (const auto& c : list) out << c->id;
   return out;
 }
 
-struct Library {
+struct LibraryFixture {
   std::shared_ptr<Device> device = std::make_shared<Device>();
   std::shared_ptr<LayoutModel> layout{LayoutModel::empty()};
   int rebuilds = 0;
@@ -40,7 +40,7 @@ struct Library {
   QStringList messages;
   std::unique_ptr<CommandLibraryState> state;
 
-  explicit Library(bool shared = true) {
+  explicit LibraryFixture(bool shared = true) {
     state = std::make_unique<CommandLibraryState>(
         device, shared ? layout : nullptr, [this](bool force) {
           EXPECT_FALSE(force);
@@ -63,12 +63,12 @@ struct Library {
 };
 
 TEST(CommandLibraryState, ListOrderFollowsOrderEntriesThenStoredOrder) {
-  Library lib;
-  lib.add(cmd("a", "A"), false);
-  lib.add(cmd("b", "B"), false);
-  lib.add(cmd("c", "C"), false);
+  LibraryFixture lib;
+  lib.add(libStateCmd("a", "A"), false);
+  lib.add(libStateCmd("b", "B"), false);
+  lib.add(libStateCmd("c", "C"), false);
   *lib.layout->commandOrder = {"c:b", "f:f1", "c:x", "c:a", "c:b", "other"};
-  EXPECT_EQ(ids(lib.state->orderedCommands()), QStringList({"b", "a", "c"}));
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()), QStringList({"b", "a", "c"}));
 
   lib.folder("f1", "One", false);
   lib.folder("f2", "Two", false);
@@ -79,28 +79,28 @@ TEST(CommandLibraryState, ListOrderFollowsOrderEntriesThenStoredOrder) {
 }
 
 TEST(CommandLibraryState, BuiltInCommandsComeFirstAndALayoutCommandOverridesOne) {
-  Library lib(false);
+  LibraryFixture lib(false);
   lib.device->tcp()["Power"] = Json::object();
   lib.device->tcp()["Mute"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
   test::run(lib.state->load());
-  lib.add(cmd("tcp_Mute", "My mute"), false);
-  lib.add(cmd("z", "Z"), false);
+  lib.add(libStateCmd("tcp_Mute", "My mute"), false);
+  lib.add(libStateCmd("z", "Z"), false);
   const auto list = lib.state->orderedCommands();
-  EXPECT_EQ(ids(list), QStringList({"tcp_Power", "tcp_Mute", "z"}));
+  EXPECT_EQ(libStateIds(list), QStringList({"tcp_Power", "tcp_Mute", "z"}));
   EXPECT_EQ(list[1]->name, "My mute");
   EXPECT_TRUE(lib.state->isBuiltIn("tcp_Power"));
 }
 
 TEST(CommandLibraryState, SectionsFilterAndEmptyStates) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "Lights");
   lib.folder("f2", "Audio");
   EXPECT_EQ(lib.state->body(), CommandListBody::noCommands) << "folders alone show no sections";
-  lib.add(cmd("1", "Power on", QStringLiteral("f1")));
-  lib.add(cmd("2", "Volume up", QStringLiteral("f2")));
-  lib.add(cmd("3", "Loose"));
-  lib.add(cmd("4", "Lost", QStringLiteral("gone")));
+  lib.add(libStateCmd("1", "Power on", QStringLiteral("f1")));
+  lib.add(libStateCmd("2", "Volume up", QStringLiteral("f2")));
+  lib.add(libStateCmd("3", "Loose"));
+  lib.add(libStateCmd("4", "Lost", QStringLiteral("gone")));
   auto sections = lib.state->sections();
   ASSERT_EQ(sections.size(), 4);
   EXPECT_EQ(sections[2].title, "Invalid folder reference");
@@ -118,20 +118,20 @@ TEST(CommandLibraryState, SectionsFilterAndEmptyStates) {
 }
 
 TEST(CommandLibraryState, EmptyFolderIdIsUncategorizedAndMovingAnOrphanFixesIt) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "Lights");
-  lib.add(cmd("blank", "Blank ref", QString()));
-  lib.add(cmd("orphan", "Orphan", QStringLiteral("gone")));
-  EXPECT_EQ(ids(lib.state->uncategorizedCommands()), QStringList({"blank"}));
-  EXPECT_EQ(ids(lib.state->orphanedFolderCommands()), QStringList({"orphan"}));
+  lib.add(libStateCmd("blank", "Blank ref", QString()));
+  lib.add(libStateCmd("orphan", "Orphan", QStringLiteral("gone")));
+  EXPECT_EQ(libStateIds(lib.state->uncategorizedCommands()), QStringList({"blank"}));
+  EXPECT_EQ(libStateIds(lib.state->orphanedFolderCommands()), QStringList({"orphan"}));
   lib.state->setCommandFolder(*lib.layout->commands->at(1), QStringLiteral("f1"));
   EXPECT_TRUE(lib.state->orphanedFolderCommands().isEmpty());
-  EXPECT_EQ(ids(lib.state->commandsForFolder("f1")), QStringList({"orphan"}));
+  EXPECT_EQ(libStateIds(lib.state->commandsForFolder("f1")), QStringList({"orphan"}));
 }
 
 TEST(CommandLibraryState, SavePathWithSharedModelLeavesTheRefreshCounterAlone) {
-  Library lib;
-  lib.add(cmd("a", "A"));
+  LibraryFixture lib;
+  lib.add(libStateCmd("a", "A"));
   const int before = lib.device->refresh.value();
   lib.state->setCommandFolder(*lib.layout->commands->at(0), std::nullopt);
   EXPECT_EQ(lib.dirty, 1);
@@ -141,7 +141,7 @@ TEST(CommandLibraryState, SavePathWithSharedModelLeavesTheRefreshCounterAlone) {
 
 TEST(CommandLibraryState, WithoutSharedModelEveryChangeIsOff) {
   test::TempAppDirs dirs;
-  Library lib(false);
+  LibraryFixture lib(false);
   // The stored layout is read-only here: nothing would keep these changes.
   test::run(lib.state->load());
   ASSERT_NE(lib.state->layout(), nullptr);
@@ -150,7 +150,7 @@ TEST(CommandLibraryState, WithoutSharedModelEveryChangeIsOff) {
   EXPECT_FALSE(lib.state->canEdit());
   const int before = lib.device->refresh.value();
   EXPECT_TRUE(lib.state->addFolder(QStringLiteral("X")).isEmpty());
-  lib.state->applyCreatedCommand(cmd("n", "New"));
+  lib.state->applyCreatedCommand(libStateCmd("n", "New"));
   EXPECT_EQ(lib.dirty + lib.rebuilds, 0);
   EXPECT_EQ(lib.device->refresh.value(), before);
   // Handed a model later, the page works on it.
@@ -162,7 +162,7 @@ TEST(CommandLibraryState, WithoutSharedModelEveryChangeIsOff) {
 
 TEST(CommandLibraryState, RowTexts) {
   auto withPayload = [](const QString& text) {
-    LayoutCommandPtr c = cmd("p", "P");
+    LayoutCommandPtr c = libStateCmd("p", "P");
     c->payloadString = text;
     return c;
   };
@@ -170,7 +170,7 @@ TEST(CommandLibraryState, RowTexts) {
   EXPECT_EQ(command_row::payloadPreview(*withPayload(QString(51, 'x'))), QString(50, 'x') + "...");
   EXPECT_EQ(command_row::oneLineSummary(*withPayload(QString(36, 'y'))), "TCP \u00b7 " + QString(36, 'y'));
   EXPECT_EQ(command_row::oneLineSummary(*withPayload(QString(37, 'y'))), "TCP \u00b7 " + QString(36, 'y') + "\u2026");
-  LayoutCommandPtr bad = cmd("h", "H");
+  LayoutCommandPtr bad = libStateCmd("h", "H");
   bad->payloadString.reset();
   bad->payload = QStringLiteral("ZZ");
   EXPECT_EQ(command_row::payloadPreview(*bad), "ZZ") << "invalid hex is shown as stored";
@@ -191,7 +191,7 @@ TEST(CommandLibraryState, RowTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(command_row::formatTargetAndPort(c.target, c.port), c.expected) << c.target.value_or("-").toStdString();
   }
-  LayoutCommandPtr http = cmd("w", "W");
+  LayoutCommandPtr http = libStateCmd("w", "W");
   http->protocol = Protocol::http;
   EXPECT_EQ(command_row::protocolText(*http), "HTTP");
   http->httpMethod = HttpMethod::post;
@@ -199,11 +199,11 @@ TEST(CommandLibraryState, RowTexts) {
 }
 
 TEST(CommandLibraryState, DuplicateCommandLandsBelowTheSourceInItsFolder) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A"));
-  lib.add(cmd("p", "Power on", QStringLiteral("f1")));
-  lib.add(cmd("z", "Z"));
+  lib.add(libStateCmd("a", "A"));
+  lib.add(libStateCmd("p", "Power on", QStringLiteral("f1")));
+  lib.add(libStateCmd("z", "Z"));
   ASSERT_EQ(lib.order().indexOf("c:p"), 2);
   ASSERT_TRUE(lib.state->duplicateCommand(*lib.layout->commands->at(1)));
   const LayoutCommandPtr copy = lib.layout->commands->last();
@@ -218,11 +218,11 @@ TEST(CommandLibraryState, DuplicateCommandLandsBelowTheSourceInItsFolder) {
 }
 
 TEST(CommandLibraryState, DuplicateFolderPlacesCopiesAfterTheSourceEntry) {
-  Library lib;
-  lib.add(cmd("x", "X"));
-  lib.add(cmd("y", "Y"));
+  LibraryFixture lib;
+  lib.add(libStateCmd("x", "X"));
+  lib.add(libStateCmd("y", "Y"));
   lib.folder("f1", "Rack");
-  for (const char* id : {"1", "2", "3"}) lib.add(cmd(id, QStringLiteral("R%1").arg(id), QStringLiteral("f1")));
+  for (const char* id : {"1", "2", "3"}) lib.add(libStateCmd(id, QStringLiteral("R%1").arg(id), QStringLiteral("f1")));
   ASSERT_EQ(lib.order().indexOf("f:f1"), 2);
   lib.state->duplicateFolder("f1");
   const CommandFolderPtr copy = lib.layout->commandFolders->last();
@@ -241,30 +241,30 @@ TEST(CommandLibraryState, DuplicateFolderPlacesCopiesAfterTheSourceEntry) {
 }
 
 TEST(CommandLibraryState, DeleteFolderKeepsOrRemovesItsCommands) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A", QStringLiteral("f1")));
-  lib.add(cmd("b", "B", QStringLiteral("f1")));
+  lib.add(libStateCmd("a", "A", QStringLiteral("f1")));
+  lib.add(libStateCmd("b", "B", QStringLiteral("f1")));
   lib.state->deleteFolder("f1", false);
-  EXPECT_EQ(ids(lib.state->uncategorizedCommands()), QStringList({"a", "b"}));
+  EXPECT_EQ(libStateIds(lib.state->uncategorizedCommands()), QStringList({"a", "b"}));
   EXPECT_FALSE(lib.order().contains("f:f1"));
 
   lib.folder("f2", "G");
-  lib.add(cmd("c", "C", QStringLiteral("f2")));
+  lib.add(libStateCmd("c", "C", QStringLiteral("f2")));
   lib.state->setSelectionMode(true);
   lib.state->setSelected("c", true);
   lib.state->deleteFolder("f2", true);
-  EXPECT_EQ(ids(lib.state->orderedCommands()), QStringList({"a", "b"}));
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()), QStringList({"a", "b"}));
   EXPECT_FALSE(lib.order().contains("c:c"));
   EXPECT_TRUE(lib.state->selectedIds().isEmpty());
 }
 
 TEST(CommandLibraryState, SelectionFollowsTheFilter) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("1", "Power on", QStringLiteral("f1")));
-  lib.add(cmd("2", "Power off", QStringLiteral("f1")));
-  lib.add(cmd("3", "Mute", QStringLiteral("f1")));
+  lib.add(libStateCmd("1", "Power on", QStringLiteral("f1")));
+  lib.add(libStateCmd("2", "Power off", QStringLiteral("f1")));
+  lib.add(libStateCmd("3", "Mute", QStringLiteral("f1")));
   lib.state->setSelectionMode(true);
   lib.state->setSelected("3", true);
   lib.state->setSearchText("power");
@@ -290,10 +290,10 @@ TEST(CommandLibraryState, BulkDeleteNamesAtMostSixAndKeepsBuiltIns) {
     bool ellipsis;
   };
   for (const Case c : {Case{8, true}, Case{6, false}}) {
-    Library lib;
+    LibraryFixture lib;
     lib.state->setSelectionMode(true);
     for (int i = 0; i < c.count; ++i) {
-      lib.add(cmd(QString::number(i), QStringLiteral("N%1").arg(i)));
+      lib.add(libStateCmd(QString::number(i), QStringLiteral("N%1").arg(i)));
       lib.state->setSelected(QString::number(i), true);
     }
     const BulkDeletePlan plan = lib.state->bulkDeletePlan();
@@ -303,31 +303,31 @@ TEST(CommandLibraryState, BulkDeleteNamesAtMostSixAndKeepsBuiltIns) {
     EXPECT_TRUE(plan.text.startsWith(QStringLiteral("Delete %1 selected command(s)?\n\n").arg(c.count)));
     EXPECT_TRUE(plan.text.endsWith("\n\nThis only removes commands (not folders)."));
   }
-  Library lib(false);
+  LibraryFixture lib(false);
   lib.device->tcp()["Power"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
   test::run(lib.state->load());
-  lib.add(cmd("mine", "Mine"));
+  lib.add(libStateCmd("mine", "Mine"));
   lib.state->setSelectionMode(true);
   lib.state->setSelected("tcp_Power", true);
   lib.state->setSelected("mine", true);
   const BulkDeletePlan plan = lib.state->bulkDeletePlan();
   EXPECT_EQ(plan.victims.size(), 2);
   EXPECT_EQ(lib.state->deleteSelectedCommands(plan), 2);
-  EXPECT_EQ(ids(lib.state->orderedCommands()), QStringList({"tcp_Power"}));
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()), QStringList({"tcp_Power"}));
   EXPECT_TRUE(lib.state->selectedIds().isEmpty());
   EXPECT_FALSE(lib.order().contains("c:mine"));
 }
 
 TEST(CommandLibraryState, MovingABuiltInCommandMakesItALayoutCommandAtTheEnd) {
-  Library lib(false);
+  LibraryFixture lib(false);
   lib.device->tcp()["Power"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
   test::run(lib.state->load());
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A"));
+  lib.add(libStateCmd("a", "A"));
   lib.state->setCommandsFolderBatch({"tcp_Power", "ghost"}, QStringLiteral("f1"));
-  EXPECT_EQ(ids(lib.state->orderedCommands()), QStringList({"a", "tcp_Power"}));
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()), QStringList({"a", "tcp_Power"}));
   EXPECT_EQ(lib.order().last(), "c:tcp_Power");
   EXPECT_EQ(lib.state->moveTargetLabel(std::nullopt), "uncategorized");
   EXPECT_EQ(lib.state->moveTargetLabel(QStringLiteral("f1")), "F");
@@ -335,26 +335,26 @@ TEST(CommandLibraryState, MovingABuiltInCommandMakesItALayoutCommandAtTheEnd) {
 }
 
 TEST(CommandLibraryState, EditKeepsTheFolderAndCreateGoesLastUncategorized) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A", QStringLiteral("f1")));
-  lib.add(cmd("b", "B"));
+  lib.add(libStateCmd("a", "A", QStringLiteral("f1")));
+  lib.add(libStateCmd("b", "B"));
   const LayoutCommandPtr source = lib.layout->commands->at(0);
-  lib.state->applyEditedCommand(*source, cmd("a", "A2"));
+  lib.state->applyEditedCommand(*source, libStateCmd("a", "A2"));
   EXPECT_EQ(lib.layout->commands->at(0)->name, "A2");
   EXPECT_EQ(lib.layout->commands->at(0)->folderId, std::optional<QString>("f1"));
-  EXPECT_EQ(ids(lib.state->orderedCommands()), QStringList({"a", "b"}));
-  lib.state->applyCreatedCommand(cmd("n", "New"));
-  EXPECT_EQ(ids(lib.state->orderedCommands()).last(), "n");
-  EXPECT_EQ(ids(lib.state->uncategorizedCommands()).last(), "n");
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()), QStringList({"a", "b"}));
+  lib.state->applyCreatedCommand(libStateCmd("n", "New"));
+  EXPECT_EQ(libStateIds(lib.state->orderedCommands()).last(), "n");
+  EXPECT_EQ(libStateIds(lib.state->uncategorizedCommands()).last(), "n");
 }
 
 TEST(CommandLibraryState, ReplaceCommandFromJson) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A", QStringLiteral("f1")));
+  lib.add(libStateCmd("a", "A", QStringLiteral("f1")));
   const LayoutCommandPtr current = lib.layout->commands->at(0);
-  LayoutCommandPtr other = cmd("b", "B");
+  LayoutCommandPtr other = libStateCmd("b", "B");
   EXPECT_THROW(
       {
         try {
@@ -366,8 +366,13 @@ TEST(CommandLibraryState, ReplaceCommandFromJson) {
       },
       LayoutFormatError);
   EXPECT_EQ(lib.layout->commands->at(0), current);
+  // A folder bundle is the wrong kind of JSON here.
+  const QString bundle = encodeFolderBundle(*lib.layout, *lib.layout->commandFolders->at(0));
+  EXPECT_ANY_THROW(lib.state->replaceCommandFromJson(*current, bundle));
+  EXPECT_ANY_THROW(lib.state->replaceCommandFromJson(*current, R"({"breloCommand":2,"command":{}})"));
+  EXPECT_EQ(lib.layout->commands->at(0), current);
 
-  LayoutCommandPtr bare = cmd("a", "Renamed", QStringLiteral("elsewhere"));
+  LayoutCommandPtr bare = libStateCmd("a", "Renamed", QStringLiteral("elsewhere"));
   const QString text = "\n\n" + QString::fromStdString(bare->toJson().dump()) + "\n\n";
   lib.state->replaceCommandFromJson(*current, text);
   EXPECT_EQ(lib.layout->commands->at(0)->name, "Renamed");
@@ -378,10 +383,10 @@ TEST(CommandLibraryState, ReplaceCommandFromJson) {
 }
 
 TEST(CommandLibraryState, BadFolderBundlesLeaveTheLayoutAsItWas) {
-  Library lib;
+  LibraryFixture lib;
   lib.folder("f1", "F");
-  lib.add(cmd("a", "A", QStringLiteral("f1")));
-  lib.add(cmd("out", "Outside"));
+  lib.add(libStateCmd("a", "A", QStringLiteral("f1")));
+  lib.add(libStateCmd("out", "Outside"));
   const CommandFolder& folder = *lib.layout->commandFolders->at(0);
   const Json before = lib.layout->toJson();
   struct Case {

@@ -14,7 +14,7 @@
 namespace brelo::kx7 {
 namespace {
 
-LayoutCommandPtr cmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
+LayoutCommandPtr genCmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
   LayoutCommand::CustomArgs a;
   a.id = id;
   a.name = name;
@@ -48,7 +48,7 @@ TEST(GenerateFolderCommands, TargetLineGrammar) {
 
 TEST(GenerateFolderCommands, NamesIdsAndTemplateFields) {
   auto folder = std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack"));
-  LayoutCommandPtr source = cmd("s", "Src", QStringLiteral("other"));
+  LayoutCommandPtr source = genCmd("s", "Src", QStringLiteral("other"));
   source->httpHeaders = std::make_shared<Json>(Json::object({{"X", "1"}}));
   GenerateRequest request;
   request.kind = TemplateKind::existing;
@@ -102,13 +102,13 @@ TEST(GenerateFolderCommands, PlacedAfterTheFolderLastCommandWithTheSavePath) {
   CommandLibraryState state(device, layout, [](bool) {}, [&] { ++dirty; });
   test::run(state.load());
   layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
-  layout->commands->push_back(cmd("a", "A", QStringLiteral("f1")));
-  layout->commands->push_back(cmd("b", "B"));
+  layout->commands->push_back(genCmd("a", "A", QStringLiteral("f1")));
+  layout->commands->push_back(genCmd("b", "B"));
   *layout->commandOrder = {"f:f1", "c:a", "c:b"};
   QStringList messages;
   QObject::connect(&state, &CommandLibraryState::messageRequested, [&](const QString& t, int) { messages << t; });
   const qint64 epoch = layout->lastModifiedEpochMs;
-  state.applyGeneratedCommands(*layout->commandFolders->at(0), {cmd("g1", "G1", QStringLiteral("f1")), cmd("g2", "G2", QStringLiteral("f1"))});
+  state.applyGeneratedCommands(*layout->commandFolders->at(0), {genCmd("g1", "G1", QStringLiteral("f1")), genCmd("g2", "G2", QStringLiteral("f1"))});
   EXPECT_EQ(*layout->commandOrder, QStringList({"f:f1", "c:a", "c:g1", "c:g2", "c:b"}));
   EXPECT_EQ(dirty, 1);
   EXPECT_GT(layout->lastModifiedEpochMs, epoch);
@@ -146,9 +146,9 @@ TEST(InsertCommandsPlan, GridShapeAndPreview) {
   EXPECT_FALSE(homogeneousAllButtons({T::button, T::toggle}));
 }
 
-struct InsertFixture {
+struct InsertPlanFixture {
   std::shared_ptr<LayoutModel> layout{LayoutModel::empty()};
-  QList<LayoutCommandPtr> commands{cmd("a", "A"), cmd("b", "B"), cmd("c", "C")};
+  QList<LayoutCommandPtr> commands{genCmd("a", "A"), genCmd("b", "B"), genCmd("c", "C")};
   InsertForm form() const {
     InsertForm f;
     f.pageId = layout->pages->at(0)->id;
@@ -159,7 +159,7 @@ struct InsertFixture {
 
 TEST(InsertCommandsPlan, RefusalsChangeNothing) {
   using T = InsertCommandCellType;
-  InsertFixture fx;
+  InsertPlanFixture fx;
   const Json before = fx.layout->toJson();
   auto now = [] { return qint64(77); };
   InsertForm f = fx.form();
@@ -186,7 +186,7 @@ TEST(InsertCommandsPlan, RefusalsChangeNothing) {
 
 TEST(InsertCommandsPlan, InsertsTheGridWithTimedIdsInOrder) {
   using T = InsertCommandCellType;
-  InsertFixture fx;
+  InsertPlanFixture fx;
   InsertForm f = fx.form();
   f.grouped = false;
   const qint64 epoch = fx.layout->lastModifiedEpochMs;
@@ -201,7 +201,7 @@ TEST(InsertCommandsPlan, InsertsTheGridWithTimedIdsInOrder) {
   EXPECT_TRUE(fx.layout->buttonGroups->isEmpty()) << "ungrouped buttons make no group";
   EXPECT_GT(fx.layout->lastModifiedEpochMs, epoch);
 
-  InsertFixture dd;
+  InsertPlanFixture dd;
   InsertForm g = dd.form();
   g.optionsText = QStringLiteral("A| |B");
   g.initialValueText = QStringLiteral("  B ");

@@ -505,9 +505,9 @@ TEST_F(LayoutPageControllerTest, AKitResultIsSummarisedByItsCounts) {
     const char* message;
   };
   const Case cases[] = {
-      {{0, 0, 0, QStringLiteral("Kit A")}, "Kit \"Kit A\" updated (selection unchanged)"},
-      {{2, 1, 3, QStringLiteral("K")}, "Kit \"K\" updated (+2 added, \u22121 removed, 3 forks kept)"},
-      {{0, 4, 0, QStringLiteral("K")}, "Kit \"K\" updated (\u22124 removed)"},
+      {{0, 0, 0, {}, QStringLiteral("Kit A")}, "Kit \"Kit A\" updated (selection unchanged)"},
+      {{2, 1, 3, {}, QStringLiteral("K")}, "Kit \"K\" updated (+2 added, \u22121 removed, 3 forks kept)"},
+      {{0, 4, 0, {}, QStringLiteral("K")}, "Kit \"K\" updated (\u22124 removed)"},
   };
   auto page = make(argsFor(makeLayout()));
   for (const Case& c : cases) {
