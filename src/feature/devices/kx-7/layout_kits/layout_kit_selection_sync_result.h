@@ -10,11 +10,11 @@ struct LayoutKitSelectionSyncResult {
   int removed = 0;
   // Kit commands the user had edited in the layout, kept as they were.
   int forksKept = 0;
-  // The name of the kit's command folder in the layout.
-  QString folderName;
   // "<name> (<template id>)" of each unselected kit command kept because the
   // layout still uses it.
   QStringList keptReferenced{};
+  // The name of the kit's command folder in the layout.
+  QString folderName;
 };
 
 }  // namespace brelo::kx7
