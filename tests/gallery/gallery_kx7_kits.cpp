@@ -3,6 +3,7 @@
 // the layout, one command edited by the user, a newer catalogue version).
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "common/json.h"
@@ -75,12 +76,23 @@ struct ManageSample {
     m.selectedTemplateIds = {QStringLiteral("power_on"), QStringLiteral("power_off"), QStringLiteral("mute_off")};
     m.selectedPackIds = {QStringLiteral("pack_power")};
     LayoutKitProvenance::writeMembership(*layout, m);
-    return inNavigator(new LayoutKitManagePage(layout, QStringLiteral("127.0.0.1"), entry, kit));
+    auto* page = new LayoutKitManagePage(layout, QStringLiteral("127.0.0.1"), entry, kit);
+    s_manage = page;
+    return inNavigator(page);
   }
+  // Searching turns the flat list on.
+  static QWidget* makeSearching() {
+    QWidget* shown = make();
+    s_manage->searchField()->setText(QStringLiteral("hdmi"));
+    return shown;
+  }
+  static inline LayoutKitManagePage* s_manage = nullptr;
 };
 
 const Registrar kitCatalogSample({QStringLiteral("kx7_kit_catalog"), QSize(900, 820), &CatalogSample::make, &CatalogSample::ready});
 const Registrar kitManageSample({QStringLiteral("kx7_kit_manage"), QSize(900, 1000), &ManageSample::make, {}});
+const Registrar kitManageSearchSample({QStringLiteral("kx7_kit_manage_search"), QSize(900, 1000),
+                                       &ManageSample::makeSearching, {}});
 
 }  // namespace kit_gallery
 }  // namespace brelo::test::gallery
