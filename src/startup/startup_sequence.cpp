@@ -30,7 +30,7 @@ QCoro::Task<void> startMcp() {
       debugLog(QStringLiteral("[mcp] mcp_enabled is off — endpoint not started"));
       co_return;
     }
-    static LayoutKitCatalogRepository kits;
+    static kx7::LayoutKitCatalogRepository kits;
     static AppKx7McpBridge bridge(kits);
     McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
     const McpListenConfig listenConfig = settings.listenConfig();

@@ -48,7 +48,7 @@ class AppListenerControl final : public McpListenerControl {
  public:
   QCoro::Task<std::optional<int>> start(McpListenConfig config) override {
     // Every start gets a server of its own.
-    static LayoutKitCatalogRepository kits;
+    static kx7::LayoutKitCatalogRepository kits;
     static AppKx7McpBridge bridge(kits);
     McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
     co_return co_await mcp_starter_io::start(server, config);

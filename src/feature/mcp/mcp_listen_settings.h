@@ -59,15 +59,17 @@ class McpListenSettings {
 
 class McpServer;
 class AppKx7McpBridge;
+namespace kx7 {
 class LayoutKitCatalogRepository;
+}
 
 // The application side of the layout tools.
 class AppKx7McpBridge {
  public:
-  explicit AppKx7McpBridge(const LayoutKitCatalogRepository& kits) : m_kits(&kits) {}
+  explicit AppKx7McpBridge(const kx7::LayoutKitCatalogRepository& kits) : m_kits(&kits) {}
 
  private:
-  const LayoutKitCatalogRepository* m_kits;
+  const kx7::LayoutKitCatalogRepository* m_kits;
 };
 
 // The application context of the non-layout tool domains.

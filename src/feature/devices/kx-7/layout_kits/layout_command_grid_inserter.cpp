@@ -13,9 +13,9 @@
 namespace brelo::kx7 {
 namespace {
 
-using CellType = InsertCommandCellType;
+using GridCellType = InsertCommandCellType;
 
-struct Cell {
+struct GridCell {
   qint64 index = 0;
   qint64 row = 0;
   qint64 col = 0;
@@ -31,12 +31,12 @@ struct Cell {
   }
 };
 
-IndexMappingPtr direct(const char* placeholder, const char* indexName) {
+IndexMappingPtr directGridMapping(const char* placeholder, const char* indexName) {
   return std::make_shared<IndexMapping>(QString::fromUtf8(placeholder), QString::fromUtf8(indexName), 0,
                                         IndexOperationType::direct);
 }
 
-IndexMappingPtr zeroed(const IndexMapping& m) {
+IndexMappingPtr zeroedGridMapping(const IndexMapping& m) {
   auto out = std::make_shared<IndexMapping>(m.placeholderName, m.indexName, 0, m.operationType);
   out->lookupVariableId = m.lookupVariableId;
   out->offset = m.offset;
@@ -49,7 +49,7 @@ IndexMappingPtr zeroed(const IndexMapping& m) {
 IndexMappingList _zeroedIndexMappings(const IndexMappingList& list) {
   IndexMappingList out;
   for (const IndexMappingPtr& m : list) {
-    if (m) out.push_back(zeroed(*m));
+    if (m) out.push_back(zeroedGridMapping(*m));
   }
   return out;
 }
@@ -61,13 +61,13 @@ Json _kitGroupCustomValueMappings(const InsertGridParams& p) {
   return Json::object();
 }
 
-QList<CellType> _effectiveCellTypes(const InsertGridParams& p) {
+QList<GridCellType> _effectiveCellTypes(const InsertGridParams& p) {
   if (p.cellTypes.size() == p.commands.size()) return p.cellTypes;
-  return QList<CellType>(p.commands.size(), p.cellType);
+  return QList<GridCellType>(p.commands.size(), p.cellType);
 }
 
 IndexMappingList _dropdownLabelIndexMappings(const InsertGridParams& p, bool withLabel) {
-  IndexMappingPtr index = direct("index", "index");
+  IndexMappingPtr index = directGridMapping("index", "index");
   if (withLabel && p.labelIndexStartAtOne) {
     index->operationType = IndexOperationType::offset;
     index->offset = 1.0;
@@ -79,18 +79,18 @@ IndexMappingList _dropdownLabelIndexMappings(const InsertGridParams& p, bool wit
     if (!hasIndex) out.push_back(index);
     return out;
   }
-  return {direct("rowIndex", "rowIndex"), direct("colIndex", "colIndex"), index};
+  return {directGridMapping("rowIndex", "rowIndex"), directGridMapping("colIndex", "colIndex"), index};
 }
 
 IndexMappingList _dropdownCommandIndexMappings(const InsertGridParams& p, bool linearAxis) {
   if (p._hasKitIndexMappings()) return _zeroedIndexMappings(*p.kitIndexMappings);
   if (!p.useGridAxes) return {};
-  IndexMappingList out{direct("rowIndex", "rowIndex"), direct("colIndex", "colIndex")};
-  if (linearAxis) out.push_back(direct("linearIndex", "index"));
+  IndexMappingList out{directGridMapping("rowIndex", "rowIndex"), directGridMapping("colIndex", "colIndex")};
+  if (linearAxis) out.push_back(directGridMapping("linearIndex", "index"));
   return out;
 }
 
-LayoutVariablePtr findVar(const LayoutModel& model, const QString& id) {
+LayoutVariablePtr findGridVariable(const LayoutModel& model, const QString& id) {
   if (!model.variables) return nullptr;
   for (const LayoutVariablePtr& v : *model.variables) {
     if (v && v->id == id) return v;
@@ -98,7 +98,7 @@ LayoutVariablePtr findVar(const LayoutModel& model, const QString& id) {
   return nullptr;
 }
 
-std::optional<QString> variableIdOf(const UIComponent& c) {
+std::optional<QString> gridVariableIdOf(const UIComponent& c) {
   if (auto* d = dynamic_cast<const DropdownComponent*>(&c)) return d->variableId;
   if (auto* d = dynamic_cast<const DropdownWithLabelComponent*>(&c)) return d->variableId;
   return std::nullopt;
@@ -108,12 +108,12 @@ void seedDropdownInitialValues(LayoutModel& model, const InsertGridParams& p, co
                                const QList<ComponentPtr>& controls) {
   const Json value(initial);
   if (p.sharedVariableId) {
-    if (LayoutVariablePtr v = findVar(model, *p.sharedVariableId)) v->setValue(value);
+    if (LayoutVariablePtr v = findGridVariable(model, *p.sharedVariableId)) v->setValue(value);
   }
   for (const ComponentPtr& c : controls) {
-    const std::optional<QString> id = variableIdOf(*c);
+    const std::optional<QString> id = gridVariableIdOf(*c);
     if (!id) continue;
-    if (LayoutVariablePtr v = findVar(model, *id)) v->setValue(value);
+    if (LayoutVariablePtr v = findGridVariable(model, *id)) v->setValue(value);
   }
 }
 
@@ -156,8 +156,8 @@ class GridBuilder {
 
   qint64 columns() const { return m_columns; }
 
-  Cell cell(qint64 k) const {
-    Cell c;
+  GridCell cell(qint64 k) const {
+    GridCell c;
     c.index = k;
     c.row = k / m_columns;
     c.col = k % m_columns;
@@ -168,7 +168,7 @@ class GridBuilder {
   }
 
   template <typename T>
-  void place(T& c, const Cell& cell) const {
+  void place(T& c, const GridCell& cell) const {
     c.x = cell.x;
     c.y = cell.y;
     c.width = m_p.cellWidth;
@@ -196,7 +196,7 @@ class GridBuilder {
     }
   }
 
-  ComponentPtr dropdownControl(const LayoutCommand& command, const Cell& cell, bool withLabel) {
+  ComponentPtr dropdownControl(const LayoutCommand& command, const GridCell& cell, bool withLabel) {
     const QString id = m_nextId();
     if (withLabel) {
       const IndexMappingList mappings = _dropdownLabelIndexMappings(m_p, true);
@@ -255,14 +255,14 @@ class GridBuilder {
     return g;
   }
 
-  ComponentPtr plainButton(const LayoutCommand& command, const Cell& cell) {
+  ComponentPtr plainButton(const LayoutCommand& command, const GridCell& cell) {
     auto b = std::make_shared<ButtonComponent>(m_nextId(), command.name, 0, 0, 0, 0);
     place(*b, cell);
     b->commandId = boundId(command);
     return b;
   }
 
-  ComponentPtr _toggleCell(const LayoutCommand& command, const Cell& cell) {
+  ComponentPtr _toggleCell(const LayoutCommand& command, const GridCell& cell) {
     const QString id = m_nextId();
     const QStringList labels = m_p.stateLabels.value_or(QStringList{QStringLiteral("A"), QStringLiteral("B")});
     const QStringList values = m_p.stateValues.value_or(QStringList{QStringLiteral("0"), QStringLiteral("1")});
@@ -275,7 +275,7 @@ class GridBuilder {
     return t;
   }
 
-  Json _toggleCellValues(const Cell& cell) const {
+  Json _toggleCellValues(const GridCell& cell) const {
     Json out = _kitGroupCustomValueMappings(m_p);
     if (!m_p._hasKitIndexMappings()) return out;
     const ComponentIndexValues axes = cell.axes();
@@ -312,7 +312,7 @@ class GridBuilder {
   QString m_labelTemplate;
 };
 
-void insertUniformDropdowns(GridBuilder& b, const InsertGridParams& p, bool withLabel,
+void insertUniformDropdownGrid(GridBuilder& b, const InsertGridParams& p, bool withLabel,
                             LayoutCommandGridInsertResult& out) {
   b.prepareDropdowns(kDropdownOptionsEmptyUniform);
   QList<ComponentPtr> controls;
@@ -325,7 +325,7 @@ void insertUniformDropdowns(GridBuilder& b, const InsertGridParams& p, bool with
   out.groups.push_back(group);
 }
 
-void insertToggles(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
+void insertToggleGrid(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
   for (qsizetype k = 0; k < p.commands.size(); ++k) {
     ComponentPtr t = b._toggleCell(*p.commands[k], b.cell(k));
     b.append(t);
@@ -333,7 +333,7 @@ void insertToggles(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridI
   }
 }
 
-void insertPlainButtons(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
+void insertPlainButtonGrid(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
   for (qsizetype k = 0; k < p.commands.size(); ++k) {
     ComponentPtr btn = b.plainButton(*p.commands[k], b.cell(k));
     b.append(btn);
@@ -341,38 +341,38 @@ void insertPlainButtons(GridBuilder& b, const InsertGridParams& p, LayoutCommand
   }
 }
 
-QString axisLabelTemplate(QString t) {
+QString gridAxisLabelTemplate(QString t) {
   t.replace(QStringLiteral("{{rowIndex}}"), QStringLiteral("{{rowLabelIndex}}"));
   t.replace(QStringLiteral("{{colIndex}}"), QStringLiteral("{{colLabelIndex}}"));
   t.replace(QStringLiteral("{{linearIndex}}"), QStringLiteral("{{linearLabelIndex}}"));
   return t;
 }
 
-void insertGroupedButtons(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
+void insertGroupedButtonGrid(GridBuilder& b, const InsertGridParams& p, LayoutCommandGridInsertResult& out) {
   const bool kit = p._hasKitIndexMappings();
   const bool synth = p._synthesizeGridAxes();
   IndexMappingList indexMappings;
   if (kit) {
     indexMappings = _zeroedIndexMappings(*p.kitIndexMappings);
   } else if (p.useGridAxes) {
-    indexMappings = {direct("rowIndex", "rowIndex"), direct("colIndex", "colIndex"), direct("linearIndex", "index")};
+    indexMappings = {directGridMapping("rowIndex", "rowIndex"), directGridMapping("colIndex", "colIndex"), directGridMapping("linearIndex", "index")};
   }
   QString labelTemplate = p.buttonLabelTemplate.value_or(QString()).trimmed();
   if (labelTemplate.isEmpty()) labelTemplate = synth ? QStringLiteral("R{{rowIndex}} C{{colIndex}}") : QString();
-  const QString groupLabelTemplate = synth ? axisLabelTemplate(labelTemplate) : labelTemplate;
+  const QString groupLabelTemplate = synth ? gridAxisLabelTemplate(labelTemplate) : labelTemplate;
   IndexMappingList labelIndexMappings;
   if (kit) {
     labelIndexMappings = _zeroedIndexMappings(*p.kitIndexMappings);
   } else if (synth) {
-    labelIndexMappings = {direct("rowLabelIndex", "rowIndex"), direct("colLabelIndex", "colIndex"),
-                          direct("linearLabelIndex", "index")};
+    labelIndexMappings = {directGridMapping("rowLabelIndex", "rowIndex"), directGridMapping("colLabelIndex", "colIndex"),
+                          directGridMapping("linearLabelIndex", "index")};
   }
   const bool resolveLabel = !labelTemplate.isEmpty() && (kit || !p.useGridAxes);
 
   QList<ComponentPtr> controls;
   for (qsizetype k = 0; k < p.commands.size(); ++k) {
     const LayoutCommand& command = *p.commands[k];
-    const Cell cell = b.cell(k);
+    const GridCell cell = b.cell(k);
     const QString id = b.drawId();
     GroupIndexValues stored = kit || p.useGridAxes ? cell.storedAxes() : GroupIndexValues{{QStringLiteral("index"), k}};
     ComponentIndexValues values;
@@ -399,31 +399,31 @@ void insertGroupedButtons(GridBuilder& b, const InsertGridParams& p, LayoutComma
   out.groups.push_back(group);
 }
 
-void _insertMixedCommandGrid(GridBuilder& b, const InsertGridParams& p, const QList<CellType>& types,
+void _insertMixedCommandGrid(GridBuilder& b, const InsertGridParams& p, const QList<GridCellType>& types,
                              LayoutCommandGridInsertResult& out) {
-  const bool anyDropdown = std::any_of(types.cbegin(), types.cend(), [](CellType t) {
-    return t == CellType::dropdown || t == CellType::dropdownWithLabel;
+  const bool anyDropdown = std::any_of(types.cbegin(), types.cend(), [](GridCellType t) {
+    return t == GridCellType::dropdown || t == GridCellType::dropdownWithLabel;
   });
   if (anyDropdown) b.prepareDropdowns(kDropdownOptionsEmptyMixed);
   for (qsizetype k = 0; k < p.commands.size(); ++k) {
     const LayoutCommand& command = *p.commands[k];
-    const Cell cell = b.cell(k);
+    const GridCell cell = b.cell(k);
     switch (types[k]) {
-      case CellType::button: {
+      case GridCellType::button: {
         ComponentPtr btn = b.plainButton(command, cell);
         b.append(btn);
         out.components.push_back(btn);
         break;
       }
-      case CellType::toggle: {
+      case GridCellType::toggle: {
         ComponentPtr t = b._toggleCell(command, cell);
         b.append(t);
         out.components.push_back(t);
         break;
       }
-      case CellType::dropdown:
-      case CellType::dropdownWithLabel: {
-        const bool withLabel = types[k] == CellType::dropdownWithLabel;
+      case GridCellType::dropdown:
+      case GridCellType::dropdownWithLabel: {
+        const bool withLabel = types[k] == GridCellType::dropdownWithLabel;
         ComponentPtr d = b.dropdownControl(command, cell, withLabel);
         ButtonGroupPtr group = b.dropdownGroup({d}, command, withLabel, 1);
         b.append(d);
@@ -441,10 +441,10 @@ void _insertMixedCommandGrid(GridBuilder& b, const InsertGridParams& p, const QL
 
 QString insertCommandCellTypeText(InsertCommandCellType v) {
   switch (v) {
-    case CellType::button: return QStringLiteral("InsertCommandCellType.button");
-    case CellType::toggle: return QStringLiteral("InsertCommandCellType.toggle");
-    case CellType::dropdown: return QStringLiteral("InsertCommandCellType.dropdown");
-    case CellType::dropdownWithLabel: break;
+    case GridCellType::button: return QStringLiteral("InsertCommandCellType.button");
+    case GridCellType::toggle: return QStringLiteral("InsertCommandCellType.toggle");
+    case GridCellType::dropdown: return QStringLiteral("InsertCommandCellType.dropdown");
+    case GridCellType::dropdownWithLabel: break;
   }
   return QStringLiteral("InsertCommandCellType.dropdownWithLabel");
 }
@@ -465,21 +465,21 @@ LayoutCommandGridInsertResult insertCommandGrid(LayoutModel& model, const GridId
   if (!page) throw GridInsertNoSuchPage("No page with id " + params.pageId.toStdString());
 
   GridBuilder builder(model, nextId, params, *page);
-  const QList<CellType> types = _effectiveCellTypes(params);
-  const CellType first = types.first();
-  const bool mixed = std::any_of(types.cbegin(), types.cend(), [first](CellType t) { return t != first; });
+  const QList<GridCellType> types = _effectiveCellTypes(params);
+  const GridCellType first = types.first();
+  const bool mixed = std::any_of(types.cbegin(), types.cend(), [first](GridCellType t) { return t != first; });
   if (mixed) {
     _insertMixedCommandGrid(builder, params, types, out);
   } else {
     switch (first) {
-      case CellType::dropdown: insertUniformDropdowns(builder, params, false, out); break;
-      case CellType::dropdownWithLabel: insertUniformDropdowns(builder, params, true, out); break;
-      case CellType::toggle: insertToggles(builder, params, out); break;
-      case CellType::button:
+      case GridCellType::dropdown: insertUniformDropdownGrid(builder, params, false, out); break;
+      case GridCellType::dropdownWithLabel: insertUniformDropdownGrid(builder, params, true, out); break;
+      case GridCellType::toggle: insertToggleGrid(builder, params, out); break;
+      case GridCellType::button:
         if (params.groupButtons) {
-          insertGroupedButtons(builder, params, out);
+          insertGroupedButtonGrid(builder, params, out);
         } else {
-          insertPlainButtons(builder, params, out);
+          insertPlainButtonGrid(builder, params, out);
         }
         break;
     }

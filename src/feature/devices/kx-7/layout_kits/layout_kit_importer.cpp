@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/models/record_json.h"
 #include "feature/devices/kx-7/commands/command_order.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_provenance.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_texts.h"
@@ -17,12 +18,12 @@ namespace {
 
 std::atomic<qint64> g_importIdCounter{0};
 
-QString msg(const char* text, const QString& a, const QString& b = {}) {
+QString importMessage(const char* text, const QString& a, const QString& b = {}) {
   QString out = QString::fromUtf8(text).arg(a);
   return b.isNull() ? out : out.arg(b);
 }
 
-InsertCommandCellType cellTypeOf(LayoutKitCellType t) {
+InsertCommandCellType importCellTypeOf(LayoutKitCellType t) {
   switch (t) {
     case LayoutKitCellType::button: return InsertCommandCellType::button;
     case LayoutKitCellType::toggle: return InsertCommandCellType::toggle;
@@ -34,7 +35,7 @@ InsertCommandCellType cellTypeOf(LayoutKitCellType t) {
 
 // Lends its name and transport to the controls of a canvas-only import; it
 // never joins the layout.
-LayoutCommandPtr shellCommand(const LayoutKitCommand& templ) {
+LayoutCommandPtr importShellCommand(const LayoutKitCommand& templ) {
   auto c = std::make_shared<LayoutCommand>();
   c->id = QStringLiteral("shell_") + templ.id;
   c->name = templ.name;
@@ -49,11 +50,31 @@ LayoutCommandPtr shellCommand(const LayoutKitCommand& templ) {
   return c;
 }
 
-bool overlaps(const GridBounds& a, const GridBounds& b) {
+bool importRectsOverlap(const GridBounds& a, const GridBounds& b) {
   return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
 }
 
-qint64 gridCellCount(const LayoutKitSlice& s, qint64 whenNoRows) {
+// The import's working copy. It shares every existing component, command,
+// group and macro (the import only appends to those lists) but has its own
+// lists, its own page objects and its own copies of the variables (a grid may
+// seed a shared variable's value), so nothing of `layout` changes until the
+// commit. Much cheaper than a round trip through JSON on large layouts.
+std::unique_ptr<LayoutModel> importWorkingCopy(const LayoutModel& l) {
+  auto w = std::make_unique<LayoutModel>(l.version, l.name, l.canvasWidth, l.canvasHeight, nullptr,
+                                         l.infiniteCanvasMode);
+  for (const OperationPagePtr& page : *l.pages) w->pages->push_back(page ? std::make_shared<OperationPage>(*page) : page);
+  for (const LayoutVariablePtr& v : *l.variables) w->variables->push_back(v ? LayoutVariable::fromJson(v->toJson()) : v);
+  *w->commands = *l.commands;
+  *w->macros = *l.macros;
+  *w->buttonGroups = *l.buttonGroups;
+  *w->commandFolders = *l.commandFolders;
+  *w->commandOrder = *l.commandOrder;
+  w->metadata = l.metadata ? makeJsonPtr(*l.metadata) : nullptr;
+  w->lastModifiedEpochMs = l.lastModifiedEpochMs;
+  return w;
+}
+
+qint64 importGridCellCount(const LayoutKitSlice& s, qint64 whenNoRows) {
   const qint64 columns = std::max<qint64>(s.grid.columns, 1);
   if (!s.grid.rows || *s.grid.rows < 1) return whenNoRows;
   return *s.grid.rows * columns;
@@ -112,7 +133,7 @@ LayoutKitOrigin LayoutKitImporter::_autoPlaceOrigin(qsizetype cellCount, const Q
     bool hit = false;
     double rightmost = 0;
     for (const GridBounds& o : obstacles) {
-      if (!overlaps(candidate, o)) continue;
+      if (!importRectsOverlap(candidate, o)) continue;
       rightmost = hit ? std::max(rightmost, o.right) : o.right;
       hit = true;
     }
@@ -131,7 +152,7 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
                                                            LayoutKitImportDestination destination,
                                                            const QString& pageId,
                                                            const std::optional<QStringList>& customSliceIds) {
-  std::unique_ptr<LayoutModel> working = LayoutModel::fromJson(layout.toJson());
+  std::unique_ptr<LayoutModel> working = importWorkingCopy(layout);
   const bool library = destination != LayoutKitImportDestination::canvasOnly;
   const bool canvas = destination != LayoutKitImportDestination::libraryOnly;
 
@@ -143,7 +164,7 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
         break;
       }
     }
-    if (!page) throw LayoutKitValidationException(msg(kits::kImportMissingPage, pageId));
+    if (!page) throw LayoutKitValidationException(importMessage(kits::kImportMissingPage, pageId));
   }
 
   QHash<QString, QString> newIdOf;
@@ -198,9 +219,9 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
         }
         if (library) {
           auto remapped = newIdOf.constFind(*cid);
-          if (remapped == newIdOf.constEnd()) throw LayoutKitValidationException(msg(kits::kImportMissingRemap, slice.id, *cid));
+          if (remapped == newIdOf.constEnd()) throw LayoutKitValidationException(importMessage(kits::kImportMissingRemap, slice.id, *cid));
           LayoutCommandPtr c = byId.value(*remapped);
-          if (!c) throw LayoutKitValidationException(msg(kits::kImportMissingImported, *remapped, slice.id));
+          if (!c) throw LayoutKitValidationException(importMessage(kits::kImportMissingImported, *remapped, slice.id));
           cells.push_back(c);
           if (toggle) stateIds.push_back(*remapped);
         } else {
@@ -211,20 +232,20 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
               break;
             }
           }
-          if (!templ) throw LayoutKitValidationException(msg(kits::kImportMissingKitCommand, slice.id, *cid));
-          cells.push_back(shellCommand(*templ));
+          if (!templ) throw LayoutKitValidationException(importMessage(kits::kImportMissingKitCommand, slice.id, *cid));
+          cells.push_back(importShellCommand(*templ));
           if (toggle) stateIds.push_back(std::nullopt);
         }
       }
 
       QList<LayoutCommandPtr> gridCommands;
       if (toggle) {
-        if (cells.isEmpty()) throw LayoutKitValidationException(msg(kits::kImportToggleNeedsCommand, slice.id));
-        const qint64 n = slice.expandSingleCommandToGrid ? gridCellCount(slice, 1) : 1;
+        if (cells.isEmpty()) throw LayoutKitValidationException(importMessage(kits::kImportToggleNeedsCommand, slice.id));
+        const qint64 n = slice.expandSingleCommandToGrid ? importGridCellCount(slice, 1) : 1;
         gridCommands = QList<LayoutCommandPtr>(n, cells.first());
       } else if (slice.expandSingleCommandToGrid) {
-        if (cells.size() != 1) throw LayoutKitValidationException(msg(kits::kImportExpandNeedsOne, slice.id));
-        gridCommands = QList<LayoutCommandPtr>(gridCellCount(slice, slice.commandIds.size()), cells.first());
+        if (cells.size() != 1) throw LayoutKitValidationException(importMessage(kits::kImportExpandNeedsOne, slice.id));
+        gridCommands = QList<LayoutCommandPtr>(importGridCellCount(slice, slice.commandIds.size()), cells.first());
       } else {
         gridCommands = cells;
       }
@@ -240,7 +261,7 @@ LayoutKitImportOutcome LayoutKitImporter::importAtomically(LayoutModel& layout, 
       const LayoutKitOrigin origin = slice.origin ? *slice.origin : _autoPlaceOrigin(gridCommands.size(), placed, slice.grid, *page);
       p.originX = origin.x;
       p.originY = origin.y;
-      p.cellType = cellTypeOf(slice.cell);
+      p.cellType = importCellTypeOf(slice.cell);
       p.cellTypes = QList<InsertCommandCellType>(gridCommands.size(), p.cellType);
       p.groupButtons = true;
       p.bindCommandIds = library;

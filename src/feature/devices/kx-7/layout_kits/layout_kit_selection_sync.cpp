@@ -17,11 +17,11 @@ namespace {
 
 std::atomic<qint64> g_syncIdCounter{0};
 
-bool namedLikeKit(const QString& folderName, const QString& kitFolder) {
+bool syncNamedLikeKit(const QString& folderName, const QString& kitFolder) {
   return folderName == kitFolder || folderName.startsWith(kitFolder + QStringLiteral(" ("));
 }
 
-QStringList distinct(const QStringList& in) {
+QStringList syncDistinct(const QStringList& in) {
   QStringList out;
   QSet<QString> seen;
   for (const QString& s : in) {
@@ -33,7 +33,7 @@ QStringList distinct(const QStringList& in) {
 }
 
 // The first folder that holds a command of the kit, or none.
-CommandFolderPtr kitFolderOf(const LayoutModel& model, const QString& kitId) {
+CommandFolderPtr syncKitFolderOf(const LayoutModel& model, const QString& kitId) {
   QSet<QString> folderIds;
   for (const LayoutCommandPtr& c : *model.commands) {
     if (c && c->folderId && c->layoutKitId == kitId) folderIds.insert(*c->folderId);
@@ -55,7 +55,7 @@ void _pruneEmptyKitFolders(LayoutModel& model, const LayoutKitDefinition& kit, c
   QSet<QString> dropped;
   RecordList<CommandFolder> kept;
   for (const CommandFolderPtr& f : *model.commandFolders) {
-    if (f && namedLikeKit(f->name, kit.folderName) && !used.contains(f->id) && kitFolderIds.contains(f->id)) {
+    if (f && syncNamedLikeKit(f->name, kit.folderName) && !used.contains(f->id) && kitFolderIds.contains(f->id)) {
       dropped.insert(QStringLiteral("f:") + f->id);
       continue;
     }
@@ -80,7 +80,7 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
                                                            std::optional<qint64> kitVersion, LayoutModel& model,
                                                            const QStringList& selectedPackIds,
                                                            const QStringList& selectedTemplateIds) {
-  const QStringList selected = distinct(selectedTemplateIds);
+  const QStringList selected = syncDistinct(selectedTemplateIds);
   const QSet<QString> selectedSet(selected.cbegin(), selected.cend());
 
   QHash<QString, const LayoutKitCommand*> kitById;
@@ -151,10 +151,10 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
   }
 
   if (!toAdd.isEmpty()) {
-    CommandFolderPtr folder = kitFolderOf(work, kit.id);
+    CommandFolderPtr folder = syncKitFolderOf(work, kit.id);
     if (!folder) {
       for (const CommandFolderPtr& f : *work.commandFolders) {
-        if (f && namedLikeKit(f->name, kit.folderName)) {
+        if (f && syncNamedLikeKit(f->name, kit.folderName)) {
           folder = f;
           break;
         }
@@ -180,7 +180,7 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
     result.folderName = folder->name;
     result.added = static_cast<int>(fresh.size());
   } else {
-    CommandFolderPtr folder = kitFolderOf(work, kit.id);
+    CommandFolderPtr folder = syncKitFolderOf(work, kit.id);
     result.folderName = folder ? folder->name : kit.folderName;
   }
 
@@ -190,9 +190,9 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
   membership.kitId = kit.id;
   membership.kitVersion = kitVersion;
   membership.asset = asset;
-  QStringList templates = distinct(selected + keptTemplates);
+  QStringList templates = syncDistinct(selected + keptTemplates);
   std::sort(templates.begin(), templates.end());
-  QStringList packs = distinct(selectedPackIds);
+  QStringList packs = syncDistinct(selectedPackIds);
   std::sort(packs.begin(), packs.end());
   membership.selectedTemplateIds = templates;
   membership.selectedPackIds = packs;

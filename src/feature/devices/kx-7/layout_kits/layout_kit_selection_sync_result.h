@@ -12,7 +12,7 @@ struct LayoutKitSelectionSyncResult {
   int forksKept = 0;
   // "<name> (<template id>)" of each unselected kit command kept because the
   // layout still uses it.
-  QStringList keptReferenced;
+  QStringList keptReferenced{};
   // The name of the kit's command folder in the layout.
   QString folderName;
 };

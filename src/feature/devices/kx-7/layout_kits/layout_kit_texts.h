@@ -49,4 +49,13 @@ inline constexpr const char* kLocalIdWhitespace = "Invalid local kit id (whitesp
 inline constexpr const char* kLocalIdInvalid = "Invalid local kit id: %1";
 inline constexpr const char* kLocalIdReserved = "Invalid local kit id (reserved name): %1";
 
+// Kit stores.
+inline constexpr const char* kIndexNoKitsArray = "Kit index object must contain a \"kits\" array.";
+inline constexpr const char* kIndexBadShape = "Kit index must be a JSON array or an object with \"kits\".";
+inline constexpr const char* kIdMismatch = "Kit id \"%1\" does not match file \"%2\".";
+inline constexpr const char* kLocalNotFound = "Local kit not found";
+inline constexpr const char* kLocalQuarantined = "Local kit \"%1\" was invalid and was quarantined: %2";
+inline constexpr const char* kLocalNotLoaded = "Local kit \"%1\" could not be loaded: %2";
+inline constexpr const char* kNoFreeLocalId = "Could not allocate a unique local kit id from \"%1\".";
+
 }  // namespace brelo::kx7::kits

@@ -7,9 +7,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <QCoroTask>
 
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_selection_sync_result.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_issue.h"
 
@@ -28,6 +30,9 @@ struct LayoutPageArgs {
   std::function<bool(const QString& pageId)> onPageJump;
   std::function<void(bool force)> onRebuildScheduledMacros;
   std::function<void()> onMarkLayoutDirty;
+  // Opens the kit catalogue over the shared layout; none when the user
+  // applied no kit.
+  std::function<QCoro::Task<std::optional<LayoutKitSelectionSyncResult>>()> onOpenLayoutKitCatalog;
 };
 
 }  // namespace brelo::kx7

@@ -531,10 +531,15 @@ QWidget* LayoutPage::buildEditView() {
                                                const std::optional<QString>& label) {
     if (controller) controller->onMultipleComponentsAdded(components, group, command, label);
   };
-  pin.onOpenLayoutKitCatalog = [guard]() -> QCoro::Task<void> {
-    // The kit catalogue does not exist yet: say so instead.
-    if (guard) guard->showMessage(QString::fromLatin1(lpt::kKitsLater));
-    co_return;
+  pin.onOpenLayoutKitCatalog = [guard, controller]() -> QCoro::Task<void> {
+    if (!controller) co_return;
+    const auto open = controller->args().onOpenLayoutKitCatalog;
+    if (!open) {
+      if (guard) guard->showMessage(QString::fromLatin1(lpt::kKitsLater));
+      co_return;
+    }
+    const std::optional<LayoutKitSelectionSyncResult> result = co_await open();
+    if (controller) controller->onLayoutKitCatalogClosed(result);
   };
   pin.onRowGridRequested = [guard](bool grid) {
     if (guard) startDetached(guard->runRowGridFlow(grid), QStringLiteral("row/grid generation"));

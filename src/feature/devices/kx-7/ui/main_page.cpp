@@ -1,5 +1,7 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 
+#include "feature/devices/kx-7/layout_kits/ui/layout_kit_catalog_dialog.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QEvent>
@@ -460,6 +462,12 @@ LayoutPageArgs MainPage::layoutPageArgs(const QString& pageId) const {
   };
   args.onMarkLayoutDirty = [controller] {
     if (controller) controller->markLayoutDirty();
+  };
+  QPointer<QWidget> self(const_cast<MainPage*>(this));
+  args.onOpenLayoutKitCatalog = [self, controller]() -> QCoro::Task<std::optional<LayoutKitSelectionSyncResult>> {
+    if (!self || !controller || !controller->layout()) co_return std::nullopt;
+    const QString address = controller->device() ? controller->device()->item.ipaddr : QString();
+    co_return co_await LayoutKitCatalogPage::open(self, address, controller->layout());
   };
   return args;
 }

@@ -10,7 +10,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace grid_insert_test {
 
 using kittest::J;
 
@@ -416,5 +417,5 @@ TEST(InsertGeneratedCommandsInOrder, EmptyListAndPresentEntries) {
   EXPECT_EQ(model->commands->size(), 4);
 }
 
-}  // namespace
+}  // namespace grid_insert_test
 }  // namespace brelo::kx7

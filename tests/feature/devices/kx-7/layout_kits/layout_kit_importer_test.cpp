@@ -8,7 +8,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_import_test {
 
 using kittest::J;
 using kittest::kit;
@@ -182,6 +183,18 @@ TEST(LayoutKitImporter, FailuresLeaveTheLayoutAsItWas) {
   EXPECT_GT(layout->lastModifiedEpochMs, 1000);
 }
 
+TEST(LayoutKitImporter, AFailureAfterAGridSeededASharedVariableLeavesItsValue) {
+  auto def = readKit(kit(kCommands, R"([{"id":"pick","cell":"dropdown","commandIds":["on"],"sharedVariableId":"sv",)"
+                                    R"("dropdownOptions":["A","B"]},{"id":"pw","cell":"toggle","commandIds":[null,null],)"
+                                    R"("stateLabels":["Off","On"],"stateValues":["0","1"]}])"));
+  auto layout = layoutWith(R"("variables":[{"id":"sv","name":"sv","type":"string","value":"Q"}])");
+  const LayoutVariablePtr sv = layout->variables->first();
+  EXPECT_THROW(run(*layout, *def, LayoutKitImportDestination::canvasAndLibrary), LayoutKitValidationException);
+  EXPECT_EQ(*sv->value(), Json("Q"));
+  EXPECT_EQ(layout->variables->first(), sv);
+  EXPECT_TRUE(layout->pages->first()->components.isEmpty());
+}
+
 TEST(LayoutKitImporter, ToggleSliceBindsItsStates) {
   auto def = readKit(kit(kCommands, R"([{"id":"pw","cell":"toggle","commandIds":["on",null],)"
                                     R"("stateLabels":["On","Off"],"stateValues":["1","0"],"pressAndHold":true}])"));
@@ -256,5 +269,5 @@ TEST(LayoutKitImporter, ImportSaveReloadClassifiesAsManaged) {
   }
 }
 
-}  // namespace
+}  // namespace kit_import_test
 }  // namespace brelo::kx7

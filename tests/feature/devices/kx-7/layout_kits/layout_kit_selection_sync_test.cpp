@@ -9,7 +9,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
-namespace {
+// Named, not anonymous: unity builds put several test files in one unit.
+namespace kit_sync_test {
 
 using kittest::J;
 using kittest::kit;
@@ -243,5 +244,5 @@ TEST(LayoutKitSelectionSync, AFailedExpansionLeavesTheLayoutAsItWas) {
   EXPECT_EQ(jsonEncodeUtf8(m->toJson()), before);
 }
 
-}  // namespace
+}  // namespace kit_sync_test
 }  // namespace brelo::kx7
