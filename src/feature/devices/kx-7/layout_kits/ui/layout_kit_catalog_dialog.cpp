@@ -98,14 +98,11 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
     if (!m_updating) m_controller->setSearch(text);
   });
 
-  // The filter row scrolls sideways on narrow windows.
-  auto* filterScroll = new QScrollArea(this);
-  filterScroll->setFrameShape(QFrame::NoFrame);
-  filterScroll->setWidgetResizable(true);
-  filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* filters = new QWidget(filterScroll);
-  auto* filterRow = new QHBoxLayout(filters);
+  // The filters wrap onto further lines on narrow windows, so none is out of sight.
+  auto* filters = new QWidget(this);
+  auto* filterRow = new ChipFlowLayout(filters);
   filterRow->setContentsMargins(0, 0, 0, 0);
+  filterRow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
   m_inLayout = catalogChipButton(catalogPageText(cpt::kInThisLayout), filters);
   m_inLayout->setObjectName(QStringLiteral("kitInLayoutChip"));
   m_vendor = new QComboBox(filters);
@@ -137,10 +134,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   for (QWidget* w : std::initializer_list<QWidget*>{m_inLayout, m_vendor, m_source, m_size, m_sort, m_family, clear}) {
     filterRow->addWidget(w);
   }
-  filterRow->addStretch(1);
-  filterScroll->setWidget(filters);
-  filterScroll->setFixedHeight(filters->sizeHint().height() + theme::kSpacingSmall);
-  column->addWidget(filterScroll);
+  column->addWidget(filters);
 
   connect(m_inLayout, &QPushButton::toggled, this, [this](bool on) {
     if (!m_updating) m_controller->setOnlyInLayout(on);
