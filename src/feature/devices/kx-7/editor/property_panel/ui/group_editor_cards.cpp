@@ -1,7 +1,6 @@
 // The group card's sections beside the index mappings: cells, default
 // style, label template, dropdown options, command, variable and template.
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -19,7 +18,10 @@
 #include "feature/devices/kx-7/editor/property_panel/group_label_template.h"
 #include "feature/devices/kx-7/editor/property_panel/group_settings.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
@@ -185,13 +187,9 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   const Argb initial = fill.colour.value_or(gs::kDefaultFill);
   QObject::connect(swatch, &QToolButton::clicked, c, [s, group, members, initial, c] {
-    auto* dialog = new QColorDialog(QColor::fromRgba(initial), c);
-    dialog->setOption(QColorDialog::ShowAlphaChannel);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QColorDialog::colorSelected, dialog, [s, group, members](const QColor& colour) {
-      if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, Argb(colour.rgba()));
+    ColourPickerDialog::pick(c, initial, [s, group, members](Argb colour) {
+      if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, colour);
     });
-    dialog->open();
   });
   QObject::connect(clear, &QToolButton::clicked, c, [s, group, members] {
     if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, std::nullopt);
@@ -260,8 +258,8 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   QVBoxLayout* v = column(c);
   QPointer<PropertyPanelState> s(state);
 
+  v->addWidget(commandCardToolbar(state->inputs().onAddCommand, c));
   v->addWidget(filterField(state->commandFilter(), kCommandFilterHint, c));
-  v->addWidget(caption(text(txt::kGroupCommand), c));
   auto* command = new QComboBox(c);
   command->setObjectName(text(txt::kGroupCommand));
   command->setAccessibleName(command->objectName());
@@ -275,7 +273,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
     if (s) GroupSettingsForm(*s).chooseCommand(group, value.isValid() ? std::optional<QString>(value.toString())
                                                                       : std::nullopt);
   });
-  v->addWidget(command);
+  v->addWidget(new CommandFieldDecor(command, text(txt::kGroupCommand), PropertyPanelCommandFieldKind::command, c));
 
   if (gs::effectiveProtocol(*group, state->inputs().commands) == Protocol::udp) {
     comboField(v, c, text(txt::kUdpFrame),
@@ -320,17 +318,10 @@ QWidget* buildGroupVariableCard(const GroupCardContext& ctx) {
   QVBoxLayout* v = column(c);
   v->addWidget(note(text(txt::kVariableSectionNote), c, 3));
   QPointer<PropertyPanelState> s(state);
-  std::vector<Entry> entries{{text("None"), std::nullopt}};
-  for (const auto& var : state->inputs().variables) {
-    if (!var) continue;
-    const QString type = variableTypeName(var->type).section(QLatin1Char('.'), -1);
-    entries.push_back({(var->name.isEmpty() ? var->id : var->name) + QStringLiteral(" (") + type + QLatin1Char(')'),
-                       var->id});
-  }
-  comboField(v, c, text(txt::kVariable), entries, group->sharedVariableId,
-             [s, group](const std::optional<QString>& id) {
-               if (s) GroupSettingsForm(*s).chooseVariable(group, id);
-             });
+  variableField(v, c, state->inputs(), text(txt::kVariable), true, std::nullopt, group->sharedVariableId,
+                [s, group](const std::optional<QString>& id) {
+                  if (s) GroupSettingsForm(*s).chooseVariable(group, id);
+                });
   if (group->sharedVariableId) {
     QCheckBox* feedback = nullptr;
     v->addWidget(checkRow(c, text(txt::kVisualFeedback), text(txt::kVisualFeedbackSubtitle), &feedback));

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::group_ui {
@@ -136,6 +138,27 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   b->setFocusPolicy(Qt::NoFocus);
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   return b;
+}
+
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& inputs,
+                                   const QString& label, bool showType, std::optional<VariableTypeSet> allowedTypes,
+                                   const std::optional<QString>& current,
+                                   std::function<void(const std::optional<QString>&)> onChoose) {
+  VariablePickerConfig config;
+  config.variables = inputs.variables;
+  config.selectedVariableId = current;
+  config.onChanged = std::move(onChoose);
+  config.allowNone = true;
+  config.label = label;
+  config.showType = showType;
+  config.initialScope = VariablePickerScope::all;
+  config.pageId = inputs.pageId.isEmpty() ? std::nullopt : std::optional<QString>(inputs.pageId);
+  config.group = inputs.group;
+  config.allowedTypes = std::move(allowedTypes);
+  auto* field = new VariablePickerField(std::move(config), parent);
+  field->setObjectName(label);
+  into->addWidget(field);
+  return field;
 }
 
 QLabel* elidedLine(const QString& text, QWidget* parent) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "feature/devices/kx-7/editor/property_panel/variable_picker_scope.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,8 @@ class QWidget;
 namespace brelo::kx7 {
 
 class FieldController;
+class VariablePickerField;
+struct PropertyPanelInputs;
 
 namespace group_ui {
 
@@ -46,6 +50,12 @@ QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, 
 // One line, cut with an ellipsis at the label's width.
 QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
+// The variable picker of a group section, on the panel's variables with the
+// open page and the group for its scopes; "None" is always offered.
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& inputs,
+                                   const QString& label, bool showType, std::optional<VariableTypeSet> allowedTypes,
+                                   const std::optional<QString>& current,
+                                   std::function<void(const std::optional<QString>&)> onChoose);
 
 // Draws the scroll area's content anew with `rebuild` and puts the scroll
 // position, the keyboard focus and its cursor back where they were, so a
