@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QApplication>
@@ -47,6 +49,56 @@ QLabel* caption(const QString& text, QWidget* parent) {
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
+}
+
+namespace {
+
+class ClampedLabel : public QLabel {
+ public:
+  ClampedLabel(const QString& text, int maxLines, QWidget* parent) : QLabel(text, parent), m_maxLines(maxLines) {
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return int(lines(width).size()) * fontMetrics().lineSpacing(); }
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QStringList shown = lines(width());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+      p.drawText(QPoint(0, int(i) * fontMetrics().lineSpacing() + fontMetrics().ascent()), shown.at(i));
+  }
+
+ private:
+  // The wrapped lines at `width`, the last one elided when text is left over.
+  QStringList lines(int width) const {
+    QStringList out;
+    if (width <= 0) return {text()};
+    QTextLayout layout(text(), font());
+    layout.setTextOption(QTextOption(Qt::AlignLeft));
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      if (out.size() + 1 == m_maxLines) {
+        out.push_back(fontMetrics().elidedText(text().mid(line.textStart()), Qt::ElideRight, width));
+        break;
+      }
+      out.push_back(text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+  }
+  int m_maxLines;
+};
+
+}  // namespace
+
+QLabel* clampedText(const QString& text, QWidget* parent, int maxLines) {
+  return new ClampedLabel(text, maxLines, parent);
 }
 
 QLabel* note(const QString& text, QWidget* parent, int maxLines) {

@@ -47,6 +47,9 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
 // A labelled list; a choice goes to `onChoose` (none for an entry without value).
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// Wrapped text of at most `maxLines` lines; the last shown line ends in an
+// ellipsis when the text goes on.
+QLabel* clampedText(const QString& text, QWidget* parent, int maxLines);
 // One line, cut with an ellipsis at the label's width.
 QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
