@@ -264,6 +264,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   command->setObjectName(text(txt::kGroupCommand));
   command->setAccessibleName(command->objectName());
   command->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(command);
   fillCommands(command, *state, group->sharedCommandId);
   QObject::connect(&state->commandFilter(), &FieldController::edited, command, [command, s, group] {
     if (s) fillCommands(command, *s, group->sharedCommandId);
@@ -297,6 +298,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   macro->setObjectName(text(txt::kMacro));
   macro->setAccessibleName(macro->objectName());
   macro->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(macro);
   fillMacros(macro, *state, group->sharedMacroId);
   QObject::connect(&state->macroFilter(), &FieldController::edited, macro, [macro, s, group] {
     if (s) fillMacros(macro, *s, group->sharedMacroId);
@@ -388,42 +390,53 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
                     c));
   QPointer<PropertyPanelState> s(state);
   const auto showMessage = ctx.showMessage;
+  auto show = [showMessage](const std::optional<QString>& message) {
+    if (message && showMessage) showMessage(*message, kMappingMessageMs);
+  };
+  if (names.isEmpty()) v->addWidget(note(text(txt::kNoMappings), c));
   for (const QString& name : names) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     // The name is applied on Enter and when the field is left.
     auto* nameEdit = new CommitOnBlurLineEdit(
-        [s, name, showMessage] {
-          if (!s) return;
-          if (const auto message = Form(*s).commitRename(name); message && showMessage)
-            showMessage(*message, kMappingMessageMs);
+        [s, name, show] {
+          if (s) show(Form(*s).commitRename(name));
         },
         {}, c);
     nameEdit->setObjectName(Form::nameKey(group->id, name));
+    nameEdit->setPlaceholderText(text(txt::kMappingName));
+    nameEdit->setToolTip(nameEdit->placeholderText());
     nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
-    row->addWidget(nameEdit, 1);
+    row->addWidget(nameEdit, 2);
     auto* value = new QLineEdit(c);
     value->setObjectName(Form::valueKey(group->id, name));
+    value->setPlaceholderText(text(txt::kMappingValue));
+    value->setToolTip(value->placeholderText());
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     FieldController* valueField = state->controller(Form::valueKey(group->id, name));
     bindField(value, valueField);
     QObject::connect(value, &QLineEdit::textEdited, c, [s, name](const QString& typed) {
       if (s) Form(*s).setValue(name, typed);
     });
-    row->addWidget(value, 1);
+    row->addWidget(value, 3);
     auto* remove = new QToolButton(c);
     remove->setText(QStringLiteral("\u2715"));
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
+    remove->setToolTip(text(txt::kRemoveMapping));
     remove->setAutoRaise(true);
     remove->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(remove, &QToolButton::clicked, c, [s, name] {
-      if (s) Form(*s).remove(name);
+    remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
+    QObject::connect(remove, &QToolButton::clicked, c, [s, name, show] {
+      if (s) show(Form(*s).remove(name));
     });
     row->addWidget(remove);
     v->addLayout(row);
   }
-  auto* add = outlinedButton(text(txt::kAddValueMapping), c);
+  auto* add = new QPushButton(text(txt::kAddValueMapping), c);
+  add->setObjectName(text(txt::kAddValueMapping));
+  add->setFocusPolicy(Qt::NoFocus);
+  add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(add, &QPushButton::clicked, c, [s] {
     if (s) Form(*s).add();
   });

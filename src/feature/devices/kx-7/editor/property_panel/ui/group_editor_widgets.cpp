@@ -156,6 +156,13 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
   return edit;
 }
 
+void listWide(QComboBox* combo) {
+  // As wide as the card without measuring every entry: a list of hundreds
+  // of commands would be measured on every build.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(8);
+}
+
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   if (!label.isEmpty()) into->addWidget(caption(label, parent));
@@ -163,6 +170,7 @@ QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, 
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(combo);
   int at = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     combo->addItem(entries[i].text, entries[i].value ? QVariant(*entries[i].value) : QVariant());

@@ -44,6 +44,8 @@ QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, F
 // The same with a few visible lines.
 QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
                                int lines, std::function<void()> onEdited = {});
+// A list as wide as its card, whatever its entries.
+void listWide(QComboBox* combo);
 // A labelled list; a choice goes to `onChoose` (none for an entry without value).
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
