@@ -1,7 +1,11 @@
 // The property panel's remaining cards: a plain dropdown, a device panel
 // button, a page jump dropdown, one option of a radio group picked on the
-// canvas, and a button isolated inside its group.
+// canvas, a button isolated inside its group, and the ungroup and delete
+// component questions.
 #include "feature/devices/kx-7/editor/edit_mode_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -82,6 +86,21 @@ const Registrar jumpDropdown({QStringLiteral("kx7_property_panel_page_jump_dropd
                               }, {}});
 const Registrar radioOption({QStringLiteral("kx7_property_panel_radio_option"), QSize(300, 600),
                              [] { return radioOptionPanel(); }, {}});
+namespace ptxt = property_panel_text;
+
+const Registrar ungroup({QStringLiteral("kx7_property_panel_ungroup"), QSize(440, 300), [] {
+                           return new PanelConfirmDialog(QString::fromUtf8(ptxt::kUngroupTitle),
+                                                         ungroupDialogMessage(QStringLiteral("Inputs"), 3),
+                                                         QString::fromUtf8(ptxt::kUngroup), PropertyPanel::kOrange,
+                                                         nullptr);
+                         }, {}});
+const Registrar deleteComponent({QStringLiteral("kx7_property_panel_delete_component"), QSize(440, 380), [] {
+                                   const ButtonComponent power("btn_power", QStringLiteral("Power"), 0, 0, 100, 50);
+                                   return new PanelConfirmDialog(QString::fromUtf8(ptxt::kDeleteComponentTitle),
+                                                                 deleteComponentDialogMessage(power),
+                                                                 QString::fromUtf8(ptxt::kDelete), PropertyPanel::kRed,
+                                                                 nullptr);
+                                 }, {}});
 const Registrar inGroup({QStringLiteral("kx7_property_panel_in_group"), QSize(300, 900),
                          [] { return isolatedMemberPanel(); }, {}});
 
