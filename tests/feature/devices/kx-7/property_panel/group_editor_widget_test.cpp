@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -173,10 +174,15 @@ TEST_F(GroupCardWidget, VariablesCommandsAndTheFillUseThePanelsOwnPickers) {
   VariablePickerSheet* sheet = shared->openSheet();
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->model().visibleRows().size(), 2);
+  sheet->tapScope(VariablePickerScope::thisGroup);
+  const QPointer<VariablePickerField> before(shared);
   sheet->tapRow(QString("sel"));
   ASSERT_TRUE(test::waitUntil([&] { return group->sharedVariableId == QString("sel"); }));
   ASSERT_TRUE(test::waitUntil([&] { return named<VariablePickerField>("Variable") != nullptr; }));
+  // The card was drawn anew with the pick; its picker starts where the user left it.
+  EXPECT_NE(named<VariablePickerField>("Variable"), before.data());
   EXPECT_EQ(named<VariablePickerField>("Variable")->summaryText(), "Selected (number)");
+  EXPECT_EQ(named<VariablePickerField>("Variable")->scope(), VariablePickerScope::thisGroup);
 
   // A lookup mapping offers list variables only, by name alone.
   QComboBox* source = named<QComboBox>("Value source");

@@ -320,7 +320,8 @@ QWidget* buildGroupVariableCard(const GroupCardContext& ctx) {
   QVBoxLayout* v = column(c);
   v->addWidget(note(text(txt::kVariableSectionNote), c, 3));
   QPointer<PropertyPanelState> s(state);
-  variableField(v, c, state->inputs(), text(txt::kVariable), true, std::nullopt, group->sharedVariableId,
+  variableField(v, c, *state, QStringLiteral("group_variable_") + group->id, text(txt::kVariable), true,
+                std::nullopt, group->sharedVariableId,
                 [s, group](const std::optional<QString>& id) {
                   if (s) GroupSettingsForm(*s).chooseVariable(group, id);
                 });

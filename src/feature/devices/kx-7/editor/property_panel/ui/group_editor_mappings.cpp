@@ -101,7 +101,8 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
                      edited);
       break;
     case IndexOperationType::lookup:
-      variableField(v, c, state->inputs(), text(txt::kLookupVariable), false, VariableTypeSet{VariableType::list},
+      variableField(v, c, *state, QStringLiteral("lookup_") + GroupIndexMappings::editKey(list, id, i),
+                    text(txt::kLookupVariable), false, VariableTypeSet{VariableType::list},
                     editor.shownLookup(*group, list, i), [e, group, list, i](const std::optional<QString>& value) {
                       if (e) e->chooseLookup(*group, list, i, value);
                     });

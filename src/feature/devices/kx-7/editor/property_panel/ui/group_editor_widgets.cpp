@@ -200,10 +200,12 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   return b;
 }
 
-VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& inputs,
-                                   const QString& label, bool showType, std::optional<VariableTypeSet> allowedTypes,
-                                   const std::optional<QString>& current,
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
+                                   const QString& scopeKey, const QString& label, bool showType,
+                                   std::optional<VariableTypeSet> allowedTypes, const std::optional<QString>& current,
                                    std::function<void(const std::optional<QString>&)> onChoose) {
+  const PropertyPanelInputs& inputs = state.inputs();
+  std::map<QString, int>& scopes = state.variablePickerScopes();
   VariablePickerConfig config;
   config.variables = inputs.variables;
   config.selectedVariableId = current;
@@ -211,7 +213,13 @@ VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, const Pro
   config.allowNone = true;
   config.label = label;
   config.showType = showType;
-  config.initialScope = VariablePickerScope::all;
+  const auto remembered = scopes.find(scopeKey);
+  config.initialScope =
+      remembered == scopes.end() ? VariablePickerScope::all : static_cast<VariablePickerScope>(remembered->second);
+  QPointer<PropertyPanelState> s(&state);
+  config.onScopeChanged = [s, scopeKey](VariablePickerScope scope) {
+    if (s) s->variablePickerScopes()[scopeKey] = static_cast<int>(scope);
+  };
   config.pageId = inputs.pageId.isEmpty() ? std::nullopt : std::optional<QString>(inputs.pageId);
   config.group = inputs.group;
   config.allowedTypes = std::move(allowedTypes);

@@ -20,8 +20,8 @@ class QWidget;
 namespace brelo::kx7 {
 
 class FieldController;
+class PropertyPanelState;
 class VariablePickerField;
-struct PropertyPanelInputs;
 
 namespace group_ui {
 
@@ -56,9 +56,11 @@ QLabel* clampedText(const QString& text, QWidget* parent, int maxLines);
 QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 // The variable picker of a group section, on the panel's variables with the
-// open page and the group for its scopes; "None" is always offered.
-VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, const PropertyPanelInputs& inputs,
-                                   const QString& label, bool showType, std::optional<VariableTypeSet> allowedTypes,
+// open page and the group for its scopes; "None" is always offered. It
+// starts in the scope last chosen in the picker named `scopeKey`.
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
+                                   const QString& scopeKey, const QString& label, bool showType,
+                                   std::optional<VariableTypeSet> allowedTypes,
                                    const std::optional<QString>& current,
                                    std::function<void(const std::optional<QString>&)> onChoose);
 
