@@ -187,7 +187,8 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   const Argb initial = fill.colour.value_or(gs::kDefaultFill);
   QObject::connect(swatch, &QToolButton::clicked, c, [s, group, members, initial, c] {
-    ColourPickerDialog::pick(c, initial, [s, group, members](Argb colour) {
+    // Over the window: the card goes with the next redraw of the panel.
+    ColourPickerDialog::pick(c->window(), initial, [s, group, members](Argb colour) {
       if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, colour);
     });
   });
