@@ -45,6 +45,38 @@ TEST(MappingRewrite, ReplacesOnlyExactPlaceholders) {
   EXPECT_EQ(cvm::rewriteCustomValuePlaceholderInText("SET {{a}} {{ a }} {{ab}}", "a", "b"), "SET {{b}} {{ a }} {{ab}}");
 }
 
+TEST(MappingRewrite, APayloadKeepsEveryByteButThePlaceholders) {
+  // FE, a backslash before "n" and a backslash pair stay bytes; only
+  // "{{lvl}}" changes, in the bytes and in the text.
+  const QString before = "FE 5C 6E 7B 7B 6C 76 6C 7D 7D 5C 5C 0D";
+  const QString after = "FE 5C 6E 7B 7B 67 61 69 6E 7D 7D 5C 5C 0D";
+  struct Case {
+    const char* what;
+    const char* format;
+    bool storedText;
+  } cases[] = {{"hex command", "hex", true}, {"bytes without text", "string", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto command = LayoutCommand::fromJson(Json{{"id", "bin"}, {"name", "bin"}, {"type", "custom"},
+                                                {"protocol", "tcp"}, {"payloadFormat", c.format},
+                                                {"payload", before.toStdString()}});
+    ASSERT_EQ(command->payloadString.has_value(), c.storedText);
+    const LayoutCommandPtr out = cvm::rewriteLayoutCommandCustomValuePlaceholder(command, "lvl", "gain");
+    ASSERT_NE(out, command);
+    EXPECT_EQ(out->payload, after);
+    ASSERT_TRUE(out->payloadString);
+    EXPECT_EQ(*out->payloadString, LayoutCommand::hexToString(after));
+    EXPECT_EQ(cvm::rewriteLayoutCommandCustomValuePlaceholder(command, "other", "x"), command);
+  }
+  // Typed text keeps a backslash pair it stores as two characters.
+  auto typed = LayoutCommand::fromJson(Json{{"id", "t"}, {"name", "t"}, {"type", "custom"}, {"protocol", "tcp"},
+                                            {"payloadString", "A\\\\n {{lvl}}"}});
+  const LayoutCommandPtr out = cvm::rewriteLayoutCommandCustomValuePlaceholder(typed, "lvl", "gain");
+  EXPECT_EQ(*out->payloadString, "A\\\\n {{gain}}");
+  EXPECT_EQ(out->payload, LayoutCommand::stringToHex(*out->payloadString));
+  EXPECT_FALSE(cvm::rewriteHexPayloadPlaceholder("7B 7B 6C ZZ", "l", "x"));
+}
+
 class PanelMappings : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -70,6 +70,20 @@ TEST_F(GroupMappings, AddSetAndRemoveWriteTheGroupsMap) {
   EXPECT_FALSE(state.controller(GroupCustomValueMappingsForm::valueKey("g", "level")));
 }
 
+TEST_F(GroupMappings, RemovingARowWithATypedNameAppliesTheRenameFirst) {
+  show(layoutWith("", ""));
+  form().add();
+  form().ensureFields();
+  state.controller(GroupCustomValueMappingsForm::nameKey("g", "level"))->edit("gain");
+  EXPECT_FALSE(form().remove("level"));
+  EXPECT_EQ(group->customValueMappings->dump(), R"({"value1":""})");
+  // The rename's rewrites stay: templates and the group's own command.
+  EXPECT_EQ(group->commandTemplate, "SET {{gain}}");
+  EXPECT_EQ(sharedPayload(), "LVL {{gain}}");
+  EXPECT_FALSE(state.controller(GroupCustomValueMappingsForm::nameKey("g", "gain")));
+  EXPECT_FALSE(state.controller(GroupCustomValueMappingsForm::nameKey("g", "level")));
+}
+
 TEST_F(GroupMappings, ARenameRewritesTheGroupsTemplatesAndItsOwnCommand) {
   show(layoutWith("", ""));
   EXPECT_FALSE(rename("level", " gain "));

@@ -5,11 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
+#include "feature/devices/kx-7/models/command.h"
+#include "feature/devices/kx-7/models/layout_variable.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
@@ -42,9 +49,18 @@ class GroupCardWidget : public ::testing::Test {
     in.group = group;
     in.pageComponents = page;
     in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+    in.variables = variables;
+    in.commands = commands;
+    in.onAddCommand = [this] { ++addCommandCalls; };
     in.onGroupUpdated = [this](const ButtonGroupPtr& g) {
       ++writes;
       group = g;
+      panel.setInputs(inputs());
+    };
+    in.onComponentsUpdated = [this](const QList<ComponentPtr>& changed) {
+      for (const ComponentPtr& c : changed)
+        for (ComponentPtr& p : page)
+          if (p->id == c->id) p = c;
       panel.setInputs(inputs());
     };
     return in;
@@ -63,6 +79,9 @@ class GroupCardWidget : public ::testing::Test {
 
   QList<ComponentPtr> page;
   ButtonGroupPtr group;
+  QList<LayoutVariablePtr> variables;
+  QList<LayoutCommandPtr> commands;
+  int addCommandCalls = 0;
   PropertyPanel panel;
   int writes = 0;
 };
@@ -133,6 +152,79 @@ TEST_F(GroupCardWidget, TypingOptionsWritesEachChangeAndKeepsTheFieldBeingTyped)
   EXPECT_EQ(shown->toPlainText(), "a|b");
   EXPECT_TRUE(shown->hasFocus());
   EXPECT_EQ(shown->textCursor().position(), 3);
+}
+
+TEST_F(GroupCardWidget, VariablesCommandsAndTheFillUseThePanelsOwnPickers) {
+  variables = {std::make_shared<LayoutVariable>("sel", "Selected", VariableType::number, nullptr),
+               std::make_shared<LayoutVariable>("names", "Names", VariableType::list, nullptr)};
+  LayoutCommand::CustomArgs a;
+  a.id = "sw";
+  a.name = "Switch";
+  a.protocol = Protocol::tcp;
+  a.payloadString = "IN {{input}}";
+  commands = {LayoutCommand::custom(a)};
+  panel.setInputs(inputs());
+
+  // The shared variable: types shown, every type offered.
+  auto* shared = named<VariablePickerField>("Variable");
+  ASSERT_TRUE(shared);
+  EXPECT_TRUE(shared->config().showType);
+  EXPECT_TRUE(shared->config().allowNone);
+  EXPECT_EQ(shared->config().group, group);
+  VariablePickerSheet* sheet = shared->openSheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->model().visibleRows().size(), 2);
+  sheet->tapScope(VariablePickerScope::thisGroup);
+  const QPointer<VariablePickerField> before(shared);
+  sheet->tapRow(QString("sel"));
+  ASSERT_TRUE(test::waitUntil([&] { return group->sharedVariableId == QString("sel"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return named<VariablePickerField>("Variable") != nullptr; }));
+  // The card was drawn anew with the pick; its picker starts where the user left it.
+  EXPECT_NE(named<VariablePickerField>("Variable"), before.data());
+  EXPECT_EQ(named<VariablePickerField>("Variable")->summaryText(), "Selected (number)");
+  EXPECT_EQ(named<VariablePickerField>("Variable")->scope(), VariablePickerScope::thisGroup);
+
+  // A lookup mapping offers list variables only, by name alone.
+  QComboBox* source = named<QComboBox>("Value source");
+  ASSERT_TRUE(source);
+  const int lookup = source->findText("Lookup (from variable list)");
+  source->setCurrentIndex(lookup);
+  emit source->activated(lookup);
+  VariablePickerField* list = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (list = named<VariablePickerField>("Variable (list)")) != nullptr; }));
+  EXPECT_FALSE(list->config().showType);
+  sheet = list->openSheet();
+  ASSERT_TRUE(sheet);
+  ASSERT_EQ(sheet->model().visibleRows().size(), 1);
+  EXPECT_EQ(sheet->model().visibleRows().at(0)->id, "names");
+  sheet->tapRow(QString("names"));
+  ASSERT_TRUE(test::waitUntil([&] { return group->indexMappings->at(0)->lookupVariableId == QString("names"); }));
+
+  // The group command sits in the command frame under the card's toolbar.
+  CommandFieldDecor* decor = nullptr;
+  for (CommandFieldDecor* d : panel.findChildren<CommandFieldDecor*>())
+    if (d->isVisible() && d->label() == "Group command") decor = d;
+  ASSERT_TRUE(decor);
+  EXPECT_EQ(decor->kind(), PropertyPanelCommandFieldKind::command);
+  EXPECT_EQ(decor->combo()->objectName(), "Group command");
+  QToolButton* add = nullptr;
+  for (QToolButton* b : panel.findChildren<QToolButton*>())
+    if (b->isVisible() && b->toolTip() == "Add custom command") add = b;
+  ASSERT_TRUE(add);
+  add->click();
+  EXPECT_EQ(addCommandCalls, 1);
+
+  // The fill swatch opens the panel's colour dialog; "OK" fills every member.
+  auto* swatch = panel.body()->findChild<QToolButton*>("groupBackgroundSwatch");
+  ASSERT_TRUE(swatch);
+  swatch->click();
+  QPointer<ColourPickerDialog> dialog = panel.findChild<ColourPickerDialog*>();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->state().selected(), 0xFF2196F3u);  // blue while no member has a fill
+  QTest::mouseClick(dialog->presetSwatch(4), Qt::LeftButton);  // red
+  QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
+  for (const ComponentPtr& c : page)
+    EXPECT_EQ(std::static_pointer_cast<const ButtonComponent>(c)->backgroundColor, 0xFFF44336u) << c->id.toStdString();
 }
 
 TEST(GroupCardClosing, ClosingThePanelWritesThePendingEditToThePage) {

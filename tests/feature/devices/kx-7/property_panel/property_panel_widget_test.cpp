@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -447,6 +448,47 @@ TEST(CommandFilter, TypingFiltersEveryCommandPickerAndKeepsTheBoundCommand) {
   in.selectedComponents = {other};
   panel.setInputs(in);
   EXPECT_EQ(panel.state().commandFilter().text(), "");
+}
+
+}  // namespace
+}  // namespace brelo::kx7
+
+namespace brelo::kx7 {
+namespace {
+
+// "Copy preserved JSON" puts the kept map on the clipboard, two-space
+// indented, and says so; an empty map copies nothing and says nothing.
+TEST(PlaceholderCard, CopyPutsThePreservedMapOnTheClipboardOnlyWhenThereIsOne) {
+  struct Case {
+    const char* what;
+    Json raw;
+    const char* clipboard;
+    const char* message;
+  };
+  const Case cases[] = {{"a kept map", Json{{"type", "slider"}, {"min", "x"}},
+                         "{\n  \"type\": \"slider\",\n  \"min\": \"x\"\n}", "Copied preserved component JSON"},
+                        {"an empty map", Json::object(), "untouched", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+    auto ph = std::make_shared<PlaceholderComponent>("p", 0, 0, 100, 40, 0, JsonValue{}, QStringLiteral("slider"),
+                                                     std::nullopt, JsonValue(c.raw));
+    PropertyPanel panel;
+    panel.resize(300, 600);
+    panel.show();
+    PropertyPanelInputs in;
+    in.component = ph;
+    in.selectedComponents = {ph};
+    in.selectionCount = 1;
+    in.pageComponents = {ph};
+    in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
+    panel.setInputs(in);
+    auto* copy = panel.findChild<QPushButton*>("Copy preserved JSON");
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(c.clipboard));
+    EXPECT_EQ(panel.lastMessage(), QString::fromUtf8(c.message));
+  }
 }
 
 }  // namespace

@@ -63,6 +63,22 @@ QString rewriteCustomValuePlaceholderInText(const QString& text, const QString& 
   return out;
 }
 
+std::optional<QString> rewriteHexPayloadPlaceholder(const QString& hexPayload, const QString& oldName,
+                                                    const QString& newName) {
+  if (oldName == newName || hexPayload.trimmed().isEmpty()) return std::nullopt;
+  std::vector<quint8> raw;
+  try {
+    raw = LayoutCommand::hexStringToBytes(hexPayload);
+  } catch (const std::exception&) {
+    return std::nullopt;  // an unreadable payload is left as it is
+  }
+  QByteArray bytes(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size()));
+  const QByteArray from = "{{" + oldName.toUtf8() + "}}";
+  if (!bytes.contains(from)) return std::nullopt;
+  bytes.replace(from, "{{" + newName.toUtf8() + "}}");
+  return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 LayoutCommandPtr rewriteLayoutCommandCustomValuePlaceholder(const LayoutCommandPtr& command, const QString& oldName,
                                                             const QString& newName) {
   if (!command || oldName == newName) return command;
@@ -73,26 +89,28 @@ LayoutCommandPtr rewriteLayoutCommandCustomValuePlaceholder(const LayoutCommandP
       command->httpAdvancedRequest
           ? std::optional<QString>(rewriteCustomValuePlaceholderInText(*command->httpAdvancedRequest, oldName, newName))
           : std::nullopt;
-  QString payloadText;
-  if (command->payloadString) {
-    payloadText = *command->payloadString;
-  } else {
-    try {
-      payloadText = LayoutCommand::hexToString(command->payload);
-    } catch (const std::exception&) {
-      payloadText.clear();  // an unreadable payload is left as it is
-    }
-  }
-  const QString payload = rewriteCustomValuePlaceholderInText(payloadText, oldName, newName);
-  const bool payloadChanged = payload != payloadText;
-  if (target == command->target && advanced == command->httpAdvancedRequest && !payloadChanged) return command;
   LayoutCommand::Changes changes;
   changes.target = target;
   changes.httpAdvancedRequest = advanced;
-  if (payloadChanged) {
-    changes.payloadString = payload;
-    changes.payload = LayoutCommand::stringToHex(LayoutCommand::parseEscapeSequences(payload));
+  // The placeholder is plain ASCII, so its bytes are swapped in the stored
+  // bytes and its characters in the text: every other byte stays as it was,
+  // and bytes above 0x7F or backslashes are never read as text and encoded
+  // again.
+  const std::optional<QString> hex = rewriteHexPayloadPlaceholder(command->payload, oldName, newName);
+  std::optional<QString> text;
+  if (command->payloadString) {
+    const QString rewritten = rewriteCustomValuePlaceholderInText(*command->payloadString, oldName, newName);
+    if (rewritten != *command->payloadString) text = rewritten;
+  } else if (hex) {
+    text = LayoutCommand::hexToString(*hex);
   }
+  const bool payloadChanged = hex || text;
+  if (payloadChanged) {
+    changes.payloadString = text.value_or(command->payloadString.value_or(QString()));
+    // Bytes that lack the placeholder the text has follow the text.
+    changes.payload = hex ? *hex : LayoutCommand::stringToHex(*changes.payloadString);
+  }
+  if (target == command->target && advanced == command->httpAdvancedRequest && !payloadChanged) return command;
   return command->copyWith(changes);
 }
 

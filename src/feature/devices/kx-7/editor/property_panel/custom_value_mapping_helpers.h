@@ -34,6 +34,10 @@ std::optional<Json> renameCustomValueMappingKey(const Json& map, const QString& 
 // "value1", "value2", ...: the first that is not a key of the map.
 QString nextCustomValueMappingKey(const Json& map);
 QString rewriteCustomValuePlaceholderInText(const QString& text, const QString& oldName, const QString& newName);
+// A hex payload with the bytes of "{{old}}" replaced by those of "{{new}}";
+// none when it holds no such placeholder or cannot be read.
+std::optional<QString> rewriteHexPayloadPlaceholder(const QString& hexPayload, const QString& oldName,
+                                                    const QString& newName);
 // The command itself when nothing changes, else a changed copy.
 LayoutCommandPtr rewriteLayoutCommandCustomValuePlaceholder(const LayoutCommandPtr& command, const QString& oldName,
                                                             const QString& newName);

@@ -86,14 +86,28 @@ void GroupCustomValueMappingsForm::setValue(const QString& name, const QString& 
   write(g, map);
 }
 
-void GroupCustomValueMappingsForm::remove(const QString& name) {
-  const ButtonGroupPtr g = m_state.inputs().group;
-  if (!g) return;
-  m_state.dropController(nameKey(g->id, name));
-  m_state.dropController(valueKey(g->id, name));
+std::optional<QString> GroupCustomValueMappingsForm::remove(const QString& name) {
+  ButtonGroupPtr g = m_state.inputs().group;
+  if (!g) return std::nullopt;
+  // A valid new name typed in the row is applied first, with its rewrites,
+  // and the entry then goes under that name.
+  QString key = name;
+  std::optional<QString> message;
+  if (const FieldController* f = m_state.controller(nameKey(g->id, name))) {
+    const QString typed = f->text().trimmed();
+    message = commitRename(name);
+    g = m_state.inputs().group;
+    if (!g) return message;
+    if (typed != name && mapOf(*g).contains(typed.toStdString()) && !mapOf(*g).contains(name.toStdString())) key = typed;
+  }
+  for (const QString& k : {name, key}) {
+    m_state.dropController(nameKey(g->id, k));
+    m_state.dropController(valueKey(g->id, k));
+  }
   Json map = mapOf(*g);
-  map.erase(name.toStdString());
+  map.erase(key.toStdString());
   write(g, map);
+  return message;
 }
 
 std::optional<QString> GroupCustomValueMappingsForm::commitRename(const QString& name) {

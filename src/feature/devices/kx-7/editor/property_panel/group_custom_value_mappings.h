@@ -34,7 +34,9 @@ class GroupCustomValueMappingsForm {
   QStringList ensureFields();
   void add();
   void setValue(const QString& name, const QString& text);
-  void remove(const QString& name);
+  // Removes the entry, after applying a new name typed in its row; the
+  // message that rename gave, if any.
+  std::optional<QString> remove(const QString& name);
   // Applies the name typed for `name`: the reason it was refused, or the
   // notice that a shared command was left alone, as a message.
   std::optional<QString> commitRename(const QString& name);

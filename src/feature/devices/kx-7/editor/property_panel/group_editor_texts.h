@@ -1,5 +1,6 @@
 #pragma once
 // The texts of the group card's sections, each in one place.
+#include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 
 namespace brelo::kx7::group_editor_text {
 // Index mappings.
@@ -90,5 +91,10 @@ inline constexpr char kGroupMappingsHelpButton[] =
 inline constexpr char kGroupMappingsHelpDropdown[] =
     "Add placeholder name and value. Edit the name, then press Enter or tap away. Use in templates as {{name}} (e.g. "
     "{{value1}}). selectedValue is filled live from this control and cannot be set here.";
-inline constexpr char kAddValueMapping[] = "Add Value Mapping";
+// The mapping rows speak as the panel's other mapping rows do.
+using property_panel_text::kAddValueMapping;
+using property_panel_text::kNoMappings;
+using property_panel_text::kRemoveMapping;
+inline constexpr const char* kMappingName = property_panel_text::kPlaceholderName;
+inline constexpr const char* kMappingValue = property_panel_text::kValue;
 }  // namespace brelo::kx7::group_editor_text

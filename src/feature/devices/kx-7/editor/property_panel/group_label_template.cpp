@@ -57,6 +57,18 @@ QString resolveGroupLabelForChild(const ButtonGroup& group, const GroupIndexValu
   return resolveLabel(group, templ, indexValues);
 }
 
+std::optional<QStringList> customLabelIdsAfterEdit(const ButtonGroup& group, const QString& memberId,
+                                                   const QString& label, const GroupIndexValues& indexValues) {
+  const QString typed = label.trimmed();
+  const bool listed = group.customLabelIds->contains(memberId);
+  const bool byHand = !typed.isEmpty() && typed != resolveGroupLabelForChild(group, indexValues).trimmed();
+  if (byHand == listed) return std::nullopt;
+  QStringList ids = *group.customLabelIds;
+  if (byHand) ids.push_back(memberId);
+  else ids.removeAll(memberId);
+  return ids;
+}
+
 QString labelHint(const ButtonGroup& group) {
   const IndexMappingList& labels = labelMappings(group);
   if (labels.isEmpty())

@@ -2,6 +2,8 @@
 // A group's label template: the template in effect, how it fills in one
 // member's label, the card's "Apply Template", the preview of the group's
 // command template, and the dropdown options its members share.
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,11 @@ QString effectiveLabelTemplate(const ButtonGroup& group);
 QString resolveLabel(const ButtonGroup& group, const QString& templateText, const GroupIndexValues& indexValues);
 // The member's label under the template in effect ("" for a blank one).
 QString resolveGroupLabelForChild(const ButtonGroup& group, const GroupIndexValues& indexValues);
+// The group's hand-typed member list after `memberId`'s label became
+// `label`: a blank label or the template's own label takes the member off,
+// any other label puts it on once. None when the list stays as it is.
+std::optional<QStringList> customLabelIdsAfterEdit(const ButtonGroup& group, const QString& memberId,
+                                                   const QString& label, const GroupIndexValues& indexValues);
 // The line under the card's heading that names the usable placeholders.
 QString labelHint(const ButtonGroup& group);
 // "n cell(s) have custom labels (preserved)", or empty when not shown.

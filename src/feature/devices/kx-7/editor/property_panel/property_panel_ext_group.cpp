@@ -38,6 +38,11 @@ QList<ComponentPtr> groupMembersToChange(const PropertyPanelState& state) {
   const PropertyPanelInputs& in = state.inputs();
   if (!in.group || !in.layoutModel) return {};
   QList<ComponentPtr> members = state.groupMembers();
+  for (const QString& id : *in.group->componentIds) {
+    const bool onPage = std::any_of(in.pageComponents.cbegin(), in.pageComponents.cend(),
+                                    [&id](const ComponentPtr& c) { return c && c->id == id; });
+    if (!onPage) debugLog(QStringLiteral("Warning: Component ") + id + QStringLiteral(" not found in allComponents"));
+  }
   if (members.isEmpty()) debugLog(QStringLiteral("Warning: No components found for group ") + in.group->id);
   return members;
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/editor/property_panel/group_label_template.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -47,6 +48,25 @@ QString rgbHexText(Argb colour) {
   return QLatin1Char('#') + QStringLiteral("%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
 }
 
+namespace {
+
+// A member's label typed by hand joins the group's custom labels, one that
+// matches the template (or is blank) leaves them, so "Apply Template" knows
+// whom to spare. Called with the inputs taken before the component update,
+// which may hand the panel new ones.
+void keepCustomLabelsInStep(const ButtonGroupPtr& group, const std::function<void(const ButtonGroupPtr&)>& onGroupUpdated,
+                            const UIComponent& member, const QString& label,
+                            const std::optional<GroupIndexValues>& indexValues) {
+  if (!group || !onGroupUpdated || !group->containsComponent(member.id)) return;
+  auto ids = group_labels::customLabelIdsAfterEdit(*group, member.id, label, indexValues.value_or(GroupIndexValues{}));
+  if (!ids) return;
+  ButtonGroup::Changes changes;
+  changes.customLabelIds = std::make_shared<QStringList>(std::move(*ids));
+  onGroupUpdated(group->copyWith(changes));
+}
+
+}  // namespace
+
 void PropertyPanelState::updateButton(const ButtonPatch& p) {
   const auto* b = dynamic_cast<const ButtonComponent*>(m_inputs.component.get());
   if (!b) return;
@@ -65,7 +85,11 @@ void PropertyPanelState::updateButton(const ButtonPatch& p) {
   p.activeValue.applyTo(copy->activeValue);
   p.activeColor.applyTo(copy->activeColor);
   p.typography.applyTo(*copy);
+  const ButtonGroupPtr group = m_inputs.group;
+  const auto onGroupUpdated = m_inputs.onGroupUpdated;
   if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+  if (!p.text.isAbsent())
+    keepCustomLabelsInStep(group, onGroupUpdated, *copy, copy->text.value_or(QString()), copy->groupIndexValues);
 }
 
 void PropertyPanelState::updateText(const TextPatch& p) {
@@ -585,7 +609,10 @@ void PropertyPanelState::updateDropdownWithLabel(const DropdownPatch& p) {
   p.typography.underline.applyTo(copy->underline);
   p.typography.labelOutline.applyTo(copy->labelOutline);
   p.typography.labelOutlineColor.applyTo(copy->labelOutlineColor);
+  const ButtonGroupPtr group = m_inputs.group;
+  const auto onGroupUpdated = m_inputs.onGroupUpdated;
   if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
+  if (p.label.isSet()) keepCustomLabelsInStep(group, onGroupUpdated, *copy, copy->label, copy->groupIndexValues);
 }
 
 }  // namespace brelo::kx7

@@ -103,6 +103,9 @@ class PropertyPanelState : public QObject {
   // The action types the user chose for action items, by "<component id>_<position>";
   // they outlive changes of selection.
   std::map<QString, int>& actionItemKindOverrides() { return m_actionItemKindOverrides; }
+  // The scopes last chosen in the group card's variable pickers, by picker;
+  // the card is drawn anew on every write, its pickers with it.
+  std::map<QString, int>& variablePickerScopes() { return m_variablePickerScopes; }
   QString fieldText(const QString& key) const;
   // Removes one field (its widget keeps a dead binding until redrawn).
   void dropController(const QString& key);
@@ -264,6 +267,7 @@ class PropertyPanelState : public QObject {
   std::optional<QStringList> m_lastGroupMemberIds;
   std::unique_ptr<GroupIndexMappings> m_groupIndexMappings;
   std::map<QString, int> m_actionItemKindOverrides;
+  std::map<QString, int> m_variablePickerScopes;
 };
 
 }  // namespace brelo::kx7

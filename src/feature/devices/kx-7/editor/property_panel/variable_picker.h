@@ -41,6 +41,9 @@ struct VariablePickerConfig {
   std::optional<QString> pageId;
   ButtonGroupPtr group;
   std::optional<VariableTypeSet> allowedTypes;
+  // Told of each scope the user chooses, for a caller that draws the field
+  // anew and starts the new one where the old one was.
+  std::function<void(VariablePickerScope)> onScopeChanged;
 };
 
 // "string", "number", "boolean" or "list".

@@ -15,7 +15,7 @@ enum class PropertyPanelCommandFieldKind { command, overrideCommand };
 class CommandFieldDecor : public QWidget {
   Q_OBJECT
  public:
-  // The Part's accents of the two kinds.
+  // Orange for a command of its own, light blue for an override.
   static inline const QColor kCommandAccent{0xFF, 0xB7, 0x4D};
   static inline const QColor kOverrideAccent{0x4F, 0xC3, 0xF7};
   static constexpr double kOutlineWidth = 1.5;

@@ -1,7 +1,6 @@
 // The group card's sections beside the index mappings: cells, default
 // style, label template, dropdown options, command, variable and template.
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -19,7 +18,10 @@
 #include "feature/devices/kx-7/editor/property_panel/group_label_template.h"
 #include "feature/devices/kx-7/editor/property_panel/group_settings.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
@@ -185,13 +187,10 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   const Argb initial = fill.colour.value_or(gs::kDefaultFill);
   QObject::connect(swatch, &QToolButton::clicked, c, [s, group, members, initial, c] {
-    auto* dialog = new QColorDialog(QColor::fromRgba(initial), c);
-    dialog->setOption(QColorDialog::ShowAlphaChannel);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QColorDialog::colorSelected, dialog, [s, group, members](const QColor& colour) {
-      if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, Argb(colour.rgba()));
+    // Over the window: the card goes with the next redraw of the panel.
+    ColourPickerDialog::pick(c->window(), initial, [s, group, members](Argb colour) {
+      if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, colour);
     });
-    dialog->open();
   });
   QObject::connect(clear, &QToolButton::clicked, c, [s, group, members] {
     if (s) GroupSettingsForm(*s).applyBackgroundColor(group, members, std::nullopt);
@@ -260,12 +259,13 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   QVBoxLayout* v = column(c);
   QPointer<PropertyPanelState> s(state);
 
+  v->addWidget(commandCardToolbar(state->inputs().onAddCommand, c));
   v->addWidget(filterField(state->commandFilter(), kCommandFilterHint, c));
-  v->addWidget(caption(text(txt::kGroupCommand), c));
   auto* command = new QComboBox(c);
   command->setObjectName(text(txt::kGroupCommand));
   command->setAccessibleName(command->objectName());
   command->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(command);
   fillCommands(command, *state, group->sharedCommandId);
   QObject::connect(&state->commandFilter(), &FieldController::edited, command, [command, s, group] {
     if (s) fillCommands(command, *s, group->sharedCommandId);
@@ -275,7 +275,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
     if (s) GroupSettingsForm(*s).chooseCommand(group, value.isValid() ? std::optional<QString>(value.toString())
                                                                       : std::nullopt);
   });
-  v->addWidget(command);
+  v->addWidget(new CommandFieldDecor(command, text(txt::kGroupCommand), PropertyPanelCommandFieldKind::command, c));
 
   if (gs::effectiveProtocol(*group, state->inputs().commands) == Protocol::udp) {
     comboField(v, c, text(txt::kUdpFrame),
@@ -299,6 +299,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   macro->setObjectName(text(txt::kMacro));
   macro->setAccessibleName(macro->objectName());
   macro->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(macro);
   fillMacros(macro, *state, group->sharedMacroId);
   QObject::connect(&state->macroFilter(), &FieldController::edited, macro, [macro, s, group] {
     if (s) fillMacros(macro, *s, group->sharedMacroId);
@@ -320,17 +321,11 @@ QWidget* buildGroupVariableCard(const GroupCardContext& ctx) {
   QVBoxLayout* v = column(c);
   v->addWidget(note(text(txt::kVariableSectionNote), c, 3));
   QPointer<PropertyPanelState> s(state);
-  std::vector<Entry> entries{{text("None"), std::nullopt}};
-  for (const auto& var : state->inputs().variables) {
-    if (!var) continue;
-    const QString type = variableTypeName(var->type).section(QLatin1Char('.'), -1);
-    entries.push_back({(var->name.isEmpty() ? var->id : var->name) + QStringLiteral(" (") + type + QLatin1Char(')'),
-                       var->id});
-  }
-  comboField(v, c, text(txt::kVariable), entries, group->sharedVariableId,
-             [s, group](const std::optional<QString>& id) {
-               if (s) GroupSettingsForm(*s).chooseVariable(group, id);
-             });
+  variableField(v, c, *state, QStringLiteral("group_variable_") + group->id, text(txt::kVariable), true,
+                std::nullopt, group->sharedVariableId,
+                [s, group](const std::optional<QString>& id) {
+                  if (s) GroupSettingsForm(*s).chooseVariable(group, id);
+                });
   if (group->sharedVariableId) {
     QCheckBox* feedback = nullptr;
     v->addWidget(checkRow(c, text(txt::kVisualFeedback), text(txt::kVisualFeedbackSubtitle), &feedback));
@@ -397,42 +392,53 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
                     c));
   QPointer<PropertyPanelState> s(state);
   const auto showMessage = ctx.showMessage;
+  auto show = [showMessage](const std::optional<QString>& message) {
+    if (message && showMessage) showMessage(*message, kMappingMessageMs);
+  };
+  if (names.isEmpty()) v->addWidget(note(text(txt::kNoMappings), c));
   for (const QString& name : names) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     // The name is applied on Enter and when the field is left.
     auto* nameEdit = new CommitOnBlurLineEdit(
-        [s, name, showMessage] {
-          if (!s) return;
-          if (const auto message = Form(*s).commitRename(name); message && showMessage)
-            showMessage(*message, kMappingMessageMs);
+        [s, name, show] {
+          if (s) show(Form(*s).commitRename(name));
         },
         {}, c);
     nameEdit->setObjectName(Form::nameKey(group->id, name));
+    nameEdit->setPlaceholderText(text(txt::kMappingName));
+    nameEdit->setToolTip(nameEdit->placeholderText());
     nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
-    row->addWidget(nameEdit, 1);
+    row->addWidget(nameEdit, 2);
     auto* value = new QLineEdit(c);
     value->setObjectName(Form::valueKey(group->id, name));
+    value->setPlaceholderText(text(txt::kMappingValue));
+    value->setToolTip(value->placeholderText());
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     FieldController* valueField = state->controller(Form::valueKey(group->id, name));
     bindField(value, valueField);
     QObject::connect(value, &QLineEdit::textEdited, c, [s, name](const QString& typed) {
       if (s) Form(*s).setValue(name, typed);
     });
-    row->addWidget(value, 1);
+    row->addWidget(value, 3);
     auto* remove = new QToolButton(c);
     remove->setText(QStringLiteral("\u2715"));
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
+    remove->setToolTip(text(txt::kRemoveMapping));
     remove->setAutoRaise(true);
     remove->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(remove, &QToolButton::clicked, c, [s, name] {
-      if (s) Form(*s).remove(name);
+    remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
+    QObject::connect(remove, &QToolButton::clicked, c, [s, name, show] {
+      if (s) show(Form(*s).remove(name));
     });
     row->addWidget(remove);
     v->addLayout(row);
   }
-  auto* add = outlinedButton(text(txt::kAddValueMapping), c);
+  auto* add = new QPushButton(text(txt::kAddValueMapping), c);
+  add->setObjectName(text(txt::kAddValueMapping));
+  add->setFocusPolicy(Qt::NoFocus);
+  add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(add, &QPushButton::clicked, c, [s] {
     if (s) Form(*s).add();
   });

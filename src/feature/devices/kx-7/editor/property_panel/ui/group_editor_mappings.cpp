@@ -100,16 +100,13 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
       multiLineField(v, c, text(txt::kListValues), state->controller(GroupIndexMappings::listKey(list, id, i)), 2,
                      edited);
       break;
-    case IndexOperationType::lookup: {
-      std::vector<Entry> vars{{text("None"), std::nullopt}};
-      for (const auto& var : state->inputs().variables)
-        if (var && var->type == VariableType::list) vars.push_back({var->name.isEmpty() ? var->id : var->name, var->id});
-      comboField(v, c, text(txt::kLookupVariable), vars, editor.shownLookup(*group, list, i),
-                 [e, group, list, i](const std::optional<QString>& value) {
-                   if (e) e->chooseLookup(*group, list, i, value);
-                 });
+    case IndexOperationType::lookup:
+      variableField(v, c, *state, QStringLiteral("lookup_") + GroupIndexMappings::editKey(list, id, i),
+                    text(txt::kLookupVariable), false, VariableTypeSet{VariableType::list},
+                    editor.shownLookup(*group, list, i), [e, group, list, i](const std::optional<QString>& value) {
+                      if (e) e->chooseLookup(*group, list, i, value);
+                    });
       break;
-    }
     case IndexOperationType::multiply:
       lineField(v, c, text(txt::kMultiplier), state->controller(GroupIndexMappings::multiplierKey(list, id, i)),
                 edited)

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTextLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QApplication>
@@ -14,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
+#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::group_ui {
@@ -45,6 +49,56 @@ QLabel* caption(const QString& text, QWidget* parent) {
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
+}
+
+namespace {
+
+class ClampedLabel : public QLabel {
+ public:
+  ClampedLabel(const QString& text, int maxLines, QWidget* parent) : QLabel(text, parent), m_maxLines(maxLines) {
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return int(lines(width).size()) * fontMetrics().lineSpacing(); }
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QStringList shown = lines(width());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+      p.drawText(QPoint(0, int(i) * fontMetrics().lineSpacing() + fontMetrics().ascent()), shown.at(i));
+  }
+
+ private:
+  // The wrapped lines at `width`, the last one elided when text is left over.
+  QStringList lines(int width) const {
+    QStringList out;
+    if (width <= 0) return {text()};
+    QTextLayout layout(text(), font());
+    layout.setTextOption(QTextOption(Qt::AlignLeft));
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      if (out.size() + 1 == m_maxLines) {
+        out.push_back(fontMetrics().elidedText(text().mid(line.textStart()), Qt::ElideRight, width));
+        break;
+      }
+      out.push_back(text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+  }
+  int m_maxLines;
+};
+
+}  // namespace
+
+QLabel* clampedText(const QString& text, QWidget* parent, int maxLines) {
+  return new ClampedLabel(text, maxLines, parent);
 }
 
 QLabel* note(const QString& text, QWidget* parent, int maxLines) {
@@ -102,6 +156,13 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
   return edit;
 }
 
+void listWide(QComboBox* combo) {
+  // As wide as the card without measuring every entry: a list of hundreds
+  // of commands would be measured on every build.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(8);
+}
+
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   if (!label.isEmpty()) into->addWidget(caption(label, parent));
@@ -109,6 +170,7 @@ QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, 
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  listWide(combo);
   int at = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     combo->addItem(entries[i].text, entries[i].value ? QVariant(*entries[i].value) : QVariant());
@@ -136,6 +198,35 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   b->setFocusPolicy(Qt::NoFocus);
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   return b;
+}
+
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
+                                   const QString& scopeKey, const QString& label, bool showType,
+                                   std::optional<VariableTypeSet> allowedTypes, const std::optional<QString>& current,
+                                   std::function<void(const std::optional<QString>&)> onChoose) {
+  const PropertyPanelInputs& inputs = state.inputs();
+  std::map<QString, int>& scopes = state.variablePickerScopes();
+  VariablePickerConfig config;
+  config.variables = inputs.variables;
+  config.selectedVariableId = current;
+  config.onChanged = std::move(onChoose);
+  config.allowNone = true;
+  config.label = label;
+  config.showType = showType;
+  const auto remembered = scopes.find(scopeKey);
+  config.initialScope =
+      remembered == scopes.end() ? VariablePickerScope::all : static_cast<VariablePickerScope>(remembered->second);
+  QPointer<PropertyPanelState> s(&state);
+  config.onScopeChanged = [s, scopeKey](VariablePickerScope scope) {
+    if (s) s->variablePickerScopes()[scopeKey] = static_cast<int>(scope);
+  };
+  config.pageId = inputs.pageId.isEmpty() ? std::nullopt : std::optional<QString>(inputs.pageId);
+  config.group = inputs.group;
+  config.allowedTypes = std::move(allowedTypes);
+  auto* field = new VariablePickerField(std::move(config), parent);
+  field->setObjectName(label);
+  into->addWidget(field);
+  return field;
 }
 
 QLabel* elidedLine(const QString& text, QWidget* parent) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "feature/devices/kx-7/editor/property_panel/variable_picker_scope.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,8 @@ class QWidget;
 namespace brelo::kx7 {
 
 class FieldController;
+class PropertyPanelState;
+class VariablePickerField;
 
 namespace group_ui {
 
@@ -40,12 +44,25 @@ QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, F
 // The same with a few visible lines.
 QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
                                int lines, std::function<void()> onEdited = {});
+// A list as wide as its card, whatever its entries.
+void listWide(QComboBox* combo);
 // A labelled list; a choice goes to `onChoose` (none for an entry without value).
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// Wrapped text of at most `maxLines` lines; the last shown line ends in an
+// ellipsis when the text goes on.
+QLabel* clampedText(const QString& text, QWidget* parent, int maxLines);
 // One line, cut with an ellipsis at the label's width.
 QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
+// The variable picker of a group section, on the panel's variables with the
+// open page and the group for its scopes; "None" is always offered. It
+// starts in the scope last chosen in the picker named `scopeKey`.
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
+                                   const QString& scopeKey, const QString& label, bool showType,
+                                   std::optional<VariableTypeSet> allowedTypes,
+                                   const std::optional<QString>& current,
+                                   std::function<void(const std::optional<QString>&)> onChoose);
 
 // Draws the scroll area's content anew with `rebuild` and puts the scroll
 // position, the keyboard focus and its cursor back where they were, so a

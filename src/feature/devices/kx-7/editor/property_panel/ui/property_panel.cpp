@@ -593,18 +593,25 @@ void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
     return;
   }
   auto* banner = new QFrame(parent);
-  banner->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+  // Only the card is tinted: its labels are frames too.
+  banner->setObjectName(QStringLiteral("inGroupBanner"));
+  banner->setStyleSheet(QStringLiteral("QFrame#inGroupBanner { background: %1; border-radius: 6px; }")
                             .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
   auto* row = new QHBoxLayout(banner);
   row->setContentsMargins(theme::kSpacingSmall, 4, 4, 4);
   auto* icon = new QLabel(banner);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-  auto* text = new QLabel(note, banner);
-  text->setWordWrap(true);
-  text->setFont(theme::font(theme::kBodySmall));
+  QLabel* text = group_ui::clampedText(note, banner, 2);
+  text->setObjectName(QStringLiteral("inGroupNote"));
+  text->setFont(theme::font(theme::kLabelSmall));
   auto* back = new QPushButton(panelText(txt::kBackToGroup), banner);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
+  // A compact text button leaves the note room for its two lines.
+  back->setFont(theme::font(theme::kLabelMedium));
+  back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 2px; font-size: %2pt; }")
+                          .arg(theme::colorScheme().primary.name())
+                          .arg(theme::kLabelMedium));
   QPointer<EditModeController> edit = in.editController;
   connect(back, &QPushButton::clicked, banner, [edit] {
     if (edit) edit->clearSingleSelectionInGroup();

@@ -1690,7 +1690,8 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QFrame(box);
-  header->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 6px; }")
+  header->setObjectName(QStringLiteral("radioOptionBanner"));
+  header->setStyleSheet(QStringLiteral("QFrame#radioOptionBanner { background: %1; border-radius: 6px; }")
                             .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
   auto* hr = new QHBoxLayout(header);
   auto* title = new QLabel(editorText(txt::kEditingOptionPrefix) + QString::number(i + 1), header);

@@ -192,7 +192,9 @@ VariablePickerSheet* VariablePickerField::openSheet() {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<VariablePickerField> self(this);
   sheet->onScopeChanged = [self](VariablePickerScope scope) {
-    if (self) self->m_scope = scope;
+    if (!self) return;
+    self->m_scope = scope;
+    if (self->m_config.onScopeChanged) self->m_config.onScopeChanged(scope);
   };
   sheet->onSelected = [self](const std::optional<QString>& id) {
     if (self && self->m_config.onChanged) self->m_config.onChanged(id);
