@@ -9,21 +9,19 @@
 
 namespace brelo {
 
-namespace T = app_settings_text;
-
 namespace settings_lock_forms {
 
 std::optional<QString> checkEnable(const QString& password, const QString& confirm) {
   const QString p = password.trimmed();
-  if (p.isEmpty()) return QString::fromLatin1(T::kEnterAPassword);
-  if (p != confirm.trimmed()) return QString::fromLatin1(T::kPasswordsDiffer);
+  if (p.isEmpty()) return QString::fromLatin1(app_settings_text::kEnterAPassword);
+  if (p != confirm.trimmed()) return QString::fromLatin1(app_settings_text::kPasswordsDiffer);
   return std::nullopt;
 }
 
 std::optional<QString> checkChange(const QString& newPassword, const QString& confirm) {
   const QString p = newPassword.trimmed();
-  if (p.isEmpty()) return QString::fromLatin1(T::kEnterNewPassword);
-  if (p != confirm.trimmed()) return QString::fromLatin1(T::kNewPasswordsDiffer);
+  if (p.isEmpty()) return QString::fromLatin1(app_settings_text::kEnterNewPassword);
+  if (p != confirm.trimmed()) return QString::fromLatin1(app_settings_text::kNewPasswordsDiffer);
   return std::nullopt;
 }
 
@@ -44,7 +42,7 @@ QCoro::Task<void> AppSettingsState::loadLock() {
 QCoro::Task<void> AppSettingsState::unlock(QString entry) {
   if (unlockBusy) co_return;
   if (entry.isEmpty()) {
-    unlockError = QString::fromLatin1(T::kEnterPassword);
+    unlockError = QString::fromLatin1(app_settings_text::kEnterPassword);
     Q_EMIT changed();
     co_return;
   }
@@ -64,7 +62,7 @@ QCoro::Task<void> AppSettingsState::unlock(QString entry) {
     unlocked = true;
     Q_EMIT unlockFieldCleared();
   } else {
-    unlockError = QString::fromLatin1(T::kIncorrectPassword);
+    unlockError = QString::fromLatin1(app_settings_text::kIncorrectPassword);
   }
   Q_EMIT changed();
 }
@@ -102,9 +100,9 @@ QCoro::Task<void> AppSettingsState::loadSingleDevicePrefs() {
   QList<DeviceItem> list;
   try {
     co_await DeviceData::getAllDevice();
-    const QString modeKey = QString::fromLatin1(T::kSingleDeviceKey);
+    const QString modeKey = QString::fromLatin1(app_settings_text::kSingleDeviceKey);
     mode = co_await AppData::getBool(modeKey);
-    const QString idKey = QString::fromLatin1(T::kDefaultDeviceKey);
+    const QString idKey = QString::fromLatin1(app_settings_text::kDefaultDeviceKey);
     const QString text = (co_await AppData::get(idKey)).value_or(QString());
     bool ok = false;
     const int parsed = text.trimmed().toInt(&ok);
@@ -130,12 +128,12 @@ QCoro::Task<void> AppSettingsState::setSingleDevice(bool value) {
   QPointer<AppSettingsState> self(this);
   singleDevice = value;
   Q_EMIT changed();
-  const QString modeKey = QString::fromLatin1(T::kSingleDeviceKey);
+  const QString modeKey = QString::fromLatin1(app_settings_text::kSingleDeviceKey);
   co_await AppData::setBool(modeKey, value);
   if (!self) co_return;
   if (value) {
     if (const std::optional<int> id = effectiveSingleDeviceId()) {
-      const QString idKey = QString::fromLatin1(T::kDefaultDeviceKey);
+      const QString idKey = QString::fromLatin1(app_settings_text::kDefaultDeviceKey);
       const QString text = QString::number(*id);
       co_await AppData::set(idKey, text);
       if (!self) co_return;
@@ -150,7 +148,7 @@ QCoro::Task<void> AppSettingsState::chooseDevice(std::optional<int> id) {
   if (!id) co_return;
   storedDeviceId = *id;
   Q_EMIT changed();
-  const QString idKey = QString::fromLatin1(T::kDefaultDeviceKey);
+  const QString idKey = QString::fromLatin1(app_settings_text::kDefaultDeviceKey);
   const QString text = QString::number(*id);
   co_await AppData::set(idKey, text);
 }

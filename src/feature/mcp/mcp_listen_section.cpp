@@ -11,8 +11,6 @@
 
 namespace brelo {
 
-namespace T = mcp_section_text;
-
 namespace {
 
 constexpr const char* kEnabledKey = "mcp_enabled";
@@ -93,9 +91,9 @@ QCoro::Task<void> McpListenSection::load() {
     const std::optional<int> bound = co_await m_control.start(config);
     if (!self) co_return;
     if (!bound) {
-      note = QString::fromUtf8(T::kLoadBindFailedPrefix) + QString::number(settings.port) + QString::fromUtf8(T::kLoadBindFailedSuffix);
+      note = QString::fromUtf8(mcp_section_text::kLoadBindFailedPrefix) + QString::number(settings.port) + QString::fromUtf8(mcp_section_text::kLoadBindFailedSuffix);
     } else if (const QStringList failed = m_control.lastBindFailures(); !failed.isEmpty()) {
-      note = QString::fromUtf8(T::kLoadPartial) + failed.join(QStringLiteral(", "));
+      note = QString::fromUtf8(mcp_section_text::kLoadPartial) + failed.join(QStringLiteral(", "));
     }
   }
   enabled = settings.enabled;
@@ -115,32 +113,32 @@ QCoro::Task<void> McpListenSection::load() {
 }
 
 QString McpListenSection::switchSubtitle() const {
-  if (loading) return QString::fromUtf8(T::kLoading);
+  if (loading) return QString::fromUtf8(mcp_section_text::kLoading);
   if (!m_control.isListening())
-    return QString::fromUtf8(enabled ? T::kEnabledNotListening : T::kOffSubtitle);
+    return QString::fromUtf8(enabled ? mcp_section_text::kEnabledNotListening : mcp_section_text::kOffSubtitle);
   const int shown = m_control.listeningPort().value_or(port);
-  return QString::fromUtf8(T::kListeningPrefix) + QString::number(shown) + QString::fromUtf8(T::kListeningSuffix);
+  return QString::fromUtf8(mcp_section_text::kListeningPrefix) + QString::number(shown) + QString::fromUtf8(mcp_section_text::kListeningSuffix);
 }
 
 QString McpListenSection::urlHints() const {
   const int shownPort = parsePort(portText).value_or(port);
   const QString portPart = QStringLiteral(":") + QString::number(shownPort);
   if (bindAll) {
-    QString host = QString::fromLatin1(T::kLanPlaceholder);
+    QString host = QString::fromLatin1(mcp_section_text::kLanPlaceholder);
     const auto other = std::find_if(candidates.begin(), candidates.end(),
                                     [](const QString& c) { return c != QLatin1String("127.0.0.1"); });
     if (other != candidates.end()) host = *other;
     else if (!candidates.isEmpty()) host = candidates.first();
-    return QStringLiteral("http://") + host + portPart + QString::fromUtf8(T::kAllInterfacesHint);
+    return QStringLiteral("http://") + host + portPart + QString::fromUtf8(mcp_section_text::kAllInterfacesHint);
   }
-  if (selectedHosts.isEmpty()) return QString::fromLatin1(T::kSelectOne);
+  if (selectedHosts.isEmpty()) return QString::fromLatin1(mcp_section_text::kSelectOne);
   QStringList lines;
   QStringList gone;
   for (const QString& host : selectedHosts) {
     lines.push_back(QStringLiteral("http://") + host + portPart + QStringLiteral("/mcp"));
     if (!candidates.contains(host)) gone.push_back(host);
   }
-  if (!gone.isEmpty()) lines.push_back(QString::fromUtf8(T::kNotOnDevice) + gone.join(QStringLiteral(", ")));
+  if (!gone.isEmpty()) lines.push_back(QString::fromUtf8(mcp_section_text::kNotOnDevice) + gone.join(QStringLiteral(", ")));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -155,13 +153,13 @@ QStringList McpListenSection::chipHosts() const {
 bool McpListenSection::chipSelected(const QString& host) const { return !bindAll && selectedHosts.contains(host); }
 
 QString McpListenSection::chipLabel(const QString& host) const {
-  return candidates.contains(host) ? host : host + QString::fromUtf8(T::kGoneSuffix);
+  return candidates.contains(host) ? host : host + QString::fromUtf8(mcp_section_text::kGoneSuffix);
 }
 
 std::optional<QString> McpListenSection::bindFailureNote() const {
   const QStringList failed = m_control.lastBindFailures();
   if (failed.isEmpty()) return std::nullopt;
-  return QString::fromUtf8(T::kCouldNotBind) + failed.join(QStringLiteral(", "));
+  return QString::fromUtf8(mcp_section_text::kCouldNotBind) + failed.join(QStringLiteral(", "));
 }
 
 McpListenConfig McpListenSection::formConfig() const {
@@ -188,10 +186,10 @@ QCoro::Task<std::optional<QString>> McpListenSection::persistFormFields() {
   const std::optional<int> newPort = parsePort(portText);
   const QString newUser = userText.trimmed();
   const QString newPassword = passwordText;
-  if (!newPort) co_return QString::fromLatin1(T::kPortInvalid);
-  if (newUser.isEmpty() || newPassword.isEmpty()) co_return QString::fromLatin1(T::kCredentialsEmpty);
-  if (newUser.contains(QLatin1Char(':'))) co_return QString::fromLatin1(T::kUserColon);
-  if (!bindAll && selectedHosts.isEmpty()) co_return QString::fromLatin1(T::kSelectAllOrOne);
+  if (!newPort) co_return QString::fromLatin1(mcp_section_text::kPortInvalid);
+  if (newUser.isEmpty() || newPassword.isEmpty()) co_return QString::fromLatin1(mcp_section_text::kCredentialsEmpty);
+  if (newUser.contains(QLatin1Char(':'))) co_return QString::fromLatin1(mcp_section_text::kUserColon);
+  if (!bindAll && selectedHosts.isEmpty()) co_return QString::fromLatin1(mcp_section_text::kSelectAllOrOne);
   port = *newPort;
   user = newUser;
   password = newPassword;
@@ -242,7 +240,7 @@ QCoro::Task<void> McpListenSection::onSwitchChanged(bool value) {
         co_await storeEnabled(true);
         const std::optional<int> bound = co_await restartWithCurrentConfig();
         if (!bound) {
-          note = QString::fromUtf8(T::kSwitchBindFailedPrefix) + QString::number(port) + QString::fromUtf8(T::kSwitchBindFailedSuffix);
+          note = QString::fromUtf8(mcp_section_text::kSwitchBindFailedPrefix) + QString::number(port) + QString::fromUtf8(mcp_section_text::kSwitchBindFailedSuffix);
           co_await storeEnabled(false);
           co_await restore(previous);
         } else if (const std::optional<QString> partial = bindFailureNote(); partial && self) {
@@ -258,7 +256,7 @@ QCoro::Task<void> McpListenSection::onSwitchChanged(bool value) {
     failure = std::current_exception();
   }
   if (failure) {
-    note = QString::fromUtf8(T::kToggleFailed) + exceptionMessage(failure);
+    note = QString::fromUtf8(mcp_section_text::kToggleFailed) + exceptionMessage(failure);
     co_await storeDisabledQuietly();
     co_await stopQuietly(m_control);
   }
@@ -282,12 +280,12 @@ QCoro::Task<void> McpListenSection::apply() {
     if (invalid) {
       shown = invalid;
     } else if (!enabled) {
-      shown = QString::fromLatin1(T::kSavedOff);
+      shown = QString::fromLatin1(mcp_section_text::kSavedOff);
     } else {
       const std::optional<int> bound = co_await restartWithCurrentConfig();
       if (!self) co_return;
       if (bound) {
-        QString text = QString::fromUtf8(T::kRestartedPrefix) + QString::number(*bound) + QStringLiteral(".");
+        QString text = QString::fromUtf8(mcp_section_text::kRestartedPrefix) + QString::number(*bound) + QStringLiteral(".");
         if (const std::optional<QString> partial = bindFailureNote()) text += QStringLiteral(" ") + *partial;
         shown = text;
       } else {
@@ -296,9 +294,9 @@ QCoro::Task<void> McpListenSection::apply() {
         if (!again) {
           co_await storeEnabled(false);
           if (self) enabled = false;
-          shown = QString::fromUtf8(T::kBothFailed);
+          shown = QString::fromUtf8(mcp_section_text::kBothFailed);
         } else {
-          shown = QString::fromUtf8(T::kKeptPrevious);
+          shown = QString::fromUtf8(mcp_section_text::kKeptPrevious);
         }
       }
     }
@@ -306,7 +304,7 @@ QCoro::Task<void> McpListenSection::apply() {
     failure = std::current_exception();
   }
   if (failure) {
-    shown = QString::fromUtf8(T::kSaveFailed) + exceptionMessage(failure);
+    shown = QString::fromUtf8(mcp_section_text::kSaveFailed) + exceptionMessage(failure);
     if (self) co_await settleAfterFailure(self);
   }
   if (self) finishAction(shown);
@@ -333,15 +331,15 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
         failedBind = true;
         co_await storeEnabled(false);
         if (self) enabled = false;
-        shown = QString::fromUtf8(T::kResetBindFailed);
+        shown = QString::fromUtf8(mcp_section_text::kResetBindFailed);
       }
     }
-    if (!failedBind) shown = QString::fromUtf8(T::kResetDonePrefix) + QLatin1String(McpListenSettings::kDefaultUser) + QStringLiteral(".");
+    if (!failedBind) shown = QString::fromUtf8(mcp_section_text::kResetDonePrefix) + QLatin1String(McpListenSettings::kDefaultUser) + QStringLiteral(".");
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure) {
-    shown = QString::fromUtf8(T::kResetFailed) + exceptionMessage(failure);
+    shown = QString::fromUtf8(mcp_section_text::kResetFailed) + exceptionMessage(failure);
     if (self) co_await settleAfterFailure(self);
   }
   if (self) finishAction(shown);

@@ -25,9 +25,6 @@
 
 namespace brelo {
 
-namespace T = app_settings_text;
-namespace M = mcp_section_text;
-
 namespace {
 
 constexpr int kMessageMs = 4000;
@@ -93,7 +90,7 @@ AppSettingsPage::AppSettingsPage(QWidget* parent) : AppSettingsPage(McpListenerC
 
 AppSettingsPage::AppSettingsPage(McpListenerControl& listeners, QWidget* parent)
     : Page(parent), m_state(new AppSettingsState(this)), m_mcp(new McpListenSection(listeners, this)) {
-  setWindowTitle(QString::fromLatin1(T::kTitle));
+  setWindowTitle(QString::fromLatin1(app_settings_text::kTitle));
   m_state->refreshRouteGuard = []() -> QCoro::Task<void> { co_await DeviceRouteGuardState::refresh(); };
   build();
   connect(m_state, &AppSettingsState::changed, this, &AppSettingsPage::refresh);
@@ -109,7 +106,7 @@ AppSettingsPage::AppSettingsPage(McpListenerControl& listeners, QWidget* parent)
   refreshMcp();
 }
 
-QString AppSettingsPage::title() const { return QString::fromLatin1(T::kTitle); }
+QString AppSettingsPage::title() const { return QString::fromLatin1(app_settings_text::kTitle); }
 
 bool AppSettingsPage::gateShown() const { return m_stack->currentIndex() == 0; }
 
@@ -148,20 +145,20 @@ QWidget* AppSettingsPage::buildGate() {
   lock->setPixmap(icons::lock(48, theme::kOnSurface));
   lock->setAlignment(Qt::AlignCenter);
   col->addWidget(lock);
-  auto* title = new QLabel(QString::fromLatin1(T::kLockedTitle), box);
+  auto* title = new QLabel(QString::fromLatin1(app_settings_text::kLockedTitle), box);
   title->setFont(theme::font(theme::kTitleLarge, true));
   title->setAlignment(Qt::AlignCenter);
   col->addWidget(title);
-  m_unlockField = labelledField(col, box, T::kPassword);
+  m_unlockField = labelledField(col, box, app_settings_text::kPassword);
   m_unlockField->setEchoMode(QLineEdit::Password);
   m_unlockError = new QLabel(box);
   m_unlockError->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   m_unlockError->hide();
   col->addWidget(m_unlockError);
   auto* row = new QHBoxLayout;
-  m_backButton = new QPushButton(QString::fromLatin1(T::kBack), box);
+  m_backButton = new QPushButton(QString::fromLatin1(app_settings_text::kBack), box);
   m_backButton->setFlat(true);
-  m_unlockButton = new QPushButton(QString::fromLatin1(T::kUnlock), box);
+  m_unlockButton = new QPushButton(QString::fromLatin1(app_settings_text::kUnlock), box);
   m_unlockButton->setDefault(true);
   row->addWidget(m_backButton);
   row->addStretch(1);
@@ -195,17 +192,17 @@ QWidget* AppSettingsPage::buildList() {
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
 
-  sectionHeader(col, body, T::kHomeSection);
-  m_singleSwitch = switchRow(col, body, T::kSingleDeviceTitle, &m_singleSubtitle);
+  sectionHeader(col, body, app_settings_text::kHomeSection);
+  m_singleSwitch = switchRow(col, body, app_settings_text::kSingleDeviceTitle, &m_singleSubtitle);
   connect(m_singleSwitch, &QCheckBox::toggled, this, [this](bool on) {
     if (m_refreshing) return;
     startDetached(m_state->setSingleDevice(on), QStringLiteral("single device mode"));
   });
-  auto* choiceCaption = new QLabel(QString::fromLatin1(T::kDeviceToOpen), body);
+  auto* choiceCaption = new QLabel(QString::fromLatin1(app_settings_text::kDeviceToOpen), body);
   choiceCaption->setFont(theme::font(theme::kBodySmall));
   col->addWidget(choiceCaption);
   m_deviceChoice = new QComboBox(body);
-  m_deviceChoice->setAccessibleName(QString::fromLatin1(T::kDeviceToOpen));
+  m_deviceChoice->setAccessibleName(QString::fromLatin1(app_settings_text::kDeviceToOpen));
   col->addWidget(m_deviceChoice);
   connect(m_deviceChoice, &QComboBox::activated, this, [this](int index) {
     const QVariant id = m_deviceChoice->itemData(index);
@@ -214,18 +211,18 @@ QWidget* AppSettingsPage::buildList() {
   });
   // The caption follows the drop-down's visibility.
   m_deviceChoice->setProperty("caption", QVariant::fromValue<QObject*>(choiceCaption));
-  m_noDeviceHint = subtitleLabel(body, QString::fromLatin1(T::kNoDeviceHint));
+  m_noDeviceHint = subtitleLabel(body, QString::fromLatin1(app_settings_text::kNoDeviceHint));
   col->addWidget(m_noDeviceHint);
 
-  sectionHeader(col, body, T::kNewDevicesSection);
-  m_defaultPassword = labelledField(col, body, T::kDefaultPasswordTitle);
+  sectionHeader(col, body, app_settings_text::kNewDevicesSection);
+  m_defaultPassword = labelledField(col, body, app_settings_text::kDefaultPasswordTitle);
   m_defaultPassword->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-  col->addWidget(subtitleLabel(body, QString::fromLatin1(T::kDefaultPasswordSubtitle)));
+  col->addWidget(subtitleLabel(body, QString::fromLatin1(app_settings_text::kDefaultPasswordSubtitle)));
   connect(m_defaultPassword, &QLineEdit::editingFinished, this, [this] {
     const QString value = m_defaultPassword->text();
     if (value.isEmpty() || value == m_state->defaultDevicePassword) return;
     startDetached(m_state->saveDefaultDevicePassword(value), QStringLiteral("default device password"));
-    context()->showMessage(QString::fromLatin1(T::kDefaultPasswordSaved), kMessageMs);
+    context()->showMessage(QString::fromLatin1(app_settings_text::kDefaultPasswordSaved), kMessageMs);
   });
 
   auto navRow = [this, col, body](const char* title, const char* subtitle, const char* route) {
@@ -257,15 +254,15 @@ QWidget* AppSettingsPage::buildList() {
       if (AppShell* shell = AppShell::instance()) startDetached(shell->pushNamed(name, {}), QStringLiteral("settings row"));
     });
   };
-  sectionHeader(col, body, T::kSyncSection);
-  navRow(T::kSyncTitle, T::kSyncSubtitle, T::kRouteLocalSync);
-  sectionHeader(col, body, T::kConfigSection);
-  navRow(T::kRawViewTitle, T::kRawViewSubtitle, T::kRouteRawConfig);
-  navRow(T::kRawLoadTitle, T::kRawLoadSubtitle, T::kRouteLoadRawConfig);
+  sectionHeader(col, body, app_settings_text::kSyncSection);
+  navRow(app_settings_text::kSyncTitle, app_settings_text::kSyncSubtitle, app_settings_text::kRouteLocalSync);
+  sectionHeader(col, body, app_settings_text::kConfigSection);
+  navRow(app_settings_text::kRawViewTitle, app_settings_text::kRawViewSubtitle, app_settings_text::kRouteRawConfig);
+  navRow(app_settings_text::kRawLoadTitle, app_settings_text::kRawLoadSubtitle, app_settings_text::kRouteLoadRawConfig);
 
   QLabel* lockSubtitle = nullptr;
-  m_lockSwitch = switchRow(col, body, T::kLockSwitchTitle, &lockSubtitle);
-  lockSubtitle->setText(QString::fromLatin1(T::kLockSwitchSubtitle));
+  m_lockSwitch = switchRow(col, body, app_settings_text::kLockSwitchTitle, &lockSubtitle);
+  lockSubtitle->setText(QString::fromLatin1(app_settings_text::kLockSwitchSubtitle));
   connect(m_lockSwitch, &QCheckBox::clicked, this, [this](bool on) {
     // The switch shows the stored state; the outcome of the action moves it.
     m_refreshing = true;
@@ -273,7 +270,7 @@ QWidget* AppSettingsPage::buildList() {
     m_refreshing = false;
     startDetached(onLockSwitch(on), QStringLiteral("settings lock switch"));
   });
-  m_changeLock = new QPushButton(QString::fromLatin1(T::kChangeLockPassword), body);
+  m_changeLock = new QPushButton(QString::fromLatin1(app_settings_text::kChangeLockPassword), body);
   m_changeLock->setFlat(true);
   m_changeLock->setStyleSheet(QStringLiteral("color: %1; text-align: left;").arg(theme::kPrimary.name()));
   connect(m_changeLock, &QPushButton::clicked, this,
@@ -289,7 +286,7 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   auto* section = new QWidget(parent);
   auto* col = new QVBoxLayout(section);
   col->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
-  m_mcpSwitch = switchRow(col, section, M::kSwitchTitle, &m_mcpSubtitle);
+  m_mcpSwitch = switchRow(col, section, mcp_section_text::kSwitchTitle, &m_mcpSubtitle);
   connect(m_mcpSwitch, &QCheckBox::clicked, this, [this](bool on) {
     startDetached(m_mcp->onSwitchChanged(on), QStringLiteral("MCP switch"));
   });
@@ -301,22 +298,22 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   m_mcpHints->setWordWrap(true);
   m_mcpHints->setFont(theme::font(theme::kBodySmall));
   body->addWidget(m_mcpHints);
-  m_mcpPort = labelledField(body, m_mcpBody, M::kPortLabel);
+  m_mcpPort = labelledField(body, m_mcpBody, mcp_section_text::kPortLabel);
   m_mcpPort->setValidator(new QIntValidator(0, 99999, m_mcpPort));
   connect(m_mcpPort, &QLineEdit::textEdited, this, [this](const QString& text) {
     m_mcp->portText = text;
     m_mcpHints->setText(m_mcp->urlHints());
   });
-  auto* bindTitle = new QLabel(QString::fromLatin1(M::kBindTitle), m_mcpBody);
+  auto* bindTitle = new QLabel(QString::fromLatin1(mcp_section_text::kBindTitle), m_mcpBody);
   bindTitle->setFont(theme::font(theme::kBodyMedium, true));
   body->addWidget(bindTitle);
   m_chipBox = new QWidget(m_mcpBody);
   auto* flow = new ChipFlowLayout(m_chipBox);
   flow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
   body->addWidget(m_chipBox);
-  m_mcpUser = labelledField(body, m_mcpBody, M::kUserLabel);
+  m_mcpUser = labelledField(body, m_mcpBody, mcp_section_text::kUserLabel);
   connect(m_mcpUser, &QLineEdit::textEdited, this, [this](const QString& text) { m_mcp->userText = text; });
-  m_mcpPassword = labelledField(body, m_mcpBody, M::kPasswordLabel);
+  m_mcpPassword = labelledField(body, m_mcpBody, mcp_section_text::kPasswordLabel);
   m_mcpPassword->setEchoMode(QLineEdit::Password);
   m_mcpPassword->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
   connect(m_mcpPassword, &QLineEdit::textEdited, this, [this](const QString& text) { m_mcp->passwordText = text; });
@@ -329,8 +326,8 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   });
   auto* buttons = new QHBoxLayout;
   // "&" would mark a shortcut key.
-  m_mcpSave = new QPushButton(QString::fromLatin1(M::kSaveRestart).replace(QLatin1Char('&'), QStringLiteral("&&")), m_mcpBody);
-  m_mcpReset = new QPushButton(QString::fromLatin1(M::kResetCredentials), m_mcpBody);
+  m_mcpSave = new QPushButton(QString::fromLatin1(mcp_section_text::kSaveRestart).replace(QLatin1Char('&'), QStringLiteral("&&")), m_mcpBody);
+  m_mcpReset = new QPushButton(QString::fromLatin1(mcp_section_text::kResetCredentials), m_mcpBody);
   m_mcpReset->setFlat(true);
   buttons->addWidget(m_mcpSave);
   buttons->addWidget(m_mcpReset);
@@ -365,7 +362,7 @@ void AppSettingsPage::rebuildChips() {
     m_chips.insert(key, chip);
     return chip;
   };
-  QPushButton* all = addChip(QString(), QString::fromLatin1(M::kAllInterfaces), m_mcp->bindAll);
+  QPushButton* all = addChip(QString(), QString::fromLatin1(mcp_section_text::kAllInterfaces), m_mcp->bindAll);
   connect(all, &QPushButton::clicked, this, [this](bool on) {
     if (on) m_mcp->selectAllInterfaces();
     else refreshMcp();  // deselecting it does nothing
@@ -382,13 +379,13 @@ void AppSettingsPage::refresh() {
   const bool busy = m_state->unlockBusy;
   m_unlockButton->setEnabled(!busy);
   m_backButton->setEnabled(!busy);
-  m_unlockButton->setText(busy ? QStringLiteral("…") : QString::fromLatin1(T::kUnlock));
+  m_unlockButton->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kUnlock));
   m_unlockError->setText(m_state->unlockError);
   m_unlockError->setVisible(!m_state->unlockError.isEmpty());
 
   m_singleSwitch->setChecked(m_state->singleDevice);
   m_singleSwitch->setEnabled(!m_state->singleDeviceLoading);
-  m_singleSubtitle->setText(QString::fromUtf8(m_state->singleDeviceLoading ? T::kLoading : T::kSingleDeviceSubtitle));
+  m_singleSubtitle->setText(QString::fromUtf8(m_state->singleDeviceLoading ? app_settings_text::kLoading : app_settings_text::kSingleDeviceSubtitle));
   const bool choose = m_state->singleDevice && !m_state->singleDeviceLoading;
   m_deviceChoice->clear();
   for (const DeviceItem& d : m_state->devices) m_deviceChoice->addItem(d.tag, d.id);
@@ -440,7 +437,7 @@ QCoro::Task<void> AppSettingsPage::changeLockPassword() {
   const std::optional<bool> answer = co_await runLockDialog(dialog);
   if (!answer.value_or(false) || !self) co_return;
   co_await m_state->afterPasswordChanged();
-  if (self) context()->showMessage(QString::fromLatin1(T::kPasswordChanged), kMessageMs);
+  if (self) context()->showMessage(QString::fromLatin1(app_settings_text::kPasswordChanged), kMessageMs);
 }
 
 }  // namespace brelo

@@ -11,16 +11,14 @@
 
 namespace brelo {
 
-namespace T = home_layout_text;
-
 LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
-  setWindowTitle(QString::fromLatin1(T::kTitle));
+  setWindowTitle(QString::fromLatin1(home_layout_text::kTitle));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  auto* intro = new QLabel(QString::fromLatin1(T::kIntro), this);
+  auto* intro = new QLabel(QString::fromLatin1(home_layout_text::kIntro), this);
   intro->setWordWrap(true);
   col->addWidget(intro);
-  for (const HomeLayoutOption& option : T::kOptions) {
+  for (const HomeLayoutOption& option : home_layout_text::kOptions) {
     auto* radio = new QRadioButton(QString::fromLatin1(option.title), this);
     radio->setFont(theme::font(theme::kBodyLarge, true));
     col->addWidget(radio);
@@ -38,19 +36,19 @@ LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
   refresh();
 }
 
-QString LayoutSettingsPage::title() const { return QString::fromLatin1(T::kTitle); }
+QString LayoutSettingsPage::title() const { return QString::fromLatin1(home_layout_text::kTitle); }
 
 void LayoutSettingsPage::start(const RouteArgs&) { startDetached(loadSavedMode(), QStringLiteral("home layout load")); }
 
 QRadioButton* LayoutSettingsPage::option(HomeLayoutMode mode) const {
-  for (size_t i = 0; i < T::kOptions.size(); ++i)
-    if (T::kOptions[i].mode == mode) return m_options.value(int(i));
+  for (size_t i = 0; i < home_layout_text::kOptions.size(); ++i)
+    if (home_layout_text::kOptions[i].mode == mode) return m_options.value(int(i));
   return nullptr;
 }
 
 QCoro::Task<void> LayoutSettingsPage::loadSavedMode() {
   QPointer<LayoutSettingsPage> self(this);
-  const QString key = QString::fromLatin1(T::kKey);
+  const QString key = QString::fromLatin1(home_layout_text::kKey);
   const std::optional<QString> stored = co_await AppData::get(key);
   if (!self) co_return;
   m_selected = homeLayoutModeFromString(stored.value_or(QString()));
@@ -61,11 +59,11 @@ void LayoutSettingsPage::choose(HomeLayoutMode mode) {
   m_selected = mode;
   refresh();
   // A later choice simply overwrites this one.
-  AppData::setNow(QString::fromLatin1(T::kKey), homeLayoutModeName(mode));
+  AppData::setNow(QString::fromLatin1(home_layout_text::kKey), homeLayoutModeName(mode));
 }
 
 void LayoutSettingsPage::refresh() {
-  for (size_t i = 0; i < T::kOptions.size(); ++i) m_options[int(i)]->setChecked(T::kOptions[i].mode == m_selected);
+  for (size_t i = 0; i < home_layout_text::kOptions.size(); ++i) m_options[int(i)]->setChecked(home_layout_text::kOptions[i].mode == m_selected);
 }
 
 }  // namespace brelo

@@ -15,8 +15,6 @@
 
 namespace brelo {
 
-namespace T = app_settings_text;
-
 namespace {
 
 QLineEdit* addPasswordField(QVBoxLayout* col, QWidget* parent, const char* label) {
@@ -55,7 +53,7 @@ QLabel* dialogTitle(QVBoxLayout* col, QWidget* parent, const char* text) {
 void actionRow(QVBoxLayout* col, QDialog* dialog, QPushButton*& cancel, QPushButton*& go, const char* goText) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  cancel = new QPushButton(QString::fromLatin1(T::kCancel), dialog);
+  cancel = new QPushButton(QString::fromLatin1(app_settings_text::kCancel), dialog);
   cancel->setFlat(true);
   go = new QPushButton(QString::fromLatin1(goText), dialog);
   go->setDefault(true);
@@ -75,17 +73,17 @@ QCoro::Task<std::optional<bool>> runLockDialog(QDialog* dialog) {
 }
 
 EnableSettingsLockDialog::EnableSettingsLockDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromLatin1(T::kEnableTitle));
+  setWindowTitle(QString::fromLatin1(app_settings_text::kEnableTitle));
   setMinimumWidth(380);
   auto* col = new QVBoxLayout(this);
-  dialogTitle(col, this, T::kEnableTitle);
-  auto* text = new QLabel(QString::fromLatin1(T::kEnableText), this);
+  dialogTitle(col, this, app_settings_text::kEnableTitle);
+  auto* text = new QLabel(QString::fromLatin1(app_settings_text::kEnableText), this);
   text->setWordWrap(true);
   col->addWidget(text);
-  m_password = addPasswordField(col, this, T::kPassword);
+  m_password = addPasswordField(col, this, app_settings_text::kPassword);
   m_error = errorText(col, this);
-  m_confirm = addPasswordField(col, this, T::kConfirmPassword);
-  actionRow(col, this, m_cancel, m_turnOn, T::kTurnOn);
+  m_confirm = addPasswordField(col, this, app_settings_text::kConfirmPassword);
+  actionRow(col, this, m_cancel, m_turnOn, app_settings_text::kTurnOn);
   auto go = [this] { startDetached(submit(), QStringLiteral("settings lock on")); };
   connect(m_password, &QLineEdit::returnPressed, this, go);
   connect(m_confirm, &QLineEdit::returnPressed, this, go);
@@ -96,7 +94,7 @@ void EnableSettingsLockDialog::setBusy(bool busy) {
   m_busy = busy;
   m_cancel->setEnabled(!busy);
   m_turnOn->setEnabled(!busy);
-  m_turnOn->setText(busy ? QStringLiteral("…") : QString::fromLatin1(T::kTurnOn));
+  m_turnOn->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kTurnOn));
 }
 
 QCoro::Task<void> EnableSettingsLockDialog::submit() {
@@ -118,22 +116,22 @@ QCoro::Task<void> EnableSettingsLockDialog::submit() {
   if (!self) co_return;
   setBusy(false);
   if (failure) {
-    showError(m_error, QString::fromLatin1(T::kStoreFailed));
+    showError(m_error, QString::fromLatin1(app_settings_text::kStoreFailed));
     co_return;
   }
   accept();
 }
 
 ChangeSettingsLockPasswordDialog::ChangeSettingsLockPasswordDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromLatin1(T::kChangeTitle));
+  setWindowTitle(QString::fromLatin1(app_settings_text::kChangeTitle));
   setMinimumWidth(380);
   auto* col = new QVBoxLayout(this);
-  dialogTitle(col, this, T::kChangeTitle);
-  m_current = addPasswordField(col, this, T::kCurrentPassword);
+  dialogTitle(col, this, app_settings_text::kChangeTitle);
+  m_current = addPasswordField(col, this, app_settings_text::kCurrentPassword);
   m_error = errorText(col, this);
-  m_new = addPasswordField(col, this, T::kNewPassword);
-  m_confirm = addPasswordField(col, this, T::kConfirmNewPassword);
-  actionRow(col, this, m_cancel, m_save, T::kSave);
+  m_new = addPasswordField(col, this, app_settings_text::kNewPassword);
+  m_confirm = addPasswordField(col, this, app_settings_text::kConfirmNewPassword);
+  actionRow(col, this, m_cancel, m_save, app_settings_text::kSave);
   auto go = [this] { startDetached(submit(), QStringLiteral("settings lock password")); };
   connect(m_current, &QLineEdit::returnPressed, this, go);
   connect(m_confirm, &QLineEdit::returnPressed, this, go);
@@ -144,7 +142,7 @@ void ChangeSettingsLockPasswordDialog::setBusy(bool busy) {
   m_busy = busy;
   m_cancel->setEnabled(!busy);
   m_save->setEnabled(!busy);
-  m_save->setText(busy ? QStringLiteral("…") : QString::fromLatin1(T::kSave));
+  m_save->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kSave));
 }
 
 QCoro::Task<void> ChangeSettingsLockPasswordDialog::submit() {
@@ -167,7 +165,7 @@ QCoro::Task<void> ChangeSettingsLockPasswordDialog::submit() {
   if (!self) co_return;
   setBusy(false);
   if (!ok) {
-    showError(m_error, QString::fromLatin1(T::kIncorrectCurrent));
+    showError(m_error, QString::fromLatin1(app_settings_text::kIncorrectCurrent));
     co_return;
   }
   co_await SettingsLock::load();

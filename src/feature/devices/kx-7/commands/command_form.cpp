@@ -15,7 +15,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = cmdform_texts;
 using Field = CommandForm::Field;
 
 namespace {
@@ -70,9 +69,9 @@ CommandForm::~CommandForm() { m_advancedHttpSyncTimer->stop(); }
 
 QString CommandForm::title() const {
   if (m_batch)
-    return QString::fromUtf8(t::kTitleBatchPrefix) + QString::number(m_args.batchCommands.size()) +
-           QString::fromUtf8(t::kTitleBatchSuffix);
-  return QString::fromUtf8(m_args.command ? t::kTitleEdit : t::kTitleNew);
+    return QString::fromUtf8(cmdform_texts::kTitleBatchPrefix) + QString::number(m_args.batchCommands.size()) +
+           QString::fromUtf8(cmdform_texts::kTitleBatchSuffix);
+  return QString::fromUtf8(m_args.command ? cmdform_texts::kTitleEdit : cmdform_texts::kTitleNew);
 }
 
 // ---- loading ----
@@ -134,7 +133,7 @@ void CommandForm::initSingle() {
       const QString shown = LayoutCommand::toDisplayString(raw);
       m_texts[Field::payload] = shown;
       // Payloads carry device credentials: the log gets the sizes only.
-      debugLog(QString::fromUtf8(t::kLogDisplayText) + QStringLiteral("\"%1\" (length %2, source %3)")
+      debugLog(QString::fromUtf8(cmdform_texts::kLogDisplayText) + QStringLiteral("\"%1\" (length %2, source %3)")
                                                             .arg(QString::fromLatin1(kRedacted))
                                                             .arg(shown.size())
                                                             .arg(bodySizeForLog(raw.toUtf8().size())));
@@ -277,7 +276,7 @@ std::optional<QString> CommandForm::setPayloadFormat(std::optional<PayloadFormat
     else if (from == PayloadFormat::hex && *format == PayloadFormat::string)
       converted = LayoutCommand::toDisplayString(LayoutCommand::hexToString(typed));
   } catch (const std::exception& e) {
-    return QString::fromUtf8(t::kErrorConvertingFormat) + QString::fromUtf8(e.what());
+    return QString::fromUtf8(cmdform_texts::kErrorConvertingFormat) + QString::fromUtf8(e.what());
   }
   m_payloadFormat = format;
   setTextFromCode(Field::payload, converted);
@@ -420,7 +419,7 @@ int CommandForm::defaultPort() const {
 }
 
 QString CommandForm::defaultPortHint() const {
-  return QString::fromUtf8(t::kDefaultPrefix) + QString::number(defaultPort());
+  return QString::fromUtf8(cmdform_texts::kDefaultPrefix) + QString::number(defaultPort());
 }
 
 std::optional<qint64> CommandForm::port() const {
@@ -520,7 +519,7 @@ void CommandForm::insertTargetVariable(const QString& variableId, int selectionS
 }
 
 void CommandForm::loadSampleHeaders() {
-  setTextFromCode(Field::httpHeaders, QString::fromUtf8(t::kSampleHeaders));
+  setTextFromCode(Field::httpHeaders, QString::fromUtf8(cmdform_texts::kSampleHeaders));
   notify();
 }
 
@@ -563,7 +562,7 @@ void CommandForm::syncTcpFieldsFromAdvancedProfile() {
     if (!json.is_object()) return;
     profile = TcpTransportProfile::fromJson(json);
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(t::kLogProfileSyncFailed) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromUtf8(cmdform_texts::kLogProfileSyncFailed) + QString::fromUtf8(e.what()));
     return;
   }
   if (profile.preset) m_tcpPreset = *profile.preset;
@@ -624,20 +623,20 @@ JsonPtr CommandForm::remoteParametersOrNull() const {
 QMap<Field, QString> CommandForm::validate() const {
   QMap<Field, QString> errors;
   auto skip = [this](Field f) { return m_batch && isBatchNoChangeText(text(f)); };
-  if (!skip(Field::name) && text(Field::name).isEmpty()) errors[Field::name] = QString::fromUtf8(t::kEnterName);
+  if (!skip(Field::name) && text(Field::name).isEmpty()) errors[Field::name] = QString::fromUtf8(cmdform_texts::kEnterName);
   if (!skip(Field::target) && text(Field::target).trimmed().isEmpty() && !showsRemoteFields())
-    errors[Field::target] = QString::fromUtf8(t::kTargetRequired);
+    errors[Field::target] = QString::fromUtf8(cmdform_texts::kTargetRequired);
   // The payload field is hidden under the advanced HTTP editor, and optional for HTTP.
   const bool payloadShown = !(m_protocol == Protocol::http && m_useAdvancedHttp);
   if (payloadShown && !skip(Field::payload) && text(Field::payload).trimmed().isEmpty() && m_protocol != Protocol::http)
-    errors[Field::payload] = QString::fromUtf8(t::kEnterPayload);
+    errors[Field::payload] = QString::fromUtf8(cmdform_texts::kEnterPayload);
   if (m_protocol == Protocol::remote && !m_remoteHubId)
-    errors[Field::remoteHub] = QString::fromUtf8(t::kRemoteHubRequired);
+    errors[Field::remoteHub] = QString::fromUtf8(cmdform_texts::kRemoteHubRequired);
   // A port that is not a number would be saved as no port at all, silently.
   if (!skip(Field::port)) {
     const QString p = text(Field::port).trimmed();
     const auto n = cfDecimal(p);
-    if (!p.isEmpty() && (!n || *n < 0 || *n > 65535)) errors[Field::port] = QString::fromUtf8(t::kInvalidPort);
+    if (!p.isEmpty() && (!n || *n < 0 || *n > 65535)) errors[Field::port] = QString::fromUtf8(cmdform_texts::kInvalidPort);
   }
   if (m_protocol == Protocol::http) {
     if (!m_useAdvancedHttp) {
@@ -647,26 +646,26 @@ QMap<Field, QString> CommandForm::validate() const {
     if (!skip(Field::maxRedirects)) {
       const QString v = text(Field::maxRedirects).trimmed();
       const auto n = cfDecimal(v);
-      if (!v.isEmpty() && (!n || *n < 0)) errors[Field::maxRedirects] = QString::fromUtf8(t::kEnterPositiveNumber);
+      if (!v.isEmpty() && (!n || *n < 0)) errors[Field::maxRedirects] = QString::fromUtf8(cmdform_texts::kEnterPositiveNumber);
     }
   }
   // The TCP section edits the same timeout: an unreadable one would be saved as 5000 unnoticed.
   if ((m_protocol == Protocol::http || m_protocol == Protocol::tcp) && !skip(Field::requestTimeout)) {
     const QString v = text(Field::requestTimeout).trimmed();
     const auto n = cfDecimal(v);
-    if (!v.isEmpty() && (!n || *n < 1)) errors[Field::requestTimeout] = QString::fromUtf8(t::kEnterPositiveNumber);
+    if (!v.isEmpty() && (!n || *n < 1)) errors[Field::requestTimeout] = QString::fromUtf8(cmdform_texts::kEnterPositiveNumber);
   }
   return errors;
 }
 
 std::optional<QString> CommandForm::remoteConfigurationError() const {
   if (!showsRemoteFields()) return std::nullopt;
-  if (!m_remoteHubId) return QString::fromUtf8(t::kSelectRemoteHub);
+  if (!m_remoteHubId) return QString::fromUtf8(cmdform_texts::kSelectRemoteHub);
   if (m_remoteScope == RemoteSendScope::one && !m_remoteMemberId) {
     const auto hub = RemoteHubStore::findById(*m_remoteHubId);
-    if (!hub) return QString::fromUtf8(t::kHubNotFound);
-    if (RemoteHubStore::memberIdsOf(*hub).isEmpty()) return QString::fromUtf8(t::kHubNoMembers);
-    if (!RemoteHubStore::defaultMemberIdOf(*hub)) return QString::fromUtf8(t::kHubNoDefault);
+    if (!hub) return QString::fromUtf8(cmdform_texts::kHubNotFound);
+    if (RemoteHubStore::memberIdsOf(*hub).isEmpty()) return QString::fromUtf8(cmdform_texts::kHubNoMembers);
+    if (!RemoteHubStore::defaultMemberIdOf(*hub)) return QString::fromUtf8(cmdform_texts::kHubNoDefault);
   }
   return std::nullopt;
 }
@@ -893,12 +892,12 @@ CommandForm::BatchPrepared CommandForm::prepareBatch() const {
   }
   BatchCommandPatch patch = batchCommandPatchFromForm();
   if (!patch.hasAnyChange()) {
-    out.message = QString::fromUtf8(t::kNoChangesToApply);
+    out.message = QString::fromUtf8(cmdform_texts::kNoChangesToApply);
     return out;
   }
   // A preset sets its own strategy: the chosen strategy would be listed and then lost.
   if (patch.changeConnectionStrategy && patch.changeTcpPreset && patch.tcpPreset) {
-    out.message = QString::fromUtf8(t::kStrategyAndPreset);
+    out.message = QString::fromUtf8(cmdform_texts::kStrategyAndPreset);
     return out;
   }
   out.patch = std::move(patch);

@@ -12,7 +12,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = cmdform_texts;
 using Field = CommandForm::Field;
 
 namespace {
@@ -180,7 +179,7 @@ void CommandForm::parseAdvancedHttpRequest() {
   const QString request = text(Field::httpAdvanced).trimmed();
   if (request.isEmpty()) return;
   if (request.size() > m_options.maxRequestTextLength) {
-    debugLog(QString::fromUtf8(t::kLogAdvancedHttpError) +
+    debugLog(QString::fromUtf8(cmdform_texts::kLogAdvancedHttpError) +
              QStringLiteral("request text too long (%1 characters)").arg(request.size()));
     return;
   }
@@ -189,7 +188,7 @@ void CommandForm::parseAdvancedHttpRequest() {
     if (isCurlRequest(request)) {
       const std::optional<CurlParseResult> curl = parseCurlRequest(request);
       if (!curl) {
-        debugLog(QString::fromUtf8(t::kLogFailedCurl));
+        debugLog(QString::fromUtf8(cmdform_texts::kLogFailedCurl));
         return;
       }
       in.target = curl->url;
@@ -242,14 +241,14 @@ void CommandForm::parseAdvancedHttpRequest() {
       const FetchBody body = cfhFetchBody(request);
       if (body.kind == FetchBody::Kind::notLiteral) {
         // A computed body cannot be read without running it: keep the payload.
-        debugLog(QString::fromUtf8(t::kLogAdvancedHttpError) +
+        debugLog(QString::fromUtf8(cmdform_texts::kLogAdvancedHttpError) +
                  QStringLiteral("body is not a string literal; payload left unchanged"));
       } else {
         in.payload = body.text;
       }
     }
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(t::kLogAdvancedHttpError) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromUtf8(cmdform_texts::kLogAdvancedHttpError) + QString::fromUtf8(e.what()));
     return;
   }
   if (in.target) setTextFromCode(Field::target, *in.target);

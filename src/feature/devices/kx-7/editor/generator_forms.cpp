@@ -6,8 +6,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = generator_text;
-
 std::optional<qint64> parseWholeNumber(const QString& text) {
   bool ok = false;
   const qint64 v = text.trimmed().toLongLong(&ok);
@@ -46,7 +44,7 @@ QString commandTargetLine(const LayoutCommand& c) {
 
 // ---- cell type ----------------------------------------------------------------
 
-QString RowGridTypeForm::title() const { return QString::fromLatin1(isGrid ? t::kCreateGrid : t::kCreateRow); }
+QString RowGridTypeForm::title() const { return QString::fromLatin1(isGrid ? generator_text::kCreateGrid : generator_text::kCreateRow); }
 
 QList<std::pair<GroupChildType, QString>> RowGridTypeForm::entries() {
   return {{GroupChildType::button, QStringLiteral("Button")},
@@ -83,9 +81,9 @@ QString ButtonGridForm::title() const {
 QMap<QString, QString> ButtonGridForm::validate() const {
   QMap<QString, QString> errors;
   if (rowAxis.source == ValueSourceType::listValues && rowAxis.listValuesText.trimmed().isEmpty())
-    errors.insert(QStringLiteral("rowList"), QString::fromLatin1(t::kEnterPipeValues));
+    errors.insert(QStringLiteral("rowList"), QString::fromLatin1(generator_text::kEnterPipeValues));
   if (columnAxis.source == ValueSourceType::listValues && columnAxis.listValuesText.trimmed().isEmpty())
-    errors.insert(QStringLiteral("columnList"), QString::fromLatin1(t::kEnterPipeValues));
+    errors.insert(QStringLiteral("columnList"), QString::fromLatin1(generator_text::kEnterPipeValues));
   return errors;
 }
 
@@ -122,7 +120,7 @@ std::optional<ButtonGridDialogResult> ButtonGridForm::create() {
   if (linearIndexEnabled)
     r.linearIndexMapping = buildIndexMapping(QStringLiteral("index"), parseWholeNumber(linearStartText).value_or(0),
                                              QString(), linearPlaceholderText, ValueSourceType::indexRange);
-  r.labelTemplate = labelTemplateText.trimmed().isEmpty() ? QString::fromLatin1(t::kDefaultGridLabel) : labelTemplateText;
+  r.labelTemplate = labelTemplateText.trimmed().isEmpty() ? QString::fromLatin1(generator_text::kDefaultGridLabel) : labelTemplateText;
   r.cellControlType = m_mode;
   r.stateLabels = parseMultilineStates(stateLabelsText, {"A", "B", "C"});
   r.stateValues = parseMultilineStates(stateValuesText, {"0", "1", "2"});
@@ -160,26 +158,26 @@ ButtonRowDialogResult ButtonRowForm::create() const {
 
 std::optional<QString> MatrixPresetForm::intField(const QString& text) {
   const QString s = text.trimmed();
-  if (s.isEmpty()) return QString::fromLatin1(t::kRequired);
+  if (s.isEmpty()) return QString::fromLatin1(generator_text::kRequired);
   const auto v = parseWholeNumber(s);
-  if (!v) return QString::fromLatin1(t::kEnterWholeNumber);
-  if (*v < 1 || *v > 32) return QString::fromUtf8(t::kUse1To32);
+  if (!v) return QString::fromLatin1(generator_text::kEnterWholeNumber);
+  if (*v < 1 || *v > 32) return QString::fromUtf8(generator_text::kUse1To32);
   return std::nullopt;
 }
 
 std::optional<QString> MatrixPresetForm::positiveDouble(const QString& text) {
   const QString s = text.trimmed();
-  if (s.isEmpty()) return QString::fromLatin1(t::kRequired);
+  if (s.isEmpty()) return QString::fromLatin1(generator_text::kRequired);
   const auto v = parseFiniteNumber(s);
-  if (!v || *v <= 0) return QString::fromLatin1(t::kEnterNumberAbove0);
+  if (!v || *v <= 0) return QString::fromLatin1(generator_text::kEnterNumberAbove0);
   return std::nullopt;
 }
 
 std::optional<QString> MatrixPresetForm::nonNegativeDouble(const QString& text) {
   const QString s = text.trimmed();
-  if (s.isEmpty()) return QString::fromLatin1(t::kRequired);
+  if (s.isEmpty()) return QString::fromLatin1(generator_text::kRequired);
   const auto v = parseFiniteNumber(s);
-  if (!v || *v < 0) return QString::fromLatin1(t::kEnter0OrGreater);
+  if (!v || *v < 0) return QString::fromLatin1(generator_text::kEnter0OrGreater);
   return std::nullopt;
 }
 
@@ -209,7 +207,7 @@ std::optional<MatrixPresetDialogResult> MatrixPresetForm::submit() {
   r.verticalGap = *parseFiniteNumber(verticalGapText);
   r.outputOptionStyle = style;
   const QString templ = labelTemplateText.trimmed();
-  r.labelTemplate = templ.isEmpty() ? QString::fromUtf8(t::kDefaultMatrixLabel) : templ;
+  r.labelTemplate = templ.isEmpty() ? QString::fromUtf8(generator_text::kDefaultMatrixLabel) : templ;
   return r;
 }
 
@@ -230,7 +228,7 @@ DropdownGroupForm::DropdownGroupForm(QList<LayoutCommandPtr> commands, bool isGr
   hSpacingText = QString::number(m_hSpacing, 'f', 1);
   vSpacingText = QString::number(m_vSpacing, 'f', 1);
   if (withLabel)
-    labelTemplateText = QString::fromLatin1(isGrid ? t::kDefaultGridLabel : t::kDefaultDropdownRowLabel);
+    labelTemplateText = QString::fromLatin1(isGrid ? generator_text::kDefaultGridLabel : generator_text::kDefaultDropdownRowLabel);
 }
 
 QString DropdownGroupForm::title() const {
@@ -254,10 +252,10 @@ void DropdownGroupForm::setColumnsText(const QString& text) {
 QMap<QString, QString> DropdownGroupForm::validate() const {
   QMap<QString, QString> errors;
   if (parsePipeSeparatedValues(optionsText).isEmpty())
-    errors.insert(QStringLiteral("options"), QString::fromLatin1(t::kEnterAtLeastOneOption));
+    errors.insert(QStringLiteral("options"), QString::fromLatin1(generator_text::kEnterAtLeastOneOption));
   if (!m_isGrid) {
     const auto count = parseWholeNumber(countText);
-    if (!count || *count < 1) errors.insert(QStringLiteral("count"), QString::fromLatin1(t::kEnterPositiveNumber));
+    if (!count || *count < 1) errors.insert(QStringLiteral("count"), QString::fromLatin1(generator_text::kEnterPositiveNumber));
   }
   return errors;
 }
@@ -309,7 +307,7 @@ std::optional<DropdownWithLabelGroupDialogResult> DropdownGroupForm::createWithL
   fillCommon(r, m_isGrid, m_count, m_rows, m_columns);
   r.labelTemplate = !labelTemplateText.trimmed().isEmpty()
                         ? labelTemplateText
-                        : QString::fromLatin1(m_isGrid ? t::kDefaultGridLabel : t::kDefaultDropdownRowLabel);
+                        : QString::fromLatin1(m_isGrid ? generator_text::kDefaultGridLabel : generator_text::kDefaultDropdownRowLabel);
   r.optionsList = parsePipeSeparatedValues(optionsText);
   r.displayLabels = displayLabelsOf(displayLabelsText);
   r.command = selectedCommand;

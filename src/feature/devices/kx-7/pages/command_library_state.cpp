@@ -20,12 +20,10 @@
 
 namespace brelo::kx7 {
 
-namespace t = command_library_texts;
-
 namespace {
 
-const QLatin1String kLibCommandPrefix(t::kCommandPrefix);
-const QLatin1String kLibFolderPrefix(t::kFolderPrefix);
+const QLatin1String kLibCommandPrefix(command_library_texts::kCommandPrefix);
+const QLatin1String kLibFolderPrefix(command_library_texts::kFolderPrefix);
 
 QString libCommandEntry(const QString& id) { return kLibCommandPrefix + id; }
 QString libFolderEntry(const QString& id) { return kLibFolderPrefix + id; }
@@ -148,7 +146,7 @@ QCoro::Task<void> CommandLibraryState::load() {
     }
     syncFolderExpandedState();
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(t::kLogLoadError) + QString::fromUtf8(e.what()));
+    debugLog(QString::fromUtf8(command_library_texts::kLogLoadError) + QString::fromUtf8(e.what()));
     m_layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
   }
   m_isLoading = false;
@@ -335,8 +333,8 @@ QList<CommandListSection> CommandLibraryState::sections() const {
   }
   auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
   auto subtitle = [&](qsizetype n, qsizetype m) {
-    return filtering ? QString::number(m) + QString::fromUtf8(t::kMatchingSuffix)
-                     : QString::number(n) + QString::fromUtf8(t::kCountSuffix);
+    return filtering ? QString::number(m) + QString::fromUtf8(command_library_texts::kMatchingSuffix)
+                     : QString::number(n) + QString::fromUtf8(command_library_texts::kCountSuffix);
   };
   for (const auto& f : orderedFolders()) {
     CommandListSection s;
@@ -359,9 +357,9 @@ QList<CommandListSection> CommandLibraryState::sections() const {
     if (!filtering || !s.shown.isEmpty()) {
       s.expanded = m_orphanedExpanded;
       s.key = QStringLiteral("folder:orphanedFolder:%1").arg(flag(s.expanded));
-      s.title = QString::fromUtf8(t::kOrphanedTitle);
-      s.subtitle = filtering ? QString::number(s.shown.size()) + QString::fromUtf8(t::kOrphanedMatchingSub)
-                             : QString::number(s.members.size()) + QString::fromUtf8(t::kOrphanedSub);
+      s.title = QString::fromUtf8(command_library_texts::kOrphanedTitle);
+      s.subtitle = filtering ? QString::number(s.shown.size()) + QString::fromUtf8(command_library_texts::kOrphanedMatchingSub)
+                             : QString::number(s.members.size()) + QString::fromUtf8(command_library_texts::kOrphanedSub);
       out.push_back(std::move(s));
     }
   }
@@ -373,7 +371,7 @@ QList<CommandListSection> CommandLibraryState::sections() const {
     if (!filtering || !s.shown.isEmpty()) {
       s.expanded = m_uncategorizedExpanded;
       s.key = QStringLiteral("folder:uncategorized:%1").arg(flag(s.expanded));
-      s.title = QString::fromUtf8(t::kUncategorizedTitle);
+      s.title = QString::fromUtf8(command_library_texts::kUncategorizedTitle);
       s.subtitle = subtitle(s.members.size(), s.shown.size());
       out.push_back(std::move(s));
     }
@@ -600,9 +598,9 @@ void CommandLibraryState::setCommandsFolderBatch(const QStringList& ids, const s
 
 QString CommandLibraryState::suggestDuplicateName(const QString& name, bool isFolder) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty()) return QLatin1String(isFolder ? t::kFolderCopyBlank : t::kCommandCopyBlank);
-  if (trimmed.endsWith(QString::fromUtf8(t::kCommandCopySuffix))) return trimmed;
-  return trimmed + QString::fromUtf8(t::kCommandCopySuffix);
+  if (trimmed.isEmpty()) return QLatin1String(isFolder ? command_library_texts::kFolderCopyBlank : command_library_texts::kCommandCopyBlank);
+  if (trimmed.endsWith(QString::fromUtf8(command_library_texts::kCommandCopySuffix))) return trimmed;
+  return trimmed + QString::fromUtf8(command_library_texts::kCommandCopySuffix);
 }
 
 LayoutCommandPtr CommandLibraryState::cloneCommandAsNewCustom(const LayoutCommand& command, const QString& newId,
@@ -633,7 +631,7 @@ bool CommandLibraryState::duplicateCommand(const LayoutCommand& command) {
     order.push_back(entry);
   }
   finishChange();
-  Q_EMIT messageRequested(QString::fromUtf8(t::kCommandDuplicated), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kCommandDuplicated), command_library_texts::kShortMessageMs);
   return true;
 }
 
@@ -650,7 +648,7 @@ QString CommandLibraryState::addFolder(const QString& name) {
   QString id = QString::number(libNowMillis());
   const QString trimmed = name.trimmed();
   m_layout->commandFolders->push_back(
-      std::make_shared<CommandFolder>(id, trimmed.isEmpty() ? QString::fromUtf8(t::kNewFolder) : trimmed));
+      std::make_shared<CommandFolder>(id, trimmed.isEmpty() ? QString::fromUtf8(command_library_texts::kNewFolder) : trimmed));
   m_layout->commandOrder->push_back(libFolderEntry(id));
   m_folderExpanded.insert(id, true);
   finishChange();
@@ -716,9 +714,9 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
     order << entries;
   }
   finishChange();
-  const QString message = copies.isEmpty() ? QString::fromUtf8(t::kFolderDuplicatedEmpty)
-                                           : QString::fromUtf8(t::kFolderDuplicated).arg(copies.size());
-  Q_EMIT messageRequested(message, t::kShortMessageMs);
+  const QString message = copies.isEmpty() ? QString::fromUtf8(command_library_texts::kFolderDuplicatedEmpty)
+                                           : QString::fromUtf8(command_library_texts::kFolderDuplicated).arg(copies.size());
+  Q_EMIT messageRequested(message, command_library_texts::kShortMessageMs);
   return message;
 }
 
@@ -733,8 +731,8 @@ BulkDeletePlan CommandLibraryState::bulkDeletePlan() const {
   for (qsizetype i = 0; i < plan.victims.size() && i < 6; ++i) names << plan.victims[i]->name;
   QString list = names.join(QStringLiteral(", "));
   if (plan.victims.size() > 6) list += QStringLiteral(", ...");
-  plan.text = QString::fromUtf8(t::kDeleteSelectedText).arg(plan.victims.size()) + QStringLiteral("\n\n") + list +
-              QStringLiteral("\n\n") + QString::fromUtf8(t::kDeleteSelectedFoot);
+  plan.text = QString::fromUtf8(command_library_texts::kDeleteSelectedText).arg(plan.victims.size()) + QStringLiteral("\n\n") + list +
+              QStringLiteral("\n\n") + QString::fromUtf8(command_library_texts::kDeleteSelectedFoot);
   return plan;
 }
 
@@ -747,12 +745,12 @@ int CommandLibraryState::deleteSelectedCommands(const BulkDeletePlan& plan) {
   m_layout->bumpModificationEpoch();
   finishChange();
   const int k = static_cast<int>(plan.victims.size());
-  Q_EMIT messageRequested(QString::fromUtf8(t::kDeletedSelected).arg(k), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kDeletedSelected).arg(k), command_library_texts::kShortMessageMs);
   return k;
 }
 
 QString CommandLibraryState::moveTargetLabel(const std::optional<QString>& folderId) const {
-  if (!folderId) return QString::fromUtf8(t::kUncategorizedLabel);
+  if (!folderId) return QString::fromUtf8(command_library_texts::kUncategorizedLabel);
   const CommandFolderPtr f = folderById(*folderId);
   return f ? f->name : *folderId;
 }
@@ -762,7 +760,7 @@ QString CommandLibraryState::moveTargetLabel(const std::optional<QString>& folde
 void CommandLibraryState::replaceCommandFromJson(const LayoutCommand& command, const QString& text) {
   if (!canEdit()) return;
   LayoutCommandPtr read = parseCommandPasteJson(text);
-  if (read->id != command.id) throw LayoutFormatError(QString::fromUtf8(t::kIdMismatch).arg(read->id, command.id));
+  if (read->id != command.id) throw LayoutFormatError(QString::fromUtf8(command_library_texts::kIdMismatch).arg(read->id, command.id));
   read->folderId = command.folderId;
   upsertLayoutCommand(read);
 }
@@ -784,7 +782,7 @@ void CommandLibraryState::applyGeneratedCommands(const CommandFolder& folder, co
   insertGeneratedCommandsInOrder(*m_layout, folder.id, commands);
   m_layout->bumpModificationEpoch();
   finishChange();
-  Q_EMIT messageRequested(QString::fromUtf8(t::kGenerated).arg(commands.size()).arg(folder.name), t::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kGenerated).arg(commands.size()).arg(folder.name), command_library_texts::kShortMessageMs);
 }
 
 // ---- insertion on a layout ----
@@ -802,8 +800,8 @@ QList<LayoutCommandPtr> CommandLibraryState::folderCommandsForInsert(const QStri
 }
 
 QString CommandLibraryState::noFolderCommandsMessage(const CommandFolder& folder) const {
-  QString text = QString::fromUtf8(t::kNoFolderCommands).arg(folder.name);
-  if (!m_search.trimmed().isEmpty()) text += QString::fromUtf8(t::kMatchingCurrentFilter);
+  QString text = QString::fromUtf8(command_library_texts::kNoFolderCommands).arg(folder.name);
+  if (!m_search.trimmed().isEmpty()) text += QString::fromUtf8(command_library_texts::kMatchingCurrentFilter);
   return text + QLatin1Char('.');
 }
 

@@ -10,8 +10,6 @@
 
 namespace brelo::kx7 {
 
-namespace text = group_operation_text;
-
 LayoutGroupActions::LayoutGroupActions(LayoutGroupActionHooks hooks, EditModeController& editController,
                                        QObject* parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_edit(editController) {}
@@ -28,9 +26,9 @@ ButtonGroupPtr LayoutGroupActions::groupFor(const QString& groupId) const {
 QCoro::Task<void> LayoutGroupActions::confirmAndDeleteComponent(QString componentId) {
   if (!ready()) co_return;
   QPointer<LayoutGroupActions> guard(this);
-  const QString title = QString::fromUtf8(text::kDeleteComponentTitle);
+  const QString title = QString::fromUtf8(group_operation_text::kDeleteComponentTitle);
   const QString message = deleteComponentMessage(componentId);
-  const QString action = QString::fromUtf8(text::kDelete);
+  const QString action = QString::fromUtf8(group_operation_text::kDelete);
   const bool yes = co_await m_hooks.confirm(title, message, action);
   if (!yes || !guard || !ready()) co_return;
   deleteLayoutComponent(componentId, *m_hooks.layout(), *m_hooks.currentPage(), m_hooks.variableManager);
@@ -47,9 +45,9 @@ QCoro::Task<void> LayoutGroupActions::confirmDeleteGroup(QString groupId) {
   auto group = groupFor(groupId);
   if (!group) co_return;
   QPointer<LayoutGroupActions> guard(this);
-  const QString title = QString::fromUtf8(text::kDeleteGroupTitle);
+  const QString title = QString::fromUtf8(group_operation_text::kDeleteGroupTitle);
   const QString message = deleteGroupMessage(group->name, group->componentIds->size());
-  const QString action = QString::fromUtf8(text::kDelete);
+  const QString action = QString::fromUtf8(group_operation_text::kDelete);
   const bool yes = co_await m_hooks.confirm(title, message, action);
   if (!yes || !guard || !ready()) co_return;
   deleteGroup(groupId);
@@ -60,9 +58,9 @@ QCoro::Task<void> LayoutGroupActions::confirmUngroupGroup(QString groupId) {
   auto group = groupFor(groupId);
   if (!group) co_return;
   QPointer<LayoutGroupActions> guard(this);
-  const QString title = QString::fromUtf8(text::kUngroupTitle);
+  const QString title = QString::fromUtf8(group_operation_text::kUngroupTitle);
   const QString message = ungroupMessage(group->name, group->componentIds->size());
-  const QString action = QString::fromUtf8(text::kUngroup);
+  const QString action = QString::fromUtf8(group_operation_text::kUngroup);
   const bool yes = co_await m_hooks.confirm(title, message, action);
   if (!yes || !guard || !ready()) co_return;
   ungroupGroup(groupId);
@@ -73,9 +71,9 @@ QCoro::Task<void> LayoutGroupActions::confirmResetGroup(QString groupId) {
   auto group = groupFor(groupId);
   if (!group) co_return;
   QPointer<LayoutGroupActions> guard(this);
-  const QString title = QString::fromUtf8(text::kResetGroupTitle);
+  const QString title = QString::fromUtf8(group_operation_text::kResetGroupTitle);
   const QString message = resetGroupMessage(group->name, group->componentIds->size());
-  const QString action = QString::fromUtf8(text::kReset);
+  const QString action = QString::fromUtf8(group_operation_text::kReset);
   const bool yes = co_await m_hooks.confirm(title, message, action);
   if (!yes || !guard || !ready()) co_return;
   resetGroupLayout(groupId);

@@ -8,8 +8,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_editor_text;
-
 namespace {
 
 QString nowMillisText() { return QString::number(QDateTime::currentMSecsSinceEpoch()); }
@@ -42,7 +40,7 @@ MacroEditorState::MacroEditorState(const LayoutMacro* macro, const LayoutModel* 
     : m_isNew(macro == nullptr), m_model(model) {
   if (!macro) {
     m_id = nowMillisText();
-    nameText = QString::fromLatin1(T::kNewName);
+    nameText = QString::fromLatin1(macro_editor_text::kNewName);
     return;
   }
   m_id = macro->id;
@@ -68,7 +66,7 @@ MacroEditorState::MacroEditorState(const LayoutMacro* macro, const LayoutModel* 
   }
 }
 
-QString MacroEditorState::title() const { return QString::fromLatin1(m_isNew ? T::kNewTitle : T::kEditTitle); }
+QString MacroEditorState::title() const { return QString::fromLatin1(m_isNew ? macro_editor_text::kNewTitle : macro_editor_text::kEditTitle); }
 
 void MacroEditorState::setTrigger(MacroTrigger value) {
   trigger = value;
@@ -80,15 +78,15 @@ void MacroEditorState::setIntervalText(const QString& text) {
   intervalSeconds = integerOf(text);
 }
 
-QString MacroEditorState::addMenuLabel() const { return QString::fromLatin1(selectedIndex ? T::kInsertAfter : T::kAddStep); }
+QString MacroEditorState::addMenuLabel() const { return QString::fromLatin1(selectedIndex ? macro_editor_text::kInsertAfter : macro_editor_text::kAddStep); }
 
 QString MacroEditorState::addMenuTooltip() const {
-  return QString::fromLatin1(selectedIndex ? T::kInsertAfterTip : T::kAddStepTip);
+  return QString::fromLatin1(selectedIndex ? macro_editor_text::kInsertAfterTip : macro_editor_text::kAddStepTip);
 }
 
 QString MacroEditorState::hintText() const {
-  if (!selectedIndex) return QString::fromLatin1(T::kHintNoSelection);
-  return QLatin1String(T::kHintSelectedPrefix) + QString::number(*selectedIndex + 1) + QLatin1String(T::kHintSelectedSuffix);
+  if (!selectedIndex) return QString::fromLatin1(macro_editor_text::kHintNoSelection);
+  return QLatin1String(macro_editor_text::kHintSelectedPrefix) + QString::number(*selectedIndex + 1) + QLatin1String(macro_editor_text::kHintSelectedSuffix);
 }
 
 MacroStepPtr MacroEditorState::newStepOfType(MacroStepType type) const {
@@ -266,7 +264,7 @@ void MacroEditorState::updateForLoopParams(int loopIndex, std::optional<qint64> 
 void MacroEditorState::addMacroVariable() {
   auto v = std::make_shared<MacroVariable>();
   v->id = nowMillisText();
-  v->name = QLatin1String(T::kVarPrefix) + QString::number(variables.size() + 1);
+  v->name = QLatin1String(macro_editor_text::kVarPrefix) + QString::number(variables.size() + 1);
   v->initialValue = std::make_shared<Json>(0);
   variables.push_back(v);
 }
@@ -293,7 +291,7 @@ MacroVariablePtr MacroEditorState::editedVariable(const MacroVariable& old, cons
 }
 
 QString MacroEditorState::variableSubtitle(const MacroVariable& variable) {
-  QString text = QLatin1String(T::kInitialPrefix) + valueText(variable.initialValue, "");
+  QString text = QLatin1String(macro_editor_text::kInitialPrefix) + valueText(variable.initialValue, "");
   if (variable.placeholderName && !variable.placeholderName->isEmpty())
     text += QStringLiteral("  → {{") + *variable.placeholderName + QStringLiteral("}}");
   return text;
@@ -345,7 +343,7 @@ JsonPtr MacroEditorState::mergeCommandStepParams(const JsonPtr& existing, const 
 LayoutMacroPtr MacroEditorState::save() const {
   auto macro = std::make_shared<LayoutMacro>();
   macro->id = m_id;
-  macro->name = nameText.trimmed().isEmpty() ? QString::fromLatin1(T::kUnnamed) : nameText.trimmed();
+  macro->name = nameText.trimmed().isEmpty() ? QString::fromLatin1(macro_editor_text::kUnnamed) : nameText.trimmed();
   macro->steps = steps;
   macro->variables = variables;
   macro->trigger = trigger;

@@ -16,8 +16,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_library_text;
-
 namespace {
 
 QString quoted(const QString& text) { return QStringLiteral("\"") + text + QStringLiteral("\""); }
@@ -51,7 +49,7 @@ QCoro::Task<void> MacroLibraryState::load() {
   }
   if (!self) co_return;
   if (failure) {
-    debugLog(QLatin1String(T::kLoadErrorLog) + exceptionMessage(failure));
+    debugLog(QLatin1String(macro_library_text::kLoadErrorLog) + exceptionMessage(failure));
     layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
   }
   m_layout = layout;
@@ -88,7 +86,7 @@ QList<LayoutMacroPtr> MacroLibraryState::filteredMacros() const {
 
 bool MacroLibraryState::isSyncMacro(const LayoutMacro& macro) const {
   if (!m_layout || !m_layout->metadata || !m_layout->metadata->is_object()) return false;
-  auto it = m_layout->metadata->find(T::kSyncMacroKey);
+  auto it = m_layout->metadata->find(macro_library_text::kSyncMacroKey);
   return it != m_layout->metadata->end() && it->is_string() && jsonString(*it) == macro.id;
 }
 
@@ -101,7 +99,7 @@ QString MacroLibraryState::stepsLine(const LayoutMacro& macro) {
   return line;
 }
 
-QString MacroLibraryState::noMatchText() const { return QLatin1String(T::kNoMatch) + quoted(m_filter); }
+QString MacroLibraryState::noMatchText() const { return QLatin1String(macro_library_text::kNoMatch) + quoted(m_filter); }
 
 void MacroLibraryState::saveLayout() {
   if (!m_layout) return;
@@ -147,31 +145,31 @@ LayoutMacroPtr MacroLibraryState::duplicateMacro(const LayoutMacro& macro) {
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   map["id"] = (QString::number(static_cast<qint64>(micros)) + QStringLiteral("_") + QString::number(idHash(macro.id)))
                   .toStdString();
-  map["name"] = (QLatin1String(T::kCopyOf) + macro.name).toStdString();
+  map["name"] = (QLatin1String(macro_library_text::kCopyOf) + macro.name).toStdString();
   LayoutMacroPtr copy = LayoutMacro::fromJson(map);
   if (!copy) return nullptr;
   if (!m_layout->macros) m_layout->macros = makeRecordList<LayoutMacro>();
   m_layout->macros->push_back(copy);
   changeTail(true);
-  Q_EMIT message(QLatin1String(T::kDuplicated) + quoted(macro.name));
+  Q_EMIT message(QLatin1String(macro_library_text::kDuplicated) + quoted(macro.name));
   return copy;
 }
 
 void MacroLibraryState::setAsSyncMacro(const LayoutMacro& macro) {
   if (!canChange()) return;
-  metadataMap()[T::kSyncMacroKey] = macro.id.toStdString();
+  metadataMap()[macro_library_text::kSyncMacroKey] = macro.id.toStdString();
   Q_EMIT changed();
   saveLayout();
-  Q_EMIT message(quoted(macro.name) + QLatin1String(T::kSetAsSync));
+  Q_EMIT message(quoted(macro.name) + QLatin1String(macro_library_text::kSetAsSync));
   if (m_args.rebuildScheduledMacros) m_args.rebuildScheduledMacros(false);
 }
 
 void MacroLibraryState::clearSyncMacro() {
   if (!canChange()) return;
-  if (m_layout->metadata && m_layout->metadata->is_object()) m_layout->metadata->erase(T::kSyncMacroKey);
+  if (m_layout->metadata && m_layout->metadata->is_object()) m_layout->metadata->erase(macro_library_text::kSyncMacroKey);
   Q_EMIT changed();
   saveLayout();
-  Q_EMIT message(QString::fromLatin1(T::kSyncCleared));
+  Q_EMIT message(QString::fromLatin1(macro_library_text::kSyncCleared));
   if (m_args.rebuildScheduledMacros) m_args.rebuildScheduledMacros(false);
 }
 
@@ -179,7 +177,7 @@ void MacroLibraryState::deleteMacro(const QString& id) {
   if (!canChange() || !m_layout->macros) return;
   m_layout->macros->removeIf([&](const LayoutMacroPtr& m) { return m && m->id == id; });
   if (m_layout->metadata && m_layout->metadata->is_object()) {
-    auto it = m_layout->metadata->find(T::kSyncMacroKey);
+    auto it = m_layout->metadata->find(macro_library_text::kSyncMacroKey);
     if (it != m_layout->metadata->end() && it->is_string() && jsonString(*it) == id) m_layout->metadata->erase(it);
   }
   changeTail(true);

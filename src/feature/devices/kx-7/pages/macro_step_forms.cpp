@@ -11,8 +11,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_step_text;
-
 namespace {
 
 QString formText(const char* s) { return QString::fromUtf8(s); }
@@ -101,12 +99,12 @@ SetVariableStepForm::SetVariableStepForm(QList<MacroVariablePtr> macroVariables,
     : m_macroVariables(std::move(macroVariables)), m_layoutVariables(std::move(layoutVariables)),
       m_op(std::move(initialOperation)) {
   if (!m_macroVariables.isEmpty()) {
-    m_items.push_back({formText(T::kMacroHeaderKey), formText(T::kMacroHeader), false});
+    m_items.push_back({formText(macro_step_text::kMacroHeaderKey), formText(macro_step_text::kMacroHeader), false});
     for (const MacroVariablePtr& v : m_macroVariables)
       if (v) m_items.push_back({QStringLiteral("m:") + v->id, v->name, true});
   }
   if (!m_layoutVariables.isEmpty()) {
-    m_items.push_back({formText(T::kLayoutHeaderKey), formText(T::kLayoutHeader), false});
+    m_items.push_back({formText(macro_step_text::kLayoutHeaderKey), formText(macro_step_text::kLayoutHeader), false});
     for (const LayoutVariablePtr& v : m_layoutVariables)
       if (v) m_items.push_back({QStringLiteral("l:") + v->id, v->name, true});
   }
@@ -161,7 +159,7 @@ std::optional<QString> SetVariableStepForm::shownSource() const {
 }
 
 QString SetVariableStepForm::valueLabel() const {
-  return formText(m_op == QLatin1String("set") ? T::kValueSet : T::kValueAmount);
+  return formText(m_op == QLatin1String("set") ? macro_step_text::kValueSet : macro_step_text::kValueAmount);
 }
 
 void SetVariableStepForm::chooseDestination(const std::optional<QString>& key) {
@@ -410,7 +408,7 @@ TcpSendStepForm::TcpSendStepForm(RecordList<LayoutCommand> commands, const JsonP
 }
 
 QList<StepChoice> TcpSendStepForm::items() const {
-  QList<StepChoice> out{{QString(), formText(T::kInlinePayload), true}};
+  QList<StepChoice> out{{QString(), formText(macro_step_text::kInlinePayload), true}};
   for (const LayoutCommandPtr& c : m_tcpCommands) out.push_back({c->id, c->name, true});
   return out;
 }

@@ -26,12 +26,9 @@
 
 namespace brelo::kx7 {
 
-namespace texts = main_page_texts;
 namespace locks = main_page_locks;
 
 namespace {
-
-
 
 QString mainPageText(const char* text) { return QString::fromUtf8(text); }
 
@@ -53,15 +50,15 @@ QCoro::Task<void> closeLayout(DeviceItem record, std::shared_ptr<LayoutModel> la
 
 QString kebabMenuText(KebabMenu entry) {
   switch (entry) {
-    case KebabMenu::connectionManager: return mainPageText(texts::kKebabConnections);
-    case KebabMenu::httpSessions: return mainPageText(texts::kKebabHttpSessions);
-    case KebabMenu::canvasSettings: return mainPageText(texts::kKebabCanvasSettings);
-    case KebabMenu::feedbackSettings: return mainPageText(texts::kKebabFeedbackSettings);
-    case KebabMenu::pageNames: return mainPageText(texts::kKebabConfigurePages);
-    case KebabMenu::layoutRecovery: return mainPageText(texts::kKebabLayoutRecovery);
-    case KebabMenu::showLayoutHelperBanner: return mainPageText(texts::kKebabShowHelper);
-    case KebabMenu::sync: return mainPageText(texts::kKebabSync);
-    case KebabMenu::about: return mainPageText(texts::kKebabAbout);
+    case KebabMenu::connectionManager: return mainPageText(main_page_texts::kKebabConnections);
+    case KebabMenu::httpSessions: return mainPageText(main_page_texts::kKebabHttpSessions);
+    case KebabMenu::canvasSettings: return mainPageText(main_page_texts::kKebabCanvasSettings);
+    case KebabMenu::feedbackSettings: return mainPageText(main_page_texts::kKebabFeedbackSettings);
+    case KebabMenu::pageNames: return mainPageText(main_page_texts::kKebabConfigurePages);
+    case KebabMenu::layoutRecovery: return mainPageText(main_page_texts::kKebabLayoutRecovery);
+    case KebabMenu::showLayoutHelperBanner: return mainPageText(main_page_texts::kKebabShowHelper);
+    case KebabMenu::sync: return mainPageText(main_page_texts::kKebabSync);
+    case KebabMenu::about: return mainPageText(main_page_texts::kKebabAbout);
   }
   return {};
 }
@@ -211,7 +208,7 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
   }
   if (!error) co_return;
   const QString what = exceptionMessage(error);
-  debugLog(mainPageText(texts::kLogLoadError) + what);
+  debugLog(mainPageText(main_page_texts::kLogLoadError) + what);
   if (!self || !isShown()) co_return;
   const QString key = AppDataKeys::kx7LayoutHelperBannerDismissedKey(m_device->item.id);
   const bool dismissed = co_await AppData::getBool(key);
@@ -227,7 +224,7 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
   LayoutLoadOutcome substitute;
   substitute.storedTextUnreadable = true;
   m_guard.loaded(substitute);
-  m_loadIssues = {LayoutIssue::parse(LayoutIssueCategory::parseError, mainPageText(texts::kLogLoadError) + what,
+  m_loadIssues = {LayoutIssue::parse(LayoutIssueCategory::parseError, mainPageText(main_page_texts::kLogLoadError) + what,
                                      {.severity = LayoutIssueSeverity::error, .detail = what})};
   rebuild();
   Q_EMIT layoutLoadFinished();
@@ -245,7 +242,7 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     co_await LayoutStorage::flushAll();
     if (!self || !isShown()) co_return;
   }
-  refreshDeviceItem(texts::kLogRefreshItem);
+  refreshDeviceItem(main_page_texts::kLogRefreshItem);
   DeviceItem record = m_device->item;
   const LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(std::move(record));
   if (!self || !isShown()) co_return;
@@ -276,8 +273,8 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     } catch (...) {
       error = std::current_exception();
     }
-    if (error) debugLog(mainPageText(texts::kLogStaleReload) + exceptionMessage(error));
-    else if (!written) debugLog(mainPageText(texts::kLogStaleReload) + QStringLiteral("write refused"));
+    if (error) debugLog(mainPageText(main_page_texts::kLogStaleReload) + exceptionMessage(error));
+    else if (!written) debugLog(mainPageText(main_page_texts::kLogStaleReload) + QStringLiteral("write refused"));
     if (!self || !isShown()) co_return;
   }
   m_isLoading = false;
@@ -310,7 +307,7 @@ void MainPageController::finishLayoutReload(const LayoutLoadOutcome& outcome) {
   m_loadInvalidJson = outcome.invalidJson;
 
   if (m_layout->pages->isEmpty())
-    m_layout->pages->push_back(std::make_shared<OperationPage>(generateId(), mainPageText(texts::kFirstPageName)));
+    m_layout->pages->push_back(std::make_shared<OperationPage>(generateId(), mainPageText(main_page_texts::kFirstPageName)));
 
   QSet<QString> ids;
   for (const OperationPagePtr& page : *m_layout->pages) ids.insert(page->id);
@@ -353,7 +350,7 @@ void MainPageController::finishLayoutReload(const LayoutLoadOutcome& outcome) {
 QCoro::Task<void> MainPageController::applyExternalLayoutPatch() {
   QPointer<MainPageController> self(this);
   if (!isShown() || m_edit->isDirty()) co_return;
-  refreshDeviceItem(texts::kLogPatchSync);
+  refreshDeviceItem(main_page_texts::kLogPatchSync);
   DeviceItem record = m_device->item;
   const LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(std::move(record));
   if (!self || !isShown()) co_return;
@@ -461,9 +458,9 @@ QCoro::Task<bool> MainPageController::runReauthMacro(QString host, int port, QSt
     const bool ok = co_await engine->executeMacro(macroId);
     co_return ok;
   } catch (const std::exception& e) {
-    debugLog(mainPageText(texts::kLogReauthMacroFailed) + QString::fromUtf8(e.what()));
+    debugLog(mainPageText(main_page_texts::kLogReauthMacroFailed) + QString::fromUtf8(e.what()));
   } catch (...) {
-    debugLog(mainPageText(texts::kLogReauthMacroFailed) + QStringLiteral("unknown error"));
+    debugLog(mainPageText(main_page_texts::kLogReauthMacroFailed) + QStringLiteral("unknown error"));
   }
   co_return false;
 }
@@ -477,7 +474,7 @@ QCoro::Task<bool> MainPageController::runReauthCommand(QString commandId, QStrin
       break;
     }
   if (!command) {
-    debugLog(mainPageText(texts::kLogReauthNotFound) + commandId);
+    debugLog(mainPageText(main_page_texts::kLogReauthNotFound) + commandId);
     co_return false;
   }
   const QString name = command->name;
@@ -490,12 +487,12 @@ QCoro::Task<bool> MainPageController::runReauthCommand(QString commandId, QStrin
     std::optional<int> devicePort = port;
     if (m_options.executeCommand) co_await m_options.executeCommand(std::move(aimed), std::move(ip), devicePort);
     else co_await CommandExecutor::execute(std::move(aimed), std::move(ip), devicePort);
-    debugLog(mainPageText(texts::kLogReauthSucceeded) + name);
+    debugLog(mainPageText(main_page_texts::kLogReauthSucceeded) + name);
     co_return true;
   } catch (const std::exception& e) {
-    debugLog(mainPageText(texts::kLogReauthFailed) + QString::fromUtf8(e.what()));
+    debugLog(mainPageText(main_page_texts::kLogReauthFailed) + QString::fromUtf8(e.what()));
   } catch (...) {
-    debugLog(mainPageText(texts::kLogReauthFailed) + QStringLiteral("unknown error"));
+    debugLog(mainPageText(main_page_texts::kLogReauthFailed) + QStringLiteral("unknown error"));
   }
   co_return false;
 }
@@ -538,9 +535,9 @@ QList<MainPageTabItem> MainPageController::tabItems() const {
   if (m_layout)
     for (const OperationPagePtr& page : *m_layout->pages)
       items.push_back({MainPageTabItem::Kind::page, page->name, page->id});
-  if (allows(locks::kCommandsTab)) items.push_back({MainPageTabItem::Kind::commands, mainPageText(texts::kCommandsTab), {}});
-  if (allows(locks::kMacrosTab)) items.push_back({MainPageTabItem::Kind::macros, mainPageText(texts::kMacrosTab), {}});
-  if (allows(locks::kVariablesTab)) items.push_back({MainPageTabItem::Kind::variables, mainPageText(texts::kVariablesTab), {}});
+  if (allows(locks::kCommandsTab)) items.push_back({MainPageTabItem::Kind::commands, mainPageText(main_page_texts::kCommandsTab), {}});
+  if (allows(locks::kMacrosTab)) items.push_back({MainPageTabItem::Kind::macros, mainPageText(main_page_texts::kMacrosTab), {}});
+  if (allows(locks::kVariablesTab)) items.push_back({MainPageTabItem::Kind::variables, mainPageText(main_page_texts::kVariablesTab), {}});
   return items;
 }
 
@@ -632,7 +629,7 @@ bool MainPageController::goToOperationPage(const QString& pageId) {
     rebuild();
     return true;
   }
-  debugLog(mainPageText(texts::kLogPageNotFound) + pageId);
+  debugLog(mainPageText(main_page_texts::kLogPageNotFound) + pageId);
   return false;
 }
 
@@ -671,17 +668,17 @@ void MainPageController::clampCurrentIndex() {
 
 QList<PageMenuItem> MainPageController::pageMenuItems(int index) const {
   using A = PageMenuItem::Action;
-  QList<PageMenuItem> items{{A::rename, mainPageText(texts::kMenuRename)},
-                            {A::insertBefore, mainPageText(texts::kMenuInsertBefore)},
-                            {A::insertAfter, mainPageText(texts::kMenuInsertAfter)},
-                            {A::duplicate, mainPageText(texts::kMenuDuplicate)}};
+  QList<PageMenuItem> items{{A::rename, mainPageText(main_page_texts::kMenuRename)},
+                            {A::insertBefore, mainPageText(main_page_texts::kMenuInsertBefore)},
+                            {A::insertAfter, mainPageText(main_page_texts::kMenuInsertAfter)},
+                            {A::duplicate, mainPageText(main_page_texts::kMenuDuplicate)}};
   const int pages = m_layout ? int(m_layout->pages->size()) : 0;
   if (pages > 1) {
-    items.push_back({A::moveToStart, mainPageText(texts::kMenuMoveToStart), index > 0});
-    items.push_back({A::moveToEnd, mainPageText(texts::kMenuMoveToEnd), index < pages - 1});
-    items.push_back({A::moveLeft, mainPageText(texts::kMenuMoveLeft), index > 0});
-    items.push_back({A::moveRight, mainPageText(texts::kMenuMoveRight), index < pages - 1});
-    items.push_back({A::remove, mainPageText(texts::kMenuDelete)});
+    items.push_back({A::moveToStart, mainPageText(main_page_texts::kMenuMoveToStart), index > 0});
+    items.push_back({A::moveToEnd, mainPageText(main_page_texts::kMenuMoveToEnd), index < pages - 1});
+    items.push_back({A::moveLeft, mainPageText(main_page_texts::kMenuMoveLeft), index > 0});
+    items.push_back({A::moveRight, mainPageText(main_page_texts::kMenuMoveRight), index < pages - 1});
+    items.push_back({A::remove, mainPageText(main_page_texts::kMenuDelete)});
   }
   return items;
 }
@@ -740,7 +737,7 @@ void MainPageController::onPageInsert(int index) {
   if (!m_layout) return;
   m_edit->ensureEditSession();
   const int count = int(m_layout->pages->size());
-  auto page = std::make_shared<OperationPage>(generateId(), mainPageText(texts::kNewPagePrefix) + QString::number(count + 1));
+  auto page = std::make_shared<OperationPage>(generateId(), mainPageText(main_page_texts::kNewPagePrefix) + QString::number(count + 1));
   m_layout->insertPage(index, page);
   m_pageKeys.insert(page->id, newPageKey());
   m_edit->markLayoutDirty();
@@ -911,7 +908,7 @@ bool MainPageController::showsRecoveryBanner() const {
 }
 
 QString MainPageController::recoveryBannerText() const {
-  return mainPageText(texts::kBannerPrefix) + QString::number(recoveryIssueCount()) + mainPageText(texts::kBannerSuffix);
+  return mainPageText(main_page_texts::kBannerPrefix) + QString::number(recoveryIssueCount()) + mainPageText(main_page_texts::kBannerSuffix);
 }
 
 QCoro::Task<void> MainPageController::dismissRecoveryBanner() {
@@ -946,7 +943,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
     if (found != m_layout->metadata->end() && found->is_string()) macroId = found->get<QString>();
   }
   if (macroId.isEmpty()) {
-    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kNoSyncMacro));
+    if (isShown()) m_view.showReplacingMessage(mainPageText(main_page_texts::kNoSyncMacro));
     co_return;
   }
   LayoutMacroPtr macro;
@@ -956,7 +953,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
       break;
     }
   if (!macro) {
-    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kSyncMacroNotFound));
+    if (isShown()) m_view.showReplacingMessage(mainPageText(main_page_texts::kSyncMacroNotFound));
     co_return;
   }
   const int generation = ++m_syncOverlayGeneration;
@@ -975,7 +972,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
                                         std::nullopt, std::nullopt);
     if (macro->showOverlay && isShown()) {
       m_syncOverlayShown = true;
-      m_view.showSyncOverlay(macro->overlayMessage.value_or(mainPageText(texts::kRunningSync)));
+      m_view.showSyncOverlay(macro->overlayMessage.value_or(mainPageText(main_page_texts::kRunningSync)));
       if (macro->overlayTimeoutMs && *macro->overlayTimeoutMs > 0) {
         QTimer::singleShot(std::chrono::milliseconds(*macro->overlayTimeoutMs), this, removeOverlay);
       }
@@ -989,11 +986,11 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
   removeOverlay();
   if (error) {
     const QString what = exceptionMessage(error);
-    debugLog(mainPageText(texts::kLogSyncFailed) + what);
-    if (isShown()) m_view.showReplacingMessage(mainPageText(texts::kSyncFailedPrefix) + what);
+    debugLog(mainPageText(main_page_texts::kLogSyncFailed) + what);
+    if (isShown()) m_view.showReplacingMessage(mainPageText(main_page_texts::kSyncFailedPrefix) + what);
     co_return;
   }
-  if (isShown()) m_view.showReplacingMessage(mainPageText(ok ? texts::kSyncCompleted : texts::kSyncFailed));
+  if (isShown()) m_view.showReplacingMessage(mainPageText(ok ? main_page_texts::kSyncCompleted : main_page_texts::kSyncFailed));
 }
 
 }  // namespace brelo::kx7

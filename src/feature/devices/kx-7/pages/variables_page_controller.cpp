@@ -10,8 +10,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-
-
 #include "common/json.h"
 #include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -22,8 +20,6 @@
 #include "feature/devices/kx-7/models/layout_model.h"
 
 namespace brelo::kx7 {
-
-namespace txt = variables_page_text;
 
 namespace {
 
@@ -96,7 +92,7 @@ QString joined(const QStringList& items, const char* separator) { return items.j
 bool isNoValue(const JsonPtr& value) { return !value || value->is_null() || isNonFinite(*value); }
 
 QString variableValueText(const JsonPtr& value) {
-  if (isNoValue(value)) return QString::fromUtf8(txt::kNoValue);
+  if (isNoValue(value)) return QString::fromUtf8(variables_page_text::kNoValue);
   return plainText(*value);
 }
 
@@ -149,27 +145,27 @@ QString variableDisplayName(const LayoutVariable& variable) {
   return variableDisplayNameIsId(variable) ? variable.id : variable.name.trimmed();
 }
 
-QString variableCountText(qsizetype count) { return QString::number(count) + QString::fromUtf8(txt::kCountSuffix); }
+QString variableCountText(qsizetype count) { return QString::number(count) + QString::fromUtf8(variables_page_text::kCountSuffix); }
 
 QString clearConfirmationText(int count) {
-  return count == 1 ? QString::fromUtf8(txt::kClearOne) : QString::fromUtf8(txt::kClearMany).arg(count);
+  return count == 1 ? QString::fromUtf8(variables_page_text::kClearOne) : QString::fromUtf8(variables_page_text::kClearMany).arg(count);
 }
 
 QString deleteConfirmationText(int count) {
-  return count == 1 ? QString::fromUtf8(txt::kDeleteOne) : QString::fromUtf8(txt::kDeleteMany).arg(count);
+  return count == 1 ? QString::fromUtf8(variables_page_text::kDeleteOne) : QString::fromUtf8(variables_page_text::kDeleteMany).arg(count);
 }
 
 // ---- Labels ----
 
 QString pageSectionTitle(const LayoutModel& layout, const QString& pageId) {
   const auto page = layout.getPageById(pageId);
-  return (page ? page->name : pageId) + QString::fromUtf8(txt::kTitleSeparator) + pageId;
+  return (page ? page->name : pageId) + QString::fromUtf8(variables_page_text::kTitleSeparator) + pageId;
 }
 
 QString groupSectionTitle(const LayoutModel& layout, const QString& groupKey) {
-  const auto group = groupKey == QString::fromUtf8(txt::kUngroupedKey) ? nullptr : layout.getGroupById(groupKey);
-  if (!group) return QString::fromUtf8(txt::kUngrouped);
-  return QString::fromUtf8(group->gridColumns ? txt::kGridPrefix : txt::kRowPrefix) + QStringLiteral(": ") +
+  const auto group = groupKey == QString::fromUtf8(variables_page_text::kUngroupedKey) ? nullptr : layout.getGroupById(groupKey);
+  if (!group) return QString::fromUtf8(variables_page_text::kUngrouped);
+  return QString::fromUtf8(group->gridColumns ? variables_page_text::kGridPrefix : variables_page_text::kRowPrefix) + QStringLiteral(": ") +
          group->name;
 }
 
@@ -186,26 +182,26 @@ QString componentDisplayLabel(const LayoutModel& layout, const QString& pageId, 
   if (!component) return componentId;
   const UIComponent* c = component.get();
   if (const auto* rtsp = dynamic_cast<const RTSPComponent*>(c)) {
-    if (rtsp->streamUrlByValue.isEmpty()) return QString::fromUtf8(txt::kStreamPreview);
-    QString label = QString::number(rtsp->streamUrlByValue.size()) + QString::fromUtf8(txt::kStreamMapSuffix);
-    if (!isEmptyText(rtsp->variableId)) label += QString::fromUtf8(txt::kStreamVariableSuffix);
+    if (rtsp->streamUrlByValue.isEmpty()) return QString::fromUtf8(variables_page_text::kStreamPreview);
+    QString label = QString::number(rtsp->streamUrlByValue.size()) + QString::fromUtf8(variables_page_text::kStreamMapSuffix);
+    if (!isEmptyText(rtsp->variableId)) label += QString::fromUtf8(variables_page_text::kStreamVariableSuffix);
     return label;
   }
   if (const auto* image = dynamic_cast<const ImageComponent*>(c)) return image->imagePath;
   if (const auto* text = dynamic_cast<const TextComponent*>(c)) return text->text;
   if (const auto* withLabel = dynamic_cast<const DropdownWithLabelComponent*>(c)) return withLabel->label;
   if (const auto* toggles = dynamic_cast<const ToggleGroupComponent*>(c))
-    return toggles->labels.isEmpty() ? QString::fromUtf8(txt::kToggleGroup) : joined(toggles->labels, " | ");
+    return toggles->labels.isEmpty() ? QString::fromUtf8(variables_page_text::kToggleGroup) : joined(toggles->labels, " | ");
   if (const auto* cyclic = dynamic_cast<const ToggleButtonComponent*>(c))
-    return cyclic->stateLabels.isEmpty() ? QString::fromUtf8(txt::kCyclicToggle)
+    return cyclic->stateLabels.isEmpty() ? QString::fromUtf8(variables_page_text::kCyclicToggle)
                                          : joined(cyclic->stateLabels, " \u2192 ");
   if (const auto* radio = dynamic_cast<const RadioGroupComponent*>(c))
-    return radio->options.isEmpty() ? QString::fromUtf8(txt::kRadioGroup) : joined(radio->options, ", ");
+    return radio->options.isEmpty() ? QString::fromUtf8(variables_page_text::kRadioGroup) : joined(radio->options, ", ");
   if (const auto* dropdown = dynamic_cast<const DropdownComponent*>(c))
-    return dropdown->options.isEmpty() ? QString::fromUtf8(txt::kDropdown) : dropdown->options.first();
+    return dropdown->options.isEmpty() ? QString::fromUtf8(variables_page_text::kDropdown) : dropdown->options.first();
   if (const auto* button = dynamic_cast<const ButtonComponent*>(c)) {
     const QString text = button->text ? button->text->trimmed() : QString();
-    return text.isEmpty() ? QString::fromUtf8(txt::kButton) : text;
+    return text.isEmpty() ? QString::fromUtf8(variables_page_text::kButton) : text;
   }
   return c->type;
 }
@@ -221,7 +217,7 @@ QStringList orderedGroupKeys(const LayoutModel& layout, const QString& pageId, c
       taken.insert(group->id);
     }
   }
-  const QString ungrouped = QString::fromUtf8(txt::kUngroupedKey);
+  const QString ungrouped = QString::fromUtf8(variables_page_text::kUngroupedKey);
   if (present.contains(ungrouped) && !taken.contains(ungrouped)) {
     ordered << ungrouped;
     taken.insert(ungrouped);
@@ -261,7 +257,7 @@ VariablesOverview buildVariablesOverview(LayoutModel& layout) {
   VariablesOverview overview;
   QStringList pageOrder;
   QHash<QString, PageBucket> pages;
-  const QString ungroupedKey = QString::fromUtf8(txt::kUngroupedKey);
+  const QString ungroupedKey = QString::fromUtf8(variables_page_text::kUngroupedKey);
 
   for (const auto& variable : *layout.variables) {
     if (!variable) continue;
@@ -340,7 +336,7 @@ void VariablesPageController::closeSections() {
 QString VariablesPageController::newVariableId() const {
   // The clock alone repeats within a millisecond and may meet an id already
   // in the layout, so a taken id gets a counter after it.
-  const QString base = QString::fromUtf8(txt::kNewVariableIdPrefix) +
+  const QString base = QString::fromUtf8(variables_page_text::kNewVariableIdPrefix) +
                        QString::number(QDateTime::currentMSecsSinceEpoch());
   QSet<QString> taken;
   for (const auto& v : *m_args.layout->variables)
@@ -354,7 +350,7 @@ QString VariablesPageController::newVariableId() const {
 
 LayoutVariablePtr VariablesPageController::addUngroupedVariable() {
   if (!m_args.layout) return nullptr;
-  auto variable = std::make_shared<LayoutVariable>(newVariableId(), QString::fromUtf8(txt::kNewVariableName),
+  auto variable = std::make_shared<LayoutVariable>(newVariableId(), QString::fromUtf8(variables_page_text::kNewVariableName),
                                                    VariableType::string, nullptr);
   m_args.layout->variables->append(variable);
   emit changed();

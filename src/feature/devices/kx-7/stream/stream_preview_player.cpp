@@ -14,7 +14,6 @@
 namespace brelo {
 
 using namespace std::chrono;
-namespace text = stream_text;
 
 namespace {
 
@@ -79,8 +78,8 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
   m_hasError = false;
   m_errorMessage.reset();
   Q_EMIT changed();
-  notifyLoadStatus(m_isUdp ? QString::fromUtf8(text::kJoiningMulticast)
-                           : QString::fromUtf8(text::kInitializingPrefix) + m_label + QString::fromUtf8(text::kEllipsis),
+  notifyLoadStatus(m_isUdp ? QString::fromUtf8(stream_text::kJoiningMulticast)
+                           : QString::fromUtf8(stream_text::kInitializingPrefix) + m_label + QString::fromUtf8(stream_text::kEllipsis),
                    g);
   notifyStatus(g);
 
@@ -88,10 +87,10 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
   // (isAllowedStreamUrl logs the refusal).
   if (!StreamPreviewUrlTypes::isAllowedStreamUrl(m_config.url)) {
     m_hasError = true;
-    m_errorMessage = QString::fromUtf8(text::kUrlNotAllowed);
+    m_errorMessage = QString::fromUtf8(stream_text::kUrlNotAllowed);
     m_playing = false;
     Q_EMIT changed();
-    notifyLoadStatus(QString::fromUtf8(text::kStreamError), g);
+    notifyLoadStatus(QString::fromUtf8(stream_text::kStreamError), g);
     notifyStatus(g);
     co_return;
   }
@@ -110,13 +109,13 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
     createError = exceptionText(e);
   }
   if (!created) {
-    debugLog(QString::fromUtf8(text::kLogPlayerFailed) + createError);
+    debugLog(QString::fromUtf8(stream_text::kLogPlayerFailed) + createError);
     if (g != m_initGeneration) co_return;
     m_hasError = true;
-    m_errorMessage = QString::fromUtf8(text::kVideoEngineUnavailable);
+    m_errorMessage = QString::fromUtf8(stream_text::kVideoEngineUnavailable);
     m_playing = false;
     Q_EMIT changed();
-    notifyLoadStatus(QString::fromUtf8(text::kVideoEngineUnavailable), g);
+    notifyLoadStatus(QString::fromUtf8(stream_text::kVideoEngineUnavailable), g);
     notifyStatus(g);
     co_return;
   }
@@ -138,7 +137,7 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
       const QString v = value;
       co_await player->setProperty(n, v);
     } catch (const std::exception& e) {
-      debugLog(QString::fromUtf8(text::kLogSetProperty) + name + QStringLiteral(": ") + exceptionText(e));
+      debugLog(QString::fromUtf8(stream_text::kLogSetProperty) + name + QStringLiteral(": ") + exceptionText(e));
     }
     if (!self) co_return;
   }
@@ -151,8 +150,8 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
   m_subscriptions.append(connect(player, &StreamMediaBackend::errorOccurred, this,
                                  [this, g](const QString& t) { onErrorEvent(t, g); }));
 
-  notifyLoadStatus(m_isUdp ? QString::fromUtf8(text::kJoiningMulticast)
-                           : QString::fromUtf8(text::kOpeningPrefix) + m_label + QString::fromUtf8(text::kEllipsis),
+  notifyLoadStatus(m_isUdp ? QString::fromUtf8(stream_text::kJoiningMulticast)
+                           : QString::fromUtf8(stream_text::kOpeningPrefix) + m_label + QString::fromUtf8(stream_text::kEllipsis),
                    g);
   notifyStatus(g);
 
@@ -167,7 +166,7 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
   if (!self) co_return;
   if (openError) {
     if (isCurrentInit(g, player)) {
-      debugLog(QString::fromUtf8(text::kLogOpenFailed) + *openError);
+      debugLog(QString::fromUtf8(stream_text::kLogOpenFailed) + *openError);
       m_errorMessage = *openError;
       scheduleReconnect();
     }
@@ -175,10 +174,10 @@ QCoro::Task<void> MpvStreamPreviewPlayer::initPlayer() {
   }
   if (!isCurrentInit(g, player)) co_return;
   try {
-    const QString track = QString::fromUtf8(text::kAudioOff);
+    const QString track = QString::fromUtf8(stream_text::kAudioOff);
     co_await player->setAudioTrack(track);
   } catch (const std::exception& e) {
-    debugLog(QString::fromUtf8(text::kLogMuteFailed) + exceptionText(e));
+    debugLog(QString::fromUtf8(stream_text::kLogMuteFailed) + exceptionText(e));
   }
   if (!self || !isCurrentInit(g, player)) co_return;
   m_openTimer.start(m_isUdp ? m_deps.timings.udpOpenTimeout
@@ -225,20 +224,20 @@ void MpvStreamPreviewPlayer::scheduleReconnect() {
   m_hasError = true;
   m_playing = false;
   Q_EMIT changed();
-  notifyLoadStatus(QString::fromUtf8(text::kStreamError), std::nullopt);
+  notifyLoadStatus(QString::fromUtf8(stream_text::kStreamError), std::nullopt);
   notifyStatus(std::nullopt);
 }
 
 QString MpvStreamPreviewPlayer::reconnectStatusLabel() const {
-  if (m_reconnectAttempts <= 1) return QString::fromUtf8(text::kReconnecting);
-  if (m_reconnectAttempts < 4) return QString::fromUtf8(text::kStillTrying);
-  return QString::fromUtf8(text::kStillReconnectingPrefix) + QString::number(m_reconnectAttempts) +
+  if (m_reconnectAttempts <= 1) return QString::fromUtf8(stream_text::kReconnecting);
+  if (m_reconnectAttempts < 4) return QString::fromUtf8(stream_text::kStillTrying);
+  return QString::fromUtf8(stream_text::kStillReconnectingPrefix) + QString::number(m_reconnectAttempts) +
          QLatin1Char('/') + QString::number(m_config.loadPolicy.maxReconnectAttempts) + QStringLiteral(")…");
 }
 
 void MpvStreamPreviewPlayer::onPlayingEvent(bool value, int generation) {
   if (generation != m_initGeneration) return;
-  const QString keyframe = QString::fromUtf8(text::kWaitingForKeyframe);
+  const QString keyframe = QString::fromUtf8(stream_text::kWaitingForKeyframe);
   if (value) {
     m_stallTimer.stop();
     m_sawPlaying = true;
@@ -251,14 +250,14 @@ void MpvStreamPreviewPlayer::onPlayingEvent(bool value, int generation) {
     m_playing = true;
     Q_EMIT changed();
     notifyLoadStatus(m_isUdp && !m_sawVideo ? keyframe
-                                            : QString::fromUtf8(text::kStreamingPrefix) + m_label + QLatin1Char(')'),
+                                            : QString::fromUtf8(stream_text::kStreamingPrefix) + m_label + QLatin1Char(')'),
                      generation);
     notifyStatus(generation);
     return;
   }
   m_playing = false;
   Q_EMIT changed();
-  notifyLoadStatus(m_isUdp && !m_sawVideo ? keyframe : QString::fromUtf8(text::kWaitingForFrames), generation);
+  notifyLoadStatus(m_isUdp && !m_sawVideo ? keyframe : QString::fromUtf8(stream_text::kWaitingForFrames), generation);
   notifyStatus(generation);
   m_stallTimer.stop();
   if (m_sawPlaying && m_sawVideo && m_config.loadPolicy.reconnectOnStall) m_stallTimer.start(m_deps.timings.stallReconnect);
@@ -279,7 +278,7 @@ void MpvStreamPreviewPlayer::onWidthEvent(int width, int generation) {
   if (height > 0) Q_EMIT videoSize(width, height);
   if (m_playing) {
     Q_EMIT changed();
-    notifyLoadStatus(QString::fromUtf8(text::kStreamingPrefix) + m_label + QLatin1Char(')'), generation);
+    notifyLoadStatus(QString::fromUtf8(stream_text::kStreamingPrefix) + m_label + QLatin1Char(')'), generation);
     notifyStatus(generation);
   }
 }
@@ -309,7 +308,7 @@ void MpvStreamPreviewPlayer::notifyLoadStatus(QString status, std::optional<int>
 
 void MpvStreamPreviewPlayer::notifyStatus(std::optional<int> generation) {
   const std::optional<QString> error =
-      m_hasError ? std::optional<QString>(m_errorMessage.value_or(QString::fromUtf8(text::kPlaybackFailed)))
+      m_hasError ? std::optional<QString>(m_errorMessage.value_or(QString::fromUtf8(stream_text::kPlaybackFailed)))
                  : std::nullopt;
   const bool playingNow = notifiedPlaying();
   deferOn(this, [this, error, playingNow, generation] {
@@ -323,15 +322,15 @@ StreamPreviewView MpvStreamPreviewPlayer::view() const {
   StreamPreviewView v;
   if (m_hasError) {
     v.mode = StreamPreviewView::Mode::error;
-    v.overlayText = QString::fromUtf8(text::kStreamUnavailable);
+    v.overlayText = QString::fromUtf8(stream_text::kStreamUnavailable);
     return v;
   }
   const bool udpWaiting = m_isUdp && m_playing && !m_sawVideo;
-  QString waitingText = QString::fromUtf8(text::kConnecting);
+  QString waitingText = QString::fromUtf8(stream_text::kConnecting);
   if (m_reconnectAttempts >= 1 && !m_playing) {
     waitingText = reconnectStatusLabel();
   } else if (udpWaiting) {
-    waitingText = QString::fromUtf8(text::kWaitingForKeyframe);
+    waitingText = QString::fromUtf8(stream_text::kWaitingForKeyframe);
   }
   if (!m_videoController) {
     if (m_config.loadPolicy.showLoadingOverlay) {
@@ -356,11 +355,11 @@ HttpStreamPreviewPlayer::HttpStreamPreviewPlayer(StreamPreviewConfig config, Str
     if (!m_fellBack) Q_EMIT playing(true);
   });
   deferOn(this, [this] {
-    if (!m_fellBack) Q_EMIT loadStatus(QString::fromUtf8(text::kMjpeg));
+    if (!m_fellBack) Q_EMIT loadStatus(QString::fromUtf8(stream_text::kMjpeg));
   });
   scheduleMjpegPlayingSignal();
   if (!StreamPreviewUrlTypes::isAllowedStreamUrl(m_config.url)) {
-    deferOn(this, [this] { onMjpegError(QString::fromUtf8(text::kUrlNotAllowed)); });
+    deferOn(this, [this] { onMjpegError(QString::fromUtf8(stream_text::kUrlNotAllowed)); });
     return;
   }
   m_client = std::make_unique<MjpegStreamClient>();
@@ -391,7 +390,7 @@ void HttpStreamPreviewPlayer::updatePolicy(const StreamPreviewLoadPolicy& policy
 
 void HttpStreamPreviewPlayer::onMjpegError(const QString& error) {
   if (m_fellBack || m_viewError) return;
-  debugLog(QString::fromUtf8(text::kLogMjpegError) + error);
+  debugLog(QString::fromUtf8(stream_text::kLogMjpegError) + error);
   m_viewError = true;
   Q_EMIT changed();
   deferOn(this, [this] { fallbackToMpvPlayer(); });
@@ -404,7 +403,7 @@ void HttpStreamPreviewPlayer::fallbackToMpvPlayer() {
   m_fellBack = true;
   if (m_client) m_client.release()->deleteLater();
   if (m_hasFrame) Q_EMIT frameCleared();
-  deferOn(this, [this] { Q_EMIT loadStatus(QString::fromUtf8(text::kTryingMediaPlayer)); });
+  deferOn(this, [this] { Q_EMIT loadStatus(QString::fromUtf8(stream_text::kTryingMediaPlayer)); });
   m_media = std::make_unique<MpvStreamPreviewPlayer>(m_config, QLatin1String(kHttpFallbackLabel), m_deps);
   auto* media = m_media.get();
   connect(media, &StreamPreviewInnerPlayer::loadStatus, this, &StreamPreviewInnerPlayer::loadStatus);
@@ -424,10 +423,10 @@ StreamPreviewView HttpStreamPreviewPlayer::view() const {
   if (!m_config.loadPolicy.showLoadingOverlay) return v;
   if (m_viewError) {
     v.overlay = true;
-    v.overlayText = QString::fromUtf8(text::kTryingAgain);
+    v.overlayText = QString::fromUtf8(stream_text::kTryingAgain);
   } else if (!m_hasFrame) {
     v.overlay = true;
-    v.overlayText = QString::fromUtf8(text::kConnecting);
+    v.overlayText = QString::fromUtf8(stream_text::kConnecting);
   }
   return v;
 }

@@ -6,8 +6,6 @@
 
 namespace brelo {
 
-namespace text = stream_text;
-
 namespace {
 
 bool urlsMatch(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
@@ -46,7 +44,7 @@ StreamPreviewSwitcher::StreamPreviewSwitcher(StreamSwitcherConfig config, Stream
 
   m_displayUrl = m_config.url;
   m_liveUrl = m_config.url;
-  if (!m_config.url.isEmpty()) m_loadStatus = QString::fromUtf8(text::kResolvingStreamUrl);
+  if (!m_config.url.isEmpty()) m_loadStatus = QString::fromUtf8(stream_text::kResolvingStreamUrl);
   rebuild();
 }
 
@@ -112,7 +110,7 @@ void StreamPreviewSwitcher::applyUrlChange(const QString& raw) {
     m_phase = Phase::idle;
     m_switchError.reset();
     m_livePlaying = false;
-    m_loadStatus = QString::fromUtf8(text::kNoStreamUrlResolved);
+    m_loadStatus = QString::fromUtf8(stream_text::kNoStreamUrlResolved);
     rebuild();
     resetFade();
     releaseHoldFrame();
@@ -128,7 +126,7 @@ void StreamPreviewSwitcher::applyUrlChange(const QString& raw) {
     ++m_playerGeneration;
     m_switchError.reset();
     m_livePlaying = false;
-    m_loadStatus = QString::fromUtf8(text::kSwitchingSource);
+    m_loadStatus = QString::fromUtf8(stream_text::kSwitchingSource);
     m_phase = Phase::switching;
     resetFade();
     rebuild();
@@ -149,7 +147,7 @@ void StreamPreviewSwitcher::applyUrlChange(const QString& raw) {
     m_liveUrl = url;
     ++m_playerGeneration;
     m_livePlaying = false;
-    m_loadStatus = QString::fromUtf8(text::kSwitchingSource);
+    m_loadStatus = QString::fromUtf8(stream_text::kSwitchingSource);
     resetFade();
     rebuild();
     m_switchWatchdog.start(m_timings.switchWatchdog);
@@ -163,7 +161,7 @@ void StreamPreviewSwitcher::applyUrlChange(const QString& raw) {
   m_phase = Phase::idle;
   m_switchError.reset();
   m_livePlaying = false;
-  m_loadStatus = QString::fromUtf8(text::kResolvingStreamUrl);
+  m_loadStatus = QString::fromUtf8(stream_text::kResolvingStreamUrl);
   rebuild();
   resetFade();
   releaseHoldFrame();
@@ -183,7 +181,7 @@ void StreamPreviewSwitcher::onLivePlaying(bool playing) {
 void StreamPreviewSwitcher::onLoadStatus(const QString& status) {
   m_loadStatus = status;
   Q_EMIT changed();
-  if (status == QLatin1String(text::kStreamError) && m_phase != Phase::idle) abortSwitch();
+  if (status == QLatin1String(stream_text::kStreamError) && m_phase != Phase::idle) abortSwitch();
 }
 
 void StreamPreviewSwitcher::onErrorMessage(const std::optional<QString>& message) {
@@ -195,7 +193,7 @@ void StreamPreviewSwitcher::onErrorMessage(const std::optional<QString>& message
   const bool has = message && !message->isEmpty();
   m_switchError = has ? message : std::nullopt;
   Q_EMIT changed();
-  if (has && m_loadStatus == QLatin1String(text::kStreamError)) abortSwitch();
+  if (has && m_loadStatus == QLatin1String(stream_text::kStreamError)) abortSwitch();
 }
 
 void StreamPreviewSwitcher::scheduleCrossfadeAfterHold() {
@@ -244,7 +242,7 @@ void StreamPreviewSwitcher::abortSwitch() {
   m_liveUrl = m_displayUrl;
   if (!urlsMatch(m_liveUrl, previousLive)) ++m_playerGeneration;
   m_livePlaying = false;
-  m_loadStatus = QString::fromUtf8(text::kRestoringStream);
+  m_loadStatus = QString::fromUtf8(stream_text::kRestoringStream);
   rebuild();
   releaseHoldFrame();
 }
@@ -318,17 +316,17 @@ bool StreamPreviewSwitcher::showsHoldChrome() const {
 }
 
 QString StreamPreviewSwitcher::holdChromeText() const {
-  return m_switchError ? *m_switchError : QString::fromUtf8(text::kSwitchingSource);
+  return m_switchError ? *m_switchError : QString::fromUtf8(stream_text::kSwitchingSource);
 }
 
 QString StreamPreviewSwitcher::friendlyStatus(const QString& raw) {
   const QString t = raw.trimmed();
   const QString lower = t.toLower();
-  if (t.isEmpty()) return QString::fromUtf8(text::kConnecting);
+  if (t.isEmpty()) return QString::fromUtf8(stream_text::kConnecting);
   if (lower.startsWith(QLatin1String("reconnecting")) || lower.startsWith(QLatin1String("still "))) return t;
-  if (lower.contains(QLatin1String("switching"))) return QString::fromUtf8(text::kSwitchingSource);
+  if (lower.contains(QLatin1String("switching"))) return QString::fromUtf8(stream_text::kSwitchingSource);
   for (const char* m : kFriendlyConnectingMarkers) {
-    if (lower.contains(QLatin1String(m))) return QString::fromUtf8(text::kConnecting);
+    if (lower.contains(QLatin1String(m))) return QString::fromUtf8(stream_text::kConnecting);
   }
   return t;
 }

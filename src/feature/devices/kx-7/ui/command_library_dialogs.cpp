@@ -16,8 +16,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = command_library_texts;
-
 namespace {
 
 constexpr int kLibraryDialogAccepted = QDialog::Accepted;
@@ -57,7 +55,7 @@ void makeLibraryDestructive(QPushButton* b) {
 TextPromptDialog::TextPromptDialog(const QString& title, const QString& label, const QString& initial,
                                    const QString& okText, bool allowBlank, QWidget* parent)
     : QDialog(parent), m_field(new QLineEdit(this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)), m_allowBlank(allowBlank) {
+      m_cancel(new QPushButton(QString::fromUtf8(command_library_texts::kCancel), this)), m_allowBlank(allowBlank) {
   setObjectName(QStringLiteral("folderNameDialog"));
   setFixedWidth(kFolderNameDialogWidth);
   QVBoxLayout* col = libraryDialogColumn(this, title);
@@ -85,7 +83,7 @@ QString TextPromptDialog::text() const { return m_field->text().trimmed(); }
 ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QString& okText, bool destructive,
                            QWidget* parent)
     : QDialog(parent), m_text(new QLabel(text, this)), m_ok(new QPushButton(okText, this)),
-      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
+      m_cancel(new QPushButton(QString::fromUtf8(command_library_texts::kCancel), this)) {
   setObjectName(QStringLiteral("choiceDialog"));
   setFixedWidth(kChoiceDialogWidth);
   QVBoxLayout* col = libraryDialogColumn(this, title);
@@ -103,7 +101,7 @@ ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QStr
 
 FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::shared_ptr<CommandFolder>>& folders,
                                        QWidget* parent)
-    : QDialog(parent), m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
+    : QDialog(parent), m_cancel(new QPushButton(QString::fromUtf8(command_library_texts::kCancel), this)) {
   setObjectName(QStringLiteral("folderChoiceDialog"));
   setFixedWidth(kMoveDialogWidth);
   QVBoxLayout* col = libraryDialogColumn(this, title);
@@ -125,7 +123,7 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
       accept();
     });
   };
-  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QString::fromUtf8(t::kMoveNoFolder), std::nullopt);
+  addRow(libraryIcon(LibraryIcon::folderOff, theme::kOnSurface), QString::fromUtf8(command_library_texts::kMoveNoFolder), std::nullopt);
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
@@ -139,13 +137,13 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
 
 EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutCommandPtr> candidates, QWidget* parent)
     : QDialog(parent), m_candidates(std::move(candidates)), m_count(new QLabel(this)),
-      m_selectAll(new QPushButton(QString::fromUtf8(t::kSelectAll), this)),
-      m_clearAll(new QPushButton(QString::fromUtf8(t::kClearAll), this)),
-      m_edit(new QPushButton(QString::fromUtf8(t::kEditSelected), this)),
-      m_cancel(new QPushButton(QString::fromUtf8(t::kCancel), this)) {
+      m_selectAll(new QPushButton(QString::fromUtf8(command_library_texts::kSelectAll), this)),
+      m_clearAll(new QPushButton(QString::fromUtf8(command_library_texts::kClearAll), this)),
+      m_edit(new QPushButton(QString::fromUtf8(command_library_texts::kEditSelected), this)),
+      m_cancel(new QPushButton(QString::fromUtf8(command_library_texts::kCancel), this)) {
   setObjectName(QStringLiteral("editFolderDialog"));
   setFixedWidth(kEditFolderWidth);
-  QVBoxLayout* col = libraryDialogColumn(this, QString::fromUtf8(t::kBatchEditTitle) + folderName);
+  QVBoxLayout* col = libraryDialogColumn(this, QString::fromUtf8(command_library_texts::kBatchEditTitle) + folderName);
   m_count->setWordWrap(true);
   col->addWidget(m_count);
   auto* buttons = new QHBoxLayout;
@@ -159,7 +157,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
   line->setFrameShape(QFrame::HLine);
   col->addWidget(line);
   if (m_candidates.isEmpty()) {
-    col->addWidget(new QLabel(QString::fromUtf8(t::kNoCommandsInFolderDot), this));
+    col->addWidget(new QLabel(QString::fromUtf8(command_library_texts::kNoCommandsInFolderDot), this));
   } else {
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
@@ -169,7 +167,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);
     for (const auto& c : m_candidates) {
-      const QString kind = QLatin1String(c->type == CommandType::device ? t::kDeviceCommandRow : t::kCustomCommand);
+      const QString kind = QLatin1String(c->type == CommandType::device ? command_library_texts::kDeviceCommandRow : command_library_texts::kCustomCommand);
       auto* box = new QCheckBox(c->name + QLatin1Char('\n') + kind, list);
       box->setChecked(true);
       listCol->addWidget(box);
@@ -205,14 +203,14 @@ QList<LayoutCommandPtr> EditFolderDialog::chosen() const {
 
 void EditFolderDialog::refresh() {
   const qsizetype n = chosen().size();
-  m_count->setText(QString::fromUtf8(t::kBatchEditChoose).arg(n).arg(m_candidates.size()));
+  m_count->setText(QString::fromUtf8(command_library_texts::kBatchEditChoose).arg(n).arg(m_candidates.size()));
   m_edit->setEnabled(n > 0);
 }
 
 QCoro::Task<std::optional<QString>> askFolderName(QPointer<QWidget> parent, QString title, QString initial,
                                                   QString okText, bool allowBlank) {
   QPointer<TextPromptDialog> d =
-      new TextPromptDialog(title, QString::fromUtf8(t::kFolderNameLabel), initial, okText, allowBlank, parent.data());
+      new TextPromptDialog(title, QString::fromUtf8(command_library_texts::kFolderNameLabel), initial, okText, allowBlank, parent.data());
   const int code = co_await showDialogAndWait(d.data());
   if (!d) co_return std::nullopt;
   d->deleteLater();

@@ -37,8 +37,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = command_library_texts;
-
 namespace {
 
 constexpr int kLibraryIconSize = 24;
@@ -272,7 +270,7 @@ void CommandLibraryPage::buildHeader() {
   barCol->setSpacing(theme::kSpacingSmall);
 
   auto* row1 = new QHBoxLayout;
-  auto* title = new QLabel(QString::fromUtf8(t::kTitle), bar);
+  auto* title = new QLabel(QString::fromUtf8(command_library_texts::kTitle), bar);
   title->setFont(theme::font(theme::kTitleLarge, true));
   row1->addWidget(title, 0, Qt::AlignTop);
   auto* buttons = new QWidget(bar);
@@ -280,13 +278,13 @@ void CommandLibraryPage::buildHeader() {
   wrapPolicy.setHeightForWidth(true);
   buttons->setSizePolicy(wrapPolicy);
   auto* wrap = new LibraryWrapLayout(buttons, true);
-  m_select = libraryHeaderButton(LibraryIcon::checklist, QString::fromUtf8(t::kSelect), bar);
-  m_view = libraryHeaderButton(LibraryIcon::tune, QString::fromUtf8(t::kView), bar);
-  m_view->setToolTip(QString::fromUtf8(t::kViewTooltip));
-  m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(t::kInsertOnLayout), bar);
-  m_insert->setToolTip(QString::fromUtf8(t::kInsertOnLayoutTooltip));
-  m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(t::kNewFolder), bar);
-  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(t::kNewCommand), bar);
+  m_select = libraryHeaderButton(LibraryIcon::checklist, QString::fromUtf8(command_library_texts::kSelect), bar);
+  m_view = libraryHeaderButton(LibraryIcon::tune, QString::fromUtf8(command_library_texts::kView), bar);
+  m_view->setToolTip(QString::fromUtf8(command_library_texts::kViewTooltip));
+  m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(command_library_texts::kInsertOnLayout), bar);
+  m_insert->setToolTip(QString::fromUtf8(command_library_texts::kInsertOnLayoutTooltip));
+  m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(command_library_texts::kNewFolder), bar);
+  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(command_library_texts::kNewCommand), bar);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
     wrap->addWidget(w);
@@ -298,12 +296,12 @@ void CommandLibraryPage::buildHeader() {
   selectPolicy.setHeightForWidth(true);
   m_selectRow->setSizePolicy(selectPolicy);
   auto* row2 = new LibraryWrapLayout(m_selectRow, false);
-  m_selectAllFiltered = new QPushButton(QString::fromUtf8(t::kSelectAllFiltered), m_selectRow);
-  m_clearSelection = new QPushButton(QString::fromUtf8(t::kClearSelection), m_selectRow);
+  m_selectAllFiltered = new QPushButton(QString::fromUtf8(command_library_texts::kSelectAllFiltered), m_selectRow);
+  m_clearSelection = new QPushButton(QString::fromUtf8(command_library_texts::kClearSelection), m_selectRow);
   m_selectAllFiltered->setFlat(true);
   m_clearSelection->setFlat(true);
-  m_moveSelected = new QPushButton(QString::fromUtf8(t::kMoveSelected), m_selectRow);
-  m_deleteSelected = new QPushButton(QString::fromUtf8(t::kDeleteSelected), m_selectRow);
+  m_moveSelected = new QPushButton(QString::fromUtf8(command_library_texts::kMoveSelected), m_selectRow);
+  m_deleteSelected = new QPushButton(QString::fromUtf8(command_library_texts::kDeleteSelected), m_selectRow);
   makeLibraryRed(m_deleteSelected);
   m_selectedCount = new QLabel(m_selectRow);
   for (QWidget* w : std::initializer_list<QWidget*>{m_selectAllFiltered, m_clearSelection, m_moveSelected,
@@ -313,10 +311,10 @@ void CommandLibraryPage::buildHeader() {
 
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
-  m_filter->setPlaceholderText(QString::fromUtf8(t::kFilterHint));
+  m_filter->setPlaceholderText(QString::fromUtf8(command_library_texts::kFilterHint));
   m_filter->addAction(libraryIcon(LibraryIcon::search, libraryMuted(), 18), QLineEdit::LeadingPosition);
   QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, libraryMuted(), 18), QLineEdit::TrailingPosition);
-  clear->setToolTip(QString::fromUtf8(t::kClearFilter));
+  clear->setToolTip(QString::fromUtf8(command_library_texts::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));
   clear->setVisible(false);
   barCol->addWidget(m_filter);
@@ -406,23 +404,23 @@ void CommandLibraryPage::fillViewMenu(QMenu* menu) {
     entry(libraryIcon(current ? LibraryIcon::tick : icon, current ? theme::kPrimary : theme::kOnSurface, 20), title,
           QLatin1String(sub), current, true, value, [this, m] { m_state->setViewMode(m); });
   };
-  header(t::kMenuListLayout);
-  layoutEntry(LibraryIcon::density, CommandListViewMode::compact, t::kMenuCompact, t::kMenuCompactSub, "view_compact");
-  layoutEntry(LibraryIcon::lines, CommandListViewMode::summary, t::kMenuSummary, t::kMenuSummarySub, "view_summary");
-  layoutEntry(LibraryIcon::article, CommandListViewMode::full, t::kMenuDetails, t::kMenuDetailsSub, "view_full");
+  header(command_library_texts::kMenuListLayout);
+  layoutEntry(LibraryIcon::density, CommandListViewMode::compact, command_library_texts::kMenuCompact, command_library_texts::kMenuCompactSub, "view_compact");
+  layoutEntry(LibraryIcon::lines, CommandListViewMode::summary, command_library_texts::kMenuSummary, command_library_texts::kMenuSummarySub, "view_summary");
+  layoutEntry(LibraryIcon::article, CommandListViewMode::full, command_library_texts::kMenuDetails, command_library_texts::kMenuDetailsSub, "view_full");
   menu->addSeparator();
-  header(t::kMenuFolderSections);
-  entry(libraryIcon(LibraryIcon::folder, theme::kOnSurface, 20), t::kMenuCollapseFolders, {}, false, true,
+  header(command_library_texts::kMenuFolderSections);
+  entry(libraryIcon(LibraryIcon::folder, theme::kOnSurface, 20), command_library_texts::kMenuCollapseFolders, {}, false, true,
         "folders_collapse", [this] { m_state->setAllFoldersExpanded(false); });
-  entry(libraryIcon(LibraryIcon::folder, theme::kOnSurface, 20), t::kMenuExpandAll, {}, false, true, "folders_expand",
+  entry(libraryIcon(LibraryIcon::folder, theme::kOnSurface, 20), command_library_texts::kMenuExpandAll, {}, false, true, "folders_expand",
         [this] { m_state->setAllFoldersExpanded(true); });
   menu->addSeparator();
-  header(t::kMenuDetailBlocks);
+  header(command_library_texts::kMenuDetailBlocks);
   const bool details = mode == CommandListViewMode::full;
-  const QString why = details ? QString() : QString::fromUtf8(t::kMenuSwitchFirst);
-  entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuCollapseDetails, why, false, details,
+  const QString why = details ? QString() : QString::fromUtf8(command_library_texts::kMenuSwitchFirst);
+  entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), command_library_texts::kMenuCollapseDetails, why, false, details,
         "details_collapse", [this] { m_state->setAllDetailsExpanded(false); });
-  entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), t::kMenuExpandAll, why, false, details,
+  entry(libraryIcon(LibraryIcon::article, theme::kOnSurface, 20), command_library_texts::kMenuExpandAll, why, false, details,
         "details_expand", [this] { m_state->setAllDetailsExpanded(true); });
 }
 
@@ -435,7 +433,7 @@ void CommandLibraryPage::rebuildHeader() {
   const CommandLibraryState& s = *m_state;
   const bool editable = s.canEdit();
   const bool selecting = s.selectionMode();
-  m_select->setText(QLatin1String(selecting ? t::kDone : t::kSelect));
+  m_select->setText(QLatin1String(selecting ? command_library_texts::kDone : command_library_texts::kSelect));
   m_select->setIcon(libraryIcon(selecting ? LibraryIcon::tick : LibraryIcon::checklist, theme::kOnSurface, 18));
   m_insert->setEnabled(s.canInsertOnLayout());
   m_newFolder->setEnabled(editable);
@@ -447,7 +445,7 @@ void CommandLibraryPage::rebuildHeader() {
   m_moveSelected->setEnabled(n > 0 && editable);
   m_deleteSelected->setEnabled(n > 0 && editable);
   m_selectedCount->setVisible(n > 0);
-  m_selectedCount->setText(QString::fromUtf8(t::kSelectedCount).arg(n));
+  m_selectedCount->setText(QString::fromUtf8(command_library_texts::kSelectedCount).arg(n));
 }
 
 void CommandLibraryPage::rebuildList() {
@@ -456,15 +454,15 @@ void CommandLibraryPage::rebuildList() {
       m_body->setCurrentWidget(m_loading);
       return;
     case CommandListBody::error:
-      m_emptyLabel->setText(QString::fromUtf8(t::kErrorLoading));
+      m_emptyLabel->setText(QString::fromUtf8(command_library_texts::kErrorLoading));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noCommands:
-      m_emptyLabel->setText(QString::fromUtf8(t::kNoCommands));
+      m_emptyLabel->setText(QString::fromUtf8(command_library_texts::kNoCommands));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::noMatch:
-      m_emptyLabel->setText(QString::fromUtf8(t::kNoMatch));
+      m_emptyLabel->setText(QString::fromUtf8(command_library_texts::kNoMatch));
       m_body->setCurrentWidget(m_emptyLabel);
       return;
     case CommandListBody::sections:
@@ -531,9 +529,9 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
                          : st == SectionCheckState::mixed ? Qt::PartiallyChecked
                                                           : Qt::Unchecked);
     QString label;
-    if (section.kind == CommandListSection::Kind::folder) label = QString::fromUtf8(t::kSelectFolderLabel) + section.folder->name;
-    if (section.kind == CommandListSection::Kind::uncategorized) label = QString::fromUtf8(t::kSelectUncategorizedLabel);
-    if (section.kind == CommandListSection::Kind::orphaned) label = QString::fromUtf8(t::kSelectOrphanedLabel);
+    if (section.kind == CommandListSection::Kind::folder) label = QString::fromUtf8(command_library_texts::kSelectFolderLabel) + section.folder->name;
+    if (section.kind == CommandListSection::Kind::uncategorized) label = QString::fromUtf8(command_library_texts::kSelectUncategorizedLabel);
+    if (section.kind == CommandListSection::Kind::orphaned) label = QString::fromUtf8(command_library_texts::kSelectOrphanedLabel);
     check->setAccessibleName(label);
     connect(check, &QCheckBox::clicked, this, [this, ids] { m_state->toggleSectionSelection(ids); });
     row->addWidget(check);
@@ -557,7 +555,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   if (section.kind == CommandListSection::Kind::folder) {
-    auto* actions = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kFolderActions), 20, head);
+    auto* actions = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(command_library_texts::kFolderActions), 20, head);
     actions->setObjectName(QStringLiteral("folderActions"));
     setLibraryLazyMenu(actions, [this, folder = section.folder](QMenu* m) { fillFolderActionsMenu(folder, m); });
     row->addWidget(actions);
@@ -571,13 +569,13 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
   if (section.expanded) {
     const QString note = section.kind == CommandListSection::Kind::orphaned ? QStringLiteral("orphan") : QString();
     if (section.kind == CommandListSection::Kind::folder && section.members.isEmpty()) {
-      auto* empty = new QLabel(QString::fromUtf8(t::kEmptyFolder), card);
+      auto* empty = new QLabel(QString::fromUtf8(command_library_texts::kEmptyFolder), card);
       empty->setContentsMargins(kLibraryDetailIndent, 4, 0, 8);
       setLibraryMuted(empty);
       col->addWidget(empty);
     }
     for (const auto& c : section.shown) {
-      const QString rowNote = note.isEmpty() ? QString() : QString::fromUtf8(t::kOrphanNote).arg(c->folderId.value_or(QString()));
+      const QString rowNote = note.isEmpty() ? QString() : QString::fromUtf8(command_library_texts::kOrphanNote).arg(c->folderId.value_or(QString()));
       col->addWidget(buildRow(c, rowNote, card));
     }
   }
@@ -606,7 +604,7 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
     auto* check = new QCheckBox(rowWidget);
     check->setObjectName(QStringLiteral("rowCheck"));
     check->setChecked(m_state->isSelected(command->id));
-    check->setAccessibleName(QString::fromUtf8(t::kSelectPrefix) + command->name);
+    check->setAccessibleName(QString::fromUtf8(command_library_texts::kSelectPrefix) + command->name);
     if (compact) check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; }"));
     const QString id = command->id;
     connect(check, &QCheckBox::clicked, this, [this, id](bool on) { m_state->setSelected(id, on); });
@@ -633,20 +631,20 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   }
   row->addLayout(texts, 1);
   const int buttonSize = compact ? 16 : 20;
-  auto* more = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(t::kMore), buttonSize, rowWidget);
+  auto* more = libraryRowButton(LibraryIcon::dots, theme::kOnSurface, QString::fromUtf8(command_library_texts::kMore), buttonSize, rowWidget);
   more->setObjectName(QStringLiteral("moreButton"));
   setLibraryLazyMenu(more, [this, command](QMenu* m) { fillMoreMenu(command, m); });
   row->addWidget(more);
-  auto* move = libraryRowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(t::kMoveToFolder), buttonSize, rowWidget);
+  auto* move = libraryRowButton(LibraryIcon::folder, theme::kOnSurface, QString::fromUtf8(command_library_texts::kMoveToFolder), buttonSize, rowWidget);
   move->setObjectName(QStringLiteral("moveButton"));
   setLibraryLazyMenu(move, [this, command](QMenu* m) { fillMoveMenu(command, m); });
   move->setEnabled(editable);
   row->addWidget(move);
   if (custom) {
-    auto* edit = libraryRowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(t::kEdit), buttonSize, rowWidget);
+    auto* edit = libraryRowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(command_library_texts::kEdit), buttonSize, rowWidget);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
-    auto* del = libraryRowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(t::kDelete), buttonSize, rowWidget);
+    auto* del = libraryRowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(command_library_texts::kDelete), buttonSize, rowWidget);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, command] { start(showEditCommandPage(command), "edit command"); });
@@ -676,7 +674,7 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   auto* col = new QVBoxLayout(block);
   col->setContentsMargins(10, 8, 10, 8);
   col->setSpacing(2);
-  auto* id = new QLabel(QString::fromUtf8(t::kIdLabel) + command.id, block);
+  auto* id = new QLabel(QString::fromUtf8(command_library_texts::kIdLabel) + command.id, block);
   QFont mono = theme::font(theme::kLabelSmall);
   mono.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});
   mono.setStyleHint(QFont::Monospace);
@@ -689,18 +687,18 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
     n->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
     col->addWidget(n);
   }
-  col->addWidget(new QLabel(QString::fromUtf8(t::kProtocolLabel) + command_row::protocolText(command), block));
+  col->addWidget(new QLabel(QString::fromUtf8(command_library_texts::kProtocolLabel) + command_row::protocolText(command), block));
   if (command.target || command.port) {
-    col->addWidget(new QLabel(QString::fromUtf8(t::kTargetLabel) +
+    col->addWidget(new QLabel(QString::fromUtf8(command_library_texts::kTargetLabel) +
                                   command_row::formatTargetAndPort(command.target, command.port),
                               block));
   }
-  auto* payload = new QLabel(QString::fromUtf8(t::kPayloadLabel) + command_row::payloadPreview(command), block);
+  auto* payload = new QLabel(QString::fromUtf8(command_library_texts::kPayloadLabel) + command_row::payloadPreview(command), block);
   payload->setWordWrap(true);
   payload->setMaximumHeight(payload->fontMetrics().lineSpacing() * 4 + 2);
   col->addWidget(payload);
   if (m_state->isBuiltIn(command.id)) {
-    auto* builtIn = new QLabel(QString::fromUtf8(t::kDeviceCommand), block);
+    auto* builtIn = new QLabel(QString::fromUtf8(command_library_texts::kDeviceCommand), block);
     QFont f = builtIn->font();
     f.setItalic(true);
     builtIn->setFont(f);
@@ -719,32 +717,32 @@ void CommandLibraryPage::fillFolderActionsMenu(const CommandFolderPtr& folder, Q
     a->setEnabled(enabled);
     connect(a, &QAction::triggered, this, std::move(fn));
   };
-  add(t::kEditFolder, "edit", editable && m_args.openCommandEditor, [this, id] { start(showEditFolderDialog(id), "edit folder"); });
-  add(t::kDuplicateFolder, "duplicate", editable, [this, id] { start(duplicateFolder(id), "duplicate folder"); });
-  add(t::kInsertFolder, "insertLayout", editable, [this, id] { start(insertFolderCommandsOnLayout(id), "insert folder"); });
-  add(t::kGenerateFromTemplate, "generateFromTemplate", editable,
+  add(command_library_texts::kEditFolder, "edit", editable && m_args.openCommandEditor, [this, id] { start(showEditFolderDialog(id), "edit folder"); });
+  add(command_library_texts::kDuplicateFolder, "duplicate", editable, [this, id] { start(duplicateFolder(id), "duplicate folder"); });
+  add(command_library_texts::kInsertFolder, "insertLayout", editable, [this, id] { start(insertFolderCommandsOnLayout(id), "insert folder"); });
+  add(command_library_texts::kGenerateFromTemplate, "generateFromTemplate", editable,
       [this, id] { start(generateCommandsFromTemplate(id), "generate commands"); });
-  add(t::kCopyFolderJson, "copyJson", true, [this, id] { start(showFolderJsonViewer(id), "folder JSON"); });
-  add(t::kReplaceFolderJson, "pasteJson", editable, [this, id] { start(promptReplaceFolderFromJson(id), "folder paste"); });
+  add(command_library_texts::kCopyFolderJson, "copyJson", true, [this, id] { start(showFolderJsonViewer(id), "folder JSON"); });
+  add(command_library_texts::kReplaceFolderJson, "pasteJson", editable, [this, id] { start(promptReplaceFolderFromJson(id), "folder paste"); });
   menu->addSeparator();
-  add(t::kRenameFolder, "rename", editable, [this, id] { start(renameFolder(id), "rename folder"); });
+  add(command_library_texts::kRenameFolder, "rename", editable, [this, id] { start(renameFolder(id), "rename folder"); });
   menu->addSeparator();
-  add(t::kDeleteFolder, "delete", editable, [this, id] { start(deleteFolder(id, false), "delete folder"); });
-  add(t::kDeleteFolderWithCommands, "deleteWithCommands", editable,
+  add(command_library_texts::kDeleteFolder, "delete", editable, [this, id] { start(deleteFolder(id, false), "delete folder"); });
+  add(command_library_texts::kDeleteFolderWithCommands, "deleteWithCommands", editable,
       [this, id] { start(deleteFolder(id, true), "delete folder and commands"); });
 }
 
 void CommandLibraryPage::fillMoreMenu(const LayoutCommandPtr& command, QMenu* menu) {
   const bool editable = m_state->canEdit();
-  QAction* dup = menu->addAction(QString::fromUtf8(t::kDuplicateCommand));
+  QAction* dup = menu->addAction(QString::fromUtf8(command_library_texts::kDuplicateCommand));
   dup->setObjectName(QStringLiteral("duplicate"));
   dup->setEnabled(editable);
   connect(dup, &QAction::triggered, this, [this, command] { m_state->duplicateCommand(*command); });
-  QAction* json = menu->addAction(QString::fromUtf8(t::kViewJson));
+  QAction* json = menu->addAction(QString::fromUtf8(command_library_texts::kViewJson));
   json->setObjectName(QStringLiteral("json"));
   connect(json, &QAction::triggered, this, [this, command] { start(showCommandJsonViewer(command), "command JSON"); });
   if (command->type == CommandType::custom) {
-    QAction* paste = menu->addAction(QString::fromUtf8(t::kReplaceFromJson));
+    QAction* paste = menu->addAction(QString::fromUtf8(command_library_texts::kReplaceFromJson));
     paste->setObjectName(QStringLiteral("pasteJson"));
     paste->setEnabled(editable);
     connect(paste, &QAction::triggered, this,
@@ -753,7 +751,7 @@ void CommandLibraryPage::fillMoreMenu(const LayoutCommandPtr& command, QMenu* me
 }
 
 void CommandLibraryPage::fillMoveMenu(const LayoutCommandPtr& command, QMenu* menu) {
-  QAction* none = menu->addAction(QString::fromUtf8(t::kNoFolder));
+  QAction* none = menu->addAction(QString::fromUtf8(command_library_texts::kNoFolder));
   none->setObjectName(QStringLiteral("noFolder"));
   connect(none, &QAction::triggered, this, [this, command] { m_state->setCommandFolder(*command, std::nullopt); });
   const auto& folders = *m_state->layout()->commandFolders;
@@ -806,8 +804,8 @@ bool CommandLibraryPage::eventFilter(QObject* watched, QEvent* event) {
 QCoro::Task<void> CommandLibraryPage::addFolder() {
   if (!m_state->canEdit()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const std::optional<QString> name = co_await askFolderName(this, QString::fromUtf8(t::kNewFolder),
-                                                             QString::fromUtf8(t::kNewFolder), QString::fromUtf8(t::kCreate), true);
+  const std::optional<QString> name = co_await askFolderName(this, QString::fromUtf8(command_library_texts::kNewFolder),
+                                                             QString::fromUtf8(command_library_texts::kNewFolder), QString::fromUtf8(command_library_texts::kCreate), true);
   if (!self || !name) co_return;
   m_state->addFolder(*name);
 }
@@ -817,7 +815,7 @@ QCoro::Task<void> CommandLibraryPage::renameFolder(QString folderId) {
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const std::optional<QString> name =
-      co_await askFolderName(this, QString::fromUtf8(t::kRenameFolder), folder->name, QString::fromUtf8(t::kSave), false);
+      co_await askFolderName(this, QString::fromUtf8(command_library_texts::kRenameFolder), folder->name, QString::fromUtf8(command_library_texts::kSave), false);
   if (!self || !name) co_return;
   m_state->renameFolder(folderId, *name);
 }
@@ -826,9 +824,9 @@ QCoro::Task<void> CommandLibraryPage::deleteFolder(QString folderId, bool delete
   const CommandFolderPtr folder = m_state->folderById(folderId);
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const QString text = QString::fromLatin1(deleteCommands ? t::kDeleteFolderWithCommandsText : t::kDeleteFolderText)
+  const QString text = QString::fromLatin1(deleteCommands ? command_library_texts::kDeleteFolderWithCommandsText : command_library_texts::kDeleteFolderText)
                            .arg(folder->name);
-  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteFolder), text, QString::fromUtf8(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(command_library_texts::kDeleteFolder), text, QString::fromUtf8(command_library_texts::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteFolder(folderId, deleteCommands);
 }
@@ -892,9 +890,9 @@ QCoro::Task<void> CommandLibraryPage::showCreateCommandPage() {
 QCoro::Task<void> CommandLibraryPage::deleteCommand(LayoutCommandPtr command) {
   if (!m_state->canEdit() || !command) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteCommandTitle),
-                                      QString::fromUtf8(t::kDeleteCommandText).arg(command->name),
-                                      QString::fromUtf8(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(command_library_texts::kDeleteCommandTitle),
+                                      QString::fromUtf8(command_library_texts::kDeleteCommandText).arg(command->name),
+                                      QString::fromUtf8(command_library_texts::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteCommand(command->id);
 }
@@ -904,17 +902,17 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(t::kMoveTitle).arg(n), folders);
+  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(command_library_texts::kMoveTitle).arg(n), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);
-  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kConfirmMove),
-                                      QString::fromUtf8(t::kConfirmMoveText).arg(n).arg(label),
-                                      QString::fromUtf8(t::kMove), false);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(command_library_texts::kConfirmMove),
+                                      QString::fromUtf8(command_library_texts::kConfirmMoveText).arg(n).arg(label),
+                                      QString::fromUtf8(command_library_texts::kMove), false);
   if (!self || !yes) co_return;
   m_state->setCommandsFolderBatch(m_state->selectedIds(), target);
   m_state->clearCommandSelection();
-  showMessage(QString::fromUtf8(t::kMoved).arg(n).arg(label), 0);
+  showMessage(QString::fromUtf8(command_library_texts::kMoved).arg(n).arg(label), 0);
 }
 
 QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
@@ -922,15 +920,15 @@ QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
   const BulkDeletePlan plan = m_state->bulkDeletePlan();
   if (plan.victims.isEmpty()) co_return;
   QPointer<CommandLibraryPage> self(this);
-  const bool yes = co_await askChoice(this, QString::fromUtf8(t::kDeleteSelectedTitle), plan.text,
-                                      QString::fromUtf8(t::kDelete), true);
+  const bool yes = co_await askChoice(this, QString::fromUtf8(command_library_texts::kDeleteSelectedTitle), plan.text,
+                                      QString::fromUtf8(command_library_texts::kDelete), true);
   if (!self || !yes) co_return;
   m_state->deleteSelectedCommands(plan);
 }
 
 QCoro::Task<void> CommandLibraryPage::showCommandJsonViewer(LayoutCommandPtr command) {
   if (!command) co_return;
-  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QString::fromUtf8(t::kCommandJsonTitle) + command->name,
+  co_await showReadonlyJsonDialog(this, encodeCommandEnvelope(*command), QString::fromUtf8(command_library_texts::kCommandJsonTitle) + command->name,
                                   m_args.messages);
 }
 
@@ -941,8 +939,8 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceCommandFromJson(LayoutCommand
     if (self) self->m_state->replaceCommandFromJson(*command, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kReplaceCommandHint).arg(command->id),
-                                                 apply, QString::fromUtf8(t::kReplaceCommandTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(command_library_texts::kReplaceCommandHint).arg(command->id),
+                                                 apply, QString::fromUtf8(command_library_texts::kReplaceCommandTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -951,7 +949,7 @@ QCoro::Task<void> CommandLibraryPage::showFolderJsonViewer(QString folderId) {
   const CommandFolderPtr folder = m_state->folderById(folderId);
   if (!m_state->layout() || !folder) co_return;
   co_await showReadonlyJsonDialog(this, encodeFolderBundle(*m_state->layout(), *folder),
-                                  QString::fromUtf8(t::kFolderJsonTitle) + folder->name, m_args.messages);
+                                  QString::fromUtf8(command_library_texts::kFolderJsonTitle) + folder->name, m_args.messages);
 }
 
 QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folderId) {
@@ -959,16 +957,16 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folder
   if (!m_state->canEdit() || !folder) co_return;
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->commandsForFolder(folderId).size();
-  const bool go = co_await askChoice(this, QString::fromUtf8(t::kReplaceFolderConfirmTitle),
-                                     QString::fromUtf8(t::kReplaceFolderConfirmText).arg(n).arg(folder->name),
-                                     QString::fromUtf8(t::kContinue), false);
+  const bool go = co_await askChoice(this, QString::fromUtf8(command_library_texts::kReplaceFolderConfirmTitle),
+                                     QString::fromUtf8(command_library_texts::kReplaceFolderConfirmText).arg(n).arg(folder->name),
+                                     QString::fromUtf8(command_library_texts::kContinue), false);
   if (!self || !go) co_return;
   PasteJsonApply apply = [self, folder](QString text) -> QCoro::Task<void> {
     if (self) self->m_state->replaceFolderFromJson(*folder, text);
     co_return;
   };
-  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(t::kPasteFolderHint), apply,
-                                                 QString::fromUtf8(t::kPasteFolderTitle));
+  const bool done = co_await showPasteJsonDialog(this, QString::fromUtf8(command_library_texts::kPasteFolderHint), apply,
+                                                 QString::fromUtf8(command_library_texts::kPasteFolderTitle));
   if (!self || !done) co_return;
   m_state->replaceDone();
 }
@@ -988,7 +986,7 @@ QCoro::Task<void> CommandLibraryPage::insertCommandsOnLayout() {
   if (!m_state->canInsertOnLayout()) co_return;
   const QList<LayoutCommandPtr> commands = m_state->commandsSelectedForLayoutInsert();
   if (commands.isEmpty()) {
-    showMessage(QString::fromUtf8(t::kSelectForInsert), t::kMessageMs);
+    showMessage(QString::fromUtf8(command_library_texts::kSelectForInsert), command_library_texts::kMessageMs);
     co_return;
   }
   co_await runInsertCommandsOnLayoutDialog(commands);
@@ -1016,7 +1014,7 @@ QCoro::Task<void> CommandLibraryPage::runInsertCommandsOnLayoutDialog(QList<Layo
   const auto outcome = co_await InsertCommandsOnLayoutDialog::show(this, commands, list, layout);
   if (!self || !outcome) co_return;
   m_state->insertDone();
-  showMessage(QString::fromUtf8(t::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
+  showMessage(QString::fromUtf8(command_library_texts::kAddedControls).arg(outcome->count).arg(outcome->pageName), 0);
 }
 
 }  // namespace brelo::kx7

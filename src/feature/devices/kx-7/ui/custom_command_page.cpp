@@ -18,8 +18,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = cmdform_texts;
-
 namespace {
 
 constexpr int kTestMessageMs = 4000;
@@ -52,9 +50,9 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_cancel = new QPushButton(QString::fromUtf8(t::kCancel));
+  m_cancel = new QPushButton(QString::fromUtf8(cmdform_texts::kCancel));
   m_cancel->setFlat(true);
-  m_save = new QPushButton(QString::fromUtf8(t::kSave));
+  m_save = new QPushButton(QString::fromUtf8(cmdform_texts::kSave));
   m_save->setObjectName(QStringLiteral("commandSaveButton"));
   actionRow->addWidget(m_cancel);
   actionRow->addWidget(m_save);
@@ -78,7 +76,7 @@ CustomCommandPage::CustomCommandPage(CustomCommandPageArgs args, QWidget* parent
   auto* hostLayout = new QVBoxLayout(m_testHost);
   hostLayout->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   if (m_form->isBatchMode()) {
-    auto* note = new QLabel(QString::fromUtf8(t::kBatchTestingDisabled));
+    auto* note = new QLabel(QString::fromUtf8(cmdform_texts::kBatchTestingDisabled));
     note->setObjectName(QStringLiteral("batchTestingDisabled"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
@@ -241,10 +239,10 @@ void CustomCommandPage::save() {
 void CustomCommandPage::confirmBatch(const BatchCommandPatch& patch) {
   auto* dialog = new QDialog(this);
   dialog->setObjectName(QStringLiteral("applyBatchDialog"));
-  dialog->setWindowTitle(QString::fromUtf8(t::kApplyBatchTitle));
+  dialog->setWindowTitle(QString::fromUtf8(cmdform_texts::kApplyBatchTitle));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(dialog);
-  auto* title = new QLabel(QString::fromUtf8(t::kApplyBatchTitle));
+  auto* title = new QLabel(QString::fromUtf8(cmdform_texts::kApplyBatchTitle));
   title->setFont(theme::font(theme::kTitleMedium, true));
   layout->addWidget(title);
   auto* scroll = new QScrollArea;
@@ -260,8 +258,8 @@ void CustomCommandPage::confirmBatch(const BatchCommandPatch& patch) {
   layout->addWidget(scroll);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QString::fromUtf8(t::kCancel));
-  auto* apply = new QPushButton(QString::fromUtf8(t::kApply));
+  auto* cancel = new QPushButton(QString::fromUtf8(cmdform_texts::kCancel));
+  auto* apply = new QPushButton(QString::fromUtf8(cmdform_texts::kApply));
   apply->setObjectName(QStringLiteral("applyBatchButton"));
   buttons->addWidget(cancel);
   buttons->addWidget(apply);

@@ -11,8 +11,6 @@
 
 namespace brelo::kx7 {
 
-namespace texts = main_page_texts;
-
 UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& title, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("unsavedLayoutDialog"));
@@ -27,13 +25,13 @@ UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& 
   col->addWidget(heading);
   col->addWidget(body);
 
-  m_cancel = new QPushButton(QString::fromUtf8(texts::kCancel), this);
+  m_cancel = new QPushButton(QString::fromUtf8(main_page_texts::kCancel), this);
   m_cancel->setFlat(true);
-  m_discard = new QPushButton(QString::fromUtf8(texts::kDiscard), this);
+  m_discard = new QPushButton(QString::fromUtf8(main_page_texts::kDiscard), this);
   m_discard->setFlat(true);
   // The style paints flat buttons in the accent colour; the orange wins here.
   m_discard->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
-  m_save = new QPushButton(QString::fromUtf8(texts::kSave), this);
+  m_save = new QPushButton(QString::fromUtf8(main_page_texts::kSave), this);
   m_save->setDefault(true);
   QPalette filled = m_save->palette();
   filled.setColor(QPalette::Button, theme::kPrimary);

@@ -24,7 +24,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_editor_page_text;
 namespace E = macro_editor_text;
 
 namespace {
@@ -87,7 +86,7 @@ MacroEditorPage::MacroEditorPage(MacroEditorArgs args, QWidget* parent)
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_save = new QPushButton(editorText(T::kSave), actions);
+  m_save = new QPushButton(editorText(macro_editor_page_text::kSave), actions);
   m_save->setFlat(true);
   m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }").arg(theme::kPrimary.name()));
   actionRow->addWidget(m_save);
@@ -124,9 +123,9 @@ QString MacroEditorPage::title() const { return m_state.title(); }
 QWidget* MacroEditorPage::buildBasicCard() {
   QVBoxLayout* col = nullptr;
   QFrame* frame = editorCard(this, &col);
-  col->addWidget(editorHeading(editorText(T::kBasicSettings), frame));
+  col->addWidget(editorHeading(editorText(macro_editor_page_text::kBasicSettings), frame));
   m_name = new QLineEdit(m_state.nameText);
-  col->addWidget(macro_ui::labelled(editorText(T::kMacroName), m_name, {}, frame));
+  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kMacroName), m_name, {}, frame));
   connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) { m_state.nameText = t; });
 
   auto* row = new QHBoxLayout();
@@ -134,10 +133,10 @@ QWidget* MacroEditorPage::buildBasicCard() {
   m_trigger->addItem(macroTriggerName(MacroTrigger::manual));
   m_trigger->addItem(macroTriggerName(MacroTrigger::timer));
   m_trigger->setCurrentIndex(m_state.trigger == MacroTrigger::timer ? 1 : 0);
-  row->addWidget(macro_ui::labelled(editorText(T::kTrigger), m_trigger, {}, frame), 1);
+  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1);
   m_interval = new QLineEdit(m_state.intervalText);
   m_interval->setInputMethodHints(Qt::ImhDigitsOnly);
-  m_intervalBox = macro_ui::labelled(editorText(T::kInterval), m_interval, {}, frame);
+  m_intervalBox = macro_ui::labelled(editorText(macro_editor_page_text::kInterval), m_interval, {}, frame);
   m_intervalBox->setFixedWidth(120);
   row->addWidget(m_intervalBox);
   col->addLayout(row);
@@ -147,7 +146,7 @@ QWidget* MacroEditorPage::buildBasicCard() {
   });
   connect(m_interval, &QLineEdit::textChanged, this, [this](const QString& t) { m_state.setIntervalText(t); });
 
-  m_enabled = editorSwitchRow(editorText(T::kEnabled), {}, col, frame);
+  m_enabled = editorSwitchRow(editorText(macro_editor_page_text::kEnabled), {}, col, frame);
   connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
     m_state.enabled = on;
     refresh();
@@ -159,7 +158,7 @@ QWidget* MacroEditorPage::buildStepsCard() {
   QVBoxLayout* col = nullptr;
   QFrame* frame = editorCard(this, &col);
   auto* head = new QHBoxLayout();
-  head->addWidget(editorHeading(editorText(T::kSteps), frame));
+  head->addWidget(editorHeading(editorText(macro_editor_page_text::kSteps), frame));
   head->addStretch(1);
   m_addMenu = new QToolButton(frame);
   m_addMenu->setIcon(QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)));
@@ -179,7 +178,7 @@ QWidget* MacroEditorPage::buildStepsCard() {
   m_hint = macro_ui::label(QString(), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
   m_hint->setWordWrap(true);
   col->addWidget(m_hint);
-  m_noSteps = macro_ui::label(editorText(T::kNoSteps), theme::kBodyMedium, macro_ui::kMutedGrey, false, frame);
+  m_noSteps = macro_ui::label(editorText(macro_editor_page_text::kNoSteps), theme::kBodyMedium, macro_ui::kMutedGrey, false, frame);
   m_noSteps->setAlignment(Qt::AlignCenter);
   m_noSteps->setMinimumHeight(60);
   col->addWidget(m_noSteps);
@@ -195,15 +194,15 @@ QWidget* MacroEditorPage::buildStepsCard() {
 QWidget* MacroEditorPage::buildVariablesCard() {
   QVBoxLayout* col = nullptr;
   QFrame* frame = editorCard(this, &col);
-  col->addWidget(editorHeading(editorText(T::kMacroVariables), frame));
-  auto* note = macro_ui::label(editorText(T::kVariablesNote), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
+  col->addWidget(editorHeading(editorText(macro_editor_page_text::kMacroVariables), frame));
+  auto* note = macro_ui::label(editorText(macro_editor_page_text::kVariablesNote), theme::kBodySmall, macro_ui::kMutedGrey, false, frame);
   note->setWordWrap(true);
   col->addWidget(note);
   m_variablesBox = new QWidget(frame);
   m_variableRows = new QVBoxLayout(m_variablesBox);
   m_variableRows->setContentsMargins(0, 0, 0, 0);
   col->addWidget(m_variablesBox);
-  auto* create = macro_ui::outlinedButton(editorText(T::kCreateVariable), frame);
+  auto* create = macro_ui::outlinedButton(editorText(macro_editor_page_text::kCreateVariable), frame);
   create->setObjectName(QStringLiteral("createMacroVariable"));
   col->addWidget(create, 0, Qt::AlignLeft);
   connect(create, &QPushButton::clicked, this, [this] {
@@ -222,30 +221,30 @@ QWidget* MacroEditorPage::buildOverlayCard() {
   m_overlayToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_overlayToggle->setIconSize(QSize(20, 20));
   // A lone "&" would be taken for a shortcut marker.
-  m_overlayToggle->setText(editorText(T::kOverlayTitle).replace(QLatin1Char('&'), QLatin1String("&&")));
+  m_overlayToggle->setText(editorText(macro_editor_page_text::kOverlayTitle).replace(QLatin1Char('&'), QLatin1String("&&")));
   m_overlayToggle->setFont(theme::font(theme::kTitleMedium, true));
   m_overlayToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
   m_overlayToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   col->addWidget(m_overlayToggle);
-  col->addWidget(macro_ui::label(editorText(T::kOverlaySubtitle), theme::kBodySmall, macro_ui::kMutedGrey, false, frame));
+  col->addWidget(macro_ui::label(editorText(macro_editor_page_text::kOverlaySubtitle), theme::kBodySmall, macro_ui::kMutedGrey, false, frame));
   m_overlayBody = new QWidget(frame);
   auto* body = new QVBoxLayout(m_overlayBody);
   body->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
-  auto* note = macro_ui::label(editorText(T::kOverlayNote), theme::kBodySmall, macro_ui::kMutedGrey, false, m_overlayBody);
+  auto* note = macro_ui::label(editorText(macro_editor_page_text::kOverlayNote), theme::kBodySmall, macro_ui::kMutedGrey, false, m_overlayBody);
   note->setWordWrap(true);
   body->addWidget(note);
-  m_disableIfInProgress = editorSwitchRow(editorText(T::kDisableIfInProgress), editorText(T::kDisableIfInProgressSubtitle), body, m_overlayBody);
-  m_showOverlay = editorSwitchRow(editorText(T::kShowOverlay), {}, body, m_overlayBody);
+  m_disableIfInProgress = editorSwitchRow(editorText(macro_editor_page_text::kDisableIfInProgress), editorText(macro_editor_page_text::kDisableIfInProgressSubtitle), body, m_overlayBody);
+  m_showOverlay = editorSwitchRow(editorText(macro_editor_page_text::kShowOverlay), {}, body, m_overlayBody);
   m_overlayFields = new QWidget(m_overlayBody);
   auto* fields = new QVBoxLayout(m_overlayFields);
   fields->setContentsMargins(0, 0, 0, 0);
   auto* message = new QLineEdit(m_state.overlayMessageText);
-  message->setPlaceholderText(editorText(T::kOverlayMessageHint));
-  fields->addWidget(macro_ui::labelled(editorText(T::kOverlayMessage), message, {}, m_overlayFields));
+  message->setPlaceholderText(editorText(macro_editor_page_text::kOverlayMessageHint));
+  fields->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kOverlayMessage), message, {}, m_overlayFields));
   auto* timeout = new QLineEdit(m_state.overlayTimeoutText);
-  timeout->setPlaceholderText(editorText(T::kOverlayTimeoutHint));
+  timeout->setPlaceholderText(editorText(macro_editor_page_text::kOverlayTimeoutHint));
   timeout->setInputMethodHints(Qt::ImhDigitsOnly);
-  fields->addWidget(macro_ui::labelled(editorText(T::kOverlayTimeout), timeout, {}, m_overlayFields));
+  fields->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kOverlayTimeout), timeout, {}, m_overlayFields));
   body->addWidget(m_overlayFields);
   col->addWidget(m_overlayBody);
 
@@ -323,7 +322,7 @@ void MacroEditorPage::refreshVariables() {
     texts->addWidget(macro_ui::label(v->name, theme::kBodyLarge, theme::kOnSurface, false, row));
     texts->addWidget(macro_ui::label(MacroEditorState::variableSubtitle(*v), theme::kBodySmall, macro_ui::kMutedGrey, false, row));
     h->addLayout(texts, 1);
-    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, editorText(T::kRemoveVariable), theme::kError, row);
+    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, editorText(macro_editor_page_text::kRemoveVariable), theme::kError, row);
     connect(remove, &QPushButton::clicked, this, [this, i] {
       m_state.removeMacroVariable(i);
       refresh();
@@ -368,15 +367,15 @@ QCoro::Task<void> MacroEditorPage::editMacroVariable(int index) {
   const MacroVariablePtr old = m_state.variables[index];
   QPointer<MacroEditorPage> self(this);
   auto* dialog = new QDialog(this);
-  dialog->setWindowTitle(editorText(T::kEditVariableTitle));
+  dialog->setWindowTitle(editorText(macro_editor_page_text::kEditVariableTitle));
   auto* col = new QVBoxLayout(dialog);
-  col->addWidget(macro_ui::label(editorText(T::kEditVariableTitle), theme::kTitleLarge, theme::kOnSurface, false, dialog));
+  col->addWidget(macro_ui::label(editorText(macro_editor_page_text::kEditVariableTitle), theme::kTitleLarge, theme::kOnSurface, false, dialog));
   auto* name = new QLineEdit(old->name);
-  col->addWidget(macro_ui::labelled(editorText(T::kVariableName), name, {}, dialog));
+  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kVariableName), name, {}, dialog));
   auto* initial = new QLineEdit(old->initialValue && !old->initialValue->is_null() ? jsonValueText(*old->initialValue) : QString());
-  col->addWidget(macro_ui::labelled(editorText(T::kInitialValue), initial, editorText(T::kInitialValueNote), dialog));
+  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kInitialValue), initial, editorText(macro_editor_page_text::kInitialValueNote), dialog));
   auto* placeholder = new QLineEdit(old->placeholderName.value_or(QString()));
-  col->addWidget(macro_ui::labelled(editorText(T::kPlaceholder), placeholder, editorText(T::kPlaceholderNote), dialog));
+  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kPlaceholder), placeholder, editorText(macro_editor_page_text::kPlaceholderNote), dialog));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   auto* cancel = new QPushButton(editorText(macro_step_text::kCancel), dialog);

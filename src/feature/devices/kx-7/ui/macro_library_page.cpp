@@ -22,8 +22,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_library_text;
-
 namespace {
 
 constexpr int kMessageMs = 4000;
@@ -90,13 +88,13 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* headerCol = new QVBoxLayout(header);
   headerCol->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
   auto* row = new QHBoxLayout;
-  row->addWidget(styledLabel(QString::fromLatin1(T::kTitle), header, theme::kTitleLarge, Qt::white, true));
+  row->addWidget(styledLabel(QString::fromLatin1(macro_library_text::kTitle), header, theme::kTitleLarge, Qt::white, true));
   row->addStretch(1);
-  m_new = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(T::kNewMacro), header);
+  m_new = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(macro_library_text::kNewMacro), header);
   row->addWidget(m_new);
   headerCol->addLayout(row);
   m_search = new QLineEdit(header);
-  m_search->setPlaceholderText(QString::fromUtf8(T::kSearchHint));
+  m_search->setPlaceholderText(QString::fromUtf8(macro_library_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
   m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #1E1E1E; border: none; border-radius: 4px;"
                                          " padding: 6px 8px; }"));
@@ -107,7 +105,7 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* loading = styledLabel(QStringLiteral("…"), m_stack, theme::kTitleLarge, theme::kOnSurface);
   loading->setAlignment(Qt::AlignCenter);
   m_stack->addWidget(loading);
-  m_loadError = styledLabel(QString::fromLatin1(T::kLoadError), m_stack, theme::kBodyLarge, theme::kOnSurface);
+  m_loadError = styledLabel(QString::fromLatin1(macro_library_text::kLoadError), m_stack, theme::kBodyLarge, theme::kOnSurface);
   m_loadError->setAlignment(Qt::AlignCenter);
   m_stack->addWidget(m_loadError);
 
@@ -118,13 +116,13 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   icon->setPixmap(treeIcon(64, kMutedGrey));
   icon->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(icon);
-  auto* emptyTitle = styledLabel(QString::fromLatin1(T::kEmptyTitle), m_emptyView, theme::kTitleLarge, theme::kOnSurface);
+  auto* emptyTitle = styledLabel(QString::fromLatin1(macro_library_text::kEmptyTitle), m_emptyView, theme::kTitleLarge, theme::kOnSurface);
   emptyTitle->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyTitle);
-  auto* emptyText = styledLabel(QString::fromLatin1(T::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
+  auto* emptyText = styledLabel(QString::fromLatin1(macro_library_text::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
   emptyText->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyText);
-  m_create = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(T::kCreateMacro), m_emptyView);
+  m_create = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
   emptyCol->addWidget(m_create, 0, Qt::AlignHCenter);
   emptyCol->addStretch(1);
   m_stack->addWidget(m_emptyView);
@@ -157,7 +155,7 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
 
 QString MacroLibraryPage::stateText() const {
   if (m_stack->currentWidget() == m_loadError) return m_loadError->text();
-  if (m_stack->currentWidget() == m_emptyView) return QString::fromLatin1(T::kEmptyTitle);
+  if (m_stack->currentWidget() == m_emptyView) return QString::fromLatin1(macro_library_text::kEmptyTitle);
   if (m_stack->currentWidget() == m_noMatch) return m_noMatch->text();
   return {};
 }
@@ -223,7 +221,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(title);
   if (sync) {
-    auto* chip = new QLabel(QString::fromLatin1(T::kSyncChip), card);
+    auto* chip = new QLabel(QString::fromLatin1(macro_library_text::kSyncChip), card);
     chip->setFont(theme::font(theme::kLabelSmall, true));
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
                             .arg(kSyncGreen.darker(130).name(), kSyncChipFill.name()));
@@ -238,9 +236,9 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   };
   addLine(styledLabel(MacroLibraryState::stepsLine(*macro), card, theme::kBodySmall, kMutedGrey));
   if (!macro->enabled)
-    addLine(styledLabel(QString::fromLatin1(T::kDisabled), card, theme::kBodySmall, kDisabledOrange, false, true));
+    addLine(styledLabel(QString::fromLatin1(macro_library_text::kDisabled), card, theme::kBodySmall, kDisabledOrange, false, true));
   if (macro->showOverlay)
-    addLine(styledLabel(QString::fromLatin1(T::kShowsOverlay), card, theme::kBodySmall, kMutedGrey, false, true));
+    addLine(styledLabel(QString::fromLatin1(macro_library_text::kShowsOverlay), card, theme::kBodySmall, kMutedGrey, false, true));
   row->addLayout(texts, 1);
 
   auto* menuButton = new QToolButton(card);
@@ -257,11 +255,11 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
     const QString v = QString::fromLatin1(value);
     connect(action, &QAction::triggered, this, [this, v, held] { runAction(v, held); });
   };
-  addAction("edit", T::kEdit);
-  addAction("duplicate", T::kDuplicate);
-  if (!sync) addAction("set_sync", T::kSetSync);
-  else addAction("clear_sync", T::kClearSync);
-  addAction("delete", T::kDelete);
+  addAction("edit", macro_library_text::kEdit);
+  addAction("duplicate", macro_library_text::kDuplicate);
+  if (!sync) addAction("set_sync", macro_library_text::kSetSync);
+  else addAction("clear_sync", macro_library_text::kClearSync);
+  addAction("delete", macro_library_text::kDelete);
   // "Delete" is last and red.
   menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(kLayoutQuestionRed.name()));
   menuButton->setMenu(menu);
@@ -307,8 +305,8 @@ void MacroLibraryPage::showEditMacroPage(const LayoutMacroPtr& macro) {
 QCoro::Task<void> MacroLibraryPage::deleteMacro(LayoutMacroPtr macro) {
   if (!macro || !m_state->canChange()) co_return;
   QPointer<MacroLibraryPage> self(this);
-  const QString title = QString::fromLatin1(T::kDeleteTitle);
-  const QString text = QLatin1String(T::kDeleteText) + QStringLiteral("\"") + macro->name + QStringLiteral("\"?");
+  const QString title = QString::fromLatin1(macro_library_text::kDeleteTitle);
+  const QString text = QLatin1String(macro_library_text::kDeleteText) + QStringLiteral("\"") + macro->name + QStringLiteral("\"?");
   const bool yes = co_await askDelete(title, text);
   if (!self || !yes) co_return;
   m_state->deleteMacro(macro->id);

@@ -43,7 +43,6 @@
 
 namespace brelo::kx7 {
 
-namespace texts = main_page_texts;
 namespace locks = main_page_locks;
 
 namespace {
@@ -282,12 +281,12 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_bannerText->setObjectName(QStringLiteral("recoveryBannerText"));
   m_bannerText->setFont(theme::font(theme::kBodyMedium));
   m_bannerText->setWordWrap(true);
-  auto* review = new QPushButton(pageText(texts::kBannerReview), m_banner);
+  auto* review = new QPushButton(pageText(main_page_texts::kBannerReview), m_banner);
   review->setObjectName(QStringLiteral("recoveryBannerReview"));
   review->setFlat(true);
   review->setFont(theme::font(theme::kLabelLarge, true));
   review->setStyleSheet(QStringLiteral("color: %1;").arg(kOnAmber.name()));
-  auto* dismiss = appBarButton(Icon::close, kOnAmber, pageText(texts::kBannerDismiss), m_banner);
+  auto* dismiss = appBarButton(Icon::close, kOnAmber, pageText(main_page_texts::kBannerDismiss), m_banner);
   dismiss->setObjectName(QStringLiteral("recoveryBannerDismiss"));
   bannerRow->addWidget(warning);
   bannerRow->addWidget(m_bannerText, 1);
@@ -307,7 +306,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   loadingCol->addStretch(1);
   loadingCol->addWidget(new CircularSpinner(m_loading), 0, Qt::AlignHCenter);
   loadingCol->addStretch(1);
-  m_notFound = panelText(pageText(texts::kPageNotFound), m_body);
+  m_notFound = panelText(pageText(main_page_texts::kPageNotFound), m_body);
   for (QWidget* w : {m_loading, static_cast<QWidget*>(m_notFound)}) m_body->addWidget(w);
   col->addWidget(m_body, 1);
 
@@ -724,18 +723,18 @@ QCoro::Task<std::optional<UnsavedLayoutChoice>> MainPage::showUnsavedLayoutDialo
 QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {
   QPointer<QDialog> dialog = new QDialog(this);
   dialog->setObjectName(QStringLiteral("renamePageDialog"));
-  dialog->setWindowTitle(pageText(texts::kRenameTitle));
+  dialog->setWindowTitle(pageText(main_page_texts::kRenameTitle));
   auto* col = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(pageText(texts::kRenameTitle), dialog);
+  auto* heading = new QLabel(pageText(main_page_texts::kRenameTitle), dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* label = new QLabel(pageText(texts::kRenameLabel), dialog);
+  auto* label = new QLabel(pageText(main_page_texts::kRenameLabel), dialog);
   label->setFont(theme::font(theme::kLabelMedium));
   auto* field = new QLineEdit(currentName, dialog);
   field->setObjectName(QStringLiteral("pageNameField"));
   label->setBuddy(field);
-  auto* cancel = new QPushButton(pageText(texts::kCancel), dialog);
+  auto* cancel = new QPushButton(pageText(main_page_texts::kCancel), dialog);
   cancel->setFlat(true);
-  auto* rename = new QPushButton(pageText(texts::kRenameAction), dialog);
+  auto* rename = new QPushButton(pageText(main_page_texts::kRenameAction), dialog);
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   row->addWidget(cancel);
@@ -826,7 +825,7 @@ void MainPage::openHttpSessions() {
 }
 
 void MainPage::showAbout() {
-  QDialog* dialog = noticeDialog(pageText(texts::kAboutTitle), pageText(texts::kAboutText), pageText(texts::kAboutDone), this);
+  QDialog* dialog = noticeDialog(pageText(main_page_texts::kAboutTitle), pageText(main_page_texts::kAboutText), pageText(main_page_texts::kAboutDone), this);
   dialog->setObjectName(QStringLiteral("aboutDialog"));
   dialog->open();
 }

@@ -8,8 +8,6 @@
 
 namespace brelo::kx7 {
 
-namespace text = property_panel_placeholder_text;
-
 PropertyPanelPlaceholder::PropertyPanelPlaceholder(PropertyPanelValues values, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), m_values(std::move(values)), m_callbacks(std::move(callbacks)) {
   auto* column = new QVBoxLayout(this);
@@ -20,7 +18,7 @@ PropertyPanelPlaceholder::PropertyPanelPlaceholder(PropertyPanelValues values, C
   heading->setFont(theme::font(theme::kTitleMedium, true));
   column->addWidget(heading);
 
-  QString subject = QString::fromUtf8(text::kNothingSelected);
+  QString subject = QString::fromUtf8(property_panel_placeholder_text::kNothingSelected);
   if (m_values.component)
     subject = m_values.component->id;
   else if (m_values.group)
@@ -29,7 +27,7 @@ PropertyPanelPlaceholder::PropertyPanelPlaceholder(PropertyPanelValues values, C
   selected->setFont(theme::font(theme::kBodyMedium));
   column->addWidget(selected);
 
-  auto* coming = new QLabel(QString::fromUtf8(text::kComing), this);
+  auto* coming = new QLabel(QString::fromUtf8(property_panel_placeholder_text::kComing), this);
   coming->setFont(theme::font(theme::kBodySmall));
   coming->setWordWrap(true);
   column->addWidget(coming);
@@ -39,11 +37,11 @@ PropertyPanelPlaceholder::PropertyPanelPlaceholder(PropertyPanelValues values, C
     column->addWidget(b);
     return b;
   };
-  m_resetGroup = addButton(text::kResetGroup);
-  m_ungroup = addButton(text::kUngroup);
-  m_deleteGroup = addButton(text::kDeleteGroup);
-  m_deleteComponent = addButton(text::kDeleteComponent);
-  m_newCommand = addButton(text::kNewCommand);
+  m_resetGroup = addButton(property_panel_placeholder_text::kResetGroup);
+  m_ungroup = addButton(property_panel_placeholder_text::kUngroup);
+  m_deleteGroup = addButton(property_panel_placeholder_text::kDeleteGroup);
+  m_deleteComponent = addButton(property_panel_placeholder_text::kDeleteComponent);
+  m_newCommand = addButton(property_panel_placeholder_text::kNewCommand);
   column->addStretch(1);
 
   const bool hasGroup = m_values.group != nullptr;

@@ -28,8 +28,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = variables_page_text;
-
 namespace {
 
 // The thin grey line between rows and along each column's right and bottom edge.
@@ -184,11 +182,11 @@ QPushButton* smallTextButton(const char* text) {
 // ---- Confirmations ----
 
 QCoro::Task<bool> DialogVariablesConfirmations::confirmClearVariables(int count) {
-  return ask(tr8(txt::kClearTitle), clearConfirmationText(count), tr8(txt::kClear));
+  return ask(tr8(variables_page_text::kClearTitle), clearConfirmationText(count), tr8(variables_page_text::kClear));
 }
 
 QCoro::Task<bool> DialogVariablesConfirmations::confirmDeleteVariables(int count) {
-  return ask(tr8(txt::kDeleteTitle), deleteConfirmationText(count), tr8(txt::kDelete));
+  return ask(tr8(variables_page_text::kDeleteTitle), deleteConfirmationText(count), tr8(variables_page_text::kDelete));
 }
 
 QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text, QString action) {
@@ -206,7 +204,7 @@ QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text,
   v->addWidget(message);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(tr8(txt::kCancel));
+  auto* cancel = new QPushButton(tr8(variables_page_text::kCancel));
   auto* confirm = new QPushButton(action);
   confirm->setObjectName(QStringLiteral("confirmButton"));
   buttons->addWidget(cancel);
@@ -225,10 +223,10 @@ QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text,
 VariableDetailDialog::VariableDetailDialog(VariablesPageController* controller, LayoutVariablePtr variable,
                                            QWidget* parent)
     : QDialog(parent), m_controller(controller), m_session(controller->beginDetail(std::move(variable))) {
-  setWindowTitle(tr8(txt::kDetailTitle));
+  setWindowTitle(tr8(variables_page_text::kDetailTitle));
   setMaximumWidth(kDetailMaxWidth);
   auto* outer = new QVBoxLayout(this);
-  outer->addWidget(label(tr8(txt::kDetailTitle), theme::font(theme::kTitleMedium, true)));
+  outer->addWidget(label(tr8(variables_page_text::kDetailTitle), theme::font(theme::kTitleMedium, true)));
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -238,28 +236,28 @@ VariableDetailDialog::VariableDetailDialog(VariablesPageController* controller, 
   auto fieldLabel = [&](const char* text) { form->addWidget(label(tr8(text), theme::font(theme::kLabelSmall))); };
 
   const auto& var = *m_session.variable;
-  fieldLabel(txt::kIdLabel);
+  fieldLabel(variables_page_text::kIdLabel);
   auto* id = label(var.id, monospace(theme::kBodyMedium));
   id->setTextInteractionFlags(Qt::TextSelectableByMouse);
   form->addWidget(id);
 
-  fieldLabel(txt::kNameLabel);
+  fieldLabel(variables_page_text::kNameLabel);
   m_name = new QLineEdit(var.name);
-  m_name->setPlaceholderText(tr8(txt::kNameHint));
+  m_name->setPlaceholderText(tr8(variables_page_text::kNameHint));
   form->addWidget(m_name);
 
-  fieldLabel(txt::kTypeLabel);
+  fieldLabel(variables_page_text::kTypeLabel);
   m_type = new QComboBox;
   for (VariableType t : {VariableType::string, VariableType::number, VariableType::boolean, VariableType::list})
     m_type->addItem(variableTypeName(t), static_cast<int>(t));
   m_type->setCurrentIndex(static_cast<int>(var.type));
   form->addWidget(m_type);
 
-  fieldLabel(txt::kValueLabel);
+  fieldLabel(variables_page_text::kValueLabel);
   m_valueLine = new QLineEdit;
-  m_valueLine->setPlaceholderText(tr8(txt::kValueHint));
+  m_valueLine->setPlaceholderText(tr8(variables_page_text::kValueHint));
   m_valueLines = new QPlainTextEdit;
-  m_valueLines->setPlaceholderText(tr8(txt::kValueHint));
+  m_valueLines->setPlaceholderText(tr8(variables_page_text::kValueHint));
   m_valueLines->setFixedHeight(QFontMetrics(m_valueLines->font()).lineSpacing() * 2 + 12);
   form->addWidget(m_valueLine);
   form->addWidget(m_valueLines);
@@ -270,12 +268,12 @@ VariableDetailDialog::VariableDetailDialog(VariablesPageController* controller, 
   scroll->setMinimumHeight(std::min(content->sizeHint().height(), kDetailMaxContentHeight));
 
   auto* buttons = new QHBoxLayout;
-  m_clear = new QPushButton(tr8(txt::kClearValueTip));
-  m_delete = new QPushButton(tr8(txt::kDelete));
+  m_clear = new QPushButton(tr8(variables_page_text::kClearValueTip));
+  m_delete = new QPushButton(tr8(variables_page_text::kDelete));
   // A text button, so the error colour reads as the label's own.
   m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
                               .arg(theme::kError.name()));
-  m_save = new QPushButton(tr8(txt::kSave));
+  m_save = new QPushButton(tr8(variables_page_text::kSave));
   m_save->setDefault(true);
   buttons->addWidget(m_clear);
   buttons->addStretch(1);
@@ -345,7 +343,7 @@ VariablesPage::VariablesPage(VariablesPageArgs args, QWidget* parent, VariablesP
   bar->setStyleSheet(QStringLiteral("#variablesHeader { background-color: %1; }").arg(theme::appBarTheme().background.name()));
   auto* barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
-  barLayout->addWidget(label(tr8(txt::kTitle), theme::font(theme::kTitleLarge, true)));
+  barLayout->addWidget(label(tr8(variables_page_text::kTitle), theme::font(theme::kTitleLarge, true)));
   v->addWidget(bar);
 
   if (!m_controller->layout()) {
@@ -357,7 +355,7 @@ VariablesPage::VariablesPage(VariablesPageArgs args, QWidget* parent, VariablesP
                       .scaled(kEmptyIconSize, kEmptyIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    auto* text = label(tr8(txt::kNoLayout), theme::font(theme::kBodyLarge));
+    auto* text = label(tr8(variables_page_text::kNoLayout), theme::font(theme::kBodyLarge));
     text->setAlignment(Qt::AlignCenter);
     empty->addWidget(text);
     empty->addStretch(1);
@@ -419,10 +417,10 @@ QWidget* VariablesPage::bulkMenuButton(const QList<LayoutVariablePtr>& variables
   button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
   auto* menu = new QMenu(button);
   QPointer<VariablesPageController> c = m_controller.get();
-  menu->addAction(tr8(txt::kBulkDelete), button, [c, variables] {
+  menu->addAction(tr8(variables_page_text::kBulkDelete), button, [c, variables] {
     if (c) startDetached(c->bulkDeleteVariables(variables), QStringLiteral("bulk delete"));
   });
-  menu->addAction(tr8(txt::kBulkClear), button, [c, variables] {
+  menu->addAction(tr8(variables_page_text::kBulkClear), button, [c, variables] {
     if (c) startDetached(c->bulkClearVariables(variables), QStringLiteral("bulk clear"));
   });
   button->setMenu(menu);
@@ -479,8 +477,8 @@ QWidget* VariablesPage::buildColumn(const VariableComponentColumn& column) {
   v->addWidget(elidedLabel(column.label, theme::font(theme::kBodyMedium, true), textWidth, 2));
   if (!column.variables.isEmpty()) {
     auto* actions = new QHBoxLayout;
-    auto* del = smallTextButton(txt::kDeleteAll);
-    auto* clr = smallTextButton(txt::kClearAll);
+    auto* del = smallTextButton(variables_page_text::kDeleteAll);
+    auto* clr = smallTextButton(variables_page_text::kClearAll);
     QPointer<VariablesPageController> c = m_controller.get();
     const auto vars = column.variables;
     connect(del, &QPushButton::clicked, this, [c, vars] {
@@ -514,8 +512,8 @@ QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable) {
   const QFont nameFont = isId ? monospace(theme::kBodyMedium) : theme::font(theme::kBodyMedium);
   const int nameWidth = kColumnWidth - 2 * theme::kSpacingSmall - 2 * (kIconSize + 10);
   first->addWidget(elidedLabel(variableDisplayName(*variable), nameFont, nameWidth, 2), 1);
-  auto* clear = iconButton(QStyle::SP_DialogResetButton, txt::kClearValueTip);
-  auto* del = iconButton(QStyle::SP_TrashIcon, txt::kDeleteVariableTip);
+  auto* clear = iconButton(QStyle::SP_DialogResetButton, variables_page_text::kClearValueTip);
+  auto* del = iconButton(QStyle::SP_TrashIcon, variables_page_text::kDeleteVariableTip);
   QPointer<VariablesPageController> c = m_controller.get();
   connect(clear, &QToolButton::clicked, this, [c, variable] {
     if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
@@ -539,20 +537,20 @@ QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable) {
 }
 
 QWidget* VariablesPage::buildUngroupedSection(const QList<LayoutVariablePtr>& variables) {
-  const QString key = tr8(txt::kUngroupedKey);
+  const QString key = tr8(variables_page_text::kUngroupedKey);
   const bool open = m_controller->expandedSectionKey() == key;
   QPointer<VariablesPageController> c = m_controller.get();
-  auto s = makeSection(tr8(txt::kUngrouped), variableCountText(variables.size()), open, true,
+  auto s = makeSection(tr8(variables_page_text::kUngrouped), variableCountText(variables.size()), open, true,
                        [c, key, open] { if (c) c->setSectionOpen(key, !open); });
   s.frame->setObjectName(QStringLiteral("ungroupedSection"));
-  auto* add = iconButton(QStyle::SP_FileDialogNewFolder, txt::kAddVariableTip);
+  auto* add = iconButton(QStyle::SP_FileDialogNewFolder, variables_page_text::kAddVariableTip);
   add->setObjectName(QStringLiteral("addVariableButton"));
   connect(add, &QToolButton::clicked, this, [c] { if (c) c->addUngroupedVariable(); });
   s.trailing->addWidget(add);
   if (!variables.isEmpty()) s.trailing->addWidget(bulkMenuButton(variables));
   if (!open) return s.frame;
   if (variables.isEmpty()) {
-    auto* hint = label(tr8(txt::kUngroupedHint), theme::font(theme::kBodySmall));
+    auto* hint = label(tr8(variables_page_text::kUngroupedHint), theme::font(theme::kBodySmall));
     hint->setWordWrap(true);
     s.body->addWidget(hint);
   }
@@ -575,8 +573,8 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   auto* first = new QHBoxLayout;
   const QString name = variable->name.trimmed().isEmpty() ? variable->id : variable->name;
   first->addWidget(elidedLabel(name, theme::font(theme::kBodyMedium, true), textWidth, 2), 1);
-  auto* clear = iconButton(QStyle::SP_DialogResetButton, txt::kClearValueTip);
-  auto* del = iconButton(QStyle::SP_TrashIcon, txt::kDeleteVariableTip);
+  auto* clear = iconButton(QStyle::SP_DialogResetButton, variables_page_text::kClearValueTip);
+  auto* del = iconButton(QStyle::SP_TrashIcon, variables_page_text::kDeleteVariableTip);
   QPointer<VariablesPageController> c = m_controller.get();
   connect(clear, &QToolButton::clicked, this, [c, variable] {
     if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
@@ -587,7 +585,7 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   first->addWidget(clear, 0, Qt::AlignTop);
   first->addWidget(del, 0, Qt::AlignTop);
   v->addLayout(first);
-  v->addWidget(elidedLabel(tr8(txt::kIdPrefix) + variable->id, monospace(theme::kBodySmall), textWidth, 1));
+  v->addWidget(elidedLabel(tr8(variables_page_text::kIdPrefix) + variable->id, monospace(theme::kBodySmall), textWidth, 1));
   auto* last = new QHBoxLayout;
   last->addWidget(elidedLabel(variableValueText(variable->value()), theme::font(theme::kBodySmall), textWidth, 2), 1);
   auto* type = label(variableTypeName(variable->type), theme::font(theme::kLabelSmall));

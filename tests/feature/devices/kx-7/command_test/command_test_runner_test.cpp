@@ -17,7 +17,6 @@ using namespace command_test_support;
 using test::HttpFake;
 using test::TcpLineFake;
 using test::TelnetFake;
-namespace texts = command_test_texts;
 
 using CommandTestRunnerTest = RunnerTest;
 
@@ -49,7 +48,7 @@ TEST_F(CommandTestRunnerTest, TelnetTestAnswersNegotiationAndEndsTheLine) {
   form = formCommand(Protocol::tcp, QStringLiteral("show version"), fake.port(), ConnectionStrategy::telnetPersistent);
   make();
   test::run(runner->testCommand());
-  ASSERT_TRUE(waitLogged(QString::fromLatin1(texts::kSuccess)));
+  ASSERT_TRUE(waitLogged(QString::fromLatin1(command_test_texts::kSuccess)));
   EXPECT_TRUE(test::waitUntil([&] { return fake.received().endsWith("show version\r\n"); }));
   EXPECT_TRUE(fake.received().startsWith(TelnetFake::iac({255, 252, 1})));
 }
@@ -117,9 +116,9 @@ TEST_F(CommandTestRunnerTest, NothingToTestShowsAMessageAndSendsNothing) {
     bool target;
     QString bar;
   } cases[] = {
-      {Protocol::tcp, true, QString::fromLatin1(texts::kEnterPayload)},
-      {Protocol::udp, true, QString::fromLatin1(texts::kEnterPayload)},
-      {Protocol::http, false, QString::fromLatin1(texts::kEnterTargetUrl)},
+      {Protocol::tcp, true, QString::fromLatin1(command_test_texts::kEnterPayload)},
+      {Protocol::udp, true, QString::fromLatin1(command_test_texts::kEnterPayload)},
+      {Protocol::http, false, QString::fromLatin1(command_test_texts::kEnterTargetUrl)},
   };
   for (const auto& c : cases) {
     form = formCommand(c.protocol, QStringLiteral("   "), 23);
@@ -204,7 +203,7 @@ TEST_F(CommandTestRunnerTest, TestAsSaved) {
   form = formCommand(Protocol::tcp, QStringLiteral("FORM"), fake.port(), ConnectionStrategy::tcpOneshot);
   make();
   test::run(runner->testCommandAsSaved());
-  EXPECT_TRUE(logged(QString::fromLatin1(texts::kTestingCommand)));
+  EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kTestingCommand)));
   ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("FORM"); }));
   fake.clear();
 
@@ -213,8 +212,8 @@ TEST_F(CommandTestRunnerTest, TestAsSaved) {
   env.savedCommand = formCommand(Protocol::tcp, QStringLiteral("SAVED"), fake.port(), ConnectionStrategy::tcpOneshot);
   make(env);
   test::run(runner->testCommandAsSaved());
-  EXPECT_TRUE(logged(QString::fromLatin1(texts::kTestingSaved)));
-  EXPECT_TRUE(logged(QString::fromLatin1(texts::kSuccessSaved)));
+  EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kTestingSaved)));
+  EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kSuccessSaved)));
   EXPECT_FALSE(logged(QStringLiteral("Protocol: ")));
   ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("SAVED"); }));
   EXPECT_TRUE(runner->sentPaneText().isEmpty());
@@ -244,7 +243,7 @@ TEST_F(CommandTestRunnerTest, AdhocLines) {
   test::run(runner->sendAdhoc());
   runner->setAdhocText(QStringLiteral("ping"));
   test::run(runner->sendAdhoc());
-  EXPECT_EQ(bars, (QStringList{QString::fromLatin1(texts::kEnterAdhocLine), QString::fromLatin1(texts::kAdhocTcpOnly)}));
+  EXPECT_EQ(bars, (QStringList{QString::fromLatin1(command_test_texts::kEnterAdhocLine), QString::fromLatin1(command_test_texts::kAdhocTcpOnly)}));
 
   // Without the test connection the line is a one-off command of the queue.
   TcpLineFake fake(TcpLineFake::Mode::Silent);
@@ -255,7 +254,7 @@ TEST_F(CommandTestRunnerTest, AdhocLines) {
   runner->setAdhocText(QStringLiteral("a\\tb"));
   test::run(runner->sendAdhoc());
   ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("a\tb"); }));
-  EXPECT_TRUE(logged(QString::fromLatin1(texts::kAdhocOneshot)));
+  EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kAdhocOneshot)));
   EXPECT_TRUE(runner->adhocText().isEmpty());
 
   // A peer that is gone: the failure is a log line, nothing more.
@@ -298,7 +297,7 @@ TEST_F(CommandTestRunnerTest, SessionSettingsPromptAndLoginPrelude) {
   EXPECT_EQ(form->reauthTriggerPattern, QStringLiteral("password:"));
   EXPECT_EQ(form->tcpPreset, QStringLiteral("telnetCli"));
   EXPECT_EQ(form->connectionStrategy, ConnectionStrategy::telnetPersistent);
-  EXPECT_EQ(bars.last(), QString::fromLatin1(texts::kAppliedSessionSettings));
+  EXPECT_EQ(bars.last(), QString::fromLatin1(command_test_texts::kAppliedSessionSettings));
 
   // The trigger is kept now that it is filled.
   runner->setPromptFromSelection(QStringLiteral("Router#  "));
@@ -306,16 +305,16 @@ TEST_F(CommandTestRunnerTest, SessionSettingsPromptAndLoginPrelude) {
   EXPECT_EQ(form->reauthTriggerPattern, QStringLiteral("password:"));
   runner->setPromptFromSelection(QString());
   runner->setPromptFromSelection(QStringLiteral("   "));
-  EXPECT_EQ(bars.mid(bars.size() - 2), (QStringList{QString::fromLatin1(texts::kSelectReceivedFirst),
-                                                     QString::fromLatin1(texts::kCouldNotInferPrompt)}));
+  EXPECT_EQ(bars.mid(bars.size() - 2), (QStringList{QString::fromLatin1(command_test_texts::kSelectReceivedFirst),
+                                                     QString::fromLatin1(command_test_texts::kCouldNotInferPrompt)}));
 
   runner->applyLoginPreludeFromLayout();
   EXPECT_EQ(form->reauthCommandId, QStringLiteral("auth"));
-  EXPECT_EQ(bars.last(), QString::fromLatin1(texts::kLoginPreludeApplied));
+  EXPECT_EQ(bars.last(), QString::fromLatin1(command_test_texts::kLoginPreludeApplied));
 
   layout->commands->removeLast();
   runner->applyLoginPreludeFromLayout();
-  EXPECT_EQ(bars.last(), QString::fromLatin1(texts::kNoLoginCommand));
+  EXPECT_EQ(bars.last(), QString::fromLatin1(command_test_texts::kNoLoginCommand));
 }
 
 }  // namespace

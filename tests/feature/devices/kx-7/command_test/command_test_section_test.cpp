@@ -20,7 +20,6 @@ namespace {
 
 using namespace command_test_support;
 using test::TcpLineFake;
-namespace texts = command_test_texts;
 
 class CommandTestSectionTest : public RunnerTest {
  protected:
@@ -61,7 +60,7 @@ TEST_F(CommandTestSectionTest, EachProtocolShowsItsOwnOutput) {
   EXPECT_FALSE(section->testAsSavedButton()->isVisibleTo(section.get()));
   EXPECT_FALSE(section->adhocField()->isVisibleTo(section.get()));
   EXPECT_TRUE(section->responseBox()->isVisibleTo(section.get()));
-  EXPECT_EQ(section->responseBox()->placeholderText(), QString::fromLatin1(texts::kResponsePlaceholder));
+  EXPECT_EQ(section->responseBox()->placeholderText(), QString::fromLatin1(command_test_texts::kResponsePlaceholder));
 }
 
 TEST_F(CommandTestSectionTest, BatchModeShowsOnlyTheNote) {
@@ -70,7 +69,7 @@ TEST_F(CommandTestSectionTest, BatchModeShowsOnlyTheNote) {
   EXPECT_EQ(section->testButton(), nullptr);
   auto* note = section->findChild<QLabel*>(QStringLiteral("batchTestNote"));
   ASSERT_TRUE(note);
-  EXPECT_EQ(note->text(), QString::fromLatin1(texts::kBatchDisabled));
+  EXPECT_EQ(note->text(), QString::fromLatin1(command_test_texts::kBatchDisabled));
   test::run(section->runner().testCommand());
   EXPECT_TRUE(section->runner().messages().isEmpty());
 }
@@ -82,10 +81,10 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
   form = formCommand(Protocol::tcp, QStringLiteral("x"), fake.port(), ConnectionStrategy::tcpPersistent);
   build();
   QCheckBox* sw = section->connectSwitch();
-  EXPECT_EQ(sw->text(), QString::fromLatin1(texts::kConnect));
+  EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnect));
   sw->click();
   ASSERT_TRUE(test::waitUntil([&] { return sw->isChecked() && sw->isEnabled(); }));
-  EXPECT_EQ(sw->text(), QString::fromLatin1(texts::kConnected));
+  EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnected));
   ASSERT_TRUE(test::waitUntil([&] { return section->receivedPane()->toPlainText() == QStringLiteral("Welcome..Router# "); }));
   EXPECT_TRUE(section->timelineBox()->isVisibleTo(section.get()));
   EXPECT_TRUE(section->clearHistoryButton()->isVisibleTo(section.get()));
@@ -93,10 +92,10 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
   // Without a selection the button asks for one; with one the prompt is taken from it.
   QPushButton* setPrompt = nullptr;
   for (QPushButton* b : section->findChildren<QPushButton*>())
-    if (b->text() == QString::fromLatin1(texts::kSetPromptFromSelection)) setPrompt = b;
+    if (b->text() == QString::fromLatin1(command_test_texts::kSetPromptFromSelection)) setPrompt = b;
   ASSERT_TRUE(setPrompt);
   setPrompt->click();
-  EXPECT_EQ(bars.last(), QString::fromLatin1(texts::kSelectReceivedFirst));
+  EXPECT_EQ(bars.last(), QString::fromLatin1(command_test_texts::kSelectReceivedFirst));
   QTextCursor cursor = section->receivedPane()->textCursor();
   cursor.setPosition(9);
   cursor.setPosition(17, QTextCursor::KeepAnchor);
@@ -121,7 +120,7 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
 
   sw->click();
   EXPECT_FALSE(sw->isChecked());
-  EXPECT_EQ(sw->text(), QString::fromLatin1(texts::kConnect));
+  EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnect));
   EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
 }
 
@@ -131,7 +130,7 @@ TEST_F(CommandTestSectionTest, TestButtonRunsAndComesBack) {
   section->testButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return section->runner().messages().size() > 1 && !section->runner().isTesting(); }));
   EXPECT_TRUE(section->testButton()->isEnabled());
-  EXPECT_EQ(section->testButton()->text(), QString::fromLatin1(texts::kTest));
+  EXPECT_EQ(section->testButton()->text(), QString::fromLatin1(command_test_texts::kTest));
   EXPECT_TRUE(section->responseBox()->toPlainText().contains(QStringLiteral("Error: Port 70000")));
 }
 

@@ -15,7 +15,6 @@ namespace {
 using namespace command_test_support;
 using test::TcpLineFake;
 using test::TelnetFake;
-namespace texts = command_test_texts;
 
 class PersistentSocketTest : public RunnerTest {
  protected:
@@ -36,7 +35,7 @@ TEST_F(PersistentSocketTest, RawConnectionShowsTrafficBothWays) {
   EXPECT_TRUE(logged(QStringLiteral("Connecting to ") + where + QStringLiteral("...")));
   ASSERT_TRUE(runner->persistentConnected());
   EXPECT_TRUE(runner->messages().last().endsWith(QStringLiteral("] Connected to ") + where));
-  EXPECT_FALSE(logged(QString::fromLatin1(texts::kWaitingHandshake)));
+  EXPECT_FALSE(logged(QString::fromLatin1(command_test_texts::kWaitingHandshake)));
 
   runner->setAdhocText(QStringLiteral("hello"));
   test::run(runner->sendAdhoc());
@@ -50,7 +49,7 @@ TEST_F(PersistentSocketTest, RawConnectionShowsTrafficBothWays) {
 
   runner->disconnectPersistent();
   EXPECT_FALSE(runner->persistentConnected());
-  EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(texts::kDisconnected)));
+  EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(command_test_texts::kDisconnected)));
   EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
 }
 
@@ -66,8 +65,8 @@ TEST_F(PersistentSocketTest, TelnetOptionsAreRefused) {
     make();
     connectNow();
     ASSERT_TRUE(runner->persistentConnected());
-    EXPECT_TRUE(logged(QString::fromLatin1(texts::kWaitingHandshake)));
-    EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(texts::kHandshakeComplete)));
+    EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kWaitingHandshake)));
+    EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(command_test_texts::kHandshakeComplete)));
     EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, c.answer, c.option}); }))
         << c.verb << " " << c.option;
     // The negotiation never shows; the data after it does.
@@ -175,7 +174,7 @@ TEST_F(PersistentSocketTest, BlankTargetAndPortFallBackToTheDefaultTargetAndTeln
   env.defaultTargetIp = QString();
   make(env);
   connectNow();
-  EXPECT_EQ(bars, QStringList{QString::fromLatin1(texts::kEnterTarget)});
+  EXPECT_EQ(bars, QStringList{QString::fromLatin1(command_test_texts::kEnterTarget)});
   EXPECT_TRUE(runner->messages().isEmpty());
 }
 
@@ -199,14 +198,14 @@ TEST_F(PersistentSocketTest, PeerClosingMidLineTurnsTheSwitchOff) {
   form = formCommand(Protocol::tcp, QStringLiteral("x"), fake.port(), ConnectionStrategy::tcpPersistent);
   make();
   connectNow();
-  ASSERT_TRUE(waitLogged(QString::fromLatin1(texts::kClosedByServer)));
+  ASSERT_TRUE(waitLogged(QString::fromLatin1(command_test_texts::kClosedByServer)));
   EXPECT_FALSE(runner->persistentConnected());
   EXPECT_FALSE(runner->hasPersistentSocket());
   EXPECT_EQ(runner->receivedPaneText(), QStringLiteral("partial li"));
   // Later lines go through the command queue again.
   runner->setAdhocText(QStringLiteral("x"));
   test::run(runner->sendAdhoc());
-  EXPECT_FALSE(logged(QString::fromLatin1(texts::kAdhocSendError)));
+  EXPECT_FALSE(logged(QString::fromLatin1(command_test_texts::kAdhocSendError)));
 }
 
 TEST_F(PersistentSocketTest, ConnectionsOutlivingTheEditorAreClosed) {

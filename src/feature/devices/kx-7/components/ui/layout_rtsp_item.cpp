@@ -23,8 +23,6 @@ namespace brelo::kx7 {
 
 namespace {
 
-namespace text = stream_text;
-
 constexpr double kPlaceholderFillOpacity = 0.87;
 constexpr double kPlaceholderIconOpacity = 0.54;
 constexpr double kPlaceholderMessageOpacity = 0.70;
@@ -87,7 +85,7 @@ void LayoutRTSP::rebuild() {
   StreamSwitcherConfig config;
   config.url = m_url;
   config.fit = c->fit;
-  config.userAgent = QString::fromUtf8(text::kUserAgent);
+  config.userAgent = QString::fromUtf8(stream_text::kUserAgent);
   config.mpvOptions = c->mpvOptions;
   if (m_switcher) {
     m_switcher->setConfig(config);
@@ -192,7 +190,7 @@ void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& mes
   const QRectF content = contentRect();
   const QFont font = theme::font(theme::kBodySmall);
   const QFontMetricsF fm(font);
-  const QString shown = message ? *message : QString::fromUtf8(text::kNoStreamUrl);
+  const QString shown = message ? *message : QString::fromUtf8(stream_text::kNoStreamUrl);
   const double textWidth = std::max(1.0, content.width() - 2 * kPlaceholderPadding);
   const QRectF bounds = fm.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, shown);
   const double textHeight = std::min(bounds.height(), fm.lineSpacing() * kStreamPlaceholderMaxLines);

@@ -11,8 +11,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = action_items_text;
-
 namespace {
 
 QString text(const char* t) { return QString::fromUtf8(t); }
@@ -57,7 +55,7 @@ LayoutActionItem itemWithKind(const LayoutActionItem& item, ActionItemKind kind)
 }
 
 QList<ActionChoice> operationPageChoices(const LayoutModel* layout, const std::optional<QString>& selected) {
-  QList<ActionChoice> out{{text(txt::kMissingPage), std::nullopt}};
+  QList<ActionChoice> out{{text(action_items_text::kMissingPage), std::nullopt}};
   bool found = false;
   if (layout && layout->pages) {
     for (const auto& page : *layout->pages) {
@@ -66,12 +64,12 @@ QList<ActionChoice> operationPageChoices(const LayoutModel* layout, const std::o
       found = found || (selected && page->id == *selected);
     }
   }
-  if (filled(selected) && !found) out.insert(1, {text(txt::kMissingPagePrefix) + *selected, *selected, true});
+  if (filled(selected) && !found) out.insert(1, {text(action_items_text::kMissingPagePrefix) + *selected, *selected, true});
   return out;
 }
 
 QList<ActionChoice> remoteDeviceChoices(const std::optional<qint64>& selected) {
-  QList<ActionChoice> out{{text(txt::kSelectRemote), std::nullopt}};
+  QList<ActionChoice> out{{text(action_items_text::kSelectRemote), std::nullopt}};
   bool found = false;
   for (const DeviceItem& d : DeviceData::allDevices()) {
     if (!RemoteHubStore::isRemote(d)) continue;
@@ -81,7 +79,7 @@ QList<ActionChoice> remoteDeviceChoices(const std::optional<qint64>& selected) {
   }
   if (selected && !found) {
     const QString id = QString::number(*selected);
-    out.push_back({text(txt::kMissingDevicePrefix) + id + QLatin1Char(')'), id, true});
+    out.push_back({text(action_items_text::kMissingDevicePrefix) + id + QLatin1Char(')'), id, true});
   }
   return out;
 }
@@ -151,7 +149,7 @@ void initActionItemControllersFromComponent(PropertyPanelState& state, const Com
 ActionItemsEditor::ActionItemsEditor(PropertyPanelState& state, QList<LayoutActionItem> items, OnChanged onChanged,
                                      ActionItemsOptions options)
     : m_state(state), m_items(std::move(items)), m_onChanged(std::move(onChanged)), m_options(std::move(options)) {
-  m_componentId = state.component() ? state.component()->id : text(txt::kUnknownComponent);
+  m_componentId = state.component() ? state.component()->id : text(action_items_text::kUnknownComponent);
   setOptions(std::move(m_options));
   ensureActionItemControllers(m_state, m_componentId, m_items);
 }
@@ -181,14 +179,14 @@ ActionItemKind ActionItemsEditor::resolvedKind(int position) const {
 
 QList<std::pair<QString, ActionItemKind>> ActionItemsEditor::kindChoices() const {
   return {{m_options.variableOnlyTypeLabel, ActionItemKind::variableOnly},
-          {text(txt::kRunCommand), ActionItemKind::command},
-          {text(txt::kRunMacro), ActionItemKind::macro},
-          {text(txt::kGoToPage), ActionItemKind::pageJump},
-          {text(txt::kOpenDevicePanel), ActionItemKind::openDevice}};
+          {text(action_items_text::kRunCommand), ActionItemKind::command},
+          {text(action_items_text::kRunMacro), ActionItemKind::macro},
+          {text(action_items_text::kGoToPage), ActionItemKind::pageJump},
+          {text(action_items_text::kOpenDevicePanel), ActionItemKind::openDevice}};
 }
 
 QList<ActionChoice> ActionItemsEditor::variableChoices() const {
-  QList<ActionChoice> out{{text(txt::kSelectVariable), std::nullopt}};
+  QList<ActionChoice> out{{text(action_items_text::kSelectVariable), std::nullopt}};
   const auto& layout = m_state.inputs().layoutModel;
   if (!layout || !layout->variables) return out;
   for (const auto& v : *layout->variables)
@@ -205,7 +203,7 @@ std::optional<QString> ActionItemsEditor::shownVariableId(int position) const {
 QList<ActionChoice> ActionItemsEditor::valueChoices() const {
   QList<ActionChoice> out;
   if (m_options.variableValueChoices.isEmpty()) return out;
-  out.push_back({text(txt::kPickSourceKey), std::nullopt});
+  out.push_back({text(action_items_text::kPickSourceKey), std::nullopt});
   for (const QString& choice : m_options.variableValueChoices) out.push_back({choice, choice});
   return out;
 }
@@ -225,7 +223,7 @@ std::optional<QString> ActionItemsEditor::valueWarning(int position) const {
   if (m_options.variableValueChoices.isEmpty()) return std::nullopt;
   const QString value = valueText(position);
   if (value.isEmpty() || m_options.variableValueChoices.contains(value)) return std::nullopt;
-  return text(txt::kNotInMapPrefix) + value + text(txt::kNotInMapSuffix);
+  return text(action_items_text::kNotInMapPrefix) + value + text(action_items_text::kNotInMapSuffix);
 }
 
 LayoutActionItem ActionItemsEditor::withPreferredVariable(const LayoutActionItem& item) const {
@@ -283,7 +281,7 @@ void ActionItemsEditor::pickValue(int position, const std::optional<QString>& ch
   FieldController* labelField = m_state.controller(actionItemLabelKey(m_componentId, position));
   const QString label = labelField ? labelField->text() : item.label;
   // A label that is still a default, or another source's key, follows the pick.
-  if (label.isEmpty() || label.startsWith(text(txt::kActionPrefix)) || label.startsWith(text(txt::kMenuItemPrefix)) ||
+  if (label.isEmpty() || label.startsWith(text(action_items_text::kActionPrefix)) || label.startsWith(text(action_items_text::kMenuItemPrefix)) ||
       m_options.variableValueChoices.contains(label)) {
     if (labelField) labelField->sync(*choice);
     item.label = *choice;
@@ -324,7 +322,7 @@ void ActionItemsEditor::chooseDevice(int position, const std::optional<qint64>& 
 }
 
 void ActionItemsEditor::addItem() {
-  LayoutActionItem item(text(txt::kMenuItemPrefix) + QString::number(m_items.size() + 1));
+  LayoutActionItem item(text(action_items_text::kMenuItemPrefix) + QString::number(m_items.size() + 1));
   m_items.push_back(withPreferredVariable(item));
   ensureActionItemControllers(m_state, m_componentId, m_items);
   send();

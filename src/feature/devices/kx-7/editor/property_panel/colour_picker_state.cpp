@@ -7,8 +7,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = colour_picker_text;
-
 namespace {
 int alphaOf(Argb c) { return int(c >> 24); }
 double alphaReal(Argb c) { return alphaOf(c) / 255.0; }
@@ -147,7 +145,7 @@ bool ColourPickerState::presetMarked(int index) const {
 }
 
 QString ColourPickerState::hint() const {
-  return QString::fromUtf8(colorPickerIsTransparent(m_selected) ? txt::kTransparentHint : txt::kFineTuneHint);
+  return QString::fromUtf8(colorPickerIsTransparent(m_selected) ? colour_picker_text::kTransparentHint : colour_picker_text::kFineTuneHint);
 }
 
 QString ColourPickerState::opacityText() const {

@@ -6,8 +6,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = group_editor_text;
-
 namespace {
 
 constexpr char kLabelPrefix[] = "lim_";
@@ -78,15 +76,15 @@ QString GroupIndexMappings::title(const ButtonGroup& group, List list, qsizetype
   const QString name = i >= 0 && i < mappings.size() && mappings.at(i) ? mappings.at(i)->placeholderName : QString();
   const bool grid = group.gridColumns.has_value() && mappings.size() >= 2;
   if (list == List::command) {
-    if (grid && i == 0) return fromUtf8(txt::kRowAxis) + name;
-    if (grid && i == 1) return fromUtf8(txt::kColumnAxis) + name;
-    return fromUtf8(txt::kIndexTitle) + name;
+    if (grid && i == 0) return fromUtf8(group_editor_text::kRowAxis) + name;
+    if (grid && i == 1) return fromUtf8(group_editor_text::kColumnAxis) + name;
+    return fromUtf8(group_editor_text::kIndexTitle) + name;
   }
-  if (grid && i == 0) return fromUtf8(txt::kLabelRow) + name;
-  if (grid && i == 1) return fromUtf8(txt::kLabelColumn) + name;
+  if (grid && i == 0) return fromUtf8(group_editor_text::kLabelRow) + name;
+  if (grid && i == 1) return fromUtf8(group_editor_text::kLabelColumn) + name;
   if (mappings.size() >= 3 && i == 2 && name == QLatin1String("index"))
-    return fromUtf8(txt::kLabelLinear) + name;
-  return fromUtf8(txt::kLabelTitle) + name;
+    return fromUtf8(group_editor_text::kLabelLinear) + name;
+  return fromUtf8(group_editor_text::kLabelTitle) + name;
 }
 
 void GroupIndexMappings::textEdited(const ButtonGroup& group, List list, qsizetype i) {

@@ -10,8 +10,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = group_editor_text;
-
 namespace group_labels {
 
 QString optionsKey(const QString& groupId) { return QStringLiteral("group_options_") + groupId; }
@@ -72,11 +70,11 @@ std::optional<QStringList> customLabelIdsAfterEdit(const ButtonGroup& group, con
 QString labelHint(const ButtonGroup& group) {
   const IndexMappingList& labels = labelMappings(group);
   if (labels.isEmpty())
-    return QString::fromUtf8(group.gridColumns ? txt::kLabelHintGrid : txt::kLabelHintRow);
+    return QString::fromUtf8(group.gridColumns ? group_editor_text::kLabelHintGrid : group_editor_text::kLabelHintRow);
   QStringList names;
   for (const auto& m : labels)
     if (m) names.push_back(QStringLiteral("{{") + m->placeholderName + QStringLiteral("}}"));
-  return QString::fromUtf8(txt::kAvailableForLabels) + names.join(QStringLiteral(", "));
+  return QString::fromUtf8(group_editor_text::kAvailableForLabels) + names.join(QStringLiteral(", "));
 }
 
 QString customLabelsLine(const ButtonGroup& group) {
@@ -84,7 +82,7 @@ QString customLabelsLine(const ButtonGroup& group) {
       group.childType == GroupChildType::button || group.childType == GroupChildType::dropdownWithLabel;
   const qsizetype n = group.customLabelIds->size();
   if (!labelled || n < 1) return QString();
-  return QString::number(n) + QString::fromUtf8(txt::kCustomLabelsSuffix);
+  return QString::number(n) + QString::fromUtf8(group_editor_text::kCustomLabelsSuffix);
 }
 
 QString commandTemplatePreview(const ButtonGroup& group) {

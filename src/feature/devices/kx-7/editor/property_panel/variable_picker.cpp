@@ -4,8 +4,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = variable_picker_text;
-
 QString variableTypeDisplayName(VariableType type) { return variableTypeName(type).section(QLatin1Char('.'), -1); }
 
 QString variablePickerFormat(const LayoutVariable& variable, bool showType) {
@@ -19,10 +17,10 @@ bool variablePickerDisabled(const VariablePickerConfig& config) {
 
 QString variablePickerSummary(const VariablePickerConfig& config) {
   if (!config.selectedVariableId)
-    return QString::fromUtf8(config.allowNone ? txt::kNone : txt::kSelectVariable);
+    return QString::fromUtf8(config.allowNone ? variable_picker_text::kNone : variable_picker_text::kSelectVariable);
   for (const auto& v : config.variables)
     if (v && v->id == *config.selectedVariableId) return variablePickerFormat(*v, config.showType);
-  return QString::fromUtf8(txt::kUnknownPrefix) + *config.selectedVariableId + QLatin1Char(')');
+  return QString::fromUtf8(variable_picker_text::kUnknownPrefix) + *config.selectedVariableId + QLatin1Char(')');
 }
 
 bool variablePickerMatches(const LayoutVariable& variable, const QString& search) {
@@ -75,7 +73,7 @@ QList<LayoutVariablePtr> VariablePickerSheetModel::visibleRows() const {
 }
 
 QString VariablePickerSheetModel::emptyMessage() const {
-  return QString::fromUtf8(m_config.allowNone ? txt::kNoMatchesWithNone : txt::kNoMatches);
+  return QString::fromUtf8(m_config.allowNone ? variable_picker_text::kNoMatchesWithNone : variable_picker_text::kNoMatches);
 }
 
 bool VariablePickerSheetModel::isBound(const LayoutVariable& variable) const {

@@ -19,8 +19,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = generator_text;
-
 namespace {
 
 // The orange of the "no commands" notice.
@@ -77,7 +75,7 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  m_cancel = new QPushButton(QString::fromLatin1(t::kCancel), this);
+  m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_confirm = new QPushButton(confirmText, this);
   m_confirm->setDefault(true);
   buttons->addWidget(m_cancel);
@@ -206,7 +204,7 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
     return;
   }
   QComboBox* combo = addCombo(QStringLiteral("command"), QStringLiteral("Select Command"), help);
-  combo->addItem(QString::fromLatin1(t::kNone));
+  combo->addItem(QString::fromLatin1(generator_text::kNone));
   for (const auto& c : commands) combo->addItem(elided(commandEntryLabel(*c), 520, combo->font()));
   auto* box = new QWidget(this);
   box->setObjectName(QStringLiteral("commandBox"));
@@ -236,7 +234,7 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
 // ---- button grid --------------------------------------------------------------------
 
 ButtonGridDialog::ButtonGridDialog(QList<LayoutCommandPtr> commands, RowGridCellControlType mode, QWidget* parent)
-    : GeneratorDialogFrame(ButtonGridForm(commands, mode).title(), 600, QString::fromLatin1(t::kCreate), parent),
+    : GeneratorDialogFrame(ButtonGridForm(commands, mode).title(), 600, QString::fromLatin1(generator_text::kCreate), parent),
       m_form(std::move(commands), mode) {
   const bool cycle = m_form.cycleMode();
   heading(cycle ? QStringLiteral("Cycle button") : QStringLiteral("Standard button"));
@@ -378,7 +376,7 @@ QCoro::Task<std::optional<ButtonGridDialogResult>> ButtonGridDialog::show(QWidge
 // ---- button row -----------------------------------------------------------------------
 
 ButtonRowDialog::ButtonRowDialog(QList<LayoutCommandPtr> commands, RowGridCellControlType mode, QWidget* parent)
-    : GeneratorDialogFrame(ButtonRowForm(commands, mode).title(), 500, QString::fromLatin1(t::kCreate), parent),
+    : GeneratorDialogFrame(ButtonRowForm(commands, mode).title(), 500, QString::fromLatin1(generator_text::kCreate), parent),
       m_form(std::move(commands), mode) {
   const bool cycle = m_form.cycleMode();
   heading(cycle ? QStringLiteral("Cycle button") : QStringLiteral("Standard button"));
@@ -438,7 +436,7 @@ QCoro::Task<std::optional<ButtonRowDialogResult>> ButtonRowDialog::show(QWidget*
 // ---- matrix preset ----------------------------------------------------------------------
 
 MatrixPresetDialog::MatrixPresetDialog(QWidget* parent)
-    : GeneratorDialogFrame(QStringLiteral("Matrix preset (dropdown buttons)"), 420, QString::fromLatin1(t::kInsert),
+    : GeneratorDialogFrame(QStringLiteral("Matrix preset (dropdown buttons)"), 420, QString::fromLatin1(generator_text::kInsert),
                            parent) {
   greyLine(QStringLiteral("Creates a grid of dropdown-with-label controls sharing the same option list (for "
                           "{{selectedValue}} in commands). Wire command and variables on the group afterward."));
@@ -499,7 +497,7 @@ QCoro::Task<std::optional<MatrixPresetDialogResult>> MatrixPresetDialog::show(QW
 
 DropdownGroupDialog::DropdownGroupDialog(QList<LayoutCommandPtr> commands, bool isGrid,
                                          QList<LayoutVariablePtr> variables, bool withLabel, QWidget* parent)
-    : GeneratorDialogFrame(DropdownGroupForm({}, isGrid, {}, withLabel).title(), 450, QString::fromLatin1(t::kCreate),
+    : GeneratorDialogFrame(DropdownGroupForm({}, isGrid, {}, withLabel).title(), 450, QString::fromLatin1(generator_text::kCreate),
                            parent),
       m_form(std::move(commands), isGrid, std::move(variables), withLabel) {
   if (withLabel) {
@@ -540,14 +538,14 @@ DropdownGroupDialog::DropdownGroupDialog(QList<LayoutCommandPtr> commands, bool 
   }
   heading(QStringLiteral("Optional: Command on change"));
   QComboBox* command = addCombo(QStringLiteral("command"), QStringLiteral("Command (when selection changes)"), {});
-  command->addItem(QString::fromLatin1(t::kNone));
+  command->addItem(QString::fromLatin1(generator_text::kNone));
   for (const auto& c : m_form.commands()) command->addItem(elided(c->name, 400, command->font()));
   connect(command, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
     m_form.selectedCommand = i >= 1 && i <= m_form.commands().size() ? m_form.commands()[i - 1] : nullptr;
   });
   heading(QStringLiteral("Optional: Variable to bind"));
   QComboBox* variable = addCombo(QStringLiteral("variable"), QStringLiteral("Variable (list type)"), {});
-  variable->addItem(QString::fromLatin1(t::kNone));
+  variable->addItem(QString::fromLatin1(generator_text::kNone));
   for (const auto& v : m_form.listVariables()) variable->addItem(elided(v->name, 400, variable->font()));
   connect(variable, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
     m_form.selectedVariable =
@@ -600,10 +598,10 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   content->setFixedWidth(380);
   auto* c = new QVBoxLayout(content);
   c->setContentsMargins(0, 0, 0, 0);
-  auto* heading = new QLabel(QString::fromLatin1(t::kComponentType), content);
+  auto* heading = new QLabel(QString::fromLatin1(generator_text::kComponentType), content);
   heading->setFont(theme::font(theme::kTitleSmall, true));
   c->addWidget(heading);
-  auto* caption = new QLabel(QString::fromLatin1(t::kTypeOfComponent), content);
+  auto* caption = new QLabel(QString::fromLatin1(generator_text::kTypeOfComponent), content);
   caption->setFont(theme::font(theme::kLabelMedium));
   c->addWidget(caption);
   m_type = new QComboBox(content);
@@ -617,8 +615,8 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   v->addWidget(content);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  m_cancel = new QPushButton(QString::fromLatin1(t::kCancel), this);
-  m_next = new QPushButton(QString::fromLatin1(t::kNext), this);
+  m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
+  m_next = new QPushButton(QString::fromLatin1(generator_text::kNext), this);
   m_next->setDefault(true);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_next);

@@ -21,8 +21,6 @@
 
 namespace brelo::kx7 {
 
-namespace t = cmdform_texts;
-
 namespace {
 
 QString ccsTr8(const char* text) { return QString::fromUtf8(text); }
@@ -219,13 +217,13 @@ QVBoxLayout* CustomCommandPage::addGroup(QVBoxLayout* into, const QString& title
 void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   CommandForm& f = *m_form;
   const bool batch = f.isBatchMode();
-  addLine(column, Field::name, ccsTr8(t::kName));
+  addLine(column, Field::name, ccsTr8(cmdform_texts::kName));
 
   auto* row = new QHBoxLayout;
   auto* protocolCol = new QVBoxLayout;
-  auto* protocol = addCombo(protocolCol, ccsTr8(t::kProtocol));
+  auto* protocol = addCombo(protocolCol, ccsTr8(cmdform_texts::kProtocol));
   protocol->setObjectName(QStringLiteral("protocolCombo"));
-  if (batch) protocol->addItem(ccsTr8(t::kNoChange), -1);
+  if (batch) protocol->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
   for (Protocol p : {Protocol::tcp, Protocol::http, Protocol::udp, Protocol::remote})
     protocol->addItem(protocolName(p).toUpper(), static_cast<int>(p));
   ccsSelectData(protocol, f.protocol() ? static_cast<int>(*f.protocol()) : -1);
@@ -236,7 +234,7 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   protocolCol->addStretch(1);
   row->addLayout(protocolCol, 2);
   auto* portCol = new QVBoxLayout;
-  QLineEdit* port = addLine(portCol, Field::port, ccsTr8(t::kPort));
+  QLineEdit* port = addLine(portCol, Field::port, ccsTr8(cmdform_texts::kPort));
   port->setObjectName(QStringLiteral("portEdit"));
   port->setInputMethodHints(Qt::ImhDigitsOnly);
   // The narrow column keeps room for five digits.
@@ -257,33 +255,33 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
 
   const bool protocolUnchanged = batch && !f.protocol();
   const bool batchHttpHelper = batch && (protocolUnchanged || f.protocol() == Protocol::http);
-  m_targetEdit = addLine(column, Field::target, ccsTr8(t::kTarget),
-                         ccsTr8(batchHttpHelper ? t::kTargetHelperBatchHttp : t::kTargetHelper));
+  m_targetEdit = addLine(column, Field::target, ccsTr8(cmdform_texts::kTarget),
+                         ccsTr8(batchHttpHelper ? cmdform_texts::kTargetHelperBatchHttp : cmdform_texts::kTargetHelper));
   m_targetEdit->setObjectName(QStringLiteral("targetEdit"));
 
   if (protocolUnchanged && f.batchHasRemoteCommands()) {
-    auto* update = new QCheckBox(ccsTr8(t::kUpdateRemote));
+    auto* update = new QCheckBox(ccsTr8(cmdform_texts::kUpdateRemote));
     update->setChecked(f.batchUpdateRemote());
     column->addWidget(update);
-    column->addWidget(ccsHelperLabel(ccsTr8(t::kUpdateRemoteSubtitle)));
+    column->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kUpdateRemoteSubtitle)));
     connect(update, &QCheckBox::toggled, this, [this](bool on) { m_form->setBatchUpdateRemote(on); });
   }
   if (f.showsRemoteFields()) buildRemoteSection(column);
 
   if (!batch) {
     auto* chips = new QHBoxLayout;
-    auto* selected = new QPushButton(ccsTr8(t::kSelectedValueSnippet));
+    auto* selected = new QPushButton(ccsTr8(cmdform_texts::kSelectedValueSnippet));
     selected->setObjectName(QStringLiteral("selectedValueChip"));
     chips->addWidget(selected);
     connect(selected, &QPushButton::clicked, this, [this] {
       const int start = m_targetEdit && m_targetEdit->hasSelectedText() ? m_targetEdit->selectionStart()
                                                                         : (m_targetEdit ? m_targetEdit->cursorPosition() : -1);
       const int end = m_targetEdit && m_targetEdit->hasSelectedText() ? m_targetEdit->selectionEnd() : start;
-      const int cursor = m_form->insertTargetSnippet(ccsTr8(t::kSelectedValueSnippet), start, end);
+      const int cursor = m_form->insertTargetSnippet(ccsTr8(cmdform_texts::kSelectedValueSnippet), start, end);
       if (m_targetEdit) m_targetEdit->setCursorPosition(cursor);
     });
     if (!f.variables().isEmpty()) {
-      auto* variable = new QPushButton(ccsTr8(t::kInsertVariable));
+      auto* variable = new QPushButton(ccsTr8(cmdform_texts::kInsertVariable));
       variable->setObjectName(QStringLiteral("insertVariableChip"));
       chips->addWidget(variable);
       connect(variable, &QPushButton::clicked, this, [this] { showTargetVariablePicker(); });
@@ -291,13 +289,13 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
     chips->addStretch(1);
     column->addLayout(chips);
   }
-  if (protocolUnchanged) addNote(column, ccsTr8(t::kBatchProtocolNote));
+  if (protocolUnchanged) addNote(column, ccsTr8(cmdform_texts::kBatchProtocolNote));
 
   if (f.protocol() == Protocol::http) buildHttpSection(column);
   if (f.protocol() == Protocol::tcp || f.protocol() == Protocol::udp) {
-    auto* format = addCombo(column, ccsTr8(t::kPayloadFormat));
+    auto* format = addCombo(column, ccsTr8(cmdform_texts::kPayloadFormat));
     format->setObjectName(QStringLiteral("payloadFormatCombo"));
-    if (batch) format->addItem(ccsTr8(t::kNoChange), -1);
+    if (batch) format->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
     format->addItem(QStringLiteral("STRING"), static_cast<int>(PayloadFormat::string));
     format->addItem(QStringLiteral("HEX"), static_cast<int>(PayloadFormat::hex));
     ccsSelectData(format, f.payloadFormat() ? static_cast<int>(*f.payloadFormat()) : -1);
@@ -312,8 +310,8 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   }
   if (!(f.protocol() == Protocol::http && f.useAdvancedHttp())) {
     auto* payload = addText(column, Field::payload,
-                            ccsTr8(f.payloadFormat() == PayloadFormat::hex ? t::kPayloadHex : t::kPayloadString), 5, {},
-                            f.protocol() == Protocol::http ? ccsTr8(t::kPayloadHttpHint) : QString());
+                            ccsTr8(f.payloadFormat() == PayloadFormat::hex ? cmdform_texts::kPayloadHex : cmdform_texts::kPayloadString), 5, {},
+                            f.protocol() == Protocol::http ? ccsTr8(cmdform_texts::kPayloadHttpHint) : QString());
     payload->setObjectName(QStringLiteral("payloadEdit"));
   }
   if (f.protocol() == Protocol::udp || protocolUnchanged) buildUdpSection(column);
@@ -326,7 +324,7 @@ QWidget* CustomCommandPage::buildStrategySlot() {
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
   auto readOnly = [&](const QString& text) {
-    layout->addWidget(ccsFieldLabel(ccsTr8(t::kConnectionStrategy)));
+    layout->addWidget(ccsFieldLabel(ccsTr8(cmdform_texts::kConnectionStrategy)));
     auto* box = new QLabel(text);
     box->setObjectName(QStringLiteral("strategyReadOnly"));
     box->setWordWrap(true);
@@ -336,12 +334,12 @@ QWidget* CustomCommandPage::buildStrategySlot() {
     layout->addWidget(box);
   };
   if (f.isBatchMode()) {
-    if (!f.protocol()) readOnly(ccsTr8(t::kBatchStrategyNoProtocol));
-    else if (f.protocol() == Protocol::remote) readOnly(ccsTr8(t::kBatchStrategyRemote));
-    else if (f.protocol() == Protocol::udp) readOnly(ccsTr8(t::kBatchStrategyUdp));
+    if (!f.protocol()) readOnly(ccsTr8(cmdform_texts::kBatchStrategyNoProtocol));
+    else if (f.protocol() == Protocol::remote) readOnly(ccsTr8(cmdform_texts::kBatchStrategyRemote));
+    else if (f.protocol() == Protocol::udp) readOnly(ccsTr8(cmdform_texts::kBatchStrategyUdp));
     else {
-      auto* box = addCombo(layout, ccsTr8(t::kConnectionStrategy));
-      box->addItem(ccsTr8(t::kNoChange), -1);
+      auto* box = addCombo(layout, ccsTr8(cmdform_texts::kConnectionStrategy));
+      box->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
       for (ConnectionStrategy s : f.offeredStrategies()) box->addItem(ccsStrategyLabel(s), static_cast<int>(s));
       ccsSelectData(box, f.batchStrategyChoice() ? static_cast<int>(*f.batchStrategyChoice()) : -1);
       connect(box, &QComboBox::activated, this, [this, box](int i) {
@@ -353,10 +351,10 @@ QWidget* CustomCommandPage::buildStrategySlot() {
   }
   if (f.protocol() == Protocol::tcp) {
     if (f.useAdvancedTcp()) {
-      readOnly(ccsTr8(t::kSetInAdvancedTcp));
+      readOnly(ccsTr8(cmdform_texts::kSetInAdvancedTcp));
       return slot;
     }
-    auto* box = addCombo(layout, ccsTr8(t::kTcpPreset));
+    auto* box = addCombo(layout, ccsTr8(cmdform_texts::kTcpPreset));
     box->setObjectName(QStringLiteral("tcpPresetCombo"));
     for (TcpPreset p : kCcsOfferedPresets) box->addItem(ccsPresetLabel(p), static_cast<int>(p));
     // A custom preset (from a profile) matches no entry: it shows blank until one is picked.
@@ -368,7 +366,7 @@ QWidget* CustomCommandPage::buildStrategySlot() {
     return slot;
   }
   if (f.offeredStrategies().isEmpty()) return slot;
-  auto* box = addCombo(layout, ccsTr8(t::kConnectionStrategy));
+  auto* box = addCombo(layout, ccsTr8(cmdform_texts::kConnectionStrategy));
   box->setObjectName(QStringLiteral("strategyCombo"));
   for (ConnectionStrategy s : f.offeredStrategies()) box->addItem(ccsStrategyLabel(s), static_cast<int>(s));
   ccsSelectData(box, static_cast<int>(*f.shownStrategy()));
@@ -380,33 +378,33 @@ QWidget* CustomCommandPage::buildStrategySlot() {
 
 void CustomCommandPage::buildRemoteSection(QVBoxLayout* into) {
   CommandForm& f = *m_form;
-  auto* hub = addCombo(into, ccsTr8(t::kRemoteHub));
+  auto* hub = addCombo(into, ccsTr8(cmdform_texts::kRemoteHub));
   hub->setObjectName(QStringLiteral("remoteHubCombo"));
-  hub->addItem(ccsTr8(t::kSelectHub), -1);
+  hub->addItem(ccsTr8(cmdform_texts::kSelectHub), -1);
   for (const DeviceItem& d : f.hubs())
-    hub->addItem(d.tag.isEmpty() ? ccsTr8(t::kHubPrefix) + QString::number(d.id) : d.tag, d.id);
+    hub->addItem(d.tag.isEmpty() ? ccsTr8(cmdform_texts::kHubPrefix) + QString::number(d.id) : d.tag, d.id);
   ccsSelectData(hub, f.remoteHubId().value_or(-1));
   if (m_errors.contains(Field::remoteHub)) into->addWidget(ccsErrorLabel(m_errors.value(Field::remoteHub)));
   connect(hub, &QComboBox::activated, this, [this, hub](int i) {
     const int v = hub->itemData(i).toInt();
     m_form->setRemoteHubId(v < 0 ? std::nullopt : std::optional<int>(v));
   });
-  auto* key = addCombo(into, ccsTr8(t::kRemoteKey));
+  auto* key = addCombo(into, ccsTr8(cmdform_texts::kRemoteKey));
   for (RemoteKey k : ccsAllRemoteKeys()) key->addItem(remoteKeyName(k), static_cast<int>(k));
   ccsSelectData(key, static_cast<int>(f.remoteKey()));
   connect(key, &QComboBox::activated, this,
           [this, key](int i) { m_form->setRemoteKey(static_cast<RemoteKey>(key->itemData(i).toInt())); });
-  auto* scope = addCombo(into, ccsTr8(t::kScope));
-  scope->addItem(ccsTr8(t::kOneMember), static_cast<int>(RemoteSendScope::one));
-  scope->addItem(ccsTr8(t::kAllMembers), static_cast<int>(RemoteSendScope::all));
+  auto* scope = addCombo(into, ccsTr8(cmdform_texts::kScope));
+  scope->addItem(ccsTr8(cmdform_texts::kOneMember), static_cast<int>(RemoteSendScope::one));
+  scope->addItem(ccsTr8(cmdform_texts::kAllMembers), static_cast<int>(RemoteSendScope::all));
   ccsSelectData(scope, static_cast<int>(f.remoteScope()));
   connect(scope, &QComboBox::activated, this, [this, scope](int i) {
     m_form->setRemoteScope(static_cast<RemoteSendScope>(scope->itemData(i).toInt()));
   });
   if (f.remoteScope() == RemoteSendScope::one) {
-    auto* member = addCombo(into, ccsTr8(t::kMember));
+    auto* member = addCombo(into, ccsTr8(cmdform_texts::kMember));
     member->setObjectName(QStringLiteral("remoteMemberCombo"));
-    member->addItem(ccsTr8(t::kHubDefault), -1);
+    member->addItem(ccsTr8(cmdform_texts::kHubDefault), -1);
     for (const DeviceItem& d : f.hubMembers()) member->addItem(d.tag.isEmpty() ? d.displayName : d.tag, d.id);
     ccsSelectData(member, f.remoteMemberId().value_or(-1));
     connect(member, &QComboBox::activated, this, [this, member](int i) {
@@ -414,7 +412,7 @@ void CustomCommandPage::buildRemoteSection(QVBoxLayout* into) {
       m_form->setRemoteMemberId(v < 0 ? std::nullopt : std::optional<int>(v));
     });
   }
-  addNote(into, ccsTr8(t::kRemoteNote));
+  addNote(into, ccsTr8(cmdform_texts::kRemoteNote));
 }
 
 void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
@@ -422,9 +420,9 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   const bool batch = f.isBatchMode();
   auto* row = new QHBoxLayout;
   auto* methodCol = new QVBoxLayout;
-  auto* method = addCombo(methodCol, ccsTr8(t::kHttpMethod));
+  auto* method = addCombo(methodCol, ccsTr8(cmdform_texts::kHttpMethod));
   method->setObjectName(QStringLiteral("httpMethodCombo"));
-  if (batch) method->addItem(ccsTr8(t::kNoChange), -1);
+  if (batch) method->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
   for (HttpMethod m : kCcsMethods) method->addItem(httpMethodName(m).toUpper(), static_cast<int>(m));
   ccsSelectData(method, f.httpMethod() ? static_cast<int>(*f.httpMethod()) : (batch ? -1 : 0));
   connect(method, &QComboBox::activated, this, [this, method](int i) {
@@ -433,8 +431,8 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   });
   row->addLayout(methodCol);
   auto* formatCol = new QVBoxLayout;
-  auto* format = addCombo(formatCol, ccsTr8(t::kPayloadFormat));
-  if (batch) format->addItem(ccsTr8(t::kNoChange), -1);
+  auto* format = addCombo(formatCol, ccsTr8(cmdform_texts::kPayloadFormat));
+  if (batch) format->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
   format->addItem(QStringLiteral("STRING"), static_cast<int>(PayloadFormat::string));
   format->addItem(QStringLiteral("HEX"), static_cast<int>(PayloadFormat::hex));
   ccsSelectData(format, f.payloadFormat() ? static_cast<int>(*f.payloadFormat()) : -1);
@@ -449,7 +447,7 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   into->addLayout(row);
 
   auto* advancedRow = new QHBoxLayout;
-  auto* advanced = new QCheckBox(ccsTr8(t::kUseAdvancedHttp));
+  auto* advanced = new QCheckBox(ccsTr8(cmdform_texts::kUseAdvancedHttp));
   advanced->setObjectName(QStringLiteral("advancedHttpCheck"));
   advanced->setChecked(f.useAdvancedHttp());
   connect(advanced, &QCheckBox::toggled, this, [this](bool on) { m_form->setUseAdvancedHttp(on); });
@@ -458,23 +456,23 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   into->addLayout(advancedRow);
   if (!f.useAdvancedHttp()) {
     // Under the check box: beside it the pair is wider than a half-width column.
-    auto* sample = new QPushButton(ccsTr8(t::kLoadSampleHeaders));
+    auto* sample = new QPushButton(ccsTr8(cmdform_texts::kLoadSampleHeaders));
     connect(sample, &QPushButton::clicked, this, [this] { m_form->loadSampleHeaders(); });
     into->addWidget(sample, 0, Qt::AlignLeft);
   }
   if (f.useAdvancedHttp()) {
-    auto* request = addText(into, Field::httpAdvanced, ccsTr8(t::kHttpRequest), 15, ccsTr8(t::kHttpRequestHelper));
+    auto* request = addText(into, Field::httpAdvanced, ccsTr8(cmdform_texts::kHttpRequest), 15, ccsTr8(cmdform_texts::kHttpRequestHelper));
     request->setObjectName(QStringLiteral("httpRequestEdit"));
     // "Sync runs when you leave the field."
     new CcsFocusOutWatcher(request, [this] {
       if (!m_closed) m_form->advancedHttpEditingFinished();
     });
-    auto* sync = new QPushButton(ccsTr8(t::kSyncFromRequest));
+    auto* sync = new QPushButton(ccsTr8(cmdform_texts::kSyncFromRequest));
     connect(sync, &QPushButton::clicked, this, [this] { m_form->parseAdvancedHttpRequest(); });
     into->addWidget(sync, 0, Qt::AlignLeft);
   } else {
-    addText(into, Field::httpHeaders, ccsTr8(t::kHttpHeaders), 5, ccsTr8(t::kHttpHeadersHelper));
-    addText(into, Field::httpCookies, ccsTr8(t::kCookies), 3, ccsTr8(t::kCookiesHelper));
+    addText(into, Field::httpHeaders, ccsTr8(cmdform_texts::kHttpHeaders), 5, ccsTr8(cmdform_texts::kHttpHeadersHelper));
+    addText(into, Field::httpCookies, ccsTr8(cmdform_texts::kCookies), 3, ccsTr8(cmdform_texts::kCookiesHelper));
   }
   buildHttpReauth(into);
   buildHttpRequestOptions(into);
@@ -482,12 +480,12 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
 
 void CustomCommandPage::buildHttpReauth(QVBoxLayout* into) {
   CommandForm& f = *m_form;
-  addLine(into, Field::reauthTrigger, ccsTr8(t::kHttpReauthTrigger), ccsTr8(t::kHttpReauthTriggerHelper),
-          f.isBatchMode() ? ccsTr8(t::kNoChange) : QString());
+  addLine(into, Field::reauthTrigger, ccsTr8(cmdform_texts::kHttpReauthTrigger), ccsTr8(cmdform_texts::kHttpReauthTriggerHelper),
+          f.isBatchMode() ? ccsTr8(cmdform_texts::kNoChange) : QString());
   if (f.isBatchMode()) {
-    auto* box = addCombo(into, ccsTr8(t::kBatchHttpReauthCommand));
-    box->addItem(ccsTr8(t::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
-    box->addItem(ccsTr8(t::kNone), QString::fromLatin1(batch_texts::kReauthNone));
+    auto* box = addCombo(into, ccsTr8(cmdform_texts::kBatchHttpReauthCommand));
+    box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
+    box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
     for (const auto& c : f.batchReauthCandidates(Protocol::http))
       box->addItem(c->name + QStringLiteral(" (") +
                        (c->httpMethod ? httpMethodName(*c->httpMethod).toUpper() : QStringLiteral("GET")) + ")",
@@ -498,9 +496,9 @@ void CustomCommandPage::buildHttpReauth(QVBoxLayout* into) {
     return;
   }
   const auto candidates = f.reauthCandidates(Protocol::http);
-  auto* box = addCombo(into, ccsTr8(t::kHttpReauthCommand));
-  box->setPlaceholderText(ccsTr8(t::kNoneSelected));
-  box->addItem(ccsTr8(t::kNone), QString());
+  auto* box = addCombo(into, ccsTr8(cmdform_texts::kHttpReauthCommand));
+  box->setPlaceholderText(ccsTr8(cmdform_texts::kNoneSelected));
+  box->addItem(ccsTr8(cmdform_texts::kNone), QString());
   for (const auto& c : candidates)
     box->addItem(c->name + QStringLiteral(" (") +
                      (c->httpMethod ? httpMethodName(*c->httpMethod).toUpper() : QStringLiteral("GET")) + ")",
@@ -510,73 +508,73 @@ void CustomCommandPage::buildHttpReauth(QVBoxLayout* into) {
     const QString id = box->itemData(i).toString();
     m_form->setReauthCommandId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
   });
-  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(t::kNoOtherHttp), true);
-  if (f.reauthCommandId()) addNote(into, ccsTr8(t::kHttpReauthNote));
+  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherHttp), true);
+  if (f.reauthCommandId()) addNote(into, ccsTr8(cmdform_texts::kHttpReauthNote));
 }
 
 void CustomCommandPage::buildHttpRequestOptions(QVBoxLayout* into) {
   CommandForm& f = *m_form;
-  auto* caption = new QLabel(ccsTr8(t::kRequestOptions));
+  auto* caption = new QLabel(ccsTr8(cmdform_texts::kRequestOptions));
   caption->setFont(theme::font(theme::kLabelMedium, true));
   into->addWidget(caption);
   const bool batch = f.isBatchMode();
   auto* row = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   if (batch) {
-    addTriState(left, ccsTr8(t::kFollowRedirects), ccsTr8(t::kUnsetNoChangeBatch), f.followRedirects(),
+    addTriState(left, ccsTr8(cmdform_texts::kFollowRedirects), ccsTr8(cmdform_texts::kUnsetNoChangeBatch), f.followRedirects(),
                 [this](std::optional<bool> v) { m_form->setFollowRedirects(v); });
   } else {
-    auto* follow = new QCheckBox(ccsTr8(t::kFollowRedirects));
+    auto* follow = new QCheckBox(ccsTr8(cmdform_texts::kFollowRedirects));
     follow->setChecked(f.followRedirects().value_or(false));
     left->addWidget(follow);
-    left->addWidget(ccsHelperLabel(ccsTr8(t::kFollowRedirectsSubtitle)));
+    left->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kFollowRedirectsSubtitle)));
     connect(follow, &QCheckBox::toggled, this, [this](bool on) { m_form->setFollowRedirects(on); });
   }
   row->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   if (batch || f.followRedirects().value_or(false))
-    addLine(right, Field::maxRedirects, ccsTr8(t::kMaxRedirects), {}, batch ? ccsTr8(t::kNoChange) : QString());
+    addLine(right, Field::maxRedirects, ccsTr8(cmdform_texts::kMaxRedirects), {}, batch ? ccsTr8(cmdform_texts::kNoChange) : QString());
   row->addLayout(right, 1);
   into->addLayout(row);
-  auto* type = addCombo(into, ccsTr8(t::kResponseType));
-  if (batch) type->addItem(ccsTr8(t::kNoChange), ccsTr8(t::kNoChange));
+  auto* type = addCombo(into, ccsTr8(cmdform_texts::kResponseType));
+  if (batch) type->addItem(ccsTr8(cmdform_texts::kNoChange), ccsTr8(cmdform_texts::kNoChange));
   type->addItem(QStringLiteral("JSON"), QStringLiteral("json"));
   type->addItem(QStringLiteral("Plain Text / HTML"), QStringLiteral("plain"));
   type->addItem(QStringLiteral("Binary"), QStringLiteral("bytes"));
   ccsSelectData(type, f.responseType());
-  if (!batch) into->addWidget(ccsHelperLabel(ccsTr8(t::kResponseTypeHelper)));
+  if (!batch) into->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kResponseTypeHelper)));
   connect(type, &QComboBox::activated, this,
           [this, type](int i) { m_form->setResponseType(type->itemData(i).toString()); });
-  addLine(into, Field::requestTimeout, ccsTr8(t::kRequestTimeout), batch ? QString() : ccsTr8(t::kRequestTimeoutHelper),
-          batch ? ccsTr8(t::kNoChange) : QString());
+  addLine(into, Field::requestTimeout, ccsTr8(cmdform_texts::kRequestTimeout), batch ? QString() : ccsTr8(cmdform_texts::kRequestTimeoutHelper),
+          batch ? ccsTr8(cmdform_texts::kNoChange) : QString());
 }
 
 void CustomCommandPage::buildUdpSection(QVBoxLayout* into) {
   CommandForm& f = *m_form;
-  auto* frame = addCombo(into, ccsTr8(t::kUdpFrame));
+  auto* frame = addCombo(into, ccsTr8(cmdform_texts::kUdpFrame));
   frame->setObjectName(QStringLiteral("udpFrameCombo"));
   if (f.isBatchMode()) {
-    frame->addItem(ccsTr8(t::kNoChange), QStringLiteral("-"));
-    frame->addItem(ccsTr8(t::kNone), QString(""));
-    frame->addItem(ccsTr8(t::kMvtp), QStringLiteral("mvtp"));
+    frame->addItem(ccsTr8(cmdform_texts::kNoChange), QStringLiteral("-"));
+    frame->addItem(ccsTr8(cmdform_texts::kNone), QString(""));
+    frame->addItem(ccsTr8(cmdform_texts::kMvtp), QStringLiteral("mvtp"));
     ccsSelectData(frame, f.batchUdpFrameChoice() ? QVariant(*f.batchUdpFrameChoice()) : QVariant(QStringLiteral("-")));
-    into->addWidget(ccsHelperLabel(ccsTr8(t::kUdpFrameBatchHelper)));
+    into->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kUdpFrameBatchHelper)));
     connect(frame, &QComboBox::activated, this, [this, frame](int i) {
       const QString v = frame->itemData(i).toString();
       m_form->setBatchUdpFrameChoice(v == QLatin1String("-") ? std::nullopt : std::optional<QString>(v));
     });
   } else {
-    frame->addItem(ccsTr8(t::kNone), QString());
-    frame->addItem(ccsTr8(t::kMvtp), QStringLiteral("mvtp"));
+    frame->addItem(ccsTr8(cmdform_texts::kNone), QString());
+    frame->addItem(ccsTr8(cmdform_texts::kMvtp), QStringLiteral("mvtp"));
     ccsSelectData(frame, f.udpFrame().value_or(QString()));
-    into->addWidget(ccsHelperLabel(ccsTr8(t::kUdpFrameHelper)));
+    into->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kUdpFrameHelper)));
     connect(frame, &QComboBox::activated, this, [this, frame](int i) {
       const QString v = frame->itemData(i).toString();
       m_form->setUdpFrame(v.isEmpty() ? std::nullopt : std::optional<QString>(v));
     });
   }
   if (f.protocol() == Protocol::udp || !f.protocol())
-    addTriState(into, ccsTr8(t::kAppendCrlf), ccsTr8(f.isBatchMode() ? t::kUnsetNoChangeBatch : t::kAppendCrlfUdp),
+    addTriState(into, ccsTr8(cmdform_texts::kAppendCrlf), ccsTr8(f.isBatchMode() ? cmdform_texts::kUnsetNoChangeBatch : cmdform_texts::kAppendCrlfUdp),
                 f.appendCrlf(), [this](std::optional<bool> v) { m_form->setAppendCrlf(v); });
 }
 
@@ -585,7 +583,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   // The banner stays built and follows the Port text on every refresh.
   auto* banner = new QPushButton;
   banner->setObjectName(QStringLiteral("telnetWarningBanner"));
-  banner->setText(QStringLiteral("⚠ ") + ccsTr8(t::kTelnetWarning) + QStringLiteral("\n") + ccsTr8(t::kTelnetWarningAction));
+  banner->setText(QStringLiteral("⚠ ") + ccsTr8(cmdform_texts::kTelnetWarning) + QStringLiteral("\n") + ccsTr8(cmdform_texts::kTelnetWarningAction));
   banner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border-radius: 6px;"
                                        " background: %1; color: %2; }")
                             .arg(theme::withOpacity(theme::kWarning, 0.25).name(QColor::HexArgb),
@@ -598,21 +596,21 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   });
 
   if (f.isBatchMode()) {
-    auto* preset = addCombo(into, ccsTr8(t::kTcpPreset));
-    preset->addItem(ccsTr8(t::kNoChange), -1);
+    auto* preset = addCombo(into, ccsTr8(cmdform_texts::kTcpPreset));
+    preset->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
     for (TcpPreset p : kCcsOfferedPresets) preset->addItem(ccsPresetLabel(p), static_cast<int>(p));
     ccsSelectData(preset, f.batchTcpPresetChoice() ? static_cast<int>(*f.batchTcpPresetChoice()) : -1);
     connect(preset, &QComboBox::activated, this, [this, preset](int i) {
       const int v = preset->itemData(i).toInt();
       m_form->setBatchTcpPresetChoice(v < 0 ? std::nullopt : std::optional(static_cast<TcpPreset>(v)));
     });
-    QVBoxLayout* more = addGroup(into, ccsTr8(t::kMoreOptions), {}, &m_moreOptionsOpen);
+    QVBoxLayout* more = addGroup(into, ccsTr8(cmdform_texts::kMoreOptions), {}, &m_moreOptionsOpen);
     buildTcpMoreOptions(more);
     buildTcpReauth(more);
     return;
   }
   auto* advancedRow = new QHBoxLayout;
-  auto* advanced = new QCheckBox(ccsTr8(t::kUseAdvancedTcp));
+  auto* advanced = new QCheckBox(ccsTr8(cmdform_texts::kUseAdvancedTcp));
   advanced->setObjectName(QStringLiteral("advancedTcpCheck"));
   advanced->setChecked(f.useAdvancedTcp());
   connect(advanced, &QCheckBox::toggled, this, [this](bool on) { m_form->setUseAdvancedTcp(on); });
@@ -630,13 +628,13 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
     if (chipGuard) chipGuard->setText(m_form->profileSummaryText());
   });
   if (f.useAdvancedTcp()) {
-    addText(into, Field::tcpAdvanced, ccsTr8(t::kTcpProfileJson), 12, ccsTr8(t::kTcpProfileHelper));
-    auto* sync = new QPushButton(ccsTr8(t::kSyncFromProfile));
+    addText(into, Field::tcpAdvanced, ccsTr8(cmdform_texts::kTcpProfileJson), 12, ccsTr8(cmdform_texts::kTcpProfileHelper));
+    auto* sync = new QPushButton(ccsTr8(cmdform_texts::kSyncFromProfile));
     connect(sync, &QPushButton::clicked, this, [this] { m_form->syncTcpFieldsFromAdvancedProfile(); });
     into->addWidget(sync, 0, Qt::AlignLeft);
     buildTcpAccordion(into);
   } else {
-    QVBoxLayout* more = addGroup(into, ccsTr8(t::kMoreOptions), ccsTr8(t::kMoreOptionsSubtitle), &m_moreOptionsOpen);
+    QVBoxLayout* more = addGroup(into, ccsTr8(cmdform_texts::kMoreOptions), ccsTr8(cmdform_texts::kMoreOptionsSubtitle), &m_moreOptionsOpen);
     buildTcpMoreOptions(more);
     buildTcpReauth(more);
   }
@@ -645,21 +643,21 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
 void CustomCommandPage::buildTcpMoreOptions(QVBoxLayout* into) {
   CommandForm& f = *m_form;
   const bool batch = f.isBatchMode();
-  addTriState(into, ccsTr8(t::kAppendCrlf), ccsTr8(batch ? t::kUnsetNoChangeBatch : t::kAppendCrlfTcp), f.appendCrlf(),
+  addTriState(into, ccsTr8(cmdform_texts::kAppendCrlf), ccsTr8(batch ? cmdform_texts::kUnsetNoChangeBatch : cmdform_texts::kAppendCrlfTcp), f.appendCrlf(),
               [this](std::optional<bool> v) { m_form->setAppendCrlf(v); });
   // A batch carries no encoding and no "require" flag: offering them would drop the choice.
   if (!batch) {
-    auto* encoding = addCombo(into, ccsTr8(t::kPayloadEncoding));
+    auto* encoding = addCombo(into, ccsTr8(cmdform_texts::kPayloadEncoding));
     for (TcpPayloadEncoding e : kCcsEncodings) encoding->addItem(tcpPayloadEncodingName(e).toUpper(), static_cast<int>(e));
     ccsSelectData(encoding, static_cast<int>(f.tcpEncoding()));
     connect(encoding, &QComboBox::activated, this, [this, encoding](int i) {
       m_form->setTcpEncoding(static_cast<TcpPayloadEncoding>(encoding->itemData(i).toInt()));
     });
   }
-  addLine(into, Field::telnetReady, ccsTr8(t::kExpectedIndicatorOptional), batch ? QString() : ccsTr8(t::kExpectedIndicatorHelper),
-          batch ? ccsTr8(t::kNoChange) : QString());
+  addLine(into, Field::telnetReady, ccsTr8(cmdform_texts::kExpectedIndicatorOptional), batch ? QString() : ccsTr8(cmdform_texts::kExpectedIndicatorHelper),
+          batch ? ccsTr8(cmdform_texts::kNoChange) : QString());
   if (!batch) {
-    auto* require = new QCheckBox(ccsTr8(t::kRequireExpectedIndicator));
+    auto* require = new QCheckBox(ccsTr8(cmdform_texts::kRequireExpectedIndicator));
     require->setChecked(f.telnetRequireReady());
     into->addWidget(require);
     connect(require, &QCheckBox::toggled, this, [this](bool on) { m_form->setTelnetRequireReady(on); });
@@ -668,40 +666,40 @@ void CustomCommandPage::buildTcpMoreOptions(QVBoxLayout* into) {
       if (guard) guard->setEnabled(m_form->requireReadyEnabled());
     });
   }
-  addLine(into, Field::reauthTrigger, ccsTr8(t::kReauthTriggerOptional), batch ? QString() : ccsTr8(t::kReauthTriggerTcpHelper),
-          batch ? ccsTr8(t::kNoChange) : QString());
-  addLine(into, Field::requestTimeout, ccsTr8(t::kReadyTimeout), batch ? QString() : ccsTr8(t::kReadyTimeoutHelper),
-          batch ? ccsTr8(t::kNoChange) : QString());
+  addLine(into, Field::reauthTrigger, ccsTr8(cmdform_texts::kReauthTriggerOptional), batch ? QString() : ccsTr8(cmdform_texts::kReauthTriggerTcpHelper),
+          batch ? ccsTr8(cmdform_texts::kNoChange) : QString());
+  addLine(into, Field::requestTimeout, ccsTr8(cmdform_texts::kReadyTimeout), batch ? QString() : ccsTr8(cmdform_texts::kReadyTimeoutHelper),
+          batch ? ccsTr8(cmdform_texts::kNoChange) : QString());
 }
 
 void CustomCommandPage::buildTcpAccordion(QVBoxLayout* into) {
   CommandForm& f = *m_form;
-  QVBoxLayout* connection = addGroup(into, ccsTr8(t::kGroupConnection), {}, &m_accordionOpen[0]);
-  auto* strategy = addCombo(connection, ccsTr8(t::kConnectionStrategy));
+  QVBoxLayout* connection = addGroup(into, ccsTr8(cmdform_texts::kGroupConnection), {}, &m_accordionOpen[0]);
+  auto* strategy = addCombo(connection, ccsTr8(cmdform_texts::kConnectionStrategy));
   for (ConnectionStrategy s : f.offeredStrategies()) strategy->addItem(ccsStrategyLabel(s), static_cast<int>(s));
   if (f.shownStrategy()) ccsSelectData(strategy, static_cast<int>(*f.shownStrategy()));
   connect(strategy, &QComboBox::activated, this, [this, strategy](int i) {
     m_form->setConnectionStrategy(static_cast<ConnectionStrategy>(strategy->itemData(i).toInt()));
   });
-  QVBoxLayout* ready = addGroup(into, ccsTr8(t::kGroupReady), {}, &m_accordionOpen[1]);
-  addLine(ready, Field::telnetReady, ccsTr8(t::kExpectedIndicator));
-  auto* require = new QCheckBox(ccsTr8(t::kRequireExpectedIndicator));
+  QVBoxLayout* ready = addGroup(into, ccsTr8(cmdform_texts::kGroupReady), {}, &m_accordionOpen[1]);
+  addLine(ready, Field::telnetReady, ccsTr8(cmdform_texts::kExpectedIndicator));
+  auto* require = new QCheckBox(ccsTr8(cmdform_texts::kRequireExpectedIndicator));
   require->setChecked(f.telnetRequireReady());
   ready->addWidget(require);
   connect(require, &QCheckBox::toggled, this, [this](bool on) { m_form->setTelnetRequireReady(on); });
-  QVBoxLayout* send = addGroup(into, ccsTr8(t::kGroupSend), {}, &m_accordionOpen[2]);
-  addTriState(send, ccsTr8(t::kAppendCrlfShort), {}, f.appendCrlf(), [this](std::optional<bool> v) { m_form->setAppendCrlf(v); });
-  auto* encoding = addCombo(send, ccsTr8(t::kEncoding));
+  QVBoxLayout* send = addGroup(into, ccsTr8(cmdform_texts::kGroupSend), {}, &m_accordionOpen[2]);
+  addTriState(send, ccsTr8(cmdform_texts::kAppendCrlfShort), {}, f.appendCrlf(), [this](std::optional<bool> v) { m_form->setAppendCrlf(v); });
+  auto* encoding = addCombo(send, ccsTr8(cmdform_texts::kEncoding));
   for (TcpPayloadEncoding e : kCcsEncodings) encoding->addItem(tcpPayloadEncodingName(e).toUpper(), static_cast<int>(e));
   ccsSelectData(encoding, static_cast<int>(f.tcpEncoding()));
   connect(encoding, &QComboBox::activated, this, [this, encoding](int i) {
     m_form->setTcpEncoding(static_cast<TcpPayloadEncoding>(encoding->itemData(i).toInt()));
   });
-  QVBoxLayout* reauth = addGroup(into, ccsTr8(t::kGroupReauth), {}, &m_accordionOpen[3]);
-  addLine(reauth, Field::reauthTrigger, ccsTr8(t::kReauthTriggerShort));
+  QVBoxLayout* reauth = addGroup(into, ccsTr8(cmdform_texts::kGroupReauth), {}, &m_accordionOpen[3]);
+  addLine(reauth, Field::reauthTrigger, ccsTr8(cmdform_texts::kReauthTriggerShort));
   buildTcpReauth(reauth);
-  QVBoxLayout* timeouts = addGroup(into, ccsTr8(t::kGroupTimeouts), {}, &m_accordionOpen[4]);
-  addLine(timeouts, Field::requestTimeout, ccsTr8(t::kReadyTimeout));
+  QVBoxLayout* timeouts = addGroup(into, ccsTr8(cmdform_texts::kGroupTimeouts), {}, &m_accordionOpen[4]);
+  addLine(timeouts, Field::requestTimeout, ccsTr8(cmdform_texts::kReadyTimeout));
 }
 
 void CustomCommandPage::buildTcpReauth(QVBoxLayout* into) {
@@ -711,9 +709,9 @@ void CustomCommandPage::buildTcpReauth(QVBoxLayout* into) {
            (c->connectionStrategy ? connectionStrategyName(*c->connectionStrategy) : QStringLiteral("TCP")) + ")";
   };
   if (f.isBatchMode()) {
-    auto* box = addCombo(into, ccsTr8(t::kTcpReauthCommand));
-    box->addItem(ccsTr8(t::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
-    box->addItem(ccsTr8(t::kNone), QString::fromLatin1(batch_texts::kReauthNone));
+    auto* box = addCombo(into, ccsTr8(cmdform_texts::kTcpReauthCommand));
+    box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
+    box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
     for (const auto& c : f.batchReauthCandidates(Protocol::tcp)) box->addItem(label(c), c->id);
     ccsSelectData(box, f.batchReauthChoice());
     connect(box, &QComboBox::activated, this,
@@ -721,18 +719,18 @@ void CustomCommandPage::buildTcpReauth(QVBoxLayout* into) {
     return;
   }
   const auto candidates = f.reauthCandidates(Protocol::tcp);
-  auto* box = addCombo(into, ccsTr8(t::kTcpReauthCommand));
-  box->setPlaceholderText(ccsTr8(t::kNoneSelected));
-  box->addItem(ccsTr8(t::kNone), QString());
+  auto* box = addCombo(into, ccsTr8(cmdform_texts::kTcpReauthCommand));
+  box->setPlaceholderText(ccsTr8(cmdform_texts::kNoneSelected));
+  box->addItem(ccsTr8(cmdform_texts::kNone), QString());
   for (const auto& c : candidates) box->addItem(label(c), c->id);
   ccsSelectData(box, f.reauthCommandId().value_or(QString()));
-  into->addWidget(ccsHelperLabel(ccsTr8(t::kTcpReauthHelper)));
+  into->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kTcpReauthHelper)));
   connect(box, &QComboBox::activated, this, [this, box](int i) {
     const QString id = box->itemData(i).toString();
     m_form->setReauthCommandId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
   });
-  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(t::kNoOtherTcp), true);
-  else if (f.reauthCommandId()) addNote(into, ccsTr8(t::kTcpReauthNote));
+  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherTcp), true);
+  else if (f.reauthCommandId()) addNote(into, ccsTr8(cmdform_texts::kTcpReauthNote));
 }
 
 QDialog* CustomCommandPage::showTargetVariablePicker() {
@@ -759,8 +757,8 @@ QDialog* CustomCommandPage::showTargetVariablePicker() {
   config.allowNone = false;
   config.showType = true;
   config.initialScope = VariablePickerScope::all;
-  config.label = ccsTr8(t::kInsertVariableLabel);
-  config.helpText = ccsTr8(t::kInsertVariableHelper);
+  config.label = ccsTr8(cmdform_texts::kInsertVariableLabel);
+  config.helpText = ccsTr8(cmdform_texts::kInsertVariableHelper);
   QPointer<CustomCommandPage> guard(this);
   QPointer<QDialog> sheetGuard(sheet);
   config.onChanged = [guard, sheetGuard, start, end](const std::optional<QString>& id) {

@@ -18,8 +18,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_step_text;
-
 namespace {
 
 QString dialogText(const char* s) { return QString::fromUtf8(s); }
@@ -73,9 +71,9 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  m_cancel = new QPushButton(dialogText(T::kCancel), this);
+  m_cancel = new QPushButton(dialogText(macro_step_text::kCancel), this);
   m_cancel->setFlat(true);
-  m_save = new QPushButton(dialogText(T::kSave), this);
+  m_save = new QPushButton(dialogText(macro_step_text::kSave), this);
   m_save->setFlat(true);
   m_save->setDefault(true);
   buttons->addWidget(m_cancel);
@@ -113,28 +111,28 @@ void StepDialog::setSaveEnabled(bool on) { m_save->setEnabled(on); }
 
 DelayStepDialog::DelayStepDialog(const QString& title, qint64 initialDelay, QWidget* parent)
     : StepDialog(title, 300, parent), m_form(initialDelay) {
-  m_field = addField(dialogText(T::kDelayLabel), m_form.delayText, true);
+  m_field = addField(dialogText(macro_step_text::kDelayLabel), m_form.delayText, true);
   connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.delayText = t; });
 }
 
 // ---- set variable ----
 
 SetVariableStepDialog::SetVariableStepDialog(SetVariableStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kSetVariableTitle), 360, parent), m_form(std::move(form)) {
-  addNote(dialogText(T::kSetVariableNote), macro_ui::kMutedGrey);
-  m_dest = addCombo(dialogText(T::kDestination));
+    : StepDialog(dialogText(macro_step_text::kSetVariableTitle), 360, parent), m_form(std::move(form)) {
+  addNote(dialogText(macro_step_text::kSetVariableNote), macro_ui::kMutedGrey);
+  m_dest = addCombo(dialogText(macro_step_text::kDestination));
   fill(m_dest);
-  m_op = addCombo(dialogText(T::kOperation));
-  for (int i = 0; i < 4; ++i) m_op->addItem(dialogText(T::kOperationLabels[i]), dialogText(T::kOperationKeys[i]));
+  m_op = addCombo(dialogText(macro_step_text::kOperation));
+  for (int i = 0; i < 4; ++i) m_op->addItem(dialogText(macro_step_text::kOperationLabels[i]), dialogText(macro_step_text::kOperationKeys[i]));
   m_source = new QComboBox();
   fill(m_source);
-  m_sourceBox = macro_ui::labelled(dialogText(T::kSourceVariable), m_source, {}, nullptr);
+  m_sourceBox = macro_ui::labelled(dialogText(macro_step_text::kSourceVariable), m_source, {}, nullptr);
   content()->addWidget(m_sourceBox);
   m_value = new QLineEdit(m_form.valueText);
   m_valueLabel = nullptr;
   m_valueBox = macro_ui::labelled(m_form.valueLabel(), m_value, {}, nullptr, &m_valueLabel);
   content()->addWidget(m_valueBox);
-  if (!m_form.hasVariables()) addNote(dialogText(T::kNoVariables), theme::kWarning);
+  if (!m_form.hasVariables()) addNote(dialogText(macro_step_text::kNoVariables), theme::kWarning);
 
   connect(m_dest, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_form.chooseDestination(dialogKeyAt(m_dest, i));
@@ -182,7 +180,7 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
                                  theme::kOnSurface, true));
   auto* row = new QHBoxLayout();
   m_kind = new QComboBox(this);
-  for (int i = 0; i < 3; ++i) m_kind->addItem(dialogText(T::kBindingKindLabels[i]), dialogText(T::kBindingKindKeys[i]));
+  for (int i = 0; i < 3; ++i) m_kind->addItem(dialogText(macro_step_text::kBindingKindLabels[i]), dialogText(macro_step_text::kBindingKindKeys[i]));
   m_literal = new QLineEdit(this);
   m_variables = new QComboBox(this);
   row->addWidget(m_kind, 1);
@@ -235,11 +233,11 @@ void PlaceholderBindingRow::showBinding() {
 // ---- command step ----
 
 CommandStepDialog::CommandStepDialog(CommandStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kCommandTitle), 420, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(macro_step_text::kCommandTitle), 420, parent), m_form(std::move(form)) {
   if (m_form.commands().isEmpty()) {
-    addNote(dialogText(T::kNoCommands), theme::kOnSurface);
+    addNote(dialogText(macro_step_text::kNoCommands), theme::kOnSurface);
   } else {
-    m_commands = addCombo(dialogText(T::kSelectCommand));
+    m_commands = addCombo(dialogText(macro_step_text::kSelectCommand));
     for (const LayoutCommandPtr& c : m_form.commands())
       if (c) m_commands->addItem(c->name, c->id);
     dialogShowKey(m_commands, m_form.selectedCommandId());
@@ -248,9 +246,9 @@ CommandStepDialog::CommandStepDialog(CommandStepForm form, QWidget* parent)
       rebuildBindings();
     });
   }
-  addNote(dialogText(T::kOverrideNote), macro_ui::kMutedGrey);
-  m_target = addField(dialogText(T::kOverrideTarget), m_form.targetText, false, dialogText(T::kOverrideTargetHelp));
-  m_port = addField(dialogText(T::kOverridePort), m_form.portText, true);
+  addNote(dialogText(macro_step_text::kOverrideNote), macro_ui::kMutedGrey);
+  m_target = addField(dialogText(macro_step_text::kOverrideTarget), m_form.targetText, false, dialogText(macro_step_text::kOverrideTargetHelp));
+  m_port = addField(dialogText(macro_step_text::kOverridePort), m_form.portText, true);
   connect(m_target, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.targetText = t; });
   connect(m_port, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.portText = t; });
   m_bindings = new QWidget();
@@ -269,10 +267,10 @@ void CommandStepDialog::rebuildBindings() {
   const QStringList names = m_form.placeholders();
   m_bindings->setVisible(!names.isEmpty());
   if (!names.isEmpty()) {
-    auto* heading = macro_ui::label(dialogText(T::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true);
+    auto* heading = macro_ui::label(dialogText(macro_step_text::kBindingsHeading), theme::kBodyMedium, theme::kOnSurface, true);
     heading->setWordWrap(true);
     m_bindingsColumn->addWidget(heading);
-    auto* note = macro_ui::label(dialogText(T::kBindingsNote), theme::kBodySmall, macro_ui::kMutedGrey);
+    auto* note = macro_ui::label(dialogText(macro_step_text::kBindingsNote), theme::kBodySmall, macro_ui::kMutedGrey);
     note->setWordWrap(true);
     m_bindingsColumn->addWidget(note);
     for (const QString& name : names) {
@@ -289,11 +287,11 @@ void CommandStepDialog::rebuildBindings() {
 // ---- page jump ----
 
 PageJumpStepDialog::PageJumpStepDialog(PageJumpStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kPageJumpTitle), 300, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(macro_step_text::kPageJumpTitle), 300, parent), m_form(std::move(form)) {
   if (m_form.pages().isEmpty()) {
-    addNote(dialogText(T::kNoPages), theme::kOnSurface);
+    addNote(dialogText(macro_step_text::kNoPages), theme::kOnSurface);
   } else {
-    m_pages = addCombo(dialogText(T::kTargetPage));
+    m_pages = addCombo(dialogText(macro_step_text::kTargetPage));
     for (const OperationPagePtr& p : m_form.pages())
       if (p) m_pages->addItem(p->name, p->id);
     dialogShowKey(m_pages, m_form.selected);
@@ -308,13 +306,13 @@ PageJumpStepDialog::PageJumpStepDialog(PageJumpStepForm form, QWidget* parent)
 // ---- nested macro ----
 
 NestedMacroStepDialog::NestedMacroStepDialog(NestedMacroStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kNestedTitle), 300, parent), m_form(std::move(form)) {
+    : StepDialog(dialogText(macro_step_text::kNestedTitle), 300, parent), m_form(std::move(form)) {
   if (m_form.offered().isEmpty()) {
-    addNote(dialogText(T::kNoOtherMacros), theme::kOnSurface);
+    addNote(dialogText(macro_step_text::kNoOtherMacros), theme::kOnSurface);
   } else {
-    m_macros = addCombo(dialogText(T::kSelectMacroLabel));
-    m_macros->setPlaceholderText(dialogText(T::kSelectMacroHint));
-    m_macros->addItem(dialogText(T::kSelectMacroHint), QString());
+    m_macros = addCombo(dialogText(macro_step_text::kSelectMacroLabel));
+    m_macros->setPlaceholderText(dialogText(macro_step_text::kSelectMacroHint));
+    m_macros->addItem(dialogText(macro_step_text::kSelectMacroHint), QString());
     for (const LayoutMacroPtr& m : m_form.offered())
       if (m) m_macros->addItem(NestedMacroStepForm::itemText(*m), m->id);
     m_macros->setCurrentIndex(m_form.shownIndex());
@@ -329,10 +327,10 @@ NestedMacroStepDialog::NestedMacroStepDialog(NestedMacroStepForm form, QWidget* 
 // ---- the step type chooser ----
 
 StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(dialogText(T::kChooserTitle));
+  setWindowTitle(dialogText(macro_step_text::kChooserTitle));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  auto* heading = new QLabel(dialogText(T::kChooserTitle), this);
+  auto* heading = new QLabel(dialogText(macro_step_text::kChooserTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge));
   col->addWidget(heading);
   const QList<ChooserEntry> entries = chooserEntries(withTcp);
@@ -343,7 +341,7 @@ StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent
       line->setFrameShape(QFrame::HLine);
       col->addWidget(line);
     }
-    auto* b = new QPushButton(dialogText(T::kChooserEntries[i]), this);
+    auto* b = new QPushButton(dialogText(macro_step_text::kChooserEntries[i]), this);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; color: %1; }").arg(theme::kOnSurface.name()));
     b->setIconSize(QSize(20, 20));
@@ -366,28 +364,28 @@ void StepTypeChooser::choose(ChooserEntry entry) {
 ForLoopStepDialog::ForLoopStepDialog(ForLoopStepForm form, const QList<MacroVariablePtr>& macroVariables,
                                      std::function<QString(const MacroStep&)> title, EditBody editBody,
                                      QWidget* parent)
-    : StepDialog(dialogText(T::kForLoopTitle), 400, parent), m_form(std::move(form)), m_title(std::move(title)),
+    : StepDialog(dialogText(macro_step_text::kForLoopTitle), 400, parent), m_form(std::move(form)), m_title(std::move(title)),
       m_editBody(std::move(editBody)) {
-  m_variable = addCombo(dialogText(T::kLoopVariable));
+  m_variable = addCombo(dialogText(macro_step_text::kLoopVariable));
   for (const MacroVariablePtr& v : macroVariables)
     if (v) m_variable->addItem(v->name, v->id);
   m_variable->setEnabled(m_variable->count() > 0);
   dialogShowKey(m_variable, m_form.loopVariableId);
   connect(m_variable, qOverload<int>(&QComboBox::activated), this,
           [this](int i) { m_form.loopVariableId = dialogKeyAt(m_variable, i); });
-  m_count = addField(dialogText(T::kIterations), m_form.countText, true);
-  m_start = addField(dialogText(T::kStartValue), m_form.startText, true);
-  m_step = addField(dialogText(T::kIncrement), m_form.stepText, true);
+  m_count = addField(dialogText(macro_step_text::kIterations), m_form.countText, true);
+  m_start = addField(dialogText(macro_step_text::kStartValue), m_form.startText, true);
+  m_step = addField(dialogText(macro_step_text::kIncrement), m_form.stepText, true);
   connect(m_count, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.countText = t; });
   connect(m_start, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.startText = t; });
   connect(m_step, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.stepText = t; });
-  content()->addWidget(macro_ui::label(dialogText(T::kBodySteps), theme::kBodyMedium, theme::kOnSurface, true));
+  content()->addWidget(macro_ui::label(dialogText(macro_step_text::kBodySteps), theme::kBodyMedium, theme::kOnSurface, true));
   m_body = new QWidget();
   m_bodyColumn = new QVBoxLayout(m_body);
   m_bodyColumn->setContentsMargins(0, 0, 0, 0);
   m_bodyColumn->setSpacing(2);
   content()->addWidget(m_body);
-  m_add = macro_ui::outlinedButton(dialogText(T::kAddStepToBody), nullptr);
+  m_add = macro_ui::outlinedButton(dialogText(macro_step_text::kAddStepToBody), nullptr);
   content()->addWidget(m_add, 0, Qt::AlignLeft);
   connect(m_add, &QPushButton::clicked, this, [this] {
     m_form.addBodyStep();
@@ -450,11 +448,11 @@ QCoro::Task<void> ForLoopStepDialog::editBodyAt(int index) {
 // ---- TCP dialog steps ----
 
 TcpWaitForStepDialog::TcpWaitForStepDialog(TcpWaitForStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kTcpWaitForTitle), 360, parent), m_form(std::move(form)) {
-  m_pattern = addField(dialogText(T::kPatternLabel), m_form.patternText, false);
-  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
-  m_port = addField(dialogText(T::kPortLabel), m_form.portText, true);
-  auto* timeout = addField(dialogText(T::kTimeoutLabel), m_form.timeoutText, true);
+    : StepDialog(dialogText(macro_step_text::kTcpWaitForTitle), 360, parent), m_form(std::move(form)) {
+  m_pattern = addField(dialogText(macro_step_text::kPatternLabel), m_form.patternText, false);
+  auto* target = addField(dialogText(macro_step_text::kTargetIpLabel), m_form.targetText, false);
+  m_port = addField(dialogText(macro_step_text::kPortLabel), m_form.portText, true);
+  auto* timeout = addField(dialogText(macro_step_text::kTimeoutLabel), m_form.timeoutText, true);
   connect(m_pattern, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.patternText = t; });
   connect(target, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.targetText = t; });
   connect(m_port, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.portText = t; });
@@ -462,17 +460,17 @@ TcpWaitForStepDialog::TcpWaitForStepDialog(TcpWaitForStepForm form, QWidget* par
 }
 
 TcpSendStepDialog::TcpSendStepDialog(TcpSendStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kTcpSendTitle), 360, parent), m_form(std::move(form)) {
-  m_commands = addCombo(dialogText(T::kCommandOptional));
+    : StepDialog(dialogText(macro_step_text::kTcpSendTitle), 360, parent), m_form(std::move(form)) {
+  m_commands = addCombo(dialogText(macro_step_text::kCommandOptional));
   for (const StepChoice& c : m_form.items()) m_commands->addItem(c.label, c.key);
   const auto shown = m_form.shownIndex();
   m_commands->setCurrentIndex(shown ? *shown : -1);
   m_payload = new QLineEdit(m_form.payloadText);
-  m_payloadBox = macro_ui::labelled(dialogText(T::kPayloadLabel), m_payload, {}, nullptr);
+  m_payloadBox = macro_ui::labelled(dialogText(macro_step_text::kPayloadLabel), m_payload, {}, nullptr);
   content()->addWidget(m_payloadBox);
   m_payloadBox->setVisible(m_form.showsPayload());
-  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
-  auto* port = addField(dialogText(T::kPortLabel), m_form.portText, true);
+  auto* target = addField(dialogText(macro_step_text::kTargetIpLabel), m_form.targetText, false);
+  auto* port = addField(dialogText(macro_step_text::kPortLabel), m_form.portText, true);
   connect(m_commands, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_form.chooseIndex(i);
     m_payloadBox->setVisible(m_form.showsPayload());
@@ -483,16 +481,16 @@ TcpSendStepDialog::TcpSendStepDialog(TcpSendStepForm form, QWidget* parent)
 }
 
 TcpCaptureStepDialog::TcpCaptureStepDialog(TcpCaptureStepForm form, QWidget* parent)
-    : StepDialog(dialogText(T::kTcpCaptureTitle), 360, parent), m_form(std::move(form)) {
-  m_variables = addCombo(dialogText(T::kLayoutVariableLabel));
+    : StepDialog(dialogText(macro_step_text::kTcpCaptureTitle), 360, parent), m_form(std::move(form)) {
+  m_variables = addCombo(dialogText(macro_step_text::kLayoutVariableLabel));
   for (const LayoutVariablePtr& v : m_form.variables())
     if (v) m_variables->addItem(v->name, v->id);
   m_variables->setEnabled(m_variables->count() > 0);
   const auto shown = m_form.shownIndex();
   m_variables->setCurrentIndex(shown ? *shown : -1);
-  auto* pattern = addField(dialogText(T::kCapturePatternLabel), m_form.patternText, false);
-  auto* target = addField(dialogText(T::kTargetIpLabel), m_form.targetText, false);
-  auto* port = addField(dialogText(T::kPortLabel), m_form.portText, true);
+  auto* pattern = addField(dialogText(macro_step_text::kCapturePatternLabel), m_form.patternText, false);
+  auto* target = addField(dialogText(macro_step_text::kTargetIpLabel), m_form.targetText, false);
+  auto* port = addField(dialogText(macro_step_text::kPortLabel), m_form.portText, true);
   connect(m_variables, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_form.chooseIndex(i);
     setSaveEnabled(m_form.canSave());

@@ -12,8 +12,6 @@
 
 namespace brelo::kx7 {
 
-namespace T = macro_step_text;
-
 namespace {
 
 QString editingText(const char* s) { return QString::fromUtf8(s); }
@@ -77,7 +75,7 @@ QCoro::Task<std::optional<MacroStepPtr>> MacroEditorPage::runEditorOfKind(StepEd
     case StepEditor::wait:
     case StepEditor::tcpDelay: {
       const bool tcp = kind == StepEditor::tcpDelay;
-      auto* d = new DelayStepDialog(editingText(tcp ? T::kTcpDelayTitle : T::kWaitTitle), initialDelayOf(old), this);
+      auto* d = new DelayStepDialog(editingText(tcp ? macro_step_text::kTcpDelayTitle : macro_step_text::kWaitTitle), initialDelayOf(old), this);
       const bool ok = co_await runDialog(d);
       if (!self) co_return std::nullopt;
       std::optional<MacroStepPtr> r;

@@ -23,7 +23,6 @@ using test::LayoutStoreFake;
 using test::run;
 using test::waitUntil;
 using Outcome = LayoutStoreFake::Outcome;
-namespace texts = layout_edit_texts;
 
 class FakeHost : public LayoutEditHost {
  public:
@@ -116,14 +115,14 @@ class LayoutEditControllerTest : public ::testing::Test {
 };
 
 TEST_F(LayoutEditControllerTest, LeavingEditModeWithoutChangesAsksNothingAndEndsTheSession) {
-  EXPECT_EQ(controller->editToggleTooltip(), texts::kEnterEditTooltip);
+  EXPECT_EQ(controller->editToggleTooltip(), layout_edit_texts::kEnterEditTooltip);
   host.panelOpen = true;
   controller->onEditModeEntered();
   EXPECT_TRUE(editMode.value());
   EXPECT_TRUE(controller->session().isActive());
   EXPECT_FALSE(controller->showsSaveButton());
   EXPECT_EQ(host.panelCloses, 1);  // entering edit mode closes the side panel
-  EXPECT_EQ(controller->editToggleTooltip(), texts::kExitEditTooltip);
+  EXPECT_EQ(controller->editToggleTooltip(), layout_edit_texts::kExitEditTooltip);
 
   run(controller->toggleEditMode());
   EXPECT_TRUE(host.asked.isEmpty());
@@ -172,10 +171,10 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
     QStringList messages;
   };
   const std::vector<Case> cases = {
-      {"written", std::nullopt, true, true, {texts::kLayoutSaved}},
+      {"written", std::nullopt, true, true, {layout_edit_texts::kLayoutSaved}},
       {"written quietly", std::nullopt, false, true, {}},
-      {"store refused", Outcome::refuse, true, false, {texts::kErrorSavingLayout}},
-      {"write raised", Outcome::raise, true, false, {texts::kErrorSavingLayout}},  // the store turns it into false
+      {"store refused", Outcome::refuse, true, false, {layout_edit_texts::kErrorSavingLayout}},
+      {"write raised", Outcome::raise, true, false, {layout_edit_texts::kErrorSavingLayout}},  // the store turns it into false
   };
   for (const Case& c : cases) {
     TearDown();
@@ -220,7 +219,7 @@ TEST_F(LayoutEditControllerTest, TheUnsavedQuestionWhenLeavingEditModeHonoursEac
     host.answer = c.answer;
     if (c.saveFails) store->failNext();
     run(controller->onEditModeExitRequested());
-    ASSERT_EQ(host.asked, QStringList{QString(texts::kExitEditTitle) + "|" + texts::kExitEditMessage}) << c.name;
+    ASSERT_EQ(host.asked, QStringList{QString(layout_edit_texts::kExitEditTitle) + "|" + layout_edit_texts::kExitEditMessage}) << c.name;
     EXPECT_EQ(editMode.value(), !c.leavesEditMode) << c.name;
     EXPECT_EQ(layout->name, c.inMemory) << c.name;
     EXPECT_EQ(controller->session().isActive(), !c.leavesEditMode) << c.name;
@@ -293,7 +292,7 @@ TEST_F(LayoutEditControllerTest, BackWithThePanelOpenClosesItOnlyThenAsksAboutUn
 
   host.answer = UnsavedLayoutChoice::cancel;
   EXPECT_FALSE(run(controller->requestLeave()));
-  EXPECT_EQ(host.asked, QStringList{QString(texts::kLeaveLayoutTitle) + "|" + texts::kLeaveLayoutMessage});
+  EXPECT_EQ(host.asked, QStringList{QString(layout_edit_texts::kLeaveLayoutTitle) + "|" + layout_edit_texts::kLeaveLayoutMessage});
   EXPECT_TRUE(controller->isDirty());
 
   host.answer = UnsavedLayoutChoice::save;

@@ -20,8 +20,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = action_items_text;
-
 namespace {
 
 // A stored page id that names no page.
@@ -65,7 +63,7 @@ QComboBox* choiceBox(const QString& name, const QList<ActionChoice>& choices, QW
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   for (const ActionChoice& c : choices) {
     combo->addItem(c.text, c.value ? QVariant(*c.value) : QVariant());
-    if (c.warn) combo->setItemData(combo->count() - 1, c.text.startsWith(text(txt::kMissingPagePrefix)) ? kAmber : theme::kWarning, Qt::ForegroundRole);
+    if (c.warn) combo->setItemData(combo->count() - 1, c.text.startsWith(text(action_items_text::kMissingPagePrefix)) ? kAmber : theme::kWarning, Qt::ForegroundRole);
   }
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
     onChoose(comboValue(combo, index));
@@ -81,7 +79,7 @@ QString choicesSignature(const QList<ActionChoice>& choices) {
 
 QList<ActionChoice> commandChoices(const PropertyPanelState& state, const std::optional<QString>& chosen) {
   const PropertyPanelInputs& in = state.inputs();
-  QList<ActionChoice> out{{text(txt::kSelectCommand), std::nullopt}};
+  QList<ActionChoice> out{{text(action_items_text::kSelectCommand), std::nullopt}};
   // The filter texts live in the state; a const state gives them as they are.
   auto& s = const_cast<PropertyPanelState&>(state);
   for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), s.commandFilter().text(), chosen))
@@ -90,7 +88,7 @@ QList<ActionChoice> commandChoices(const PropertyPanelState& state, const std::o
 }
 
 QList<ActionChoice> macroChoices(const PropertyPanelState& state, const std::optional<QString>& chosen) {
-  QList<ActionChoice> out{{text(txt::kSelectMacro), std::nullopt}};
+  QList<ActionChoice> out{{text(action_items_text::kSelectMacro), std::nullopt}};
   auto& s = const_cast<PropertyPanelState&>(state);
   for (const auto& m : filteredMacrosWithSelected(state.inputs().macros, s.macroFilter().text(), chosen))
     out.push_back({m->name, m->id});
@@ -122,7 +120,7 @@ ActionItemsView::ActionItemsView(PropertyPanelState& state, QList<LayoutActionIt
   v->setSpacing(6);
   v->addWidget(filterField(state.commandFilter(), kCommandFilterHint, this));
   v->addWidget(filterField(state.macroFilter(), kMacroFilterHint, this));
-  m_emptyHint = smallCaption(text(txt::kEmptyHint), this);
+  m_emptyHint = smallCaption(text(action_items_text::kEmptyHint), this);
   m_emptyHint->setObjectName(QStringLiteral("actionItemsEmptyHint"));
   v->addWidget(m_emptyHint);
   m_cardsColumn = new QVBoxLayout;
@@ -228,12 +226,12 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   v->setSpacing(4);
 
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(text(txt::kMenuItemPrefix) + QString::number(i + 1), frame);
+  auto* title = new QLabel(text(action_items_text::kMenuItemPrefix) + QString::number(i + 1), frame);
   title->setFont(theme::font(theme::kLabelLarge, true));
   auto* remove = new QToolButton(frame);
   remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-  remove->setToolTip(text(txt::kRemove));
-  remove->setAccessibleName(text(txt::kRemove));
+  remove->setToolTip(text(action_items_text::kRemove));
+  remove->setAccessibleName(text(action_items_text::kRemove));
   remove->setObjectName(QStringLiteral("actionItemRemove"));
   remove->setAutoRaise(true);
   remove->setFocusPolicy(Qt::NoFocus);
@@ -242,27 +240,27 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   v->addLayout(header);
   connect(remove, &QToolButton::clicked, this, [e, i] { e->removeItem(i); });
 
-  v->addWidget(smallCaption(text(txt::kMenuLabel), frame));
+  v->addWidget(smallCaption(text(action_items_text::kMenuLabel), frame));
   auto* label = new QLineEdit(frame);
-  label->setObjectName(text(txt::kMenuLabel));
-  label->setAccessibleName(text(txt::kMenuLabel));
+  label->setObjectName(text(action_items_text::kMenuLabel));
+  label->setAccessibleName(text(action_items_text::kMenuLabel));
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(label, state.controller(actionItemLabelKey(e->componentId(), i)));
   connect(label, &QLineEdit::textEdited, this, [e, i](const QString& t) { e->editLabel(i, t); });
   v->addWidget(label);
 
-  v->addWidget(smallCaption(text(txt::kActionType), frame));
+  v->addWidget(smallCaption(text(action_items_text::kActionType), frame));
   QList<ActionChoice> kinds;
   for (const auto& [name, k] : e->kindChoices()) kinds.push_back({name, QString::number(int(k))});
-  card.kind = choiceBox(text(txt::kActionType), kinds, frame, [e, i](const std::optional<QString>& value) {
+  card.kind = choiceBox(text(action_items_text::kActionType), kinds, frame, [e, i](const std::optional<QString>& value) {
     e->chooseKind(i, value ? std::optional<ActionItemKind>(ActionItemKind(value->toInt())) : std::nullopt);
   });
   v->addWidget(card.kind);
 
   switch (kind) {
     case ActionItemKind::variableOnly: {
-      v->addWidget(smallCaption(text(txt::kVariable), frame));
-      card.variable = choiceBox(text(txt::kVariable), e->variableChoices(), frame,
+      v->addWidget(smallCaption(text(action_items_text::kVariable), frame));
+      card.variable = choiceBox(text(action_items_text::kVariable), e->variableChoices(), frame,
                                 [e, i](const std::optional<QString>& id) { e->chooseVariable(i, id); });
       v->addWidget(card.variable);
       const bool choices = !e->options().variableValueChoices.isEmpty();
@@ -278,7 +276,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
         card.warning->setPalette(p);
         v->addWidget(card.warning);
       }
-      const QString fieldLabel = choices ? text(txt::kOrTypeAValue) : e->options().variableValueFieldLabel;
+      const QString fieldLabel = choices ? text(action_items_text::kOrTypeAValue) : e->options().variableValueFieldLabel;
       v->addWidget(smallCaption(fieldLabel, frame));
       auto* value = new QLineEdit(frame);
       value->setObjectName(QStringLiteral("actionItemValue"));
@@ -290,26 +288,26 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
       break;
     }
     case ActionItemKind::command: {
-      card.target = choiceBox(text(txt::kCommand), commandChoices(state, item.commandId), frame,
+      card.target = choiceBox(text(action_items_text::kCommand), commandChoices(state, item.commandId), frame,
                               [e, i](const std::optional<QString>& id) { e->chooseCommand(i, id); });
-      v->addWidget(new CommandFieldDecor(card.target, text(txt::kCommand), PropertyPanelCommandFieldKind::command, frame));
+      v->addWidget(new CommandFieldDecor(card.target, text(action_items_text::kCommand), PropertyPanelCommandFieldKind::command, frame));
       break;
     }
     case ActionItemKind::macro:
-      v->addWidget(smallCaption(text(txt::kMacro), frame));
-      card.target = choiceBox(text(txt::kMacro), macroChoices(state, item.macroId), frame,
+      v->addWidget(smallCaption(text(action_items_text::kMacro), frame));
+      card.target = choiceBox(text(action_items_text::kMacro), macroChoices(state, item.macroId), frame,
                               [e, i](const std::optional<QString>& id) { e->chooseMacro(i, id); });
       v->addWidget(card.target);
       break;
     case ActionItemKind::pageJump:
-      v->addWidget(smallCaption(text(txt::kTargetPage), frame));
-      card.target = choiceBox(text(txt::kTargetPage), operationPageChoices(state.inputs().layoutModel.get(), item.targetPageId),
+      v->addWidget(smallCaption(text(action_items_text::kTargetPage), frame));
+      card.target = choiceBox(text(action_items_text::kTargetPage), operationPageChoices(state.inputs().layoutModel.get(), item.targetPageId),
                               frame, [e, i](const std::optional<QString>& id) { e->chooseTargetPage(i, id); });
       v->addWidget(card.target);
       break;
     case ActionItemKind::openDevice:
-      v->addWidget(smallCaption(text(txt::kDevice), frame));
-      card.target = choiceBox(text(txt::kDevice), remoteDeviceChoices(deviceValue(item) ? item.openDeviceId : std::nullopt),
+      v->addWidget(smallCaption(text(action_items_text::kDevice), frame));
+      card.target = choiceBox(text(action_items_text::kDevice), remoteDeviceChoices(deviceValue(item) ? item.openDeviceId : std::nullopt),
                               frame, [e, i](const std::optional<QString>& id) {
                                 e->chooseDevice(i, id ? std::optional<qint64>(id->toLongLong()) : std::nullopt);
                               });

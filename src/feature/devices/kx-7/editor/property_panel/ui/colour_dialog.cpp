@@ -17,8 +17,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = colour_picker_text;
-
 namespace {
 
 // The checkerboard behind colours that are not opaque.
@@ -204,7 +202,7 @@ class ColourPreview : public QWidget {
     if (colorPickerIsTransparent(m_colour)) {
       p.setPen(Qt::black);
       p.setFont(theme::font(theme::kBodyMedium, true));
-      p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(txt::kTransparent));
+      p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(colour_picker_text::kTransparent));
     }
     p.setClipping(false);
     p.setPen(QPen(kSwatchBorder, 1));
@@ -218,12 +216,12 @@ class ColourPreview : public QWidget {
 
 ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(parent), m_state(initial) {
   setObjectName(QStringLiteral("colourPickerDialog"));
-  setWindowTitle(QString::fromUtf8(txt::kTitle));
+  setWindowTitle(QString::fromUtf8(colour_picker_text::kTitle));
   setModal(true);
   // Dense fields, as in the panel.
   setStyleSheet(QStringLiteral("QLineEdit { padding: 3px 6px; border-radius: 4px; }"));
   auto* outer = new QVBoxLayout(this);
-  auto* title = new QLabel(QString::fromUtf8(txt::kTitle), this);
+  auto* title = new QLabel(QString::fromUtf8(colour_picker_text::kTitle), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   outer->addWidget(title);
 
@@ -232,7 +230,7 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(kGap);
-  v->addWidget(heading(txt::kPresets, content));
+  v->addWidget(heading(colour_picker_text::kPresets, content));
   auto* grid = new QGridLayout;
   grid->setSpacing(kGap);
   constexpr int kPerRow = (kContentWidth + kGap) / (kSwatchSide + kGap);
@@ -252,10 +250,10 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   }
   grid->setColumnStretch(kPerRow, 1);
   v->addLayout(grid);
-  v->addWidget(heading(txt::kPreview, content));
+  v->addWidget(heading(colour_picker_text::kPreview, content));
   m_preview = new ColourPreview(content);
   v->addWidget(m_preview);
-  v->addWidget(heading(txt::kFineTune, content));
+  v->addWidget(heading(colour_picker_text::kFineTune, content));
   m_hint = new QLabel(content);
   m_hint->setObjectName(QStringLiteral("colourHint"));
   m_hint->setWordWrap(true);
@@ -276,7 +274,7 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
       content);
   v->addWidget(m_hue);
   auto* opacityRow = new QHBoxLayout;
-  auto* opacityLabel = new QLabel(QString::fromUtf8(txt::kOpacity), content);
+  auto* opacityLabel = new QLabel(QString::fromUtf8(colour_picker_text::kOpacity), content);
   opacityLabel->setFont(theme::font(theme::kBodyMedium));
   m_percent = new QLabel(content);
   m_percent->setObjectName(QStringLiteral("colourOpacityPercent"));
@@ -285,21 +283,21 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   opacityRow->addWidget(m_percent);
   v->addLayout(opacityRow);
   m_opacity = new QSlider(Qt::Horizontal, content);
-  m_opacity->setObjectName(QString::fromUtf8(txt::kOpacity));
+  m_opacity->setObjectName(QString::fromUtf8(colour_picker_text::kOpacity));
   m_opacity->setRange(0, kSliderSteps);
   v->addWidget(m_opacity);
   connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
     m_state.applyAlpha(double(value) / kSliderSteps);
     refresh();
   });
-  auto* hexLabel = new QLabel(QString::fromUtf8(txt::kHexLabel), content);
+  auto* hexLabel = new QLabel(QString::fromUtf8(colour_picker_text::kHexLabel), content);
   hexLabel->setFont(theme::font(theme::kLabelSmall));
   v->addWidget(hexLabel);
   auto* hexRow = new QHBoxLayout;
   hexRow->setSpacing(2);
   hexRow->addWidget(new QLabel(QStringLiteral("#"), content));
   m_hex = new QLineEdit(content);
-  m_hex->setObjectName(QString::fromUtf8(txt::kHexLabel));
+  m_hex->setObjectName(QString::fromUtf8(colour_picker_text::kHexLabel));
   m_hex->setMaxLength(ColourPickerState::kHexMaxLength);
   hexRow->addWidget(m_hex, 1);
   v->addLayout(hexRow);
@@ -319,10 +317,10 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* cancel = new QPushButton(QString::fromUtf8(txt::kCancel), this);
-  cancel->setObjectName(QString::fromUtf8(txt::kCancel));
-  auto* ok = new QPushButton(QString::fromUtf8(txt::kOk), this);
-  ok->setObjectName(QString::fromUtf8(txt::kOk));
+  auto* cancel = new QPushButton(QString::fromUtf8(colour_picker_text::kCancel), this);
+  cancel->setObjectName(QString::fromUtf8(colour_picker_text::kCancel));
+  auto* ok = new QPushButton(QString::fromUtf8(colour_picker_text::kOk), this);
+  ok->setObjectName(QString::fromUtf8(colour_picker_text::kOk));
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);

@@ -30,7 +30,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = group_editor_text;
 namespace gs = group_settings;
 using namespace group_ui;
 
@@ -111,7 +110,7 @@ QPixmap swatchPixmap(const std::optional<Argb>& colour, bool mixed, QSize size) 
     QFont f = theme::font(kMixFontSize);
     p.setFont(f);
     p.setPen(theme::colorScheme().onSurface);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, text(txt::kMix));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, text(group_editor_text::kMix));
   } else {
     p.fillRect(pixmap.rect(), QColor::fromRgba(colour.value_or(gs::kDefaultFill)));
   }
@@ -126,15 +125,15 @@ QWidget* buildGroupTopologyCard(const GroupCardContext& ctx) {
   if (!group) return nullptr;
   GroupSettingsForm(*state).ensureFields();
   const QList<ComponentPtr> members = state->groupMembers();
-  QWidget* c = card(text(txt::kCells), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kCells), ctx.parent);
   QVBoxLayout* v = column(c);
-  v->addWidget(note(text(txt::kCellsNote), c));
+  v->addWidget(note(text(group_editor_text::kCellsNote), c));
   QPointer<PropertyPanelState> s(state);
   // The fields are read only when the button is pressed.
   if (!group->gridColumns) {
-    v->addWidget(commitOnBlurNumberField(state->controller(gs::cellsKey(group->id)), text(txt::kNumberOfCells), {},
+    v->addWidget(commitOnBlurNumberField(state->controller(gs::cellsKey(group->id)), text(group_editor_text::kNumberOfCells), {},
                                          {}, c));
-    auto* apply = outlinedButton(text(txt::kApplyRowLength), c);
+    auto* apply = outlinedButton(text(group_editor_text::kApplyRowLength), c);
     QObject::connect(apply, &QPushButton::clicked, c, [s, group] {
       if (s) GroupSettingsForm(*s).applyRowLength(group);
     });
@@ -142,11 +141,11 @@ QWidget* buildGroupTopologyCard(const GroupCardContext& ctx) {
   } else {
     auto* row = new QHBoxLayout;
     row->setSpacing(theme::kSpacingSmall);
-    row->addWidget(commitOnBlurNumberField(state->controller(gs::rowsKey(group->id)), text(txt::kRows), {}, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(state->controller(gs::rowsKey(group->id)), text(group_editor_text::kRows), {}, {}, c), 1);
     row->addWidget(
-        commitOnBlurNumberField(state->controller(gs::columnsKey(group->id)), text(txt::kColumns), {}, {}, c), 1);
+        commitOnBlurNumberField(state->controller(gs::columnsKey(group->id)), text(group_editor_text::kColumns), {}, {}, c), 1);
     v->addLayout(row);
-    auto* apply = outlinedButton(text(txt::kApplyGridSize), c);
+    auto* apply = outlinedButton(text(group_editor_text::kApplyGridSize), c);
     QObject::connect(apply, &QPushButton::clicked, c, [s, group, members] {
       if (s) GroupSettingsForm(*s).applyGridSize(group, members);
     });
@@ -161,15 +160,15 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
   if (!group || !gs::isStyleGroup(*group)) return nullptr;
   const QList<ComponentPtr> members = state->groupMembers();
   const gs::GroupFill fill = gs::groupFill(*group, members);
-  QWidget* c = card(text(txt::kGroupDefaultStyle), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kGroupDefaultStyle), ctx.parent);
   QVBoxLayout* v = column(c);
-  v->addWidget(note(text(txt::kGroupDefaultStyleNote), c, 2));
+  v->addWidget(note(text(group_editor_text::kGroupDefaultStyleNote), c, 2));
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(text(txt::kBackground), c);
+  auto* label = new QLabel(text(group_editor_text::kBackground), c);
   label->setFont(theme::font(theme::kBodySmall));
   auto* swatch = new QToolButton(c);
   swatch->setObjectName(QStringLiteral("groupBackgroundSwatch"));
-  swatch->setAccessibleName(fill.mixed ? text(txt::kMix) : text(txt::kBackground).trimmed());
+  swatch->setAccessibleName(fill.mixed ? text(group_editor_text::kMix) : text(group_editor_text::kBackground).trimmed());
   swatch->setFixedSize(40, 40);
   swatch->setFocusPolicy(Qt::NoFocus);
   const QSize inner(36, 36);
@@ -179,7 +178,7 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
                                        " background: transparent; }"));
   auto* clear = new QToolButton(c);
   clear->setText(QStringLiteral("\u2715"));
-  clear->setToolTip(text(txt::kClearGroupBackground));
+  clear->setToolTip(text(group_editor_text::kClearGroupBackground));
   clear->setAccessibleName(clear->toolTip());
   clear->setObjectName(clear->toolTip());
   clear->setAutoRaise(true);
@@ -209,10 +208,10 @@ QWidget* buildGroupLabelTemplateCard(const GroupCardContext& ctx) {
   if (!group) return nullptr;
   GroupLabelTemplateForm(*state).ensureFields();
   const QList<ComponentPtr> members = state->groupMembers();
-  QWidget* c = card(text(txt::kGroupLabelTemplate), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kGroupLabelTemplate), ctx.parent);
   QVBoxLayout* v = column(c);
   v->addWidget(note(group_labels::labelHint(*group), c));
-  lineField(v, c, text(txt::kLabelTemplateField),
+  lineField(v, c, text(group_editor_text::kLabelTemplateField),
             state->controller(QString::fromLatin1(group_labels::kTemplateKey)));
   if (const QString line = group_labels::customLabelsLine(*group); !line.isEmpty()) {
     auto* amber = caption(line, c);
@@ -222,7 +221,7 @@ QWidget* buildGroupLabelTemplateCard(const GroupCardContext& ctx) {
     amber->setPalette(p);
     v->addWidget(amber);
   }
-  auto* apply = outlinedButton(text(txt::kApplyTemplate), c);
+  auto* apply = outlinedButton(text(group_editor_text::kApplyTemplate), c);
   QPointer<PropertyPanelState> s(state);
   QObject::connect(apply, &QPushButton::clicked, c, [s, group, members] {
     if (s) GroupLabelTemplateForm(*s).apply(group, members);
@@ -238,13 +237,13 @@ QWidget* buildGroupDropdownOptionsCard(const GroupCardContext& ctx) {
       (group->childType != GroupChildType::dropdown && group->childType != GroupChildType::dropdownWithLabel))
     return nullptr;
   GroupLabelTemplateForm(*state).ensureFields();
-  QWidget* c = card(text(txt::kDropdownOptions), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kDropdownOptions), ctx.parent);
   QVBoxLayout* v = column(c);
   QPointer<PropertyPanelState> s(state);
-  multiLineField(v, c, text(txt::kOptionsField), state->controller(group_labels::optionsKey(group->id)), 2, [s, group] {
+  multiLineField(v, c, text(group_editor_text::kOptionsField), state->controller(group_labels::optionsKey(group->id)), 2, [s, group] {
     if (s) GroupLabelTemplateForm(*s).optionsEdited(group);
   });
-  multiLineField(v, c, text(txt::kDisplayLabelsField), state->controller(group_labels::displayLabelsKey(group->id)), 2,
+  multiLineField(v, c, text(group_editor_text::kDisplayLabelsField), state->controller(group_labels::displayLabelsKey(group->id)), 2,
                  [s, group] {
                    if (s) GroupLabelTemplateForm(*s).displayLabelsEdited(group);
                  });
@@ -262,7 +261,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   v->addWidget(commandCardToolbar(state->inputs().onAddCommand, c));
   v->addWidget(filterField(state->commandFilter(), kCommandFilterHint, c));
   auto* command = new QComboBox(c);
-  command->setObjectName(text(txt::kGroupCommand));
+  command->setObjectName(text(group_editor_text::kGroupCommand));
   command->setAccessibleName(command->objectName());
   command->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   listWide(command);
@@ -275,17 +274,17 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
     if (s) GroupSettingsForm(*s).chooseCommand(group, value.isValid() ? std::optional<QString>(value.toString())
                                                                       : std::nullopt);
   });
-  v->addWidget(new CommandFieldDecor(command, text(txt::kGroupCommand), PropertyPanelCommandFieldKind::command, c));
+  v->addWidget(new CommandFieldDecor(command, text(group_editor_text::kGroupCommand), PropertyPanelCommandFieldKind::command, c));
 
   if (gs::effectiveProtocol(*group, state->inputs().commands) == Protocol::udp) {
-    comboField(v, c, text(txt::kUdpFrame),
-               {{text("None"), std::nullopt}, {text(txt::kUdpFrameMvtp), text(txt::kUdpFrameMvtpValue)}},
+    comboField(v, c, text(group_editor_text::kUdpFrame),
+               {{text("None"), std::nullopt}, {text(group_editor_text::kUdpFrameMvtp), text(group_editor_text::kUdpFrameMvtpValue)}},
                group->udpFrame, [s, group](const std::optional<QString>& frame) {
                  if (s) GroupSettingsForm(*s).chooseUdpFrame(group, frame);
                });
-    v->addWidget(note(text(txt::kUdpFrameNote), c));
+    v->addWidget(note(text(group_editor_text::kUdpFrameNote), c));
     QCheckBox* crlf = nullptr;
-    v->addWidget(checkRow(c, text(txt::kAppendCrlf), text(txt::kAppendCrlfSubtitle), &crlf));
+    v->addWidget(checkRow(c, text(group_editor_text::kAppendCrlf), text(group_editor_text::kAppendCrlfSubtitle), &crlf));
     crlf->setTristate(true);
     crlf->setCheckState(!group->appendCrlf ? Qt::PartiallyChecked : *group->appendCrlf ? Qt::Checked : Qt::Unchecked);
     QObject::connect(crlf, &QCheckBox::clicked, c, [s, group] {
@@ -294,9 +293,9 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   }
 
   v->addWidget(filterField(state->macroFilter(), kMacroFilterHint, c));
-  v->addWidget(caption(text(txt::kMacro), c));
+  v->addWidget(caption(text(group_editor_text::kMacro), c));
   auto* macro = new QComboBox(c);
-  macro->setObjectName(text(txt::kMacro));
+  macro->setObjectName(text(group_editor_text::kMacro));
   macro->setAccessibleName(macro->objectName());
   macro->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   listWide(macro);
@@ -317,18 +316,18 @@ QWidget* buildGroupVariableCard(const GroupCardContext& ctx) {
   PropertyPanelState* state = ctx.state;
   const ButtonGroupPtr group = state->inputs().group;
   if (!group) return nullptr;
-  QWidget* c = card(text(txt::kVariableSection), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kVariableSection), ctx.parent);
   QVBoxLayout* v = column(c);
-  v->addWidget(note(text(txt::kVariableSectionNote), c, 3));
+  v->addWidget(note(text(group_editor_text::kVariableSectionNote), c, 3));
   QPointer<PropertyPanelState> s(state);
-  variableField(v, c, *state, QStringLiteral("group_variable_") + group->id, text(txt::kVariable), true,
+  variableField(v, c, *state, QStringLiteral("group_variable_") + group->id, text(group_editor_text::kVariable), true,
                 std::nullopt, group->sharedVariableId,
                 [s, group](const std::optional<QString>& id) {
                   if (s) GroupSettingsForm(*s).chooseVariable(group, id);
                 });
   if (group->sharedVariableId) {
     QCheckBox* feedback = nullptr;
-    v->addWidget(checkRow(c, text(txt::kVisualFeedback), text(txt::kVisualFeedbackSubtitle), &feedback));
+    v->addWidget(checkRow(c, text(group_editor_text::kVisualFeedback), text(group_editor_text::kVisualFeedbackSubtitle), &feedback));
     feedback->setChecked(group->sharedVariableShowSelected);
     QObject::connect(feedback, &QCheckBox::clicked, c, [s, group](bool on) {
       if (s) GroupSettingsForm(*s).setVisualFeedback(group, on);
@@ -341,10 +340,10 @@ QWidget* buildGroupCommandTemplateCard(const GroupCardContext& ctx) {
   PropertyPanelState* state = ctx.state;
   const ButtonGroupPtr group = state->inputs().group;
   if (!group) return nullptr;
-  QWidget* c = card(text(txt::kCommandTemplate), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kCommandTemplate), ctx.parent);
   QVBoxLayout* v = column(c);
   if (const LayoutCommandPtr command = gs::effectiveCommand(*group, state->inputs().commands)) {
-    auto* edit = textButton(text(txt::kEditCommandInTab), c);
+    auto* edit = textButton(text(group_editor_text::kEditCommandInTab), c);
     const auto onEdit = state->inputs().onEditCommand;
     QObject::connect(edit, &QPushButton::clicked, c, [onEdit, command] {
       if (onEdit) onEdit(command);
@@ -360,7 +359,7 @@ QWidget* buildGroupCommandTemplateCard(const GroupCardContext& ctx) {
     auto* bv = new QVBoxLayout(box);
     bv->setContentsMargins(8, 6, 8, 6);
     bv->setSpacing(2);
-    auto* heading = new QLabel(text(txt::kPreviewHeading), box);
+    auto* heading = new QLabel(text(group_editor_text::kPreviewHeading), box);
     heading->setFont(theme::font(kPreviewHeadingSize, true));
     auto* resolved = new QLabel(group_labels::commandTemplatePreview(*group), box);
     resolved->setObjectName(QStringLiteral("templatePreviewText"));
@@ -375,7 +374,7 @@ QWidget* buildGroupCommandTemplateCard(const GroupCardContext& ctx) {
     bv->addWidget(resolved);
     v->addWidget(box);
   }
-  v->addWidget(note(text(txt::kCommandTemplateNote), c));
+  v->addWidget(note(text(group_editor_text::kCommandTemplateNote), c));
   return c;
 }
 
@@ -385,17 +384,17 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
   if (!group) return nullptr;
   using Form = GroupCustomValueMappingsForm;
   const QStringList names = Form(*state).ensureFields();
-  QWidget* c = card(text(txt::kCustomValueMappings), ctx.parent);
+  QWidget* c = card(text(group_editor_text::kCustomValueMappings), ctx.parent);
   QVBoxLayout* v = column(c);
-  v->addWidget(note(text(Form::allowsRuntimeNames(*group) ? txt::kGroupMappingsHelpButton
-                                                          : txt::kGroupMappingsHelpDropdown),
+  v->addWidget(note(text(Form::allowsRuntimeNames(*group) ? group_editor_text::kGroupMappingsHelpButton
+                                                          : group_editor_text::kGroupMappingsHelpDropdown),
                     c));
   QPointer<PropertyPanelState> s(state);
   const auto showMessage = ctx.showMessage;
   auto show = [showMessage](const std::optional<QString>& message) {
     if (message && showMessage) showMessage(*message, kMappingMessageMs);
   };
-  if (names.isEmpty()) v->addWidget(note(text(txt::kNoMappings), c));
+  if (names.isEmpty()) v->addWidget(note(text(group_editor_text::kNoMappings), c));
   for (const QString& name : names) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
@@ -406,14 +405,14 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
         },
         {}, c);
     nameEdit->setObjectName(Form::nameKey(group->id, name));
-    nameEdit->setPlaceholderText(text(txt::kMappingName));
+    nameEdit->setPlaceholderText(text(group_editor_text::kMappingName));
     nameEdit->setToolTip(nameEdit->placeholderText());
     nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
     row->addWidget(nameEdit, 2);
     auto* value = new QLineEdit(c);
     value->setObjectName(Form::valueKey(group->id, name));
-    value->setPlaceholderText(text(txt::kMappingValue));
+    value->setPlaceholderText(text(group_editor_text::kMappingValue));
     value->setToolTip(value->placeholderText());
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     FieldController* valueField = state->controller(Form::valueKey(group->id, name));
@@ -425,7 +424,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     auto* remove = new QToolButton(c);
     remove->setText(QStringLiteral("\u2715"));
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
-    remove->setToolTip(text(txt::kRemoveMapping));
+    remove->setToolTip(text(group_editor_text::kRemoveMapping));
     remove->setAutoRaise(true);
     remove->setFocusPolicy(Qt::NoFocus);
     remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
@@ -435,8 +434,8 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     row->addWidget(remove);
     v->addLayout(row);
   }
-  auto* add = new QPushButton(text(txt::kAddValueMapping), c);
-  add->setObjectName(text(txt::kAddValueMapping));
+  auto* add = new QPushButton(text(group_editor_text::kAddValueMapping), c);
+  add->setObjectName(text(group_editor_text::kAddValueMapping));
   add->setFocusPolicy(Qt::NoFocus);
   add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(add, &QPushButton::clicked, c, [s] {

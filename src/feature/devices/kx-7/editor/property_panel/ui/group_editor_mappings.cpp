@@ -17,7 +17,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = group_editor_text;
 using namespace group_ui;
 using List = GroupIndexMappings::List;
 
@@ -27,12 +26,12 @@ struct SourceEntry {
   const char* text;
   IndexOperationType value;
 };
-constexpr SourceEntry kSources[] = {{txt::kSourceDirect, IndexOperationType::direct},
-                                    {txt::kSourceOffset, IndexOperationType::offset},
-                                    {txt::kSourceList, IndexOperationType::listLookup},
-                                    {txt::kSourceLookup, IndexOperationType::lookup},
-                                    {txt::kSourceMultiply, IndexOperationType::multiply},
-                                    {txt::kSourceExpression, IndexOperationType::expression}};
+constexpr SourceEntry kSources[] = {{group_editor_text::kSourceDirect, IndexOperationType::direct},
+                                    {group_editor_text::kSourceOffset, IndexOperationType::offset},
+                                    {group_editor_text::kSourceList, IndexOperationType::listLookup},
+                                    {group_editor_text::kSourceLookup, IndexOperationType::lookup},
+                                    {group_editor_text::kSourceMultiply, IndexOperationType::multiply},
+                                    {group_editor_text::kSourceExpression, IndexOperationType::expression}};
 
 QLabel* cardTitle(const QString& title, QWidget* parent) {
   QLabel* l = elidedLine(title, parent);
@@ -61,7 +60,7 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
     row->addWidget(cardTitle(title, c), 1);
     auto* remove = new QToolButton(c);
     remove->setText(QStringLiteral("\u2715"));
-    remove->setToolTip(text(txt::kRemoveLabelMapping));
+    remove->setToolTip(text(group_editor_text::kRemoveLabelMapping));
     remove->setAccessibleName(remove->toolTip());
     remove->setObjectName(remove->toolTip());
     remove->setAutoRaise(true);
@@ -77,12 +76,12 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
   auto edited = [e, group, list, i] {
     if (e) e->textEdited(*group, list, i);
   };
-  lineField(v, c, text(list == List::label ? txt::kLabelPlaceholderName : txt::kPlaceholderName),
+  lineField(v, c, text(list == List::label ? group_editor_text::kLabelPlaceholderName : group_editor_text::kPlaceholderName),
             state->controller(GroupIndexMappings::placeholderKey(list, id, i)), edited);
 
   std::vector<Entry> entries;
   for (const SourceEntry& s : kSources) entries.push_back({text(s.text), indexOperationTypeName(s.value)});
-  comboField(v, c, text(txt::kValueSource), entries, indexOperationTypeName(source),
+  comboField(v, c, text(group_editor_text::kValueSource), entries, indexOperationTypeName(source),
              [e, group, list, i](const std::optional<QString>& value) {
                if (!e || !value) return;
                for (const SourceEntry& s : kSources)
@@ -93,27 +92,27 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
     case IndexOperationType::direct:
       break;
     case IndexOperationType::offset:
-      lineField(v, c, text(txt::kStartIndex), state->controller(GroupIndexMappings::offsetKey(list, id, i)), edited)
+      lineField(v, c, text(group_editor_text::kStartIndex), state->controller(GroupIndexMappings::offsetKey(list, id, i)), edited)
           ->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
       break;
     case IndexOperationType::listLookup:
-      multiLineField(v, c, text(txt::kListValues), state->controller(GroupIndexMappings::listKey(list, id, i)), 2,
+      multiLineField(v, c, text(group_editor_text::kListValues), state->controller(GroupIndexMappings::listKey(list, id, i)), 2,
                      edited);
       break;
     case IndexOperationType::lookup:
       variableField(v, c, *state, QStringLiteral("lookup_") + GroupIndexMappings::editKey(list, id, i),
-                    text(txt::kLookupVariable), false, VariableTypeSet{VariableType::list},
+                    text(group_editor_text::kLookupVariable), false, VariableTypeSet{VariableType::list},
                     editor.shownLookup(*group, list, i), [e, group, list, i](const std::optional<QString>& value) {
                       if (e) e->chooseLookup(*group, list, i, value);
                     });
       break;
     case IndexOperationType::multiply:
-      lineField(v, c, text(txt::kMultiplier), state->controller(GroupIndexMappings::multiplierKey(list, id, i)),
+      lineField(v, c, text(group_editor_text::kMultiplier), state->controller(GroupIndexMappings::multiplierKey(list, id, i)),
                 edited)
           ->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
       break;
     case IndexOperationType::expression:
-      lineField(v, c, text(txt::kExpressionField), state->controller(GroupIndexMappings::expressionKey(list, id, i)),
+      lineField(v, c, text(group_editor_text::kExpressionField), state->controller(GroupIndexMappings::expressionKey(list, id, i)),
                 edited);
       break;
   }
@@ -130,15 +129,15 @@ QWidget* buildIndexMappingCard(const GroupCardContext& context, qsizetype index)
 QWidget* buildLabelIndexMappingsSection(const GroupCardContext& context) {
   const ButtonGroupPtr group = context.state->inputs().group;
   if (!group) return nullptr;
-  QWidget* section = card(text(txt::kLabelIndexMappings), context.parent);
+  QWidget* section = card(text(group_editor_text::kLabelIndexMappings), context.parent);
   QVBoxLayout* v = column(section);
   const bool dropdowns =
       group->childType == GroupChildType::dropdown || group->childType == GroupChildType::dropdownWithLabel;
-  v->addWidget(note(text(dropdowns ? txt::kLabelMappingsHelpDropdown : txt::kLabelMappingsHelpButton), section));
+  v->addWidget(note(text(dropdowns ? group_editor_text::kLabelMappingsHelpDropdown : group_editor_text::kLabelMappingsHelpButton), section));
   for (qsizetype i = 0; i < group->labelIndexMappings->size(); ++i)
     if (QWidget* c = mappingCard({context.state, section, context.showMessage}, List::label, i)) v->addWidget(c);
-  auto* add = outlinedButton(QStringLiteral("+ ") + text(txt::kAddLabelIndexMapping), section);
-  add->setObjectName(text(txt::kAddLabelIndexMapping));
+  auto* add = outlinedButton(QStringLiteral("+ ") + text(group_editor_text::kAddLabelIndexMapping), section);
+  add->setObjectName(text(group_editor_text::kAddLabelIndexMapping));
   QPointer<GroupIndexMappings> e(&context.state->groupIndexMappings());
   QObject::connect(add, &QPushButton::clicked, section, [e, group] {
     if (e) e->addLabelMapping(*group);

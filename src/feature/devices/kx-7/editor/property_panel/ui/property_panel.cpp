@@ -35,8 +35,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = property_panel_text;
-
 namespace {
 
 QString panelText(const char* text) { return QString::fromUtf8(text); }
@@ -185,12 +183,12 @@ void PropertyPanel::rebuildHeader() {
   const bool group = m_state->groupMode();
   const bool shown = group || in.component;
   m_title->setVisible(shown);
-  m_title->setText(panelText(group ? txt::kGroupProperties : txt::kProperties));
+  m_title->setText(panelText(group ? property_panel_text::kGroupProperties : property_panel_text::kProperties));
   const bool badge = shown && !group && in.selectionCount > 1;
   m_badge->setVisible(badge);
-  if (badge) m_badge->setText(QString::number(in.selectionCount) + panelText(txt::kSelectedSuffix));
+  if (badge) m_badge->setText(QString::number(in.selectionCount) + panelText(property_panel_text::kSelectedSuffix));
   m_delete->setVisible(shown);
-  m_delete->setToolTip(panelText(group ? txt::kDeleteGroup : txt::kDeleteComponent));
+  m_delete->setToolTip(panelText(group ? property_panel_text::kDeleteGroup : property_panel_text::kDeleteComponent));
   m_delete->setAccessibleName(m_delete->toolTip());
 }
 
@@ -223,7 +221,7 @@ void PropertyPanel::rebuildBody() {
   v->setSpacing(theme::kSpacingSmall);
   const bool group = m_state->groupMode();
   if (!group && !in.component) {
-    auto* none = new QLabel(panelText(txt::kNoComponentSelected), body);
+    auto* none = new QLabel(panelText(property_panel_text::kNoComponentSelected), body);
     none->setAlignment(Qt::AlignCenter);
     none->setFont(theme::font(theme::kBodyMedium));
     none->setObjectName(QStringLiteral("noComponentSelected"));
@@ -232,9 +230,9 @@ void PropertyPanel::rebuildBody() {
     v->addStretch(1);
   } else {
     if (group)
-      v->addWidget(buildIdCard(panelText(txt::kGroupId), in.group->id, body));
+      v->addWidget(buildIdCard(panelText(property_panel_text::kGroupId), in.group->id, body));
     else
-      v->addWidget(buildIdCard(panelText(txt::kComponentId), in.component->id, body));
+      v->addWidget(buildIdCard(panelText(property_panel_text::kComponentId), in.component->id, body));
     if (group) {
       addGroupCard(v, body);
     } else if (in.group) {
@@ -284,17 +282,17 @@ QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWi
 }
 
 QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
-  QWidget* c = card(panelText(txt::kPosition), parent);
+  QWidget* c = card(panelText(property_panel_text::kPosition), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
   auto commit = [s] {
     if (s) s->commitComponentPositionFromControllers();
   };
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), panelText(txt::kX), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), panelText(property_panel_text::kX), commit,
                                          {}, c),
                  1);
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), panelText(txt::kY), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), panelText(property_panel_text::kY), commit,
                                          {}, c),
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
@@ -302,7 +300,7 @@ QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
 }
 
 QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
-  QWidget* c = card(panelText(txt::kSize), parent);
+  QWidget* c = card(panelText(property_panel_text::kSize), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
@@ -310,7 +308,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     if (s) s->commitComponentSizeFromControllers();
   };
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), panelText(txt::kWidth), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), panelText(property_panel_text::kWidth), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kWidth));
                      },
@@ -341,7 +339,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     m_refreshers.push_back([lock, lockOf](const ComponentPtr& component) {
       const auto on = lockOf(component);
       if (!on) return;
-      lock->setToolTip(panelText(*on ? txt::kUnlockAspect : txt::kLockAspect));
+      lock->setToolTip(panelText(*on ? property_panel_text::kUnlockAspect : property_panel_text::kLockAspect));
       lock->setIcon(chainIcon(*on, *on ? theme::colorScheme().primary : theme::colorScheme().onSurface));
     });
     row->addWidget(lock, 0, Qt::AlignBottom);
@@ -349,7 +347,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     row->addSpacing(theme::kSpacingSmall);
   }
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), panelText(txt::kHeight), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), panelText(property_panel_text::kHeight), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kHeight));
                      },
@@ -362,10 +360,10 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     state->setObjectName(QStringLiteral("aspectNote"));
     state->setFont(theme::font(theme::kLabelSmall));
     m_refreshers.push_back([state, lockOf](const ComponentPtr& component) {
-      if (const auto on = lockOf(component)) state->setText(panelText(*on ? txt::kAspectLocked : txt::kAspectFree));
+      if (const auto on = lockOf(component)) state->setText(panelText(*on ? property_panel_text::kAspectLocked : property_panel_text::kAspectFree));
     });
-    auto* reset = new QPushButton(panelText(txt::kResetAspect), c);
-    auto* original = new QPushButton(panelText(txt::kOriginalSize), c);
+    auto* reset = new QPushButton(panelText(property_panel_text::kResetAspect), c);
+    auto* original = new QPushButton(panelText(property_panel_text::kOriginalSize), c);
     for (QPushButton* b : {reset, original}) {
       b->setFlat(true);
       b->setFocusPolicy(Qt::NoFocus);
@@ -386,7 +384,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
       if (!s) return;
       if (s->component()->type == QLatin1String("rtsp")) {
         if (!s->applyRtspOriginalSize() && self && self->isVisible())
-          self->showMessage(panelText(txt::kStreamSizeUnknown), kProbeMessageMs);
+          self->showMessage(panelText(property_panel_text::kStreamSizeUnknown), kProbeMessageMs);
       } else if (self) {
         startDetached(self->probeImage(true), QStringLiteral("image probe"));
       }
@@ -405,8 +403,8 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
   QWidget* c = card(QString(), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
-  auto* back = outlinedButton(panelText(txt::kSendToBack), c);
-  auto* front = outlinedButton(panelText(txt::kBringToFront), c);
+  auto* back = outlinedButton(panelText(property_panel_text::kSendToBack), c);
+  auto* front = outlinedButton(panelText(property_panel_text::kBringToFront), c);
   QPointer<PropertyPanelState> s(m_state);
   connect(back, &QPushButton::clicked, c, [s] {
     if (s) s->sendToBack();
@@ -422,22 +420,22 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
 
 QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components, QWidget* parent) {
   if (components.size() < 2) return nullptr;
-  QWidget* c = card(panelText(txt::kAlignment), parent);
+  QWidget* c = card(panelText(property_panel_text::kAlignment), parent);
   QPointer<PropertyPanelState> s(m_state);
   using Op = void (PropertyPanelState::*)(const QList<ComponentPtr>&);
   struct Entry {
     const char* text;
     Op op;
   };
-  const Entry first[] = {{txt::kAlignLeft, &PropertyPanelState::alignLeft},
-                         {txt::kAlignCenter, &PropertyPanelState::alignCenter},
-                         {txt::kAlignRight, &PropertyPanelState::alignRight},
-                         {txt::kAlignTop, &PropertyPanelState::alignTop},
-                         {txt::kAlignMiddle, &PropertyPanelState::alignMiddle},
-                         {txt::kAlignBottom, &PropertyPanelState::alignBottom}};
-  const Entry second[] = {{txt::kDistributeH, &PropertyPanelState::distributeHorizontal},
-                          {txt::kDistributeV, &PropertyPanelState::distributeVertical},
-                          {txt::kTrimSpace, &PropertyPanelState::trimSpace}};
+  const Entry first[] = {{property_panel_text::kAlignLeft, &PropertyPanelState::alignLeft},
+                         {property_panel_text::kAlignCenter, &PropertyPanelState::alignCenter},
+                         {property_panel_text::kAlignRight, &PropertyPanelState::alignRight},
+                         {property_panel_text::kAlignTop, &PropertyPanelState::alignTop},
+                         {property_panel_text::kAlignMiddle, &PropertyPanelState::alignMiddle},
+                         {property_panel_text::kAlignBottom, &PropertyPanelState::alignBottom}};
+  const Entry second[] = {{property_panel_text::kDistributeH, &PropertyPanelState::distributeHorizontal},
+                          {property_panel_text::kDistributeV, &PropertyPanelState::distributeVertical},
+                          {property_panel_text::kTrimSpace, &PropertyPanelState::trimSpace}};
   // Nine buttons do not fit a 300 wide row: the alignments wrap three a
   // line, the spacing actions two a line.
   auto* grid = new QGridLayout;
@@ -510,9 +508,9 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
     column->addWidget(c);
   };
-  pair(txt::kGroupPosition, panel_key::kGroupX, txt::kX, panel_key::kGroupY, txt::kY,
+  pair(property_panel_text::kGroupPosition, panel_key::kGroupX, property_panel_text::kX, panel_key::kGroupY, property_panel_text::kY,
        &PropertyPanelState::commitGroupPositionFromControllers);
-  pair(txt::kGroupSize, panel_key::kGroupWidth, txt::kWidth, panel_key::kGroupHeight, txt::kHeight,
+  pair(property_panel_text::kGroupSize, panel_key::kGroupWidth, property_panel_text::kWidth, panel_key::kGroupHeight, property_panel_text::kHeight,
        &PropertyPanelState::commitGroupSizeFromControllers);
   if (members.size() >= 2) {
     if (QWidget* a = buildAlignmentCard(members, parent)) column->addWidget(a);
@@ -524,13 +522,13 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     if (w) column->addWidget(w);
 
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
-  QWidget* info = card(panelText(txt::kGroupInfo), parent);
+  QWidget* info = card(panelText(property_panel_text::kGroupInfo), parent);
   auto* infoColumn = static_cast<QVBoxLayout*>(info->layout());
-  auto* nameCaption = new QLabel(panelText(txt::kGroupName), info);
+  auto* nameCaption = new QLabel(panelText(property_panel_text::kGroupName), info);
   nameCaption->setFont(theme::font(theme::kLabelSmall));
   auto* name = new QLineEdit(info);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  name->setObjectName(panelText(txt::kGroupName));
+  name->setObjectName(panelText(property_panel_text::kGroupName));
   FieldController* nameField = m_state->controller(QString::fromLatin1(panel_key::kGroupName));
   bindField(name, nameField);
   connect(name, &QLineEdit::returnPressed, info, [s, nameField = QPointer<FieldController>(nameField)] {
@@ -541,9 +539,9 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   const double cellW = members.isEmpty() ? 100.0 : members.first()->width;
   const double cellH = members.isEmpty() ? 50.0 : members.first()->height;
   const qsizetype cells = group->componentIds ? group->componentIds->size() : 0;
-  for (const QString& line : {panelText(txt::kNumberOfCellsLine) + QString::number(cells),
-                              panelText(txt::kCellWidthLine) + panel_format::fixed(cellW, 0),
-                              panelText(txt::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
+  for (const QString& line : {panelText(property_panel_text::kNumberOfCellsLine) + QString::number(cells),
+                              panelText(property_panel_text::kCellWidthLine) + panel_format::fixed(cellW, 0),
+                              panelText(property_panel_text::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
     auto* l = new QLabel(line, info);
     l->setFont(theme::font(theme::kBodySmall));
     infoColumn->addWidget(l);
@@ -569,17 +567,17 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     return b;
   };
   QPointer<PropertyPanel> self(this);
-  connect(filled(txt::kSaveChanges, kGreen), &QPushButton::clicked, this, [self] {
+  connect(filled(property_panel_text::kSaveChanges, kGreen), &QPushButton::clicked, this, [self] {
     if (!self || !self->m_state->saveGroupEdits()) return;
-    if (self && self->isVisible()) self->showMessage(panelText(txt::kGroupChangesSaved));
+    if (self && self->isVisible()) self->showMessage(panelText(property_panel_text::kGroupChangesSaved));
   });
   const QString groupId = group->id;
   const auto onReset = in.onResetGroup;
-  connect(filled(txt::kResetGroupLayout, kOrange), &QPushButton::clicked, this, [onReset, groupId] {
+  connect(filled(property_panel_text::kResetGroupLayout, kOrange), &QPushButton::clicked, this, [onReset, groupId] {
     if (onReset) onReset(groupId);
   });
-  connect(filled(txt::kUngroup, kOrange), &QPushButton::clicked, this, [this] { askUngroup(); });
-  connect(filled(txt::kDeleteGroupButton, kRed), &QPushButton::clicked, this, [this] { askDeleteGroup(); });
+  connect(filled(property_panel_text::kUngroup, kOrange), &QPushButton::clicked, this, [this] { askUngroup(); });
+  connect(filled(property_panel_text::kDeleteGroupButton, kRed), &QPushButton::clicked, this, [this] { askDeleteGroup(); });
 }
 
 void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
@@ -604,7 +602,7 @@ void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
   QLabel* text = group_ui::clampedText(note, banner, 2);
   text->setObjectName(QStringLiteral("inGroupNote"));
   text->setFont(theme::font(theme::kLabelSmall));
-  auto* back = new QPushButton(panelText(txt::kBackToGroup), banner);
+  auto* back = new QPushButton(panelText(property_panel_text::kBackToGroup), banner);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
   // A compact text button leaves the note room for its two lines.
@@ -628,8 +626,8 @@ void PropertyPanel::askDeleteGroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onDeleteGroup;
-  PanelConfirmDialog::ask(this, panelText(txt::kDeleteGroupTitle),
-                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(txt::kDelete),
+  PanelConfirmDialog::ask(this, panelText(property_panel_text::kDeleteGroupTitle),
+                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(property_panel_text::kDelete),
                           kRed, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -640,8 +638,8 @@ void PropertyPanel::askUngroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onUngroup;
-  PanelConfirmDialog::ask(this, panelText(txt::kUngroupTitle),
-                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(txt::kUngroup),
+  PanelConfirmDialog::ask(this, panelText(property_panel_text::kUngroupTitle),
+                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(property_panel_text::kUngroup),
                           kOrange, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -652,8 +650,8 @@ void PropertyPanel::askDeleteComponent() {
   if (!in.component) return;
   const QString id = in.component->id;
   const auto callback = in.onDeleteComponent;
-  PanelConfirmDialog::ask(this, panelText(txt::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
-                          panelText(txt::kDelete), kRed, [callback, id] {
+  PanelConfirmDialog::ask(this, panelText(property_panel_text::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
+                          panelText(property_panel_text::kDelete), kRed, [callback, id] {
                             if (callback) callback(id);
                           });
 }
@@ -669,7 +667,7 @@ QCoro::Task<void> PropertyPanel::probeImage(bool originalSize) {
   // Only for the same image, and only while the panel is on screen.
   if (!self || !self->isVisible() || !self->m_state->component() || self->m_state->component()->id != id) co_return;
   if (!size) {
-    self->showMessage(panelText(txt::kImageProbeFailed), kProbeMessageMs);
+    self->showMessage(panelText(property_panel_text::kImageProbeFailed), kProbeMessageMs);
     co_return;
   }
   self->m_state->applyImageProbe(id, size->width, size->height, originalSize);

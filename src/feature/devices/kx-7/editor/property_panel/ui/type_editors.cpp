@@ -51,7 +51,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = property_panel_text;
 namespace help = property_panel_help;
 
 namespace {
@@ -339,7 +338,7 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   swatch->setFocusPolicy(Qt::NoFocus);
   auto* clear = new QToolButton(row);
   clear->setText(QStringLiteral("\u2715"));
-  clear->setToolTip(editorText(txt::kClearColor));
+  clear->setToolTip(editorText(property_panel_text::kClearColor));
   clear->setAutoRaise(true);
   clear->setFocusPolicy(Qt::NoFocus);
   h->addWidget(l);
@@ -382,7 +381,7 @@ std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char
 }
 
 std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
-  std::vector<ComboEntry> e{{editorText(txt::kNone), std::nullopt}};
+  std::vector<ComboEntry> e{{editorText(property_panel_text::kNone), std::nullopt}};
   for (const auto& m : in.macros)
     if (m) e.push_back({m->name, m->id});
   return e;
@@ -397,7 +396,7 @@ QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& labe
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
   combo->setProperty(kPickerNoneProperty, editorText(noneText));
   // A member's override is told apart from a command by its colour.
-  const auto kind = QByteArray(noneText) == txt::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
+  const auto kind = QByteArray(noneText) == property_panel_text::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
                                                                    : PropertyPanelCommandFieldKind::command;
   into->addWidget(new CommandFieldDecor(combo, label, kind, parent));
   return combo;
@@ -407,10 +406,9 @@ QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label,
                        const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   QComboBox* combo = comboField(into, parent, label, macroEntries(in), current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("macro"));
-  combo->setProperty(kPickerNoneProperty, editorText(txt::kNone));
+  combo->setProperty(kPickerNoneProperty, editorText(property_panel_text::kNone));
   return combo;
 }
-
 
 // The variable picker of an editor, on the panel's variables, open page and
 // group; `label` and `help` are the editor's own.
@@ -451,16 +449,16 @@ ButtonShape shapeFromName(const std::optional<QString>& value) {
 }
 
 std::vector<ComboEntry> shapeEntries() {
-  return {{editorText(txt::kShapeCircle), QStringLiteral("circle")},
-          {editorText(txt::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-          {editorText(txt::kShapeSquare), QStringLiteral("square")},
-          {editorText(txt::kShapeRectangle), QStringLiteral("rectangle")}};
+  return {{editorText(property_panel_text::kShapeCircle), QStringLiteral("circle")},
+          {editorText(property_panel_text::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {editorText(property_panel_text::kShapeSquare), QStringLiteral("square")},
+          {editorText(property_panel_text::kShapeRectangle), QStringLiteral("rectangle")}};
 }
 
 // The shape list of a button-like type.
 template <typename P, typename Update>
 QComboBox* addShapeField(QVBoxLayout* v, QWidget* card, ButtonShape current, Update update) {
-  return comboField(v, card, editorText(txt::kShape), shapeEntries(), buttonShapeName(current),
+  return comboField(v, card, editorText(property_panel_text::kShape), shapeEntries(), buttonShapeName(current),
                     [update](const std::optional<QString>& value) {
                       P p;
                       p.shape = Patch<ButtonShape>::set(shapeFromName(value));
@@ -476,7 +474,7 @@ QWidget* addRadiusBox(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, 
   auto* radiusBox = new QWidget(card);
   auto* radiusColumn = new QVBoxLayout(radiusBox);
   radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius),
+  textField(radiusColumn, radiusBox, editorText(property_panel_text::kBorderRadius),
             state->ensureController(key, panel_format::shortestDecimal(radius)),
             nonNegativeDecimalSetter(update, &P::borderRadius));
   v->addWidget(radiusBox);
@@ -530,18 +528,18 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
                         std::function<const LabelTypography*(const ComponentPtr&)> read,
                         std::function<void(const TypographyPatch&)> change) {
   QPointer<PropertyPanelState> s(ctx.state);
-  auto* heading = new QLabel(editorText(txt::kLabelTypography), parent);
+  auto* heading = new QLabel(editorText(property_panel_text::kLabelTypography), parent);
   heading->setFont(theme::font(theme::kLabelMedium, true));
   into->addWidget(heading);
   FieldController* size = ctx.state->ensureController(
       fontSizeKey, current.fontSize ? panel_format::shortestDecimal(*current.fontSize) : QString());
-  textField(into, parent, editorText(txt::kFontSize), size, [change](const QString& text) {
+  textField(into, parent, editorText(property_panel_text::kFontSize), size, [change](const QString& text) {
     TypographyPatch p;
     p.fontSize = typographyFontSizeFromText(text);
     if (!p.fontSize.isAbsent()) change(p);
   });
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(editorText(txt::kStyle), parent));
+  styleRow->addWidget(caption(editorText(property_panel_text::kStyle), parent));
   auto* bold = styleToggle(parent, QStringLiteral("B"), QStringLiteral("bold"));
   auto* italic = styleToggle(parent, QStringLiteral("I"), QStringLiteral("italic"));
   auto* underline = styleToggle(parent, QStringLiteral("U"), QStringLiteral("underline"));
@@ -584,20 +582,20 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     underline->setChecked(l->underline);
   });
   if (showOutline) {
-    auto* outline = new QCheckBox(editorText(txt::kTextOutline), parent);
-    outline->setObjectName(editorText(txt::kTextOutline));
+    auto* outline = new QCheckBox(editorText(property_panel_text::kTextOutline), parent);
+    outline->setObjectName(editorText(property_panel_text::kTextOutline));
     into->addWidget(outline);
-    into->addWidget(note(editorText(txt::kTextOutlineSubtitle), parent));
+    into->addWidget(note(editorText(property_panel_text::kTextOutlineSubtitle), parent));
     QObject::connect(outline, &QCheckBox::clicked, parent, patchSetter(change, &TypographyPatch::labelOutline));
     ColourRow colour = colourRow(
-        parent, editorText(txt::kOutlineColor), kBlack,
+        parent, editorText(property_panel_text::kOutlineColor), kBlack,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->labelOutlineColor : std::nullopt;
         },
         patchSetter(change, &TypographyPatch::labelOutlineColor),
         patchClearer(change, &TypographyPatch::labelOutlineColor));
-    QLabel* outlineNote = note(editorText(txt::kOutlineNote), parent);
+    QLabel* outlineNote = note(editorText(property_panel_text::kOutlineNote), parent);
     into->addWidget(colour.row);
     into->addWidget(outlineNote);
     parts.push_back([=](const ComponentPtr& c) {
@@ -611,7 +609,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
   }
   if (showTextColor) {
     ColourRow colour = colourRow(
-        parent, editorText(txt::kTextColor), kWhite,
+        parent, editorText(property_panel_text::kTextColor), kWhite,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->textColor : std::nullopt;
@@ -619,7 +617,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
         patchSetter(change, &TypographyPatch::textColor),
         patchClearer(change, &TypographyPatch::textColor));
     into->addWidget(colour.row);
-    into->addWidget(note(editorText(txt::kTextColorNote), parent));
+    into->addWidget(note(editorText(property_panel_text::kTextColorNote), parent));
     parts.push_back(colour.refresh);
   }
   for (auto& part : parts) ctx.refreshers->push_back(part);
@@ -728,19 +726,19 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateButton);
   auto asButton = &shownAs<ButtonComponent>;
 
-  QWidget* card = editorCard(editorText(txt::kButton), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kButton), ctx.parent);
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = commandPicker(v, card, editorText(inGroup ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
+  QComboBox* command = commandPicker(v, card, editorText(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacro), in, b->macroId,
+    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacro), in, b->macroId,
                                 patchChooser(update, &ButtonPatch::macroId));
-  textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
+  textField(v, card, editorText(property_panel_text::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
-      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      card, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
       patchSetter(update, &ButtonPatch::backgroundColor),
       patchClearer(update, &ButtonPatch::backgroundColor));
@@ -758,7 +756,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   radiusColumn->setContentsMargins(0, 0, 0, 0);
   FieldController* radiusField =
       state->ensureController(QStringLiteral("borderRadius"), panel_format::shortestDecimal(b->borderRadius));
-  QLineEdit* radius = textField(radiusColumn, radiusBox, editorText(txt::kBorderRadius), radiusField, {});
+  QLineEdit* radius = textField(radiusColumn, radiusBox, editorText(property_panel_text::kBorderRadius), radiusField, {});
   QObject::connect(radius, &QLineEdit::returnPressed, radius, [update, radius] {
     const auto value = panel_format::parseDecimal(radius->text());
     if (!value || *value < 0) return;
@@ -768,35 +766,35 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   });
   v->addWidget(radiusBox);
 
-  v->addWidget(helpLabel(txt::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
+  v->addWidget(helpLabel(property_panel_text::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
   VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
                                                  patchChooser(update, &ButtonPatch::variableId));
-  auto* feedback = new QCheckBox(editorText(txt::kVisualFeedback), card);
-  feedback->setObjectName(editorText(txt::kVisualFeedback));
-  QLabel* feedbackNote = note(editorText(txt::kVisualFeedbackSubtitle), card);
+  auto* feedback = new QCheckBox(editorText(property_panel_text::kVisualFeedback), card);
+  feedback->setObjectName(editorText(property_panel_text::kVisualFeedback));
+  QLabel* feedbackNote = note(editorText(property_panel_text::kVisualFeedbackSubtitle), card);
   QObject::connect(feedback, &QCheckBox::clicked, card, patchSetter(update, &ButtonPatch::variableShowSelected));
   v->addWidget(feedback);
   v->addWidget(feedbackNote);
 
   auto optionalText = [](const std::optional<QString>& x) { return x.value_or(QString()); };
-  textField(v, card, editorText(txt::kSelectionValue),
+  textField(v, card, editorText(property_panel_text::kSelectionValue),
             state->ensureController(QStringLiteral("button_selectionValue_") + id, optionalText(b->selectionValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.selectionValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  textField(v, card, editorText(txt::kActiveValue),
+  textField(v, card, editorText(property_panel_text::kActiveValue),
             state->ensureController(QStringLiteral("button_activeValue_") + id, optionalText(b->activeValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.activeValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  v->addWidget(note(editorText(txt::kActiveValueNote), card));
+  v->addWidget(note(editorText(property_panel_text::kActiveValueNote), card));
   FieldController* activeField = state->ensureController(
       QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
-  textField(v, card, editorText(txt::kActiveColor), activeField, [update](const QString& text) {
+  textField(v, card, editorText(property_panel_text::kActiveColor), activeField, [update](const QString& text) {
     ButtonPatch p;
     if (text.trimmed().isEmpty()) {
       p.activeColor = Patch<Argb>::clear();
@@ -810,7 +808,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto* activeRow = new QHBoxLayout;
   auto* pickActive = new QToolButton(card);
   pickActive->setText(QStringLiteral("\u25A6"));
-  pickActive->setToolTip(editorText(txt::kPickActiveColor));
+  pickActive->setToolTip(editorText(property_panel_text::kPickActiveColor));
   pickActive->setFocusPolicy(Qt::NoFocus);
   auto* activeSwatch = new QLabel(card);
   activeSwatch->setFixedSize(32, 32);
@@ -859,17 +857,17 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateText);
   auto asText = &shownAs<TextComponent>;
-  QWidget* card = editorCard(editorText(txt::kText), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kText), ctx.parent);
   QVBoxLayout* v = column(card);
 
-  QLineEdit* text = textField(v, card, editorText(txt::kText), state->controller(QStringLiteral("text")), {});
+  QLineEdit* text = textField(v, card, editorText(property_panel_text::kText), state->controller(QStringLiteral("text")), {});
   QObject::connect(text, &QLineEdit::textEdited, text, [update, text](const QString& value) {
     if (text->isReadOnly()) return;
     TextPatch p;
     p.text = Patch<QString>::set(value);
     update(p);
   });
-  textField(v, card, editorText(txt::kFontSize), state->controller(QStringLiteral("text_fontSize")),
+  textField(v, card, editorText(property_panel_text::kFontSize), state->controller(QStringLiteral("text_fontSize")),
             [update](const QString& value) {
               const auto size = panel_format::parseDecimal(value);
               if (!size || *size <= 0) return;
@@ -887,21 +885,21 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
   };
-  addColour(txt::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
-  QComboBox* alignment = comboField(v, card, editorText(txt::kAlignmentLabel),
-                                    {{editorText(txt::kLeft), QStringLiteral("left")},
-                                     {editorText(txt::kCenter), QStringLiteral("center")},
-                                     {editorText(txt::kRight), QStringLiteral("right")}},
+  addColour(property_panel_text::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
+  QComboBox* alignment = comboField(v, card, editorText(property_panel_text::kAlignmentLabel),
+                                    {{editorText(property_panel_text::kLeft), QStringLiteral("left")},
+                                     {editorText(property_panel_text::kCenter), QStringLiteral("center")},
+                                     {editorText(property_panel_text::kRight), QStringLiteral("right")}},
                                     tc->alignment, [update](const std::optional<QString>& value) {
                                       TextPatch p;
                                       p.alignment = Patch<QString>::set(value.value_or(QStringLiteral("left")));
                                       update(p);
                                     });
-  addColour(txt::kBorderColor, kGrey, &TextComponent::borderColor, &TextPatch::borderColor);
-  addColour(txt::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
+  addColour(property_panel_text::kBorderColor, kGrey, &TextComponent::borderColor, &TextPatch::borderColor);
+  addColour(property_panel_text::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
 
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(editorText(txt::kStyleColon), card));
+  styleRow->addWidget(caption(editorText(property_panel_text::kStyleColon), card));
   struct Flag {
     const char* glyph;
     const char* name;
@@ -929,7 +927,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   }
   styleRow->addStretch(1);
   v->addLayout(styleRow);
-  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, tc->variableId,
+  VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, tc->variableId,
                                                  patchChooser(update, &TextPatch::variableId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = asText(c);
@@ -940,7 +938,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     const LayoutVariablePtr bound = x->variableId ? s->firstVariableById(*x->variableId) : nullptr;
     const bool driven = bound && bound->componentId && *bound->componentId != x->id;
     text->setReadOnly(driven);
-    text->setPlaceholderText(driven ? editorText(txt::kDrivenByVariable) : QString());
+    text->setPlaceholderText(driven ? editorText(property_panel_text::kDrivenByVariable) : QString());
   });
   return card;
 }
@@ -967,7 +965,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
                         std::function<void(const JumpButtonPatch&)> update) {
   auto read = &shownAs<T>;
   ColourRow fill = colourRow(
-      card, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      card, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &T::backgroundColor),
       patchSetter(update, &JumpButtonPatch::backgroundColor),
       patchClearer(update, &JumpButtonPatch::backgroundColor));
@@ -995,16 +993,16 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePageJumpButton);
-  QWidget* card = editorCard(editorText(txt::kPageJumpButton), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kPageJumpButton), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
+  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
   const QList<ActionChoice> pages = operationPageChoices(in.layoutModel.get(), b->targetPageId);
-  QComboBox* target = comboField(v, card, editorText(txt::kTargetPage), toEntries(pages), b->targetPageId,
+  QComboBox* target = comboField(v, card, editorText(property_panel_text::kTargetPage), toEntries(pages), b->targetPageId,
                                  patchChooser(update, &JumpButtonPatch::targetPageId));
   markMissing(target, pages, kAmber);
-  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, b->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kFollowUpMacro), in, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
   ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
@@ -1022,15 +1020,15 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   if (!b) return nullptr;
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateDevicePanelButton);
-  QWidget* card = editorCard(editorText(txt::kDevicePanelButton), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kDevicePanelButton), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
+  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   bool boundExists = false;
   for (const auto& d : DeviceData::allDevices())
     if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
   const QList<ActionChoice> remotes = remoteDeviceChoices(b->targetDeviceId);
-  QComboBox* remote = comboField(v, card, editorText(txt::kTargetRemote), toEntries(remotes),
+  QComboBox* remote = comboField(v, card, editorText(property_panel_text::kTargetRemote), toEntries(remotes),
              b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
              [update](const std::optional<QString>& value) {
                JumpButtonPatch p;
@@ -1039,7 +1037,7 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
              });
   markMissing(remote, remotes, theme::kWarning);
   if (b->targetDeviceId && !boundExists) {
-    auto* warning = new QLabel(editorText(txt::kMissingDeviceWarning), card);
+    auto* warning = new QLabel(editorText(property_panel_text::kMissingDeviceWarning), card);
     warning->setWordWrap(true);
     QPalette p = warning->palette();
     p.setColor(QPalette::WindowText, theme::kWarning);
@@ -1058,16 +1056,16 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePageJumpDropdown);
   auto read = &shownAs<PageJumpDropdownComponent>;
-  QWidget* card = editorCard(editorText(txt::kPageJumpDropdown), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kPageJumpDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(txt::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
+  textField(v, card, editorText(property_panel_text::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
             patchSetter(update, &PageJumpDropdownPatch::label));
-  QComboBox* macro = macroPicker(v, card, editorText(txt::kFollowUpMacro), in, d->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kFollowUpMacro), in, d->macroId,
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
-  auto* all = new QCheckBox(editorText(txt::kIncludeAllPages), card);
-  all->setObjectName(editorText(txt::kIncludeAllPages));
+  auto* all = new QCheckBox(editorText(property_panel_text::kIncludeAllPages), card);
+  all->setObjectName(editorText(property_panel_text::kIncludeAllPages));
   all->setEnabled(!pages.isEmpty());
   QLabel* subtitle = note(QString(), card);
   v->addWidget(all);
@@ -1083,7 +1081,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   auto* list = new QWidget(card);
   auto* listColumn = new QVBoxLayout(list);
   listColumn->setContentsMargins(0, 0, 0, 0);
-  listColumn->addWidget(caption(editorText(txt::kPagesInDropdown), list));
+  listColumn->addWidget(caption(editorText(property_panel_text::kPagesInDropdown), list));
   std::vector<std::pair<QCheckBox*, QString>> boxes;
   for (const auto& page : pages) {
     auto* box = new QCheckBox(page->name, list);
@@ -1110,7 +1108,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
     setComboValue(macro, x->macroId);
     const bool everyPage = x->pageIds.isEmpty();
     all->setChecked(everyPage);
-    subtitle->setText(editorText(everyPage ? txt::kAllPagesSubtitle : txt::kCheckedPagesSubtitle));
+    subtitle->setText(editorText(everyPage ? property_panel_text::kAllPagesSubtitle : property_panel_text::kCheckedPagesSubtitle));
     list->setVisible(!everyPage);
     for (const auto& [box, id] : boxes) box->setChecked(x->pageIds.contains(id));
   });
@@ -1123,9 +1121,9 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
   if (!m) return nullptr;
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePopupMenu);
-  QWidget* card = editorCard(editorText(txt::kPopupMenu), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kPopupMenu), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(txt::kLabel),
+  textField(v, card, editorText(property_panel_text::kLabel),
             state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
             patchSetter(update, &PopupMenuPatch::label));
   addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
@@ -1151,9 +1149,9 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   const auto* ph = dynamic_cast<const PlaceholderComponent*>(state->component().get());
   if (!ph) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  QWidget* card = editorCard(editorText(txt::kPlaceholderTitle), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kPlaceholderTitle), ctx.parent);
   QVBoxLayout* v = column(card);
-  auto* original = new QLabel(editorText(txt::kOriginalType) + ph->placeholderOriginalType.value_or(editorText(txt::kNoOriginalType)), card);
+  auto* original = new QLabel(editorText(property_panel_text::kOriginalType) + ph->placeholderOriginalType.value_or(editorText(property_panel_text::kNoOriginalType)), card);
   original->setWordWrap(true);
   v->addWidget(original);
   if (ph->placeholderParseError && !ph->placeholderParseError->isEmpty()) {
@@ -1164,7 +1162,7 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(error);
   }
-  v->addWidget(caption(editorText(txt::kReplaceWith), card));
+  v->addWidget(caption(editorText(property_panel_text::kReplaceWith), card));
   const std::vector<ComboEntry> types{
       {QString(), std::nullopt},
       {QStringLiteral("Button"), QStringLiteral("button")},
@@ -1180,11 +1178,11 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
       {QStringLiteral("Page jump button"), QStringLiteral("pageJumpButton")},
       {QStringLiteral("Device panel button"), QStringLiteral("devicePanelButton")},
       {QStringLiteral("Page jump dropdown"), QStringLiteral("pageJumpDropdown")}};
-  comboField(v, card, editorText(txt::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
+  comboField(v, card, editorText(property_panel_text::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
     if (s && value) s->materializePlaceholder(*value);
   });
-  auto* copy = new QPushButton(editorText(txt::kCopyPreservedJson), card);
-  copy->setObjectName(editorText(txt::kCopyPreservedJson));
+  auto* copy = new QPushButton(editorText(property_panel_text::kCopyPreservedJson), card);
+  copy->setObjectName(editorText(property_panel_text::kCopyPreservedJson));
   copy->setFocusPolicy(Qt::NoFocus);
   v->addWidget(copy);
   const JsonValue raw = ph->placeholderRaw;
@@ -1192,7 +1190,7 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   QObject::connect(copy, &QPushButton::clicked, card, [raw, showMessage] {
     if (!raw.isObject() || raw.get().empty()) return;
     QApplication::clipboard()->setText(QString::fromStdString(raw.get().dump(2)));
-    if (showMessage) showMessage(editorText(txt::kCopiedPreservedJson), 4000);
+    if (showMessage) showMessage(editorText(property_panel_text::kCopiedPreservedJson), 4000);
   });
   return card;
 }
@@ -1263,7 +1261,7 @@ template <typename P, typename Read, typename Update>
 QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& ratioKey,
                                 Read read, Update update, ImageFit current) {
   QPointer<PropertyPanelState> s(state);
-  textField(v, card, editorText(txt::kAspectRatioField), state->controller(ratioKey),
+  textField(v, card, editorText(property_panel_text::kAspectRatioField), state->controller(ratioKey),
             [s, read, update](const QString& text) {
               const auto* x = s ? read(s->component()) : nullptr;
               if (!x) return;
@@ -1284,8 +1282,8 @@ QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelStat
                 if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
                   h->sync(panel_format::fixed(s->component()->height, 0));
             });
-  v->addWidget(caption(editorText(txt::kFit), card));
-  return comboField(v, card, editorText(txt::kObjectFit), imageFitEntries(), imageFitName(current),
+  v->addWidget(caption(editorText(property_panel_text::kFit), card));
+  return comboField(v, card, editorText(property_panel_text::kObjectFit), imageFitEntries(), imageFitName(current),
                     [update](const std::optional<QString>& value) {
                       const Json name(value.value_or(QString()).toStdString());
                       P p;
@@ -1303,8 +1301,8 @@ struct LockToggle {
 template <typename P, typename Update>
 LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
   LockToggle lock;
-  lock.box = new QCheckBox(editorText(txt::kLockOnCanvas), card);
-  lock.box->setObjectName(editorText(txt::kLockOnCanvas));
+  lock.box = new QCheckBox(editorText(property_panel_text::kLockOnCanvas), card);
+  lock.box->setObjectName(editorText(property_panel_text::kLockOnCanvas));
   lock.note = note(QString(), card);
   QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
   v->addWidget(lock.box);
@@ -1333,14 +1331,14 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     p.style = Patch<JsonValue>::set(JsonValue(map));
     update(p);
   };
-  QWidget* card = editorCard(editorText(txt::kStreamPreview), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kStreamPreview), ctx.parent);
   addHeadingHelp(card, help::kStreamPreviewTitle, help::kStreamPreviewMessage);
   QVBoxLayout* v = column(card);
 
   auto* currentBox = new QWidget(card);
   auto* currentColumn = new QVBoxLayout(currentBox);
   currentColumn->setContentsMargins(0, 0, 0, 0);
-  textField(currentColumn, currentBox, editorText(txt::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
+  textField(currentColumn, currentBox, editorText(property_panel_text::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
             [s, read](const QString& text) {
               if (!s) return;
               const auto* x = read(s->component());
@@ -1348,9 +1346,9 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
               if (auto variable = s->firstVariableById(*x->variableId)) variable->setValue(Json(text.toStdString()));
             });
   v->addWidget(currentBox);
-  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariableLookupKey, nullptr, true, true, r->variableId,
+  VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariableLookupKey, nullptr, true, true, r->variableId,
                                                  patchChooser(update, &RtspPatch::variableId));
-  v->addWidget(helpLabel(txt::kValueUrlMap, help::kStreamUrlsTitle, help::kStreamUrlsMessage, card));
+  v->addWidget(helpLabel(property_panel_text::kValueUrlMap, help::kStreamUrlsTitle, help::kStreamUrlsMessage, card));
   textArea(v, card, QStringLiteral("rtsp_streamUrlByValue"), state->controller(QStringLiteral("rtsp_streamUrlByValue")), 5,
            [update](const QString& text) {
              RtspPatch p;
@@ -1359,10 +1357,10 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
            });
 
   // Player tuning: a preset, or options of the player's allow-list only.
-  v->addWidget(helpLabel(txt::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
-  v->addWidget(caption(editorText(txt::kMode), card));
+  v->addWidget(helpLabel(property_panel_text::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
+  v->addWidget(caption(editorText(property_panel_text::kMode), card));
   auto* mode = new QComboBox(card);
-  mode->setObjectName(editorText(txt::kMode));
+  mode->setObjectName(editorText(property_panel_text::kMode));
   mode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   v->addWidget(mode);
   QLabel* modeNote = note(QString(), card);
@@ -1370,7 +1368,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   auto* optionsBox = new QWidget(card);
   auto* optionsColumn = new QVBoxLayout(optionsBox);
   optionsColumn->setContentsMargins(0, 0, 0, 0);
-  QLabel* optionsCaption = caption(editorText(txt::kOptions), optionsBox);
+  QLabel* optionsCaption = caption(editorText(property_panel_text::kOptions), optionsBox);
   optionsColumn->addWidget(optionsCaption);
   QLabel* refusal = note(QString(), optionsBox);
   refusal->setObjectName(QStringLiteral("rtspOptionsRefused"));
@@ -1385,7 +1383,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
                                        const QStringList refused = refusedStreamMpvOptions(text);
                                        refusal->setVisible(!refused.isEmpty());
                                        if (!refused.isEmpty()) {
-                                         refusal->setText(editorText(txt::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
+                                         refusal->setText(editorText(property_panel_text::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
                                          return;
                                        }
                                        RtspPatch p;
@@ -1406,29 +1404,29 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     update(p);
   });
 
-  v->addWidget(caption(editorText(txt::kFrame), card));
-  v->addWidget(note(editorText(txt::kFrameHint), card));
+  v->addWidget(caption(editorText(property_panel_text::kFrame), card));
+  v->addWidget(note(editorText(property_panel_text::kFrameHint), card));
   QLabel* source = note(QString(), card);
   v->addWidget(source);
   QComboBox* fit =
       addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
   const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
-  v->addWidget(helpLabel(txt::kSourceMenuTap, help::kSourceMenuTitle, help::kSourceMenuMessage, card));
-  QComboBox* tap = comboField(v, card, editorText(txt::kWhereToTap),
-                              {{editorText(txt::kFullVideoArea), QStringLiteral("fullArea")},
-                               {editorText(txt::kCornerButtonOnly), QStringLiteral("corner")}},
+  v->addWidget(helpLabel(property_panel_text::kSourceMenuTap, help::kSourceMenuTitle, help::kSourceMenuMessage, card));
+  QComboBox* tap = comboField(v, card, editorText(property_panel_text::kWhereToTap),
+                              {{editorText(property_panel_text::kFullVideoArea), QStringLiteral("fullArea")},
+                               {editorText(property_panel_text::kCornerButtonOnly), QStringLiteral("corner")}},
                               r->tapTrigger, [update](const std::optional<QString>& value) {
                                 RtspPatch p;
                                 p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
                                 update(p);
                               });
-  auto* build = new QPushButton(editorText(txt::kBuildSourceMenu), card);
-  build->setObjectName(editorText(txt::kBuildSourceMenu));
+  auto* build = new QPushButton(editorText(property_panel_text::kBuildSourceMenu), card);
+  build->setObjectName(editorText(property_panel_text::kBuildSourceMenu));
   build->setFocusPolicy(Qt::NoFocus);
   build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   build->setFont(theme::font(theme::kLabelSmall));
   build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; font-size: %1pt; }").arg(theme::kLabelSmall));
-  QLabel* buildHint = note(editorText(txt::kBuildSourceMenuHint), card);
+  QLabel* buildHint = note(editorText(property_panel_text::kBuildSourceMenuHint), card);
   QObject::connect(build, &QPushButton::clicked, card, [s] {
     if (s) s->appendStreamSourcesToTapActions();
   });
@@ -1456,20 +1454,20 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     if (tapMenu && x) tapMenu->refresh(x->tapActions, tapMenuOptions(*x));
   });
 
-  v->addWidget(caption(editorText(txt::kBoundary), card));
-  auto* boundary = new QCheckBox(editorText(txt::kShowBoundary), card);
-  boundary->setObjectName(editorText(txt::kShowBoundary));
+  v->addWidget(caption(editorText(property_panel_text::kBoundary), card));
+  auto* boundary = new QCheckBox(editorText(property_panel_text::kShowBoundary), card);
+  boundary->setObjectName(editorText(property_panel_text::kShowBoundary));
   QObject::connect(boundary, &QCheckBox::clicked, card, [setStyle](bool on) { setStyle("rtspShowBoundary", on); });
   v->addWidget(boundary);
   ColourRow boundaryColour = colourRow(
-      card, editorText(txt::kBorderColorLabel), 0xFF9E9E9E,
+      card, editorText(property_panel_text::kBorderColorLabel), 0xFF9E9E9E,
       [read](const ComponentPtr& c) -> std::optional<Argb> {
         const auto* x = read(c);
         return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
       },
       [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
   v->addWidget(boundaryColour.row);
-  textField(v, card, editorText(txt::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
+  textField(v, card, editorText(property_panel_text::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
             [setStyle](const QString& text) {
               const auto width = panel_format::parseDecimal(text);
               if (!width || *width < 0) return;
@@ -1485,25 +1483,25 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     {
       const QSignalBlocker block(mode);
       mode->clear();
-      mode->addItem(editorText(txt::kModeAutoLabel), QString::fromLatin1(kModeAuto));
+      mode->addItem(editorText(property_panel_text::kModeAutoLabel), QString::fromLatin1(kModeAuto));
       for (const auto& preset : streamMpvPresets()) mode->addItem(preset.label, preset.id);
-      if (m == StreamMpvModeId::custom) mode->addItem(editorText(txt::kModeCustomLabel), QString::fromLatin1(kModeCustom));
+      if (m == StreamMpvModeId::custom) mode->addItem(editorText(property_panel_text::kModeCustomLabel), QString::fromLatin1(kModeCustom));
       mode->setCurrentIndex(mode->findData(streamMpvModeIdText(m)));
     }
     const auto preset = streamMpvPresetForMode(m);
-    modeNote->setText(m == StreamMpvModeId::autoMode ? editorText(txt::kAutoNote) : preset ? preset->description : QString());
+    modeNote->setText(m == StreamMpvModeId::autoMode ? editorText(property_panel_text::kAutoNote) : preset ? preset->description : QString());
     modeNote->setVisible(m != StreamMpvModeId::custom);
-    optionsCaption->setText(editorText(m == StreamMpvModeId::custom ? txt::kCustomOptions : txt::kOptions));
+    optionsCaption->setText(editorText(m == StreamMpvModeId::custom ? property_panel_text::kCustomOptions : property_panel_text::kOptions));
     // Kept while it is being typed in, even when emptied.
     optionsBox->setVisible(m != StreamMpvModeId::autoMode || options->hasFocus());
     const bool known = x->sourceWidth && x->sourceHeight && *x->sourceWidth > 0 && *x->sourceHeight > 0;
     source->setVisible(known);
     if (known)
-      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
+      source->setText(editorText(property_panel_text::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(*x->sourceHeight, 0));
     setComboValue(fit, imageFitName(x->fit));
     lock.box->setChecked(x->locked);
-    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kLockOffSubtitle));
+    lock.note->setText(editorText(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kLockOffSubtitle));
     setComboValue(tap, x->tapTrigger);
     bool keyed = false;
     for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
@@ -1523,9 +1521,9 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
   auto read = &shownAs<ToggleGroupComponent>;
-  QWidget* card = editorCard(editorText(txt::kToggleGroup), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kToggleGroup), ctx.parent);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(txt::kToggleGroupDescription), card));
+  v->addWidget(note(editorText(property_panel_text::kToggleGroupDescription), card));
   FieldController* labels = state->controller(QStringLiteral("tg_labels"));
   FieldController* values = state->controller(QStringLiteral("tg_values"));
   QPointer<FieldController> lg(labels), vg(values);
@@ -1537,12 +1535,12 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
     s->updateToggleGroup(p);
   };
-  v->addWidget(caption(editorText(txt::kSegmentLabels), card));
+  v->addWidget(caption(editorText(property_panel_text::kSegmentLabels), card));
   textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
-  v->addWidget(caption(editorText(txt::kSegmentValues), card));
+  v->addWidget(caption(editorText(property_panel_text::kSegmentValues), card));
   textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
   VariablePickerField* variable =
-      variablePicker(v, card, in, txt::kBoundVariableSelection, txt::kBoundVariableNote, true, true, tg->variableId,
+      variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
                      [s, read](const std::optional<QString>& value) {
                        if (!s) return;
                        const auto* x = read(s->component());
@@ -1569,8 +1567,8 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
       for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
       pickers->clear();
       for (int i = 0; i < x->labels.size(); ++i) {
-        QComboBox* combo = commandPicker(commandColumn, commands, editorText(txt::kSelectSegmentPrefix) + QString::number(i),
-                                         s->inputs(), txt::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
+        QComboBox* combo = commandPicker(commandColumn, commands, editorText(property_panel_text::kSelectSegmentPrefix) + QString::number(i),
+                                         s->inputs(), property_panel_text::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
                                            if (s) s->setToggleGroupSelectCommand(i, value);
                                          });
         pickers->push_back(combo);
@@ -1596,15 +1594,15 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(theme::kSpacingSmall);
 
-  QWidget* info = editorCard(editorText(txt::kRadioGroupInfo), box);
+  QWidget* info = editorCard(editorText(property_panel_text::kRadioGroupInfo), box);
   QLabel* count = new QLabel(info);
   column(info)->addWidget(count);
-  column(info)->addWidget(note(editorText(txt::kRadioInfoNote), info));
+  column(info)->addWidget(note(editorText(property_panel_text::kRadioInfoNote), info));
   outer->addWidget(info);
 
-  QWidget* variableCard = editorCard(editorText(txt::kVariable), box);
+  QWidget* variableCard = editorCard(editorText(property_panel_text::kVariable), box);
   // No "None": the variable can be changed, not removed.
-  VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, txt::kVariable, nullptr, false,
+  VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, property_panel_text::kVariable, nullptr, false,
                                                  false, rg->variableId, [update](const std::optional<QString>& value) {
                                      if (!value) return;
                                      RadioGroupPatch p;
@@ -1613,15 +1611,15 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
                                    });
   outer->addWidget(variableCard);
 
-  QWidget* labelsCard = editorCard(editorText(txt::kOptionLabels), box);
-  column(labelsCard)->addWidget(note(editorText(txt::kOptionLabelsNote), labelsCard));
+  QWidget* labelsCard = editorCard(editorText(property_panel_text::kOptionLabels), box);
+  column(labelsCard)->addWidget(note(editorText(property_panel_text::kOptionLabelsNote), labelsCard));
   FieldController* optionsField =
       state->ensureController(QStringLiteral("radio_options_") + id, rg->options.join(QLatin1Char('|')));
   // Back from the single-option editor the field shows the stored labels
   // again (they may have been edited one by one); text that already reads
   // as them stays as typed.
   if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
-  column(labelsCard)->addWidget(caption(editorText(txt::kOptions), labelsCard));
+  column(labelsCard)->addWidget(caption(editorText(property_panel_text::kOptions), labelsCard));
   textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
            [update](const QString& text) {
              const QStringList options = parsePipeSeparatedValues(text);
@@ -1632,34 +1630,34 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
            });
   outer->addWidget(labelsCard);
 
-  QWidget* commandCard = editorCard(editorText(txt::kCommand), box);
-  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(txt::kCommand), in, txt::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(txt::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
+  QWidget* commandCard = editorCard(editorText(property_panel_text::kCommand), box);
+  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(property_panel_text::kCommand), in, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(property_panel_text::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
-  QWidget* indexCard = editorCard(editorText(txt::kIndexInCommand), box);
-  column(indexCard)->addWidget(note(editorText(txt::kIndexInCommandNote), indexCard));
+  QWidget* indexCard = editorCard(editorText(property_panel_text::kIndexInCommand), box);
+  column(indexCard)->addWidget(note(editorText(property_panel_text::kIndexInCommandNote), indexCard));
   outer->addWidget(indexCard);
 
-  QWidget* look = editorCard(editorText(txt::kAppearance), box);
+  QWidget* look = editorCard(editorText(property_panel_text::kAppearance), box);
   QVBoxLayout* lv = column(look);
-  QComboBox* shape = comboField(lv, look, editorText(txt::kShape), shapeEntries(), buttonShapeName(rg->shape),
+  QComboBox* shape = comboField(lv, look, editorText(property_panel_text::kShape), shapeEntries(), buttonShapeName(rg->shape),
                                 [update](const std::optional<QString>& value) {
                                   RadioGroupPatch p;
                                   p.shape = Patch<ButtonShape>::set(shapeFromName(value));
                                   update(p);
                                 });
   ColourRow fill = colourRow(
-      look, editorText(txt::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      look, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
       patchSetter(update, &RadioGroupPatch::backgroundColor),
       patchClearer(update, &RadioGroupPatch::backgroundColor));
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
-  textField(lv, look, editorText(txt::kBorderRadius),
+  textField(lv, look, editorText(property_panel_text::kBorderRadius),
             state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
             nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
-  auto* horizontal = new QCheckBox(editorText(txt::kHorizontalLayout), look);
-  horizontal->setObjectName(editorText(txt::kHorizontalLayout));
+  auto* horizontal = new QCheckBox(editorText(property_panel_text::kHorizontalLayout), look);
+  horizontal->setObjectName(editorText(property_panel_text::kHorizontalLayout));
   QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
   lv->addWidget(horizontal);
   outer->addWidget(look);
@@ -1667,7 +1665,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
-    count->setText(editorText(txt::kNumberOfOptions) + QString::number(x->options.size()));
+    count->setText(editorText(property_panel_text::kNumberOfOptions) + QString::number(x->options.size()));
     setComboValue(variable, x->variableId);
     setComboValue(command, x->commandId);
     setComboValue(macro, x->macroId);
@@ -1694,9 +1692,9 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   header->setStyleSheet(QStringLiteral("QFrame#radioOptionBanner { background: %1; border-radius: 6px; }")
                             .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
   auto* hr = new QHBoxLayout(header);
-  auto* title = new QLabel(editorText(txt::kEditingOptionPrefix) + QString::number(i + 1), header);
+  auto* title = new QLabel(editorText(property_panel_text::kEditingOptionPrefix) + QString::number(i + 1), header);
   title->setWordWrap(true);
-  auto* back = new QPushButton(editorText(txt::kBackToGroup), header);
+  auto* back = new QPushButton(editorText(property_panel_text::kBackToGroup), header);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
   QPointer<EditModeController> edit = state->inputs().editController;
@@ -1706,10 +1704,10 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   hr->addWidget(title, 1);
   hr->addWidget(back);
   outer->addWidget(header);
-  QWidget* card = editorCard(editorText(txt::kOptionLabel), box);
+  QWidget* card = editorCard(editorText(property_panel_text::kOptionLabel), box);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(txt::kOptionLabelNote), card));
-  textField(v, card, editorText(txt::kOptionLabel),
+  v->addWidget(note(editorText(property_panel_text::kOptionLabelNote), card));
+  textField(v, card, editorText(property_panel_text::kOptionLabel),
             state->ensureController(QStringLiteral("radio_option_label_") + suffix, rg->options.value(i)),
             [s, read, i](const QString& text) {
               if (!s) return;
@@ -1721,11 +1719,11 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
               p.options = Patch<QStringList>::set(options);
               s->updateRadioGroup(p);
             });
-  auto* valueHeading = new QLabel(editorText(txt::kOptionValue), card);
+  auto* valueHeading = new QLabel(editorText(property_panel_text::kOptionValue), card);
   valueHeading->setFont(theme::font(theme::kTitleSmall, true));
   v->addWidget(valueHeading);
-  v->addWidget(note(editorText(txt::kOptionValueNote), card));
-  textField(v, card, editorText(txt::kOptionValue),
+  v->addWidget(note(editorText(property_panel_text::kOptionValueNote), card));
+  textField(v, card, editorText(property_panel_text::kOptionValue),
             state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),
             [s, read, i](const QString& text) {
               if (!s) return;
@@ -1752,7 +1750,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     if (s) s->updateSlider(p, key);
   };
   auto read = &shownAs<SliderComponent>;
-  QWidget* card = editorCard(editorText(txt::kSlider), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kSlider), ctx.parent);
   QVBoxLayout* v = column(card);
 
   // A field typed key by key: each usable text is stored, and leaving the
@@ -1775,25 +1773,25 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     return box;
   };
 
-  textField(v, card, editorText(txt::kLabelOptional), state->controller(QStringLiteral("slider_label")),
+  textField(v, card, editorText(property_panel_text::kLabelOptional), state->controller(QStringLiteral("slider_label")),
             [update](const QString& text) {
               SliderPatch p;
               p.label = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p, QStringLiteral("slider_label"));
             });
-  auto* appearance = new QLabel(editorText(txt::kAppearance), card);
+  auto* appearance = new QLabel(editorText(property_panel_text::kAppearance), card);
   appearance->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(appearance);
   using ColourField = ColourFieldOf<SliderComponent, SliderPatch>;
   const ColourField colours[] = {
-      {txt::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
-      {txt::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
-      {txt::kInactiveTrack, 0x61FFFFFF, &SliderComponent::inactiveTrackColor, &SliderPatch::inactiveTrackColor},
-      {txt::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
-      {txt::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
-      {txt::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
+      {property_panel_text::kBackground, kTransparent, &SliderComponent::backgroundColor, &SliderPatch::backgroundColor},
+      {property_panel_text::kActiveTrack, kDefaultBlue, &SliderComponent::activeTrackColor, &SliderPatch::activeTrackColor},
+      {property_panel_text::kInactiveTrack, 0x61FFFFFF, &SliderComponent::inactiveTrackColor, &SliderPatch::inactiveTrackColor},
+      {property_panel_text::kThumb, kDefaultBlue, &SliderComponent::thumbColor, &SliderPatch::thumbColor},
+      {property_panel_text::kLabelColor, kWhite, &SliderComponent::labelColor, &SliderPatch::labelColor},
+      {property_panel_text::kValueColor, 0xB3FFFFFF, &SliderComponent::valueColor, &SliderPatch::valueColor}};
   addColourRows(ctx, v, card, read, update, colours);
-  QWidget* radius = numberField(v, card, txt::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
+  QWidget* radius = numberField(v, card, property_panel_text::kBackgroundBorderRadius, "slider_border_radius", [update](const QString& text) {
     const auto value = panel_format::parseDecimal(text);
     if (!value || *value < 0) return;
     SliderPatch p;
@@ -1801,10 +1799,10 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     update(p, QStringLiteral("slider_border_radius"));
   });
 
-  QComboBox* mode = comboField(v, card, editorText(txt::kValueMapping),
-                               {{editorText(txt::kLinearMode), QStringLiteral("linear")},
-                                {editorText(txt::kDiscreteMode), QStringLiteral("discrete")},
-                                {editorText(txt::kCurvedMode), QStringLiteral("curved")}},
+  QComboBox* mode = comboField(v, card, editorText(property_panel_text::kValueMapping),
+                               {{editorText(property_panel_text::kLinearMode), QStringLiteral("linear")},
+                                {editorText(property_panel_text::kDiscreteMode), QStringLiteral("discrete")},
+                                {editorText(property_panel_text::kCurvedMode), QStringLiteral("curved")}},
                                sliderValueModeName(sl->valueMode), [update](const std::optional<QString>& value) {
                                  const Json name(value.value_or(QString()).toStdString());
                                  SliderPatch p;
@@ -1813,10 +1811,10 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
                                });
   QLabel* modeNote = note(QString(), card);
   v->addWidget(modeNote);
-  v->addWidget(note(editorText(txt::kPresetsNote), card));
+  v->addWidget(note(editorText(property_panel_text::kPresetsNote), card));
   auto* presets = new QVBoxLayout;
-  auto* db = new QPushButton(editorText(txt::kPresetDb), card);
-  auto* discreteDb = new QPushButton(editorText(txt::kPresetDiscreteDb), card);
+  auto* db = new QPushButton(editorText(property_panel_text::kPresetDb), card);
+  auto* discreteDb = new QPushButton(editorText(property_panel_text::kPresetDiscreteDb), card);
   for (QPushButton* b : {db, discreteDb}) {
     b->setObjectName(b->text());
     b->setFocusPolicy(Qt::NoFocus);
@@ -1828,7 +1826,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   v->addLayout(presets);
   auto presetLabel = [s, read]() {
     const auto* x = s ? read(s->component()) : nullptr;
-    return x && x->label ? *x->label : editorText(txt::kVolume);
+    return x && x->label ? *x->label : editorText(property_panel_text::kVolume);
   };
   QObject::connect(db, &QPushButton::clicked, card, [update, presetLabel] {
     SliderPatch p;
@@ -1837,7 +1835,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     p.min = Patch<double>::set(-72);
     p.max = Patch<double>::set(12);
     p.step = Patch<double>::set(0.5);
-    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.valueSuffix = Patch<QString>::set(editorText(property_panel_text::kDbSuffix));
     p.label = Patch<QString>::set(presetLabel());
     update(p);
   });
@@ -1845,26 +1843,26 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     SliderPatch p;
     p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::discrete);
     p.levels = Patch<QStringList>::set({"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"});
-    p.valueSuffix = Patch<QString>::set(editorText(txt::kDbSuffix));
+    p.valueSuffix = Patch<QString>::set(editorText(property_panel_text::kDbSuffix));
     p.label = Patch<QString>::set(presetLabel());
     update(p);
   });
 
-  QWidget* levels = numberField(v, card, txt::kLevels, "slider_levels", [update](const QString& text) {
+  QWidget* levels = numberField(v, card, property_panel_text::kLevels, "slider_levels", [update](const QString& text) {
     const QStringList parsed = parsePipeSeparatedValues(text);
     if (parsed.size() < 2) return;
     SliderPatch p;
     p.levels = Patch<QStringList>::set(parsed);
     update(p, QStringLiteral("slider_levels"));
   });
-  QLabel* levelsNote = note(editorText(txt::kLevelsNote), card);
+  QLabel* levelsNote = note(editorText(property_panel_text::kLevelsNote), card);
   v->addWidget(levelsNote);
   auto* curveBox = new QWidget(card);
   auto* curveColumn = new QVBoxLayout(curveBox);
   curveColumn->setContentsMargins(0, 0, 0, 0);
-  QComboBox* curve = comboField(curveColumn, curveBox, editorText(txt::kCurveType),
-                                {{editorText(txt::kLogarithmic), QStringLiteral("logarithmic")},
-                                 {editorText(txt::kSquareRoot), QStringLiteral("squareRoot")}},
+  QComboBox* curve = comboField(curveColumn, curveBox, editorText(property_panel_text::kCurveType),
+                                {{editorText(property_panel_text::kLogarithmic), QStringLiteral("logarithmic")},
+                                 {editorText(property_panel_text::kSquareRoot), QStringLiteral("squareRoot")}},
                                 sliderCurveTypeName(sl->curveType), [update](const std::optional<QString>& value) {
                                   const Json name(value.value_or(QString()).toStdString());
                                   SliderPatch p;
@@ -1888,23 +1886,23 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
       update(p, QString::fromLatin1(key));
     };
   };
-  numberField(minMaxColumn, minMaxBox, txt::kMin, "slider_min", rangeValue("slider_min", &SliderPatch::min, false));
+  numberField(minMaxColumn, minMaxBox, property_panel_text::kMin, "slider_min", rangeValue("slider_min", &SliderPatch::min, false));
   auto* maxBox = new QWidget(range);
   auto* maxColumn = new QVBoxLayout(maxBox);
   maxColumn->setContentsMargins(0, 0, 0, 0);
-  numberField(maxColumn, maxBox, txt::kMax, "slider_max", rangeValue("slider_max", &SliderPatch::max, false));
+  numberField(maxColumn, maxBox, property_panel_text::kMax, "slider_max", rangeValue("slider_max", &SliderPatch::max, false));
   minMax->addWidget(minMaxBox, 1);
   minMax->addWidget(maxBox, 1);
   rangeColumn->addLayout(minMax);
-  numberField(rangeColumn, range, txt::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
+  numberField(rangeColumn, range, property_panel_text::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
   v->addWidget(range);
-  textField(v, card, editorText(txt::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
+  textField(v, card, editorText(property_panel_text::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
             [update](const QString& text) {
               SliderPatch p;
               p.valueSuffix = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p, QStringLiteral("slider_suffix"));
             });
-  numberField(v, card, txt::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
+  numberField(v, card, property_panel_text::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
     SliderPatch p;
     if (text.trimmed().isEmpty()) {
       p.valueDecimals = Patch<qint64>::clear();
@@ -1915,11 +1913,11 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     }
     update(p, QStringLiteral("slider_decimals"));
   });
-  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, txt::kNumberVariableNote, true, false,
+  VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, property_panel_text::kNumberVariableNote, true, false,
                                                  sl->variableId, patchChooser(update, &SliderPatch::variableId));
-  QComboBox* command = commandPicker(v, card, editorText(txt::kCommand), in, txt::kNone, sl->commandId,
+  QComboBox* command = commandPicker(v, card, editorText(property_panel_text::kCommand), in, property_panel_text::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
-  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, sl->macroId,
+  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacroOnChange), in, sl->macroId,
                                 patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
     auto* box = new QCheckBox(editorText(text), card);
@@ -1928,31 +1926,31 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     v->addWidget(box);
     return box;
   };
-  QCheckBox* showValue = flag(txt::kShowValue, &SliderPatch::showValue);
-  QCheckBox* onRelease = flag(txt::kCommandOnRelease, &SliderPatch::commandOnDragEnd);
-  v->addWidget(note(editorText(txt::kCommandOnReleaseNote), card));
+  QCheckBox* showValue = flag(property_panel_text::kShowValue, &SliderPatch::showValue);
+  QCheckBox* onRelease = flag(property_panel_text::kCommandOnRelease, &SliderPatch::commandOnDragEnd);
+  v->addWidget(note(editorText(property_panel_text::kCommandOnReleaseNote), card));
   auto* debounceBox = new QWidget(card);
   auto* debounceColumn = new QVBoxLayout(debounceBox);
   debounceColumn->setContentsMargins(0, 0, 0, 0);
-  numberField(debounceColumn, debounceBox, txt::kLiveDebounce, "slider_live_debounce_ms", [update](const QString& text) {
+  numberField(debounceColumn, debounceBox, property_panel_text::kLiveDebounce, "slider_live_debounce_ms", [update](const QString& text) {
     const auto value = panel_format::parseInteger(text);
     if (!value) return;
     SliderPatch p;
     p.liveCommandDebounceMs = Patch<qint64>::set(*value);
     update(p, QStringLiteral("slider_live_debounce_ms"));
   });
-  debounceColumn->addWidget(note(editorText(txt::kLiveDebounceNote), debounceBox));
+  debounceColumn->addWidget(note(editorText(property_panel_text::kLiveDebounceNote), debounceBox));
   v->addWidget(debounceBox);
-  QCheckBox* vertical = flag(txt::kVertical, &SliderPatch::vertical);
+  QCheckBox* vertical = flag(property_panel_text::kVertical, &SliderPatch::vertical);
 
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
     radius->setVisible(x->backgroundColor.has_value());
     setComboValue(mode, sliderValueModeName(x->valueMode));
-    modeNote->setText(editorText(x->valueMode == SliderValueMode::linear     ? txt::kLinearNote
-                                 : x->valueMode == SliderValueMode::discrete ? txt::kDiscreteNote
-                                                                             : txt::kCurvedNote));
+    modeNote->setText(editorText(x->valueMode == SliderValueMode::linear     ? property_panel_text::kLinearNote
+                                 : x->valueMode == SliderValueMode::discrete ? property_panel_text::kDiscreteNote
+                                                                             : property_panel_text::kCurvedNote));
     levels->setVisible(x->valueMode == SliderValueMode::discrete);
     levelsNote->setVisible(x->valueMode == SliderValueMode::discrete);
     curveBox->setVisible(x->valueMode == SliderValueMode::curved);
@@ -2025,25 +2023,25 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(theme::kSpacingSmall);
-  QWidget* card = editorCard(editorText(hold ? txt::kPressAndHold : txt::kCyclicToggle), box);
+  QWidget* card = editorCard(editorText(hold ? property_panel_text::kPressAndHold : property_panel_text::kCyclicToggle), box);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(hold ? txt::kHoldDescription : txt::kCycleDescription), card));
+  v->addWidget(note(editorText(hold ? property_panel_text::kHoldDescription : property_panel_text::kCycleDescription), card));
   auto lines = [s, hold](const QString&) {
     if (s) s->onToggleStateLinesChanged(hold);
   };
   auto leave = [s] {
     if (s) s->syncToggleStateLines();
   };
-  v->addWidget(caption(editorText(hold ? txt::kHoldLabels : txt::kCycleLabels), card));
+  v->addWidget(caption(editorText(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels), card));
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_labels"), state->controller(QStringLiteral("tb_cyclic_labels")),
                             hold ? 2 : 4, lines),
                    leave);
-  v->addWidget(caption(editorText(hold ? txt::kHoldValues : txt::kCycleValues), card));
+  v->addWidget(caption(editorText(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues), card));
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
                             hold ? 2 : 4, lines),
                    leave);
   VariablePickerField* variable = variablePicker(
-      v, card, in, txt::kStateVariable, hold ? txt::kHoldVariableNote : txt::kCycleVariableNote, true, true, tb->variableId,
+      v, card, in, property_panel_text::kStateVariable, hold ? property_panel_text::kHoldVariableNote : property_panel_text::kCycleVariableNote, true, true, tb->variableId,
       [s, read, update](const std::optional<QString>& value) {
         const auto* x = s ? read(s->component()) : nullptr;
         if (!x || x->variableId == value) return;
@@ -2051,18 +2049,18 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         p.variableId = Patch<QString>::of(value);
         update(p);
       });
-  auto* holdBox = new QCheckBox(editorText(txt::kPressAndHold), card);
-  holdBox->setObjectName(editorText(txt::kPressAndHold));
+  auto* holdBox = new QCheckBox(editorText(property_panel_text::kPressAndHold), card);
+  holdBox->setObjectName(editorText(property_panel_text::kPressAndHold));
   holdBox->setChecked(hold);
   QObject::connect(holdBox, &QCheckBox::clicked, card, patchSetter(update, &CyclicTogglePatch::pressAndHold));
   v->addWidget(holdBox);
-  v->addWidget(note(editorText(hold ? txt::kHoldOnSubtitle : txt::kHoldOffSubtitle), card));
-  auto* look = new QLabel(editorText(txt::kAppearance), card);
+  v->addWidget(note(editorText(hold ? property_panel_text::kHoldOnSubtitle : property_panel_text::kHoldOffSubtitle), card));
+  auto* look = new QLabel(editorText(property_panel_text::kAppearance), card);
   look->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(look);
-  v->addWidget(note(editorText(txt::kDefaultColorsNote), card));
+  v->addWidget(note(editorText(property_panel_text::kDefaultColorsNote), card));
   ColourRow background = colourRow(
-      card, editorText(txt::kButtonBackground), kDefaultBlue,
+      card, editorText(property_panel_text::kButtonBackground), kDefaultBlue,
       optionalFieldReader(read, &ToggleButtonComponent::backgroundColor),
       patchSetter(update, &CyclicTogglePatch::backgroundColor),
       patchClearer(update, &CyclicTogglePatch::backgroundColor));
@@ -2070,7 +2068,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back(background.refresh);
   const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
   ColourRow label = colourRow(
-      card, editorText(txt::kLabelColor), labelPreview,
+      card, editorText(property_panel_text::kLabelColor), labelPreview,
       optionalFieldReader(read, &ToggleButtonComponent::foregroundColor),
       patchSetter(update, &CyclicTogglePatch::foregroundColor),
       patchClearer(update, &CyclicTogglePatch::foregroundColor));
@@ -2089,7 +2087,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
                        p.underline = tp.underline;
                        update(p);
                      });
-  auto* overridesHeading = new QLabel(editorText(txt::kPerStateOverrides), card);
+  auto* overridesHeading = new QLabel(editorText(property_panel_text::kPerStateOverrides), card);
   overridesHeading->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(overridesHeading);
   auto* rows = new QWidget(card);
@@ -2098,7 +2096,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   v->addWidget(rows);
   outer->addWidget(card);
 
-  QWidget* commandsCard = editorCard(editorText(txt::kCommand), box);
+  QWidget* commandsCard = editorCard(editorText(property_panel_text::kCommand), box);
   auto* edges = new QWidget(commandsCard);
   auto* edgesColumn = new QVBoxLayout(edges);
   edgesColumn->setContentsMargins(0, 0, 0, 0);
@@ -2120,8 +2118,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
       auto* row = new QWidget(rows);
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 0, 0, 0);
-      const QString name = x->pressAndHold ? editorText(i == 0 ? txt::kReleased : txt::kHeld)
-                                           : editorText(txt::kStatePrefix) + QString::number(i);
+      const QString name = x->pressAndHold ? editorText(i == 0 ? property_panel_text::kReleased : property_panel_text::kHeld)
+                                           : editorText(property_panel_text::kStatePrefix) + QString::number(i);
       auto* text = new QLabel(name + QStringLiteral(": ") + x->stateLabels[i], row);
       text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       h->addWidget(text, 1);
@@ -2157,11 +2155,11 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
           h->addWidget(clear);
         }
       };
-      swatchFor(resolvedBackground(*x, i), txt::kBackgroundThisState,
-                i < x->stateBackgroundArgb.size() && x->stateBackgroundArgb[i].has_value(), txt::kClearBackgroundOverride,
+      swatchFor(resolvedBackground(*x, i), property_panel_text::kBackgroundThisState,
+                i < x->stateBackgroundArgb.size() && x->stateBackgroundArgb[i].has_value(), property_panel_text::kClearBackgroundOverride,
                 true);
-      swatchFor(resolvedForeground(*x, i), txt::kLabelColorThisState,
-                i < x->stateForegroundArgb.size() && x->stateForegroundArgb[i].has_value(), txt::kClearLabelOverride,
+      swatchFor(resolvedForeground(*x, i), property_panel_text::kLabelColorThisState,
+                i < x->stateForegroundArgb.size() && x->stateForegroundArgb[i].has_value(), property_panel_text::kClearLabelOverride,
                 false);
       rowsColumn->addWidget(row);
     }
@@ -2169,10 +2167,10 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
       for (QWidget* w : edges->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
       pickers->clear();
       for (int i = 0; i < n; ++i) {
-        const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? txt::kStartEdge : txt::kStopEdge)
-                                                  : editorText(txt::kEdgePrefix) + QString::number(i) +
+        const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? property_panel_text::kStartEdge : property_panel_text::kStopEdge)
+                                                  : editorText(property_panel_text::kEdgePrefix) + QString::number(i) +
                                                         QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
-        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), txt::kNone, std::nullopt,
+        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), property_panel_text::kNone, std::nullopt,
                                          [s, i](const std::optional<QString>& value) {
                                            if (s) s->setCyclicToggleEdgeCommand(i, value);
                                          }));
@@ -2192,7 +2190,7 @@ namespace {
 void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const QString& prefix, const QString& id,
                    const QStringList& options, const std::optional<QStringList>& labels,
                    std::function<void(const DropdownPatch&)> update) {
-  v->addWidget(caption(editorText(txt::kOptionsPipe), card));
+  v->addWidget(caption(editorText(property_panel_text::kOptionsPipe), card));
   textArea(v, card, prefix + QStringLiteral("_options_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_options_") + id, options.join(QLatin1Char('|'))), 2,
            [update](const QString& text) {
@@ -2200,7 +2198,7 @@ void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, cons
              p.options = Patch<QStringList>::set(parsePipeSeparatedValues(text));
              update(p);
            });
-  v->addWidget(caption(editorText(txt::kDisplayLabelsPipe), card));
+  v->addWidget(caption(editorText(property_panel_text::kDisplayLabelsPipe), card));
   textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_displayLabels_") + id,
                                        labels ? labels->join(QLatin1Char('|')) : QString()),
@@ -2222,13 +2220,13 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateDropdown);
   auto read = &shownAs<DropdownComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
-  QWidget* card = editorCard(editorText(txt::kDropdown), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
-  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+  VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   else
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
@@ -2249,15 +2247,15 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateDropdownWithLabel);
   auto read = &shownAs<DropdownWithLabelComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
-  QWidget* card = editorCard(editorText(txt::kDropdownWithLabel), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kDropdownWithLabel), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(txt::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
+  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
             patchSetter(update, &DropdownPatch::label));
   using ColourField = ColourFieldOf<DropdownWithLabelComponent, DropdownPatch>;
   const ColourField colours[] = {
-      {txt::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
-      {txt::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
-      {txt::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
+      {property_panel_text::kLabelColor, kWhite, &DropdownWithLabelComponent::labelColor, &DropdownPatch::labelColor},
+      {property_panel_text::kBackground, kDefaultBlue, &DropdownWithLabelComponent::backgroundColor, &DropdownPatch::backgroundColor},
+      {property_panel_text::kValueFontColor, kWhite, &DropdownWithLabelComponent::valueColor, &DropdownPatch::valueColor}};
   addColourRows(ctx, v, card, read, update, colours);
   LabelTypography current;
   current.fontSize = d->fontSize;
@@ -2267,14 +2265,14 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   QComboBox* shape = addShapeField<DropdownPatch>(v, card, d->shape, update);
   QWidget* radiusBox = addRadiusBox<DropdownPatch>(v, card, state, QStringLiteral("dwl_borderRadius"), d->borderRadius, update);
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
-  VariablePickerField* variable = variablePicker(v, card, in, txt::kVariable, nullptr, true, false, d->variableId,
+  VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
-  QComboBox* command = commandPicker(v, card, editorText(member ? txt::kGroupCommand : txt::kCommand), in, txt::kNone, d->commandId,
+  QComboBox* command = commandPicker(v, card, editorText(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(txt::kOverrideCommand), in, txt::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, editorText(txt::kMacroOnChange), in, d->macroId,
+    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacroOnChange), in, d->macroId,
                                 patchChooser(update, &DropdownPatch::macroId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -2296,10 +2294,10 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateImage);
   auto read = &shownAs<ImageComponent>;
-  QWidget* card = editorCard(editorText(txt::kImage), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kImage), ctx.parent);
   addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
-  v->addWidget(caption(editorText(txt::kImageUrl), card));
+  v->addWidget(caption(editorText(property_panel_text::kImageUrl), card));
   textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
            [s, update](const QString& text) {
              if (s) s->forgetProbedImageSize();
@@ -2315,8 +2313,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   auto* preview = new ImagePreview(LayoutImageCache::store(), card);
   v->addWidget(preview);
   const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
-  v->addWidget(caption(editorText(txt::kFrame), card));
-  v->addWidget(note(editorText(txt::kFrameHint), card));
+  v->addWidget(caption(editorText(property_panel_text::kFrame), card));
+  v->addWidget(note(editorText(property_panel_text::kFrameHint), card));
   QComboBox* fit =
       addAspectRatioAndFit<ImagePatch>(v, card, state, QStringLiteral("img_aspectRatio"), read, update, img->fit);
   auto* alignBox = new QWidget(card);
@@ -2328,7 +2326,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
       {QStringLiteral("Center left"), QStringLiteral("centerLeft")},  {QStringLiteral("Center right"), QStringLiteral("centerRight")},
       {QStringLiteral("Bottom left"), QStringLiteral("bottomLeft")},  {QStringLiteral("Bottom center"), QStringLiteral("bottomCenter")},
       {QStringLiteral("Bottom right"), QStringLiteral("bottomRight")}};
-  QComboBox* alignment = comboField(alignColumn, alignBox, editorText(txt::kAlignmentLabel), alignments,
+  QComboBox* alignment = comboField(alignColumn, alignBox, editorText(property_panel_text::kAlignmentLabel), alignments,
                                     imageAlignmentName(img->alignment), [update](const std::optional<QString>& value) {
                                       const Json name(value.value_or(QString()).toStdString());
                                       ImagePatch p;
@@ -2338,8 +2336,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   v->addWidget(alignBox);
 
   auto* cropHeader = new QHBoxLayout;
-  auto* cropTitle = caption(editorText(txt::kCrop), card);
-  auto* cropReset = new QPushButton(editorText(txt::kReset), card);
+  auto* cropTitle = caption(editorText(property_panel_text::kCrop), card);
+  auto* cropReset = new QPushButton(editorText(property_panel_text::kReset), card);
   cropReset->setObjectName(QStringLiteral("cropReset"));
   cropReset->setFlat(true);
   cropReset->setFocusPolicy(Qt::NoFocus);
@@ -2347,12 +2345,12 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   cropHeader->addWidget(cropTitle, 1);
   cropHeader->addWidget(cropReset);
   v->addLayout(cropHeader);
-  v->addWidget(note(editorText(txt::kCropHint), card));
+  v->addWidget(note(editorText(property_panel_text::kCropHint), card));
   auto commitCrop = [s] {
     if (s) s->applyImageCropFromFields();
   };
-  for (const auto& pair : {std::pair{std::pair{txt::kX, "img_cropX"}, std::pair{txt::kY, "img_cropY"}},
-                           std::pair{std::pair{txt::kWidth, "img_cropW"}, std::pair{txt::kHeight, "img_cropH"}}}) {
+  for (const auto& pair : {std::pair{std::pair{property_panel_text::kX, "img_cropX"}, std::pair{property_panel_text::kY, "img_cropY"}},
+                           std::pair{std::pair{property_panel_text::kWidth, "img_cropW"}, std::pair{property_panel_text::kHeight, "img_cropH"}}}) {
     auto* row = new QHBoxLayout;
     for (const auto& [label, key] : {pair.first, pair.second}) {
       QWidget* f = commitOnBlurNumberField(state->controller(QString::fromLatin1(key)), editorText(label), commitCrop, {}, card);
@@ -2361,8 +2359,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     }
     v->addLayout(row);
   }
-  v->addWidget(caption(editorText(txt::kZoom), card));
-  textField(v, card, editorText(txt::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
+  v->addWidget(caption(editorText(property_panel_text::kZoom), card));
+  textField(v, card, editorText(property_panel_text::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
     const auto value = panel_format::parseDecimal(text);
     if (!value || *value <= 0) return;
     ImagePatch p;
@@ -2370,7 +2368,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     update(p);
   });
   auto* focal = new QHBoxLayout;
-  for (const auto& [label, key, isX] : {std::tuple{txt::kFocalX, "img_focalX", true}, std::tuple{txt::kFocalY, "img_focalY", false}}) {
+  for (const auto& [label, key, isX] : {std::tuple{property_panel_text::kFocalX, "img_focalX", true}, std::tuple{property_panel_text::kFocalY, "img_focalY", false}}) {
     auto* box = new QWidget(card);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -2385,7 +2383,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     focal->addWidget(box, 1);
   }
   v->addLayout(focal);
-  v->addWidget(caption(editorText(txt::kStyle), card));
+  v->addWidget(caption(editorText(property_panel_text::kStyle), card));
   auto slider = [&](const char* label, std::function<void(double)> onValue) {
     auto* row = new QHBoxLayout;
     row->addWidget(caption(editorText(label), card));
@@ -2398,21 +2396,21 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     v->addLayout(row);
     return sl;
   };
-  QSlider* opacity = slider(txt::kOpacity, patchSetter(update, &ImagePatch::opacity));
-  textField(v, card, editorText(txt::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
+  QSlider* opacity = slider(property_panel_text::kOpacity, patchSetter(update, &ImagePatch::opacity));
+  textField(v, card, editorText(property_panel_text::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
             nonNegativeDecimalSetter(update, &ImagePatch::borderRadius));
-  auto* grayscale = new QCheckBox(editorText(txt::kGrayscale), card);
-  grayscale->setObjectName(editorText(txt::kGrayscale));
+  auto* grayscale = new QCheckBox(editorText(property_panel_text::kGrayscale), card);
+  grayscale->setObjectName(editorText(property_panel_text::kGrayscale));
   QObject::connect(grayscale, &QCheckBox::clicked, card, patchSetter(update, &ImagePatch::grayscale));
   v->addWidget(grayscale);
   ColourRow tint = colourRow(
-      card, editorText(txt::kTint), kDefaultBlue,
+      card, editorText(property_panel_text::kTint), kDefaultBlue,
       optionalFieldReader(read, &ImageComponent::tintColor),
       patchSetter(update, &ImagePatch::tintColor),
       patchClearer(update, &ImagePatch::tintColor));
   v->addWidget(tint.row);
   ctx.refreshers->push_back(tint.refresh);
-  QSlider* tintStrength = slider(txt::kTintStrength, patchSetter(update, &ImagePatch::tintStrength));
+  QSlider* tintStrength = slider(property_panel_text::kTintStrength, patchSetter(update, &ImagePatch::tintStrength));
 
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -2425,12 +2423,12 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     preview->setVisible(hasPath);
     preview->setComponent(hasPath ? std::dynamic_pointer_cast<const ImageComponent>(c) : nullptr);
     if (probed)
-      source->setText(editorText(txt::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
+      source->setText(editorText(property_panel_text::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
                       panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
                       QStringLiteral(":1)"));
     lock.box->setChecked(x->locked);
-    lock.note->setText(editorText(x->locked ? txt::kLockOnSubtitle : txt::kImageLockOffSubtitle));
+    lock.note->setText(editorText(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kImageLockOffSubtitle));
     setComboValue(fit, imageFitName(x->fit));
     alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
     setComboValue(alignment, imageAlignmentName(x->alignment));
@@ -2449,16 +2447,16 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
   const auto owner = state->mappingOwner();
   if (!owner) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  QWidget* card = editorCard(editorText(txt::kCustomValueMappings), ctx.parent);
+  QWidget* card = editorCard(editorText(property_panel_text::kCustomValueMappings), ctx.parent);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(owner->allowRuntimeNames ? txt::kMappingHelpPinned : txt::kMappingHelpLive), card));
-  if (state->component()->type == QLatin1String("slider")) v->addWidget(note(editorText(txt::kSliderSelectedValueLine), card));
+  v->addWidget(note(editorText(owner->allowRuntimeNames ? property_panel_text::kMappingHelpPinned : property_panel_text::kMappingHelpLive), card));
+  if (state->component()->type == QLatin1String("slider")) v->addWidget(note(editorText(property_panel_text::kSliderSelectedValueLine), card));
   auto* rows = new QWidget(card);
   auto* rowsColumn = new QVBoxLayout(rows);
   rowsColumn->setContentsMargins(0, 0, 0, 0);
   v->addWidget(rows);
-  auto* add = new QPushButton(editorText(txt::kAddValueMapping), card);
-  add->setObjectName(editorText(txt::kAddValueMapping));
+  auto* add = new QPushButton(editorText(property_panel_text::kAddValueMapping), card);
+  add->setObjectName(editorText(property_panel_text::kAddValueMapping));
   add->setFocusPolicy(Qt::NoFocus);
   add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(add, &QPushButton::clicked, card, [s] {
@@ -2476,7 +2474,7 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
     *shownKeys = keys;
     for (QWidget* w : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
     if (keys.isEmpty()) {
-      auto* none = note(editorText(txt::kNoMappings), rows);
+      auto* none = note(editorText(property_panel_text::kNoMappings), rows);
       rowsColumn->addWidget(none);
       return;
     }
@@ -2490,14 +2488,14 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
       };
       auto* name = new CommitOnBlurLineEdit(commit, {}, row);
       name->setObjectName(prefix + QStringLiteral("name_") + key);
-      name->setPlaceholderText(editorText(txt::kPlaceholderName));
-      name->setToolTip(editorText(txt::kPlaceholderName));
+      name->setPlaceholderText(editorText(property_panel_text::kPlaceholderName));
+      name->setToolTip(editorText(property_panel_text::kPlaceholderName));
       name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       bindField(name, s->controller(prefix + QStringLiteral("name_") + key));
       auto* value = new QLineEdit(row);
       value->setObjectName(prefix + key);
-      value->setPlaceholderText(editorText(txt::kValue));
-      value->setToolTip(editorText(txt::kValue));
+      value->setPlaceholderText(editorText(property_panel_text::kValue));
+      value->setToolTip(editorText(property_panel_text::kValue));
       value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       bindField(value, s->controller(prefix + key));
       QObject::connect(value, &QLineEdit::textEdited, value, [s, key](const QString& text) {
@@ -2505,7 +2503,7 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
       });
       auto* remove = new QToolButton(row);
       remove->setText(QStringLiteral("\u2715"));
-      remove->setToolTip(editorText(txt::kRemoveMapping));
+      remove->setToolTip(editorText(property_panel_text::kRemoveMapping));
       remove->setFocusPolicy(Qt::NoFocus);
       remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
       QObject::connect(remove, &QToolButton::clicked, row, [s, key] {

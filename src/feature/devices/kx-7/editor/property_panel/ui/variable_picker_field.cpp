@@ -16,8 +16,6 @@
 
 namespace brelo::kx7 {
 
-namespace txt = variable_picker_text;
-
 namespace {
 
 // The notice of a scope that fell back.
@@ -173,14 +171,14 @@ void VariablePickerField::showConfig() {
   m_label->setText(m_config.label.value_or(QString()));
   m_button->setEnabled(enabled);
   auto* summary = static_cast<ElidedLabel*>(m_summary);
-  summary->setFullText(enabled ? variablePickerSummary(m_config) : QString::fromUtf8(txt::kDisabledValue));
+  summary->setFullText(enabled ? variablePickerSummary(m_config) : QString::fromUtf8(variable_picker_text::kDisabledValue));
   QPalette p = summary->palette();
   p.setColor(QPalette::WindowText, enabled ? theme::colorScheme().onSurface : muted());
   summary->setPalette(p);
   m_arrow->setVisible(enabled);
   m_search->setPixmap(glyph(Glyph::search, enabled ? theme::colorScheme().onSurface : muted()));
   const std::optional<QString> help =
-      enabled ? m_config.helpText : std::optional<QString>(QString::fromUtf8(txt::kNoVariablesHelp));
+      enabled ? m_config.helpText : std::optional<QString>(QString::fromUtf8(variable_picker_text::kNoVariablesHelp));
   m_help->setVisible(help.has_value());
   m_help->setText(help.value_or(QString()));
 }
@@ -224,7 +222,7 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
   v->addWidget(handle, 0, Qt::AlignHCenter);
 
   auto* header = new QHBoxLayout;
-  auto* title = new QLabel(QString::fromUtf8(txt::kSheetTitle), this);
+  auto* title = new QLabel(QString::fromUtf8(variable_picker_text::kSheetTitle), this);
   title->setFont(theme::font(theme::kTitleMedium, true));
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("variablePickerClose"));
@@ -238,9 +236,9 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
 
   auto* chips = new QHBoxLayout;
   chips->setSpacing(6);
-  const std::pair<VariablePickerScope, const char*> scopes[] = {{VariablePickerScope::all, txt::kAll},
-                                                                {VariablePickerScope::thisPage, txt::kThisPage},
-                                                                {VariablePickerScope::thisGroup, txt::kThisGroup}};
+  const std::pair<VariablePickerScope, const char*> scopes[] = {{VariablePickerScope::all, variable_picker_text::kAll},
+                                                                {VariablePickerScope::thisPage, variable_picker_text::kThisPage},
+                                                                {VariablePickerScope::thisGroup, variable_picker_text::kThisGroup}};
   const QColor line = theme::withOpacity(theme::colorScheme().onSurface, 0.3);
   for (const auto& [s, name] : scopes) {
     auto* chip = new QPushButton(QString::fromUtf8(name), this);
@@ -265,7 +263,7 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
   chips->addStretch(1);
   v->addLayout(chips);
 
-  m_notice = new QLabel(QString::fromUtf8(txt::kFellBack), this);
+  m_notice = new QLabel(QString::fromUtf8(variable_picker_text::kFellBack), this);
   m_notice->setObjectName(QStringLiteral("variablePickerNotice"));
   m_notice->setWordWrap(true);
   m_notice->setFont(theme::font(theme::kBodySmall));
@@ -275,7 +273,7 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
 
   m_searchField = new QLineEdit(this);
   m_searchField->setObjectName(QStringLiteral("variablePickerSearch"));
-  m_searchField->setPlaceholderText(QString::fromUtf8(txt::kSearchHint));
+  m_searchField->setPlaceholderText(QString::fromUtf8(variable_picker_text::kSearchHint));
   m_searchField->addAction(QIcon(glyph(Glyph::search, muted())), QLineEdit::LeadingPosition);
   v->addWidget(m_searchField);
   connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -342,7 +340,7 @@ void VariablePickerSheet::showRows() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(8, 8, 8, 8);
     h->addWidget(iconLabel(Glyph::block, theme::colorScheme().onSurface, row));
-    h->addWidget(new QLabel(QString::fromUtf8(txt::kNone), row), 1);
+    h->addWidget(new QLabel(QString::fromUtf8(variable_picker_text::kNone), row), 1);
     addRow(row, QString::fromLatin1(kRoleNone), QColor());
   }
   const QList<LayoutVariablePtr> rows = m_model.visibleRows();
