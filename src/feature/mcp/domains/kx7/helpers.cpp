@@ -430,6 +430,20 @@ std::optional<qint64> _parseIntegerText(const QString& text) {
   return static_cast<qint64>(magnitude);
 }
 
+bool _jsonNestedDeeperThan(const Json& value, int limit) {
+  std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const Json& child : *v) {
+      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+    }
+  }
+  return false;
+}
+
 qint64 _truncateReal(double value) {
   if (std::isnan(value)) return 0;
   if (value >= 9.2233720368547758e18) return std::numeric_limits<qint64>::max();

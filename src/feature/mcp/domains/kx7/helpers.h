@@ -93,6 +93,9 @@ QString _kindName(const Json& value);
 // Trimmed, optional sign, then decimal digits or 0x and hex digits; none when
 // it is not one or does not fit 64 bits.
 std::optional<qint64> _parseIntegerText(const QString& text);
+// True when lists and objects nest deeper than `limit` levels (the value
+// itself is level 1). Walks without recursion.
+bool _jsonNestedDeeperThan(const Json& value, int limit);
 // A real dropped toward zero, held to the 64-bit range.
 qint64 _truncateReal(double value);
 
