@@ -182,7 +182,7 @@ std::optional<ComponentOnPage> _findComponentAcrossPages(Json& layout, const QSt
     if (!page.is_object()) continue;
     auto pid = page.find("id");
     if (pid == page.end() || pid->is_null()) continue;
-    if (!pid->is_string()) throw std::runtime_error("page id is not text: " + pid->dump());
+    if (!pid->is_string()) throw std::runtime_error(("page id is not text: " + _valueText(*pid)).toStdString());
     if (Json* c = _findComponent(page, componentId)) return ComponentOnPage{c, jsonString(*pid)};
   }
   return std::nullopt;
