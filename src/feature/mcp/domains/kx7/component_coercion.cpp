@@ -40,10 +40,10 @@ constexpr const char* kDropCropShape = "dropped — crop must be {x,y,width,heig
 constexpr const char* kDropEmptyCrop = "dropped — empty crop rect";
 constexpr const char* kOmitFullCrop = "omitted — full-frame crop is default";
 constexpr const char* kCropAlias = "aliased to crop.";
-constexpr const char* kDropped = "dropped — ";
-constexpr const char* kMustBeNumber = " must be a number";
-constexpr const char* kMustBeArgb = " must be ARGB int (or #RRGGBB / 0xAARRGGBB string)";
-constexpr const char* kMustBeBool = " must be a boolean";
+constexpr const char* kCoerceDropped = "dropped — ";
+constexpr const char* kCoerceMustBeNumber = " must be a number";
+constexpr const char* kCoerceMustBeArgb = " must be ARGB int (or #RRGGBB / 0xAARRGGBB string)";
+constexpr const char* kCoerceMustBeBool = " must be a boolean";
 
 bool coerceIsHexDigit(QChar c) {
   const ushort u = c.unicode();
@@ -73,7 +73,7 @@ bool coerceIsNullWord(const QString& trimmed) {
          trimmed.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
 }
 
-struct Mapping {
+struct CoerceMapping {
   const char* from;
   const char* to;
 };
@@ -81,13 +81,13 @@ struct Mapping {
 // Looks the value up exactly, then (when asked) in lower case; on a hit the
 // mapped text replaces it with a "normalized" note.
 template <std::size_t N>
-void coerceNormalize(ComponentFieldRun& run, const char* key, const Mapping (&table)[N], bool lowerRetry,
+void coerceNormalize(ComponentFieldRun& run, const char* key, const CoerceMapping (&table)[N], bool lowerRetry,
                      const char* suffix = nullptr) {
   if (!run.gate(key) || !run.has(key)) return;
   Json& value = run.component[key];
   const QString given = coerceTextOrEmpty(value);
   const auto find = [&table](const QString& text) -> const char* {
-    for (const Mapping& m : table) {
+    for (const CoerceMapping& m : table) {
       if (text == QLatin1String(m.from)) return m.to;
     }
     return nullptr;
@@ -377,7 +377,7 @@ void _coerceNumberKeys(ComponentFieldRun& run) {
       auto n = _parseNumberText(jsonString(v));
       if (!n) {
         run.component.erase(key);
-        run.note(QLatin1String(key), QString::fromUtf8(kDropped) + QLatin1String(key) + QString::fromUtf8(kMustBeNumber));
+        run.note(QLatin1String(key), QString::fromUtf8(kCoerceDropped) + QLatin1String(key) + QString::fromUtf8(kCoerceMustBeNumber));
         continue;
       }
       if (integerKey && n->is_number_float()) *n = _truncateReal(n->get<double>());
@@ -404,7 +404,7 @@ void _coerceColorKeys(ComponentFieldRun& run) {
       run.note(QLatin1String(key), QString::fromUtf8(kCoerceColorString));
     } else if (!v.is_null()) {
       run.component.erase(key);
-      run.note(QLatin1String(key), QString::fromUtf8(kDropped) + QLatin1String(key) + QString::fromUtf8(kMustBeArgb));
+      run.note(QLatin1String(key), QString::fromUtf8(kCoerceDropped) + QLatin1String(key) + QString::fromUtf8(kCoerceMustBeArgb));
     }
   }
 }
@@ -531,7 +531,7 @@ void _coerceBooleanKeys(ComponentFieldRun& run) {
       run.note(QLatin1String(key), QString::fromUtf8(kCoerceToBool));
     } else if (!v.is_null()) {
       run.component.erase(key);
-      run.note(QLatin1String(key), QString::fromUtf8(kDropped) + QLatin1String(key) + QString::fromUtf8(kMustBeBool));
+      run.note(QLatin1String(key), QString::fromUtf8(kCoerceDropped) + QLatin1String(key) + QString::fromUtf8(kCoerceMustBeBool));
     }
   }
 }
@@ -628,14 +628,14 @@ void _coerceImageCrop(ComponentFieldRun& run) {
 
 void _normalizeTextAlignment(ComponentFieldRun& run) {
   if (!run.typeIs({"text"})) return;
-  static const Mapping table[] = {{"start", "left"},    {"end", "right"},     {"middle", "center"},
+  static const CoerceMapping table[] = {{"start", "left"},    {"end", "right"},     {"middle", "center"},
                                   {"justify", "center"}, {"leading", "left"}, {"trailing", "right"}};
   coerceNormalize(run, "alignment", table, true);
 }
 
 void _normalizeTapTrigger(ComponentFieldRun& run) {
   if (!run.typeIs({"rtsp"})) return;
-  static const Mapping table[] = {{"full", "fullArea"},     {"entire", "fullArea"},    {"whole", "fullArea"},
+  static const CoerceMapping table[] = {{"full", "fullArea"},     {"entire", "fullArea"},    {"whole", "fullArea"},
                                   {"anywhere", "fullArea"}, {"area", "fullArea"},      {"fullscreen", "fullArea"},
                                   {"icon", "corner"},       {"button", "corner"},      {"badge", "corner"},
                                   {"cornerOnly", "corner"}, {"corners", "corner"}};
@@ -644,14 +644,14 @@ void _normalizeTapTrigger(ComponentFieldRun& run) {
 
 void _normalizeImageAlignment(ComponentFieldRun& run) {
   if (!run.typeIs({"image"})) return;
-  static const Mapping table[] = {
+  static const CoerceMapping table[] = {
       {"left", "centerLeft"}, {"right", "centerRight"}, {"top", "topCenter"}, {"bottom", "bottomCenter"}};
   coerceNormalize(run, "alignment", table, false, "(image alignment; not text left|center|right)");
 }
 
 void _normalizeImageFit(ComponentFieldRun& run) {
   if (!run.typeIs({"image"})) return;
-  static const Mapping table[] = {
+  static const CoerceMapping table[] = {
       {"aspectFit", "contain"},   {"aspect_fit", "contain"}, {"scaleAspectFit", "contain"},
       {"aspectFill", "cover"},    {"aspect_fill", "cover"},  {"scaleAspectFill", "cover"},
       {"stretch", "fill"},        {"scaleToFill", "fill"},   {"fit_width", "fitWidth"},
@@ -662,7 +662,7 @@ void _normalizeImageFit(ComponentFieldRun& run) {
 
 void _normalizeShape(ComponentFieldRun& run) {
   if (!run.typeIs({"button", "pageJumpButton", "devicePanelButton", "dropdownWithLabel", "radioGroup"})) return;
-  static const Mapping table[] = {{"rounded", "roundedRectangle"},   {"rounded_rect", "roundedRectangle"},
+  static const CoerceMapping table[] = {{"rounded", "roundedRectangle"},   {"rounded_rect", "roundedRectangle"},
                                   {"roundedRect", "roundedRectangle"}, {"roundRect", "roundedRectangle"},
                                   {"round", "circle"},                 {"rect", "rectangle"}};
   coerceNormalize(run, "shape", table, false);
@@ -670,7 +670,7 @@ void _normalizeShape(ComponentFieldRun& run) {
 
 void _normalizeButtonType(ComponentFieldRun& run) {
   if (!run.typeIs({"button", "pageJumpButton", "devicePanelButton"})) return;
-  static const Mapping table[] = {{"flat", "text"},         {"label", "text"},     {"outlined", "text"},
+  static const CoerceMapping table[] = {{"flat", "text"},         {"label", "text"},     {"outlined", "text"},
                                   {"ghost", "text"},        {"filled", "elevated"}, {"contained", "elevated"},
                                   {"raised", "elevated"},   {"primary", "elevated"}};
   coerceNormalize(run, "buttonType", table, false);
@@ -678,7 +678,7 @@ void _normalizeButtonType(ComponentFieldRun& run) {
 
 void _normalizeSliderValueMode(ComponentFieldRun& run) {
   if (!run.typeIs({"slider"})) return;
-  static const Mapping table[] = {{"steps", "discrete"}, {"stepped", "discrete"},   {"step", "discrete"},
+  static const CoerceMapping table[] = {{"steps", "discrete"}, {"stepped", "discrete"},   {"step", "discrete"},
                                   {"snap", "discrete"},  {"levels", "discrete"},    {"curve", "curved"},
                                   {"log", "curved"},     {"logarithmic", "curved"}, {"continuous", "linear"},
                                   {"range", "linear"}};
@@ -687,7 +687,7 @@ void _normalizeSliderValueMode(ComponentFieldRun& run) {
 
 void _normalizeSliderCurveType(ComponentFieldRun& run) {
   if (!run.typeIs({"slider"})) return;
-  static const Mapping table[] = {{"log", "logarithmic"},  {"loge", "logarithmic"},       {"ln", "logarithmic"},
+  static const CoerceMapping table[] = {{"log", "logarithmic"},  {"loge", "logarithmic"},       {"ln", "logarithmic"},
                                   {"sqrt", "squareRoot"},  {"root", "squareRoot"},        {"square_root", "squareRoot"},
                                   {"sqroot", "squareRoot"}};
   coerceNormalize(run, "curveType", table, true);
@@ -695,7 +695,7 @@ void _normalizeSliderCurveType(ComponentFieldRun& run) {
 
 void _normalizeImageSource(ComponentFieldRun& run) {
   if (!run.typeIs({"image"})) return;
-  static const Mapping table[] = {{"network", "online"}, {"http", "online"}, {"https", "online"}, {"url", "online"},
+  static const CoerceMapping table[] = {{"network", "online"}, {"http", "online"}, {"https", "online"}, {"url", "online"},
                                   {"web", "online"},     {"file", "asset"},  {"bundle", "asset"}, {"local", "asset"}};
   coerceNormalize(run, "imageSource", table, false);
 }

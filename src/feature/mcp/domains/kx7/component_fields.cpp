@@ -76,7 +76,7 @@ void fieldsMove(Json& component, const char* source, const char* target) {
   component[target] = std::move(value);
 }
 
-struct MoveRule {
+struct FieldsMoveRule {
   std::initializer_list<const char*> sources;
   std::initializer_list<const char*> types;  // empty: every type
   const char* target;
@@ -86,7 +86,7 @@ struct MoveRule {
   bool wrapList;        // a single value becomes a one-item list
 };
 
-void fieldsApplyMove(ComponentFieldRun& run, const MoveRule& rule) {
+void fieldsApplyMove(ComponentFieldRun& run, const FieldsMoveRule& rule) {
   if (rule.types.size() > 0 && !run.typeIs(rule.types)) return;
   bool anyGate = false;
   for (const char* s : rule.sources) anyGate = anyGate || run.gate(s);
@@ -111,7 +111,7 @@ void fieldsApplyMove(ComponentFieldRun& run, const MoveRule& rule) {
   }
 }
 
-const MoveRule kMoveRulesNineToEighteen[] = {
+const FieldsMoveRule kMoveRulesNineToEighteen[] = {
     {{"stateLabels"}, {"toggleGroup"}, "labels", "aliased to labels (toggleGroup segment titles)",
      "dropped — toggleGroup uses labels (already set)", false, false},
     {{"labels"}, {"toggleButton"}, "stateLabels", "aliased to stateLabels (toggleButton)",
@@ -134,16 +134,16 @@ const MoveRule kMoveRulesNineToEighteen[] = {
      "aliased to label (%1 title field)", "dropped — %1 uses label (already set)", false, false},
 };
 
-const MoveRule kMoveRuleSuffix{{"suffix"}, {"slider"}, "valueSuffix", "aliased to valueSuffix",
+const FieldsMoveRule kMoveRuleSuffix{{"suffix"}, {"slider"}, "valueSuffix", "aliased to valueSuffix",
                                "dropped — use valueSuffix (already set)", false, false};
-const MoveRule kMoveRuleDisplayLabel{{"displayLabel"}, {}, "displayLabels", "aliased to displayLabels",
+const FieldsMoveRule kMoveRuleDisplayLabel{{"displayLabel"}, {}, "displayLabels", "aliased to displayLabels",
                                      "dropped — use displayLabels (already set)", false, true};
-const MoveRule kMoveRuleBackground{{"bg", "bgColor", "background"}, {}, "backgroundColor", "aliased to backgroundColor",
+const FieldsMoveRule kMoveRuleBackground{{"bg", "bgColor", "background"}, {}, "backgroundColor", "aliased to backgroundColor",
                                    "dropped — use backgroundColor (already set)", false, false};
-const MoveRule kMoveRuleLabelColor{{"textColor", "color", "foregroundColor"}, {"dropdownWithLabel", "slider"},
+const FieldsMoveRule kMoveRuleLabelColor{{"textColor", "color", "foregroundColor"}, {"dropdownWithLabel", "slider"},
                                    "labelColor", "aliased to labelColor (%1)", "dropped — use labelColor (already set)",
                                    true, false};
-const MoveRule kMoveRuleTapActions{{"actions"}, {"rtsp"}, "tapActions", "aliased to tapActions (rtsp)",
+const FieldsMoveRule kMoveRuleTapActions{{"actions"}, {"rtsp"}, "tapActions", "aliased to tapActions (rtsp)",
                                    "dropped — use tapActions (already set)", false, false};
 
 void fieldsDropTooDeep(ComponentFieldRun& run) {
@@ -419,16 +419,16 @@ void fieldsTextDefault(ComponentFieldRun& run) {
   run.note(QStringLiteral("text"), QString::fromUtf8(kFieldsTextDefaulted));
 }
 
-struct HonoredFields {
+struct FieldsHonoredTable {
   Json byType;  // type -> [keys], common keys first
   QHash<QString, QSet<QString>> sets;
 };
 
-const HonoredFields& fieldsHonored() {
-  static const HonoredFields table = [] {
+const FieldsHonoredTable& fieldsHonored() {
+  static const FieldsHonoredTable table = [] {
     const Json doc = jsonParseStrict(Assets::readBytes(QLatin1String(kHonoredFieldsAsset)).toStdString(),
                                      kHonoredFieldsAsset);
-    HonoredFields out;
+    FieldsHonoredTable out;
     out.byType = Json::object();
     for (auto it = doc.at("types").begin(); it != doc.at("types").end(); ++it) {
       Json keys = doc.at("common");
@@ -511,7 +511,7 @@ Json _prepareComponentFields(Json& component, const std::optional<QString>& know
   _coerceNullableIdLists(run);           // 6
   fieldsTextAlign(run);                  // 7
   _normalizeTextAlignment(run);          // 8
-  for (const MoveRule& rule : kMoveRulesNineToEighteen) fieldsApplyMove(run, rule);  // 9 to 18
+  for (const FieldsMoveRule& rule : kMoveRulesNineToEighteen) fieldsApplyMove(run, rule);  // 9 to 18
   fieldsTitleAliases(run, {"title"});            // 19
   fieldsTitleAliases(run, {"name", "caption"});  // 20
   fieldsApplyMove(run, kMoveRuleSuffix);         // 21
