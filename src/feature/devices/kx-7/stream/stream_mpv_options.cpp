@@ -219,6 +219,52 @@ MpvPropertyMap allowedStreamMpvProperties(const MpvPropertyMap& properties) {
   return out;
 }
 
+namespace {
+
+bool isMpvBufferSizeName(const QString& name) {
+  const QString canonical = canonicalMpvOptionName(name);
+  for (const char* n : kMpvBufferSizeNames) {
+    if (canonical == QLatin1String(n)) return true;
+  }
+  return false;
+}
+
+// A token written so the tokenizer reads it back unchanged: blanks, "#" and
+// quote characters each sit inside the other kind of quotes.
+QString quotedMpvToken(const QString& token) {
+  QString out;
+  for (const QChar c : token) {
+    if (c == QLatin1Char('"')) {
+      out += QStringLiteral("'\"'");
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('#')) {
+      out += QLatin1Char('"') + c + QLatin1Char('"');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+ScreenedMpvOptions screenStreamMpvOptions(const QString& text) {
+  ScreenedMpvOptions out;
+  QStringList keptLines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    for (const QString& token : tokenizeMpvOptionLine(line)) {
+      auto option = parseMpvOptionToken(token);
+      if (!option) continue;
+      if (isMpvBufferSizeName(option->name) || isAllowedStreamMpvProperty(option->name)) {
+        keptLines.append(quotedMpvToken(token));
+      } else {
+        out.refused.append(option->name);
+      }
+    }
+  }
+  out.kept = out.refused.isEmpty() ? text : keptLines.join(QLatin1Char('\n'));
+  return out;
+}
+
 StreamPlayerSetup streamPlayerSetupFor(const QString& optionsText, StreamPreviewProtocol kind) {
   const ParsedMpvOptions parsed = parseMpvOptionFlags(optionsText);
   StreamPlayerSetup setup;

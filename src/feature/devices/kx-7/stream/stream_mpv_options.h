@@ -107,6 +107,17 @@ bool isAllowedStreamMpvProperty(const QString& name);
 // Keeps only allowed properties; each dropped one is logged.
 MpvPropertyMap allowedStreamMpvProperties(const MpvPropertyMap& properties);
 
+// An options text split into what the player would take (allowed
+// properties and the buffer size) and the names of the entries it would
+// drop, so an editor can refuse them up front instead of silently at play.
+// `kept` is the text itself when nothing is refused, else the kept entries
+// one per line.
+struct ScreenedMpvOptions {
+  QString kept;
+  QStringList refused;
+};
+ScreenedMpvOptions screenStreamMpvOptions(const QString& text);
+
 // What a media player is opened with: the allowed properties of the options
 // text plus the kind's defaults, and the buffer size. The URL itself must
 // pass StreamPreviewUrlTypes::isAllowedStreamUrl before it is opened.

@@ -193,5 +193,34 @@ TEST(StreamPlayerSetupTest, SafeCreationSettings) {
   }
 }
 
+// The screened text must give the player exactly what the original gives it:
+// the same allowed properties and buffer size, quoting and all.
+TEST(StreamPlayerSetupTest, ScreenedOptionsKeepWhatThePlayerTakes) {
+  struct Case {
+    const char* text;
+    QStringList refused;
+  } cases[] = {
+      {"hwdec=auto\nframedrop=decoder # fast", {}},
+      {"hwdec=auto script=/tmp/x.lua\n--include=/etc/mpv.conf", {"script", "include"}},
+      {"cache-secs=\"2 0\" hwdec='a\"b' network-timeout=\"#5\" no-config", {"config"}},
+      {"buffersize=0x100 vo=gpu Demuxer_Max_Bytes=5", {"vo"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(c.text);
+    const ScreenedMpvOptions screened = screenStreamMpvOptions(text);
+    EXPECT_EQ(screened.refused, c.refused);
+    if (c.refused.isEmpty()) {
+      EXPECT_EQ(screened.kept, text);
+    }
+    const StreamPlayerSetup original = streamPlayerSetupFor(text, StreamPreviewProtocol::rtsp);
+    const StreamPlayerSetup kept = streamPlayerSetupFor(screened.kept, StreamPreviewProtocol::rtsp);
+    EXPECT_EQ(kept.properties, original.properties);
+    EXPECT_EQ(kept.bufferSize, original.bufferSize);
+    EXPECT_TRUE(screenStreamMpvOptions(screened.kept).refused.isEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace brelo
