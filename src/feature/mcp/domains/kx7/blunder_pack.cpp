@@ -10,13 +10,12 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/helpers.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 
 namespace {
-
-using kx7::valueText;
 
 constexpr const char* kBpSelectedValueToken = "{{selectedValue}}";
 constexpr int kBpHintLength = 80;
@@ -43,7 +42,7 @@ const Json* bpField(const Json& map, const char* key) {
 // Ids and names through their text form; absent or null is empty.
 QString bpText(const Json& map, const char* key) {
   const Json* v = bpField(map, key);
-  return v ? valueText(*v) : QString();
+  return v ? _valueText(*v) : QString();
 }
 
 // A customValueMappings member; present but not a map stops the lint.
@@ -77,7 +76,7 @@ BpCommandTable bpCommandMap(const Json& layout) {
   for (const Json* c : bpObjects(layout, "commands")) {
     const Json* idField = bpField(*c, "id");
     if (!idField) continue;
-    const QString id = valueText(*idField);
+    const QString id = _valueText(*idField);
     if (id.isEmpty()) continue;
     // A later duplicate wins but keeps the first one's place.
     if (auto it = table.index.find(id); it != table.index.end()) {
@@ -356,9 +355,9 @@ QString _cheapResolvePlaceholders(const QString& templateText, const Json& custo
   }
   if (customValues.is_object())
     for (auto it = customValues.begin(); it != customValues.end(); ++it)
-      out = bpReplaceToken(out, QString::fromStdString(it.key()), valueText(it.value()));
+      out = bpReplaceToken(out, QString::fromStdString(it.key()), _valueText(it.value()));
   for (const char* name : {"rowIndex", "colIndex", "index"})
-    if (const Json* v = bpField(indexValues, name)) out = bpReplaceToken(out, QString::fromLatin1(name), valueText(*v));
+    if (const Json* v = bpField(indexValues, name)) out = bpReplaceToken(out, QString::fromLatin1(name), _valueText(*v));
   return out;
 }
 
@@ -470,7 +469,7 @@ void _refuseBlockingBlunders(const Json& layout, const QString& deviceId, bool d
   });
   if (!refuse) return;
   throw McpToolException(QString::fromUtf8(kBindingBlundersMessage), QString::fromLatin1(kBindingBlundersCode),
-                         _blundersAttachment(pack, deviceId, pageId));
+                         std::make_shared<Json>(_blundersAttachment(pack, deviceId, pageId)));
 }
 
 }  // namespace brelo::mcp

@@ -7,13 +7,12 @@
 #include "feature/devices/kx-7/models/button_group.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/devices/kx-7/variables/variable_option_matching.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/helpers.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 
 namespace {
-
-using kx7::valueText;
 
 constexpr const char* kHgVariables = "variables";
 constexpr const char* kHgComponentIds = "componentIds";
@@ -57,7 +56,7 @@ QString hgNonEmptyText(const Json& map, const char* key) { return hgTextOrNone(m
 QStringList hgTextsOf(const Json* list) {
   QStringList out;
   if (!list || !list->is_array()) return out;
-  for (const Json& e : *list) out << valueText(e);
+  for (const Json& e : *list) out << _valueText(e);
   return out;
 }
 
@@ -85,12 +84,6 @@ Json& hgVariablesList(Json& layout) {
   Json& vars = layout[kHgVariables];
   if (!vars.is_array()) vars = Json::array();
   return vars;
-}
-
-Json* hgFindVariableIn(Json& vars, const QString& id) {
-  for (Json& v : vars)
-    if (interimIdIs(v, id)) return &v;
-  return nullptr;
 }
 
 // The operation names the layout reader accepts, matched without regard to
@@ -154,7 +147,7 @@ QString _resolveOptionWire(const QStringList& options, const std::optional<QStri
 Json _upsertVariableSeed(Json& layout, const std::optional<QString>& pageId, const QString& type, const Json& value,
                          const QString& variableId, const std::optional<QString>& componentId) {
   Json& vars = hgVariablesList(layout);
-  if (Json* existing = hgFindVariableIn(vars, variableId)) {
+  if (Json* existing = _findVariableById(layout, variableId)) {
     Json copy = *existing;
     copy["type"] = type;
     copy["value"] = value;
@@ -181,13 +174,13 @@ std::optional<QString> _ensureVariableForComponent(Json& component, const QStrin
   const std::optional<QString> type = hgText(component, "type");
   const std::optional<QString> id = hgText(component, "id");
   if (!type || !id || !hgVariableCapableTypes().contains(*type)) return std::nullopt;
-  Json& vars = hgVariablesList(layout);
+  hgVariablesList(layout);
   const QString bound = hgNonEmptyText(component, "variableId");
-  if (!bound.isEmpty() && hgFindVariableIn(vars, bound)) return bound;
+  if (!bound.isEmpty() && _findVariableById(layout, bound)) return bound;
 
   const QString varId = bound.isEmpty() ? *id : bound;
   component["variableId"] = varId;
-  if (hgFindVariableIn(vars, varId)) return varId;
+  if (_findVariableById(layout, varId)) return varId;
 
   QString varType;
   if (!optionsForSeed.isEmpty())
@@ -214,7 +207,7 @@ std::optional<QString> _ensureVariableForComponent(Json& component, const QStrin
   v["value"] = value;
   v["pageId"] = pageId;
   v["componentId"] = *id;
-  vars.push_back(v);
+  layout[kHgVariables].push_back(v);
   return varId;
 }
 
@@ -257,10 +250,10 @@ void _validateGroupFields(Json& fields, const QString& tool) {
     if (hgIsWholeNumber(v)) v = static_cast<qint64>(v.get<double>());
     if (v.is_number_integer()) {
       if (v.get<qint64>() <= 0)
-        throw McpToolException(QStringLiteral("%1: \"gridColumns\" must be > 0 (got: %2)").arg(tool, valueText(v)));
+        throw McpToolException(QStringLiteral("%1: \"gridColumns\" must be > 0 (got: %2)").arg(tool, _valueText(v)));
     } else if (!v.is_null()) {
       throw McpToolException(
-          QStringLiteral("%1: \"gridColumns\" must be an integer or null (got: %2)").arg(tool, valueText(v)));
+          QStringLiteral("%1: \"gridColumns\" must be an integer or null (got: %2)").arg(tool, _valueText(v)));
     }
   }
   if (auto it = fields.find(kHgIndexMappings); it != fields.end()) {
@@ -283,7 +276,7 @@ void _validateGroupFields(Json& fields, const QString& tool) {
         throw McpToolException(QStringLiteral("%1: indexMapping #%2 needs a non-empty \"indexName\" (got: %3)")
                                    .arg(tool)
                                    .arg(n)
-                                   .arg(indexName ? valueText(*indexName) : QStringLiteral("null")));
+                                   .arg(indexName ? _valueText(*indexName) : QStringLiteral("null")));
       const QString name = QString::fromStdString(indexName->get<std::string>());
       Json& indexValue = m["indexValue"];
       if (indexValue.is_null())
@@ -292,9 +285,9 @@ void _validateGroupFields(Json& fields, const QString& tool) {
         indexValue = static_cast<qint64>(indexValue.get<double>());
       else if (!indexValue.is_number_integer())
         throw McpToolException(QStringLiteral("%1: indexMapping \"%2\" needs an integer \"indexValue\" (got: %3)")
-                                   .arg(tool, name, valueText(indexValue)));
+                                   .arg(tool, name, _valueText(indexValue)));
       const Json* op = hgField(m, "operationType");
-      QString opName = op && !op->is_null() ? valueText(*op).trimmed().toLower() : QString();
+      QString opName = op && !op->is_null() ? _valueText(*op).trimmed().toLower() : QString();
       if (opName.isEmpty()) opName = QStringLiteral("direct");
       opName = hgReaderOperationName(opName);
       m["operationType"] = opName;
@@ -303,7 +296,7 @@ void _validateGroupFields(Json& fields, const QString& tool) {
           throw McpToolException(
               QStringLiteral("%1: indexMapping \"%2\" has operationType:\"direct\" but also sets offset (%3) — offset "
                              "is ignored for direct. Use operationType:\"offset\" (or remove offset).")
-                  .arg(tool, name, valueText(m["offset"])));
+                  .arg(tool, name, _valueText(m["offset"])));
         if (hgPresent(m, "multiplier"))
           throw McpToolException(QStringLiteral("%1: indexMapping \"%2\" has operationType:\"direct\" but also sets "
                                                 "multiplier — use operationType:\"multiply\" (or remove multiplier).")

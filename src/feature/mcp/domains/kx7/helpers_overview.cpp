@@ -8,13 +8,12 @@
 
 #include "common/json.h"
 #include "feature/devices/kx-7/utils/value_text.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/helpers.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 
 namespace {
-
-using kx7::valueText;
 
 const Json* hoField(const Json& map, const char* key) {
   if (!map.is_object()) return nullptr;
@@ -40,7 +39,7 @@ std::optional<QString> hoStrictText(const Json& map, const char* key) {
 std::optional<QString> hoTextForm(const Json& map, const char* key) {
   const Json* v = hoField(map, key);
   if (!v) return std::nullopt;
-  return valueText(*v);
+  return _valueText(*v);
 }
 
 QString hoFirstTextOf(const Json& map, std::initializer_list<const char*> keys) {
@@ -49,26 +48,34 @@ QString hoFirstTextOf(const Json& map, std::initializer_list<const char*> keys) 
   return {};
 }
 
+// List items as texts; anything but a list reads as empty.
+QStringList hoStringListLoose(const Json* value) {
+  QStringList out;
+  if (value && value->is_array())
+    for (const Json& e : *value) out << _valueText(e);
+  return out;
+}
+
 QString hoBoxNumber(double v) { return QString::number(static_cast<qint64>(std::llround(v))); }
 
 QString hoStateLabel(const Json& component, const char* labelsKey, const QStringList& fallback,
                      const Json* value) {
-  QStringList labels = _parseStringListLoose(hoField(component, labelsKey));
+  QStringList labels = hoStringListLoose(hoField(component, labelsKey));
   if (labels.isEmpty()) labels = fallback;
-  const QStringList values = _parseStringListLoose(hoField(component, "stateValues"));
+  const QStringList values = hoStringListLoose(hoField(component, "stateValues"));
   qsizetype i = 0;
-  if (value && !values.isEmpty()) i = std::max<qsizetype>(0, values.indexOf(valueText(*value)));
+  if (value && !values.isEmpty()) i = std::max<qsizetype>(0, values.indexOf(_valueText(*value)));
   return i < labels.size() ? labels[i] : labels.first();
 }
 
 QString hoOptionLabel(const Json& component, const Json* value) {
-  const QStringList labels = _parseStringListLoose(hoField(component, "displayLabels"));
-  const QStringList options = _parseStringListLoose(hoField(component, "options"));
+  const QStringList labels = hoStringListLoose(hoField(component, "displayLabels"));
+  const QStringList options = hoStringListLoose(hoField(component, "options"));
   if (value) {
-    const QString text = valueText(*value);
+    const QString text = _valueText(*value);
     const qsizetype e = options.indexOf(text);
     if (e >= 0) return e < labels.size() ? labels[e] : options[e];
-    const qsizetype f = _parseStringListLoose(hoField(component, "optionValues")).indexOf(text);
+    const qsizetype f = hoStringListLoose(hoField(component, "optionValues")).indexOf(text);
     if (f >= 0 && f < options.size()) return f < labels.size() ? labels[f] : options[f];
   }
   if (labels.isEmpty() && options.isEmpty()) return hoTextForm(component, "label").value_or(QString());
@@ -138,11 +145,11 @@ Json _layoutOverviewForPage(Json& layout, const Json& page, const LiveVariableVa
     bool hasFg = false;
     for (const char* key : {"color", "textColor", "foregroundColor"}) {
       if (const Json* fg = hoField(c, key); fg && !hasFg) {
-        line += " fg=" + valueText(*fg);
+        line += " fg=" + _valueText(*fg);
         hasFg = true;
       }
     }
-    if (const Json* bg = hoField(c, "backgroundColor")) line += " bg=" + valueText(*bg);
+    if (const Json* bg = hoField(c, "backgroundColor")) line += " bg=" + _valueText(*bg);
     if (clipped) line += QStringLiteral(" CLIP");
     lines.push_back(line);
 

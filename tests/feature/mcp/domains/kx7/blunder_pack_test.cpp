@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 namespace {
@@ -290,9 +290,10 @@ TEST(McpBindingLint, RefusalBeforeCommit) {
     _refuseBlockingBlunders(blocking, "1", false);
     ADD_FAILURE() << "not refused";
   } catch (const McpToolException& e) {
-    EXPECT_EQ(e.message(), QString::fromUtf8(kBindingBlundersMessage));
-    EXPECT_EQ(e.code, kBindingBlundersCode);
-    EXPECT_EQ(e.details, _blundersAttachment(_collectBlunders(blocking, std::nullopt), "1", std::nullopt));
+    EXPECT_EQ(e.error, QString::fromUtf8(kBindingBlundersMessage));
+    EXPECT_EQ(e.code, QString::fromLatin1(kBindingBlundersCode));
+    ASSERT_TRUE(e.details);
+    EXPECT_EQ(*e.details, _blundersAttachment(_collectBlunders(blocking, std::nullopt), "1", std::nullopt));
   }
 
   const Json noPort = Json::parse(R"({"commands": [{"id": "c", "protocol": "tcp", "target": "1.2.3.4"}]})");
@@ -301,10 +302,11 @@ TEST(McpBindingLint, RefusalBeforeCommit) {
     _refuseBlockingBlunders(noPort, "1", false, {kBlunderTcpMissingPort});
     ADD_FAILURE() << "not refused";
   } catch (const McpToolException& e) {
-    EXPECT_EQ(e.message(), QString::fromUtf8(kBindingBlundersMessage));
-    EXPECT_TRUE(e.details["blunders"].contains("warnings"));
-    EXPECT_FALSE(e.details["blunders"].contains("blocking"));
-    EXPECT_FALSE(e.details.contains("before_done"));
+    EXPECT_EQ(e.error, QString::fromUtf8(kBindingBlundersMessage));
+    ASSERT_TRUE(e.details);
+    EXPECT_TRUE((*e.details)["blunders"].contains("warnings"));
+    EXPECT_FALSE((*e.details)["blunders"].contains("blocking"));
+    EXPECT_FALSE(e.details->contains("before_done"));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 namespace {
@@ -46,7 +46,7 @@ QString seedFailure(Json layout, std::optional<QString> group, std::optional<qin
   try {
     _seedDropdownSelectionOnLayout(layout, group, index, kTool, named);
   } catch (const McpToolException& e) {
-    return e.message();
+    return e.error;
   }
   return QStringLiteral("(no failure)");
 }
@@ -172,7 +172,7 @@ QString groupFieldsFailure(const char* fields) {
   try {
     _validateGroupFields(f, "add_group");
   } catch (const McpToolException& e) {
-    return e.message();
+    return e.error;
   }
   return QStringLiteral("(no failure)");
 }
@@ -246,7 +246,7 @@ TEST(McpGroupFields, DropdownGroupsNeedOptions) {
     try {
       _requireDropdownGroupOptions(Json::parse(c.group), "g");
     } catch (const McpToolException& e) {
-      got = e.message();
+      got = e.error;
     }
     EXPECT_EQ(got, c.message ? QString::fromUtf8(c.message) : QString()) << c.group;
   }

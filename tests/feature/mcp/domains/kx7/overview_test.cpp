@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/mcp/domains/kx7/interim_lookups.h"
+#include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
 namespace {
