@@ -112,6 +112,15 @@ QString bpReplaceToken(const QString& text, const QString& name, const QString& 
   return out;
 }
 
+// Integers stay integers unless the result leaves the 64-bit range.
+kx7::NumberValue bpCombine(const kx7::NumberValue& a, const kx7::NumberValue& b, bool multiply) {
+  qint64 r = 0;
+  if (a.isInt && b.isInt &&
+      !(multiply ? __builtin_mul_overflow(a.intValue, b.intValue, &r) : __builtin_add_overflow(a.intValue, b.intValue, &r)))
+    return kx7::NumberValue::ofInt(r);
+  return kx7::NumberValue::ofReal(multiply ? a.toDouble() * b.toDouble() : a.toDouble() + b.toDouble());
+}
+
 void bpScanCommandTargets(const BpCommandTable& commands, std::vector<BlunderHit>& hits) {
   for (const auto& [id, c] : commands.entries) {
     const QString protocol = bpText(c, "protocol").toLower();
@@ -342,13 +351,11 @@ QString _cheapResolvePlaceholders(const QString& templateText, const Json& custo
       if (op == QLatin1String("offset")) {
         if (const Json* o = bpField(m, "offset"))
           if (const auto n = kx7::jsonNumber(*o))
-            value = value.isInt && n->isInt ? kx7::NumberValue::ofInt(value.intValue + n->intValue)
-                                            : kx7::NumberValue::ofReal(value.toDouble() + n->toDouble());
+            value = bpCombine(value, *n, false);
       } else if (op == QLatin1String("multiply")) {
         if (const Json* f = bpField(m, "multiplier"))
           if (const auto n = kx7::jsonNumber(*f))
-            value = value.isInt && n->isInt ? kx7::NumberValue::ofInt(value.intValue * n->intValue)
-                                            : kx7::NumberValue::ofReal(value.toDouble() * n->toDouble());
+            value = bpCombine(value, *n, true);
       }
       out = bpReplaceToken(out, placeholder, kx7::numberText(value));
     }

@@ -73,7 +73,7 @@ std::optional<qint64> hgCutToInt(const Json* v) {
   if (v->is_number_float()) {
     const double d = v->get<double>();
     if (!std::isfinite(d)) return std::nullopt;
-    return static_cast<qint64>(std::trunc(d));
+    return _truncateReal(d);
   }
   return std::nullopt;
 }

@@ -56,7 +56,16 @@ QStringList hoStringListLoose(const Json* value) {
   return out;
 }
 
-QString hoBoxNumber(double v) { return QString::number(static_cast<qint64>(std::llround(v))); }
+// Whole numbers, halves away from zero; huge values in full rather than wrapped.
+QString hoBoxNumber(double v) {
+  double r = std::round(v);
+  if (r == 0) r = 0;  // no "-0"
+  return QString::number(r, 'f', 0);
+}
+
+// A cell index of the character map; clamped before the cast so that far-off
+// boxes stay on the map edge.
+int hoCell(double v, int low, int high) { return static_cast<int>(std::clamp(v, double(low), double(high))); }
 
 QString hoStateLabel(const Json& component, const char* labelsKey, const QStringList& fallback,
                      const Json* value) {
@@ -110,7 +119,7 @@ Json _layoutOverviewForPage(Json& layout, const Json& page, const LiveVariableVa
     for (const Json& c : *list)
       if (c.is_object()) {
         const auto z = hoNumber(c, "zIndex");
-        ordered.emplace_back(z ? static_cast<qint64>(std::trunc(*z)) : 0, &c);
+        ordered.emplace_back(z ? _truncateReal(*z) : 0, &c);
       }
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -154,10 +163,10 @@ Json _layoutOverviewForPage(Json& layout, const Json& page, const LiveVariableVa
     lines.push_back(line);
 
     if (w > 0 && h > 0 && W > 0 && H > 0) {
-      const int c0 = std::clamp(static_cast<int>(std::floor(x / W * kOverviewAsciiColumns)), 0, kOverviewAsciiColumns - 1);
-      const int r0 = std::clamp(static_cast<int>(std::floor(y / H * kOverviewAsciiRows)), 0, kOverviewAsciiRows - 1);
-      const int c1 = std::clamp(static_cast<int>(std::ceil((x + w) / W * kOverviewAsciiColumns)), 1, kOverviewAsciiColumns);
-      const int r1 = std::clamp(static_cast<int>(std::ceil((y + h) / H * kOverviewAsciiRows)), 1, kOverviewAsciiRows);
+      const int c0 = hoCell(std::floor(x / W * kOverviewAsciiColumns), 0, kOverviewAsciiColumns - 1);
+      const int r0 = hoCell(std::floor(y / H * kOverviewAsciiRows), 0, kOverviewAsciiRows - 1);
+      const int c1 = hoCell(std::ceil((x + w) / W * kOverviewAsciiColumns), 1, kOverviewAsciiColumns);
+      const int r1 = hoCell(std::ceil((y + h) / H * kOverviewAsciiRows), 1, kOverviewAsciiRows);
       const QChar mark = clipped ? u'!' : type.isEmpty() ? u'?' : type[0].toUpper();
       for (int r = r0; r < r1; ++r)
         for (int col = c0; col < c1; ++col) ascii[r][col] = mark;
