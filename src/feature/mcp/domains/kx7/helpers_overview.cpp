@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
@@ -48,13 +49,8 @@ QString hoFirstTextOf(const Json& map, std::initializer_list<const char*> keys) 
   return {};
 }
 
-// List items as texts; anything but a list reads as empty.
-QStringList hoStringListLoose(const Json* value) {
-  QStringList out;
-  if (value && value->is_array())
-    for (const Json& e : *value) out << _valueText(e);
-  return out;
-}
+// List items as texts; anything but a list (or no value) reads as empty.
+QStringList hoStringListLoose(const Json* value) { return value ? _parseStringListLoose(*value) : QStringList(); }
 
 // Whole numbers, halves away from zero; huge values in full rather than wrapped.
 QString hoBoxNumber(double v) {
