@@ -14,18 +14,22 @@
 
 namespace brelo::test {
 
-// Holds a coroutine until the test opens it.
+// Holds a coroutine until the test opens it: `co_await gate.wait()`.
+// (QCoro copies what it awaits, so the awaiter only points at the gate.)
 class ManualGate {
  public:
-  bool await_ready() const noexcept { return m_open; }
-  void await_suspend(std::coroutine_handle<> h) { m_waiter = h; }
-  void await_resume() const noexcept {}
+  struct Awaiter {
+    ManualGate* gate;
+    bool await_ready() const noexcept { return gate->m_open; }
+    void await_suspend(std::coroutine_handle<> h) { gate->m_waiter = h; }
+    void await_resume() const noexcept {}
+  };
+  Awaiter wait() { return Awaiter{this}; }
   void open() {
     m_open = true;
     if (auto h = std::exchange(m_waiter, {}))
       QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
   }
-  bool waiting() const { return bool(m_waiter); }
 
  private:
   bool m_open = false;
