@@ -420,9 +420,10 @@ QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
   const auto it = m_resourceIndex.constFind(uri);
   if (it == m_resourceIndex.constEnd())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("Unknown resource: ") + uri);
-  auto reader = m_resources[*it].reader;
+  const auto reader = m_resources[*it].reader;
   try {
-    const QString text = reader ? co_await reader() : QString();
+    QString text;
+    if (reader) text = co_await reader();
     Json content = Json::object();
     content["uri"] = utf8(uri);
     content["mimeType"] = "application/json";
