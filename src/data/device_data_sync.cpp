@@ -190,6 +190,11 @@ QList<DeviceItem> DeviceData::mergeLocalDataIntoIncoming(const Json& rows, const
 QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
   try {
     const qsizetype total = rows.is_array() ? qsizetype(rows.size()) : 0;
+    // An empty list would wipe every stored device: never what a sender means.
+    if (rows.is_array() && rows.empty()) {
+      debugLog("applySyncedConfig: REFUSING replaceAll — the incoming list is empty. Local devices left untouched.");
+      co_return false;
+    }
     const QStringList failures = syncRowParseFailures(rows);
     if (!rows.is_array() || !failures.isEmpty()) {
       debugLog(QStringLiteral("applySyncedConfig: REFUSING replaceAll — %1/%2 incoming rows are unreadable (%3). Local "

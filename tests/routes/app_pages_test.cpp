@@ -147,7 +147,7 @@ TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
 }
 
 TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  for (int i : {10, 17, 21, 52, 62}) {
+  for (int i : {12, 17, 21, 52, 62}) {
     const AppRoute& r = AppPages::pages()[i];
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));

@@ -5,6 +5,11 @@
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
 #include "feature/product_list/ui/product_list_page.h"
+#include "feature/web_config/ui/web_config_page.h"
+#include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
+#include "feature/app_settings/raw_config/ui/raw_config_page.h"
+#include "common/controller_registry.h"
+#include "feature/home_list/home_page_controller.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
@@ -48,6 +53,12 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String("/")) return new MyHomePage();
   if (route == QLatin1String("/CategoryPage")) return new CategoryPage();
   if (route == QLatin1String("/ProductListPage")) return new ProductListPage();
+  if (route == QLatin1String("/WebConfigPage")) return new web_config::WebConfigPage();
+  if (route == QLatin1String("/RawConfigPage")) return new raw_config::RawConfigPage();
+  if (route == QLatin1String("/LoadRawConfigPage"))
+    return new raw_config::LoadRawConfigPage([]() -> QCoro::Task<void> {
+      if (HomePageController* home = ControllerRegistry::find<HomePageController>()) co_await home->init();
+    });
   if (std::optional<AddEditKind> kind = addEditKindForRoute(route)) return new AddEditPage(*kind);
   if (route == QLatin1String("/AppSettingsPage")) return new AppSettingsPage();
   if (route == QLatin1String("/LayoutSettingsPage")) return new LayoutSettingsPage();

@@ -1,0 +1,56 @@
+#pragma once
+// Texts, keys and routes of the web configuration server and page.
+namespace brelo::web_config {
+
+inline constexpr const char* kClientUi = "ui";
+inline constexpr const char* kClientMcp = "mcp";
+inline constexpr int kDefaultPort = 8080;
+
+// URL text states.
+inline constexpr const char* kFailedToStart = "Failed to start server";
+inline constexpr const char* kServerStopped = "Server stopped";
+
+// Routes.
+inline constexpr const char* kRouteHome = "/";
+inline constexpr const char* kRouteDevices = "/devices";
+inline constexpr const char* kRouteDownload = "/download";
+inline constexpr const char* kRouteAddDevice = "/add-device";
+inline constexpr const char* kRouteSubmit = "/submit";
+inline constexpr const char* kRouteStatus = "/status";
+
+inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+inline constexpr const char* kPlainType = "text/plain; charset=utf-8";
+inline constexpr const char* kFormType = "application/x-www-form-urlencoded";
+inline constexpr const char* kDownloadDisposition = "attachment; filename=\"devices.json\"";
+inline constexpr const char* kNotFound = "Not Found";
+inline constexpr const char* kForbidden = "Forbidden";
+
+inline constexpr const char* kFallbackPage =
+    "<html><body><h1>Brelo Web Config</h1><p>Server running. Use /devices JSON API.</p></body></html>";
+
+inline constexpr const char* kDeviceAdded = "Device added successfully.";
+inline constexpr const char* kDatabaseUpdated = "Database updated successfully.";
+
+// The per-start access token: in the page's URL, then in a cookie.
+inline constexpr const char* kTokenQuery = "token";
+inline constexpr const char* kTokenCookie = "brelo_webcfg";
+
+// Masked values in the device documents.
+inline constexpr const char* kMasked = "***";
+inline constexpr const char* kHasPassword = "has_password";
+
+// Device map defaults for "/add-device".
+inline constexpr const char* kDemoAddress = "999.999.999.999";
+inline constexpr const char* kDefaultUser = "admin";
+// The setting the add and edit pages also read for a new record's password
+// (those pages sit beside this feature, so the names are repeated here).
+inline constexpr const char* kDefaultPasswordKey = "default_device_password";
+inline constexpr const char* kDefaultPasswordFallback = "tewpo";
+
+// Errors of the two POST routes.
+inline constexpr const char* kNoSuchProduct = "No product with kxid \"%1\"";
+inline constexpr const char* kNotAList = "Expected a JSON array of device objects";
+inline constexpr const char* kStoreUnavailable = "The device store is not available";
+
+}  // namespace brelo::web_config

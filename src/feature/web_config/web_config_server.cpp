@@ -1,0 +1,321 @@
+#include "feature/web_config/web_config_server.h"
+
+#include <atomic>
+
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/web_config/web_config_constants.h"
+#include "feature/web_config/web_config_maps.h"
+
+namespace brelo::web_config {
+
+using http::HttpRequest;
+using http::HttpResponse;
+
+namespace {
+
+struct Route {
+  const char* method;
+  const char* path;
+};
+const Route kRoutes[] = {
+    {"GET", kRouteHome},         {"GET", kRouteDevices}, {"GET", kRouteDownload},
+    {"POST", kRouteAddDevice},   {"POST", kRouteSubmit}, {"GET", kRouteStatus},
+};
+
+bool isKnownRoute(const HttpRequest& r) {
+  for (const Route& route : kRoutes)
+    if (r.method == route.method && r.path == route.path) return true;
+  return false;
+}
+
+bool sameText(const QByteArray& a, const QByteArray& b) {
+  // Constant time, so a guess learns nothing from how long the refusal took.
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+HttpResponse forbidden() { return HttpResponse::text(403, kForbidden, kPlainType); }
+
+// "address[:port]" naming this server: an IPv4 literal or localhost, on the
+// bound port. A name that merely resolves here (DNS rebinding) is refused.
+bool hostNamesThisServer(const QByteArray& host, quint16 boundPort) {
+  QByteArray name = host.trimmed();
+  quint16 port = 80;
+  const qsizetype colon = name.lastIndexOf(':');
+  if (colon >= 0) {
+    bool ok = false;
+    const uint p = name.mid(colon + 1).toUInt(&ok);
+    if (!ok || p == 0 || p > 65535) return false;
+    port = static_cast<quint16>(p);
+    name.truncate(colon);
+  }
+  if (port != boundPort || name.isEmpty()) return false;
+  if (name.compare("localhost", Qt::CaseInsensitive) == 0) return true;
+  QHostAddress address;
+  return address.setAddress(QString::fromLatin1(name)) && address.protocol() == QAbstractSocket::IPv4Protocol &&
+         name.count('.') == 3;
+}
+
+QByteArray errorReply(const QString& message) {
+  Json j = Json::object();
+  j["status"] = "error";
+  j["message"] = message;
+  return QByteArray::fromStdString(jsonEncodeUtf8(j));
+}
+
+QByteArray successReply(const char* message) {
+  Json j = Json::object();
+  j["status"] = "success";
+  j["message"] = message;
+  return QByteArray::fromStdString(jsonEncodeUtf8(j));
+}
+
+QString newToken() {
+  QByteArray raw(16, Qt::Uninitialized);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
+  return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool isFormBody(const HttpRequest& r) {
+  const QByteArray type = r.header("Content-Type").value_or(QByteArray());
+  return type.trimmed().toLower().startsWith(kFormType);
+}
+
+}  // namespace
+
+std::optional<HttpResponse> checkWebConfigAccess(const HttpRequest& request, const QString& token, quint16 boundPort) {
+  const std::optional<QByteArray> host = request.header("Host");
+  if (!host || !hostNamesThisServer(*host, boundPort)) return forbidden();
+  const QByteArray expectedOrigin = "http://" + host->trimmed().toLower();
+  if (std::optional<QByteArray> origin = request.header("Origin")) {
+    if (origin->trimmed().toLower() != expectedOrigin) return forbidden();
+  } else if (std::optional<QByteArray> referer = request.header("Referer")) {
+    const QByteArray r = referer->trimmed().toLower();
+    if (r != expectedOrigin && !r.startsWith(expectedOrigin + "/")) return forbidden();
+  }
+  const QByteArray expected = token.toLatin1();
+  const bool tokenOk = (request.queryValue(kTokenQuery) && sameText(*request.queryValue(kTokenQuery), expected)) ||
+                       (request.cookie(kTokenCookie) && sameText(*request.cookie(kTokenCookie), expected));
+  if (expected.isEmpty() || !tokenOk) return forbidden();
+  return std::nullopt;
+}
+
+std::optional<QString> currentWifiAddress() {
+  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+    if (iface.type() != QNetworkInterface::Wifi) continue;
+    if (!iface.flags().testFlag(QNetworkInterface::IsUp) || !iface.flags().testFlag(QNetworkInterface::IsRunning))
+      continue;
+    for (const QNetworkAddressEntry& e : iface.addressEntries()) {
+      const QHostAddress a = e.ip();
+      if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+    }
+  }
+  return std::nullopt;
+}
+
+WebConfigServer& WebConfigServer::instance() {
+  static WebConfigServer* server = [] {
+    auto* s = new WebConfigServer();
+    // The server's own thread must be gone before the event loop it posts to.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, s, [s] {
+        if (s->m_server) s->m_server->stop();
+      });
+    return s;
+  }();
+  return *server;
+}
+
+WebConfigServer::WebConfigServer() : m_wifiAddress(&currentWifiAddress), m_limits(defaultLimits()) {}
+
+http::HttpServerLimits WebConfigServer::defaultLimits() {
+  http::HttpServerLimits limits;
+  // A whole device list with control-panel layouts travels in "/submit".
+  limits.maxBodyBytes = 8 * 1024 * 1024;
+  limits.maxHeaderBytes = 16 * 1024;
+  return limits;
+}
+
+Json WebConfigServer::statusJson() const {
+  Json j = Json::object();
+  j["running"] = isRunning();
+  j["url"] = m_url ? Json(*m_url) : Json(nullptr);
+  j["port"] = m_port ? Json(*m_port) : Json(nullptr);
+  j["clients"] = m_clients;
+  return j;
+}
+
+QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
+  if (m_server) {
+    if (port != *m_port) {
+      debugLog(QStringLiteral("WebConfigServer already on %1; refusing bind to %2").arg(*m_port).arg(port));
+      co_return false;
+    }
+    if (!m_clients.contains(client)) m_clients.append(client);
+    Q_EMIT stateChanged();
+    co_return true;
+  }
+  if (!m_clients.contains(client)) m_clients.append(client);
+  m_token = newToken();
+  auto server = std::make_unique<http::HttpServer>(m_limits);
+  auto boundPort = std::make_shared<std::atomic<int>>(0);
+  const QString token = m_token;
+  server->setHeadCheck([token, boundPort](const HttpRequest& r) -> std::optional<HttpResponse> {
+    if (auto refused = checkWebConfigAccess(r, token, static_cast<quint16>(boundPort->load()))) return refused;
+    if (!isKnownRoute(r)) return HttpResponse::text(404, kNotFound, kPlainType);
+    return std::nullopt;
+  });
+  server->setHandler([this](HttpRequest r) { return handleRequest(std::move(r)); });
+  if (port < 0 || port > 65535 || !server->listen(m_bindAddress, static_cast<quint16>(port))) {
+    const QString error = port < 0 || port > 65535 ? QStringLiteral("invalid port %1").arg(port) : server->errorString();
+    debugLog(QStringLiteral("WebConfigServer failed to start: %1").arg(error));
+    m_clients.removeAll(client);
+    m_url = QString::fromLatin1(kFailedToStart);
+    m_port.reset();
+    m_token.clear();
+    Q_EMIT stateChanged();
+    co_return false;
+  }
+  boundPort->store(server->serverPort());
+  m_port = server->serverPort();
+  m_server = std::move(server);
+  std::optional<QString> address;
+  try {
+    if (m_wifiAddress) address = m_wifiAddress();
+  } catch (...) {
+    address.reset();
+  }
+  const QString base = QStringLiteral("http://%1:%2").arg(address && !address->isEmpty() ? *address : QStringLiteral("0.0.0.0")).arg(*m_port);
+  m_url = base + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
+  // The token stays out of the log.
+  debugLog(QStringLiteral("WebConfigServer running at %1 (client=%2)").arg(base, client));
+  Q_EMIT stateChanged();
+  co_return true;
+}
+
+QCoro::Task<bool> WebConfigServer::stop(QString client) {
+  m_clients.removeAll(client);
+  if (!m_clients.isEmpty()) {
+    debugLog(QStringLiteral("WebConfigServer still held by %1 — not stopping").arg(m_clients.join(QStringLiteral(", "))));
+    Q_EMIT stateChanged();
+    co_return true;
+  }
+  if (!m_server) co_return false;
+  m_server->stop();
+  m_server.reset();
+  m_port.reset();
+  m_token.clear();
+  m_url = QString::fromLatin1(kServerStopped);
+  debugLog(QStringLiteral("WebConfigServer stopped"));
+  Q_EMIT stateChanged();
+  co_return false;
+}
+
+void WebConfigServer::resetForTests() {
+  if (m_server) m_server->stop();
+  m_server.reset();
+  m_url.reset();
+  m_port.reset();
+  m_clients.clear();
+  m_token.clear();
+  m_homePageProvider = nullptr;
+  m_bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+  m_wifiAddress = &currentWifiAddress;
+  m_limits = defaultLimits();
+}
+
+QCoro::Task<HttpResponse> WebConfigServer::handleRequest(HttpRequest request) {
+  HttpResponse response;
+  try {
+    const QByteArray& m = request.method;
+    const QByteArray& p = request.path;
+    if (m == "GET" && p == kRouteHome) {
+      const QString html = m_homePageProvider ? m_homePageProvider() : QString::fromLatin1(kFallbackPage);
+      response = HttpResponse::text(200, html.toUtf8(), kHtmlType);
+    } else if (m == "GET" && (p == kRouteDevices || p == kRouteDownload)) {
+      response = HttpResponse::json(200, QByteArray::fromStdString(jsonEncodeUtf8(redactedDeviceMaps(DeviceData::allDevices()))));
+      if (p == kRouteDownload) response.headers.append({QByteArray("Content-Disposition"), QByteArray(kDownloadDisposition)});
+    } else if ((m == "POST" && (p == kRouteAddDevice || p == kRouteSubmit))) {
+      QStringDecoder decoder(QStringDecoder::Utf8);
+      const QString body = decoder(request.body);
+      if (decoder.hasError()) throw std::runtime_error("request body is not valid UTF-8");
+      const bool form = isFormBody(request);
+      if (p == kRouteAddDevice) {
+        response = co_await addDevice(body, form);
+      } else {
+        response = co_await submit(body, form);
+      }
+    } else if (m == "GET" && p == kRouteStatus) {
+      response = HttpResponse::json(200, QByteArray::fromStdString(jsonEncodeUtf8(statusJson())));
+    } else {
+      response = HttpResponse::text(404, kNotFound, kPlainType);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("WebConfigServer request error: %1").arg(QString::fromUtf8(e.what())));
+    response = HttpResponse{};
+    response.status = 500;
+  }
+  // The token came in the URL: from now on the browser sends it as a cookie.
+  if (std::optional<QByteArray> t = request.queryValue(kTokenQuery); t && !m_token.isEmpty() && *t == m_token.toLatin1())
+    response.headers.append({QByteArray("Set-Cookie"), QByteArray(kTokenCookie) + "=" + *t + "; Path=/; HttpOnly; SameSite=Strict"});
+  response.headers.append({QByteArray("Cache-Control"), QByteArray("no-store")});
+  co_return response;
+}
+
+QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody) {
+  try {
+    const std::optional<QString> stored = co_await AppData::get(QString::fromLatin1(kDefaultPasswordKey));
+    const QString defaultPassword =
+        stored && !stored->isEmpty() ? *stored : QString::fromLatin1(kDefaultPasswordFallback);
+    Json map = blankDeviceMap(defaultPassword);
+    for (const auto& [key, value] : parseFieldPairs(body, formBody)) map[key.toStdString()] = value;
+    const QString kxid = jsonValueText(map["kxid"]);
+    const ProductItem* product = nullptr;
+    for (const ProductItem& p : ProductData::allProducts())
+      if (p.kxId == kxid) {
+        product = &p;
+        break;
+      }
+    if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
+    applyProduct(map, *product);
+    DeviceItem item = addedDeviceItem(map);
+    if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
+    co_return HttpResponse::json(200, successReply(kDeviceAdded));
+  } catch (const std::exception& e) {
+    co_return HttpResponse::json(400, errorReply(QString::fromUtf8(e.what())));
+  }
+}
+
+QCoro::Task<HttpResponse> WebConfigServer::submit(QString body, bool formBody) {
+  try {
+    const Json maps = parseSubmitBody(body, formBody);
+    const Json restored = restoreRedactedPasswordsWithLookup(maps, storedSecretsById(DeviceData::allDevices()));
+    // Every map is read before anything is written: one bad entry leaves the
+    // store as it was.
+    QList<DeviceItem> items;
+    for (const Json& m : restored) items.append(DeviceItem::toItem(m));
+    // The list updates the devices it names (by id) and adds new ones in one
+    // write; devices it leaves out stay stored.
+    if (!items.isEmpty()) {
+      const QList<DeviceItem> written = co_await DeviceData::insertDevices(items);
+      if (written.isEmpty()) throw std::runtime_error(kStoreUnavailable);
+    }
+    co_await DeviceData::getAllDevice();
+    co_return HttpResponse::json(200, successReply(kDatabaseUpdated));
+  } catch (const std::exception& e) {
+    co_return HttpResponse::json(400, errorReply(QString::fromUtf8(e.what())));
+  }
+}
+
+}  // namespace brelo::web_config

@@ -1,0 +1,466 @@
+#include "services/http_server/http_server.h"
+
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <microhttpd.h>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+
+namespace brelo::http {
+
+namespace {
+
+std::optional<QByteArray> findValue(const HeaderList& list, const QByteArray& name, bool anyCase) {
+  for (const auto& [k, v] : list) {
+    if (anyCase ? k.compare(name, Qt::CaseInsensitive) == 0 : k == name) return v;
+  }
+  return std::nullopt;
+}
+
+const char* reasonPhrase(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 413: return "Content Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const { return findValue(headers, name, true); }
+std::optional<QByteArray> HttpRequest::queryValue(const QByteArray& name) const { return findValue(query, name, false); }
+std::optional<QByteArray> HttpRequest::cookie(const QByteArray& name) const { return findValue(cookies, name, false); }
+
+HttpResponse HttpResponse::text(int status, const QByteArray& body, const QByteArray& contentType) {
+  HttpResponse r;
+  r.status = status;
+  r.contentType = contentType;
+  r.body = body;
+  return r;
+}
+
+HttpResponse HttpResponse::json(int status, const QByteArray& body) {
+  return text(status, body, "application/json; charset=utf-8");
+}
+
+// One request from its headers to its completion. Once handed to the event
+// loop every field below `request` is guarded by the core's mutex.
+struct RequestContext {
+  enum class State { Receiving, Overflow, Rejected, Suspended, Answered, Closing };
+  MHD_Connection* connection = nullptr;
+  HttpRequest request;
+  State state = State::Receiving;
+  bool alive = true;
+  // Resumed by the event loop; the server thread has not picked it up yet.
+  bool resumePending = false;
+  MHD_Response* response = nullptr;
+  int status = 0;
+  qint64 dropped = 0;  // body bytes read past the cap
+
+  ~RequestContext() {
+    if (response) MHD_destroy_response(response);
+  }
+};
+
+struct HttpServer::Core {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  std::set<RequestContext*> suspended;
+  int resumesOutstanding = 0;
+  HttpServerLimits limits;
+  HeadCheck headCheck;
+  HttpServer* server = nullptr;  // the receiver of handed-over requests
+  std::string lastLog;
+};
+
+namespace {
+
+using CtxHolder = std::shared_ptr<RequestContext>;
+
+constexpr qint64 kOverflowAllowance = 64 * 1024;
+
+MHD_Response* buildResponse(const HttpResponse& r) {
+  MHD_Response* resp = MHD_create_response_from_buffer(static_cast<size_t>(r.body.size()),
+                                                       const_cast<char*>(r.body.constData()), MHD_RESPMEM_MUST_COPY);
+  if (!resp) return nullptr;
+  if (!r.contentType.isEmpty()) MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.constData());
+  for (const auto& [k, v] : r.headers) MHD_add_response_header(resp, k.constData(), v.constData());
+  return resp;
+}
+
+MHD_Result queueNow(MHD_Connection* c, const HttpResponse& r) {
+  MHD_Response* resp = buildResponse(r);
+  if (!resp) return MHD_NO;
+  MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(r.status), resp);
+  MHD_destroy_response(resp);
+  return ok;
+}
+
+HttpResponse statusOnly(int status) {
+  return HttpResponse::text(status, QByteArray(reasonPhrase(status)));
+}
+
+MHD_Result collect(void* cls, enum MHD_ValueKind, const char* key, size_t keySize, const char* value,
+                   size_t valueSize) {
+  auto* list = static_cast<HeaderList*>(cls);
+  list->append({QByteArray(key, static_cast<qsizetype>(keySize)),
+                value ? QByteArray(value, static_cast<qsizetype>(valueSize)) : QByteArray()});
+  return MHD_YES;
+}
+
+void fillHead(MHD_Connection* c, const char* url, const char* method, const char* version, HttpRequest& req) {
+  req.method = method;
+  req.path = url;
+  req.version = version;
+  MHD_get_connection_values_n(c, MHD_HEADER_KIND, &collect, &req.headers);
+  MHD_get_connection_values_n(c, MHD_GET_ARGUMENT_KIND, &collect, &req.query);
+  MHD_get_connection_values_n(c, MHD_COOKIE_KIND, &collect, &req.cookies);
+  if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
+    const sockaddr* sa = info->client_addr;
+    if (sa) {
+      req.peerAddress = QHostAddress(sa);
+      if (sa->sa_family == AF_INET) req.peerPort = ntohs(reinterpret_cast<const sockaddr_in*>(sa)->sin_port);
+      if (sa->sa_family == AF_INET6) req.peerPort = ntohs(reinterpret_cast<const sockaddr_in6*>(sa)->sin6_port);
+    }
+  }
+}
+
+qsizetype headSize(const HttpRequest& req) {
+  qsizetype n = req.method.size() + req.path.size() + req.version.size() + 4;
+  for (const auto& [k, v] : req.headers) n += k.size() + v.size() + 4;
+  for (const auto& [k, v] : req.query) n += k.size() + v.size() + 2;
+  return n;
+}
+
+std::optional<qint64> declaredLength(MHD_Connection* c) {
+  const char* v = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (!v) return std::nullopt;
+  bool ok = false;
+  qint64 n = QByteArray(v).trimmed().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* method, const char* version,
+                    const char* upload, size_t* uploadSize, void** conCls) {
+  auto* core = static_cast<HttpServer::Core*>(cls);
+  auto* holder = static_cast<CtxHolder*>(*conCls);
+  if (!holder) {
+    // The request line and headers are in; nothing of the body yet.
+    auto ctx = std::make_shared<RequestContext>();
+    ctx->connection = c;
+    *conCls = new CtxHolder(ctx);
+    fillHead(c, url, method, version, ctx->request);
+    {
+      std::lock_guard lock(core->mutex);
+      if (core->stopping) return MHD_NO;
+    }
+    if (headSize(ctx->request) > core->limits.maxHeaderBytes) {
+      ctx->state = RequestContext::State::Rejected;
+      return queueNow(c, statusOnly(431));
+    }
+    if (core->headCheck) {
+      std::optional<HttpResponse> early;
+      try {
+        early = core->headCheck(ctx->request);
+      } catch (...) {
+        early = statusOnly(500);
+      }
+      if (early) {
+        ctx->state = RequestContext::State::Rejected;
+        return queueNow(c, *early);
+      }
+    }
+    if (auto len = declaredLength(c); len && *len > core->limits.maxBodyBytes) {
+      ctx->state = RequestContext::State::Rejected;
+      return queueNow(c, statusOnly(413));
+    }
+    return MHD_YES;
+  }
+
+  RequestContext& ctx = **holder;
+  if (*uploadSize > 0) {
+    if (ctx.state == RequestContext::State::Rejected) {
+      *uploadSize = 0;
+      return MHD_YES;
+    }
+    if (ctx.request.body.size() + static_cast<qsizetype>(*uploadSize) > core->limits.maxBodyBytes) {
+      // A body without a declared length has grown past the cap. The library
+      // answers only once the request is in, so the rest is read and dropped
+      // for the 413; one that runs on far beyond the cap is cut off.
+      ctx.state = RequestContext::State::Overflow;
+      ctx.request.body.clear();
+      ctx.dropped = 0;
+    }
+    if (ctx.state == RequestContext::State::Overflow) {
+      ctx.dropped += static_cast<qint64>(*uploadSize);
+      *uploadSize = 0;
+      return ctx.dropped > kOverflowAllowance + core->limits.maxBodyBytes * 3 ? MHD_NO : MHD_YES;
+    }
+    ctx.request.body.append(upload, static_cast<qsizetype>(*uploadSize));
+    *uploadSize = 0;
+    return MHD_YES;
+  }
+
+  std::unique_lock lock(core->mutex);
+  switch (ctx.state) {
+    case RequestContext::State::Receiving: {
+      if (core->stopping) return MHD_NO;
+      ctx.state = RequestContext::State::Suspended;
+      core->suspended.insert(&ctx);
+      lock.unlock();
+      MHD_suspend_connection(c);
+      CtxHolder shared = *holder;
+      HttpServer* server = core->server;
+      QMetaObject::invokeMethod(
+          server, [server, shared] { server->dispatchRequest(shared); }, Qt::QueuedConnection);
+      return MHD_YES;
+    }
+    case RequestContext::State::Answered: {
+      if (ctx.resumePending) {
+        ctx.resumePending = false;
+        --core->resumesOutstanding;
+        core->changed.notify_all();
+      }
+      if (core->stopping || !ctx.response) return MHD_NO;
+      MHD_Response* resp = ctx.response;
+      ctx.response = nullptr;
+      int status = ctx.status;
+      lock.unlock();
+      MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(status), resp);
+      MHD_destroy_response(resp);
+      return ok;
+    }
+    case RequestContext::State::Closing:
+      if (ctx.resumePending) {
+        ctx.resumePending = false;
+        --core->resumesOutstanding;
+        core->changed.notify_all();
+      }
+      return MHD_NO;
+    case RequestContext::State::Overflow:
+      ctx.state = RequestContext::State::Rejected;
+      lock.unlock();
+      return queueNow(c, statusOnly(413));
+    case RequestContext::State::Rejected:
+    case RequestContext::State::Suspended:
+      return MHD_YES;
+  }
+  return MHD_NO;
+}
+
+void onCompleted(void* cls, MHD_Connection*, void** conCls, enum MHD_RequestTerminationCode) {
+  auto* core = static_cast<HttpServer::Core*>(cls);
+  auto* holder = static_cast<CtxHolder*>(*conCls);
+  if (!holder) return;
+  {
+    std::lock_guard lock(core->mutex);
+    RequestContext& ctx = **holder;
+    ctx.alive = false;
+    core->suspended.erase(&ctx);
+    if (ctx.resumePending) {
+      ctx.resumePending = false;
+      --core->resumesOutstanding;
+      core->changed.notify_all();
+    }
+  }
+  delete holder;
+  *conCls = nullptr;
+}
+
+void onLog(void* cls, const char* fmt, va_list ap) {
+  auto* core = static_cast<HttpServer::Core*>(cls);
+  char buf[512];
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  std::lock_guard lock(core->mutex);
+  core->lastLog = QByteArray(buf).trimmed().toStdString();
+}
+
+// Hands the answer to the server thread; false when the request is gone.
+bool answer(HttpServer::Core& core, const std::shared_ptr<RequestContext>& ctx, const HttpResponse& r) {
+  MHD_Response* resp = buildResponse(r);
+  {
+    std::lock_guard lock(core.mutex);
+    if (!ctx->alive || ctx->state != RequestContext::State::Suspended || core.stopping) {
+      if (resp) MHD_destroy_response(resp);
+      return false;
+    }
+    ctx->state = RequestContext::State::Answered;
+    ctx->response = resp;
+    ctx->status = r.status;
+    ctx->resumePending = true;
+    ++core.resumesOutstanding;
+    core.suspended.erase(ctx.get());
+  }
+  // Only the event loop resumes, and a suspended connection cannot close on
+  // its own, so the connection is still there.
+  MHD_resume_connection(ctx->connection);
+  return true;
+}
+
+QCoro::Task<void> runHandler(std::shared_ptr<HttpServer::Core> core, std::shared_ptr<RequestContext> ctx,
+                             HttpServer::Handler handler) {
+  HttpResponse r;
+  try {
+    if (handler) {
+      r = co_await handler(ctx->request);
+    } else {
+      r = statusOnly(404);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("HttpServer handler error: %1").arg(QString::fromUtf8(e.what())));
+    r = statusOnly(500);
+  } catch (...) {
+    r = statusOnly(500);
+  }
+  answer(*core, ctx, r);
+}
+
+}  // namespace
+
+HttpServer::HttpServer(HttpServerLimits limits, QObject* parent) : QObject(parent), m_limits(limits) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::setHandler(Handler handler) { m_handler = std::move(handler); }
+void HttpServer::setHeadCheck(HeadCheck check) { m_headCheck = std::move(check); }
+void HttpServer::setLimits(const HttpServerLimits& limits) { m_limits = limits; }
+
+bool HttpServer::listen(const QHostAddress& address, quint16 port) {
+  if (m_daemon) {
+    m_error = QStringLiteral("already listening on port %1").arg(m_port);
+    return false;
+  }
+  m_error.clear();
+  auto core = std::make_shared<Core>();
+  core->limits = m_limits;
+  core->headCheck = m_headCheck;
+  core->server = this;
+
+  sockaddr_storage storage{};
+  socklen_t len = 0;
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+  bool ok = false;
+  if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+    auto* sin6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    sin6->sin6_family = AF_INET6;
+    sin6->sin6_port = htons(port);
+    Q_IPV6ADDR a = address.toIPv6Address();
+    memcpy(&sin6->sin6_addr, &a, sizeof a);
+    len = sizeof(sockaddr_in6);
+    flags |= MHD_USE_IPv6;
+    ok = true;
+  } else {
+    quint32 v4 = address.toIPv4Address(&ok);
+    auto* sin = reinterpret_cast<sockaddr_in*>(&storage);
+    sin->sin_family = AF_INET;
+    sin->sin_port = htons(port);
+    sin->sin_addr.s_addr = htonl(v4);
+    len = sizeof(sockaddr_in);
+  }
+  if (!ok) {
+    m_error = QStringLiteral("not a bindable address: %1").arg(address.toString());
+    return false;
+  }
+  (void)len;
+  // The pool holds the request line and headers (and the read buffer): room
+  // for the cap, so the cap is what refuses a header section.
+  const size_t pool = static_cast<size_t>(m_limits.maxHeaderBytes) * 2 + 16 * 1024;
+  MHD_Daemon* d = MHD_start_daemon(
+      flags, port, nullptr, nullptr, &onAccess, core.get(),
+      MHD_OPTION_EXTERNAL_LOGGER, &onLog, core.get(),
+      MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&storage),
+      MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, core.get(),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
+      MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections,
+      MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSec,
+      MHD_OPTION_END);
+  if (!d) {
+    std::lock_guard lock(core->mutex);
+    m_error = core->lastLog.empty() ? QStringLiteral("could not bind %1:%2").arg(address.toString()).arg(port)
+                                    : QString::fromStdString(core->lastLog);
+    return false;
+  }
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(d, MHD_DAEMON_INFO_BIND_PORT);
+  m_port = info ? info->port : port;
+  m_address = address;
+  m_daemon = d;
+  m_core = std::move(core);
+  return true;
+}
+
+void HttpServer::stop() {
+  if (!m_daemon) return;
+  std::vector<RequestContext*> toResume;
+  {
+    std::lock_guard lock(m_core->mutex);
+    m_core->stopping = true;
+    for (RequestContext* ctx : m_core->suspended) {
+      ctx->state = RequestContext::State::Closing;
+      ctx->resumePending = true;
+      ++m_core->resumesOutstanding;
+      toResume.push_back(ctx);
+    }
+    m_core->suspended.clear();
+  }
+  // The library must see no suspended connection when it stops: resume them
+  // all (they close) and wait for its thread to pick each one up.
+  for (RequestContext* ctx : toResume) MHD_resume_connection(ctx->connection);
+  {
+    std::unique_lock lock(m_core->mutex);
+    m_core->changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_core->resumesOutstanding <= 0; });
+  }
+  MHD_stop_daemon(m_daemon);
+  m_daemon = nullptr;
+  m_port = 0;
+  {
+    std::lock_guard lock(m_core->mutex);
+    m_core->server = nullptr;
+  }
+  m_core.reset();
+}
+
+int HttpServer::pendingRequests() const {
+  if (!m_core) return 0;
+  std::lock_guard lock(m_core->mutex);
+  return static_cast<int>(m_core->suspended.size());
+}
+
+void HttpServer::dispatchRequest(std::shared_ptr<RequestContext> ctx) {
+  if (!m_core) return;
+  {
+    std::lock_guard lock(m_core->mutex);
+    if (!ctx->alive || ctx->state != RequestContext::State::Suspended) return;
+  }
+  std::shared_ptr<Core> core = m_core;
+  if (m_limits.handlerTimeoutMs > 0) {
+    std::weak_ptr<RequestContext> weak = ctx;
+    std::weak_ptr<Core> weakCore = core;
+    QTimer::singleShot(m_limits.handlerTimeoutMs, this, [weak, weakCore] {
+      auto c = weak.lock();
+      auto k = weakCore.lock();
+      if (c && k) answer(*k, c, statusOnly(503));
+    });
+  }
+  startDetached(runHandler(core, ctx, m_handler), QStringLiteral("HttpServer request"));
+}
+
+}  // namespace brelo::http

@@ -1,0 +1,123 @@
+#pragma once
+// The product's embedded HTTP servers (web configuration, LAN sync receive,
+// MCP) share this one base over GNU libmicrohttpd. Its own polling thread does
+// all socket I/O and enforces the limits; each complete request is handed to
+// the Qt event loop, where a coroutine answers it, while the connection stays
+// suspended.
+//
+// Answers come in this order, each one ending the request:
+//   1. 400 for a request line or header section that does not parse, and 431
+//      for a header section over `maxHeaderBytes` (before any route runs);
+//   2. the head check's answer (routes, methods, credentials), given from the
+//      request line and headers alone, before a body byte is read;
+//   3. 413 when the declared Content-Length, or the body as it streams in,
+//      exceeds `maxBodyBytes`;
+//   4. the handler's answer; 500 when it throws, 503 when it has not
+//      answered within `handlerTimeoutMs`.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QCoroTask>
+
+struct MHD_Daemon;
+
+namespace brelo::http {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+struct RequestContext;
+
+struct HttpRequest {
+  QByteArray method;
+  QByteArray path;  // percent-decoded, without the query
+  QByteArray version;
+  HeaderList headers;  // names as sent
+  HeaderList query;    // decoded query arguments, in order
+  HeaderList cookies;
+  QByteArray body;
+  QHostAddress peerAddress;
+  quint16 peerPort = 0;
+
+  // First value of a header, the name compared without letter case.
+  std::optional<QByteArray> header(const QByteArray& name) const;
+  std::optional<QByteArray> queryValue(const QByteArray& name) const;
+  std::optional<QByteArray> cookie(const QByteArray& name) const;
+};
+
+struct HttpResponse {
+  int status = 200;
+  QByteArray contentType;  // none when empty
+  HeaderList headers;
+  QByteArray body;
+
+  static HttpResponse text(int status, const QByteArray& body,
+                           const QByteArray& contentType = "text/plain; charset=utf-8");
+  static HttpResponse json(int status, const QByteArray& body);
+};
+
+struct HttpServerLimits {
+  // Request line and headers together.
+  qsizetype maxHeaderBytes = 16 * 1024;
+  qsizetype maxBodyBytes = 1024 * 1024;
+  // A connection idle this long (between or inside requests) is closed.
+  unsigned idleTimeoutSec = 30;
+  // A handler that has not answered in this time gets 503 (0: no limit).
+  int handlerTimeoutMs = 60000;
+  unsigned maxConnections = 64;
+};
+
+class HttpServer : public QObject {
+  Q_OBJECT
+ public:
+  using Handler = std::function<QCoro::Task<HttpResponse>(HttpRequest)>;
+  // Runs on the server's thread for every request once its headers are in;
+  // an answer ends the request unread. It may read only what stays fixed
+  // while the server listens.
+  using HeadCheck = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+
+  explicit HttpServer(HttpServerLimits limits = {}, QObject* parent = nullptr);
+  ~HttpServer() override;
+
+  // Set before listen(); they hold for the whole run.
+  void setHandler(Handler handler);
+  void setHeadCheck(HeadCheck check);
+  void setLimits(const HttpServerLimits& limits);
+  const HttpServerLimits& limits() const { return m_limits; }
+
+  // Binds address:port (port 0 picks a free one) and starts serving. False
+  // with errorString() when the bind fails or the server already listens.
+  bool listen(const QHostAddress& address, quint16 port);
+  bool isListening() const { return m_daemon != nullptr; }
+  quint16 serverPort() const { return m_port; }
+  QHostAddress serverAddress() const { return m_address; }
+  QString errorString() const { return m_error; }
+  // Closes the listener and every connection, answered or not; handlers still
+  // running finish into nothing.
+  void stop();
+
+  // Requests handed to the event loop and not yet answered.
+  int pendingRequests() const;
+
+  struct Core;
+  // The server thread's hand-over of a complete request (event loop only).
+  void dispatchRequest(std::shared_ptr<RequestContext> ctx);
+
+ private:
+  HttpServerLimits m_limits;
+  Handler m_handler;
+  HeadCheck m_headCheck;
+  std::shared_ptr<Core> m_core;
+  ::MHD_Daemon* m_daemon = nullptr;
+  QHostAddress m_address;
+  quint16 m_port = 0;
+  QString m_error;
+};
+
+}  // namespace brelo::http

@@ -1,0 +1,179 @@
+// The raw configuration import: parsing, preview, filter, and the apply
+// through the store's sync apply with the message of each outcome.
+#include "feature/app_settings/raw_config/load_raw_config_controller.h"
+#include "raw_config_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+using raw_config::LoadRawConfigController;
+using RawImport = RawConfigTest;
+
+QString mapsText(const QList<DeviceItem>& list) {
+  Json a = Json::array();
+  for (const DeviceItem& d : list) a.push_back(d.toMap());
+  return QString::fromStdString(a.dump());
+}
+
+TEST(RawImportPreview, NamesEachKindOfInput) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* value;
+    SyncReceiveOperation mode;
+    const char* preview;
+    bool error;
+  };
+  const char* two = R"([{"tag":"Hall A"},{"tag":"Bar"}])";
+  const Case cases[] = {
+      {"  ", "", "", SyncReceiveOperation::upsertKeepOthers, "Preview: paste JSON to estimate matched devices", false},
+      {"5", "", "", SyncReceiveOperation::upsertKeepOthers, "Preview: invalid root (must be array or object)", true},
+      {"[1]", "", "", SyncReceiveOperation::upsertKeepOthers,
+       "Preview: invalid JSON (Invalid: item at index 0 is not an object)", true},
+      {"[]", "", "", SyncReceiveOperation::upsertKeepOthers,
+       "Preview: 0 matched of 0 parsed (insert new + update matched)", true},
+      {R"({"tag":"x"})", "", "", SyncReceiveOperation::insertOnly,
+       "Preview: 1 matched of 1 parsed (insert only (skip existing))", false},
+      {two, "tag", "HALL", SyncReceiveOperation::replaceAll, "Preview: 1 matched of 2 parsed (upsert matched only)", false},
+      {two, "tag", "", SyncReceiveOperation::replaceAll,
+       "Preview: 2 matched of 2 parsed (replace entire device list (destructive))", false},
+      {two, "tag", "zzz", SyncReceiveOperation::upsertKeepOthers, "Preview: 0 matched of 2 parsed (upsert matched only)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadRawConfigController page;
+    page.setJsonText(c.text);
+    page.setFilterKey(c.key);
+    page.setFilterValue(c.value);
+    page.setMode(c.mode);
+    const raw_config::Preview p = page.previewSummary();
+    EXPECT_EQ(p.text, c.preview);
+    EXPECT_EQ(p.error, c.error);
+  }
+  LoadRawConfigController bad;
+  bad.setJsonText("[{");
+  EXPECT_TRUE(bad.previewSummary().text.startsWith("Preview: invalid JSON ("));
+}
+
+TEST(RawImportMessages, UserTextOfAResult) {
+  SyncApplyResult r{SyncReceiveOperation::insertOnly, 1, 2, 3, 4};
+  EXPECT_EQ(raw_config::toUserMessage(r), "Sync applied (insert_only): inserted=1, updated=2, skipped=3, failed=4");
+}
+
+TEST_F(RawImport, InputErrorsLeaveThePageOpenAndTheStoreUnchanged) {
+  store({device(0, "Hall")});
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "Paste JSON configuration"},
+      {"5", "Invalid: root must be a JSON array or object"},
+      {"[1]", "Invalid JSON: Invalid: item at index 0 is not an object"},
+      {"[]", "No devices matched the current filter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoadRawConfigController page;
+    int applied = 0;
+    QObject::connect(&page, &LoadRawConfigController::applied, [&] { ++applied; });
+    page.setJsonText(c.text);
+    run(page.onLoad());
+    EXPECT_EQ(page.message, QString(c.message));
+    EXPECT_FALSE(page.loading);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(tags(), QStringList({"Hall"}));
+  }
+}
+
+TEST_F(RawImport, ModesFiltersAndTheirMessages) {
+  store({device(0, "Hall"), device(1, "Bar")});
+  DeviceItem renamed = device(0, "Hall");
+  renamed.displayName = "Renamed";
+  DeviceItem fresh = device(7, "Foyer");
+  DeviceItem hallB = device(9, "hall b");
+  struct Case {
+    const char* name;
+    QString text;
+    QString key, value;
+    SyncReceiveOperation mode;
+    QString success;
+    QStringList tags;
+  };
+  const Case cases[] = {
+      {"insert only, all known", mapsText({device(0, "Hall"), device(1, "Bar")}), "", "",
+       SyncReceiveOperation::insertOnly, "Processed 2 matched item(s) (parsed: 2): inserted=0, skipped=2.",
+       {"Hall", "Bar"}},
+      {"one object upserted", QString::fromStdString(renamed.toMap().dump()), "", "",
+       SyncReceiveOperation::upsertKeepOthers,
+       "Applied to 1 matched item(s) (parsed: 1): inserted=0, updated=1, skipped=0.", {"Hall", "Bar"}},
+      {"a filter forces upsert", mapsText({fresh, hallB}), "tag", "HALL", SyncReceiveOperation::replaceAll,
+       "Applied to 1 matched item(s) (parsed: 2): inserted=1, updated=0, skipped=0.", {"Hall", "Bar", "hall b"}},
+      {"replace all", mapsText({fresh}), "", "", SyncReceiveOperation::replaceAll,
+       "Replaced ENTIRE device list with 1 item(s) (parsed: 1).", {"Foyer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadRawConfigController page;
+    QString applied;
+    int reloads = 0;
+    page.reloadHome = [&]() -> QCoro::Task<void> {
+      ++reloads;
+      co_return;
+    };
+    QObject::connect(&page, &LoadRawConfigController::applied, [&](QString t) { applied = t; });
+    page.setJsonText(c.text);
+    page.setFilterKey(c.key);
+    page.setFilterValue(c.value);
+    page.setMode(c.mode);
+    EXPECT_EQ(page.showReplaceWarning(), c.mode == SyncReceiveOperation::replaceAll && c.key.isEmpty());
+    run(page.onLoad());
+    EXPECT_FALSE(page.message) << page.message->toStdString();
+    EXPECT_EQ(applied, c.success);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(tags(), c.tags);
+  }
+}
+
+TEST_F(RawImport, FailedItemsAreReportedAndTheHomeIsNotReloaded) {
+  store({device(0, "Hall")});
+  struct Case {
+    const char* name;
+    const char* text;
+    SyncReceiveOperation mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a sync envelope is no device", R"({"version":1,"operation":"upsert_keep_others","devices":[]})",
+       SyncReceiveOperation::upsertKeepOthers,
+       "Apply had failures (upsert_keep_others): matched=1, parsed=1, inserted=0, updated=0, skipped=0, failed=1."},
+      {"a refused replace", R"([{"tag":"no id"},{"tag":"x"}])", SyncReceiveOperation::replaceAll,
+       "Apply had failures (replace_all): matched=2, parsed=2, inserted=0, updated=0, skipped=0, failed=2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadRawConfigController page;
+    int reloads = 0;
+    page.reloadHome = [&]() -> QCoro::Task<void> {
+      ++reloads;
+      co_return;
+    };
+    page.setJsonText(c.text);
+    page.setMode(c.mode);
+    run(page.onLoad());
+    EXPECT_EQ(page.message, QString(c.message));
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(tags(), QStringList({"Hall"}));
+  }
+}
+
+TEST_F(RawImport, AnEmptyReplaceNeverWipesTheStore) {
+  store({device(0, "Hall"), device(1, "Bar")});
+  const SyncApplyResult r = run(DeviceData::applySyncedDevices(Json::array(), SyncReceiveOperation::replaceAll));
+  EXPECT_EQ(r.inserted, 0);
+  EXPECT_EQ(tags(), QStringList({"Hall", "Bar"}));
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,59 @@
+// The Web Config and raw configuration pages as widgets, offscreen: what the
+// button and the fields do on screen.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
+#include "feature/app_settings/raw_config/ui/raw_config_page.h"
+#include "feature/web_config/ui/web_config_page.h"
+#include "feature/web_config/web_config_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+using Pages = WebConfigTest;
+
+TEST_F(Pages, WebConfigButtonFollowsTheServerAndLeavingLetsGo) {
+  auto* page = new web_config::WebConfigPage(&server(), 0);
+  page->start(RouteArgs{});
+  ASSERT_TRUE(waitUntil([&] { return server().isRunning() && page->controller()->statusText.has_value(); }));
+  EXPECT_EQ(page->serverButton()->text(), "Terminate HTTP Server");
+  EXPECT_EQ(page->statusLabel()->text(), *server().urlText());
+  EXPECT_TRUE(server().hasHomePageProvider());
+
+  page->serverButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !server().isRunning(); }));
+  EXPECT_EQ(page->serverButton()->text(), "Start HTTP Server");
+  EXPECT_EQ(page->statusLabel()->text(), "Server stopped");
+  page->serverButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return server().isRunning(); }));
+
+  EXPECT_TRUE(run(page->mayLeave()));
+  EXPECT_FALSE(server().isRunning());
+  page->handleLeft(std::nullopt);
+  EXPECT_FALSE(server().hasHomePageProvider());
+  delete page;
+}
+
+TEST_F(Pages, RawSelectAllSelectsTheWholeShownText) {
+  store({device(0, "Hall", "pw"), device(1, "Bar", "pw")});
+  raw_config::RawConfigPage page;
+  run(page.controller()->enterRawJsonMode());
+  page.selectAll();
+  ASSERT_TRUE(waitUntil([&] { return page.rawField()->textCursor().hasSelection(); }));
+  EXPECT_EQ(page.rawField()->textCursor().selectedText().size(), page.rawField()->toPlainText().size());
+  EXPECT_FALSE(page.rawField()->toPlainText().contains("\"pw\""));
+}
+
+TEST_F(Pages, ImportPreviewFollowsTyping) {
+  raw_config::LoadRawConfigPage page;
+  page.jsonField()->setPlainText("[{\"tag\":\"a\"}]");
+  EXPECT_EQ(page.controller()->previewSummary().text, "Preview: 1 matched of 1 parsed (insert new + update matched)");
+  page.jsonField()->setPlainText("[1]");
+  EXPECT_TRUE(page.controller()->previewSummary().error);
+}
+
+}  // namespace
+}  // namespace brelo::test

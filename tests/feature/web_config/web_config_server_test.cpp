@@ -1,0 +1,314 @@
+// The web configuration server over loopback: its two clients, the access
+// gate, the device documents and the two POST routes against a real store.
+#include <QTcpServer>
+#include <QUrl>
+
+#include "common/debug_log.h"
+#include "web_config_fixture.h"
+
+namespace brelo::test {
+namespace {
+
+using web_config::checkWebConfigAccess;
+using Lifecycle = WebConfigTest;
+using Routes = WebConfigTest;
+
+TEST_F(Lifecycle, TwoClientsShareOneServerOnOnePort) {
+  EXPECT_EQ(server().statusJson(), Json::parse(R"({"running":false,"url":null,"port":null,"clients":[]})"));
+  startServer();
+  const int port = *server().port();
+  EXPECT_TRUE(run(server().start("mcp", port)));
+  EXPECT_FALSE(run(server().start("mcp", port == 9090 ? 9091 : 9090))) << "another port is refused";
+  Json status = server().statusJson();
+  EXPECT_EQ(status["running"], true);
+  EXPECT_EQ(status["port"], port);
+  EXPECT_EQ(status["clients"], Json::parse(R"(["ui","mcp"])"));
+  const QString url = *server().urlText();
+  EXPECT_EQ(url, QStringLiteral("http://0.0.0.0:%1/?token=%2").arg(port).arg(server().accessToken()));
+  EXPECT_EQ(server().accessToken().size(), 22) << "128 random bits, URL-safe";
+
+  EXPECT_TRUE(run(server().stop("ui"))) << "mcp still holds it";
+  EXPECT_TRUE(server().isRunning());
+  EXPECT_FALSE(run(server().stop("mcp")));
+  EXPECT_FALSE(server().isRunning());
+  EXPECT_EQ(server().urlText(), QString("Server stopped"));
+  EXPECT_FALSE(RawHttpClient().connectTo(static_cast<quint16>(port), QHostAddress("127.0.0.1"), std::chrono::milliseconds(500)));
+  for (const QString& line : DebugLog::recent()) EXPECT_FALSE(line.contains("token=")) << line.toStdString();
+}
+
+TEST_F(Lifecycle, EachStartHasItsOwnTokenAndTheWifiAddressNamesTheUrl) {
+  server().setWifiAddressProvider([] { return std::optional<QString>("192.168.1.20"); });
+  startServer();
+  const QString first = server().accessToken();
+  EXPECT_TRUE(server().urlText()->startsWith(QStringLiteral("http://192.168.1.20:%1/?token=").arg(m_port)));
+  run(server().stop("ui"));
+  startServer();
+  EXPECT_NE(server().accessToken(), first);
+}
+
+TEST_F(Lifecycle, ABusyPortFailsToStart) {
+  QTcpServer occupant;
+  ASSERT_TRUE(occupant.listen(QHostAddress("127.0.0.1"), 0));
+  EXPECT_FALSE(run(server().start("ui", occupant.serverPort())));
+  EXPECT_EQ(server().urlText(), QString("Failed to start server"));
+  EXPECT_TRUE(server().clients().isEmpty());
+  EXPECT_FALSE(server().isRunning());
+}
+
+// The gate, from the request head alone.
+TEST(WebConfigAccess, NeedsTheTokenAHostOfThisServerAndASameOriginBrowser) {
+  const QString token = "abc123";
+  const quint16 port = 8080;
+  struct Case {
+    const char* name;
+    http::HeaderList headers;
+    http::HeaderList query;
+    bool allowed;
+  };
+  using H = http::HeaderList;
+  const H host{{"Host", "127.0.0.1:8080"}};
+  const Case cases[] = {
+      {"token in the query", host, {{"token", "abc123"}}, true},
+      {"token in the cookie", host, {}, true},
+      {"no token", host, {}, false},
+      {"wrong token", host, {{"token", "abc124"}}, false},
+      {"localhost", {{"Host", "localhost:8080"}}, {{"token", "abc123"}}, true},
+      {"a LAN address", {{"Host", "192.168.1.20:8080"}}, {{"token", "abc123"}}, true},
+      {"no Host", {}, {{"token", "abc123"}}, false},
+      {"a host name (rebinding)", {{"Host", "evil.example:8080"}}, {{"token", "abc123"}}, false},
+      {"another port", {{"Host", "127.0.0.1:8081"}}, {{"token", "abc123"}}, false},
+      {"no port means 80", {{"Host", "127.0.0.1"}}, {{"token", "abc123"}}, false},
+      {"same origin", H{host[0], {"Origin", "http://127.0.0.1:8080"}}, {{"token", "abc123"}}, true},
+      {"cross origin", H{host[0], {"Origin", "http://evil.example"}}, {{"token", "abc123"}}, false},
+      {"null origin", H{host[0], {"Origin", "null"}}, {{"token", "abc123"}}, false},
+      {"same-site referer", H{host[0], {"Referer", "http://127.0.0.1:8080/?token=x"}}, {{"token", "abc123"}}, true},
+      {"cross-site referer", H{host[0], {"Referer", "http://127.0.0.1:8080.evil.example/"}}, {{"token", "abc123"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::HttpRequest r;
+    r.method = "GET";
+    r.path = "/devices";
+    r.headers = c.headers;
+    r.query = c.query;
+    if (QByteArray(c.name) == "token in the cookie") r.cookies = {{"brelo_webcfg", "abc123"}};
+    const auto refusal = checkWebConfigAccess(r, token, port);
+    EXPECT_EQ(!refusal.has_value(), c.allowed);
+    if (refusal) {
+      EXPECT_EQ(refusal->status, 403);
+    }
+  }
+}
+
+TEST_F(Routes, TheTokenInTheUrlBecomesACookieAndEveryRouteNeedsIt) {
+  startServer();
+  const QByteArray home = "GET /?token=" + token() + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+  auto reply = RawHttpClient::exchange(m_port, home);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_TRUE(reply->body.contains("Brelo Web Config")) << "fallback page without a provider";
+  const QByteArray cookie = reply->header("Set-Cookie").value_or("");
+  EXPECT_TRUE(cookie.startsWith("brelo_webcfg=" + token() + ";"));
+  EXPECT_TRUE(cookie.contains("HttpOnly"));
+  EXPECT_TRUE(cookie.contains("SameSite=Strict"));
+
+  for (const char* path : {"/", "/devices", "/download", "/status", "/nowhere"}) {
+    SCOPED_TRACE(path);
+    auto bare = RawHttpClient::exchange(m_port, QByteArray("GET ") + path + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 403);
+  }
+  auto post = RawHttpClient::exchange(
+      m_port, "POST /submit HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 100000000\r\n\r\n");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 403) << "refused before the body is read";
+}
+
+TEST_F(Routes, MethodAndPathAreComparedExactlyAndTheQueryIsIgnored) {
+  startServer();
+  store({device(0, "Hall", "secret")});
+  struct Case {
+    QByteArray method, path;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET", "/devices?x=1", 200}, {"HEAD", "/", 404}, {"POST", "/", 404},
+      {"GET", "/devices/", 404},    {"GET", "/Devices", 404}, {"PUT", "/submit", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.method + " " + c.path).toStdString());
+    auto reply = request(c.method, c.path);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 404 && c.method != "HEAD") {
+      EXPECT_EQ(reply->body, "Not Found");
+    }
+  }
+  auto status = request("GET", "/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(bodyJson(*status)["clients"], Json::parse(R"(["ui"])"));
+}
+
+TEST_F(Routes, DeviceDocumentsMaskEverySecret) {
+  startServer();
+  store({device(0, "Hall", "s3cret", R"({"pairToken":"PT-42","userLockPassword":"hash$x","volume":3})"),
+         device(1, "Open", "")});
+  auto devices = request("GET", "/devices");
+  ASSERT_TRUE(devices);
+  EXPECT_EQ(devices->status, 200);
+  EXPECT_EQ(devices->header("Content-Type"), "application/json; charset=utf-8");
+  for (const char* secret : {"s3cret", "PT-42", "hash$x"}) EXPECT_FALSE(devices->body.contains(secret)) << secret;
+  const Json list = bodyJson(*devices);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["password"], "***");
+  EXPECT_EQ(list[0]["has_password"], true);
+  EXPECT_EQ(list[0].items().begin().key(), "id");
+  EXPECT_EQ((--list[0].end()).key(), "has_password");
+  EXPECT_EQ(Json::parse(list[0]["data"].get<std::string>()),
+            Json::parse(R"({"pairToken":"***","userLockPassword":"***","volume":3})"));
+  EXPECT_EQ(list[1]["password"], "");
+  EXPECT_EQ(list[1]["has_password"], false);
+
+  auto download = request("GET", "/download");
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->header("Content-Disposition"), "attachment; filename=\"devices.json\"");
+  EXPECT_EQ(download->body, devices->body);
+}
+
+TEST_F(Routes, AddDeviceStartsFromTheCatalogueDefaults) {
+  startServer();
+  run(AppData::set("default_device_password", "house-pw"));
+  struct Case {
+    const char* name;
+    QByteArray body;
+    QByteArray contentType;
+    int status;
+  };
+  const Case cases[] = {
+      {"unknown kxid", "kxid=999&tag=x", "application/x-www-form-urlencoded", 400},
+      {"no kxid", "tag=x", "application/x-www-form-urlencoded", 400},
+      {"a text id", "kxid=503&id=4", "application/x-www-form-urlencoded", 400},
+      {"only a known kxid", "kxid=503", "application/x-www-form-urlencoded", 200},
+      {"form-decoded, split at the first =", "kxid=503&tag=a%3Db+c%26d&ipaddr=10.1.1.1=x",
+       "application/x-www-form-urlencoded", 200},
+      {"not a form: taken as sent", "kxid=503&tag=a%20b+c", "text/plain", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype before = DeviceData::allDevices().size();
+    auto reply = request("POST", "/add-device", c.body, c.contentType);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(DeviceData::allDevices().size(), before + (c.status == 200 ? 1 : 0));
+    const Json j = bodyJson(*reply);
+    EXPECT_EQ(j["status"], c.status == 200 ? "success" : "error");
+    if (c.status == 200) {
+      EXPECT_EQ(j["message"], "Device added successfully.");
+    }
+  }
+  const QList<DeviceItem>& all = DeviceData::allDevices();
+  ASSERT_EQ(all.size(), 3);
+  EXPECT_EQ(all[0].id, 0);
+  EXPECT_EQ(all[0].ipaddr, "999.999.999.999");
+  EXPECT_EQ(all[0].username, QString("admin"));
+  EXPECT_EQ(all[0].password, QString("house-pw"));
+  EXPECT_EQ(all[0].displayName, "D");
+  EXPECT_EQ(all[0].modelid, 503);
+  EXPECT_EQ(all[0].savemodelist, "");
+  EXPECT_EQ(all[1].tag, "a=b c&d");
+  EXPECT_EQ(all[1].ipaddr, "10.1.1.1=x");
+  EXPECT_EQ(all[2].tag, "a%20b+c");
+}
+
+TEST_F(Routes, SubmitWritesTheEditedListAndRestoresOnlyUnchangedDevicesSecrets) {
+  startServer();
+  store({device(0, "Hall", "pw+0", R"({"pairToken":"PT-0"})"), device(1, "Bar", "pw1", R"({"clientKey":"CK-1"})"),
+         device(2, "Cellar", "pw2"), device(3, "Attic", "pw3")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[0]["tag"] = "Hall A";           // renamed: keeps its secrets
+  list[1]["ipaddr"] = "10.9.9.9";      // moved: its secrets do not follow
+  list[2]["has_password"] = false;     // "***" typed as a password
+  list[3]["password"] = "new+pass";    // a new password with a plus
+  Json fresh = list[0];
+  fresh["id"] = -1;
+  fresh["tag"] = "New";
+  fresh["ipaddr"] = "10.0.0.77";
+  fresh["password"] = "";
+  fresh["data"] = "";
+  list.push_back(fresh);
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  EXPECT_EQ(bodyJson(*reply)["message"], "Database updated successfully.");
+
+  const QList<DeviceItem>& all = DeviceData::allDevices();
+  ASSERT_EQ(all.size(), 5);
+  EXPECT_EQ(all[0].tag, "Hall A");
+  EXPECT_EQ(all[0].password, QString("pw+0"));
+  EXPECT_EQ(Json::parse(all[0].data.toStdString())["pairToken"], "PT-0");
+  EXPECT_EQ(all[1].ipaddr, "10.9.9.9");
+  EXPECT_EQ(all[1].password, QString(""));
+  EXPECT_FALSE(Json::parse(all[1].data.toStdString()).contains("clientKey"));
+  EXPECT_EQ(all[2].password, QString("***"));
+  EXPECT_EQ(all[3].password, QString("new+pass"));
+  EXPECT_EQ(all[4].tag, "New");
+  EXPECT_EQ(all[4].id, 4);
+}
+
+TEST_F(Routes, SubmitTakesTheFormFieldThePageSends) {
+  startServer();
+  store({device(0, "Hall", "pw")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[0]["tag"] = "Hall + Stage";
+  const QByteArray form = "data=" + QUrl::toPercentEncoding(QString::fromStdString(list.dump()));
+  auto reply = request("POST", "/submit", form, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, "Hall + Stage");
+  EXPECT_EQ(DeviceData::allDevices()[0].password, QString("pw"));
+}
+
+// Bad input never loses or half-writes a stored device.
+TEST_F(Routes, BadSubmissionsLeaveTheStoreAsItWas) {
+  http::HttpServerLimits limits = web_config::WebConfigServer::defaultLimits();
+  limits.maxBodyBytes = 4096;
+  server().setLimits(limits);
+  startServer();
+  store({device(0, "Hall", "pw"), device(1, "Bar", "pw1")});
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  Json good = bodyJson(*request("GET", "/devices"));
+  Json oneBad = good;
+  oneBad[0]["tag"] = "Changed";
+  oneBad[1]["id"] = "1";  // a text id
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int status;
+  };
+  const Case cases[] = {
+      {"not JSON", "{{{", 400},
+      {"an object", R"({"id":0})", 400},
+      {"an array of numbers", "[1,2]", 400},
+      {"one bad entry among good ones", QByteArray::fromStdString(oneBad.dump()), 400},
+      {"not UTF-8", "[\xff\xfe]", 500},
+      {"over the cap", "[" + QByteArray(5000, ' ') + "]", 413},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = request("POST", "/submit", c.body, "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 400) {
+      EXPECT_EQ(bodyJson(*reply)["status"], "error");
+    }
+    EXPECT_EQ(DeviceData::allDevices(), before);
+  }
+  auto empty = request("POST", "/submit", "[]", "application/json");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->status, 200);
+  EXPECT_EQ(DeviceData::allDevices(), before) << "an empty list deletes nothing";
+}
+
+}  // namespace
+}  // namespace brelo::test

@@ -1,0 +1,251 @@
+// The HTTP server base against raw loopback clients: routing to coroutine
+// handlers, the limits and the order of refusals, time-outs, stop, and
+// malformed input.
+#include <atomic>
+#include <random>
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+#include "fakes/raw_http_client.h"
+#include "services/http_server/http_server.h"
+#include "support/test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace brelo::http {
+namespace {
+
+using test::RawHttpClient;
+
+class HttpServerTest : public ::testing::Test {
+ protected:
+  void start(HttpServerLimits limits = {}) {
+    m_server = std::make_unique<HttpServer>(limits);
+    m_server->setHandler([this](HttpRequest req) -> QCoro::Task<HttpResponse> {
+      ++m_handled;
+      m_last = req;
+      m_largestBody = std::max(m_largestBody, req.body.size());
+      if (req.path == "/slow") {
+        co_await QCoro::sleepFor(50ms);
+      }
+      if (req.path == "/never") {
+        co_await QCoro::sleepFor(60s);
+      }
+      if (req.path == "/throw") {
+        throw std::runtime_error("boom");
+      }
+      co_return HttpResponse::text(200, "echo:" + req.method + " " + req.path + " " +
+                                            QByteArray::number(req.body.size()));
+    });
+    if (m_headCheck) m_server->setHeadCheck(m_headCheck);
+    ASSERT_TRUE(m_server->listen(QHostAddress(QStringLiteral("127.0.0.1")), 0)) << m_server->errorString().toStdString();
+    ASSERT_NE(m_server->serverPort(), 0);
+  }
+  quint16 port() const { return m_server->serverPort(); }
+
+  std::unique_ptr<HttpServer> m_server;
+  HttpServer::HeadCheck m_headCheck;
+  int m_handled = 0;
+  qsizetype m_largestBody = 0;
+  HttpRequest m_last;
+};
+
+TEST_F(HttpServerTest, AnswersFromTheEventLoopWithTheRequestAsSent) {
+  start();
+  RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(port()));
+  client.send("POST /a/b?x=1&y=two%20words HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Thing: v\r\n"
+              "Cookie: k=abc\r\nContent-Length: 5\r\n\r\nhello");
+  auto reply = client.readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, "echo:POST /a/b 5");
+  EXPECT_EQ(m_last.body, "hello");
+  EXPECT_EQ(m_last.header("x-thing"), "v");
+  EXPECT_EQ(m_last.queryValue("y"), "two words");
+  EXPECT_EQ(m_last.cookie("k"), "abc");
+  EXPECT_EQ(m_last.peerAddress, QHostAddress(QStringLiteral("127.0.0.1")));
+  EXPECT_NE(m_last.peerPort, 0);
+
+  // The connection stays open for the next request.
+  client.send("GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  reply = client.readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:GET /slow 0");
+}
+
+TEST_F(HttpServerTest, SlowHandlersDoNotHoldUpOtherConnections) {
+  start();
+  RawHttpClient slow, fast;
+  ASSERT_TRUE(slow.connectTo(port()));
+  ASSERT_TRUE(fast.connectTo(port()));
+  slow.send("GET /never HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingRequests() == 1; }));
+  fast.send("GET /quick HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto reply = fast.readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+}
+
+// Each refusal, and which one wins when several apply.
+TEST_F(HttpServerTest, RefusesInTheDocumentedOrder) {
+  m_headCheck = [](const HttpRequest& req) -> std::optional<HttpResponse> {
+    if (req.path == "/closed") return HttpResponse::text(404, "Not Found");
+    return std::nullopt;
+  };
+  HttpServerLimits limits;
+  limits.maxHeaderBytes = 2048;
+  limits.maxBodyBytes = 100;
+  start(limits);
+  const QByteArray bigHeader = "X-Big: " + QByteArray(4000, 'a') + "\r\n";
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int status;
+  };
+  const Case cases[] = {
+      {"garbage request line", "NOT HTTP AT ALL\r\n\r\n", 400},
+      {"header over the cap", "GET /x HTTP/1.1\r\nHost: h\r\n" + bigHeader + "\r\n", 431},
+      {"header over the cap beats the head check", "GET /closed HTTP/1.1\r\nHost: h\r\n" + bigHeader + "\r\n", 431},
+      {"head check beats the body cap", "POST /closed HTTP/1.1\r\nHost: h\r\nContent-Length: 100000\r\n\r\n", 404},
+      {"declared length over the cap", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 101\r\n\r\n", 413},
+      {"chunked body growing over the cap",
+       "POST /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + QByteArray(64, 'a') +
+           "\r\n40\r\n" + QByteArray(64, 'b') + "\r\n0\r\n\r\n",
+       413},
+      {"body exactly at the cap", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\n" + QByteArray(100, 'z'),
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = m_handled;
+    auto reply = RawHttpClient::exchange(port(), c.request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(m_handled - before, c.status == 200 ? 1 : 0);
+  }
+}
+
+TEST_F(HttpServerTest, HandlerFailuresAndTimeOutsAnswer) {
+  HttpServerLimits limits;
+  limits.handlerTimeoutMs = 200;
+  start(limits);
+  auto thrown = RawHttpClient::exchange(port(), "GET /throw HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(thrown);
+  EXPECT_EQ(thrown->status, 500);
+  auto late = RawHttpClient::exchange(port(), "GET /never HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status, 503);
+  EXPECT_EQ(m_server->pendingRequests(), 0);
+}
+
+TEST_F(HttpServerTest, ClientThatStopsMidBodyIsDroppedAfterTheIdleTimeOut) {
+  HttpServerLimits limits;
+  limits.idleTimeoutSec = 1;
+  start(limits);
+  RawHttpClient stalled;
+  ASSERT_TRUE(stalled.connectTo(port()));
+  stalled.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 50\r\n\r\nonly-part");
+  EXPECT_TRUE(stalled.waitClosed(4s));
+  EXPECT_EQ(m_handled, 0);
+  auto reply = RawHttpClient::exchange(port(), "GET /after HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+}
+
+TEST_F(HttpServerTest, StopClosesAnsweredAndWaitingConnectionsAndCanListenAgain) {
+  start();
+  RawHttpClient idle, waiting;
+  ASSERT_TRUE(idle.connectTo(port()));
+  idle.send("GET /one HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(idle.readReply());
+  ASSERT_TRUE(waiting.connectTo(port()));
+  waiting.send("GET /never HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingRequests() == 1; }));
+
+  const quint16 oldPort = port();
+  m_server->stop();
+  EXPECT_FALSE(m_server->isListening());
+  EXPECT_TRUE(idle.waitClosed());
+  EXPECT_TRUE(waiting.waitClosed());
+  RawHttpClient refused;
+  EXPECT_FALSE(refused.connectTo(oldPort, QHostAddress(QStringLiteral("127.0.0.1")), 1s));
+
+  ASSERT_TRUE(m_server->listen(QHostAddress(QStringLiteral("127.0.0.1")), oldPort)) << m_server->errorString().toStdString();
+  auto reply = RawHttpClient::exchange(port(), "GET /again HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:GET /again 0");
+}
+
+TEST_F(HttpServerTest, ABusyPortFailsWithTheReason) {
+  start();
+  HttpServer second;
+  EXPECT_FALSE(second.listen(QHostAddress(QStringLiteral("127.0.0.1")), port()));
+  EXPECT_FALSE(second.isListening());
+  EXPECT_FALSE(second.errorString().isEmpty());
+  EXPECT_FALSE(m_server->listen(QHostAddress(QStringLiteral("127.0.0.1")), 0)) << "already listening";
+}
+
+// Random and mutated requests: every one is answered or closed, the handler
+// only ever sees bodies within the cap, and the server keeps serving.
+TEST_F(HttpServerTest, SurvivesMalformedInput) {
+  HttpServerLimits limits;
+  limits.maxHeaderBytes = 4096;
+  limits.maxBodyBytes = 256;
+  limits.idleTimeoutSec = 1;
+  start(limits);
+  std::mt19937 rng(20261215);
+  const QByteArray valid = "POST /fuzz?q=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\n0123456789";
+  // Clients run side by side, so the ones the server leaves to time out
+  // cost one time-out together.
+  for (int batch = 0; batch < 4; ++batch) {
+    std::vector<std::unique_ptr<RawHttpClient>> clients;
+    for (int i = 0; i < 40; ++i) {
+      QByteArray req = valid;
+      switch (i % 6) {
+        case 0:  // pure noise
+          req = QByteArray(static_cast<int>(rng() % 300 + 1), '\0');
+          for (char& ch : req) ch = static_cast<char>(rng());
+          break;
+        case 1:  // flipped bytes
+          for (int k = 0; k < 4; ++k) req[static_cast<int>(rng() % req.size())] = static_cast<char>(rng());
+          break;
+        case 2:  // cut short anywhere
+          req.truncate(static_cast<int>(rng() % req.size()));
+          break;
+        case 3:  // lengths that lie or overflow
+          req.replace("Content-Length: 10", "Content-Length: " + QByteArray::number(static_cast<qint64>(rng()) * 997));
+          break;
+        case 4:  // a header line far over the cap
+          req.replace("Host: h\r\n", "Host: h\r\nX: " + QByteArray(static_cast<int>(rng() % 20000 + 4096), 'x') + "\r\n");
+          break;
+        case 5:  // an endless chunked body
+          req = "POST /fuzz HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+          for (int k = 0; k < 200; ++k) req += "400\r\n" + QByteArray(1024, 'c') + "\r\n";
+          break;
+      }
+      auto client = std::make_unique<RawHttpClient>();
+      ASSERT_TRUE(client->connectTo(port()));
+      client->send(req);
+      clients.push_back(std::move(client));
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+      auto reply = clients[i]->readReply(4s);
+      if (reply) {
+        EXPECT_GE(reply->status, 100) << i;
+        EXPECT_LT(reply->status, 600) << i;
+      } else {
+        EXPECT_TRUE(clients[i]->waitClosed(4s)) << "neither answered nor closed: case " << i;
+      }
+    }
+  }
+  EXPECT_LE(m_largestBody, limits.maxBodyBytes);
+  auto reply = RawHttpClient::exchange(port(), valid);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:POST /fuzz 10");
+}
+
+}  // namespace
+}  // namespace brelo::http
