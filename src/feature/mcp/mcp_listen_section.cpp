@@ -8,6 +8,10 @@
 #include "common/error_text.h"
 #include "data/app_data.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/mcp/mcp_app_context_app.h"
+#include "feature/mcp/mcp_compose.h"
+#include "feature/mcp/mcp_kx7_bridge_app.h"
+#include "feature/mcp/mcp_starter_io.h"
 
 namespace brelo {
 

@@ -1,8 +1,5 @@
 #include "feature/mcp/mcp_listen_settings.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
-
 #include <openssl/rand.h>
 
 #include "common/debug_log.h"
@@ -129,44 +126,5 @@ McpListenConfig McpListenSettings::listenConfig() const {
     throw SecretStoreError("no random bytes for the MCP password");
   return {port, user, QString::fromLatin1(random.toHex()), bindHosts};
 }
-
-AppMcpAppContext& AppMcpAppContext::instance() {
-  static AppMcpAppContext ctx;
-  return ctx;
-}
-
-QCoro::Task<void> AppMcpAppContext::releaseMcpOwnedResources() { co_return; }
-
-McpServer* buildMcpBreloServer(AppMcpAppContext&, AppKx7McpBridge&) {
-  static McpServer server;
-  return &server;
-}
-
-namespace mcp_starter_io {
-
-// The MCP endpoint itself is not part of this build: nothing is bound.
-QCoro::Task<std::optional<int>> start(McpServer*, const McpListenConfig& config) {
-  if (config.port < 1 || config.port > 65535) debugLog("[mcp] port out of range: " + QString::number(config.port));
-  co_return std::nullopt;
-}
-
-QCoro::Task<void> stop() { co_return; }
-
-bool isListening() { return false; }
-std::optional<int> listeningPort() { return std::nullopt; }
-QStringList lastMcpBindFailures() { return {}; }
-
-QCoro::Task<QStringList> listBindCandidateAddresses() {
-  QStringList out;
-  for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-    if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isLoopback() || a.isLinkLocal()) continue;
-    const QString text = a.toString();
-    if (!out.contains(text)) out.push_back(text);
-  }
-  out.sort();
-  co_return out;
-}
-
-}  // namespace mcp_starter_io
 
 }  // namespace brelo

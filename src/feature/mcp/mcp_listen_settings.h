@@ -1,7 +1,5 @@
 #pragma once
 // The MCP server's listen settings, read from the preferences.
-#include <optional>
-
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -56,43 +54,5 @@ class McpListenSettings {
   // is entered again.
   McpListenConfig listenConfig() const;
 };
-
-class McpServer;
-class AppKx7McpBridge;
-namespace kx7 {
-class LayoutKitCatalogRepository;
-}
-
-// The application side of the layout tools.
-class AppKx7McpBridge {
- public:
-  explicit AppKx7McpBridge(const kx7::LayoutKitCatalogRepository& kits) : m_kits(&kits) {}
-
- private:
-  const kx7::LayoutKitCatalogRepository* m_kits;
-};
-
-// The application context of the non-layout tool domains.
-class AppMcpAppContext {
- public:
-  static AppMcpAppContext& instance();
-  QCoro::Task<void> releaseMcpOwnedResources();
-};
-
-// The server object with every tool domain registered; no I/O.
-class McpServer {};
-McpServer* buildMcpBreloServer(AppMcpAppContext& context, AppKx7McpBridge& bridge);
-
-namespace mcp_starter_io {
-// The first bound port, or none when nothing could be bound.
-QCoro::Task<std::optional<int>> start(McpServer* server, const McpListenConfig& config);
-QCoro::Task<void> stop();
-bool isListening();
-std::optional<int> listeningPort();
-// The hosts that failed to bind at the last start ("0.0.0.0" for every interface).
-QStringList lastMcpBindFailures();
-// The machine's IPv4 addresses without loopback and link-local ones, sorted.
-QCoro::Task<QStringList> listBindCandidateAddresses();
-}  // namespace mcp_starter_io
 
 }  // namespace brelo

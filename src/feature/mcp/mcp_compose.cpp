@@ -1,0 +1,73 @@
+#include "feature/mcp/mcp_compose.h"
+
+#include <memory>
+
+#include "common/json.h"
+#include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_app_context_app.h"
+#include "feature/mcp/mcp_listen_settings.h"
+#include "feature/mcp/mcp_meta_tools.h"
+#include "feature/mcp/mcp_server.h"
+#include "feature/mcp/mcp_texts.h"
+
+namespace brelo {
+
+namespace {
+
+// The domains' own tools come with their subsystems; until then a domain
+// registers nothing and its catalogue entry stays empty.
+void registerNothing(McpServer&, McpAppContext&, AppKx7McpBridge&) {}
+
+using StatusReader = QCoro::Task<Json> (McpAppContext::*)();
+
+std::function<QCoro::Task<QString>()> contextReader(McpAppContext* app, StatusReader read) {
+  return [app, read]() -> QCoro::Task<QString> {
+    const Json body = co_await (app->*read)();
+    co_return jsonEncode(body);
+  };
+}
+
+}  // namespace
+
+std::vector<McpDomainModule> mcpDomainModules() {
+  std::vector<McpDomainModule> out;
+  for (const Json& d : mcpServerTexts().at("domains"))
+    out.push_back({jsonString(d.at("id")), jsonString(d.at("toolPrefix")), jsonString(d.at("riskNotes")), registerNothing});
+  return out;
+}
+
+QString mcpServerInstructions() {
+  QStringList lines;
+  for (const Json& line : mcpServerTexts().at("instructions")) lines << jsonString(line);
+  return lines.join(QLatin1Char('\n')).replace(QStringLiteral("{user}"), QString::fromLatin1(McpListenSettings::kDefaultUser));
+}
+
+McpServer* buildMcpBreloServer(McpAppContext& app, AppKx7McpBridge& kx7) {
+  const std::vector<McpDomainModule> modules = mcpDomainModules();
+  auto server = std::make_unique<McpServer>(mcpServerInstructions());
+  for (const McpDomainModule& m : modules) m.registerDomain(*server, app, kx7);
+  registerMcpMetaTools(*server, modules);
+
+  McpServer* s = server.get();
+  const Json& resources = mcpServerTexts().at("resources");
+  auto resource = [&](size_t index, std::function<QCoro::Task<QString>()> reader) {
+    const Json& r = resources.at(index);
+    McpResource res;
+    res.uri = jsonString(r.at("uri"));
+    res.name = jsonString(r.at("name"));
+    if (r.contains("description")) res.description = jsonString(r.at("description"));
+    res.reader = std::move(reader);
+    s->registerResource(std::move(res));
+  };
+  resource(0, [s, modules]() -> QCoro::Task<QString> { co_return jsonEncode(mcpDomainsOverview(*s, modules)); });
+  resource(1, contextReader(&app, &McpAppContext::listPrefs));
+  resource(2, contextReader(&app, &McpAppContext::syncReceiveStatus));
+  resource(3, contextReader(&app, &McpAppContext::webConfigStatus));
+  return server.release();
+}
+
+McpServer* buildMcpBreloServer(AppMcpAppContext& app, AppKx7McpBridge& kx7) {
+  return buildMcpBreloServer(static_cast<McpAppContext&>(app), kx7);
+}
+
+}  // namespace brelo

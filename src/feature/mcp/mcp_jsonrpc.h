@@ -1,0 +1,37 @@
+#pragma once
+// JSON-RPC 2.0 envelopes and the parsing of request bodies.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "common/json_fwd.h"
+
+namespace brelo {
+
+namespace mcp_rpc {
+constexpr int kParseError = -32700;
+constexpr int kInvalidRequest = -32600;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+constexpr int kInternalError = -32603;
+// Deeper bodies are refused as unparsable: echoing or encoding them would
+// recurse once per level.
+constexpr int kMaxNestingDepth = 256;
+}  // namespace mcp_rpc
+
+struct McpParsedPayload {
+  std::vector<Json> requests;
+  bool batch = false;
+};
+
+// None for an empty body, bad JSON, a value that is neither an object nor a
+// non-empty array of objects, or nesting past kMaxNestingDepth.
+std::optional<McpParsedPayload> parsePayload(std::string_view body);
+// An error envelope for a malformed request, else none.
+std::optional<Json> validateRequest(const Json& request);
+Json jsonRpcResult(const Json& id, Json result);
+Json jsonRpcError(const Json& id, int code, const QString& message);
+
+}  // namespace brelo

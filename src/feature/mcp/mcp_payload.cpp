@@ -1,0 +1,41 @@
+#include "feature/mcp/mcp_payload.h"
+
+#include <QStringDecoder>
+
+#include "common/json.h"
+#include "feature/mcp/mcp_jsonrpc.h"
+#include "feature/mcp/mcp_server.h"
+
+namespace brelo {
+
+namespace {
+
+McpPayloadAnswer errorAnswer(int code, const QString& message) {
+  const Json envelope = jsonRpcError(Json(nullptr), code, message);
+  return {400, QByteArray::fromStdString(jsonEncodeUtf8(envelope))};
+}
+
+bool isStrictUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  return !decoder.hasError();
+}
+
+}  // namespace
+
+QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body) {
+  if (body.size() > kMcpMaxBodyBytes)
+    co_return errorAnswer(mcp_rpc::kInvalidRequest, QStringLiteral("Request body exceeds 1048576 bytes"));
+  if (!isStrictUtf8(body)) co_return errorAnswer(mcp_rpc::kParseError, QStringLiteral("Request body is not valid UTF-8"));
+  auto parsed = parsePayload(std::string_view(body.constData(), size_t(body.size())));
+  if (!parsed)
+    co_return errorAnswer(mcp_rpc::kParseError, QStringLiteral("Body must be a JSON-RPC message or an array of messages"));
+  if (parsed->batch)
+    co_return errorAnswer(mcp_rpc::kInvalidRequest,
+                          QStringLiteral("Batch requests are not supported in protocol version 2025-06-18"));
+  const std::vector<Json> responses = co_await server.handle(std::move(parsed->requests));
+  if (responses.empty()) co_return McpPayloadAnswer{202, {}};
+  co_return McpPayloadAnswer{200, QByteArray::fromStdString(jsonEncodeUtf8(responses.front()))};
+}
+
+}  // namespace brelo

@@ -1,0 +1,23 @@
+#pragma once
+// One POST body to the status and body of its answer, independent of the
+// HTTP server that carries it.
+#include <QByteArray>
+#include <QCoroTask>
+
+namespace brelo {
+
+class McpServer;
+
+inline constexpr qsizetype kMcpMaxBodyBytes = 1048576;
+
+struct McpPayloadAnswer {
+  int status = 200;
+  QByteArray body;  // empty with 202
+};
+
+// 400 with a JSON-RPC error (id null) for an oversized body, bad UTF-8, a
+// body that is no JSON-RPC message, or a batch (protocol 2025-06-18 has
+// none); 202 and no body for a lone notification; else 200 and the answer.
+QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body);
+
+}  // namespace brelo

@@ -1,0 +1,150 @@
+#pragma once
+// The in-process core of the MCP endpoint: the tool, resource and prompt
+// registries, JSON-RPC dispatch and the per-device chain of layout tool
+// calls. It does no network or file I/O of its own.
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include "common/json_fwd.h"
+
+namespace brelo {
+
+struct McpContentPart {
+  QString text;
+  Json toJson() const;
+};
+
+struct McpToolResult {
+  std::vector<McpContentPart> content;
+  bool isError = false;
+  std::shared_ptr<Json> structuredContent;  // an object, or none
+
+  McpToolResult() = default;
+  McpToolResult(std::vector<McpContentPart> content, bool isError, std::shared_ptr<Json> structuredContent);
+  static McpToolResult json(const Json& value, bool isError = false);
+  static McpToolResult text(const QString& text, bool isError = false);
+  Json toJson() const;
+};
+
+// A tool's own failure; the client sees an error tool result, not a
+// JSON-RPC error.
+class McpToolException : public std::runtime_error {
+ public:
+  explicit McpToolException(QString error, std::optional<QString> code = std::nullopt,
+                            std::shared_ptr<Json> details = nullptr);
+  QString error;
+  std::optional<QString> code;
+  std::shared_ptr<Json> details;  // an object, or none
+  McpToolResult toToolResult() const;
+};
+
+using McpToolHandler = std::function<QCoro::Task<McpToolResult>(Json arguments)>;
+
+struct McpTool {
+  QString name;
+  QString description;
+  std::shared_ptr<const Json> inputSchema;
+  McpToolHandler handler;
+  bool readOnlyHint = false;
+  bool destructiveHint = false;
+  QString domain;
+  std::optional<QString> title;
+  std::optional<QString> searchBlurb;
+  bool experimental = false;
+  QStringList searchTags;
+
+  QString effectiveTitle() const;
+  QString effectiveSearchBlurb() const;
+  QStringList effectiveSearchTags() const;
+  bool isHot() const;
+  Json toJson() const;
+};
+
+struct McpResource {
+  QString uri;
+  QString name;
+  std::optional<QString> description;
+  QString mimeType = QStringLiteral("application/json");
+  std::function<QCoro::Task<QString>()> reader;
+  Json toJson() const;
+};
+
+struct McpPrompt {
+  QString name;
+  QString description;
+  std::shared_ptr<const Json> arguments;  // a list of {"name", "description", "required"}
+  std::function<Json(const Json& arguments)> builder;
+  Json toListJson() const;
+  Json toGetJson(const Json& arguments) const;
+};
+
+class McpServer {
+ public:
+  static constexpr const char* kName = "brelo-control";
+  static constexpr const char* kVersion = "0.3.0";
+  static constexpr const char* kProtocolVersion = "2025-06-18";
+
+  explicit McpServer(QString instructions);
+  ~McpServer();
+  McpServer(const McpServer&) = delete;
+  McpServer& operator=(const McpServer&) = delete;
+
+  const QString& instructions() const { return m_instructions; }
+
+  // Raises std::invalid_argument for a name outside ^[A-Za-z0-9_-]{1,64}$.
+  // A second tool of one name replaces the first in its place.
+  void registerTool(McpTool tool);
+  void registerResource(McpResource resource);
+  void registerPrompt(McpPrompt prompt);
+
+  const std::vector<McpTool>& tools() const { return m_tools; }
+  const std::vector<McpResource>& resources() const { return m_resources; }
+  const std::vector<McpPrompt>& prompts() const { return m_prompts; }
+  const McpTool* findTool(const QString& name) const;
+  // The registered hot tools by name; every tool when none of them is hot.
+  std::vector<const McpTool*> listedTools() const;
+  bool progressiveDisclosureActive() const;
+
+  // Answers each request in order; notifications give no answer.
+  QCoro::Task<std::vector<Json>> handle(std::vector<Json> requests);
+  // The path of the invoke meta tools: no hot-tier refusal.
+  QCoro::Task<McpToolResult> callTool(QString name, Json arguments);
+
+  static const QSet<QString>& deviceLockedTools();
+  static QString deviceLockKey(const Json& arguments);
+  // True while a call chain for the key is running or queued.
+  bool hasToolLock(const QString& key) const { return m_toolLocks.contains(key); }
+
+ private:
+  struct LockTail;
+  class LockTicket;
+  std::shared_ptr<LockTicket> queueToolLock(const QString& key);
+
+  QCoro::Task<std::optional<Json>> dispatch(Json request);
+  QCoro::Task<Json> toolsCall(Json id, Json params);
+  QCoro::Task<Json> toolsCallSteps(Json id, Json params);
+  QCoro::Task<Json> resourcesRead(Json id, Json params);
+  Json promptsGet(const Json& id, const Json& params) const;
+  QCoro::Task<McpToolResult> runHandler(McpToolHandler handler, Json arguments);
+
+  QString m_instructions;
+  std::vector<McpTool> m_tools;
+  QHash<QString, size_t> m_toolIndex;
+  std::vector<McpResource> m_resources;
+  QHash<QString, size_t> m_resourceIndex;
+  std::vector<McpPrompt> m_prompts;
+  QHash<QString, size_t> m_promptIndex;
+  QHash<QString, std::shared_ptr<LockTail>> m_toolLocks;
+};
+
+}  // namespace brelo
