@@ -288,6 +288,11 @@ std::vector<const McpTool*> McpServer::listedTools() const {
 // ---- dispatch ----
 
 QCoro::Task<std::vector<Json>> McpServer::handle(std::vector<Json> requests) {
+  struct Active {
+    int& count;
+    explicit Active(int& c) : count(c) { ++count; }
+    ~Active() { --count; }
+  } active(m_activeRequests);
   std::vector<Json> responses;
   for (Json& request : requests) {
     auto response = co_await dispatch(std::move(request));

@@ -20,6 +20,8 @@ struct Running {
   // Shared by every listener; dropped when they stop.
   std::unique_ptr<McpServer> server;
   QStringList failures;
+  // Stopped servers whose requests still run; freed once they are done.
+  std::vector<std::unique_ptr<McpServer>> retired;
 };
 
 Running& state() {
@@ -27,11 +29,16 @@ Running& state() {
   return r;
 }
 
+void dropFinishedServers(Running& s) {
+  std::erase_if(s.retired, [](const std::unique_ptr<McpServer>& server) { return server->activeRequests() == 0; });
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<int>> start(McpServer* server, const McpListenConfig& config) {
   std::unique_ptr<McpServer> owned(server);
   Running& s = state();
+  dropFinishedServers(s);
   if (!s.listeners.empty()) co_return s.listeners.front()->boundPort();
   s.failures.clear();
   if (config.port < 1 || config.port > 65535) {
@@ -83,7 +90,8 @@ QCoro::Task<void> stop() {
     }
   }
   listeners.clear();
-  server.reset();
+  if (server) s.retired.push_back(std::move(server));
+  dropFinishedServers(s);
   if (first) std::rethrow_exception(first);
 }
 

@@ -82,10 +82,16 @@ TEST_F(McpHttp, RoutingAndCredentials) {
     const auto reply = send(c.request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, c.status);
-    if (c.body) EXPECT_EQ(reply->body.toStdString(), c.body);
+    if (c.body) {
+      EXPECT_EQ(reply->body.toStdString(), c.body);
+    }
     EXPECT_EQ(reply->header("allow"), c.allow);
-    if (c.status == 401) EXPECT_EQ(reply->header("www-authenticate"), QByteArray("Basic realm=\"brelo-control\""));
-    if (c.status == 200 || (c.status == 400 && c.body)) EXPECT_EQ(reply->header("content-type"), QByteArray("application/json; charset=utf-8"));
+    if (c.status == 401) {
+      EXPECT_EQ(reply->header("www-authenticate"), QByteArray("Basic realm=\"brelo-control\""));
+    }
+    if (c.status == 200 || (c.status == 400 && c.body)) {
+      EXPECT_EQ(reply->header("content-type"), QByteArray("application/json; charset=utf-8"));
+    }
   }
 }
 
@@ -171,6 +177,30 @@ TEST(McpStarterIo, ListenersPerHostAndStop) {
   EXPECT_EQ(mcp_starter_io::listeningPort(), std::nullopt);
   test::run(mcp_starter_io::stop());
   EXPECT_FALSE(test::RawHttpClient::exchange(port, request("POST", "/mcp", kPing, basic("brelo:pw")), std::chrono::milliseconds(500)).has_value());
+}
+
+// A call still running when the endpoint stops finishes on a live server.
+TEST(McpStarterIo, StopWhileACallRuns) {
+  test::ManualGate gate;
+  bool ended = false;
+  auto server = std::make_unique<McpServer>(QStringLiteral("x"));
+  server->registerTool(test::makeTool(QStringLiteral("slow_tool"), true, [&](Json) -> QCoro::Task<McpToolResult> {
+    co_await gate.wait();
+    ended = true;
+    co_return McpToolResult::text(QStringLiteral("late"));
+  }));
+  McpServer* raw = server.get();
+  const quint16 port = freeLoopbackPort();
+  McpListenConfig config{port, QStringLiteral("u"), QStringLiteral("p"), {QStringLiteral("127.0.0.1")}};
+  ASSERT_EQ(test::run(mcp_starter_io::start(server.release(), config)), std::optional<int>(port));
+  test::RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(port));
+  client.send(request("POST", "/mcp", R"J({"id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
+  ASSERT_TRUE(test::waitUntil([&] { return raw->activeRequests() == 1; }));
+  test::run(mcp_starter_io::stop());
+  gate.open();
+  ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+  EXPECT_TRUE(client.waitClosed());
 }
 
 TEST(McpStarterIo, NothingBound) {
