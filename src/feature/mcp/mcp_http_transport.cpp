@@ -28,7 +28,7 @@ qint64 monotonicMs() {
   return clock.elapsed();
 }
 
-http::HttpResponse jsonMessage(int status, const QString& message) {
+http::HttpResponse mcpJsonMessage(int status, const QString& message) {
   const Json body = {{"message", message.toStdString()}};
   http::HttpResponse r;
   r.status = status;
@@ -37,7 +37,7 @@ http::HttpResponse jsonMessage(int status, const QString& message) {
   return r;
 }
 
-http::HttpResponse statusOnly(int status) {
+http::HttpResponse mcpStatusOnly(int status) {
   http::HttpResponse r;
   r.status = status;
   return r;
@@ -131,17 +131,17 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
   // Runs on the server thread: only fixed values and the locked throttle.
   http->setHeadCheck([user = m_user, password = m_password, origins = m_originHosts,
                       throttle = m_throttle](const http::HttpRequest& req) -> std::optional<http::HttpResponse> {
-    if (req.path != "/mcp") return statusOnly(404);
-    if (!mcpOriginAllowed(req.header("origin"), origins)) return jsonMessage(403, QStringLiteral("Origin not allowed"));
+    if (req.path != "/mcp") return mcpStatusOnly(404);
+    if (!mcpOriginAllowed(req.header("origin"), origins)) return mcpJsonMessage(403, QStringLiteral("Origin not allowed"));
     const QString peer = req.peerAddress.toString();
     if (const qint64 wait = throttle->blockedForMs(peer, monotonicMs())) {
-      http::HttpResponse r = jsonMessage(429, QStringLiteral("Too many failed logins — try again later"));
+      http::HttpResponse r = mcpJsonMessage(429, QStringLiteral("Too many failed logins — try again later"));
       r.headers.append({QByteArray("retry-after"), QByteArray::number((wait + 999) / 1000)});
       return r;
     }
     if (!mcpCheckBasicAuth(req.header("authorization"), password, user)) {
       throttle->recordFailure(peer, monotonicMs());
-      http::HttpResponse r = jsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
+      http::HttpResponse r = mcpJsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
       r.headers.append({QByteArray("www-authenticate"), QByteArray("Basic realm=\"") + kMcpRealm + "\""});
       return r;
     }
@@ -159,7 +159,7 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
       }
       return std::nullopt;
     }
-    http::HttpResponse r = statusOnly(405);
+    http::HttpResponse r = mcpStatusOnly(405);
     if (req.method == "GET" || req.method == "DELETE") r.headers.append({QByteArray("allow"), QByteArray("POST")});
     return r;
   });
@@ -174,9 +174,9 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
       if (a.status != 202) r.contentType = kJsonType;
       r.body = a.body;
     } catch (const std::exception& e) {
-      r = jsonMessage(500, QStringLiteral("MCP server error: ") + QString::fromUtf8(e.what()));
+      r = mcpJsonMessage(500, QStringLiteral("MCP server error: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-      r = jsonMessage(500, QStringLiteral("MCP server error: unknown error"));
+      r = mcpJsonMessage(500, QStringLiteral("MCP server error: unknown error"));
     }
     co_return r;
   });
