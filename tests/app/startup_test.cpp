@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QTcpServer>
 
 #include "app/main_window.h"
 #include "app/my_app.h"
@@ -14,8 +15,10 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "routes/device_route_guard_state.h"
 #include "feature/home_list/ui/my_home_page.h"
+#include "feature/mcp/mcp_starter_io.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
+#include "fakes/raw_http_client.h"
 
 namespace brelo::test {
 namespace {
@@ -71,11 +74,35 @@ TEST_F(Startup, McpOffByDefault) {
 }
 
 TEST_F(Startup, McpThatCannotBindLeavesThePreferenceSet) {
+  // The port is taken on every interface, so the endpoint cannot bind it.
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4, 16190));
   prefs({{"mcp_enabled", "true"}, {"mcp_port", "16190"}});
   run(StartupSequence::run(noMedia()));
+  EXPECT_FALSE(mcp_starter_io::isListening());
   EXPECT_TRUE(DebugLog::contains(
       "[mcp] endpoint not started (port 16190 busy?) — leaving mcp_enabled set so the next launch can retry"));
   EXPECT_EQ(run(AppData::get("mcp_enabled")), QString("true"));
+}
+
+TEST_F(Startup, McpEnabledAnswersOnLoopback) {
+  prefs({{"mcp_enabled", "true"}, {"mcp_port", "16191"}, {"mcp_bind_addresses", "[\"127.0.0.1\"]"}});
+  run(StartupSequence::run(noMedia()));
+  ASSERT_EQ(mcp_starter_io::listeningPort(), std::optional<int>(16191));
+  const auto post = [](const QByteArray& credentials) {
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
+    return test::RawHttpClient::exchange(16191, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Basic " +
+                                                    credentials.toBase64() + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                                                    "\r\n\r\n" + body);
+  };
+  const auto listed = post("brelo:tuvaq");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->status, 200);
+  EXPECT_TRUE(listed->body.contains("\"mcp_search_tools\""));
+  const auto refused = post("brelo:wrong");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  run(mcp_starter_io::stop());
 }
 
 TEST_F(Startup, ReadsTheSettingsOfOtherSubsystemsInOrder) {

@@ -19,7 +19,7 @@ constexpr qsizetype kMaxQueryLength = 80;
 constexpr int kDefaultLimit = 10;
 constexpr int kMaxLimit = 25;
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string metaUtf8(const QString& s) { return s.toStdString(); }
 
 // The text form of an argument: strings as they are, null or absent as "".
 QString argText(const Json& args, const char* key) {
@@ -82,10 +82,10 @@ Json searchTools(const McpServer& server, const Json& args) {
   for (qint64 i = offset; i < total && qint64(hits.size()) < limit; ++i) {
     const McpTool& t = *matches[size_t(i)];
     Json hit = Json::object();
-    hit["name"] = utf8(t.name);
-    hit["title"] = utf8(t.effectiveTitle());
-    hit["blurb"] = utf8(t.effectiveSearchBlurb());
-    hit["domain"] = utf8(t.domain);
+    hit["name"] = metaUtf8(t.name);
+    hit["title"] = metaUtf8(t.effectiveTitle());
+    hit["blurb"] = metaUtf8(t.effectiveSearchBlurb());
+    hit["domain"] = metaUtf8(t.domain);
     hit["tags"] = t.effectiveSearchTags();
     hit["hot"] = t.isHot();
     hit["tier"] = tierOf(t);
@@ -98,7 +98,7 @@ Json searchTools(const McpServer& server, const Json& args) {
   const qint64 count = qint64(hits.size());
   const bool hasMore = offset + count < total;
   Json out = Json::object();
-  out["query"] = utf8(query);
+  out["query"] = metaUtf8(query);
   out["limit"] = limit;
   out["offset"] = offset;
   out["total"] = total;
@@ -126,12 +126,12 @@ Json describeTool(const McpServer& server, const Json& args) {
                            QStringLiteral(" (unknown or unavailable; use mcp_search_tools)"));
   const Json listed = t->toJson();
   Json out = Json::object();
-  out["name"] = utf8(t->name);
-  out["title"] = utf8(t->effectiveTitle());
-  out["description"] = utf8(t->description);
-  out["searchBlurb"] = utf8(t->effectiveSearchBlurb());
+  out["name"] = metaUtf8(t->name);
+  out["title"] = metaUtf8(t->effectiveTitle());
+  out["description"] = metaUtf8(t->description);
+  out["searchBlurb"] = metaUtf8(t->effectiveSearchBlurb());
   out["tags"] = t->effectiveSearchTags();
-  out["domain"] = utf8(t->domain);
+  out["domain"] = metaUtf8(t->domain);
   out["hot"] = t->isHot();
   out["tier"] = tierOf(*t);
   out["readOnly"] = t->readOnlyHint;
@@ -168,8 +168,8 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
     targetArgs = *it;
   }
   Json wrapper = Json::object();
-  wrapper["invoked_tool"] = utf8(name);
-  wrapper["domain"] = utf8(t->domain);
+  wrapper["invoked_tool"] = metaUtf8(name);
+  wrapper["domain"] = metaUtf8(t->domain);
   wrapper["readOnlyHint"] = t->readOnlyHint;
   wrapper["destructiveHint"] = t->destructiveHint;
   wrapper["hot"] = t->isHot();
@@ -209,15 +209,15 @@ Json mcpDomainCatalog(const McpServer& server, const std::vector<McpDomainModule
     sortByName(hot);
     Json tools = Json::array();
     for (const McpTool* t : hot) {
-      Json e = {{"name", utf8(t->name)}, {"readOnly", t->readOnlyHint}, {"destructive", t->destructiveHint}};
+      Json e = {{"name", metaUtf8(t->name)}, {"readOnly", t->readOnlyHint}, {"destructive", t->destructiveHint}};
       if (t->experimental) e["experimental"] = true;
       tools.push_back(std::move(e));
     }
     const qint64 extended = qint64(all.size()) - qint64(hot.size());
     Json entry = Json::object();
-    entry["id"] = utf8(m.id);
-    entry["toolPrefix"] = utf8(m.toolPrefix);
-    entry["riskNotes"] = utf8(m.riskNotes);
+    entry["id"] = metaUtf8(m.id);
+    entry["toolPrefix"] = metaUtf8(m.toolPrefix);
+    entry["riskNotes"] = metaUtf8(m.riskNotes);
     entry["tools"] = std::move(tools);
     entry["extendedToolCount"] = extended;
     if (extended > 0) entry["extendedDiscovery"] = kDiscovery;
@@ -229,7 +229,7 @@ Json mcpDomainCatalog(const McpServer& server, const std::vector<McpDomainModule
   sortByName(meta);
   Json tools = Json::array();
   for (const McpTool* t : meta)
-    tools.push_back({{"name", utf8(t->name)}, {"readOnly", t->readOnlyHint}, {"destructive", t->destructiveHint}});
+    tools.push_back({{"name", metaUtf8(t->name)}, {"readOnly", t->readOnlyHint}, {"destructive", t->destructiveHint}});
   Json entry = Json::object();
   entry["id"] = "meta";
   entry["toolPrefix"] = "";

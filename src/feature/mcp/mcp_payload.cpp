@@ -10,7 +10,7 @@ namespace brelo {
 
 namespace {
 
-McpPayloadAnswer errorAnswer(int code, const QString& message) {
+McpPayloadAnswer payloadError(int code, const QString& message) {
   const Json envelope = jsonRpcError(Json(nullptr), code, message);
   return {400, QByteArray::fromStdString(jsonEncodeUtf8(envelope))};
 }
@@ -25,13 +25,13 @@ bool isStrictUtf8(const QByteArray& bytes) {
 
 QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body) {
   if (body.size() > kMcpMaxBodyBytes)
-    co_return errorAnswer(mcp_rpc::kInvalidRequest, QStringLiteral("Request body exceeds 1048576 bytes"));
-  if (!isStrictUtf8(body)) co_return errorAnswer(mcp_rpc::kParseError, QStringLiteral("Request body is not valid UTF-8"));
+    co_return payloadError(mcp_rpc::kInvalidRequest, QStringLiteral("Request body exceeds 1048576 bytes"));
+  if (!isStrictUtf8(body)) co_return payloadError(mcp_rpc::kParseError, QStringLiteral("Request body is not valid UTF-8"));
   auto parsed = parsePayload(std::string_view(body.constData(), size_t(body.size())));
   if (!parsed)
-    co_return errorAnswer(mcp_rpc::kParseError, QStringLiteral("Body must be a JSON-RPC message or an array of messages"));
+    co_return payloadError(mcp_rpc::kParseError, QStringLiteral("Body must be a JSON-RPC message or an array of messages"));
   if (parsed->batch)
-    co_return errorAnswer(mcp_rpc::kInvalidRequest,
+    co_return payloadError(mcp_rpc::kInvalidRequest,
                           QStringLiteral("Batch requests are not supported in protocol version 2025-06-18"));
   const std::vector<Json> responses = co_await server.handle(std::move(parsed->requests));
   if (responses.empty()) co_return McpPayloadAnswer{202, {}};

@@ -12,7 +12,7 @@ struct TagRule {
   QStringList tags;
 };
 
-std::function<bool(const QString&)> startsWith(const char* prefix) {
+std::function<bool(const QString&)> prefixRule(const char* prefix) {
   return [p = QString::fromLatin1(prefix)](const QString& n) { return n.startsWith(p); };
 }
 
@@ -27,13 +27,13 @@ std::function<bool(const QString&)> containsAny(QStringList parts) {
 // Each rule adds its tags independently.
 const std::vector<TagRule>& independentRules() {
   static const std::vector<TagRule> rules = {
-      {startsWith("kx7_"), {"kx7", "layout", "panel"}},
-      {startsWith("dante_"), {"dante", "audio", "routing", "aoip"}},
-      {startsWith("sync_"), {"sync", "lan", "config"}},
-      {startsWith("scan_"), {"scan", "network", "discover"}},
-      {startsWith("provision_"), {"provision", "av", "bulk"}},
-      {startsWith("webconfig_"), {"webconfig", "browser", "http"}},
-      {startsWith("app_"), {"app", "prefs", "settings"}},
+      {prefixRule("kx7_"), {"kx7", "layout", "panel"}},
+      {prefixRule("dante_"), {"dante", "audio", "routing", "aoip"}},
+      {prefixRule("sync_"), {"sync", "lan", "config"}},
+      {prefixRule("scan_"), {"scan", "network", "discover"}},
+      {prefixRule("provision_"), {"provision", "av", "bulk"}},
+      {prefixRule("webconfig_"), {"webconfig", "browser", "http"}},
+      {prefixRule("app_"), {"app", "prefs", "settings"}},
       {[](const QString& n) { return n.startsWith(QLatin1String("mcp_")) || n == QLatin1String("list_mcp_domains"); },
        {"meta", "discovery", "search"}},
       {containsAny({"command"}), {"command", "wire", "api", "payload", "routing"}},

@@ -14,7 +14,7 @@ namespace brelo {
 
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string serverUtf8(const QString& s) { return s.toStdString(); }
 
 QString exceptionText(std::exception_ptr error) {
   try {
@@ -26,7 +26,7 @@ QString exceptionText(std::exception_ptr error) {
   }
 }
 
-const Json* member(const Json& object, const char* key) {
+const Json* jsonMember(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
@@ -40,7 +40,7 @@ QString unknownToolMessage(const QString& name) {
 
 // ---- results and registry entries ----
 
-Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", utf8(text)}}; }
+Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", serverUtf8(text)}}; }
 
 McpToolResult::McpToolResult(std::vector<McpContentPart> c, bool e, std::shared_ptr<Json> s)
     : content(std::move(c)), isError(e), structuredContent(std::move(s)) {}
@@ -75,8 +75,8 @@ McpToolResult McpToolException::toToolResult() const {
   const bool noDetails = !details || !details->is_object() || details->empty();
   if (!code && noDetails) return McpToolResult::text(error, true);
   Json map = Json::object();
-  map["error"] = utf8(error);
-  if (code) map["code"] = utf8(*code);
+  map["error"] = serverUtf8(error);
+  if (code) map["code"] = serverUtf8(*code);
   if (!noDetails)
     for (const auto& [k, v] : details->items()) map[k] = v;
   return McpToolResult::json(map, true);
@@ -112,11 +112,11 @@ Json McpTool::toJson() const {
   annotations["tier"] = isHot() ? "hot" : "extended";
   annotations["hot"] = isHot();
   if (experimental) annotations["experimental"] = true;
-  annotations["domain"] = utf8(domain);
+  annotations["domain"] = serverUtf8(domain);
   Json out = Json::object();
-  out["name"] = utf8(name);
-  out["title"] = utf8(effectiveTitle());
-  out["description"] = utf8(description);
+  out["name"] = serverUtf8(name);
+  out["title"] = serverUtf8(effectiveTitle());
+  out["description"] = serverUtf8(description);
   out["inputSchema"] = inputSchema ? *inputSchema : Json{{"type", "object"}};
   out["annotations"] = std::move(annotations);
   return out;
@@ -124,24 +124,24 @@ Json McpTool::toJson() const {
 
 Json McpResource::toJson() const {
   Json out = Json::object();
-  out["uri"] = utf8(uri);
-  out["name"] = utf8(name);
-  if (description) out["description"] = utf8(*description);
+  out["uri"] = serverUtf8(uri);
+  out["name"] = serverUtf8(name);
+  if (description) out["description"] = serverUtf8(*description);
   out["mimeType"] = "application/json";
   return out;
 }
 
 Json McpPrompt::toListJson() const {
   Json out = Json::object();
-  out["name"] = utf8(name);
-  out["description"] = utf8(description);
+  out["name"] = serverUtf8(name);
+  out["description"] = serverUtf8(description);
   if (arguments && arguments->is_array() && !arguments->empty()) out["arguments"] = *arguments;
   return out;
 }
 
 Json McpPrompt::toGetJson(const Json& args) const {
   Json out = Json::object();
-  out["description"] = utf8(description);
+  out["description"] = serverUtf8(description);
   out["messages"] = builder ? builder(args) : Json::array();
   return out;
 }
@@ -191,7 +191,7 @@ std::shared_ptr<McpServer::LockTicket> McpServer::queueToolLock(const QString& k
 }
 
 QString McpServer::deviceLockKey(const Json& arguments) {
-  const Json* id = member(arguments, "device_id");
+  const Json* id = jsonMember(arguments, "device_id");
   if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
     return QStringLiteral("device:") + QString::fromStdString(id->get_ref<const std::string&>());
   return QStringLiteral("device:_");
@@ -231,7 +231,7 @@ McpServer::~McpServer() = default;
 void McpServer::registerTool(McpTool tool) {
   static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
   if (!valid.match(tool.name).hasMatch())
-    throw std::invalid_argument(utf8(QStringLiteral("MCP tool name \"") + tool.name +
+    throw std::invalid_argument(serverUtf8(QStringLiteral("MCP tool name \"") + tool.name +
                                      QStringLiteral("\" must match ^[A-Za-z0-9_-]{1,64}$")));
   const auto it = m_toolIndex.constFind(tool.name);
   if (it != m_toolIndex.constEnd()) {
@@ -288,6 +288,11 @@ std::vector<const McpTool*> McpServer::listedTools() const {
 // ---- dispatch ----
 
 QCoro::Task<std::vector<Json>> McpServer::handle(std::vector<Json> requests) {
+  struct Active {
+    int& count;
+    explicit Active(int& c) : count(c) { ++count; }
+    ~Active() { --count; }
+  } active(m_activeRequests);
   std::vector<Json> responses;
   for (Json& request : requests) {
     auto response = co_await dispatch(std::move(request));
@@ -300,7 +305,7 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
   if (auto invalid = validateRequest(request)) co_return std::move(*invalid);
   const Json id = request.contains("id") ? request["id"] : Json(nullptr);
   const QString method = QString::fromStdString(request["method"].get<std::string>());
-  const Json* p = member(request, "params");
+  const Json* p = jsonMember(request, "params");
   const Json params = p && p->is_object() ? *p : Json::object();
 
   if (method == QLatin1String("initialize")) {
@@ -309,12 +314,12 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
     result["protocolVersion"] = kProtocolVersion;
     result["capabilities"] = {{"tools", unchanged}, {"resources", unchanged}, {"prompts", unchanged}};
     result["serverInfo"] = {{"name", kName}, {"version", kVersion}};
-    result["instructions"] = utf8(m_instructions);
+    result["instructions"] = serverUtf8(m_instructions);
     co_return jsonRpcResult(id, std::move(result));
   }
   if (method == QLatin1String("ping")) co_return jsonRpcResult(id, Json::object());
   if (method == QLatin1String("tools/list")) {
-    const Json* cursor = member(params, "cursor");
+    const Json* cursor = jsonMember(params, "cursor");
     if (cursor && !cursor->is_null())
       co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("cursor pagination is not supported"));
     Json list = Json::array();
@@ -345,9 +350,9 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
 }
 
 QCoro::Task<Json> McpServer::toolsCall(Json id, Json params) {
-  const Json* name = member(params, "name");
+  const Json* name = jsonMember(params, "name");
   if (name && name->is_string() && deviceLockedTools().contains(QString::fromStdString(name->get<std::string>()))) {
-    const Json* args = member(params, "arguments");
+    const Json* args = jsonMember(params, "arguments");
     const auto ticket = queueToolLock(deviceLockKey(args ? *args : Json()));
     co_await ticket->turn();
     co_return co_await toolsCallSteps(std::move(id), std::move(params));
@@ -356,7 +361,7 @@ QCoro::Task<Json> McpServer::toolsCall(Json id, Json params) {
 }
 
 QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
-  const Json* nameValue = member(params, "name");
+  const Json* nameValue = jsonMember(params, "name");
   if (!nameValue || !nameValue->is_string())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("tools/call: \"name\" must be a string"));
   const QString name = QString::fromStdString(nameValue->get<std::string>());
@@ -369,7 +374,7 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
                            QStringLiteral("Extended tool \"") + name + QStringLiteral("\" is omitted from tools/list — call via ") +
                                route + QStringLiteral(". Discover with mcp_search_tools → mcp_describe_tool."));
   }
-  const Json* args = member(params, "arguments");
+  const Json* args = jsonMember(params, "arguments");
   if (args && !args->is_null() && !args->is_object())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams,
                            QStringLiteral("tools/call: \"arguments\" must be an object when present"));
@@ -395,7 +400,7 @@ QCoro::Task<McpToolResult> McpServer::runHandler(McpToolHandler handler, Json ar
   } catch (const McpToolException& e) {
     failure = e.toToolResult();
   } catch (const McpAppContextException& e) {
-    failure = McpToolResult::json(Json{{"code", utf8(e.code)}, {"error", utf8(e.error)}}, true);
+    failure = McpToolResult::json(Json{{"code", serverUtf8(e.code)}, {"error", serverUtf8(e.error)}}, true);
   }
   co_return std::move(*failure);
 }
@@ -413,7 +418,7 @@ QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
 }
 
 QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
-  const Json* uriValue = member(params, "uri");
+  const Json* uriValue = jsonMember(params, "uri");
   if (!uriValue || !uriValue->is_string())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("resources/read: \"uri\" must be a string"));
   const QString uri = QString::fromStdString(uriValue->get<std::string>());
@@ -425,9 +430,9 @@ QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
     QString text;
     if (reader) text = co_await reader();
     Json content = Json::object();
-    content["uri"] = utf8(uri);
+    content["uri"] = serverUtf8(uri);
     content["mimeType"] = "application/json";
-    content["text"] = utf8(text);
+    content["text"] = serverUtf8(text);
     co_return jsonRpcResult(id, Json{{"contents", Json::array({std::move(content)})}});
   } catch (...) {
     co_return jsonRpcError(id, mcp_rpc::kInternalError,
@@ -436,7 +441,7 @@ QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
 }
 
 Json McpServer::promptsGet(const Json& id, const Json& params) const {
-  const Json* nameValue = member(params, "name");
+  const Json* nameValue = jsonMember(params, "name");
   if (!nameValue || !nameValue->is_string() || nameValue->get_ref<const std::string&>().empty())
     return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("prompts/get: \"name\" must be a non-empty string"));
   const QString name = QString::fromStdString(nameValue->get<std::string>());
@@ -449,19 +454,19 @@ Json McpServer::promptsGet(const Json& id, const Json& params) const {
                             QStringLiteral(")"));
   }
   const McpPrompt& prompt = m_prompts[*it];
-  const Json* args = member(params, "arguments");
+  const Json* args = jsonMember(params, "arguments");
   if (args && !args->is_null() && !args->is_object())
     return jsonRpcError(id, mcp_rpc::kInvalidParams,
                         QStringLiteral("prompts/get: \"arguments\" must be an object when present"));
   const Json arguments = args && args->is_object() ? *args : Json::object();
   if (prompt.arguments && prompt.arguments->is_array()) {
     for (const Json& declared : *prompt.arguments) {
-      const Json* required = member(declared, "required");
-      const Json* argName = member(declared, "name");
+      const Json* required = jsonMember(declared, "required");
+      const Json* argName = jsonMember(declared, "name");
       if (!required || !required->is_boolean() || !required->get<bool>() || !argName) continue;
       const QString n = jsonValueText(*argName);
       if (n.isEmpty()) continue;
-      const Json* given = member(arguments, n.toStdString().c_str());
+      const Json* given = jsonMember(arguments, n.toStdString().c_str());
       if (!given || given->is_null() || (given->is_string() && given->get_ref<const std::string&>().empty()))
         return jsonRpcError(id, mcp_rpc::kInvalidParams,
                             QStringLiteral("prompts/get: missing required argument \"") + n + QStringLiteral("\""));

@@ -124,6 +124,8 @@ class McpServer {
   static QString deviceLockKey(const Json& arguments);
   // True while a call chain for the key is running or queued.
   bool hasToolLock(const QString& key) const { return m_toolLocks.contains(key); }
+  // Calls of handle() not yet finished; the server must live until none.
+  int activeRequests() const { return m_activeRequests; }
 
  private:
   struct LockTail;
@@ -145,6 +147,7 @@ class McpServer {
   std::vector<McpPrompt> m_prompts;
   QHash<QString, size_t> m_promptIndex;
   QHash<QString, std::shared_ptr<LockTail>> m_toolLocks;
+  int m_activeRequests = 0;
 };
 
 }  // namespace brelo

@@ -6,19 +6,19 @@
 namespace brelo {
 
 namespace {
-Json load(const char* asset) {
+Json loadMcpTexts(const char* asset) {
   const QByteArray bytes = Assets::readBytes(QString::fromLatin1(asset));
   return jsonParseStrict(std::string_view(bytes.constData(), size_t(bytes.size())), asset);
 }
 }  // namespace
 
 const Json& mcpServerTexts() {
-  static const Json texts = load(kMcpServerTextsAsset);
+  static const Json texts = loadMcpTexts(kMcpServerTextsAsset);
   return texts;
 }
 
 const Json& mcpMetaToolTexts() {
-  static const Json texts = load(kMcpMetaToolsAsset);
+  static const Json texts = loadMcpTexts(kMcpMetaToolsAsset);
   return texts;
 }
 

@@ -139,7 +139,9 @@ TEST(McpPayload, BodiesToStatusAndAnswer) {
     SCOPED_TRACE(c.label);
     const McpPayloadAnswer a = test::run(mcpAnswerPayload(*server, c.body));
     EXPECT_EQ(a.status, c.status);
-    if (c.answer) EXPECT_EQ(a.body.toStdString(), c.answer);
+    if (c.answer) {
+      EXPECT_EQ(a.body.toStdString(), c.answer);
+    }
   }
 }
 

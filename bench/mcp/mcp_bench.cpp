@@ -1,0 +1,157 @@
+// The composed MCP server behind its HTTP listener on loopback: one client's
+// tools/list round trip, and requests per second with 8 parallel clients,
+// while the server answers from this thread's event loop.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "bench_events.h"
+#include "common/app_paths.h"
+#include "common/json.h"
+#include "common/debug_log.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_compose.h"
+#include "feature/mcp/mcp_http_transport.h"
+#include "feature/mcp/mcp_kx7_bridge_app.h"
+#include "feature/mcp/mcp_server.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace brelo;
+
+class IdleAppContext final : public McpAppContext {
+ public:
+  QCoro::Task<Json> listPrefs() override { co_return Json::object(); }
+  QCoro::Task<Json> syncReceiveStatus() override { co_return Json::object(); }
+  QCoro::Task<Json> webConfigStatus() override { co_return Json::object(); }
+};
+
+struct Endpoint {
+  IdleAppContext app;
+  LayoutKitCatalogRepository kits;
+  AppKx7McpBridge bridge{kits};
+  std::unique_ptr<McpServer> server{buildMcpBreloServer(app, bridge)};
+  McpHttpServer listener{0, QStringLiteral("127.0.0.1"), QStringLiteral("brelo"), QStringLiteral("bench")};
+  quint16 port = 0;
+  bool start() {
+    if (!test::run(listener.start(server.get()))) return false;
+    port = quint16(*listener.boundPort());
+    return true;
+  }
+};
+
+QByteArray post(quint16 port, const QByteArray& body) {
+  return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Basic " +
+         QByteArray("brelo:bench").toBase64() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+         QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// One keep-alive connection sending `count` requests; false on any failure.
+bool postRepeatedly(quint16 port, const QByteArray& request, int count) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  QByteArray buffer;
+  char chunk[65536];
+  for (int i = 0; ok && i < count; ++i) {
+    ok = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    qsizetype need = -1;
+    while (ok) {
+      const qsizetype end = buffer.indexOf("\r\n\r\n");
+      if (end >= 0 && need < 0) {
+        const qsizetype at = buffer.toLower().indexOf("content-length:");
+        ok = at >= 0 && at < end && buffer.startsWith("HTTP/1.1 200");
+        if (!ok) break;
+        need = end + 4 + buffer.mid(at + 15, buffer.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+      }
+      if (need >= 0 && buffer.size() >= need) {
+        buffer.remove(0, need);
+        break;
+      }
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) ok = false;
+      else buffer.append(chunk, n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Clients on their own threads; this thread runs the event loop that answers.
+bool runClients(quint16 port, const QByteArray& request, int clients, int perClient) {
+  std::atomic<int> done{0};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c)
+    threads.emplace_back([&] {
+      if (!postRepeatedly(port, request, perClient)) ++failures;
+      ++done;
+    });
+  bench::spinUntil([&] { return done.load() == clients; });
+  for (std::thread& t : threads) t.join();
+  return failures.load() == 0;
+}
+
+void BM_McpToolsList(benchmark::State& state) {
+  Endpoint e;
+  if (!e.start()) {
+    state.SkipWithError("MCP listener did not start");
+    return;
+  }
+  const QByteArray request = post(e.port, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
+  constexpr int kRoundTrips = 200;
+  bool ok = true;
+  for (auto _ : state) ok = ok && runClients(e.port, request, 1, kRoundTrips);
+  if (!ok) state.SkipWithError("a request failed");
+  state.SetItemsProcessed(state.iterations() * kRoundTrips);
+  // Time per round trip, not per batch.
+  state.counters["us_per_round_trip"] =
+      benchmark::Counter(double(state.iterations() * kRoundTrips), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_McpToolsList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_McpParallel8(benchmark::State& state) {
+  Endpoint e;
+  if (!e.start()) {
+    state.SkipWithError("MCP listener did not start");
+    return;
+  }
+  const QByteArray request = post(e.port, R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_mcp_domains"}})");
+  constexpr int kClients = 8;
+  constexpr int kPerClient = 250;
+  bool ok = true;
+  for (auto _ : state) ok = ok && runClients(e.port, request, kClients, kPerClient);
+  if (!ok) state.SkipWithError("a request failed");
+  state.SetItemsProcessed(state.iterations() * kClients * kPerClient);
+}
+BENCHMARK(BM_McpParallel8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  brelo::DebugLog::setEcho(false);
+  brelo::Assets::setRoot(brelo::test::checkoutAssets());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,207 @@
+#include "feature/mcp/mcp_http_transport.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "common/json.h"
+#include "feature/mcp/mcp_jsonrpc.h"
+#include "feature/mcp/mcp_payload.h"
+#include "feature/mcp/mcp_server.h"
+#include "services/http_server/http_server.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+qint64 monotonicMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.elapsed();
+}
+
+http::HttpResponse mcpJsonMessage(int status, const QString& message) {
+  const Json body = {{"message", message.toStdString()}};
+  http::HttpResponse r;
+  r.status = status;
+  r.contentType = kJsonType;
+  r.body = QByteArray::fromStdString(jsonEncodeUtf8(body));
+  return r;
+}
+
+http::HttpResponse mcpStatusOnly(int status) {
+  http::HttpResponse r;
+  r.status = status;
+  return r;
+}
+
+}  // namespace
+
+bool mcpSecureEquals(const QString& a, const QString& b) {
+  const QByteArray da = QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256);
+  const QByteArray db = QCryptographicHash::hash(b.toUtf8(), QCryptographicHash::Sha256);
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < da.size(); ++i) diff |= static_cast<unsigned char>(da[i] ^ db[i]);
+  return diff == 0;
+}
+
+bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, const QString& password, const QString& user) {
+  if (!header) return false;
+  const QByteArray value = header->trimmed();
+  if (value.size() <= 6) return false;
+  if (value.left(6).toLower() != "basic ") return false;
+  const auto decoded = QByteArray::fromBase64Encoding(value.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return false;
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(*decoded);
+  if (utf8.hasError()) return false;
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  if (colon < 0) return false;
+  if (!mcpSecureEquals(text.left(colon), user)) return false;
+  return mcpSecureEquals(text.mid(colon + 1), password);
+}
+
+bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts) {
+  if (!origin) return true;
+  const QUrl url(QString::fromUtf8(origin->trimmed()));
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  const QString host = url.host().toLower();
+  if (host == QLatin1String("localhost")) return true;
+  const QHostAddress address(host);
+  if (!address.isNull() && address.isLoopback()) return true;
+  for (const QString& allowed : allowedHosts)
+    if (allowed.trimmed().compare(host, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+qint64 McpAuthThrottle::blockedForMs(const QString& address, qint64 nowMs) {
+  std::lock_guard lock(m_mutex);
+  const auto it = m_entries.find(address);
+  if (it == m_entries.end()) return 0;
+  const qint64 left = it->windowStartMs + m_windowMs - nowMs;
+  if (left <= 0) {
+    m_entries.erase(it);
+    return 0;
+  }
+  return it->failures >= m_maxFailures ? left : 0;
+}
+
+void McpAuthThrottle::recordFailure(const QString& address, qint64 nowMs) {
+  std::lock_guard lock(m_mutex);
+  Entry& e = m_entries[address];
+  if (e.failures == 0 || nowMs - e.windowStartMs >= m_windowMs) e = Entry{0, nowMs};
+  ++e.failures;
+}
+
+void McpAuthThrottle::recordSuccess(const QString& address) {
+  std::lock_guard lock(m_mutex);
+  m_entries.remove(address);
+}
+
+McpHttpServer::McpHttpServer(int port, std::optional<QString> host, QString user, QString password, QStringList originHosts)
+    : m_port(port), m_host(std::move(host)), m_user(std::move(user)), m_password(std::move(password)),
+      m_originHosts(std::move(originHosts)), m_throttle(std::make_shared<McpAuthThrottle>()) {}
+
+McpHttpServer::~McpHttpServer() {
+  if (m_http) m_http->stop();
+}
+
+QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
+  if (m_http && m_http->isListening()) co_return true;
+  QHostAddress address(QHostAddress::AnyIPv4);
+  if (m_host) {
+    address = QHostAddress(m_host->trimmed());
+    if (address.isNull()) co_return false;
+  }
+  if (m_port < 0 || m_port > 65535) co_return false;
+  http::HttpServerLimits limits;
+  limits.maxBodyBytes = kMcpMaxBodyBytes;
+  // Tool calls may wait on devices; the client decides how long to wait.
+  limits.handlerTimeoutMs = 0;
+  auto http = std::make_unique<http::HttpServer>(limits);
+
+  // Runs on the server thread: only fixed values and the locked throttle.
+  http->setHeadCheck([user = m_user, password = m_password, origins = m_originHosts,
+                      throttle = m_throttle](const http::HttpRequest& req) -> std::optional<http::HttpResponse> {
+    if (req.path != "/mcp") return mcpStatusOnly(404);
+    if (!mcpOriginAllowed(req.header("origin"), origins)) return mcpJsonMessage(403, QStringLiteral("Origin not allowed"));
+    const QString peer = req.peerAddress.toString();
+    if (const qint64 wait = throttle->blockedForMs(peer, monotonicMs())) {
+      http::HttpResponse r = mcpJsonMessage(429, QStringLiteral("Too many failed logins — try again later"));
+      r.headers.append({QByteArray("retry-after"), QByteArray::number((wait + 999) / 1000)});
+      return r;
+    }
+    if (!mcpCheckBasicAuth(req.header("authorization"), password, user)) {
+      throttle->recordFailure(peer, monotonicMs());
+      http::HttpResponse r = mcpJsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
+      r.headers.append({QByteArray("www-authenticate"), QByteArray("Basic realm=\"") + kMcpRealm + "\""});
+      return r;
+    }
+    throttle->recordSuccess(peer);
+    if (req.method == "POST") {
+      bool ok = false;
+      const auto length = req.header("content-length");
+      if (length && length->trimmed().toLongLong(&ok) > kMcpMaxBodyBytes && ok) {
+        const Json envelope = jsonRpcError(Json(nullptr), mcp_rpc::kInvalidRequest, QStringLiteral("Request body exceeds 1048576 bytes"));
+        http::HttpResponse r;
+        r.status = 400;
+        r.contentType = kJsonType;
+        r.body = QByteArray::fromStdString(jsonEncodeUtf8(envelope));
+        return r;
+      }
+      return std::nullopt;
+    }
+    http::HttpResponse r = mcpStatusOnly(405);
+    if (req.method == "GET" || req.method == "DELETE") r.headers.append({QByteArray("allow"), QByteArray("POST")});
+    return r;
+  });
+
+  http->setHandler([server](http::HttpRequest req) -> QCoro::Task<http::HttpResponse> {
+    http::HttpResponse r;
+    try {
+      McpServer& mcp = *server;
+      const QByteArray body = req.body;
+      const McpPayloadAnswer a = co_await mcpAnswerPayload(mcp, body);
+      r.status = a.status;
+      if (a.status != 202) r.contentType = kJsonType;
+      r.body = a.body;
+    } catch (const std::exception& e) {
+      r = mcpJsonMessage(500, QStringLiteral("MCP server error: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+      r = mcpJsonMessage(500, QStringLiteral("MCP server error: unknown error"));
+    }
+    co_return r;
+  });
+  if (!http->listen(address, quint16(m_port))) co_return false;
+  m_http = std::move(http);
+  co_return true;
+}
+
+QCoro::Task<void> McpHttpServer::stop() {
+  if (m_http) {
+    m_http->stop();
+    m_http.reset();
+  }
+  co_return;
+}
+
+std::optional<int> McpHttpServer::boundPort() const {
+  if (!m_http || !m_http->isListening()) return std::nullopt;
+  return int(m_http->serverPort());
+}
+
+QString McpHttpServer::boundAddress() const {
+  if (!m_http) return QString();
+  const QHostAddress a = m_http->serverAddress();
+  return a == QHostAddress(QHostAddress::AnyIPv4) ? QStringLiteral("0.0.0.0") : a.toString();
+}
+
+}  // namespace brelo

@@ -1,0 +1,79 @@
+#pragma once
+// One MCP listener: POST "/mcp" with HTTP Basic, on one address and port.
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+namespace brelo {
+
+namespace http {
+class HttpServer;
+}
+class McpServer;
+
+inline constexpr const char* kMcpRealm = "brelo-control";
+
+bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, const QString& password, const QString& user);
+// Compares SHA-256 digests in constant time, so timing says nothing about
+// where the texts differ.
+bool mcpSecureEquals(const QString& a, const QString& b);
+// An absent Origin passes (non-browser clients); a present one must name a
+// loopback host or one of the configured hosts, so a web page cannot drive
+// the endpoint through DNS rebinding.
+bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts);
+
+// Failed logins per client address; past the limit within the window the
+// address is refused until the window has passed. Used from the server
+// thread, hence the lock.
+class McpAuthThrottle {
+ public:
+  explicit McpAuthThrottle(int maxFailures = 10, qint64 windowMs = 60000) : m_maxFailures(maxFailures), m_windowMs(windowMs) {}
+  // Milliseconds until the address may try again, or 0.
+  qint64 blockedForMs(const QString& address, qint64 nowMs);
+  void recordFailure(const QString& address, qint64 nowMs);
+  void recordSuccess(const QString& address);
+
+ private:
+  struct Entry {
+    int failures = 0;
+    qint64 windowStartMs = 0;
+  };
+  std::mutex m_mutex;
+  QHash<QString, Entry> m_entries;
+  int m_maxFailures;
+  qint64 m_windowMs;
+};
+
+class McpHttpServer {
+ public:
+  // host: an address literal, or none for every IPv4 interface. Origins may
+  // name loopback or one of originHosts.
+  McpHttpServer(int port, std::optional<QString> host, QString user, QString password, QStringList originHosts = {});
+  ~McpHttpServer();
+
+  // True when bound (also when it already was); the server must outlive it.
+  QCoro::Task<bool> start(McpServer* server);
+  QCoro::Task<void> stop();
+  std::optional<int> boundPort() const;
+  // The address bound, as text ("0.0.0.0" for every interface).
+  QString boundAddress() const;
+  const std::optional<QString>& host() const { return m_host; }
+  McpAuthThrottle& throttle() { return *m_throttle; }
+
+ private:
+  int m_port;
+  std::optional<QString> m_host;
+  QString m_user;
+  QString m_password;
+  QStringList m_originHosts;
+  std::shared_ptr<McpAuthThrottle> m_throttle;
+  std::unique_ptr<http::HttpServer> m_http;
+};
+
+}  // namespace brelo

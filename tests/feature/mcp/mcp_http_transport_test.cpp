@@ -1,0 +1,218 @@
+// The MCP listener on loopback: path, credentials, method and size rules,
+// the Origin check, the login throttle, and the set of running listeners.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "fakes/raw_http_client.h"
+#include "feature/mcp/mcp_http_transport.h"
+#include "feature/mcp/mcp_payload.h"
+#include "feature/mcp/mcp_starter_io.h"
+#include "feature/mcp/mcp_test_server.h"
+#include "support/test_support.h"
+
+namespace brelo {
+namespace {
+
+const QByteArray kPing = R"J({"jsonrpc":"2.0","id":1,"method":"ping"})J";
+const QByteArray kPong = R"J({"jsonrpc":"2.0","id":1,"result":{}})J";
+
+QByteArray basic(const QByteArray& credentials) { return "Basic " + credentials.toBase64(); }
+
+QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                   const std::optional<QByteArray>& authorization, const QByteArray& extraHeaders = {}) {
+  QByteArray r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+  if (authorization) r += "Authorization: " + *authorization + "\r\n";
+  r += extraHeaders;
+  r += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+  return r;
+}
+
+class McpHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::run(listener.start(server.get())));
+    port = quint16(*listener.boundPort());
+  }
+  std::optional<test::RawHttpReply> send(const QByteArray& bytes) { return test::RawHttpClient::exchange(port, bytes); }
+
+  std::unique_ptr<McpServer> server = test::makeFixtureServer();
+  McpHttpServer listener{0, QStringLiteral("127.0.0.1"), QStringLiteral("brelo"), QStringLiteral("pa:ss")};
+  quint16 port = 0;
+  const QByteArray good = basic("brelo:pa:ss");
+};
+
+TEST_F(McpHttp, RoutingAndCredentials) {
+  struct Case {
+    const char* label;
+    QByteArray request;
+    int status;
+    const char* body;  // nullptr: not checked
+    std::optional<QByteArray> allow;
+  };
+  const Case cases[] = {
+      {"another path", request("POST", "/other", kPing, good), 404, "", std::nullopt},
+      {"a trailing slash is another path", request("POST", "/mcp/", kPing, good), 404, "", std::nullopt},
+      {"another path without credentials", request("POST", "/", kPing, std::nullopt), 404, "", std::nullopt},
+      {"the query is ignored", request("POST", "/mcp?session=1", kPing, good), 200, kPong.constData(), std::nullopt},
+      {"no credentials", request("POST", "/mcp", kPing, std::nullopt), 401, R"J({"message":"Unauthorized — HTTP Basic required"})J", std::nullopt},
+      {"credentials before method", request("GET", "/mcp", {}, std::nullopt), 401, nullptr, std::nullopt},
+      {"scheme only with blanks", request("POST", "/mcp", kPing, QByteArray("Basic    ")), 401, nullptr, std::nullopt},
+      {"scheme in any case", request("POST", "/mcp", kPing, "bAsIc " + QByteArray("brelo:pa:ss").toBase64()), 200, kPong.constData(), std::nullopt},
+      {"no colon", request("POST", "/mcp", kPing, basic("brelopa")), 401, nullptr, std::nullopt},
+      {"wrong password", request("POST", "/mcp", kPing, basic("brelo:pa:sS")), 401, nullptr, std::nullopt},
+      {"not base64", request("POST", "/mcp", kPing, QByteArray("Basic !!!")), 401, nullptr, std::nullopt},
+      {"GET", request("GET", "/mcp", {}, good), 405, "", QByteArray("POST")},
+      {"DELETE", request("DELETE", "/mcp", {}, good), 405, "", QByteArray("POST")},
+      {"PUT", request("PUT", "/mcp", kPing, good), 405, "", std::nullopt},
+      {"a lone notification", request("POST", "/mcp", R"J({"jsonrpc":"2.0","method":"notifications/initialized"})J", good), 202, "", std::nullopt},
+      {"a batch", request("POST", "/mcp", "[" + kPing + "]", good), 400,
+       R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batch requests are not supported in protocol version 2025-06-18"}})J", std::nullopt},
+      {"not JSON", request("POST", "/mcp", "{", good), 400,
+       R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Body must be a JSON-RPC message or an array of messages"}})J", std::nullopt},
+      {"a loopback origin", request("POST", "/mcp", kPing, good, "Origin: http://127.0.0.1:5173\r\n"), 200, kPong.constData(), std::nullopt},
+      {"localhost origin", request("POST", "/mcp", kPing, good, "Origin: http://localhost\r\n"), 200, kPong.constData(), std::nullopt},
+      {"a foreign origin", request("POST", "/mcp", kPing, good, "Origin: http://rebind.example\r\n"), 403, R"J({"message":"Origin not allowed"})J", std::nullopt},
+      {"a null origin", request("POST", "/mcp", kPing, good, "Origin: null\r\n"), 403, nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto reply = send(c.request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, c.status);
+    if (c.body) {
+      EXPECT_EQ(reply->body.toStdString(), c.body);
+    }
+    EXPECT_EQ(reply->header("allow"), c.allow);
+    if (c.status == 401) {
+      EXPECT_EQ(reply->header("www-authenticate"), QByteArray("Basic realm=\"brelo-control\""));
+    }
+    if (c.status == 200 || (c.status == 400 && c.body)) {
+      EXPECT_EQ(reply->header("content-type"), QByteArray("application/json; charset=utf-8"));
+    }
+  }
+}
+
+TEST_F(McpHttp, BodySizeLimit) {
+  QByteArray exact = kPing;
+  exact.append(QByteArray(kMcpMaxBodyBytes - kPing.size(), ' '));
+  const auto ok = send(request("POST", "/mcp", exact, good));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+  const auto over = send(request("POST", "/mcp", exact + " ", good));
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->status, 400);
+  EXPECT_EQ(over->body.toStdString(), R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Request body exceeds 1048576 bytes"}})J");
+  // Still serving.
+  EXPECT_EQ(send(request("POST", "/mcp", kPing, good))->body, kPong);
+}
+
+TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(send(request("POST", "/mcp", kPing, basic("brelo:guess")))->status, 401);
+  const auto refused = send(request("POST", "/mcp", kPing, good));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  EXPECT_TRUE(refused->header("retry-after").has_value());
+
+  McpAuthThrottle t(3, 1000);
+  const QString a = QStringLiteral("127.0.0.9");
+  for (int i = 0; i < 3; ++i) t.recordFailure(a, 100);
+  EXPECT_EQ(t.blockedForMs(a, 500), 600);
+  EXPECT_EQ(t.blockedForMs(QStringLiteral("127.0.0.8"), 500), 0);
+  EXPECT_EQ(t.blockedForMs(a, 1100), 0);
+  t.recordFailure(a, 1200);
+  t.recordFailure(a, 1200);
+  EXPECT_EQ(t.blockedForMs(a, 1300), 0);
+  t.recordSuccess(a);
+  t.recordFailure(a, 1300);
+  t.recordFailure(a, 1300);
+  EXPECT_EQ(t.blockedForMs(a, 1300), 0);
+}
+
+TEST(McpBasicAuth, HeaderForms) {
+  const QString user = QStringLiteral("brelo");
+  const QString pw = QStringLiteral("a:b");
+  EXPECT_FALSE(mcpCheckBasicAuth(std::nullopt, pw, user));
+  EXPECT_FALSE(mcpCheckBasicAuth(QByteArray("Basic "), pw, user));
+  EXPECT_FALSE(mcpCheckBasicAuth(QByteArray("Bearer ") + QByteArray("brelo:a:b").toBase64(), pw, user));
+  EXPECT_TRUE(mcpCheckBasicAuth("  BASIC   " + QByteArray("brelo:a:b").toBase64() + "  ", pw, user));
+  EXPECT_FALSE(mcpCheckBasicAuth("Basic " + QByteArray("brelo:\xff").toBase64(), pw, user));
+  EXPECT_TRUE(mcpSecureEquals(QStringLiteral("é"), QStringLiteral("é")));
+  EXPECT_FALSE(mcpSecureEquals(QStringLiteral("a"), QStringLiteral("b")));
+}
+
+quint16 freeLoopbackPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+  return probe.serverPort();
+}
+
+TEST(McpStarterIo, ListenersPerHostAndStop) {
+  const quint16 port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  McpListenConfig config{port, QStringLiteral("brelo"), QStringLiteral("pw"),
+                         {QStringLiteral(" 127.0.0.1 "), QStringLiteral("::2"), QStringLiteral("localhost")}};
+  const auto bound = test::run(mcp_starter_io::start(test::makeFixtureServer().release(), config));
+  ASSERT_EQ(bound, std::optional<int>(port));
+  EXPECT_TRUE(mcp_starter_io::isListening());
+  EXPECT_EQ(mcp_starter_io::lastMcpBindFailures(), (QStringList{QStringLiteral("::2"), QStringLiteral("localhost")}));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("[mcp] failed to bind localhost:") + QString::number(port)));
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("[mcp] brelo-control MCP on http://127.0.0.1:") + QString::number(port) + QStringLiteral("/mcp (Basic)")));
+
+  // Already running: the new server and port are ignored.
+  McpListenConfig other = config;
+  other.port = port == 65535 ? 1 : port + 1;
+  EXPECT_EQ(test::run(mcp_starter_io::start(test::makeFixtureServer().release(), other)), std::optional<int>(port));
+
+  const auto listed = test::RawHttpClient::exchange(port, request("POST", "/mcp", R"J({"id":2,"method":"tools/list"})J", basic("brelo:pw")));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->status, 200);
+  EXPECT_EQ(Json::parse(listed->body.toStdString())["result"]["tools"].size(), 5u);
+  EXPECT_EQ(test::RawHttpClient::exchange(port, request("POST", "/mcp", kPing, basic("brelo:nope")))->status, 401);
+
+  test::run(mcp_starter_io::stop());
+  EXPECT_FALSE(mcp_starter_io::isListening());
+  EXPECT_EQ(mcp_starter_io::listeningPort(), std::nullopt);
+  test::run(mcp_starter_io::stop());
+  EXPECT_FALSE(test::RawHttpClient::exchange(port, request("POST", "/mcp", kPing, basic("brelo:pw")), std::chrono::milliseconds(500)).has_value());
+}
+
+// A call still running when the endpoint stops finishes on a live server.
+TEST(McpStarterIo, StopWhileACallRuns) {
+  test::ManualGate gate;
+  bool ended = false;
+  auto server = std::make_unique<McpServer>(QStringLiteral("x"));
+  server->registerTool(test::makeTool(QStringLiteral("slow_tool"), true, [&](Json) -> QCoro::Task<McpToolResult> {
+    co_await gate.wait();
+    ended = true;
+    co_return McpToolResult::text(QStringLiteral("late"));
+  }));
+  McpServer* raw = server.get();
+  const quint16 port = freeLoopbackPort();
+  McpListenConfig config{port, QStringLiteral("u"), QStringLiteral("p"), {QStringLiteral("127.0.0.1")}};
+  ASSERT_EQ(test::run(mcp_starter_io::start(server.release(), config)), std::optional<int>(port));
+  test::RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(port));
+  client.send(request("POST", "/mcp", R"J({"id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
+  ASSERT_TRUE(test::waitUntil([&] { return raw->activeRequests() == 1; }));
+  test::run(mcp_starter_io::stop());
+  gate.open();
+  ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+  EXPECT_TRUE(client.waitClosed());
+}
+
+TEST(McpStarterIo, NothingBound) {
+  McpListenConfig bad{0, QStringLiteral("u"), QStringLiteral("p"), {}};
+  EXPECT_EQ(test::run(mcp_starter_io::start(test::makeFixtureServer().release(), bad)), std::nullopt);
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("[mcp] invalid port 0")));
+  McpListenConfig names{int(freeLoopbackPort()), QStringLiteral("u"), QStringLiteral("p"), {QStringLiteral("no-such-host")}};
+  EXPECT_EQ(test::run(mcp_starter_io::start(test::makeFixtureServer().release(), names)), std::nullopt);
+  EXPECT_EQ(mcp_starter_io::lastMcpBindFailures(), QStringList{QStringLiteral("no-such-host")});
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("— MCP endpoint disabled")));
+  EXPECT_FALSE(mcp_starter_io::isListening());
+}
+
+}  // namespace
+}  // namespace brelo
