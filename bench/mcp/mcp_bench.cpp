@@ -40,7 +40,7 @@ class IdleAppContext final : public McpAppContext {
 
 struct Endpoint {
   IdleAppContext app;
-  LayoutKitCatalogRepository kits;
+  kx7::LayoutKitCatalogRepository kits;
   AppKx7McpBridge bridge{kits};
   std::unique_ptr<McpServer> server{buildMcpBreloServer(app, bridge)};
   McpHttpServer listener{0, QStringLiteral("127.0.0.1"), QStringLiteral("brelo"), QStringLiteral("bench")};
