@@ -95,7 +95,8 @@ TEST_F(Startup, McpEnabledAnswersOnLoopback) {
                                                     credentials.toBase64() + "\r\nContent-Length: " + QByteArray::number(body.size()) +
                                                     "\r\n\r\n" + body);
   };
-  const auto listed = post("brelo:tuvaq");
+  const QString password = run(McpListenSettings::load()).password;
+  const auto listed = post("brelo:" + password.toUtf8());
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->status, 200);
   EXPECT_TRUE(listed->body.contains("\"mcp_search_tools\""));

@@ -74,7 +74,6 @@ McpListenerControl& McpListenerControl::app() {
 McpListenSection::McpListenSection(McpListenerControl& control, QObject* parent)
     : QObject(parent), m_control(control) {
   user = QString::fromLatin1(McpListenSettings::kDefaultUser);
-  password = McpListenSettings::defaultPassword();
 }
 
 void McpListenSection::fillFields() {
@@ -140,7 +139,7 @@ QString McpListenSection::urlHints() const {
   QStringList gone;
   for (const QString& host : selectedHosts) {
     lines.push_back(QStringLiteral("http://") + host + portPart + QStringLiteral("/mcp"));
-    if (!candidates.contains(host)) gone.push_back(host);
+    if (!onThisMachine(host)) gone.push_back(host);
   }
   if (!gone.isEmpty()) lines.push_back(QString::fromUtf8(mcp_section_text::kNotOnDevice) + gone.join(QStringLiteral(", ")));
   return lines.join(QLatin1Char('\n'));
@@ -154,10 +153,15 @@ QStringList McpListenSection::chipHosts() const {
   return hosts;
 }
 
+bool McpListenSection::onThisMachine(const QString& host) const {
+  // Loopback is always there to listen on; the machine's address list leaves it out.
+  return candidates.contains(host) || host == QLatin1String(McpListenSettings::kDefaultBindHost);
+}
+
 bool McpListenSection::chipSelected(const QString& host) const { return !bindAll && selectedHosts.contains(host); }
 
 QString McpListenSection::chipLabel(const QString& host) const {
-  return candidates.contains(host) ? host : host + QString::fromUtf8(mcp_section_text::kGoneSuffix);
+  return onThisMachine(host) ? host : host + QString::fromUtf8(mcp_section_text::kGoneSuffix);
 }
 
 std::optional<QString> McpListenSection::bindFailureNote() const {
@@ -318,16 +322,17 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
   if (busy || loading) co_return;
   QPointer<McpListenSection> self(this);
   busy = true;
-  user = QString::fromLatin1(McpListenSettings::kDefaultUser);
-  password = McpListenSettings::defaultPassword();
-  userText = user;
-  passwordText = password;
-  Q_EMIT fieldsReset();
   Q_EMIT changed();
   std::exception_ptr failure;
   std::optional<QString> shown;
   try {
-    co_await McpListenSettings::resetCredentialsToDefault();
+    const QString fresh = co_await McpListenSettings::resetCredentialsToDefault();
+    if (!self) co_return;
+    user = QString::fromLatin1(McpListenSettings::kDefaultUser);
+    password = fresh;
+    userText = user;
+    passwordText = password;
+    Q_EMIT fieldsReset();
     bool failedBind = false;
     if (enabled) {
       const std::optional<int> bound = co_await restartWithCurrentConfig();

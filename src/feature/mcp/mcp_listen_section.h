@@ -100,6 +100,7 @@ class McpListenSection : public QObject {
   QString urlHints() const;
   QStringList chipHosts() const;
   bool chipSelected(const QString& host) const;
+  bool onThisMachine(const QString& host) const;
   QString chipLabel(const QString& host) const;
   std::optional<QString> bindFailureNote() const;
   McpListenConfig formConfig() const;

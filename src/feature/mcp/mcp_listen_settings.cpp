@@ -56,9 +56,11 @@ QString encodeMcpBindAddressesJson(const QStringList& hosts) {
   return QString::fromStdString(list.dump());
 }
 
-QString McpListenSettings::defaultPassword() {
-  const auto stored = AppData::getNow(QString::fromLatin1(kDefaultPasswordSetting));
-  return stored && !stored->isEmpty() ? *stored : QString::fromLatin1(kDefaultPasswordFallback);
+QString McpListenSettings::newRandomPassword() {
+  QByteArray random(18, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), int(random.size())) != 1)
+    throw SecretStoreError("no random bytes for the MCP password");
+  return QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QCoro::Task<void> McpListenSettings::seedBasicCredentialsIfNeeded() {
@@ -69,7 +71,8 @@ QCoro::Task<void> McpListenSettings::seedBasicCredentialsIfNeeded() {
     co_await AppData::set(userKey, defaultUser);
   }
   const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
-  if (!password || password->value.isEmpty()) StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), defaultPassword());
+  if (!password || password->value.isEmpty())
+    StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), newRandomPassword());
 }
 
 QCoro::Task<void> McpListenSettings::savePort(int port) {
@@ -91,10 +94,11 @@ QCoro::Task<void> McpListenSettings::saveCredentials(const QString& user, const 
   StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), password);
 }
 
-QCoro::Task<void> McpListenSettings::resetCredentialsToDefault() {
+QCoro::Task<QString> McpListenSettings::resetCredentialsToDefault() {
   const QString user = QString::fromLatin1(kDefaultUser);
-  const QString password = defaultPassword();
+  const QString password = newRandomPassword();
   co_await saveCredentials(user, password);
+  co_return password;
 }
 
 QCoro::Task<McpListenSettings> McpListenSettings::load() {
@@ -112,10 +116,12 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
   s.password = password ? password->value : QString();
   s.passwordUnreadable = password && password->state == SecretState::unreadable;
   if (s.passwordUnreadable) debugLog(QStringLiteral("[mcp] mcp_basic_password: ") + QLatin1String(SecretStore::kKeyMissingMessage));
-  if (s.password.isEmpty()) s.password = defaultPassword();
+  // The seed above stored one; an empty value here means the store runs in memory.
+  if (s.password.isEmpty()) s.password = newRandomPassword();
   const QString prefKey5 = QStringLiteral("mcp_bind_addresses");
   const auto hosts = co_await AppData::get(prefKey5);
-  s.bindHosts = parseMcpBindAddressesJson(hosts.value_or(QString()));
+  // Never chosen: loopback only. A stored "[]" is the user's "All interfaces".
+  s.bindHosts = hosts ? parseMcpBindAddressesJson(*hosts) : QStringList{QString::fromLatin1(kDefaultBindHost)};
   co_return s;
 }
 

@@ -27,10 +27,8 @@ class McpListenSettings {
  public:
   static constexpr int kDefaultPort = 16180;
   static constexpr const char* kDefaultUser = "brelo";
-  // The installation setting that holds the default Basic password, and the
-  // value it has when never set.
-  static constexpr const char* kDefaultPasswordSetting = "mcp_default_password";
-  static constexpr const char* kDefaultPasswordFallback = "tuvaq";
+  // Listening starts on loopback only; other interfaces when the user picks them.
+  static constexpr const char* kDefaultBindHost = "127.0.0.1";
   bool enabled = false;
   int port = kDefaultPort;
   QString user;
@@ -47,8 +45,10 @@ class McpListenSettings {
   static QCoro::Task<void> saveBindHosts(const QStringList& hosts);
   // The user trimmed; the password exactly as given (sealed at rest).
   static QCoro::Task<void> saveCredentials(const QString& user, const QString& password);
-  static QCoro::Task<void> resetCredentialsToDefault();
-  static QString defaultPassword();
+  // The default user and a new random password (stored sealed), which it answers.
+  static QCoro::Task<QString> resetCredentialsToDefault();
+  // A random password for one installation: no password is built into the app.
+  static QString newRandomPassword();
   // With an unreadable password the listeners get a random one that nobody
   // knows, so no client logs in until the key file is back or the password
   // is entered again.

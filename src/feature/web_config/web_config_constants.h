@@ -43,10 +43,6 @@ inline constexpr const char* kHasPassword = "has_password";
 // Device map defaults for "/add-device".
 inline constexpr const char* kDemoAddress = "999.999.999.999";
 inline constexpr const char* kDefaultUser = "admin";
-// The setting the add and edit pages also read for a new record's password
-// (those pages sit beside this feature, so the names are repeated here).
-inline constexpr const char* kDefaultPasswordKey = "default_device_password";
-inline constexpr const char* kDefaultPasswordFallback = "tewpo";
 
 // Errors of the two POST routes.
 inline constexpr const char* kNoSuchProduct = "No product with kxid \"%1\"";

@@ -10,6 +10,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/app_data.h"
+#include "data/stored_secrets.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/web_config/web_config_constants.h"
@@ -275,9 +276,8 @@ QCoro::Task<HttpResponse> WebConfigServer::handleRequest(HttpRequest request) {
 
 QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody) {
   try {
-    const std::optional<QString> stored = co_await AppData::get(QString::fromLatin1(kDefaultPasswordKey));
-    const QString defaultPassword =
-        stored && !stored->isEmpty() ? *stored : QString::fromLatin1(kDefaultPasswordFallback);
+    // The setting is stored sealed; this reads it as the add and edit pages do.
+    const QString defaultPassword = StoredSecrets::defaultDevicePassword();
     Json map = blankDeviceMap(defaultPassword);
     for (const auto& [key, value] : parseFieldPairs(body, formBody)) map[key.toStdString()] = value;
     const QString kxid = jsonValueText(map["kxid"]);

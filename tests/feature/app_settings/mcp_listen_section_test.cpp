@@ -53,6 +53,8 @@ class McpSection : public SettingsFixture {
  protected:
   void SetUp() override {
     SettingsFixture::SetUp();
+    // "All interfaces" chosen earlier; the loopback default has its own test.
+    AppData::setNow("mcp_bind_addresses", "[]");
     QObject::connect(&section, &McpListenSection::message, [this](const QString& t) { messages.push_back(t); });
   }
   void load() {
@@ -83,12 +85,28 @@ TEST(McpBindAddresses, StoredTextToHostsAndBack) {
   EXPECT_EQ(encodeMcpBindAddressesJson({" 10.0.0.2 ", "", "10.0.0.3"}), QString("[\"10.0.0.2\",\"10.0.0.3\"]"));
 }
 
+TEST_F(McpSection, ANewInstallationListensOnLoopbackWithItsOwnRandomPassword) {
+  AppData::removeNow("mcp_bind_addresses");
+  load();
+  EXPECT_FALSE(section.bindAll);
+  EXPECT_EQ(section.selectedHosts, QStringList{"127.0.0.1"});
+  EXPECT_EQ(section.chipLabel(QStringLiteral("127.0.0.1")), QString("127.0.0.1")) << "loopback is never gone";
+  EXPECT_EQ(section.urlHints(), QString("http://127.0.0.1:16180/mcp"));
+  const QString first = section.passwordText;
+  EXPECT_GE(first.size(), 20);
+  EXPECT_FALSE(pref("mcp_basic_password").contains(first)) << "stored sealed";
+  EXPECT_EQ(run(McpListenSettings::load()).password, first) << "seeded once, then kept";
+  // Another installation (a fresh store) gets another password.
+  AppData::removeNow("mcp_basic_password");
+  EXPECT_NE(run(McpListenSettings::load()).password, first);
+}
+
 TEST_F(McpSection, LoadSeedsTheDefaultsAndStartsNothingWhenOff) {
   load();
   EXPECT_FALSE(section.loading);
   EXPECT_EQ(section.port, McpListenSettings::kDefaultPort);
   EXPECT_EQ(section.userText, QString("brelo"));
-  EXPECT_EQ(section.passwordText, QString::fromLatin1(McpListenSettings::kDefaultPasswordFallback));
+  EXPECT_FALSE(section.passwordText.isEmpty());
   EXPECT_EQ(pref("mcp_basic_user"), QString("brelo"));
   EXPECT_TRUE(fake.starts.isEmpty());
   EXPECT_EQ(section.switchSubtitle(), QString::fromUtf8(mcp_section_text::kOffSubtitle));
@@ -255,8 +273,10 @@ TEST_F(McpSection, ResetCredentialsStoresTheDefaultsAndRestartsARunningServer) {
   ASSERT_EQ(run(section.persistFormFields()), std::nullopt);
   run(section.resetCredentials());
   EXPECT_EQ(section.userText, QString("brelo"));
+  EXPECT_NE(section.passwordText, QString("secret")) << "a new random password";
+  EXPECT_EQ(run(McpListenSettings::load()).password, section.passwordText);
   EXPECT_EQ(messages.value(0), QString("Credentials reset to brelo."));
-  EXPECT_FALSE(messages.value(0).contains(QString::fromLatin1(McpListenSettings::kDefaultPasswordFallback)));
+  EXPECT_FALSE(messages.value(0).contains(section.passwordText));
   EXPECT_TRUE(fake.starts.isEmpty()) << "server off: only stored";
 
   run(section.onSwitchChanged(true));
