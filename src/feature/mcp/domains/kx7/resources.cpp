@@ -57,6 +57,7 @@ Json designTargetJson(const kx7::DesignTarget& t) {
 
 Json sortedStrings(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());  // byte order: "backgroundColor" < "bold"
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   Json out = Json::array();
   for (auto& n : names) out.push_back(std::move(n));
   return out;
@@ -125,6 +126,7 @@ Json _honoredFieldsCatalogFrom(const Json& table) {
   for (auto it = table.begin(); it != table.end(); ++it) {
     std::vector<std::string> fields = stringsOf(it.value());
     std::sort(fields.begin(), fields.end());
+    fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
     if (first) {
       common = std::move(fields);
       first = false;
