@@ -137,10 +137,10 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
     count = _requirePositiveInt(args, QStringLiteral("count"));
     if (member(args, "columns")) {
       columns = _requirePositiveInt(args, QStringLiteral("columns"));
-      rows = (count + columns - 1) / columns;
+      rows = count / columns + (count % columns != 0);
     } else if (member(args, "rows")) {
       rows = _requirePositiveInt(args, QStringLiteral("rows"));
-      columns = (count + rows - 1) / rows;
+      columns = count / rows + (count % rows != 0);
     } else {
       columns = count;
       rows = 1;

@@ -98,6 +98,8 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
       {R"({"rows": 4294967296, "columns": 4294967296})",
        "create_component_grid: refusing 18446744073709551616 cells (max 256)"},
       {R"({"count": 300, "columns": 4})", "create_component_grid: refusing 300 cells (max 256)"},
+      {R"({"count": 9223372036854775807, "columns": 9223372036854775807})",
+       "create_component_grid: refusing 9223372036854775807 cells (max 256)"},
       {R"({"count": 4, "columns": null})", "columns must be a positive integer (got: null)"},
       {R"({"rows": 0, "columns": 2})", "rows must be a positive integer (got: 0)"},
       {R"({"rows": 1, "columns": 2, "cell_type": "slider"})",
@@ -154,6 +156,14 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
     }
     EXPECT_EQ(g.layout, before);
   }
+  // Arguments of the wrong kind where the tool expects text or a map fail as unexpected errors.
+  for (const char* args : {R"({"count": 2, "cell_type": 5})", R"({"count": 2, "cell_type": "button", "group_name": []})",
+                           R"({"count": 2, "cell_type": "button", "custom_value_mappings": "x"})"}) {
+    Grid g;
+    const Json before = g.layout;
+    EXPECT_THROW(g.run(args), std::invalid_argument) << args;
+    EXPECT_EQ(g.layout, before) << args;
+  }
   {
     Grid g;
     Json args = Json::parse(R"({"count": 2, "cell_type": "button"})");
@@ -171,25 +181,30 @@ TEST(ComponentGrid, CellSizeAutoFitsOrTakesTheGivenSides) {
     double w, h;
     bool autoFit;
   } cases[] = {
+      // fitW (1920 - 48 - 8) / 2 = 932 and fitH (1080 - 48 - 24) / 4 = 252, both capped by the defaults.
       {"{}", "dropdown", true, 4, 2, 200, 48, true},
-      {"{}", "button", false, 1, 30, 72, 60, true},  // 30 columns: fitW 55.7, held at 72 → 2392 wide, too wide
+      // fitW (1920 - 48 - 9 * 8) / 10 = 180, above the 100 of a button.
+      {"{}", "button", false, 1, 10, 100, 60, true},
+      // 20 columns: fitW (1872 - 152) / 20 = 86.
+      {"{}", "toggleButton", false, 1, 20, 86, 60, true},
       {R"({"width": 50})", "button", false, 2, 2, 50, 60, false},
       {R"({"cell_height": 20, "height": 99})", "dropdownWithLabel", true, 1, 1, 200, 20, false},
   };
+  const Json page = Json::object();
+  const Json layout = Json::object();
   for (const Case& c : cases) {
-    const Json page = Json::object();
-    const Json layout = Json::object();
-    const Json args = Json::parse(c.args);
-    if (c.columns == 30) {
-      EXPECT_THROW(_resolveGridCellSize(args, c.type, c.dropdown, c.rows, c.columns, 0, 0, 8, 8, page, layout),
-                   McpToolException);
-      continue;
-    }
-    const GridCellSize s = _resolveGridCellSize(args, c.type, c.dropdown, c.rows, c.columns, 0, 0, 8, 8, page, layout);
-    EXPECT_EQ(s.width, c.w) << c.args;
+    const GridCellSize s =
+        _resolveGridCellSize(Json::parse(c.args), c.type, c.dropdown, c.rows, c.columns, 0, 0, 8, 8, page, layout);
+    EXPECT_EQ(s.width, c.w) << c.args << " " << c.columns;
     EXPECT_EQ(s.height, c.h) << c.args;
     EXPECT_EQ(s.autoFit, c.autoFit) << c.args;
   }
+  // 30 columns auto-fit to 54.7, held at the 72 minimum: 2392 wide, more than the canvas.
+  EXPECT_THROW(_resolveGridCellSize(Json::object(), "button", false, 1, 30, 0, 0, 8, 8, page, layout), McpToolException);
+  // The page's own canvas wins over the default.
+  const Json small = Json::parse(R"({"canvasWidth": 400, "canvasHeight": 300})");
+  const GridCellSize s = _resolveGridCellSize(Json::object(), "dropdown", true, 1, 2, 0, 0, 8, 8, small, layout);
+  EXPECT_EQ(s.width, (400.0 - 48 - 8) / 2);
 }
 
 TEST(ComponentGrid, LabelTemplates) {
