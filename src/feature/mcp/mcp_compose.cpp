@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/json.h"
+#include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/mcp_app_context.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_listen_settings.h"
@@ -31,8 +32,12 @@ std::function<QCoro::Task<QString>()> contextReader(McpAppContext* app, StatusRe
 
 std::vector<McpDomainModule> mcpDomainModules() {
   std::vector<McpDomainModule> out;
-  for (const Json& d : mcpServerTexts().at("domains"))
-    out.push_back({jsonString(d.at("id")), jsonString(d.at("toolPrefix")), jsonString(d.at("riskNotes")), registerNothing});
+  for (const Json& d : mcpServerTexts().at("domains")) {
+    McpDomainModule m{jsonString(d.at("id")), jsonString(d.at("toolPrefix")), jsonString(d.at("riskNotes")), registerNothing};
+    if (m.id == QLatin1String("kx7"))
+      m.registerDomain = [](McpServer& s, McpAppContext&, AppKx7McpBridge& kx7) { mcp::registerMcpKx7Tools(s, kx7); };
+    out.push_back(std::move(m));
+  }
   return out;
 }
 
