@@ -6,14 +6,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include "common/controller_registry.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
-#include "feature/app_settings/settings_lock.h"
-#include "feature/home_list/home_page_controller.h"
-#include "feature/web_config/web_config_server.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
 
@@ -22,6 +18,13 @@ namespace brelo {
 namespace {
 
 constexpr const char* kPrefForbidden = "pref_forbidden";
+constexpr const char* kLockPasswordKey = "settings_lock_password";
+
+template <typename F>
+const F& bound(const F& f, const char* what) {
+  if (!f) throw McpAppContextException(QStringLiteral("%1 is not available").arg(QString::fromLatin1(what)), QStringLiteral("unavailable"));
+  return f;
+}
 constexpr const char* kOwnerMcp = sync_receive_text::kOwnerMcp;
 constexpr const char* kMasked = "***";
 constexpr const char* kDeclinedNoConfirmer = "Declined: nobody can confirm this sync here";
@@ -88,9 +91,6 @@ McpAppEnvironment McpAppEnvironment::standard() {
   env.stopResponder = [] { stopDiscoveryResponder(); };
   env.responderRunning = [] { return discoveryResponderRunning(); };
   env.resolve = [] { return resolveLocalSyncNetworkInfo(); };
-  env.reloadHomeList = []() -> QCoro::Task<void> {
-    if (HomePageController* home = ControllerRegistry::find<HomePageController>()) co_await home->init();
-  };
   env.now = [] { return std::chrono::steady_clock::now(); };
   return env;
 }
@@ -184,7 +184,7 @@ QCoro::Task<std::optional<QString>> AppMcpAppContext::getPref(QString key) {
 }
 
 QCoro::Task<void> AppMcpAppContext::setPref(QString key, QString value) {
-  if (key == QLatin1String(SettingsLock::kPasswordKey) || mcpListenPrefKeys().contains(key))
+  if (key == QLatin1String(kLockPasswordKey) || mcpListenPrefKeys().contains(key))
     throw McpAppContextException(QStringLiteral("Pref is not writable via MCP: ") + key, QString::fromLatin1(kPrefForbidden));
   if (!writablePrefKeys().contains(key))
     throw McpAppContextException(QStringLiteral("Pref not writable: ") + key, QString::fromLatin1(kPrefForbidden));
@@ -206,9 +206,11 @@ QCoro::Task<void> AppMcpAppContext::setSingleDeviceMode(std::optional<QString> d
 }
 
 QCoro::Task<Json> AppMcpAppContext::settingsLockStatus() {
-  co_await SettingsLock::load();
+  const auto& load = bound(m_env.lockLoad, "Settings lock");
+  const auto& enabled = bound(m_env.lockEnabled, "Settings lock");
+  co_await load();
   Json out = Json::object();
-  out["enabled"] = SettingsLock::enabled();
+  out["enabled"] = enabled();
   co_return out;
 }
 
@@ -221,8 +223,10 @@ QCoro::Task<bool> AppMcpAppContext::verifySettingsLock(QString password) {
         QStringLiteral("Too many wrong settings lock passwords; try again in %1 s").arg((waitMs + 999) / 1000),
         QStringLiteral("settings_lock_backoff"));
   }
-  co_await SettingsLock::load();
-  const bool ok = co_await SettingsLock::verify(password);
+  const auto& load = bound(m_env.lockLoad, "Settings lock");
+  const auto& verify = bound(m_env.lockVerify, "Settings lock");
+  co_await load();
+  const bool ok = co_await verify(password);
   if (ok) {
     m_lockFailures = 0;
     m_lockRetryAt.reset();
@@ -411,32 +415,38 @@ QCoro::Task<void> AppMcpAppContext::syncReceiveStop() {
 // --- web configuration ---
 
 QCoro::Task<Json> AppMcpAppContext::webConfigStatus() {
-  co_return redactWebConfigStatus(web_config::WebConfigServer::instance().statusJson());
+  co_return redactWebConfigStatus(bound(m_env.webStatus, "Web config")());
 }
 
 QCoro::Task<Json> AppMcpAppContext::webConfigStart(std::optional<int> port) {
-  auto& server = web_config::WebConfigServer::instance();
+  const auto& start = bound(m_env.webStart, "Web config");
+  const auto& running = bound(m_env.webRunning, "Web config");
+  const auto& runningPort = bound(m_env.webPort, "Web config");
+  const auto& status = bound(m_env.webStatus, "Web config");
   const int p = port.value_or(kDefaultWebConfigPort);
-  if (server.isRunning() && server.port() && *server.port() != p)
-    throw McpAppContextException(QStringLiteral("Web config already running on %1; stop it before binding %2").arg(*server.port()).arg(p),
+  if (running() && runningPort() && *runningPort() != p)
+    throw McpAppContextException(QStringLiteral("Web config already running on %1; stop it before binding %2").arg(*runningPort()).arg(p),
                                  QStringLiteral("webconfig_port_mismatch"));
-  const bool ok = co_await server.start(QString::fromLatin1(kOwnerMcp), p);
+  const QString client = QString::fromLatin1(kOwnerMcp);
+  const bool ok = co_await start(client, p);
   if (!ok) {
-    if (!server.isRunning())
+    if (!running())
       throw McpAppContextException(QStringLiteral("Web config failed to start on %1").arg(p), QStringLiteral("webconfig_bind_failed"));
     throw McpAppContextException(
-        QStringLiteral("Web config already running on %1; could not add MCP client").arg(server.port().value_or(p)),
+        QStringLiteral("Web config already running on %1; could not add MCP client").arg(runningPort().value_or(p)),
         QStringLiteral("webconfig_port_mismatch"));
   }
-  co_return redactWebConfigStatus(server.statusJson());
+  co_return redactWebConfigStatus(status());
 }
 
 QCoro::Task<Json> AppMcpAppContext::webConfigStop() {
-  auto& server = web_config::WebConfigServer::instance();
-  co_await server.stop(QString::fromLatin1(kOwnerMcp));
+  const auto& stop = bound(m_env.webStop, "Web config");
+  const auto& running = bound(m_env.webRunning, "Web config");
+  const QString client = QString::fromLatin1(kOwnerMcp);
+  co_await stop(client);
   Json out = Json::object();
   out["released"] = true;
-  out["still_running"] = server.isRunning();
+  out["still_running"] = running();
   co_return out;
 }
 
@@ -457,7 +467,9 @@ QCoro::Task<void> AppMcpAppContext::releaseMcpOwnedResources() {
   m_mcpSyncServing = false;
   m_acceptReplaceAll = false;
   try {
-    co_await web_config::WebConfigServer::instance().stop(QString::fromLatin1(kOwnerMcp));
+    const auto& stop = bound(m_env.webStop, "Web config");
+    const QString client = QString::fromLatin1(kOwnerMcp);
+    co_await stop(client);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("[mcp] release webconfig: ") + QString::fromUtf8(e.what()));
   }

@@ -41,6 +41,16 @@ struct McpAppEnvironment {
   std::function<bool()> responderRunning;
   std::function<LocalSyncNetworkInfo()> resolve;
   std::function<QCoro::Task<void>()> reloadHomeList;
+  // The settings lock and the web configuration server belong to features
+  // beside this one; the startup binds them (bindMcpAppFeatures).
+  std::function<QCoro::Task<void>()> lockLoad;
+  std::function<bool()> lockEnabled;
+  std::function<QCoro::Task<bool>(QString)> lockVerify;
+  std::function<QCoro::Task<bool>(QString, int)> webStart;
+  std::function<QCoro::Task<bool>(QString)> webStop;
+  std::function<Json()> webStatus;
+  std::function<bool()> webRunning;
+  std::function<std::optional<int>()> webPort;
   // Asks a human whether to apply an incoming sync; none declines every one,
   // since a peer's list must never replace records unseen.
   std::function<QCoro::Task<bool>(McpIncomingSync)> confirmIncoming;
@@ -51,6 +61,7 @@ struct McpAppEnvironment {
   std::chrono::milliseconds lockFirstDelay{1000};
   std::chrono::milliseconds lockLongestDelay{300000};
 
+  // The services-level parts; the feature-bound members stay empty.
   static McpAppEnvironment standard();
 };
 

@@ -18,6 +18,7 @@
 #include "feature/web_config/web_config_server.h"
 #include "services/sync_server_io.h"
 #include "services/sync_service.h"
+#include "startup/mcp_app_features.h"
 #include "support/test_support.h"
 
 namespace brelo::test {
@@ -85,16 +86,18 @@ struct FakeSync {
       i.primaryIp = QStringLiteral("127.0.0.7");
       return i;
     };
-    e.reloadHomeList = [this]() -> QCoro::Task<void> {
-      ++homeReloads;
-      co_return;
-    };
     if (confirmAnswer)
       e.confirmIncoming = [this](McpIncomingSync ask) -> QCoro::Task<bool> {
         asked << ask;
         co_return *confirmAnswer;
       };
     e.now = [this] { return clock; };
+    // The real settings lock and web configuration server; the home list is counted.
+    bindMcpAppFeatures(e);
+    e.reloadHomeList = [this]() -> QCoro::Task<void> {
+      ++homeReloads;
+      co_return;
+    };
     return e;
   }
 };
