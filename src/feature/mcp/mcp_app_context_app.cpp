@@ -28,7 +28,8 @@ const F& bound(const F& f, const char* what) {
 constexpr const char* kOwnerMcp = sync_receive_text::kOwnerMcp;
 constexpr const char* kMasked = "***";
 constexpr const char* kDeclinedNoConfirmer = "Declined: nobody can confirm this sync here";
-constexpr const char* kDeclined = "Declined by user";
+constexpr const char* kDeclined = "Sync declined on the receiving device.";
+constexpr const char* kBusy = "busy";
 
 QString knownRecipientKey(const QString& host, int port) { return host + QLatin1Char(':') + QString::number(port); }
 
@@ -383,9 +384,21 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, Q
   // A started receiver accepts nothing on its own: a human confirms each
   // sender, as the Local Sync page does.
   if (!m_env.confirmIncoming) throw std::runtime_error(kDeclinedNoConfirmer);
-  McpIncomingSync ask{senderIp, int(payload.devices.size()), op, payload.senderName};
-  const bool apply = co_await m_env.confirmIncoming(ask);
-  if (!apply) throw std::runtime_error(kDeclined);
+  // One question at a time; a second sender is refused rather than queued.
+  if (m_confirmPending) throw std::runtime_error(kBusy);
+  const int timeoutSeconds = int((m_env.confirmTimeout.count() + 999) / 1000);
+  McpIncomingSync ask{senderIp, int(payload.devices.size()), op, payload.senderName, timeoutSeconds};
+  const auto asked = m_env.now();
+  m_confirmPending = true;
+  bool apply = false;
+  try {
+    apply = co_await m_env.confirmIncoming(ask);
+  } catch (...) {
+    m_confirmPending = false;
+    throw;
+  }
+  m_confirmPending = false;
+  if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw std::runtime_error(kDeclined);
   const int n = int(payload.devices.size());
   co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))

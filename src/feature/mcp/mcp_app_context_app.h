@@ -25,6 +25,7 @@ struct McpIncomingSync {
   int deviceCount = 0;
   SyncReceiveOperation operation = SyncReceiveOperation::upsertKeepOthers;
   std::optional<QString> senderName;
+  int timeoutSeconds = 0;
 };
 
 // The services the context uses; tests replace them.
@@ -54,6 +55,8 @@ struct McpAppEnvironment {
   // Asks a human whether to apply an incoming sync; none declines every one,
   // since a peer's list must never replace records unseen.
   std::function<QCoro::Task<bool>(McpIncomingSync)> confirmIncoming;
+  // An answer given later than this declines: the peer has been told no by then.
+  std::chrono::milliseconds confirmTimeout{100000};
   std::function<std::chrono::steady_clock::time_point()> now;
   // Wrong settings lock passwords allowed before each further one waits
   // (doubling from the first delay up to the longest).
@@ -122,6 +125,7 @@ class AppMcpAppContext final : public McpAppContext {
   bool m_mcpSyncServing = false;
   bool m_acceptReplaceAll = false;
   std::optional<QString> m_syncNote;
+  bool m_confirmPending = false;
   // "host:port" of every receiver the last scan found: the only peers a live
   // send may go to.
   QSet<QString> m_scannedRecipients;

@@ -15,6 +15,7 @@
 #include "feature/mcp/domains/webconfig/mcp_webconfig_tools.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_server.h"
+#include "feature/mcp/mcp_test_server.h"
 #include "feature/web_config/web_config_server.h"
 #include "services/sync_server_io.h"
 #include "services/sync_service.h"
@@ -44,11 +45,15 @@ struct FakeSync {
   int responderStops = 0;
   std::optional<bool> confirmAnswer;  // none: no confirmer installed
   QList<McpIncomingSync> asked;
+  ManualGate* gate = nullptr;  // holds the answer until opened
+  std::chrono::milliseconds answerDelay{0};
   int homeReloads = 0;
   std::chrono::steady_clock::time_point clock{};
 
   McpAppEnvironment env() {
     McpAppEnvironment e;
+    // The real settings lock and web configuration server; the rest is faked below.
+    bindMcpAppFeatures(e);
     e.scan = [this](std::chrono::milliseconds d) -> QCoro::Task<QList<SyncRecipient>> {
       scans << d;
       co_return found;
@@ -86,14 +91,15 @@ struct FakeSync {
       i.primaryIp = QStringLiteral("127.0.0.7");
       return i;
     };
+    e.confirmIncoming = nullptr;
     if (confirmAnswer)
       e.confirmIncoming = [this](McpIncomingSync ask) -> QCoro::Task<bool> {
         asked << ask;
+        if (gate) co_await gate->wait();
+        clock += answerDelay;
         co_return *confirmAnswer;
       };
     e.now = [this] { return clock; };
-    // The real settings lock and web configuration server; the home list is counted.
-    bindMcpAppFeatures(e);
     e.reloadHomeList = [this]() -> QCoro::Task<void> {
       ++homeReloads;
       co_return;
@@ -482,6 +488,46 @@ TEST_F(McpAppDomains, IncomingSyncsNeedAHumanAndReplaceAllIsCoerced) {
   run(fake.handler(payload(), QStringLiteral("127.0.0.2")));
   EXPECT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(context->lastSyncNote(), QStringLiteral("received 1 devices (replace_all)"));
+}
+
+TEST_F(McpAppDomains, AnIncomingSyncAnsweredLateOrWhileAnotherWaitsIsDeclined) {
+  SyncRequestPayload p;
+  DeviceItem d;
+  d.tag = QStringLiteral("New");
+  d.modelid = 1;
+  d.kxId = QStringLiteral("-7");
+  p.devices.push_back(d.toMap());
+  fake.confirmAnswer = true;
+  fake.answerDelay = std::chrono::milliseconds(100001);
+  rebuild();
+  ok("sync_receive_start", {{"execute", true}});
+  EXPECT_THROW(run(fake.handler(p, QStringLiteral("127.0.0.2"))), std::runtime_error);
+  EXPECT_EQ(fake.asked.last().timeoutSeconds, 100);
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+
+  fake.answerDelay = std::chrono::milliseconds(0);
+  ManualGate gate;
+  fake.gate = &gate;
+  std::optional<std::string> first;
+  auto firstDone = [](QCoro::Task<void> t, std::optional<std::string>& out) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+      out = "applied";
+    } catch (const std::exception& e) {
+      out = e.what();
+    }
+  }(fake.handler(p, QStringLiteral("127.0.0.2")), first);
+  std::string second;
+  try {
+    run(fake.handler(p, QStringLiteral("127.0.0.3")));
+  } catch (const std::exception& e) {
+    second = e.what();
+  }
+  EXPECT_EQ(second, "busy");
+  gate.open();
+  ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+  EXPECT_EQ(*first, "applied");
+  EXPECT_EQ(DeviceData::allDevices().size(), 1);
 }
 
 // ---- web configuration ----
