@@ -334,8 +334,10 @@ TEST_F(McpAppDomains, ScanListensForTheGivenIntegerElse2500Ms) {
   fake.found.clear();
   EXPECT_EQ(ok("sync_scan", {{"timeout_ms", "300"}}).dump(), R"J({"recipients":[]})J");
   EXPECT_EQ(ok("sync_scan").dump(), R"J({"recipients":[]})J");
+  EXPECT_EQ(ok("sync_scan", {{"timeout_ms", 4294967596LL}}).dump(), R"J({"recipients":[]})J");
+  // A number too large for a port or a duration is no integer: not 300 after wrapping.
   EXPECT_EQ(fake.scans, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(300), std::chrono::milliseconds(2500),
-                                                            std::chrono::milliseconds(2500)}));
+                                                            std::chrono::milliseconds(2500), std::chrono::milliseconds(2500)}));
 }
 
 TEST_F(McpAppDomains, SendWithoutExecuteOnlySummarises) {

@@ -1,5 +1,6 @@
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -47,7 +48,15 @@ std::optional<int> mcpArgInt(const Json& args, const char* key) {
   if (!args.is_object()) return std::nullopt;
   const auto it = args.find(key);
   if (it == args.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<int>();
+  // Out of range reads as no integer rather than wrapping to another port.
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  const auto v = it->get<long long>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(v);
 }
 
 bool mcpArgTrue(const Json& args, const char* key) {
