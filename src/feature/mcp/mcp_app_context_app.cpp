@@ -90,7 +90,6 @@ McpAppEnvironment McpAppEnvironment::standard() {
   env.serverOwner = [] { return syncReceiveOwner(); };
   env.startResponder = [](QString ip, int port) { return startDiscoveryResponder(ip, port); };
   env.stopResponder = [] { stopDiscoveryResponder(); };
-  env.responderRunning = [] { return discoveryResponderRunning(); };
   env.resolve = [] { return resolveLocalSyncNetworkInfo(); };
   env.now = [] { return std::chrono::steady_clock::now(); };
   return env;

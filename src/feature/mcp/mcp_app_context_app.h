@@ -39,7 +39,6 @@ struct McpAppEnvironment {
   std::function<std::optional<QString>()> serverOwner;
   std::function<bool(QString, int)> startResponder;
   std::function<void()> stopResponder;
-  std::function<bool()> responderRunning;
   std::function<LocalSyncNetworkInfo()> resolve;
   std::function<QCoro::Task<void>()> reloadHomeList;
   // The settings lock and the web configuration server belong to features
@@ -73,7 +72,6 @@ class AppMcpAppContext final : public McpAppContext {
   static constexpr int kDefaultSyncPort = 8081;
   static constexpr int kDefaultWebConfigPort = 8080;
   static constexpr int kDefaultScanMs = 2500;
-  static constexpr int kRunLogTailMax = 200;
 
   static AppMcpAppContext& instance();
   // A context of its own over other services (tests).

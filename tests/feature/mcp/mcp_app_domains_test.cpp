@@ -85,7 +85,6 @@ struct FakeSync {
       return true;
     };
     e.stopResponder = [this] { ++responderStops; };
-    e.responderRunning = [] { return false; };
     e.resolve = [] {
       LocalSyncNetworkInfo i;
       i.primaryIp = QStringLiteral("127.0.0.7");
