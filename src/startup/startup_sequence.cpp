@@ -19,6 +19,7 @@
 #include "routes/device_route_guard_state.h"
 #include "services/shared_http_service.h"
 #include "startup/device_store_hooks.h"
+#include "startup/mcp_app_features.h"
 
 namespace brelo {
 
@@ -36,6 +37,7 @@ QCoro::Task<void> startMcp() {
     }
     static kx7::LayoutKitCatalogRepository kits;
     static AppKx7McpBridge bridge(kits);
+    bindMcpAppFeatures(AppMcpAppContext::instance().environment());
     McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
     const McpListenConfig listenConfig = settings.listenConfig();
     const auto port = co_await mcp_starter_io::start(server, listenConfig);

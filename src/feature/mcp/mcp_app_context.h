@@ -1,6 +1,7 @@
 #pragma once
 // What the non-layout tool domains and the shared resources need of the
 // application.
+#include <optional>
 #include <stdexcept>
 
 #include <QString>
@@ -20,6 +21,8 @@ class McpAppContextException : public std::runtime_error {
   QString code;
 };
 
+// Members a context does not provide refuse with code "unavailable", so a
+// partial context (a test's, or one whose domain is not built) still composes.
 class McpAppContext {
  public:
   virtual ~McpAppContext() = default;
@@ -27,6 +30,29 @@ class McpAppContext {
   virtual QCoro::Task<Json> listPrefs() = 0;
   virtual QCoro::Task<Json> syncReceiveStatus() = 0;
   virtual QCoro::Task<Json> webConfigStatus() = 0;
+
+  virtual QCoro::Task<std::optional<QString>> getPref(QString key);
+  virtual QCoro::Task<void> setPref(QString key, QString value);
+  // {"enabled", "device_id"}
+  virtual QCoro::Task<Json> getSingleDeviceMode();
+  virtual QCoro::Task<void> setSingleDeviceMode(std::optional<QString> deviceId, bool enabled);
+  // {"enabled"}; never the password.
+  virtual QCoro::Task<Json> settingsLockStatus();
+  virtual QCoro::Task<bool> verifySettingsLock(QString password);
+  virtual QCoro::Task<QString> exportRawConfigJson();
+
+  // Each a {"host", "port"} map, in the order found.
+  virtual QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs);
+  virtual QCoro::Task<Json> syncSend(QString host, int port, bool replaceAll);
+  virtual QCoro::Task<Json> syncSendSummary(QString host, int port, bool replaceAll);
+  virtual QCoro::Task<Json> syncReceiveStart(bool allowReplaceAll, std::optional<int> port);
+  virtual QCoro::Task<void> syncReceiveStop();
+  virtual QCoro::Task<Json> webConfigStart(std::optional<int> port);
+  // {"released", "still_running"}: another client may keep the server.
+  virtual QCoro::Task<Json> webConfigStop();
+
+ protected:
+  [[noreturn]] static void unavailable(const char* member);
 };
 
 }  // namespace brelo

@@ -6,6 +6,9 @@
 #include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/mcp_app_context.h"
 #include "feature/mcp/mcp_app_context_app.h"
+#include "feature/mcp/domains/app_domain/mcp_app_tools.h"
+#include "feature/mcp/domains/sync/mcp_sync_tools.h"
+#include "feature/mcp/domains/webconfig/mcp_webconfig_tools.h"
 #include "feature/mcp/mcp_listen_settings.h"
 #include "feature/mcp/mcp_meta_tools.h"
 #include "feature/mcp/mcp_server.h"
@@ -18,6 +21,18 @@ namespace {
 // The domains' own tools come with their subsystems; until then a domain
 // registers nothing and its catalogue entry stays empty.
 void registerNothing(McpServer&, McpAppContext&, AppKx7McpBridge&) {}
+
+std::function<void(McpServer&, McpAppContext&, AppKx7McpBridge&)> registrationFor(const QString& id) {
+  using Register = void (*)(McpServer&, McpAppContext&);
+  Register r = id == QLatin1String("app")         ? registerMcpAppTools
+               : id == QLatin1String("sync")      ? registerMcpSyncTools
+               : id == QLatin1String("webconfig") ? registerMcpWebConfigTools
+                                                  : nullptr;
+  if (id == QLatin1String("kx7"))
+    return [](McpServer& s, McpAppContext&, AppKx7McpBridge& kx7) { mcp::registerMcpKx7Tools(s, kx7); };
+  if (!r) return registerNothing;
+  return [r](McpServer& s, McpAppContext& app, AppKx7McpBridge&) { r(s, app); };
+}
 
 using StatusReader = QCoro::Task<Json> (McpAppContext::*)();
 
@@ -32,12 +47,9 @@ std::function<QCoro::Task<QString>()> contextReader(McpAppContext* app, StatusRe
 
 std::vector<McpDomainModule> mcpDomainModules() {
   std::vector<McpDomainModule> out;
-  for (const Json& d : mcpServerTexts().at("domains")) {
-    McpDomainModule m{jsonString(d.at("id")), jsonString(d.at("toolPrefix")), jsonString(d.at("riskNotes")), registerNothing};
-    if (m.id == QLatin1String("kx7"))
-      m.registerDomain = [](McpServer& s, McpAppContext&, AppKx7McpBridge& kx7) { mcp::registerMcpKx7Tools(s, kx7); };
-    out.push_back(std::move(m));
-  }
+  for (const Json& d : mcpServerTexts().at("domains"))
+    out.push_back({jsonString(d.at("id")), jsonString(d.at("toolPrefix")), jsonString(d.at("riskNotes")),
+                   registrationFor(jsonString(d.at("id")))});
   return out;
 }
 

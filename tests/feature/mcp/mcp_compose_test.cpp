@@ -38,7 +38,11 @@ class McpComposed : public ::testing::Test {
 TEST_F(McpComposed, RegistriesInOrder) {
   std::vector<std::string> tools;
   for (const McpTool& t : server->tools()) tools.push_back(t.name.toStdString());
-  EXPECT_EQ(tools, (std::vector<std::string>{"list_mcp_domains", "mcp_search_tools", "mcp_describe_tool", "mcp_invoke_readonly_tool",
+  EXPECT_EQ(tools, (std::vector<std::string>{"app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
+                                             "app_set_single_device_mode", "app_settings_lock_status", "app_verify_settings_lock",
+                                             "app_export_raw_config", "sync_scan", "sync_send", "sync_receive_status",
+                                             "sync_receive_start", "sync_receive_stop", "webconfig_status", "webconfig_start",
+                                             "webconfig_stop", "list_mcp_domains", "mcp_search_tools", "mcp_describe_tool", "mcp_invoke_readonly_tool",
                                              "mcp_invoke_tool"}));
   std::vector<std::string> uris;
   for (const McpResource& r : server->resources()) uris.push_back(r.uri.toStdString());
@@ -62,7 +66,8 @@ TEST_F(McpComposed, DomainModulesAndCatalogue) {
   ASSERT_EQ(domains["domains"].size(), 8u);
   EXPECT_EQ(domains["domains"][7]["id"], "meta");
   EXPECT_EQ(domains["domains"][7]["tools"].size(), 5u);
-  EXPECT_EQ(domains["hotToolCount"], 5);
+  // The meta tools and app_list_prefs.
+  EXPECT_EQ(domains["hotToolCount"], 6);
   EXPECT_EQ(domains["domains"][1]["riskNotes"],
             "Experimental LAN ARC routing (extended tier). mcp_search_tools query=dante then mcp_invoke_tool (confirm_tool=name). execute=true sends UDP; verify in Dante Controller.");
   // The resource and the tool answer alike.

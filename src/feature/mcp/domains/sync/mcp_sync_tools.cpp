@@ -1,0 +1,71 @@
+#include "feature/mcp/domains/sync/mcp_sync_tools.h"
+
+#include "common/json.h"
+#include "feature/mcp/domains/app_domain/app_tool_texts.h"
+#include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_execute_guard.h"
+#include "feature/mcp/mcp_server.h"
+
+namespace brelo {
+
+namespace {
+const QString kDomain = QStringLiteral("sync");
+constexpr int kDefaultSyncPort = 8081;
+constexpr const char* kReplaceAllNeedsConfirm = "replace_all requires confirm:true (destructive wipe on peer)";
+constexpr const char* kSendNeedsConfirm = "sync_send requires confirm:true (sends every device record, passwords included, to the peer)";
+
+// An integer, else the number its text form reads as, else 8081.
+int sendPort(const Json& args) {
+  if (const auto p = mcpArgInt(args, "port")) return *p;
+  bool ok = false;
+  const int p = mcpArgText(args, "port").toInt(&ok);
+  return ok ? p : kDefaultSyncPort;
+}
+}  // namespace
+
+void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
+  McpAppContext* a = &app;
+  auto add = [&](const char* name, McpToolHandler handler) {
+    server.registerTool(mcpAppDomainTool(kDomain, QString::fromLatin1(name), std::move(handler)));
+  };
+
+  add("sync_scan", [a](Json args) -> QCoro::Task<McpToolResult> {
+    const std::optional<int> listen = mcpArgInt(args, "timeout_ms");
+    const Json found = co_await a->syncScanRecipients(listen);
+    co_return McpToolResult::json(Json{{"recipients", found}});
+  });
+  add("sync_send", [a](Json args) -> QCoro::Task<McpToolResult> {
+    const QString host = mcpArgText(args, "host");
+    const int port = sendPort(args);
+    const bool replaceAll = mcpArgTrue(args, "replace_all");
+    if (!mcpExecuteRequested(args)) {
+      const Json summary = co_await a->syncSendSummary(host, port, replaceAll);
+      co_return mcpDryRunResult(summary, kDomain);
+    }
+    // Every live send hands the peer the stored records, so each one is confirmed.
+    if (!mcpArgTrue(args, "confirm"))
+      throw McpToolException(QString::fromLatin1(replaceAll ? kReplaceAllNeedsConfirm : kSendNeedsConfirm));
+    const Json sent = co_await a->syncSend(host, port, replaceAll);
+    co_return mcpExecutedResult(sent, kDomain);
+  });
+  add("sync_receive_status", [a](Json) -> QCoro::Task<McpToolResult> {
+    const Json status = co_await a->syncReceiveStatus();
+    co_return McpToolResult::json(status);
+  });
+  add("sync_receive_start", [a](Json args) -> QCoro::Task<McpToolResult> {
+    const std::optional<int> port = mcpArgInt(args, "port");
+    const bool allow = mcpArgTrue(args, "allow_replace_all");
+    if (!mcpExecuteRequested(args))
+      co_return mcpDryRunResult(
+          Json{{"would_start", true}, {"port", port.value_or(kDefaultSyncPort)}, {"allow_replace_all", allow}}, kDomain);
+    const Json started = co_await a->syncReceiveStart(allow, port);
+    co_return mcpExecutedResult(started, kDomain);
+  });
+  add("sync_receive_stop", [a](Json args) -> QCoro::Task<McpToolResult> {
+    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_stop", true}}, kDomain);
+    co_await a->syncReceiveStop();
+    co_return mcpExecutedResult(Json{{"stopped", true}}, kDomain);
+  });
+}
+
+}  // namespace brelo

@@ -1,0 +1,43 @@
+#include "startup/mcp_app_features.h"
+
+#include "common/app_shell.h"
+#include "common/controller_registry.h"
+#include "common/json.h"
+#include "feature/app_settings/local_sync_constants.h"
+#include "feature/app_settings/settings_lock.h"
+#include "feature/home_list/home_page_controller.h"
+#include "feature/mcp/mcp_app_context_app.h"
+#include "feature/web_config/web_config_server.h"
+
+namespace brelo {
+
+void bindMcpAppFeatures(McpAppEnvironment& env) {
+  using web_config::WebConfigServer;
+  env.lockLoad = [] { return SettingsLock::load(); };
+  env.lockEnabled = [] { return SettingsLock::enabled(); };
+  env.lockVerify = [](QString entry) { return SettingsLock::verify(entry); };
+  env.webStart = [](QString client, int port) { return WebConfigServer::instance().start(std::move(client), port); };
+  env.webStop = [](QString client) { return WebConfigServer::instance().stop(std::move(client)); };
+  env.webStatus = [] { return WebConfigServer::instance().statusJson(); };
+  env.webRunning = [] { return WebConfigServer::instance().isRunning(); };
+  env.webPort = [] { return WebConfigServer::instance().port(); };
+  // The same question the Local Sync page asks, in the standard dialog;
+  // without a window nobody can answer, so the sync is declined.
+  env.confirmIncoming = [](McpIncomingSync ask) -> QCoro::Task<bool> {
+    AppShell* shell = AppShell::instance();
+    if (!shell) co_return false;
+    using namespace local_sync_text;
+    QString text = QString::fromUtf8(kIncomingText).arg(ask.senderIp).arg(ask.deviceCount);
+    if (ask.senderName) text += QLatin1Char('\n') + QString::fromUtf8(kIncomingSenderName).arg(*ask.senderName);
+    text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(wireValue(ask.operation));
+    text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(ask.timeoutSeconds);
+    const bool yes = co_await shell->confirm(text);
+    co_return yes;
+  };
+  // Only while the home list is open; otherwise it reads the store when it opens.
+  env.reloadHomeList = []() -> QCoro::Task<void> {
+    if (HomePageController* home = ControllerRegistry::find<HomePageController>()) co_await home->init();
+  };
+}
+
+}  // namespace brelo
