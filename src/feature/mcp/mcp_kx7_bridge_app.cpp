@@ -1,0 +1,366 @@
+#include "feature/mcp/mcp_kx7_bridge_app.h"
+
+#include <chrono>
+
+#include "common/debug_log.h"
+#include "data/device_data.h"
+#include "data/device_list_order.h"
+#include "data/product_data.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/commands/command_library.h"
+#include "feature/devices/kx-7/device.h"
+#include "feature/devices/kx-7/models/command.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/models/ui_component.h"
+#include "feature/devices/kx-7/persistence/layout_recovery/layout_lenient_deserializer.h"
+#include "feature/devices/kx-7/persistence/layout_serializer.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/mcp/mcp_layout_surface.h"
+#include "feature/mcp/mcp_server.h"
+
+namespace brelo {
+
+namespace {
+
+std::string u8(const QString& text) { return text.toStdString(); }
+
+// Text as it is, anything else as its compact JSON.
+QString textForm(const Json& value) {
+  if (value.is_string()) return jsonString(value);
+  return QString::fromStdString(value.dump());
+}
+
+std::optional<Json> parseJson(const QString& text) {
+  Json value = Json::parse(u8(text), nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+// The text form of whatever a store or reader raised.
+QString errorText(const std::exception& e) {
+  if (const auto* component = dynamic_cast<const ComponentError*>(&e)) return component->textForm();
+  return QString::fromUtf8(e.what());
+}
+
+std::optional<qint64> parseDeviceId(const QString& deviceId) {
+  bool ok = false;
+  const qint64 id = deviceId.trimmed().toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return id;
+}
+
+qint64 requireNumericId(const QString& deviceId) {
+  const auto id = parseDeviceId(deviceId);
+  if (!id) throw McpToolException(QStringLiteral("device_id must be numeric (got: ") + deviceId + ')');
+  return *id;
+}
+
+const DeviceItem* findDevice(qint64 id) {
+  for (const DeviceItem& d : DeviceData::allDevices())
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+// A copy, so the record can change while a call waits.
+DeviceItem requireDevice(const QString& deviceId) {
+  const qint64 id = requireNumericId(deviceId);
+  const DeviceItem* device = findDevice(id);
+  if (!device) throw McpToolException(QStringLiteral("Unknown device: ") + deviceId);
+  return *device;
+}
+
+std::optional<ProductItem> productOf(const DeviceItem& device) {
+  const auto& products = ProductData::allProducts();
+  for (const ProductItem& p : products)
+    if (p.kxId == device.kxId || p.kxIdAlt == device.kxId) return p;
+  for (const ProductItem& p : products)
+    if (p.id == device.modelid) return p;
+  return std::nullopt;
+}
+
+Json textOrNull(const std::optional<QString>& text) { return text ? Json(u8(*text)) : Json(nullptr); }
+
+Json portSide(const Json& side) {
+  if (!side.is_object()) return nullptr;
+  Json names = Json::array();
+  for (const auto& [key, entry] : side.items())
+    if (entry.is_object() && entry.contains("name") && !entry["name"].is_null()) names.push_back(u8(textForm(entry["name"])));
+  if (names.empty()) return nullptr;
+  return Json{{"count", names.size()}, {"names", names}};
+}
+
+qint64 nowMs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1000;
+}
+
+// Queues the command for the device and logs how it went; a failure is
+// raised with the same log.
+QCoro::Task<QString> timedRun(kx7::LayoutCommandPtr command, DeviceItem device, QString lead) {
+  const QString head = lead + '"' + command->name + QStringLiteral("\" (Protocol.") + kx7::protocolName(command->protocol) +
+                       QStringLiteral(") on ") + device.ipaddr;
+  const qint64 started = nowMs();
+  QString failure;
+  QString reply;
+  bool failed = false;
+  try {
+    const std::optional<QString> host = device.ipaddr;
+    reply = co_await kx7::CommandExecutor::queue(command, host, std::nullopt);
+  } catch (const std::exception& e) {
+    failed = true;
+    failure = errorText(e);
+  }
+  const qint64 elapsed = nowMs() - started;
+  if (failed)
+    throw McpToolException(head + QStringLiteral(" FAILED after ") + QString::number(elapsed) + QStringLiteral("ms: ") +
+                           failure);
+  co_return head + QStringLiteral(" → ") + QString::number(elapsed) + QStringLiteral("ms\n") + mcpCutReply(reply);
+}
+
+}  // namespace
+
+std::optional<QString> mcpLayoutNameOf(const QString& layoutData) {
+  if (layoutData.isEmpty()) return std::nullopt;
+  const auto value = parseJson(layoutData);
+  if (!value || !value->is_object()) return std::nullopt;
+  const auto it = value->find("name");
+  if (it == value->end() || it->is_null()) return std::nullopt;
+  return textForm(*it);
+}
+
+Json mcpPortsSummary(const QString& portnamelist) {
+  if (portnamelist.isEmpty()) return nullptr;
+  const auto value = parseJson(portnamelist);
+  if (!value || !value->is_object()) return nullptr;
+  const Json outputs = portSide(value->value("outputs", Json()));
+  const Json inputs = portSide(value->value("inputs", Json()));
+  if (outputs.is_null() && inputs.is_null()) return nullptr;
+  return Json{{"outputs", outputs}, {"inputs", inputs}};
+}
+
+QString mcpCutReply(const QString& reply) {
+  if (reply.size() <= kKx7ReplyLogLimit) return reply;
+  return reply.left(kKx7ReplyLogLimit) + QStringLiteral("… (") + QString::number(reply.size()) +
+         QStringLiteral(" chars total)");
+}
+
+Json AppKx7McpBridge::deviceRowForMcp(const DeviceItem& device, bool detailed) {
+  Json row = Json::object();
+  row["id"] = u8(QString::number(device.id));
+  row["name"] = u8(device.displayName);
+  row["displayName"] = u8(device.displayName);
+  row["tag"] = u8(device.tag);
+  row["host"] = u8(device.ipaddr);
+  row["modelid"] = device.modelid;
+  row["kxId"] = u8(device.kxId);
+  row["kxIdAlt"] = u8(device.kxIdAlt);
+  row["layoutName"] = textOrNull(mcpLayoutNameOf(device.layoutData));
+  row["hasLayout"] = !device.layoutData.isEmpty();
+  row["listorder"] = device.listorder;
+  if (detailed) row["ports"] = mcpPortsSummary(device.portnamelist);
+  const auto product = productOf(device);
+  return mcpAttachLayoutSurface(row, product ? std::optional<QString>(product->mainActivity) : std::nullopt);
+}
+
+QCoro::Task<Json> AppKx7McpBridge::listDevices() {
+  Json rows = Json::array();
+  for (const DeviceItem& d : DeviceData::allDevices()) rows.push_back(deviceRowForMcp(d));
+  co_return rows;
+}
+
+QCoro::Task<Json> AppKx7McpBridge::getDevice(QString deviceId) {
+  const qint64 id = requireNumericId(deviceId);
+  const DeviceItem* device = findDevice(id);
+  if (!device) co_return Json(nullptr);
+  co_return deviceRowForMcp(*device, true);
+}
+
+QCoro::Task<QString> AppKx7McpBridge::getLayoutJson(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  co_return jsonEncode(outcome.model->toJson());
+}
+
+QCoro::Task<QString> AppKx7McpBridge::saveLayoutJson(QString deviceId, QString layoutJson) {
+  const DeviceItem device = requireDevice(deviceId);
+  Json map;
+  try {
+    map = Json::parse(u8(layoutJson));
+  } catch (const Json::parse_error& e) {
+    throw McpToolException(QStringLiteral("Layout JSON is malformed: ") + QString::fromUtf8(e.what()));
+  }
+  if (!map.is_object()) throw McpToolException(QStringLiteral("Layout JSON is not an object"));
+
+  QString toStore = layoutJson;
+  kx7::LayoutIssueList issues;
+  try {
+    kx7::LayoutSerializer::deserialize(map);
+  } catch (const std::exception&) {
+    try {
+      const auto rebuilt = kx7::deserializeStrictThenLenient(map, &issues);
+      toStore = jsonEncode(rebuilt->toJson());
+    } catch (const std::exception& e) {
+      throw McpToolException(QStringLiteral("Layout did not pass the app deserializer: ") + errorText(e));
+    }
+  }
+  const bool saved = co_await LayoutStorage::saveLayoutJsonCoalesced(device, toStore);
+  if (!saved) throw McpToolException(QStringLiteral("Failed to persist layout for device ") + deviceId);
+  if (issues.isEmpty()) co_return QString();
+
+  QStringList messages;
+  for (const kx7::LayoutIssue& issue : issues) messages << issue.message();
+  const QString note = QStringLiteral("Recovered via lenient path with ") + QString::number(issues.size()) +
+                       QStringLiteral(" issue(s): ") + messages.join(QStringLiteral(" | "));
+  debugLog(QStringLiteral("MCP layout save (") + deviceId + QStringLiteral("): ") + note);
+  co_return note;
+}
+
+std::optional<Json> AppKx7McpBridge::liveVariableValue(const QString& variableId) {
+  return kx7::CommandExecutor::liveVariableValue(variableId);
+}
+
+QCoro::Task<QString> AppKx7McpBridge::executeCommandJson(QString deviceId, Json command) {
+  const DeviceItem device = requireDevice(deviceId);
+  kx7::LayoutCommandPtr parsed;
+  try {
+    parsed = kx7::LayoutCommand::fromJson(command);
+  } catch (const std::exception& e) {
+    const Json id = command.is_object() ? command.value("id", Json()) : Json();
+    throw McpToolException(QStringLiteral("resolved command JSON is invalid (") +
+                           (id.is_null() ? QStringLiteral("null") : textForm(id)) + QStringLiteral("): ") + errorText(e));
+  }
+  const QString lead = QStringLiteral("resolved command ");
+  co_return co_await timedRun(parsed, device, lead);
+}
+
+QCoro::Task<QString> AppKx7McpBridge::executeCommand(QString deviceId, QString commandId) {
+  const DeviceItem device = requireDevice(deviceId);
+  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  if (!outcome.hadStoredLayout)
+    throw McpToolException(QStringLiteral("Device ") + deviceId + QStringLiteral(" has no stored layout"));
+  kx7::LayoutCommandPtr found;
+  for (const kx7::LayoutCommandPtr& c : *outcome.model->commands)
+    if (c && c->id == commandId) {
+      found = c;
+      break;
+    }
+  if (!found)
+    throw McpToolException(QStringLiteral("Device ") + deviceId + QStringLiteral(" layout has no command \"") +
+                           commandId + '"');
+  const QString lead = QStringLiteral("command ");
+  co_return co_await timedRun(found, device, lead);
+}
+
+QCoro::Task<Json> AppKx7McpBridge::getExecutionState(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  co_return Json{{"deviceId", u8(deviceId)},
+                 {"host", u8(device.ipaddr)},
+                 {"queueLength", kx7::CommandExecutor::queueLength()},
+                 {"blockedWaitingReauth", kx7::CommandExecutor::isBlockedWaitingReauth()}};
+}
+
+QCoro::Task<QStringList> AppKx7McpBridge::deviceLibraryCommandIds(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  kx7::Device runtime;
+  runtime.item = device;
+  const Json lists = kx7::CommandLibrary::extractDeviceCommands(runtime);
+  QStringList ids;
+  for (const kx7::LayoutCommandPtr& c : kx7::CommandLibrary::convertToLayoutCommands(lists)) ids << c->id;
+  co_return ids;
+}
+
+QCoro::Task<Json> AppKx7McpBridge::addDevice(Kx7NewDevice request) {
+  std::optional<ProductItem> product;
+  const QString kxId = request.productKxId.value_or(QString());
+  for (const ProductItem& p : ProductData::allProducts())
+    if (p.kxId == kxId || p.kxIdAlt == kxId) {
+      product = p;
+      break;
+    }
+  if (!product && request.productModelId)
+    for (const ProductItem& p : ProductData::allProducts())
+      if (p.id == *request.productModelId) {
+        product = p;
+        break;
+      }
+  if (!product) co_return Json(nullptr);
+
+  DeviceItem record;
+  record.id = -1;
+  record.modelid = product->id;
+  record.kxId = product->kxId;
+  record.kxIdAlt = product->kxIdAlt;
+  record.displayName = product->displayName;
+  record.tag = request.tag.value_or(request.name);
+  record.ipaddr = request.host;
+  record.username = request.username.value_or(QString());
+  record.password = request.password.value_or(QString());
+  record.listorder = DeviceListOrder::nextListOrder(DeviceData::allDevices());
+  const bool inserted = co_await DeviceData::insertDevice(record);
+  if (!inserted)
+    throw McpToolException(QStringLiteral("Failed to insert device \"") + request.name + QStringLiteral("\" (") +
+                           request.host + ')');
+  if (record.id >= 0) {
+    const QString idText = QString::number(record.id);
+    Json row = co_await getDevice(idText);
+    if (!row.is_null()) co_return row;
+  }
+  Json row = Json::object();
+  row["id"] = record.id >= 0 ? Json(u8(QString::number(record.id))) : Json(nullptr);
+  row["name"] = u8(product->displayName);
+  row["displayName"] = u8(product->displayName);
+  row["tag"] = u8(record.tag);
+  row["host"] = u8(record.ipaddr);
+  row["modelid"] = product->id;
+  row["kxId"] = u8(product->kxId);
+  row["layoutName"] = nullptr;
+  co_return mcpAttachLayoutSurface(row, product->mainActivity);
+}
+
+QCoro::Task<Json> AppKx7McpBridge::updateDeviceRow(QString deviceId, Json patch) {
+  const DeviceItem device = requireDevice(deviceId);
+  Json map = device.toMap();
+  if (patch.is_object())
+    for (const auto& [key, value] : patch.items()) map[key] = value;
+  // The record is stored under its own id; a patched "id" must not move it.
+  if (map.contains("id")) map["id"] = device.id;
+  const bool ok = co_await DeviceData::updateDeviceFromMap(device.id, map);
+  if (!ok) co_return Json(nullptr);
+  co_return co_await getDevice(deviceId);
+}
+
+QCoro::Task<bool> AppKx7McpBridge::deleteDevice(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  co_return co_await DeviceData::deleteDevice(device.id);
+}
+
+QCoro::Task<Json> AppKx7McpBridge::listProducts() {
+  Json rows = Json::array();
+  for (const ProductItem& p : ProductData::allProducts()) {
+    Json row = Json::object();
+    row["modelId"] = p.id;
+    row["modelName"] = u8(p.modelName);
+    row["kxId"] = u8(p.kxId);
+    row["kxIdAlt"] = u8(p.kxIdAlt);
+    row["displayName"] = u8(p.displayName);
+    row["category"] = u8(p.category);
+    row["haspass"] = p.haspass;
+    row["mainActivity"] = u8(p.mainActivity);
+    rows.push_back(mcpAttachLayoutSurface(row));
+  }
+  co_return rows;
+}
+
+QCoro::Task<std::optional<QString>> AppKx7McpBridge::validateComponent(Json component) {
+  try {
+    const Json map = component.is_object() ? component : Json::object();
+    createComponentFromJson(map);
+  } catch (const std::exception& e) {
+    co_return errorText(e);
+  } catch (...) {
+    co_return QStringLiteral("Exception: unknown error");
+  }
+  co_return std::nullopt;
+}
+
+}  // namespace brelo
