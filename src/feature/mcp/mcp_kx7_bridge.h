@@ -22,6 +22,16 @@ struct Kx7NewDevice {
   std::optional<QString> username;
 };
 
+struct Kx7PresetRequest {
+  QString presetId;
+  double originX = 0;
+  double originY = 0;
+  std::optional<qint64> rows;
+  std::optional<qint64> columns;
+  std::optional<QStringList> options;
+  std::optional<QString> sharedCommandId;
+};
+
 // Failures are McpToolException; a device id is the tool's text as given.
 class Kx7McpBridge {
  public:
@@ -46,6 +56,14 @@ class Kx7McpBridge {
   virtual QCoro::Task<Json> listProducts() = 0;
   // None when the component parses, else the failure's text.
   virtual QCoro::Task<std::optional<QString>> validateComponent(Json component) = 0;
+
+  // Preset rows, all or those of one kind.
+  virtual QCoro::Task<Json> listComponentPresets(std::optional<QString> kind) = 0;
+  // The components and group of one preset placed at the origin.
+  virtual QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest request) = 0;
+  // Kit rows passing every given filter.
+  virtual QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
+                                           std::optional<QString> tag) = 0;
 };
 
 }  // namespace brelo

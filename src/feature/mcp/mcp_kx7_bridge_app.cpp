@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/commands/command_library.h"
 #include "feature/devices/kx-7/device.h"
+#include "feature/devices/kx-7/editor/component_presets.h"
+#include "feature/devices/kx-7/models/layout_errors.h"
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/models/ui_component.h"
@@ -361,6 +363,124 @@ QCoro::Task<std::optional<QString>> AppKx7McpBridge::validateComponent(Json comp
     co_return QStringLiteral("Exception: unknown error");
   }
   co_return std::nullopt;
+}
+
+}  // namespace brelo
+
+// ---- component presets and layout kits ----
+
+namespace brelo {
+
+namespace {
+
+QString normalisedFilter(const std::optional<QString>& filter) { return filter.value_or(QString()).trimmed().toLower(); }
+
+// The catalogue, with its readers' failures as tool errors.
+QList<kx7::LayoutKitIndexEntry> loadKitCatalog(kx7::LayoutKitCatalogRepository& kits) {
+  try {
+    return kits.loadIndex().entries;
+  } catch (const kx7::LayoutFormatError& e) {
+    throw McpToolException(QStringLiteral("layout kit catalog unreadable: ") + e.message(),
+                           QStringLiteral("kit_catalog_error"));
+  } catch (const kx7::LayoutKitFileError& e) {
+    auto details = e.path().isEmpty() ? nullptr : std::make_shared<Json>(Json{{"path", e.path().toStdString()}});
+    throw McpToolException(QStringLiteral("layout kit catalog unreadable: ") + e.message(),
+                           QStringLiteral("kit_catalog_error"), details);
+  }
+}
+
+}  // namespace
+
+Json mcpKitRow(const kx7::LayoutKitIndexEntry& entry) {
+  Json row = Json::object();
+  row["id"] = u8(entry.id);
+  row["title"] = u8(entry.title);
+  if (entry.description) row["description"] = u8(*entry.description);
+  Json tags = Json::array();
+  for (const QString& t : entry.tags) tags.push_back(u8(t));
+  row["tags"] = tags;
+  row["asset"] = u8(entry.asset);
+  if (entry.vendor) row["vendor"] = u8(*entry.vendor);
+  if (entry.deviceFamily) row["deviceFamily"] = u8(*entry.deviceFamily);
+  if (entry.category) row["category"] = u8(*entry.category);
+  if (entry.source) row["source"] = u8(*entry.source);
+  if (entry.commandCount) row["commandCount"] = *entry.commandCount;
+  if (entry.sliceCount) row["sliceCount"] = *entry.sliceCount;
+  if (entry.minimalCommandCount) row["minimalCommandCount"] = *entry.minimalCommandCount;
+  if (entry.fullCommandCount) row["fullCommandCount"] = *entry.fullCommandCount;
+  return row;
+}
+
+QCoro::Task<Json> AppKx7McpBridge::listComponentPresets(std::optional<QString> kind) {
+  const QString wanted = kind.value_or(QString()).trimmed();
+  Json rows = Json::array();
+  for (const kx7::ComponentPresetCatalogEntry& entry : kx7::componentPresetCatalog())
+    if (wanted.isEmpty() || entry.kind == wanted) rows.push_back(entry.toJson());
+  co_return rows;
+}
+
+QCoro::Task<Json> AppKx7McpBridge::buildComponentPreset(Kx7PresetRequest request) {
+  const auto& catalog = kx7::componentPresetCatalog();
+  bool known = false;
+  Json knownIds = Json::array();
+  for (const kx7::ComponentPresetCatalogEntry& entry : catalog) {
+    knownIds.push_back(u8(entry.id));
+    known = known || entry.id == request.presetId;
+  }
+  if (!known)
+    throw McpToolException(QStringLiteral("insert_component_preset: unknown preset_id \"") + request.presetId + '"',
+                           QStringLiteral("unknown_preset"), std::make_shared<Json>(Json{{"knownIds", knownIds}}));
+
+  // Ids unique within the call, and across calls through the clock.
+  auto counter = std::make_shared<int>(0);
+  const kx7::PresetIdGenerator generateId = [counter] {
+    using namespace std::chrono;
+    const qint64 micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return QStringLiteral("c_") + QString::number(micros) + '_' + QString::number((*counter)++);
+  };
+  kx7::ComponentPresetJsonArgs args;
+  args.rows = request.rows;
+  args.columns = request.columns;
+  args.options = request.options;
+  args.sharedCommandId = request.sharedCommandId;
+  args.originX = request.originX;
+  args.originY = request.originY;
+  try {
+    co_return kx7::buildComponentPresetJson(request.presetId, generateId, args);
+  } catch (const kx7::ComponentPresetArgumentError& e) {
+    const QString message = QString::fromUtf8(e.what());
+    throw McpToolException(QStringLiteral("insert_component_preset: ") + message,
+                           message.contains(QLatin1String("matrix")) ? QStringLiteral("invalid_matrix_size")
+                                                                      : QStringLiteral("unknown_preset"));
+  }
+}
+
+QCoro::Task<Json> AppKx7McpBridge::listLayoutKits(std::optional<QString> category, std::optional<QString> query,
+                                                  std::optional<QString> tag) {
+  const QString wantCategory = normalisedFilter(category);
+  const QString wantQuery = normalisedFilter(query);
+  const QString wantTag = normalisedFilter(tag);
+  Json rows = Json::array();
+  for (const kx7::LayoutKitIndexEntry& entry : loadKitCatalog(m_kits)) {
+    if (!wantCategory.isEmpty() && entry.category.value_or(QString()).toLower() != wantCategory) continue;
+    if (!wantTag.isEmpty()) {
+      bool tagged = false;
+      for (const QString& t : entry.tags) tagged = tagged || t.toLower() == wantTag;
+      if (!tagged) continue;
+    }
+    if (!wantQuery.isEmpty()) {
+      QStringList parts{entry.id,
+                        entry.title,
+                        entry.description.value_or(QString()),
+                        entry.vendor.value_or(QString()),
+                        entry.deviceFamily.value_or(QString()),
+                        entry.category.value_or(QString())};
+      parts << entry.tags;
+      if (!parts.join(' ').toLower().contains(wantQuery)) continue;
+    }
+    rows.push_back(mcpKitRow(entry));
+  }
+  co_return rows;
 }
 
 }  // namespace brelo

@@ -34,6 +34,10 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<bool> deleteDevice(QString deviceId) override;
   QCoro::Task<Json> listProducts() override;
   QCoro::Task<std::optional<QString>> validateComponent(Json component) override;
+  QCoro::Task<Json> listComponentPresets(std::optional<QString> kind) override;
+  QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest request) override;
+  QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
+                                   std::optional<QString> tag) override;
 
  private:
   kx7::LayoutKitCatalogRepository m_kits;
@@ -46,5 +50,7 @@ std::optional<QString> mcpLayoutNameOf(const QString& layoutData);
 Json mcpPortsSummary(const QString& portnamelist);
 // "<reply>" when it is short enough, else its start and the total length.
 QString mcpCutReply(const QString& reply);
+// The catalogue view of one kit of the index.
+Json mcpKitRow(const kx7::LayoutKitIndexEntry& entry);
 
 }  // namespace brelo

@@ -42,6 +42,11 @@ class FakeBridge final : public Kx7McpBridge {
   QCoro::Task<bool> deleteDevice(QString) override { co_return false; }
   QCoro::Task<Json> listProducts() override { co_return Json::array(); }
   QCoro::Task<std::optional<QString>> validateComponent(Json) override { co_return std::nullopt; }
+  QCoro::Task<Json> listComponentPresets(std::optional<QString>) override { co_return Json::array(); }
+  QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest) override { co_return Json::object(); }
+  QCoro::Task<Json> listLayoutKits(std::optional<QString>, std::optional<QString>, std::optional<QString>) override {
+    co_return Json::array();
+  }
 };
 
 struct Thrown {
