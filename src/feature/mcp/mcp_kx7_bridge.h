@@ -32,6 +32,17 @@ struct Kx7PresetRequest {
   std::optional<QString> sharedCommandId;
 };
 
+struct Kx7KitImport {
+  QString destination;
+  QString deviceId;
+  bool dryRun = false;
+  std::optional<qint64> expectedVersion;
+  QString kitId;
+  QString mode;
+  std::optional<QString> pageId;
+  std::optional<QStringList> sliceIds;
+};
+
 // Failures are McpToolException; a device id is the tool's text as given.
 class Kx7McpBridge {
  public:
@@ -64,6 +75,9 @@ class Kx7McpBridge {
   // Kit rows passing every given filter.
   virtual QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
                                            std::optional<QString> tag) = 0;
+  // Imports a kit into a working copy of the layout and, unless a dry run,
+  // writes it once.
+  virtual QCoro::Task<Json> importLayoutKit(Kx7KitImport request) = 0;
 };
 
 }  // namespace brelo

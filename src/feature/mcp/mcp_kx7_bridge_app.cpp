@@ -10,6 +10,7 @@
 #include "feature/devices/kx-7/commands/command_library.h"
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx-7/editor/component_presets.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_importer.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
 #include "feature/devices/kx-7/models/command.h"
 #include "feature/devices/kx-7/models/layout_model.h"
@@ -481,6 +482,162 @@ QCoro::Task<Json> AppKx7McpBridge::listLayoutKits(std::optional<QString> categor
     rows.push_back(mcpKitRow(entry));
   }
   co_return rows;
+}
+
+}  // namespace brelo
+
+namespace brelo {
+
+namespace {
+
+constexpr kx7::LayoutKitImportMode kModeOrder[] = {kx7::LayoutKitImportMode::minimal, kx7::LayoutKitImportMode::full,
+                                                   kx7::LayoutKitImportMode::custom};
+
+// Kit reader failures as the import's tool errors; others pass through.
+[[noreturn]] void rethrowKitError(const QString& kitId) {
+  const auto details = [&](const QString& path) {
+    Json d{{"kit_id", u8(kitId)}};
+    if (!path.isEmpty()) d["path"] = u8(path);
+    return std::make_shared<Json>(d);
+  };
+  const QString lead = QStringLiteral("import_layout_kit: ");
+  try {
+    throw;
+  } catch (const McpToolException&) {
+    throw;
+  } catch (const kx7::LayoutKitValidationException& e) {
+    throw McpToolException(lead + e.message(), QStringLiteral("kit_validation"), details({}));
+  } catch (const kx7::LayoutFormatError& e) {
+    throw McpToolException(lead + QStringLiteral("invalid kit asset (") + kitId + QStringLiteral("): ") + e.message(),
+                           QStringLiteral("kit_load_error"), details({}));
+  } catch (const kx7::LayoutKitFileError& e) {
+    throw McpToolException(lead + QStringLiteral("failed to load kit \"") + kitId + QStringLiteral("\": ") + e.message(),
+                           QStringLiteral("kit_load_error"), details(e.path()));
+  }
+}
+
+}  // namespace
+
+QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
+  const DeviceItem device = requireDevice(request.deviceId);
+  std::optional<kx7::LayoutKitIndexEntry> entry;
+  for (const kx7::LayoutKitIndexEntry& e : loadKitCatalog(m_kits))
+    if (e.id == request.kitId) {
+      entry = e;
+      break;
+    }
+  if (!entry) throw McpToolException(QStringLiteral("Unknown layout kit \"") + request.kitId + '"');
+
+  const kx7::LayoutKitImportMode mode = request.mode == QLatin1String("full")     ? kx7::LayoutKitImportMode::full
+                                        : request.mode == QLatin1String("custom") ? kx7::LayoutKitImportMode::custom
+                                                                                  : kx7::LayoutKitImportMode::minimal;
+  const kx7::LayoutKitImportDestination destination =
+      request.destination == QLatin1String("libraryOnly")  ? kx7::LayoutKitImportDestination::libraryOnly
+      : request.destination == QLatin1String("canvasOnly") ? kx7::LayoutKitImportDestination::canvasOnly
+                                                           : kx7::LayoutKitImportDestination::canvasAndLibrary;
+
+  std::optional<kx7::LayoutLoadOutcome> loaded;
+  std::unique_ptr<kx7::LayoutModel> copy;
+  kx7::LayoutKitPreflightOutcome preflight;
+  try {
+    const kx7::LayoutKitDefinitionPtr definition = m_kits.loadKit(entry->asset);
+    const kx7::LayoutKitModeConfig& config = definition->supportedImports.mode(mode);
+    if (!config.enabled) {
+      Json enabled = Json::array();
+      for (const auto m : kModeOrder)
+        if (definition->supportedImports.mode(m).enabled) enabled.push_back(u8(kx7::layoutKitImportModeName(m)));
+      throw McpToolException(QStringLiteral("import_layout_kit: mode \"") + request.mode +
+                                 QStringLiteral("\" is not enabled for kit \"") + request.kitId + '"',
+                             QStringLiteral("mode_not_enabled"),
+                             std::make_shared<Json>(Json{{"kit_id", u8(request.kitId)},
+                                                         {"mode", u8(request.mode)},
+                                                         {"enabledModes", enabled}}));
+    }
+    if (request.sliceIds) {
+      if (mode != kx7::LayoutKitImportMode::custom)
+        throw McpToolException(QStringLiteral("import_layout_kit: slice_ids requires mode:custom (got mode:\"") +
+                                   request.mode + QStringLiteral("\")"),
+                               QStringLiteral("invalid_slice_ids"));
+      if (request.sliceIds->isEmpty())
+        throw McpToolException(QStringLiteral("import_layout_kit: custom mode slice_ids must be non-empty when set "
+                                              "(omit slice_ids to use the kit custom defaults)"),
+                               QStringLiteral("missing_slice_ids"));
+      QStringList known;
+      for (const kx7::LayoutKitSlice& slice : definition->slices) known << slice.id;
+      QStringList missing;
+      for (const QString& id : *request.sliceIds)
+        if (!known.contains(id)) missing << id;
+      if (!missing.isEmpty()) {
+        known.sort();
+        Json missingJson = Json::array();
+        for (const QString& id : missing) missingJson.push_back(u8(id));
+        Json knownJson = Json::array();
+        for (const QString& id : known) knownJson.push_back(u8(id));
+        throw McpToolException(QStringLiteral("import_layout_kit: unknown slice_ids: ") + missing.join(QStringLiteral(", ")),
+                               QStringLiteral("unknown_slice_ids"),
+                               std::make_shared<Json>(Json{{"missingIds", missingJson}, {"knownIds", knownJson}}));
+      }
+    }
+    preflight = kx7::LayoutKitImporter::preflight(definition);
+  } catch (...) {
+    rethrowKitError(request.kitId);
+  }
+
+  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  const QString pageId = request.pageId.value_or(QString());
+  Json layoutJson;
+  qint64 versionBefore = 0;
+  try {
+    // The import works on a copy; the stored layout changes only by the one write below.
+    copy = kx7::LayoutModel::fromJson(outcome.model->toJson());
+    if (destination != kx7::LayoutKitImportDestination::libraryOnly) {
+      bool found = false;
+      for (const auto& page : *copy->pages) found = found || (page && page->id == pageId);
+      if (!found)
+        throw McpToolException(QStringLiteral("import_layout_kit: unknown page \"") + pageId + QStringLiteral("\" on device ") +
+                               request.deviceId);
+    }
+    versionBefore = copy->lastModifiedEpochMs;
+    if (!request.dryRun && request.expectedVersion && *request.expectedVersion != versionBefore)
+      throw McpToolException(QStringLiteral("layout_conflict: layout changed since this mutation started (expected "
+                                            "lastModifiedEpochMs=") +
+                                 QString::number(*request.expectedVersion) + QStringLiteral(", current=") +
+                                 QString::number(versionBefore) + QStringLiteral("). Re-run kx7_get_layout and retry."),
+                             QStringLiteral("layout_conflict"),
+                             std::make_shared<Json>(Json{{"expectedEpoch", *request.expectedVersion},
+                                                         {"currentEpoch", versionBefore},
+                                                         {"hint", "kx7_get_layout then retry with matching expected_version"}}));
+    const kx7::LayoutKitImportOutcome imported = kx7::LayoutKitImporter::importAtomically(
+        *copy, device.ipaddr, *preflight.definition, mode, destination, pageId,
+        mode == kx7::LayoutKitImportMode::custom ? request.sliceIds : std::nullopt);
+    copy->bumpModificationEpoch();
+    layoutJson = Json::object();
+    layoutJson["kit_id"] = u8(request.kitId);
+    layoutJson["page_id"] = textOrNull(request.pageId);
+    layoutJson["mode"] = u8(request.mode);
+    layoutJson["destination"] = u8(request.destination);
+    layoutJson["dry_run"] = request.dryRun;
+    layoutJson["saved"] = !request.dryRun;
+    layoutJson["commandCount"] = imported.commandCount;
+    layoutJson["componentCount"] = imported.componentCount;
+    layoutJson["groupCount"] = imported.groupCount;
+    layoutJson["folderName"] = u8(imported.folderName);
+    layoutJson["hadAutoRename"] = preflight.hadAutoRename;
+  } catch (...) {
+    rethrowKitError(request.kitId);
+  }
+  const QString text = jsonEncode(copy->toJson());
+  Json result = layoutJson;
+  if (request.dryRun) {
+    result["lastModifiedEpochMs"] = versionBefore;
+  } else {
+    const QString id = request.deviceId;
+    const QString warning = co_await saveLayoutJson(id, text);
+    result["lastModifiedEpochMs"] = copy->lastModifiedEpochMs;
+    if (!warning.isEmpty()) result["saveWarning"] = u8(warning);
+  }
+  result["layoutJson"] = u8(text);
+  co_return result;
 }
 
 }  // namespace brelo

@@ -38,6 +38,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest request) override;
   QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
                                    std::optional<QString> tag) override;
+  QCoro::Task<Json> importLayoutKit(Kx7KitImport request) override;
 
  private:
   kx7::LayoutKitCatalogRepository m_kits;
