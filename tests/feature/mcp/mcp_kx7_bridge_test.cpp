@@ -3,7 +3,10 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include <QRegularExpression>
+
 #include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/commands/command_executor_transports.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
@@ -214,6 +217,58 @@ TEST_F(Kx7Bridge, StateComponentsAndProducts) {
   request.productKxId = "none";
   EXPECT_TRUE(run(bridge.addDevice(request)).is_null());
   EXPECT_EQ(DeviceData::allDevices().size(), 1);
+}
+
+QCoro::Task<kx7::TcpSendOutcome> bridgeTcpAnswer(kx7::TcpSendOutcome outcome) { co_return outcome; }
+
+// The send stands in for the device: no traffic leaves the process.
+class Kx7BridgeCommands : public Kx7Bridge {
+ protected:
+  void SetUp() override {
+    Kx7Bridge::SetUp();
+    kx7::CommandExecutor::timings().defaultPause = std::chrono::milliseconds(0);
+    kx7::CommandExecutorTransports::instance().sendTcp = [this](kx7::LayoutCommandPtr, QString host, int) {
+      hosts << host;
+      return bridgeTcpAnswer(next);
+    };
+  }
+  void TearDown() override {
+    kx7::CommandExecutorTransports::instance() = kx7::CommandExecutorTransports::defaults();
+    Kx7Bridge::TearDown();
+  }
+  kx7::TcpSendOutcome next{true, QStringLiteral("OK"), QString()};
+  QStringList hosts;
+};
+
+TEST_F(Kx7BridgeCommands, TimedLogOfACommand) {
+  const Json command =
+      Json{{"id", "c1"}, {"name", "Ping"}, {"type", "custom"}, {"protocol", "tcp"}, {"payload", "50"}, {"payloadString", "PING"}};
+  const QString log = run(bridge.executeCommandJson("7", command));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^resolved command \"Ping\" \\(Protocol\\.tcp\\) on 127\\.0\\.0\\.1 → \\d+ms\nOK$"))
+                  .match(log)
+                  .hasMatch())
+      << log.toStdString();
+  EXPECT_EQ(hosts, QStringList{"127.0.0.1"});
+
+  // A stored command runs the same way under its own lead.
+  Json layout = Json::parse(emptyLayoutText().toStdString());
+  layout["commands"] = Json::array({command});
+  run(bridge.saveLayoutJson("7", QString::fromStdString(layout.dump())));
+  next = kx7::TcpSendOutcome{true, QString(501, 'x'), QString()};
+  const QString stored = run(bridge.executeCommand("7", "c1"));
+  EXPECT_TRUE(stored.startsWith("command \"Ping\" (Protocol.tcp) on 127.0.0.1 → ")) << stored.toStdString();
+  EXPECT_TRUE(stored.endsWith(QString(500, 'x') + QStringLiteral("… (501 chars total)"))) << stored.toStdString();
+
+  next = kx7::TcpSendOutcome{false, QString(), QStringLiteral("refused")};
+  const auto failure = messageOf([&] { run(bridge.executeCommandJson("7", command)); });
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^resolved command \"Ping\" \\(Protocol\\.tcp\\) on 127\\.0\\.0\\.1 FAILED after \\d+ms: .+"))
+                  .match(*failure)
+                  .hasMatch())
+      << failure->toStdString();
+
+  EXPECT_EQ(messageOf([&] { run(bridge.executeCommandJson("7", Json{{"id", "c9"}, {"name", "X"}})); }),
+            "resolved command JSON is invalid (c9): LayoutCommand: \"type\" must be a text");
 }
 
 }  // namespace
