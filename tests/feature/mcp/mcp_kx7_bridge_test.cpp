@@ -219,6 +219,43 @@ TEST_F(Kx7Bridge, StateComponentsAndProducts) {
   EXPECT_EQ(DeviceData::allDevices().size(), 1);
 }
 
+// The device store on disk, as adding and updating devices need it.
+class Kx7BridgeStore : public Kx7Bridge {
+ protected:
+  void SetUp() override {
+    Kx7Bridge::SetUp();
+    DeviceData::allDevices().clear();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+  }
+};
+
+TEST_F(Kx7BridgeStore, AddUpdateAndDeleteDevices) {
+  Kx7NewDevice request;
+  request.host = "127.0.0.9";
+  request.name = "Lobby wall";
+  request.productKxId = "kx7";  // the product's alternative id only
+  const Json added = run(bridge.addDevice(request));
+  ASSERT_TRUE(added.is_object()) << added.dump();
+  EXPECT_EQ(added["tag"], "Lobby wall");  // no tag given: the name
+  EXPECT_EQ(added["name"], "Control panel");
+  EXPECT_EQ(added["modelid"], 40);
+  EXPECT_EQ(added["host"], "127.0.0.9");
+  EXPECT_TRUE(added.contains("ports"));
+  const QString id = jsonString(added["id"]);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+
+  const Json updated = run(bridge.updateDeviceRow(id, Json{{"tag", "Foyer"}, {"id", 999}}));
+  ASSERT_TRUE(updated.is_object()) << updated.dump();
+  EXPECT_EQ(updated["tag"], "Foyer");
+  EXPECT_EQ(updated["id"], id.toStdString());  // the record keeps its id
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(QString::number(DeviceData::allDevices().front().id), id);
+
+  EXPECT_TRUE(run(bridge.deleteDevice(id)));
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+}
+
 QCoro::Task<kx7::TcpSendOutcome> bridgeTcpAnswer(kx7::TcpSendOutcome outcome) { co_return outcome; }
 
 // The send stands in for the device: no traffic leaves the process.
