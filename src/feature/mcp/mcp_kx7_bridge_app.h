@@ -44,7 +44,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   kx7::LayoutKitCatalogRepository m_kits;
 };
 
-// The pieces of a device row, for the tools and tests.
+// Helpers of the device row, for the tools and tests.
 // The text form of the layout's "name", or none (also for text that is not JSON).
 std::optional<QString> mcpLayoutNameOf(const QString& layoutData);
 // {"outputs", "inputs"} of a port-name document, or null.
