@@ -1,0 +1,83 @@
+#pragma once
+// What the kx7 layout tools need from the application: devices, their
+// layouts as JSON text, the command queue and the product list. The tools
+// never touch the stores themselves, so tests hand them a fake.
+#include <optional>
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include "common/json.h"
+
+namespace brelo {
+
+struct Kx7NewDevice {
+  QString host;
+  QString name;
+  std::optional<QString> password;
+  std::optional<int> productModelId;
+  std::optional<QString> productKxId;
+  std::optional<QString> tag;
+  std::optional<QString> username;
+};
+
+struct Kx7PresetRequest {
+  QString presetId;
+  double originX = 0;
+  double originY = 0;
+  std::optional<qint64> rows;
+  std::optional<qint64> columns;
+  std::optional<QStringList> options;
+  std::optional<QString> sharedCommandId;
+};
+
+struct Kx7KitImport {
+  QString destination;
+  QString deviceId;
+  bool dryRun = false;
+  std::optional<qint64> expectedVersion;
+  QString kitId;
+  QString mode;
+  std::optional<QString> pageId;
+  std::optional<QStringList> sliceIds;
+};
+
+// Failures are McpToolException; a device id is the tool's text as given.
+class Kx7McpBridge {
+ public:
+  virtual ~Kx7McpBridge() = default;
+
+  virtual QCoro::Task<Json> listDevices() = 0;
+  // The detailed row, or null for an id of no record.
+  virtual QCoro::Task<Json> getDevice(QString deviceId) = 0;
+  virtual QCoro::Task<QString> getLayoutJson(QString deviceId) = 0;
+  // The empty text, or the note that the layout was recovered leniently.
+  virtual QCoro::Task<QString> saveLayoutJson(QString deviceId, QString layoutJson) = 0;
+  virtual std::optional<Json> liveVariableValue(const QString& variableId) = 0;
+  virtual QCoro::Task<QString> executeCommandJson(QString deviceId, Json command) = 0;
+  virtual QCoro::Task<QString> executeCommand(QString deviceId, QString commandId) = 0;
+  virtual QCoro::Task<Json> getExecutionState(QString deviceId) = 0;
+  virtual QCoro::Task<QStringList> deviceLibraryCommandIds(QString deviceId) = 0;
+  // The new row, or null when no product matches.
+  virtual QCoro::Task<Json> addDevice(Kx7NewDevice device) = 0;
+  // The detailed row after the update, or null when the store refused it.
+  virtual QCoro::Task<Json> updateDeviceRow(QString deviceId, Json patch) = 0;
+  virtual QCoro::Task<bool> deleteDevice(QString deviceId) = 0;
+  virtual QCoro::Task<Json> listProducts() = 0;
+  // None when the component parses, else the failure's text.
+  virtual QCoro::Task<std::optional<QString>> validateComponent(Json component) = 0;
+
+  // Preset rows, all or those of one kind.
+  virtual QCoro::Task<Json> listComponentPresets(std::optional<QString> kind) = 0;
+  // The components and group of one preset placed at the origin.
+  virtual QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest request) = 0;
+  // Kit rows passing every given filter.
+  virtual QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
+                                           std::optional<QString> tag) = 0;
+  // Imports a kit into a working copy of the layout and, unless a dry run,
+  // writes it once.
+  virtual QCoro::Task<Json> importLayoutKit(Kx7KitImport request) = 0;
+};
+
+}  // namespace brelo
