@@ -46,12 +46,16 @@ TEST_F(McpComposed, RegistriesInOrder) {
                                              "mcp_invoke_tool"}));
   std::vector<std::string> uris;
   for (const McpResource& r : server->resources()) uris.push_back(r.uri.toStdString());
-  EXPECT_EQ(uris, (std::vector<std::string>{"brelo://domains", "brelo://app/prefs", "brelo://sync/status", "brelo://webconfig/status"}));
+  // The domains' own resources first (the kx7 eight), then the shared four.
+  EXPECT_EQ(uris, (std::vector<std::string>{"brelo://kx7/devices", "brelo://kx7/device/_/layout", "brelo://kx7/device/_/pages",
+                                            "brelo://kx7/design", "brelo://kx7/easy-mode", "brelo://kx7/agent-playbook",
+                                            "brelo://kx7/group-template-grammar", "brelo://kx7/layout-fields",
+                                            "brelo://domains", "brelo://app/prefs", "brelo://sync/status", "brelo://webconfig/status"}));
   EXPECT_TRUE(server->progressiveDisclosureActive());
   const Json list = Json::parse(*test::answer(*server, R"J({"id":1,"method":"resources/list"})J"));
-  EXPECT_EQ(list["result"]["resources"][0].dump(),
+  EXPECT_EQ(list["result"]["resources"][8].dump(),
             R"J({"uri":"brelo://domains","name":"Domain catalog","description":"Hot-tier tools per domain plus extendedToolCount (no extended names).","mimeType":"application/json"})J");
-  EXPECT_EQ(list["result"]["resources"][1].dump(), R"J({"uri":"brelo://app/prefs","name":"App prefs (allowlisted)","mimeType":"application/json"})J");
+  EXPECT_EQ(list["result"]["resources"][9].dump(), R"J({"uri":"brelo://app/prefs","name":"App prefs (allowlisted)","mimeType":"application/json"})J");
 }
 
 TEST_F(McpComposed, DomainModulesAndCatalogue) {

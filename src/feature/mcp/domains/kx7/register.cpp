@@ -1,14 +1,21 @@
 #include "feature/mcp/domains/kx7/register.h"
 
+#include "feature/mcp/domains/kx7/resources.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
 
 void registerMcpKx7Tools(McpServer& server, AppKx7McpBridge& bridge) {
-  // The tool families and the kx7 resources register here, in listing
-  // order, ahead of the prompts.
-  (void)bridge;
+  // The tool families register here, ahead of the resources and the prompts.
+  Kx7ResourceSources sources;
+  AppKx7McpBridge* held = &bridge;
+  sources.listDevices = [held]() -> QCoro::Task<Json> { co_return co_await held->listDevices(); };
+  sources.listComponentPresets = [held]() -> QCoro::Task<Json> {
+    const std::optional<QString> anyKind;
+    co_return co_await held->listComponentPresets(anyKind);
+  };
+  _registerResources(server, std::move(sources));
   _registerPrompts(server);
 }
 
