@@ -333,6 +333,9 @@ void CommandLibraryPage::buildHeader() {
   m_scroll = new QScrollArea(m_body);
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  // Row and folder menus open from the glyph alone. Set once here: a sheet on
+  // each rebuilt list would be parsed again on every keystroke in the filter.
+  m_scroll->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   m_body->addWidget(m_loading);
   m_body->addWidget(m_emptyLabel);
   m_body->addWidget(m_scroll);
@@ -473,8 +476,6 @@ void CommandLibraryPage::rebuildList() {
   const int scrollY = m_list ? m_scroll->verticalScrollBar()->value() : 0;
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("commandLibraryList"));
-  // Row and folder menus open from the glyph alone.
-  list->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   col->setSpacing(theme::kSpacingSmall);
