@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "common/json.h"
@@ -5,6 +7,7 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_local_store_io.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 #include "support/test_support.h"
@@ -180,6 +183,38 @@ TEST_F(Kx7BridgeKits, UnloadableKitsAreToolErrors) {
         }
       },
       std::runtime_error);
+}
+
+// Reads fail from the given read on, so a kit can be listed and then fail to load.
+struct FailingReads : kx7::LayoutKitFileOps {
+  QByteArray read(const QString& path) override {
+    if (++reads >= failFrom) throw kx7::LayoutKitFileError("read failed", path);
+    return LayoutKitFileOps::read(path);
+  }
+  int reads = 0;
+  int failFrom = std::numeric_limits<int>::max();
+};
+
+TEST_F(Kx7BridgeKits, ALocalKitThatFailsToLoadIsAValidationError) {
+  auto ops = std::make_shared<FailingReads>();
+  kx7::LayoutKitCatalogRepository kits(
+      [this](const QString& path) -> QString {
+        if (path.endsWith(QLatin1String("index.json"))) return index;
+        throw std::runtime_error("no asset " + path.toStdString());
+      },
+      dirs.documents(), ops);
+  QString text = kKit;
+  kits.saveLocalKit("loc", text.replace(R"("id": "mx")", R"("id": "loc")"));
+  AppKx7McpBridge bridge(std::move(kits));
+  ASSERT_EQ(ids(run(bridge.listLayoutKits(std::nullopt, std::nullopt, std::nullopt))), (QStringList{"proj", "mx", "loc"}));
+
+  ops->failFrom = ops->reads + 2;  // the listing reads it, loading it fails
+  const auto t = thrownBy([&] { run(bridge.getLayoutKit("loc", std::nullopt, std::nullopt)); });
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->code, "kit_validation");
+  EXPECT_TRUE(t->message.startsWith("get_layout_kit: ")) << t->message.toStdString();
+  EXPECT_TRUE(t->message.contains("read failed")) << t->message.toStdString();
+  EXPECT_EQ(t->details, (Json{{"kit_id", "loc"}}));
 }
 
 TEST(Kx7BridgePresets, ListAndBuild) {
