@@ -1,6 +1,7 @@
 // The composed MCP server behind its HTTP listener on loopback: one client's
 // tools/list round trip, and requests per second with 8 parallel clients,
-// while the server answers from this thread's event loop.
+// while the server answers from this thread's event loop; and the bridge's
+// in-process read of a generated 2,000-component layout.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,6 +18,9 @@
 
 #include "bench_events.h"
 #include "common/app_paths.h"
+#include "data/device_data.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "layout_generator.h"
 #include "common/json.h"
 #include "common/debug_log.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
@@ -142,6 +146,41 @@ void BM_McpParallel8(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kClients * kPerClient);
 }
 BENCHMARK(BM_McpParallel8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The in-process cost under any layout read a client can ask for: the
+// bridge reads the stored text, builds the model and encodes it again.
+void BM_McpCallGetLayout2000_Floor(benchmark::State& state) {
+  LayoutStorage::resetForTests();
+  DeviceData::resetForTests();
+  DeviceItem d;
+  d.id = 7;
+  d.kxId = QStringLiteral("-2");
+  d.ipaddr = QStringLiteral("127.0.0.1");
+  d.layoutData = QString::fromStdString(bench::generateLayoutText());
+  DeviceData::allDevices().push_back(d);
+  kx7::LayoutKitCatalogRepository kits;
+  AppKx7McpBridge bridge(kits);
+
+  const QString first = test::run(bridge.getLayoutJson(QStringLiteral("7")));
+  const Json parsed = Json::parse(first.toStdString(), nullptr, false);
+  qsizetype components = 0;
+  if (parsed.is_object() && parsed.contains("pages"))
+    for (const Json& page : parsed["pages"]) components += qsizetype(page.value("components", Json::array()).size());
+  if (components != 2000) {
+    state.SkipWithError("the generated layout did not come back whole");
+    return;
+  }
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    const QString text = test::run(bridge.getLayoutJson(QStringLiteral("7")));
+    bytes = text.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["layout_chars"] = double(bytes);
+  DeviceData::resetForTests();
+  LayoutStorage::resetForTests();
+}
+BENCHMARK(BM_McpCallGetLayout2000_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,6 +75,9 @@ class Kx7McpBridge {
   // Kit rows passing every given filter.
   virtual QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
                                            std::optional<QString> tag) = 0;
+  // The kit's detail, or its "api" view (the view exactly "api"), or null
+  // when the catalogue has no such kit.
+  virtual QCoro::Task<Json> getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) = 0;
   // Imports a kit into a working copy of the layout and, unless a dry run,
   // writes it once.
   virtual QCoro::Task<Json> importLayoutKit(Kx7KitImport request) = 0;

@@ -18,6 +18,7 @@
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_lenient_deserializer.h"
 #include "feature/devices/kx-7/persistence/layout_serializer.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/mcp/domains/kx7/layout_kit_api_view.h"
 #include "feature/mcp/mcp_layout_surface.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -82,6 +83,12 @@ std::optional<ProductItem> productOf(const DeviceItem& device) {
 }
 
 Json textOrNull(const std::optional<QString>& text) { return text ? Json(u8(*text)) : Json(nullptr); }
+
+Json texts(const QStringList& list) {
+  Json out = Json::array();
+  for (const QString& s : list) out.push_back(u8(s));
+  return out;
+}
 
 Json portSide(const Json& side) {
   if (!side.is_object()) return nullptr;
@@ -490,17 +497,20 @@ namespace brelo {
 
 namespace {
 
+constexpr char kImportTool[] = "import_layout_kit";
+constexpr char kGetTool[] = "get_layout_kit";
+
 constexpr kx7::LayoutKitImportMode kModeOrder[] = {kx7::LayoutKitImportMode::minimal, kx7::LayoutKitImportMode::full,
                                                    kx7::LayoutKitImportMode::custom};
 
-// Kit reader failures as the import's tool errors; others pass through.
-[[noreturn]] void rethrowKitError(const QString& kitId) {
+// Kit reader failures as tool errors of the named tool; others pass through.
+[[noreturn]] void rethrowKitError(const char* tool, const QString& kitId) {
   const auto details = [&](const QString& path) {
     Json d{{"kit_id", u8(kitId)}};
     if (!path.isEmpty()) d["path"] = u8(path);
     return std::make_shared<Json>(d);
   };
-  const QString lead = QStringLiteral("import_layout_kit: ");
+  const QString lead = QString::fromLatin1(tool) + QStringLiteral(": ");
   try {
     throw;
   } catch (const McpToolException&) {
@@ -516,7 +526,77 @@ constexpr kx7::LayoutKitImportMode kModeOrder[] = {kx7::LayoutKitImportMode::min
   }
 }
 
+Json modeConfigJson(const kx7::LayoutKitModeConfig& config) {
+  Json c = Json::object();
+  c["enabled"] = config.enabled;
+  if (config.sliceIds) c["sliceIds"] = texts(*config.sliceIds);
+  c["allowSliceSelection"] = config.allowSliceSelection;
+  c["allowGridOverrides"] = config.allowGridOverrides;
+  c["allowCellTypeOverrides"] = config.allowCellTypeOverrides;
+  return c;
+}
+
 }  // namespace
+
+Json mcpKitDetail(const kx7::LayoutKitIndexEntry& entry, const kx7::LayoutKitDefinition& definition) {
+  Json detail = mcpKitRow(entry);
+  detail["folderName"] = u8(definition.folderName);
+
+  const kx7::LayoutKitSupportedImports& imports = definition.supportedImports;
+  Json modes = Json::array();
+  Json configs = Json::object();
+  for (const auto m : kModeOrder) {
+    const QString name = kx7::layoutKitImportModeName(m);
+    if (imports.mode(m).enabled) modes.push_back(u8(name));
+    configs[u8(name)] = modeConfigJson(imports.mode(m));
+  }
+  detail["supportedImports"] = Json{{"default", u8(kx7::layoutKitImportModeName(imports.defaultMode))},
+                                    {"modes", std::move(modes)},
+                                    {"modeConfigs", std::move(configs)}};
+
+  Json slices = Json::array();
+  for (const kx7::LayoutKitSlice& slice : definition.slices) {
+    Json s = Json::object();
+    s["id"] = u8(slice.id);
+    Json ids = Json::array();
+    for (const auto& id : slice.commandIds) ids.push_back(id ? Json(u8(*id)) : Json(nullptr));
+    s["commandIds"] = std::move(ids);
+    if (slice.origin) s["origin"] = Json{{"x", slice.origin->x}, {"y", slice.origin->y}};
+    slices.push_back(std::move(s));
+  }
+  detail["slices"] = std::move(slices);
+
+  Json packs = Json::array();
+  for (const kx7::LayoutKitPack& pack : definition.packs) {
+    Json p = Json::object();
+    p["id"] = u8(pack.id);
+    p["title"] = u8(pack.title);
+    if (pack.description) p["description"] = u8(*pack.description);
+    p["commandIds"] = texts(pack.commandIds);
+    packs.push_back(std::move(p));
+  }
+  detail["packs"] = std::move(packs);
+  // The kit's own count wins over the index's, in the index's place when it had one.
+  detail["commandCount"] = definition.commands.size();
+  return detail;
+}
+
+QCoro::Task<Json> AppKx7McpBridge::getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) {
+  std::optional<kx7::LayoutKitIndexEntry> entry;
+  for (const kx7::LayoutKitIndexEntry& e : loadKitCatalog(m_kits))
+    if (e.id == kitId) {
+      entry = e;
+      break;
+    }
+  if (!entry) co_return Json(nullptr);
+  try {
+    const kx7::LayoutKitDefinitionPtr definition = m_kits.loadKit(entry->asset);
+    if (view == QLatin1String("api")) co_return mcp::layoutKitApiSurface(*definition, query);
+    co_return mcpKitDetail(*entry, *definition);
+  } catch (...) {
+    rethrowKitError(kGetTool, kitId);
+  }
+}
 
 QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
   const DeviceItem device = requireDevice(request.deviceId);
@@ -580,7 +660,7 @@ QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
     }
     preflight = kx7::LayoutKitImporter::preflight(definition);
   } catch (...) {
-    rethrowKitError(request.kitId);
+    rethrowKitError(kImportTool, request.kitId);
   }
 
   const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
@@ -624,7 +704,7 @@ QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
     layoutJson["folderName"] = u8(imported.folderName);
     layoutJson["hadAutoRename"] = preflight.hadAutoRename;
   } catch (...) {
-    rethrowKitError(request.kitId);
+    rethrowKitError(kImportTool, request.kitId);
   }
   const QString text = jsonEncode(copy->toJson());
   Json result = layoutJson;

@@ -38,6 +38,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest request) override;
   QCoro::Task<Json> listLayoutKits(std::optional<QString> category, std::optional<QString> query,
                                    std::optional<QString> tag) override;
+  QCoro::Task<Json> getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) override;
   QCoro::Task<Json> importLayoutKit(Kx7KitImport request) override;
 
  private:
@@ -53,5 +54,7 @@ Json mcpPortsSummary(const QString& portnamelist);
 QString mcpCutReply(const QString& reply);
 // The catalogue view of one kit of the index.
 Json mcpKitRow(const kx7::LayoutKitIndexEntry& entry);
+// The catalogue view of one loaded kit: its row, then what the definition adds.
+Json mcpKitDetail(const kx7::LayoutKitIndexEntry& entry, const kx7::LayoutKitDefinition& definition);
 
 }  // namespace brelo

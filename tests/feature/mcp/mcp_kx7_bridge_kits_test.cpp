@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "common/json.h"
@@ -5,6 +7,7 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_local_store_io.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 #include "support/test_support.h"
@@ -50,6 +53,7 @@ class Kx7BridgeKits : public ::testing::Test {
         [this](const QString& path) -> QString {
           if (path.endsWith(QLatin1String("index.json"))) return index;
           if (path == QLatin1String("kits/mx.json")) return kKit;
+          if (assets.contains(path)) return assets.value(path);
           throw std::runtime_error("no asset " + path.toStdString());
         },
         dirs.documents());
@@ -62,6 +66,7 @@ class Kx7BridgeKits : public ::testing::Test {
 
   test::TempAppDirs dirs;
   QString index = kIndex;
+  QHash<QString, QString> assets;
 };
 
 TEST_F(Kx7BridgeKits, FiltersOfTheKitList) {
@@ -99,6 +104,117 @@ TEST_F(Kx7BridgeKits, AnUnreadableCatalogIsAToolError) {
   ASSERT_TRUE(t);
   EXPECT_TRUE(t->message.startsWith("layout kit catalog unreadable: ")) << t->message.toStdString();
   EXPECT_EQ(t->code, "kit_catalog_error");
+}
+
+// A kit with an origin, a toggle edge without command and a pack; the index
+// claims 7 commands, the kit has 2.
+const char* kProjKit = R"({"breloLayoutKit": 1, "id": "proj", "title": "Projector TCP", "folder": {"name": "Projector"},
+  "commands": [{"id": "on", "name": "Power on", "line": "PWR ON"}, {"id": "in", "name": "Input", "line": "IN {{n}}"}],
+  "slices": [{"id": "power", "commandIds": ["on", null], "cell": "toggle", "origin": {"x": 10, "y": 20}},
+             {"id": "input", "commandIds": ["in"]}],
+  "packs": [{"id": "basic", "title": "Basic", "commandIds": ["on"]}],
+  "supportedImports": {"default": "full", "modes": {"minimal": {"enabled": true},
+    "full": {"enabled": true, "allowGridOverrides": true}, "custom": {"enabled": false, "sliceIds": ["input"]}}}})";
+
+TEST_F(Kx7BridgeKits, OneKitInBothViews) {
+  assets.insert("kits/proj.json", kProjKit);
+  AppKx7McpBridge bridge(repository());
+
+  const Json detail = run(bridge.getLayoutKit("proj", std::nullopt, std::nullopt));
+  const char* off = R"("allowSliceSelection":false,"allowGridOverrides":false,"allowCellTypeOverrides":false)";
+  EXPECT_EQ(detail.dump(),
+            std::string(R"({"id":"proj","title":"Projector TCP","description":"Power and input","tags":["projector","4x4"],)"
+                        R"("asset":"kits/proj.json","vendor":"Acme","category":"Projector","commandCount":2,)"
+                        R"("folderName":"Projector","supportedImports":{"default":"full","modes":["minimal","full"],)"
+                        R"("modeConfigs":{"minimal":{"enabled":true,)") +
+                off + R"(},"full":{"enabled":true,"allowSliceSelection":false,"allowGridOverrides":true,)"
+                      R"("allowCellTypeOverrides":false},"custom":{"enabled":false,"sliceIds":["input"],)" +
+                off +
+                R"(}}},"slices":[{"id":"power","commandIds":["on",null],"origin":{"x":10.0,"y":20.0}},)"
+                R"({"id":"input","commandIds":["in"]}],"packs":[{"id":"basic","title":"Basic","commandIds":["on"]}]})");
+
+  // Without a count in the index the kit's own is appended.
+  const Json mx = run(bridge.getLayoutKit("mx", std::nullopt, std::nullopt));
+  EXPECT_EQ(mx.back(), 2);
+  EXPECT_EQ(mx["commandCount"], 2);
+
+  const Json api = run(bridge.getLayoutKit("proj", QString("input"), QString("api")));
+  EXPECT_EQ(api["view"], "api");
+  EXPECT_EQ(api["query"], "input");
+  ASSERT_EQ(api["commands"].size(), 1u);
+  EXPECT_EQ(api["commands"][0]["tokens"], Json::array({"n"}));
+
+  // Only the exact word selects the api view.
+  const Json capitals = run(bridge.getLayoutKit("proj", std::nullopt, QString("API")));
+  EXPECT_FALSE(capitals.contains("view"));
+  EXPECT_EQ(capitals["folderName"], "Projector");
+
+  EXPECT_TRUE(run(bridge.getLayoutKit("zz", std::nullopt, QString("api"))).is_null());
+  EXPECT_TRUE(run(bridge.getLayoutKit("PROJ", std::nullopt, std::nullopt)).is_null());  // ids are exact
+}
+
+TEST_F(Kx7BridgeKits, UnloadableKitsAreToolErrors) {
+  // Covers a bad version too: the kit reader reports it as a format error.
+  const char* const broken[] = {R"({"breloLayoutKit": 1, "id": "proj", )",
+                                R"({"breloLayoutKit": 2, "id": "proj", "title": "P", "commands": [], "slices": []})"};
+  for (const char* asset : broken) {
+    assets.insert("kits/proj.json", asset);
+    AppKx7McpBridge bridge(repository());
+    for (const QString& view : {QString(), QString("api")}) {
+      const auto t = thrownBy([&] { run(bridge.getLayoutKit("proj", std::nullopt, view)); });
+      ASSERT_TRUE(t) << asset;
+      const QString lead = "get_layout_kit: invalid kit asset (proj): ";
+      EXPECT_TRUE(t->message.startsWith(lead)) << t->message.toStdString();
+      EXPECT_GT(t->message.size(), lead.size()) << "the reader's message follows";
+      EXPECT_EQ(t->code, "kit_load_error") << asset;
+      EXPECT_EQ(t->details, (Json{{"kit_id", "proj"}}));
+    }
+  }
+
+  // An asset the reader cannot find is not a kit error: it passes through as it is.
+  assets.clear();
+  AppKx7McpBridge bridge(repository());
+  EXPECT_THROW(
+      {
+        try {
+          run(bridge.getLayoutKit("proj", std::nullopt, std::nullopt));
+        } catch (const McpToolException&) {
+          ADD_FAILURE() << "turned into a tool error";
+        }
+      },
+      std::runtime_error);
+}
+
+// Reads fail from the given read on, so a kit can be listed and then fail to load.
+struct FailingReads : kx7::LayoutKitFileOps {
+  QByteArray read(const QString& path) override {
+    if (++reads >= failFrom) throw kx7::LayoutKitFileError("read failed", path);
+    return LayoutKitFileOps::read(path);
+  }
+  int reads = 0;
+  int failFrom = std::numeric_limits<int>::max();
+};
+
+TEST_F(Kx7BridgeKits, ALocalKitThatFailsToLoadIsAValidationError) {
+  auto ops = std::make_shared<FailingReads>();
+  kx7::LayoutKitCatalogRepository kits(
+      [this](const QString& path) -> QString {
+        if (path.endsWith(QLatin1String("index.json"))) return index;
+        throw std::runtime_error("no asset " + path.toStdString());
+      },
+      dirs.documents(), ops);
+  QString text = kKit;
+  kits.saveLocalKit("loc", text.replace(R"("id": "mx")", R"("id": "loc")"));
+  AppKx7McpBridge bridge(std::move(kits));
+  ASSERT_EQ(ids(run(bridge.listLayoutKits(std::nullopt, std::nullopt, std::nullopt))), (QStringList{"proj", "mx", "loc"}));
+
+  ops->failFrom = ops->reads + 2;  // the listing reads it, loading it fails
+  const auto t = thrownBy([&] { run(bridge.getLayoutKit("loc", std::nullopt, std::nullopt)); });
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->code, "kit_validation");
+  EXPECT_TRUE(t->message.startsWith("get_layout_kit: ")) << t->message.toStdString();
+  EXPECT_TRUE(t->message.contains("read failed")) << t->message.toStdString();
+  EXPECT_EQ(t->details, (Json{{"kit_id", "loc"}}));
 }
 
 TEST(Kx7BridgePresets, ListAndBuild) {

@@ -47,6 +47,9 @@ class FakeBridge final : public Kx7McpBridge {
   QCoro::Task<Json> listLayoutKits(std::optional<QString>, std::optional<QString>, std::optional<QString>) override {
     co_return Json::array();
   }
+  QCoro::Task<Json> getLayoutKit(QString, std::optional<QString>, std::optional<QString>) override {
+    co_return Json(nullptr);
+  }
   QCoro::Task<Json> importLayoutKit(Kx7KitImport) override { co_return Json::object(); }
 };
 
