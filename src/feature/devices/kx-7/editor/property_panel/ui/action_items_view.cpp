@@ -25,7 +25,6 @@ using namespace panel_ui;
 
 namespace {
 
-
 std::optional<QString> comboValue(QComboBox* combo, int index) {
   const QVariant v = combo->itemData(index);
   return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
