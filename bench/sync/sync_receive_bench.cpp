@@ -112,14 +112,3 @@ void BM_SyncReceive1000_Floor(benchmark::State& state) {
 BENCHMARK(BM_SyncReceive1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-// Weak, so that another benchmark file of this executable may bring the main.
-__attribute__((weak)) int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  brelo::DebugLog::setEcho(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

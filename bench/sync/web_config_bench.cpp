@@ -112,14 +112,3 @@ void BM_WebConfigGet(benchmark::State& state) {
 BENCHMARK(BM_WebConfigGet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-// Weak, so that another benchmark file of this target may bring its own.
-__attribute__((weak)) int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  brelo::DebugLog::setEcho(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

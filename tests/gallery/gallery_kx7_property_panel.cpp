@@ -19,14 +19,14 @@ namespace {
 
 using namespace brelo::kx7;
 
-struct Sample {
+struct PanelSample {
   QList<ComponentPtr> page;
   ButtonGroupPtr group;
   std::shared_ptr<LayoutModel> layout;
 };
 
-Sample sampleData() {
-  Sample s;
+PanelSample sampleData() {
+  PanelSample s;
   for (int i = 0; i < 3; ++i)
     s.page.push_back(std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i),
                                                        40.0 + 150 * i, 120, 140, 56));
@@ -39,7 +39,7 @@ Sample sampleData() {
 }
 
 QWidget* panelWith(int mode) {
-  const Sample s = sampleData();
+  const PanelSample s = sampleData();
   PropertyPanelInputs in;
   in.pageComponents = s.page;
   in.layoutModel = s.layout;
@@ -145,7 +145,7 @@ const Registrar toggle({QStringLiteral("kx7_property_panel_cyclic_toggle"), QSiz
                           return editorOf(t);
                         }, {}});
 
-const Registrar dropdown({QStringLiteral("kx7_property_panel_dropdown_label"), QSize(300, 1500), [] {
+const Registrar dropdownLabel({QStringLiteral("kx7_property_panel_dropdown_label"), QSize(300, 1500), [] {
                             auto d = std::make_shared<DropdownWithLabelComponent>(
                                 "input", 40, 400, 260, 56, QStringLiteral("Input"), QStringList{"hdmi1", "hdmi2"});
                             d->displayLabels = QStringList{"HDMI 1", "HDMI 2"};

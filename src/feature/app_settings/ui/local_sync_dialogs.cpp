@@ -62,7 +62,7 @@ SyncDeviceSelectionDialog::SyncDeviceSelectionDialog(const QList<DeviceItem>& de
 
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* cancel = new QPushButton(QString::fromUtf8(kCancel), this);
+  auto* cancel = new QPushButton(QString::fromUtf8(local_sync_text::kCancel), this);
   cancel->setFlat(true);
   actions->addWidget(cancel);
   actions->addWidget(m_apply);

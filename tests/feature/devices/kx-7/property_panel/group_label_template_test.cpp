@@ -7,7 +7,8 @@
 #include "feature/devices/kx-7/models/components/button_component.h"
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 
-namespace brelo::kx7 {
+// Its own namespace: the group test files each build a group their own way.
+namespace brelo::kx7::label_template_test {
 namespace {
 
 using Op = IndexOperationType;
@@ -214,4 +215,4 @@ TEST(GroupLabelTemplate, HintsAndThePreview) {
 }
 
 }  // namespace
-}  // namespace brelo::kx7
+}  // namespace brelo::kx7::label_template_test

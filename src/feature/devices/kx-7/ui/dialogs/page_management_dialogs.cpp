@@ -22,7 +22,6 @@
 namespace brelo::kx7 {
 
 namespace pmt = page_management_text;
-using dialog_blocks::Glyph;
 
 namespace {
 
@@ -84,7 +83,7 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
   connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, [this] { syncOrderFromList(); });
 
   m_add->setFlat(true);
-  m_add->setIcon(dialog_blocks::glyphIcon(Glyph::plus, s.primary));
+  m_add->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::plus, s.primary));
   m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(s.primary.name()));
   root->addWidget(m_add, 0, Qt::AlignLeft);
 
@@ -138,7 +137,7 @@ void ConfigurePagesDialog::rebuild() {
 
     // The handle passes presses on to the list, which starts the drag.
     auto* handle = new QLabel;
-    handle->setPixmap(dialog_blocks::glyphIcon(Glyph::dragHandle, theme::withOpacity(s.onSurface, 0.6)).pixmap(20, 20));
+    handle->setPixmap(dialog_blocks::glyphIcon(dialog_blocks::Glyph::dragHandle, theme::withOpacity(s.onSurface, 0.6)).pixmap(20, 20));
     handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle->setCursor(Qt::OpenHandCursor);
     h->addWidget(handle);
@@ -166,7 +165,7 @@ void ConfigurePagesDialog::rebuild() {
     auto* duplicate = new QToolButton;
     duplicate->setObjectName(latin(kDuplicate));
     duplicate->setAutoRaise(true);
-    duplicate->setIcon(dialog_blocks::glyphIcon(Glyph::duplicate, s.onSurface));
+    duplicate->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::duplicate, s.onSurface));
     duplicate->setToolTip(latin(pmt::kDuplicateTooltip));
     connect(duplicate, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);
@@ -179,7 +178,7 @@ void ConfigurePagesDialog::rebuild() {
     remove->setAutoRaise(true);
     const bool removable = m_state.canRemove();
     remove->setEnabled(removable);
-    remove->setIcon(dialog_blocks::glyphIcon(Glyph::remove, removable ? s.error : theme::withOpacity(s.onSurface, 0.38)));
+    remove->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::remove, removable ? s.error : theme::withOpacity(s.onSurface, 0.38)));
     remove->setToolTip(m_state.removeTooltip());
     connect(remove, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);

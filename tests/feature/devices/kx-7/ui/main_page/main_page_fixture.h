@@ -125,11 +125,11 @@ class MainPageTest : public ::testing::Test {
     // The device record itself (ports, settings) is written elsewhere; here
     // only layout writes count.
     PageLifecycle::setRecordSaver([](DeviceItem, bool) -> QCoro::Task<bool> { co_return true; });
-    store = std::make_unique<test::LayoutStoreFake>();
+    store = std::make_unique<brelo::test::LayoutStoreFake>();
   }
   void TearDown() override {
     for (auto& c : controllers) c.reset();
-    test::run(LayoutStorage::flushAll());
+    brelo::test::run(LayoutStorage::flushAll());
     store.reset();
     LayoutStorage::resetForTests();
     DeviceData::resetForTests();
@@ -139,7 +139,7 @@ class MainPageTest : public ::testing::Test {
 
   DeviceItem putRecord(const QString& layoutData, int id = kDeviceId, const QString& data = {}) {
     // A page closed before writes its layout once more; let that land first.
-    test::run(LayoutStorage::flushAll());
+    brelo::test::run(LayoutStorage::flushAll());
     DeviceItem d;
     d.id = id;
     d.kxId = "-2";
@@ -163,7 +163,7 @@ class MainPageTest : public ::testing::Test {
     DeviceRouteArgs args;
     args.deviceItem = record;
     c.start(args);
-    EXPECT_TRUE(test::waitUntil([&] { return !c.isLoading(); }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return !c.isLoading(); }));
     return c;
   }
   MainPageController& open(const DeviceItem& record) { return open(record, view); }
@@ -175,8 +175,8 @@ class MainPageTest : public ::testing::Test {
     return n;
   }
 
-  test::TempAppDirs dirs;
-  std::unique_ptr<test::LayoutStoreFake> store;
+  brelo::test::TempAppDirs dirs;
+  std::unique_ptr<brelo::test::LayoutStoreFake> store;
   FakeView view;
   std::vector<std::unique_ptr<MainPageController>> controllers;
 };

@@ -11,8 +11,8 @@
 namespace brelo::kx7::main_page_test {
 namespace {
 
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 
 qint64 epochIn(const QString& stored) {
   return Json::parse(stored.toStdString()).value("lastModifiedEpochMs", qint64(0));

@@ -5,8 +5,8 @@
 namespace brelo::kx7::main_page_test {
 namespace {
 
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 
 // Record data with the user lock on and these keys locked.
 QString lockedData(const QStringList& keys) {

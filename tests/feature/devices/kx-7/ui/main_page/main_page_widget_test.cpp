@@ -18,8 +18,8 @@
 namespace brelo::kx7::main_page_test {
 namespace {
 
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 
 class MainPageWidgetTest : public MainPageTest {
  protected:

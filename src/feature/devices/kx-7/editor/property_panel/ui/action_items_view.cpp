@@ -16,23 +16,14 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
+using namespace panel_ui;
+
 namespace {
-
-// A stored page id that names no page.
-const QColor kAmber{0xFF, 0xC1, 0x07};
-
-QString text(const char* t) { return QString::fromUtf8(t); }
-
-QLabel* smallCaption(const QString& t, QWidget* parent) {
-  auto* l = new QLabel(t, parent);
-  l->setWordWrap(true);
-  l->setFont(theme::font(theme::kLabelSmall));
-  return l;
-}
 
 std::optional<QString> comboValue(QComboBox* combo, int index) {
   const QVariant v = combo->itemData(index);
@@ -120,7 +111,7 @@ ActionItemsView::ActionItemsView(PropertyPanelState& state, QList<LayoutActionIt
   v->setSpacing(6);
   v->addWidget(filterField(state.commandFilter(), kCommandFilterHint, this));
   v->addWidget(filterField(state.macroFilter(), kMacroFilterHint, this));
-  m_emptyHint = smallCaption(text(action_items_text::kEmptyHint), this);
+  m_emptyHint = caption(text(action_items_text::kEmptyHint), this);
   m_emptyHint->setObjectName(QStringLiteral("actionItemsEmptyHint"));
   v->addWidget(m_emptyHint);
   m_cardsColumn = new QVBoxLayout;
@@ -240,7 +231,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   v->addLayout(header);
   connect(remove, &QToolButton::clicked, this, [e, i] { e->removeItem(i); });
 
-  v->addWidget(smallCaption(text(action_items_text::kMenuLabel), frame));
+  v->addWidget(caption(text(action_items_text::kMenuLabel), frame));
   auto* label = new QLineEdit(frame);
   label->setObjectName(text(action_items_text::kMenuLabel));
   label->setAccessibleName(text(action_items_text::kMenuLabel));
@@ -249,7 +240,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   connect(label, &QLineEdit::textEdited, this, [e, i](const QString& t) { e->editLabel(i, t); });
   v->addWidget(label);
 
-  v->addWidget(smallCaption(text(action_items_text::kActionType), frame));
+  v->addWidget(caption(text(action_items_text::kActionType), frame));
   QList<ActionChoice> kinds;
   for (const auto& [name, k] : e->kindChoices()) kinds.push_back({name, QString::number(int(k))});
   card.kind = choiceBox(text(action_items_text::kActionType), kinds, frame, [e, i](const std::optional<QString>& value) {
@@ -259,17 +250,17 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
 
   switch (kind) {
     case ActionItemKind::variableOnly: {
-      v->addWidget(smallCaption(text(action_items_text::kVariable), frame));
+      v->addWidget(caption(text(action_items_text::kVariable), frame));
       card.variable = choiceBox(text(action_items_text::kVariable), e->variableChoices(), frame,
                                 [e, i](const std::optional<QString>& id) { e->chooseVariable(i, id); });
       v->addWidget(card.variable);
       const bool choices = !e->options().variableValueChoices.isEmpty();
       if (choices) {
-        v->addWidget(smallCaption(e->options().variableValueFieldLabel, frame));
+        v->addWidget(caption(e->options().variableValueFieldLabel, frame));
         card.value = choiceBox(e->options().variableValueFieldLabel, e->valueChoices(), frame,
                                [e, i](const std::optional<QString>& value) { e->pickValue(i, value); });
         v->addWidget(card.value);
-        card.warning = smallCaption(QString(), frame);
+        card.warning = caption(QString(), frame);
         card.warning->setObjectName(QStringLiteral("actionItemValueWarning"));
         QPalette p = card.warning->palette();
         p.setColor(QPalette::WindowText, theme::kWarning);
@@ -277,7 +268,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
         v->addWidget(card.warning);
       }
       const QString fieldLabel = choices ? text(action_items_text::kOrTypeAValue) : e->options().variableValueFieldLabel;
-      v->addWidget(smallCaption(fieldLabel, frame));
+      v->addWidget(caption(fieldLabel, frame));
       auto* value = new QLineEdit(frame);
       value->setObjectName(QStringLiteral("actionItemValue"));
       value->setAccessibleName(fieldLabel);
@@ -294,19 +285,19 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
       break;
     }
     case ActionItemKind::macro:
-      v->addWidget(smallCaption(text(action_items_text::kMacro), frame));
+      v->addWidget(caption(text(action_items_text::kMacro), frame));
       card.target = choiceBox(text(action_items_text::kMacro), macroChoices(state, item.macroId), frame,
                               [e, i](const std::optional<QString>& id) { e->chooseMacro(i, id); });
       v->addWidget(card.target);
       break;
     case ActionItemKind::pageJump:
-      v->addWidget(smallCaption(text(action_items_text::kTargetPage), frame));
+      v->addWidget(caption(text(action_items_text::kTargetPage), frame));
       card.target = choiceBox(text(action_items_text::kTargetPage), operationPageChoices(state.inputs().layoutModel.get(), item.targetPageId),
                               frame, [e, i](const std::optional<QString>& id) { e->chooseTargetPage(i, id); });
       v->addWidget(card.target);
       break;
     case ActionItemKind::openDevice:
-      v->addWidget(smallCaption(text(action_items_text::kDevice), frame));
+      v->addWidget(caption(text(action_items_text::kDevice), frame));
       card.target = choiceBox(text(action_items_text::kDevice), remoteDeviceChoices(deviceValue(item) ? item.openDeviceId : std::nullopt),
                               frame, [e, i](const std::optional<QString>& id) {
                                 e->chooseDevice(i, id ? std::optional<qint64>(id->toLongLong()) : std::nullopt);

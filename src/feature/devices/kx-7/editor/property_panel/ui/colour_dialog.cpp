@@ -13,34 +13,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
+using namespace panel_ui;
+
 namespace {
 
-// The checkerboard behind colours that are not opaque.
-const QColor kCheckLight{0xE0, 0xE0, 0xE0};
-const QColor kCheckDark{0x9E, 0x9E, 0x9E};
 const QColor kSwatchBorder{0x9E, 0x9E, 0x9E};
-constexpr int kCheckSquare = 8;
 constexpr int kSwatchSide = 40;
 constexpr int kGap = 8;
 
-void paintCheckerboard(QPainter& p, const QRect& area) {
-  for (int y = 0; area.top() + y * kCheckSquare <= area.bottom(); ++y)
-    for (int x = 0; area.left() + x * kCheckSquare <= area.right(); ++x)
-      p.fillRect(QRect(area.left() + x * kCheckSquare, area.top() + y * kCheckSquare, kCheckSquare, kCheckSquare),
-                 (x + y) % 2 == 0 ? kCheckLight : kCheckDark);
-}
-
 QColor qColour(Argb c) { return QColor::fromRgba(c); }
-
-QLabel* heading(const char* text, QWidget* parent) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setFont(theme::font(theme::kTitleSmall, true));
-  return l;
-}
 
 QPixmap swatchPixmap(Argb colour, bool marked) {
   QPixmap pixmap(kSwatchSide, kSwatchSide);
@@ -230,7 +216,7 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   auto* v = new QVBoxLayout(content);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(kGap);
-  v->addWidget(heading(colour_picker_text::kPresets, content));
+  v->addWidget(heading(text(colour_picker_text::kPresets), content));
   auto* grid = new QGridLayout;
   grid->setSpacing(kGap);
   constexpr int kPerRow = (kContentWidth + kGap) / (kSwatchSide + kGap);
@@ -250,10 +236,10 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   }
   grid->setColumnStretch(kPerRow, 1);
   v->addLayout(grid);
-  v->addWidget(heading(colour_picker_text::kPreview, content));
+  v->addWidget(heading(text(colour_picker_text::kPreview), content));
   m_preview = new ColourPreview(content);
   v->addWidget(m_preview);
-  v->addWidget(heading(colour_picker_text::kFineTune, content));
+  v->addWidget(heading(text(colour_picker_text::kFineTune), content));
   m_hint = new QLabel(content);
   m_hint->setObjectName(QStringLiteral("colourHint"));
   m_hint->setWordWrap(true);

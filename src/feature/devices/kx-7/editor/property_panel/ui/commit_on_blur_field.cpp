@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -40,7 +40,7 @@ void CommitOnBlurLineEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // A field of content being drawn anew hands its focus to its successor,
   // which keeps the typed text: nothing is committed.
-  if (group_ui::isRetired(this)) return;
+  if (panel_ui::isRetired(this)) return;
   // The commit may hand the component back and rebuild this field's panel;
   // a copy of the callback outlives that.
   auto commit = m_onCommit;

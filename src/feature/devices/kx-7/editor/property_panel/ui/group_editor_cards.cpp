@@ -23,7 +23,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
 #include "widgets/theme.h"
@@ -31,12 +31,10 @@
 namespace brelo::kx7 {
 
 namespace gs = group_settings;
-using namespace group_ui;
+using namespace panel_ui;
 
 namespace {
 
-// The amber of the custom-labels line.
-const QColor kAmber{0xFF, 0xA0, 0x00};
 // The dark box behind the command template preview.
 const QColor kPreviewBox{0x21, 0x21, 0x21};
 const QColor kPreviewInk{0xEE, 0xEE, 0xEE};

@@ -11,13 +11,13 @@
 #include "feature/devices/kx-7/editor/property_panel/group_editor_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
-using namespace group_ui;
+using namespace panel_ui;
 using List = GroupIndexMappings::List;
 
 namespace {

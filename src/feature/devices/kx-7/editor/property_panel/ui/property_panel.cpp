@@ -22,7 +22,7 @@
 #include "feature/devices/kx-7/editor/property_panel/group_index_mappings.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/group_editor.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx-7/models/button_group.h"
@@ -35,34 +35,9 @@
 
 namespace brelo::kx7 {
 
+using namespace panel_ui;
+
 namespace {
-
-QString panelText(const char* text) { return QString::fromUtf8(text); }
-
-QLabel* heading(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(theme::font(theme::kTitleSmall, true));
-  return l;
-}
-
-QPushButton* outlinedButton(const QString& text, QWidget* parent, bool compact = false) {
-  auto* b = new QPushButton(text, parent);
-  const QColor ink = theme::withOpacity(theme::colorScheme().onSurface, 0.87);
-  const QColor line = theme::withOpacity(theme::colorScheme().onSurface, 0.3);
-  const int size = compact ? theme::kLabelSmall : theme::kLabelMedium;
-  // The size goes into the sheet too: the application's button rule would set its own.
-  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                  " border-radius: 4px; padding: %3; font-size: %4pt; }")
-                       .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb),
-                            compact ? QStringLiteral("2px 1px") : QStringLiteral("6px 4px"))
-                       .arg(size));
-  b->setFont(theme::font(size));
-  b->setFocusPolicy(Qt::NoFocus);
-  // Buttons share their row; a long label is cut rather than widening the panel.
-  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  b->setMinimumWidth(0);
-  return b;
-}
 
 // Two chain links: joined while the aspect is locked, apart while it is free.
 QIcon chainIcon(bool joined, const QColor& colour) {
@@ -129,12 +104,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   // The group card shows the stored group: each write-back draws it anew,
   // the field being typed in keeping its focus.
   connect(&m_state->groupIndexMappings(), &GroupIndexMappings::shownChanged, this, [this] {
-    if (m_state->groupMode()) group_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+    if (m_state->groupMode()) panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
   });
   connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
     rebuildHeader();
     if (m_state->groupMode()) {
-      group_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+      panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
       return;
     }
     // Picking a radio option, or going back to its group, switches the
@@ -183,12 +158,12 @@ void PropertyPanel::rebuildHeader() {
   const bool group = m_state->groupMode();
   const bool shown = group || in.component;
   m_title->setVisible(shown);
-  m_title->setText(panelText(group ? property_panel_text::kGroupProperties : property_panel_text::kProperties));
+  m_title->setText(text(group ? property_panel_text::kGroupProperties : property_panel_text::kProperties));
   const bool badge = shown && !group && in.selectionCount > 1;
   m_badge->setVisible(badge);
-  if (badge) m_badge->setText(QString::number(in.selectionCount) + panelText(property_panel_text::kSelectedSuffix));
+  if (badge) m_badge->setText(QString::number(in.selectionCount) + text(property_panel_text::kSelectedSuffix));
   m_delete->setVisible(shown);
-  m_delete->setToolTip(panelText(group ? property_panel_text::kDeleteGroup : property_panel_text::kDeleteComponent));
+  m_delete->setToolTip(text(group ? property_panel_text::kDeleteGroup : property_panel_text::kDeleteComponent));
   m_delete->setAccessibleName(m_delete->toolTip());
 }
 
@@ -221,7 +196,7 @@ void PropertyPanel::rebuildBody() {
   v->setSpacing(theme::kSpacingSmall);
   const bool group = m_state->groupMode();
   if (!group && !in.component) {
-    auto* none = new QLabel(panelText(property_panel_text::kNoComponentSelected), body);
+    auto* none = new QLabel(text(property_panel_text::kNoComponentSelected), body);
     none->setAlignment(Qt::AlignCenter);
     none->setFont(theme::font(theme::kBodyMedium));
     none->setObjectName(QStringLiteral("noComponentSelected"));
@@ -230,9 +205,9 @@ void PropertyPanel::rebuildBody() {
     v->addStretch(1);
   } else {
     if (group)
-      v->addWidget(buildIdCard(panelText(property_panel_text::kGroupId), in.group->id, body));
+      v->addWidget(buildIdCard(text(property_panel_text::kGroupId), in.group->id, body));
     else
-      v->addWidget(buildIdCard(panelText(property_panel_text::kComponentId), in.component->id, body));
+      v->addWidget(buildIdCard(text(property_panel_text::kComponentId), in.component->id, body));
     if (group) {
       addGroupCard(v, body);
     } else if (in.group) {
@@ -282,17 +257,17 @@ QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWi
 }
 
 QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
-  QWidget* c = card(panelText(property_panel_text::kPosition), parent);
+  QWidget* c = card(text(property_panel_text::kPosition), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
   auto commit = [s] {
     if (s) s->commitComponentPositionFromControllers();
   };
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), panelText(property_panel_text::kX), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kX)), text(property_panel_text::kX), commit,
                                          {}, c),
                  1);
-  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), panelText(property_panel_text::kY), commit,
+  row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(panel_key::kY)), text(property_panel_text::kY), commit,
                                          {}, c),
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
@@ -300,7 +275,7 @@ QWidget* PropertyPanel::buildPositionCard(QWidget* parent) {
 }
 
 QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
-  QWidget* c = card(panelText(property_panel_text::kSize), parent);
+  QWidget* c = card(text(property_panel_text::kSize), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   QPointer<PropertyPanelState> s(m_state);
@@ -308,7 +283,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     if (s) s->commitComponentSizeFromControllers();
   };
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), panelText(property_panel_text::kWidth), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kWidth)), text(property_panel_text::kWidth), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kWidth));
                      },
@@ -339,7 +314,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     m_refreshers.push_back([lock, lockOf](const ComponentPtr& component) {
       const auto on = lockOf(component);
       if (!on) return;
-      lock->setToolTip(panelText(*on ? property_panel_text::kUnlockAspect : property_panel_text::kLockAspect));
+      lock->setToolTip(text(*on ? property_panel_text::kUnlockAspect : property_panel_text::kLockAspect));
       lock->setIcon(chainIcon(*on, *on ? theme::colorScheme().primary : theme::colorScheme().onSurface));
     });
     row->addWidget(lock, 0, Qt::AlignBottom);
@@ -347,7 +322,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     row->addSpacing(theme::kSpacingSmall);
   }
   row->addWidget(commitOnBlurNumberField(
-                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), panelText(property_panel_text::kHeight), commit,
+                     m_state->controller(QString::fromLatin1(panel_key::kHeight)), text(property_panel_text::kHeight), commit,
                      [s] {
                        if (s) s->setLastFocusedSizeField(QString::fromLatin1(panel_key::kHeight));
                      },
@@ -360,10 +335,10 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     state->setObjectName(QStringLiteral("aspectNote"));
     state->setFont(theme::font(theme::kLabelSmall));
     m_refreshers.push_back([state, lockOf](const ComponentPtr& component) {
-      if (const auto on = lockOf(component)) state->setText(panelText(*on ? property_panel_text::kAspectLocked : property_panel_text::kAspectFree));
+      if (const auto on = lockOf(component)) state->setText(text(*on ? property_panel_text::kAspectLocked : property_panel_text::kAspectFree));
     });
-    auto* reset = new QPushButton(panelText(property_panel_text::kResetAspect), c);
-    auto* original = new QPushButton(panelText(property_panel_text::kOriginalSize), c);
+    auto* reset = new QPushButton(text(property_panel_text::kResetAspect), c);
+    auto* original = new QPushButton(text(property_panel_text::kOriginalSize), c);
     for (QPushButton* b : {reset, original}) {
       b->setFlat(true);
       b->setFocusPolicy(Qt::NoFocus);
@@ -384,7 +359,7 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
       if (!s) return;
       if (s->component()->type == QLatin1String("rtsp")) {
         if (!s->applyRtspOriginalSize() && self && self->isVisible())
-          self->showMessage(panelText(property_panel_text::kStreamSizeUnknown), kProbeMessageMs);
+          self->showMessage(text(property_panel_text::kStreamSizeUnknown), kProbeMessageMs);
       } else if (self) {
         startDetached(self->probeImage(true), QStringLiteral("image probe"));
       }
@@ -403,8 +378,8 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
   QWidget* c = card(QString(), parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
-  auto* back = outlinedButton(panelText(property_panel_text::kSendToBack), c);
-  auto* front = outlinedButton(panelText(property_panel_text::kBringToFront), c);
+  auto* back = outlinedButton(text(property_panel_text::kSendToBack), c);
+  auto* front = outlinedButton(text(property_panel_text::kBringToFront), c);
   QPointer<PropertyPanelState> s(m_state);
   connect(back, &QPushButton::clicked, c, [s] {
     if (s) s->sendToBack();
@@ -420,7 +395,7 @@ QWidget* PropertyPanel::buildZOrderCard(QWidget* parent) {
 
 QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components, QWidget* parent) {
   if (components.size() < 2) return nullptr;
-  QWidget* c = card(panelText(property_panel_text::kAlignment), parent);
+  QWidget* c = card(text(property_panel_text::kAlignment), parent);
   QPointer<PropertyPanelState> s(m_state);
   using Op = void (PropertyPanelState::*)(const QList<ComponentPtr>&);
   struct Entry {
@@ -442,7 +417,7 @@ QWidget* PropertyPanel::buildAlignmentCard(const QList<ComponentPtr>& components
   grid->setSpacing(4);
   int i = 0;
   auto add = [&](const Entry& e, int r, int col) {
-    auto* b = outlinedButton(panelText(e.text), c, true);
+    auto* b = compactOutlinedButton(text(e.text), c);
     const Op op = e.op;
     connect(b, &QPushButton::clicked, c, [s, op, components] {
       if (s) (s.data()->*op)(components);
@@ -497,14 +472,14 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
 
   auto pair = [&](const char* title, const char* keyA, const char* labelA, const char* keyB, const char* labelB,
                   void (PropertyPanelState::*commit)()) {
-    QWidget* c = card(panelText(title), parent);
+    QWidget* c = card(text(title), parent);
     auto* row = new QHBoxLayout;
     row->setSpacing(theme::kSpacingSmall);
     auto onCommit = [s, commit] {
       if (s) (s.data()->*commit)();
     };
-    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyA)), panelText(labelA), onCommit, {}, c), 1);
-    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyB)), panelText(labelB), onCommit, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyA)), text(labelA), onCommit, {}, c), 1);
+    row->addWidget(commitOnBlurNumberField(m_state->controller(QString::fromLatin1(keyB)), text(labelB), onCommit, {}, c), 1);
     static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
     column->addWidget(c);
   };
@@ -522,13 +497,13 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     if (w) column->addWidget(w);
 
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
-  QWidget* info = card(panelText(property_panel_text::kGroupInfo), parent);
+  QWidget* info = card(text(property_panel_text::kGroupInfo), parent);
   auto* infoColumn = static_cast<QVBoxLayout*>(info->layout());
-  auto* nameCaption = new QLabel(panelText(property_panel_text::kGroupName), info);
+  auto* nameCaption = new QLabel(text(property_panel_text::kGroupName), info);
   nameCaption->setFont(theme::font(theme::kLabelSmall));
   auto* name = new QLineEdit(info);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  name->setObjectName(panelText(property_panel_text::kGroupName));
+  name->setObjectName(text(property_panel_text::kGroupName));
   FieldController* nameField = m_state->controller(QString::fromLatin1(panel_key::kGroupName));
   bindField(name, nameField);
   connect(name, &QLineEdit::returnPressed, info, [s, nameField = QPointer<FieldController>(nameField)] {
@@ -539,9 +514,9 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   const double cellW = members.isEmpty() ? 100.0 : members.first()->width;
   const double cellH = members.isEmpty() ? 50.0 : members.first()->height;
   const qsizetype cells = group->componentIds ? group->componentIds->size() : 0;
-  for (const QString& line : {panelText(property_panel_text::kNumberOfCellsLine) + QString::number(cells),
-                              panelText(property_panel_text::kCellWidthLine) + panel_format::fixed(cellW, 0),
-                              panelText(property_panel_text::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
+  for (const QString& line : {text(property_panel_text::kNumberOfCellsLine) + QString::number(cells),
+                              text(property_panel_text::kCellWidthLine) + panel_format::fixed(cellW, 0),
+                              text(property_panel_text::kCellHeightLine) + panel_format::fixed(cellH, 0)}) {
     auto* l = new QLabel(line, info);
     l->setFont(theme::font(theme::kBodySmall));
     infoColumn->addWidget(l);
@@ -556,8 +531,8 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   if (QWidget* w = buildLabelIndexMappingsSection(gc)) column->addWidget(w);
 
   auto filled = [&](const char* text, const QColor& colour) {
-    auto* b = new QPushButton(panelText(text), parent);
-    b->setObjectName(panelText(text));
+    auto* b = new QPushButton(panel_ui::text(text), parent);
+    b->setObjectName(panel_ui::text(text));
     b->setFocusPolicy(Qt::NoFocus);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
@@ -569,7 +544,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   QPointer<PropertyPanel> self(this);
   connect(filled(property_panel_text::kSaveChanges, kGreen), &QPushButton::clicked, this, [self] {
     if (!self || !self->m_state->saveGroupEdits()) return;
-    if (self && self->isVisible()) self->showMessage(panelText(property_panel_text::kGroupChangesSaved));
+    if (self && self->isVisible()) self->showMessage(text(property_panel_text::kGroupChangesSaved));
   });
   const QString groupId = group->id;
   const auto onReset = in.onResetGroup;
@@ -599,10 +574,10 @@ void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
   row->setContentsMargins(theme::kSpacingSmall, 4, 4, 4);
   auto* icon = new QLabel(banner);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-  QLabel* text = group_ui::clampedText(note, banner, 2);
+  QLabel* text = panel_ui::clampedText(note, banner, 2);
   text->setObjectName(QStringLiteral("inGroupNote"));
   text->setFont(theme::font(theme::kLabelSmall));
-  auto* back = new QPushButton(panelText(property_panel_text::kBackToGroup), banner);
+  auto* back = new QPushButton(panel_ui::text(property_panel_text::kBackToGroup), banner);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
   // A compact text button leaves the note room for its two lines.
@@ -626,8 +601,8 @@ void PropertyPanel::askDeleteGroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onDeleteGroup;
-  PanelConfirmDialog::ask(this, panelText(property_panel_text::kDeleteGroupTitle),
-                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(property_panel_text::kDelete),
+  PanelConfirmDialog::ask(this, text(property_panel_text::kDeleteGroupTitle),
+                          deleteGroupDialogMessage(in.group->name, in.group->componentIds->size()), text(property_panel_text::kDelete),
                           kRed, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -638,8 +613,8 @@ void PropertyPanel::askUngroup() {
   if (!in.group) return;
   const QString id = in.group->id;
   const auto callback = in.onUngroup;
-  PanelConfirmDialog::ask(this, panelText(property_panel_text::kUngroupTitle),
-                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), panelText(property_panel_text::kUngroup),
+  PanelConfirmDialog::ask(this, text(property_panel_text::kUngroupTitle),
+                          ungroupDialogMessage(in.group->name, in.group->componentIds->size()), text(property_panel_text::kUngroup),
                           kOrange, [callback, id] {
                             if (callback) callback(id);
                           });
@@ -650,8 +625,8 @@ void PropertyPanel::askDeleteComponent() {
   if (!in.component) return;
   const QString id = in.component->id;
   const auto callback = in.onDeleteComponent;
-  PanelConfirmDialog::ask(this, panelText(property_panel_text::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
-                          panelText(property_panel_text::kDelete), kRed, [callback, id] {
+  PanelConfirmDialog::ask(this, text(property_panel_text::kDeleteComponentTitle), deleteComponentDialogMessage(*in.component),
+                          text(property_panel_text::kDelete), kRed, [callback, id] {
                             if (callback) callback(id);
                           });
 }
@@ -667,7 +642,7 @@ QCoro::Task<void> PropertyPanel::probeImage(bool originalSize) {
   // Only for the same image, and only while the panel is on screen.
   if (!self || !self->isVisible() || !self->m_state->component() || self->m_state->component()->id != id) co_return;
   if (!size) {
-    self->showMessage(panelText(property_panel_text::kImageProbeFailed), kProbeMessageMs);
+    self->showMessage(text(property_panel_text::kImageProbeFailed), kProbeMessageMs);
     co_return;
   }
   self->m_state->applyImageProbe(id, size->width, size->height, originalSize);

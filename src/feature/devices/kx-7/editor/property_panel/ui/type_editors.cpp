@@ -47,11 +47,13 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
 namespace help = property_panel_help;
+using namespace panel_ui;
 
 namespace {
 constexpr char kPickerKindProperty[] = "panelPickerKind";
@@ -60,20 +62,14 @@ constexpr char kPickerNoneProperty[] = "panelPickerNone";
 
 namespace {
 
-QString editorText(const char* text) { return QString::fromUtf8(text); }
-
 // The default swatch colours the editors show for an unset colour.
 constexpr Argb kDefaultBlue = 0xFF2196F3;
 constexpr Argb kWhite = 0xFFFFFFFF;
 constexpr Argb kBlack = 0xFF000000;
 constexpr Argb kGrey = 0xFF9E9E9E;
 constexpr Argb kTransparent = 0x00000000;
-// A stored page id that names no page.
-const QColor kAmber{0xFF, 0xC1, 0x07};
 
 QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
-
-QVBoxLayout* column(QWidget* w) { return static_cast<QVBoxLayout*>(w->layout()); }
 
 QWidget* editorCard(const QString& title, QWidget* parent) {
   auto* frame = new QFrame(parent);
@@ -89,26 +85,9 @@ QWidget* editorCard(const QString& title, QWidget* parent) {
   return frame;
 }
 
-QLabel* note(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  l->setFont(theme::font(theme::kLabelSmall));
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
-  l->setPalette(p);
-  return l;
-}
-
-QLabel* caption(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  l->setFont(theme::font(theme::kLabelSmall));
-  return l;
-}
-
 // A caption with a help button at its end.
 QWidget* helpLabel(const char* label, const char* title, const char* message, QWidget* parent) {
-  return new PropertyPanelHelpLabel(editorText(label), editorText(title), editorText(message),
+  return new PropertyPanelHelpLabel(text(label), text(title), text(message),
                                     theme::font(theme::kLabelSmall), parent);
 }
 
@@ -117,7 +96,7 @@ void addHeadingHelp(QWidget* card, const char* title, const char* message) {
   auto* v = static_cast<QVBoxLayout*>(card->layout());
   auto* heading = qobject_cast<QLabel*>(v->itemAt(0)->widget());
   if (!heading) return;
-  auto* row = new PropertyPanelHelpLabel(heading->text(), editorText(title), editorText(message), heading->font(), card);
+  auto* row = new PropertyPanelHelpLabel(heading->text(), text(title), text(message), heading->font(), card);
   delete v->replaceWidget(heading, row);
   delete heading;
 }
@@ -136,11 +115,6 @@ QLineEdit* textField(QVBoxLayout* into, QWidget* parent, const QString& label, F
   into->addWidget(edit);
   return edit;
 }
-
-struct ComboEntry {
-  QString text;
-  std::optional<QString> value;
-};
 
 // A handler that sets one field of a type's update to the value it is given
 // and sends the update on.
@@ -222,59 +196,6 @@ auto nonNegativeDecimalSetter(Update update, Patch<double> P::*field) {
   };
 }
 
-int indexOf(const std::vector<ComboEntry>& entries, const std::optional<QString>& value) {
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].value == value) return int(i);
-  return 0;
-}
-
-// Puts the entries into the combo in one insertion: a command list holds
-// hundreds, and one signal per entry is what makes filling it slow.
-void fillCombo(QComboBox* combo, const std::vector<ComboEntry>& entries) {
-  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
-  if (!model) {
-    combo->clear();
-    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
-    return;
-  }
-  model->clear();
-  QList<QStandardItem*> items;
-  items.reserve(qsizetype(entries.size()));
-  for (const auto& e : entries) {
-    auto* item = new QStandardItem(e.text);
-    if (e.value) item->setData(*e.value, Qt::UserRole);
-    items.push_back(item);
-  }
-  model->appendColumn(items);
-}
-
-QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<ComboEntry>& entries,
-                     const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(label);
-  combo->setAccessibleName(label);
-  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  // As wide as the card, whatever it lists: measuring hundreds of commands
-  // for a width nobody uses is what made a card slow to build.
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(8);
-  fillCombo(combo, entries);
-  combo->setCurrentIndex(indexOf(entries, current));
-  QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
-    const QVariant v = combo->itemData(index);
-    onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
-  });
-  return combo;
-}
-
-QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, std::vector<ComboEntry> entries,
-                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  into->addWidget(caption(label, parent));
-  QComboBox* combo = makeCombo(parent, label, entries, current, std::move(onChoose));
-  into->addWidget(combo);
-  return combo;
-}
-
 void setComboValue(QComboBox* combo, const std::optional<QString>& value) {
   const QSignalBlocker block(combo);
   for (int i = 0; i < combo->count(); ++i) {
@@ -287,21 +208,11 @@ void setComboValue(QComboBox* combo, const std::optional<QString>& value) {
   combo->setCurrentIndex(0);
 }
 
-// Checkerboard squares behind a colour that is not opaque.
-const QColor kCheckLight{0xE0, 0xE0, 0xE0};
-const QColor kCheckDark{0x9E, 0x9E, 0x9E};
-constexpr int kCheckSquare = 8;
-
 void paintSwatch(QToolButton* swatch, Argb colour) {
   const QColor c = colourOf(colour);
   QPixmap pixmap(swatch->size() - QSize(4, 4));
   QPainter p(&pixmap);
-  if (c.alpha() < 255) {
-    for (int y = 0; y * kCheckSquare < pixmap.height(); ++y)
-      for (int x = 0; x * kCheckSquare < pixmap.width(); ++x)
-        p.fillRect(x * kCheckSquare, y * kCheckSquare, kCheckSquare, kCheckSquare,
-                   (x + y) % 2 == 0 ? kCheckLight : kCheckDark);
-  }
+  if (c.alpha() < 255) paintCheckerboard(p, pixmap.rect());
   if (c.alpha() > 0) p.fillRect(pixmap.rect(), c);
   p.end();
   swatch->setIcon(QIcon(pixmap));
@@ -338,7 +249,7 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   swatch->setFocusPolicy(Qt::NoFocus);
   auto* clear = new QToolButton(row);
   clear->setText(QStringLiteral("\u2715"));
-  clear->setToolTip(editorText(property_panel_text::kClearColor));
+  clear->setToolTip(text(property_panel_text::kClearColor));
   clear->setAutoRaise(true);
   clear->setFocusPolicy(Qt::NoFocus);
   h->addWidget(l);
@@ -373,15 +284,15 @@ QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& n
   return b;
 }
 
-std::vector<ComboEntry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
-  std::vector<ComboEntry> e{{editorText(noneText), std::nullopt}};
+std::vector<Entry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
+  std::vector<Entry> e{{text(noneText), std::nullopt}};
   for (const auto& c : in.commands)
     if (c) e.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
   return e;
 }
 
-std::vector<ComboEntry> macroEntries(const PropertyPanelInputs& in) {
-  std::vector<ComboEntry> e{{editorText(property_panel_text::kNone), std::nullopt}};
+std::vector<Entry> macroEntries(const PropertyPanelInputs& in) {
+  std::vector<Entry> e{{text(property_panel_text::kNone), std::nullopt}};
   for (const auto& m : in.macros)
     if (m) e.push_back({m->name, m->id});
   return e;
@@ -394,7 +305,7 @@ QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& labe
                          std::function<void(const std::optional<QString>&)> onChoose) {
   QComboBox* combo = makeCombo(parent, label, commandEntries(in, noneText), current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
-  combo->setProperty(kPickerNoneProperty, editorText(noneText));
+  combo->setProperty(kPickerNoneProperty, text(noneText));
   // A member's override is told apart from a command by its colour.
   const auto kind = QByteArray(noneText) == property_panel_text::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
                                                                    : PropertyPanelCommandFieldKind::command;
@@ -406,7 +317,7 @@ QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label,
                        const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   QComboBox* combo = comboField(into, parent, label, macroEntries(in), current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("macro"));
-  combo->setProperty(kPickerNoneProperty, editorText(property_panel_text::kNone));
+  combo->setProperty(kPickerNoneProperty, text(property_panel_text::kNone));
   return combo;
 }
 
@@ -421,13 +332,13 @@ VariablePickerField* variablePicker(QVBoxLayout* into, QWidget* parent, const Pr
   config.selectedVariableId = current;
   config.onChanged = std::move(onChoose);
   config.allowNone = allowNone;
-  if (label) config.label = editorText(label);
-  if (help) config.helpText = editorText(help);
+  if (label) config.label = text(label);
+  if (help) config.helpText = text(help);
   config.showType = showType;
   config.pageId = in.pageId.isEmpty() ? std::nullopt : std::optional<QString>(in.pageId);
   config.group = in.group;
   auto* field = new VariablePickerField(std::move(config), parent);
-  if (label) field->setObjectName(editorText(label));
+  if (label) field->setObjectName(text(label));
   into->addWidget(field);
   return field;
 }
@@ -448,17 +359,17 @@ ButtonShape shapeFromName(const std::optional<QString>& value) {
   return ButtonShape::roundedRectangle;
 }
 
-std::vector<ComboEntry> shapeEntries() {
-  return {{editorText(property_panel_text::kShapeCircle), QStringLiteral("circle")},
-          {editorText(property_panel_text::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
-          {editorText(property_panel_text::kShapeSquare), QStringLiteral("square")},
-          {editorText(property_panel_text::kShapeRectangle), QStringLiteral("rectangle")}};
+std::vector<Entry> shapeEntries() {
+  return {{text(property_panel_text::kShapeCircle), QStringLiteral("circle")},
+          {text(property_panel_text::kShapeRoundedRectangle), QStringLiteral("roundedRectangle")},
+          {text(property_panel_text::kShapeSquare), QStringLiteral("square")},
+          {text(property_panel_text::kShapeRectangle), QStringLiteral("rectangle")}};
 }
 
 // The shape list of a button-like type.
 template <typename P, typename Update>
 QComboBox* addShapeField(QVBoxLayout* v, QWidget* card, ButtonShape current, Update update) {
-  return comboField(v, card, editorText(property_panel_text::kShape), shapeEntries(), buttonShapeName(current),
+  return comboField(v, card, text(property_panel_text::kShape), shapeEntries(), buttonShapeName(current),
                     [update](const std::optional<QString>& value) {
                       P p;
                       p.shape = Patch<ButtonShape>::set(shapeFromName(value));
@@ -474,7 +385,7 @@ QWidget* addRadiusBox(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, 
   auto* radiusBox = new QWidget(card);
   auto* radiusColumn = new QVBoxLayout(radiusBox);
   radiusColumn->setContentsMargins(0, 0, 0, 0);
-  textField(radiusColumn, radiusBox, editorText(property_panel_text::kBorderRadius),
+  textField(radiusColumn, radiusBox, text(property_panel_text::kBorderRadius),
             state->ensureController(key, panel_format::shortestDecimal(radius)),
             nonNegativeDecimalSetter(update, &P::borderRadius));
   v->addWidget(radiusBox);
@@ -496,7 +407,7 @@ void addColourRows(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, Read
                    const ColourFieldOf<C, P> (&fields)[N]) {
   for (const ColourFieldOf<C, P>& f : fields) {
     ColourRow row = colourRow(
-        card, editorText(f.label), f.fallback,
+        card, text(f.label), f.fallback,
         optionalFieldReader(read, f.field), patchSetter(update, f.patch), patchClearer(update, f.patch));
     v->addWidget(row.row);
     ctx.refreshers->push_back(row.refresh);
@@ -528,18 +439,18 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
                         std::function<const LabelTypography*(const ComponentPtr&)> read,
                         std::function<void(const TypographyPatch&)> change) {
   QPointer<PropertyPanelState> s(ctx.state);
-  auto* heading = new QLabel(editorText(property_panel_text::kLabelTypography), parent);
+  auto* heading = new QLabel(text(property_panel_text::kLabelTypography), parent);
   heading->setFont(theme::font(theme::kLabelMedium, true));
   into->addWidget(heading);
   FieldController* size = ctx.state->ensureController(
       fontSizeKey, current.fontSize ? panel_format::shortestDecimal(*current.fontSize) : QString());
-  textField(into, parent, editorText(property_panel_text::kFontSize), size, [change](const QString& text) {
+  textField(into, parent, text(property_panel_text::kFontSize), size, [change](const QString& text) {
     TypographyPatch p;
     p.fontSize = typographyFontSizeFromText(text);
     if (!p.fontSize.isAbsent()) change(p);
   });
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(editorText(property_panel_text::kStyle), parent));
+  styleRow->addWidget(caption(text(property_panel_text::kStyle), parent));
   auto* bold = styleToggle(parent, QStringLiteral("B"), QStringLiteral("bold"));
   auto* italic = styleToggle(parent, QStringLiteral("I"), QStringLiteral("italic"));
   auto* underline = styleToggle(parent, QStringLiteral("U"), QStringLiteral("underline"));
@@ -582,20 +493,20 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     underline->setChecked(l->underline);
   });
   if (showOutline) {
-    auto* outline = new QCheckBox(editorText(property_panel_text::kTextOutline), parent);
-    outline->setObjectName(editorText(property_panel_text::kTextOutline));
+    auto* outline = new QCheckBox(text(property_panel_text::kTextOutline), parent);
+    outline->setObjectName(text(property_panel_text::kTextOutline));
     into->addWidget(outline);
-    into->addWidget(note(editorText(property_panel_text::kTextOutlineSubtitle), parent));
+    into->addWidget(note(text(property_panel_text::kTextOutlineSubtitle), parent));
     QObject::connect(outline, &QCheckBox::clicked, parent, patchSetter(change, &TypographyPatch::labelOutline));
     ColourRow colour = colourRow(
-        parent, editorText(property_panel_text::kOutlineColor), kBlack,
+        parent, text(property_panel_text::kOutlineColor), kBlack,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->labelOutlineColor : std::nullopt;
         },
         patchSetter(change, &TypographyPatch::labelOutlineColor),
         patchClearer(change, &TypographyPatch::labelOutlineColor));
-    QLabel* outlineNote = note(editorText(property_panel_text::kOutlineNote), parent);
+    QLabel* outlineNote = note(text(property_panel_text::kOutlineNote), parent);
     into->addWidget(colour.row);
     into->addWidget(outlineNote);
     parts.push_back([=](const ComponentPtr& c) {
@@ -609,7 +520,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
   }
   if (showTextColor) {
     ColourRow colour = colourRow(
-        parent, editorText(property_panel_text::kTextColor), kWhite,
+        parent, text(property_panel_text::kTextColor), kWhite,
         [read](const ComponentPtr& c) {
           const auto* l = read(c);
           return l ? l->textColor : std::nullopt;
@@ -617,7 +528,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
         patchSetter(change, &TypographyPatch::textColor),
         patchClearer(change, &TypographyPatch::textColor));
     into->addWidget(colour.row);
-    into->addWidget(note(editorText(property_panel_text::kTextColorNote), parent));
+    into->addWidget(note(text(property_panel_text::kTextColorNote), parent));
     parts.push_back(colour.refresh);
   }
   for (auto& part : parts) ctx.refreshers->push_back(part);
@@ -638,7 +549,7 @@ void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::option
   const PropertyPanelInputs& in = state.inputs();
   const QString kind = combo->property(kPickerKindProperty).toString();
   if (kind.isEmpty()) return;
-  std::vector<ComboEntry> entries{{combo->property(kPickerNoneProperty).toString(), std::nullopt}};
+  std::vector<Entry> entries{{combo->property(kPickerNoneProperty).toString(), std::nullopt}};
   if (kind == QLatin1String("command")) {
     for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
       entries.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
@@ -726,19 +637,19 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateButton);
   auto asButton = &shownAs<ButtonComponent>;
 
-  QWidget* card = editorCard(editorText(property_panel_text::kButton), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kButton), ctx.parent);
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = commandPicker(v, card, editorText(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
+  QComboBox* command = commandPicker(v, card, text(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
-    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacro), in, b->macroId,
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacro), in, b->macroId,
                                 patchChooser(update, &ButtonPatch::macroId));
-  textField(v, card, editorText(property_panel_text::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
+  textField(v, card, text(property_panel_text::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
-      card, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      card, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
       patchSetter(update, &ButtonPatch::backgroundColor),
       patchClearer(update, &ButtonPatch::backgroundColor));
@@ -756,7 +667,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   radiusColumn->setContentsMargins(0, 0, 0, 0);
   FieldController* radiusField =
       state->ensureController(QStringLiteral("borderRadius"), panel_format::shortestDecimal(b->borderRadius));
-  QLineEdit* radius = textField(radiusColumn, radiusBox, editorText(property_panel_text::kBorderRadius), radiusField, {});
+  QLineEdit* radius = textField(radiusColumn, radiusBox, text(property_panel_text::kBorderRadius), radiusField, {});
   QObject::connect(radius, &QLineEdit::returnPressed, radius, [update, radius] {
     const auto value = panel_format::parseDecimal(radius->text());
     if (!value || *value < 0) return;
@@ -769,32 +680,32 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   v->addWidget(helpLabel(property_panel_text::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
   VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
                                                  patchChooser(update, &ButtonPatch::variableId));
-  auto* feedback = new QCheckBox(editorText(property_panel_text::kVisualFeedback), card);
-  feedback->setObjectName(editorText(property_panel_text::kVisualFeedback));
-  QLabel* feedbackNote = note(editorText(property_panel_text::kVisualFeedbackSubtitle), card);
+  auto* feedback = new QCheckBox(text(property_panel_text::kVisualFeedback), card);
+  feedback->setObjectName(text(property_panel_text::kVisualFeedback));
+  QLabel* feedbackNote = note(text(property_panel_text::kVisualFeedbackSubtitle), card);
   QObject::connect(feedback, &QCheckBox::clicked, card, patchSetter(update, &ButtonPatch::variableShowSelected));
   v->addWidget(feedback);
   v->addWidget(feedbackNote);
 
   auto optionalText = [](const std::optional<QString>& x) { return x.value_or(QString()); };
-  textField(v, card, editorText(property_panel_text::kSelectionValue),
+  textField(v, card, text(property_panel_text::kSelectionValue),
             state->ensureController(QStringLiteral("button_selectionValue_") + id, optionalText(b->selectionValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.selectionValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  textField(v, card, editorText(property_panel_text::kActiveValue),
+  textField(v, card, text(property_panel_text::kActiveValue),
             state->ensureController(QStringLiteral("button_activeValue_") + id, optionalText(b->activeValue)),
             [update](const QString& text) {
               ButtonPatch p;
               p.activeValue = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p);
             });
-  v->addWidget(note(editorText(property_panel_text::kActiveValueNote), card));
+  v->addWidget(note(text(property_panel_text::kActiveValueNote), card));
   FieldController* activeField = state->ensureController(
       QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
-  textField(v, card, editorText(property_panel_text::kActiveColor), activeField, [update](const QString& text) {
+  textField(v, card, text(property_panel_text::kActiveColor), activeField, [update](const QString& text) {
     ButtonPatch p;
     if (text.trimmed().isEmpty()) {
       p.activeColor = Patch<Argb>::clear();
@@ -808,7 +719,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   auto* activeRow = new QHBoxLayout;
   auto* pickActive = new QToolButton(card);
   pickActive->setText(QStringLiteral("\u25A6"));
-  pickActive->setToolTip(editorText(property_panel_text::kPickActiveColor));
+  pickActive->setToolTip(text(property_panel_text::kPickActiveColor));
   pickActive->setFocusPolicy(Qt::NoFocus);
   auto* activeSwatch = new QLabel(card);
   activeSwatch->setFixedSize(32, 32);
@@ -857,17 +768,17 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateText);
   auto asText = &shownAs<TextComponent>;
-  QWidget* card = editorCard(editorText(property_panel_text::kText), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kText), ctx.parent);
   QVBoxLayout* v = column(card);
 
-  QLineEdit* text = textField(v, card, editorText(property_panel_text::kText), state->controller(QStringLiteral("text")), {});
+  QLineEdit* text = textField(v, card, panel_ui::text(property_panel_text::kText), state->controller(QStringLiteral("text")), {});
   QObject::connect(text, &QLineEdit::textEdited, text, [update, text](const QString& value) {
     if (text->isReadOnly()) return;
     TextPatch p;
     p.text = Patch<QString>::set(value);
     update(p);
   });
-  textField(v, card, editorText(property_panel_text::kFontSize), state->controller(QStringLiteral("text_fontSize")),
+  textField(v, card, panel_ui::text(property_panel_text::kFontSize), state->controller(QStringLiteral("text_fontSize")),
             [update](const QString& value) {
               const auto size = panel_format::parseDecimal(value);
               if (!size || *size <= 0) return;
@@ -878,7 +789,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   auto addColour = [&](const char* label, Argb fallback, std::optional<Argb> TextComponent::*field,
                        Patch<Argb> TextPatch::*patch) {
     ColourRow row = colourRow(
-        card, editorText(label), fallback,
+        card, panel_ui::text(label), fallback,
         optionalFieldReader(asText, field),
         patchSetter(update, patch),
         patchClearer(update, patch));
@@ -886,10 +797,10 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     ctx.refreshers->push_back(row.refresh);
   };
   addColour(property_panel_text::kTextColor, kWhite, &TextComponent::color, &TextPatch::color);
-  QComboBox* alignment = comboField(v, card, editorText(property_panel_text::kAlignmentLabel),
-                                    {{editorText(property_panel_text::kLeft), QStringLiteral("left")},
-                                     {editorText(property_panel_text::kCenter), QStringLiteral("center")},
-                                     {editorText(property_panel_text::kRight), QStringLiteral("right")}},
+  QComboBox* alignment = comboField(v, card, panel_ui::text(property_panel_text::kAlignmentLabel),
+                                    {{panel_ui::text(property_panel_text::kLeft), QStringLiteral("left")},
+                                     {panel_ui::text(property_panel_text::kCenter), QStringLiteral("center")},
+                                     {panel_ui::text(property_panel_text::kRight), QStringLiteral("right")}},
                                     tc->alignment, [update](const std::optional<QString>& value) {
                                       TextPatch p;
                                       p.alignment = Patch<QString>::set(value.value_or(QStringLiteral("left")));
@@ -899,7 +810,7 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
   addColour(property_panel_text::kBackground, kTransparent, &TextComponent::backgroundColor, &TextPatch::backgroundColor);
 
   auto* styleRow = new QHBoxLayout;
-  styleRow->addWidget(caption(editorText(property_panel_text::kStyleColon), card));
+  styleRow->addWidget(caption(panel_ui::text(property_panel_text::kStyleColon), card));
   struct Flag {
     const char* glyph;
     const char* name;
@@ -938,15 +849,15 @@ QWidget* buildTextProperties(const EditorContext& ctx) {
     const LayoutVariablePtr bound = x->variableId ? s->firstVariableById(*x->variableId) : nullptr;
     const bool driven = bound && bound->componentId && *bound->componentId != x->id;
     text->setReadOnly(driven);
-    text->setPlaceholderText(driven ? editorText(property_panel_text::kDrivenByVariable) : QString());
+    text->setPlaceholderText(driven ? panel_ui::text(property_panel_text::kDrivenByVariable) : QString());
   });
   return card;
 }
 
 namespace {
 
-std::vector<ComboEntry> toEntries(const QList<ActionChoice>& choices) {
-  std::vector<ComboEntry> out;
+std::vector<Entry> toEntries(const QList<ActionChoice>& choices) {
+  std::vector<Entry> out;
   for (const auto& c : choices) out.push_back({c.text, c.value});
   return out;
 }
@@ -965,7 +876,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
                         std::function<void(const JumpButtonPatch&)> update) {
   auto read = &shownAs<T>;
   ColourRow fill = colourRow(
-      card, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      card, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &T::backgroundColor),
       patchSetter(update, &JumpButtonPatch::backgroundColor),
       patchClearer(update, &JumpButtonPatch::backgroundColor));
@@ -993,16 +904,16 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePageJumpButton);
-  QWidget* card = editorCard(editorText(property_panel_text::kPageJumpButton), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kPageJumpButton), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
+  textField(v, card, text(property_panel_text::kLabel), state->ensureController(QStringLiteral("pjb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   // "(missing page)" removes the target, as it does for an action item.
   const QList<ActionChoice> pages = operationPageChoices(in.layoutModel.get(), b->targetPageId);
-  QComboBox* target = comboField(v, card, editorText(property_panel_text::kTargetPage), toEntries(pages), b->targetPageId,
+  QComboBox* target = comboField(v, card, text(property_panel_text::kTargetPage), toEntries(pages), b->targetPageId,
                                  patchChooser(update, &JumpButtonPatch::targetPageId));
   markMissing(target, pages, kAmber);
-  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kFollowUpMacro), in, b->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), in, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
   ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
@@ -1020,15 +931,15 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
   if (!b) return nullptr;
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateDevicePanelButton);
-  QWidget* card = editorCard(editorText(property_panel_text::kDevicePanelButton), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kDevicePanelButton), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
+  textField(v, card, text(property_panel_text::kLabel), state->ensureController(QStringLiteral("dpb_text"), b->text.value_or(QString())),
             patchSetter(update, &JumpButtonPatch::text));
   bool boundExists = false;
   for (const auto& d : DeviceData::allDevices())
     if (b->targetDeviceId && d.id == *b->targetDeviceId) boundExists = true;
   const QList<ActionChoice> remotes = remoteDeviceChoices(b->targetDeviceId);
-  QComboBox* remote = comboField(v, card, editorText(property_panel_text::kTargetRemote), toEntries(remotes),
+  QComboBox* remote = comboField(v, card, text(property_panel_text::kTargetRemote), toEntries(remotes),
              b->targetDeviceId ? std::optional<QString>(QString::number(*b->targetDeviceId)) : std::nullopt,
              [update](const std::optional<QString>& value) {
                JumpButtonPatch p;
@@ -1037,7 +948,7 @@ QWidget* buildDevicePanelButtonProperties(const EditorContext& ctx) {
              });
   markMissing(remote, remotes, theme::kWarning);
   if (b->targetDeviceId && !boundExists) {
-    auto* warning = new QLabel(editorText(property_panel_text::kMissingDeviceWarning), card);
+    auto* warning = new QLabel(text(property_panel_text::kMissingDeviceWarning), card);
     warning->setWordWrap(true);
     QPalette p = warning->palette();
     p.setColor(QPalette::WindowText, theme::kWarning);
@@ -1056,16 +967,16 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePageJumpDropdown);
   auto read = &shownAs<PageJumpDropdownComponent>;
-  QWidget* card = editorCard(editorText(property_panel_text::kPageJumpDropdown), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kPageJumpDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(property_panel_text::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
+  textField(v, card, text(property_panel_text::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
             patchSetter(update, &PageJumpDropdownPatch::label));
-  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kFollowUpMacro), in, d->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), in, d->macroId,
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
-  auto* all = new QCheckBox(editorText(property_panel_text::kIncludeAllPages), card);
-  all->setObjectName(editorText(property_panel_text::kIncludeAllPages));
+  auto* all = new QCheckBox(text(property_panel_text::kIncludeAllPages), card);
+  all->setObjectName(text(property_panel_text::kIncludeAllPages));
   all->setEnabled(!pages.isEmpty());
   QLabel* subtitle = note(QString(), card);
   v->addWidget(all);
@@ -1081,7 +992,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   auto* list = new QWidget(card);
   auto* listColumn = new QVBoxLayout(list);
   listColumn->setContentsMargins(0, 0, 0, 0);
-  listColumn->addWidget(caption(editorText(property_panel_text::kPagesInDropdown), list));
+  listColumn->addWidget(caption(text(property_panel_text::kPagesInDropdown), list));
   std::vector<std::pair<QCheckBox*, QString>> boxes;
   for (const auto& page : pages) {
     auto* box = new QCheckBox(page->name, list);
@@ -1108,7 +1019,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
     setComboValue(macro, x->macroId);
     const bool everyPage = x->pageIds.isEmpty();
     all->setChecked(everyPage);
-    subtitle->setText(editorText(everyPage ? property_panel_text::kAllPagesSubtitle : property_panel_text::kCheckedPagesSubtitle));
+    subtitle->setText(text(everyPage ? property_panel_text::kAllPagesSubtitle : property_panel_text::kCheckedPagesSubtitle));
     list->setVisible(!everyPage);
     for (const auto& [box, id] : boxes) box->setChecked(x->pageIds.contains(id));
   });
@@ -1121,9 +1032,9 @@ QWidget* buildPopupMenuProperties(const EditorContext& ctx) {
   if (!m) return nullptr;
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updatePopupMenu);
-  QWidget* card = editorCard(editorText(property_panel_text::kPopupMenu), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kPopupMenu), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(property_panel_text::kLabel),
+  textField(v, card, text(property_panel_text::kLabel),
             state->ensureController(QStringLiteral("popupMenu_label"), m->label.value_or(QString())),
             patchSetter(update, &PopupMenuPatch::label));
   addLabelTypography(ctx, v, card, QStringLiteral("pm_fontSize_") + m->id, *m, true, true,
@@ -1149,9 +1060,9 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   const auto* ph = dynamic_cast<const PlaceholderComponent*>(state->component().get());
   if (!ph) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  QWidget* card = editorCard(editorText(property_panel_text::kPlaceholderTitle), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kPlaceholderTitle), ctx.parent);
   QVBoxLayout* v = column(card);
-  auto* original = new QLabel(editorText(property_panel_text::kOriginalType) + ph->placeholderOriginalType.value_or(editorText(property_panel_text::kNoOriginalType)), card);
+  auto* original = new QLabel(text(property_panel_text::kOriginalType) + ph->placeholderOriginalType.value_or(text(property_panel_text::kNoOriginalType)), card);
   original->setWordWrap(true);
   v->addWidget(original);
   if (ph->placeholderParseError && !ph->placeholderParseError->isEmpty()) {
@@ -1162,8 +1073,8 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(error);
   }
-  v->addWidget(caption(editorText(property_panel_text::kReplaceWith), card));
-  const std::vector<ComboEntry> types{
+  v->addWidget(caption(text(property_panel_text::kReplaceWith), card));
+  const std::vector<Entry> types{
       {QString(), std::nullopt},
       {QStringLiteral("Button"), QStringLiteral("button")},
       {QStringLiteral("Text"), QStringLiteral("text")},
@@ -1178,11 +1089,11 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
       {QStringLiteral("Page jump button"), QStringLiteral("pageJumpButton")},
       {QStringLiteral("Device panel button"), QStringLiteral("devicePanelButton")},
       {QStringLiteral("Page jump dropdown"), QStringLiteral("pageJumpDropdown")}};
-  comboField(v, card, editorText(property_panel_text::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
+  comboField(v, card, text(property_panel_text::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
     if (s && value) s->materializePlaceholder(*value);
   });
-  auto* copy = new QPushButton(editorText(property_panel_text::kCopyPreservedJson), card);
-  copy->setObjectName(editorText(property_panel_text::kCopyPreservedJson));
+  auto* copy = new QPushButton(text(property_panel_text::kCopyPreservedJson), card);
+  copy->setObjectName(text(property_panel_text::kCopyPreservedJson));
   copy->setFocusPolicy(Qt::NoFocus);
   v->addWidget(copy);
   const JsonValue raw = ph->placeholderRaw;
@@ -1190,7 +1101,7 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   QObject::connect(copy, &QPushButton::clicked, card, [raw, showMessage] {
     if (!raw.isObject() || raw.get().empty()) return;
     QApplication::clipboard()->setText(QString::fromStdString(raw.get().dump(2)));
-    if (showMessage) showMessage(editorText(property_panel_text::kCopiedPreservedJson), 4000);
+    if (showMessage) showMessage(text(property_panel_text::kCopiedPreservedJson), 4000);
   });
   return card;
 }
@@ -1243,8 +1154,8 @@ Argb rtspBoundaryColour(const JsonValue& style) {
 }
 
 // The ways a framed picture can fill its frame, in the order the list shows them.
-const std::vector<ComboEntry>& imageFitEntries() {
-  static const std::vector<ComboEntry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
+const std::vector<Entry>& imageFitEntries() {
+  static const std::vector<Entry> fits{{QStringLiteral("Cover"), QStringLiteral("cover")},
                                             {QStringLiteral("Contain"), QStringLiteral("contain")},
                                             {QStringLiteral("Fill (stretch)"), QStringLiteral("fill")},
                                             {QStringLiteral("Fit width"), QStringLiteral("fitWidth")},
@@ -1261,7 +1172,7 @@ template <typename P, typename Read, typename Update>
 QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelState* state, const QString& ratioKey,
                                 Read read, Update update, ImageFit current) {
   QPointer<PropertyPanelState> s(state);
-  textField(v, card, editorText(property_panel_text::kAspectRatioField), state->controller(ratioKey),
+  textField(v, card, text(property_panel_text::kAspectRatioField), state->controller(ratioKey),
             [s, read, update](const QString& text) {
               const auto* x = s ? read(s->component()) : nullptr;
               if (!x) return;
@@ -1282,8 +1193,8 @@ QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelStat
                 if (FieldController* h = s->controller(QString::fromLatin1(panel_key::kHeight)))
                   h->sync(panel_format::fixed(s->component()->height, 0));
             });
-  v->addWidget(caption(editorText(property_panel_text::kFit), card));
-  return comboField(v, card, editorText(property_panel_text::kObjectFit), imageFitEntries(), imageFitName(current),
+  v->addWidget(caption(text(property_panel_text::kFit), card));
+  return comboField(v, card, text(property_panel_text::kObjectFit), imageFitEntries(), imageFitName(current),
                     [update](const std::optional<QString>& value) {
                       const Json name(value.value_or(QString()).toStdString());
                       P p;
@@ -1301,8 +1212,8 @@ struct LockToggle {
 template <typename P, typename Update>
 LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
   LockToggle lock;
-  lock.box = new QCheckBox(editorText(property_panel_text::kLockOnCanvas), card);
-  lock.box->setObjectName(editorText(property_panel_text::kLockOnCanvas));
+  lock.box = new QCheckBox(text(property_panel_text::kLockOnCanvas), card);
+  lock.box->setObjectName(text(property_panel_text::kLockOnCanvas));
   lock.note = note(QString(), card);
   QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
   v->addWidget(lock.box);
@@ -1331,14 +1242,14 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     p.style = Patch<JsonValue>::set(JsonValue(map));
     update(p);
   };
-  QWidget* card = editorCard(editorText(property_panel_text::kStreamPreview), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kStreamPreview), ctx.parent);
   addHeadingHelp(card, help::kStreamPreviewTitle, help::kStreamPreviewMessage);
   QVBoxLayout* v = column(card);
 
   auto* currentBox = new QWidget(card);
   auto* currentColumn = new QVBoxLayout(currentBox);
   currentColumn->setContentsMargins(0, 0, 0, 0);
-  textField(currentColumn, currentBox, editorText(property_panel_text::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
+  textField(currentColumn, currentBox, text(property_panel_text::kCurrentValue), state->controller(QStringLiteral("rtsp_currentValue")),
             [s, read](const QString& text) {
               if (!s) return;
               const auto* x = read(s->component());
@@ -1358,9 +1269,9 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
 
   // Player tuning: a preset, or options of the player's allow-list only.
   v->addWidget(helpLabel(property_panel_text::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
-  v->addWidget(caption(editorText(property_panel_text::kMode), card));
+  v->addWidget(caption(text(property_panel_text::kMode), card));
   auto* mode = new QComboBox(card);
-  mode->setObjectName(editorText(property_panel_text::kMode));
+  mode->setObjectName(text(property_panel_text::kMode));
   mode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   v->addWidget(mode);
   QLabel* modeNote = note(QString(), card);
@@ -1368,7 +1279,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   auto* optionsBox = new QWidget(card);
   auto* optionsColumn = new QVBoxLayout(optionsBox);
   optionsColumn->setContentsMargins(0, 0, 0, 0);
-  QLabel* optionsCaption = caption(editorText(property_panel_text::kOptions), optionsBox);
+  QLabel* optionsCaption = caption(text(property_panel_text::kOptions), optionsBox);
   optionsColumn->addWidget(optionsCaption);
   QLabel* refusal = note(QString(), optionsBox);
   refusal->setObjectName(QStringLiteral("rtspOptionsRefused"));
@@ -1383,7 +1294,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
                                        const QStringList refused = refusedStreamMpvOptions(text);
                                        refusal->setVisible(!refused.isEmpty());
                                        if (!refused.isEmpty()) {
-                                         refusal->setText(editorText(property_panel_text::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
+                                         refusal->setText(panel_ui::text(property_panel_text::kOptionsRefusedPrefix) + refused.join(QStringLiteral(", ")));
                                          return;
                                        }
                                        RtspPatch p;
@@ -1404,29 +1315,29 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     update(p);
   });
 
-  v->addWidget(caption(editorText(property_panel_text::kFrame), card));
-  v->addWidget(note(editorText(property_panel_text::kFrameHint), card));
+  v->addWidget(caption(text(property_panel_text::kFrame), card));
+  v->addWidget(note(text(property_panel_text::kFrameHint), card));
   QLabel* source = note(QString(), card);
   v->addWidget(source);
   QComboBox* fit =
       addAspectRatioAndFit<RtspPatch>(v, card, state, QStringLiteral("rtsp_aspectRatio"), read, update, r->fit);
   const LockToggle lock = addLockOnCanvas<RtspPatch>(v, card, update);
   v->addWidget(helpLabel(property_panel_text::kSourceMenuTap, help::kSourceMenuTitle, help::kSourceMenuMessage, card));
-  QComboBox* tap = comboField(v, card, editorText(property_panel_text::kWhereToTap),
-                              {{editorText(property_panel_text::kFullVideoArea), QStringLiteral("fullArea")},
-                               {editorText(property_panel_text::kCornerButtonOnly), QStringLiteral("corner")}},
+  QComboBox* tap = comboField(v, card, text(property_panel_text::kWhereToTap),
+                              {{text(property_panel_text::kFullVideoArea), QStringLiteral("fullArea")},
+                               {text(property_panel_text::kCornerButtonOnly), QStringLiteral("corner")}},
                               r->tapTrigger, [update](const std::optional<QString>& value) {
                                 RtspPatch p;
                                 p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
                                 update(p);
                               });
-  auto* build = new QPushButton(editorText(property_panel_text::kBuildSourceMenu), card);
-  build->setObjectName(editorText(property_panel_text::kBuildSourceMenu));
+  auto* build = new QPushButton(text(property_panel_text::kBuildSourceMenu), card);
+  build->setObjectName(text(property_panel_text::kBuildSourceMenu));
   build->setFocusPolicy(Qt::NoFocus);
   build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   build->setFont(theme::font(theme::kLabelSmall));
   build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; font-size: %1pt; }").arg(theme::kLabelSmall));
-  QLabel* buildHint = note(editorText(property_panel_text::kBuildSourceMenuHint), card);
+  QLabel* buildHint = note(text(property_panel_text::kBuildSourceMenuHint), card);
   QObject::connect(build, &QPushButton::clicked, card, [s] {
     if (s) s->appendStreamSourcesToTapActions();
   });
@@ -1454,20 +1365,20 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     if (tapMenu && x) tapMenu->refresh(x->tapActions, tapMenuOptions(*x));
   });
 
-  v->addWidget(caption(editorText(property_panel_text::kBoundary), card));
-  auto* boundary = new QCheckBox(editorText(property_panel_text::kShowBoundary), card);
-  boundary->setObjectName(editorText(property_panel_text::kShowBoundary));
+  v->addWidget(caption(text(property_panel_text::kBoundary), card));
+  auto* boundary = new QCheckBox(text(property_panel_text::kShowBoundary), card);
+  boundary->setObjectName(text(property_panel_text::kShowBoundary));
   QObject::connect(boundary, &QCheckBox::clicked, card, [setStyle](bool on) { setStyle("rtspShowBoundary", on); });
   v->addWidget(boundary);
   ColourRow boundaryColour = colourRow(
-      card, editorText(property_panel_text::kBorderColorLabel), 0xFF9E9E9E,
+      card, text(property_panel_text::kBorderColorLabel), 0xFF9E9E9E,
       [read](const ComponentPtr& c) -> std::optional<Argb> {
         const auto* x = read(c);
         return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
       },
       [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
   v->addWidget(boundaryColour.row);
-  textField(v, card, editorText(property_panel_text::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
+  textField(v, card, text(property_panel_text::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
             [setStyle](const QString& text) {
               const auto width = panel_format::parseDecimal(text);
               if (!width || *width < 0) return;
@@ -1483,25 +1394,25 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     {
       const QSignalBlocker block(mode);
       mode->clear();
-      mode->addItem(editorText(property_panel_text::kModeAutoLabel), QString::fromLatin1(kModeAuto));
+      mode->addItem(text(property_panel_text::kModeAutoLabel), QString::fromLatin1(kModeAuto));
       for (const auto& preset : streamMpvPresets()) mode->addItem(preset.label, preset.id);
-      if (m == StreamMpvModeId::custom) mode->addItem(editorText(property_panel_text::kModeCustomLabel), QString::fromLatin1(kModeCustom));
+      if (m == StreamMpvModeId::custom) mode->addItem(text(property_panel_text::kModeCustomLabel), QString::fromLatin1(kModeCustom));
       mode->setCurrentIndex(mode->findData(streamMpvModeIdText(m)));
     }
     const auto preset = streamMpvPresetForMode(m);
-    modeNote->setText(m == StreamMpvModeId::autoMode ? editorText(property_panel_text::kAutoNote) : preset ? preset->description : QString());
+    modeNote->setText(m == StreamMpvModeId::autoMode ? text(property_panel_text::kAutoNote) : preset ? preset->description : QString());
     modeNote->setVisible(m != StreamMpvModeId::custom);
-    optionsCaption->setText(editorText(m == StreamMpvModeId::custom ? property_panel_text::kCustomOptions : property_panel_text::kOptions));
+    optionsCaption->setText(text(m == StreamMpvModeId::custom ? property_panel_text::kCustomOptions : property_panel_text::kOptions));
     // Kept while it is being typed in, even when emptied.
     optionsBox->setVisible(m != StreamMpvModeId::autoMode || options->hasFocus());
     const bool known = x->sourceWidth && x->sourceHeight && *x->sourceWidth > 0 && *x->sourceHeight > 0;
     source->setVisible(known);
     if (known)
-      source->setText(editorText(property_panel_text::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
+      source->setText(text(property_panel_text::kSourcePrefix) + panel_format::fixed(*x->sourceWidth, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(*x->sourceHeight, 0));
     setComboValue(fit, imageFitName(x->fit));
     lock.box->setChecked(x->locked);
-    lock.note->setText(editorText(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kLockOffSubtitle));
+    lock.note->setText(text(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kLockOffSubtitle));
     setComboValue(tap, x->tapTrigger);
     bool keyed = false;
     for (const auto& [key, url] : x->streamUrlByValue.entries()) keyed = keyed || !key.isEmpty();
@@ -1521,9 +1432,9 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
   auto read = &shownAs<ToggleGroupComponent>;
-  QWidget* card = editorCard(editorText(property_panel_text::kToggleGroup), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kToggleGroup), ctx.parent);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(property_panel_text::kToggleGroupDescription), card));
+  v->addWidget(note(text(property_panel_text::kToggleGroupDescription), card));
   FieldController* labels = state->controller(QStringLiteral("tg_labels"));
   FieldController* values = state->controller(QStringLiteral("tg_values"));
   QPointer<FieldController> lg(labels), vg(values);
@@ -1535,9 +1446,9 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
     s->updateToggleGroup(p);
   };
-  v->addWidget(caption(editorText(property_panel_text::kSegmentLabels), card));
+  v->addWidget(caption(text(property_panel_text::kSegmentLabels), card));
   textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
-  v->addWidget(caption(editorText(property_panel_text::kSegmentValues), card));
+  v->addWidget(caption(text(property_panel_text::kSegmentValues), card));
   textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
   VariablePickerField* variable =
       variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
@@ -1567,7 +1478,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
       for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
       pickers->clear();
       for (int i = 0; i < x->labels.size(); ++i) {
-        QComboBox* combo = commandPicker(commandColumn, commands, editorText(property_panel_text::kSelectSegmentPrefix) + QString::number(i),
+        QComboBox* combo = commandPicker(commandColumn, commands, text(property_panel_text::kSelectSegmentPrefix) + QString::number(i),
                                          s->inputs(), property_panel_text::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
                                            if (s) s->setToggleGroupSelectCommand(i, value);
                                          });
@@ -1594,13 +1505,13 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(theme::kSpacingSmall);
 
-  QWidget* info = editorCard(editorText(property_panel_text::kRadioGroupInfo), box);
+  QWidget* info = editorCard(text(property_panel_text::kRadioGroupInfo), box);
   QLabel* count = new QLabel(info);
   column(info)->addWidget(count);
-  column(info)->addWidget(note(editorText(property_panel_text::kRadioInfoNote), info));
+  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info));
   outer->addWidget(info);
 
-  QWidget* variableCard = editorCard(editorText(property_panel_text::kVariable), box);
+  QWidget* variableCard = editorCard(text(property_panel_text::kVariable), box);
   // No "None": the variable can be changed, not removed.
   VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, property_panel_text::kVariable, nullptr, false,
                                                  false, rg->variableId, [update](const std::optional<QString>& value) {
@@ -1611,15 +1522,15 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
                                    });
   outer->addWidget(variableCard);
 
-  QWidget* labelsCard = editorCard(editorText(property_panel_text::kOptionLabels), box);
-  column(labelsCard)->addWidget(note(editorText(property_panel_text::kOptionLabelsNote), labelsCard));
+  QWidget* labelsCard = editorCard(text(property_panel_text::kOptionLabels), box);
+  column(labelsCard)->addWidget(note(text(property_panel_text::kOptionLabelsNote), labelsCard));
   FieldController* optionsField =
       state->ensureController(QStringLiteral("radio_options_") + id, rg->options.join(QLatin1Char('|')));
   // Back from the single-option editor the field shows the stored labels
   // again (they may have been edited one by one); text that already reads
   // as them stays as typed.
   if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
-  column(labelsCard)->addWidget(caption(editorText(property_panel_text::kOptions), labelsCard));
+  column(labelsCard)->addWidget(caption(text(property_panel_text::kOptions), labelsCard));
   textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
            [update](const QString& text) {
              const QStringList options = parsePipeSeparatedValues(text);
@@ -1630,34 +1541,34 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
            });
   outer->addWidget(labelsCard);
 
-  QWidget* commandCard = editorCard(editorText(property_panel_text::kCommand), box);
-  QComboBox* command = commandPicker(column(commandCard), commandCard, editorText(property_panel_text::kCommand), in, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, editorText(property_panel_text::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
+  QWidget* commandCard = editorCard(text(property_panel_text::kCommand), box);
+  QComboBox* command = commandPicker(column(commandCard), commandCard, text(property_panel_text::kCommand), in, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, text(property_panel_text::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
-  QWidget* indexCard = editorCard(editorText(property_panel_text::kIndexInCommand), box);
-  column(indexCard)->addWidget(note(editorText(property_panel_text::kIndexInCommandNote), indexCard));
+  QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
+  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
   outer->addWidget(indexCard);
 
-  QWidget* look = editorCard(editorText(property_panel_text::kAppearance), box);
+  QWidget* look = editorCard(text(property_panel_text::kAppearance), box);
   QVBoxLayout* lv = column(look);
-  QComboBox* shape = comboField(lv, look, editorText(property_panel_text::kShape), shapeEntries(), buttonShapeName(rg->shape),
+  QComboBox* shape = comboField(lv, look, text(property_panel_text::kShape), shapeEntries(), buttonShapeName(rg->shape),
                                 [update](const std::optional<QString>& value) {
                                   RadioGroupPatch p;
                                   p.shape = Patch<ButtonShape>::set(shapeFromName(value));
                                   update(p);
                                 });
   ColourRow fill = colourRow(
-      look, editorText(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      look, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
       patchSetter(update, &RadioGroupPatch::backgroundColor),
       patchClearer(update, &RadioGroupPatch::backgroundColor));
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
-  textField(lv, look, editorText(property_panel_text::kBorderRadius),
+  textField(lv, look, text(property_panel_text::kBorderRadius),
             state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
             nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
-  auto* horizontal = new QCheckBox(editorText(property_panel_text::kHorizontalLayout), look);
-  horizontal->setObjectName(editorText(property_panel_text::kHorizontalLayout));
+  auto* horizontal = new QCheckBox(text(property_panel_text::kHorizontalLayout), look);
+  horizontal->setObjectName(text(property_panel_text::kHorizontalLayout));
   QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
   lv->addWidget(horizontal);
   outer->addWidget(look);
@@ -1665,7 +1576,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
-    count->setText(editorText(property_panel_text::kNumberOfOptions) + QString::number(x->options.size()));
+    count->setText(text(property_panel_text::kNumberOfOptions) + QString::number(x->options.size()));
     setComboValue(variable, x->variableId);
     setComboValue(command, x->commandId);
     setComboValue(macro, x->macroId);
@@ -1692,9 +1603,9 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   header->setStyleSheet(QStringLiteral("QFrame#radioOptionBanner { background: %1; border-radius: 6px; }")
                             .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
   auto* hr = new QHBoxLayout(header);
-  auto* title = new QLabel(editorText(property_panel_text::kEditingOptionPrefix) + QString::number(i + 1), header);
+  auto* title = new QLabel(text(property_panel_text::kEditingOptionPrefix) + QString::number(i + 1), header);
   title->setWordWrap(true);
-  auto* back = new QPushButton(editorText(property_panel_text::kBackToGroup), header);
+  auto* back = new QPushButton(text(property_panel_text::kBackToGroup), header);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
   QPointer<EditModeController> edit = state->inputs().editController;
@@ -1704,10 +1615,10 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   hr->addWidget(title, 1);
   hr->addWidget(back);
   outer->addWidget(header);
-  QWidget* card = editorCard(editorText(property_panel_text::kOptionLabel), box);
+  QWidget* card = editorCard(text(property_panel_text::kOptionLabel), box);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(property_panel_text::kOptionLabelNote), card));
-  textField(v, card, editorText(property_panel_text::kOptionLabel),
+  v->addWidget(note(text(property_panel_text::kOptionLabelNote), card));
+  textField(v, card, text(property_panel_text::kOptionLabel),
             state->ensureController(QStringLiteral("radio_option_label_") + suffix, rg->options.value(i)),
             [s, read, i](const QString& text) {
               if (!s) return;
@@ -1719,11 +1630,11 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
               p.options = Patch<QStringList>::set(options);
               s->updateRadioGroup(p);
             });
-  auto* valueHeading = new QLabel(editorText(property_panel_text::kOptionValue), card);
+  auto* valueHeading = new QLabel(text(property_panel_text::kOptionValue), card);
   valueHeading->setFont(theme::font(theme::kTitleSmall, true));
   v->addWidget(valueHeading);
-  v->addWidget(note(editorText(property_panel_text::kOptionValueNote), card));
-  textField(v, card, editorText(property_panel_text::kOptionValue),
+  v->addWidget(note(text(property_panel_text::kOptionValueNote), card));
+  textField(v, card, text(property_panel_text::kOptionValue),
             state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),
             [s, read, i](const QString& text) {
               if (!s) return;
@@ -1750,7 +1661,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     if (s) s->updateSlider(p, key);
   };
   auto read = &shownAs<SliderComponent>;
-  QWidget* card = editorCard(editorText(property_panel_text::kSlider), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kSlider), ctx.parent);
   QVBoxLayout* v = column(card);
 
   // A field typed key by key: each usable text is stored, and leaving the
@@ -1762,9 +1673,9 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     auto* bv = new QVBoxLayout(box);
     bv->setContentsMargins(0, 0, 0, 0);
     bv->setSpacing(2);
-    bv->addWidget(caption(editorText(label), box));
+    bv->addWidget(caption(text(label), box));
     auto* edit = new CommitOnBlurLineEdit([s, k] { if (s) s->syncSliderField(k); }, {}, box);
-    edit->setObjectName(editorText(label));
+    edit->setObjectName(text(label));
     edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(edit, state->controller(k));
     QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onText));
@@ -1773,13 +1684,13 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     return box;
   };
 
-  textField(v, card, editorText(property_panel_text::kLabelOptional), state->controller(QStringLiteral("slider_label")),
+  textField(v, card, text(property_panel_text::kLabelOptional), state->controller(QStringLiteral("slider_label")),
             [update](const QString& text) {
               SliderPatch p;
               p.label = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p, QStringLiteral("slider_label"));
             });
-  auto* appearance = new QLabel(editorText(property_panel_text::kAppearance), card);
+  auto* appearance = new QLabel(text(property_panel_text::kAppearance), card);
   appearance->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(appearance);
   using ColourField = ColourFieldOf<SliderComponent, SliderPatch>;
@@ -1799,10 +1710,10 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     update(p, QStringLiteral("slider_border_radius"));
   });
 
-  QComboBox* mode = comboField(v, card, editorText(property_panel_text::kValueMapping),
-                               {{editorText(property_panel_text::kLinearMode), QStringLiteral("linear")},
-                                {editorText(property_panel_text::kDiscreteMode), QStringLiteral("discrete")},
-                                {editorText(property_panel_text::kCurvedMode), QStringLiteral("curved")}},
+  QComboBox* mode = comboField(v, card, text(property_panel_text::kValueMapping),
+                               {{text(property_panel_text::kLinearMode), QStringLiteral("linear")},
+                                {text(property_panel_text::kDiscreteMode), QStringLiteral("discrete")},
+                                {text(property_panel_text::kCurvedMode), QStringLiteral("curved")}},
                                sliderValueModeName(sl->valueMode), [update](const std::optional<QString>& value) {
                                  const Json name(value.value_or(QString()).toStdString());
                                  SliderPatch p;
@@ -1811,10 +1722,10 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
                                });
   QLabel* modeNote = note(QString(), card);
   v->addWidget(modeNote);
-  v->addWidget(note(editorText(property_panel_text::kPresetsNote), card));
+  v->addWidget(note(text(property_panel_text::kPresetsNote), card));
   auto* presets = new QVBoxLayout;
-  auto* db = new QPushButton(editorText(property_panel_text::kPresetDb), card);
-  auto* discreteDb = new QPushButton(editorText(property_panel_text::kPresetDiscreteDb), card);
+  auto* db = new QPushButton(text(property_panel_text::kPresetDb), card);
+  auto* discreteDb = new QPushButton(text(property_panel_text::kPresetDiscreteDb), card);
   for (QPushButton* b : {db, discreteDb}) {
     b->setObjectName(b->text());
     b->setFocusPolicy(Qt::NoFocus);
@@ -1826,7 +1737,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   v->addLayout(presets);
   auto presetLabel = [s, read]() {
     const auto* x = s ? read(s->component()) : nullptr;
-    return x && x->label ? *x->label : editorText(property_panel_text::kVolume);
+    return x && x->label ? *x->label : text(property_panel_text::kVolume);
   };
   QObject::connect(db, &QPushButton::clicked, card, [update, presetLabel] {
     SliderPatch p;
@@ -1835,7 +1746,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     p.min = Patch<double>::set(-72);
     p.max = Patch<double>::set(12);
     p.step = Patch<double>::set(0.5);
-    p.valueSuffix = Patch<QString>::set(editorText(property_panel_text::kDbSuffix));
+    p.valueSuffix = Patch<QString>::set(text(property_panel_text::kDbSuffix));
     p.label = Patch<QString>::set(presetLabel());
     update(p);
   });
@@ -1843,7 +1754,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     SliderPatch p;
     p.valueMode = Patch<SliderValueMode>::set(SliderValueMode::discrete);
     p.levels = Patch<QStringList>::set({"-100", "-80", "-60", "-40", "-20", "-10", "0", "6", "12"});
-    p.valueSuffix = Patch<QString>::set(editorText(property_panel_text::kDbSuffix));
+    p.valueSuffix = Patch<QString>::set(text(property_panel_text::kDbSuffix));
     p.label = Patch<QString>::set(presetLabel());
     update(p);
   });
@@ -1855,14 +1766,14 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     p.levels = Patch<QStringList>::set(parsed);
     update(p, QStringLiteral("slider_levels"));
   });
-  QLabel* levelsNote = note(editorText(property_panel_text::kLevelsNote), card);
+  QLabel* levelsNote = note(text(property_panel_text::kLevelsNote), card);
   v->addWidget(levelsNote);
   auto* curveBox = new QWidget(card);
   auto* curveColumn = new QVBoxLayout(curveBox);
   curveColumn->setContentsMargins(0, 0, 0, 0);
-  QComboBox* curve = comboField(curveColumn, curveBox, editorText(property_panel_text::kCurveType),
-                                {{editorText(property_panel_text::kLogarithmic), QStringLiteral("logarithmic")},
-                                 {editorText(property_panel_text::kSquareRoot), QStringLiteral("squareRoot")}},
+  QComboBox* curve = comboField(curveColumn, curveBox, text(property_panel_text::kCurveType),
+                                {{text(property_panel_text::kLogarithmic), QStringLiteral("logarithmic")},
+                                 {text(property_panel_text::kSquareRoot), QStringLiteral("squareRoot")}},
                                 sliderCurveTypeName(sl->curveType), [update](const std::optional<QString>& value) {
                                   const Json name(value.value_or(QString()).toStdString());
                                   SliderPatch p;
@@ -1896,7 +1807,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   rangeColumn->addLayout(minMax);
   numberField(rangeColumn, range, property_panel_text::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
   v->addWidget(range);
-  textField(v, card, editorText(property_panel_text::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
+  textField(v, card, text(property_panel_text::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
             [update](const QString& text) {
               SliderPatch p;
               p.valueSuffix = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
@@ -1915,20 +1826,20 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   });
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, property_panel_text::kNumberVariableNote, true, false,
                                                  sl->variableId, patchChooser(update, &SliderPatch::variableId));
-  QComboBox* command = commandPicker(v, card, editorText(property_panel_text::kCommand), in, property_panel_text::kNone, sl->commandId,
+  QComboBox* command = commandPicker(v, card, text(property_panel_text::kCommand), in, property_panel_text::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
-  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacroOnChange), in, sl->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), in, sl->macroId,
                                 patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
-    auto* box = new QCheckBox(editorText(text), card);
-    box->setObjectName(editorText(text));
+    auto* box = new QCheckBox(panel_ui::text(text), card);
+    box->setObjectName(panel_ui::text(text));
     QObject::connect(box, &QCheckBox::clicked, card, patchSetter(update, patch));
     v->addWidget(box);
     return box;
   };
   QCheckBox* showValue = flag(property_panel_text::kShowValue, &SliderPatch::showValue);
   QCheckBox* onRelease = flag(property_panel_text::kCommandOnRelease, &SliderPatch::commandOnDragEnd);
-  v->addWidget(note(editorText(property_panel_text::kCommandOnReleaseNote), card));
+  v->addWidget(note(text(property_panel_text::kCommandOnReleaseNote), card));
   auto* debounceBox = new QWidget(card);
   auto* debounceColumn = new QVBoxLayout(debounceBox);
   debounceColumn->setContentsMargins(0, 0, 0, 0);
@@ -1939,7 +1850,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     p.liveCommandDebounceMs = Patch<qint64>::set(*value);
     update(p, QStringLiteral("slider_live_debounce_ms"));
   });
-  debounceColumn->addWidget(note(editorText(property_panel_text::kLiveDebounceNote), debounceBox));
+  debounceColumn->addWidget(note(text(property_panel_text::kLiveDebounceNote), debounceBox));
   v->addWidget(debounceBox);
   QCheckBox* vertical = flag(property_panel_text::kVertical, &SliderPatch::vertical);
 
@@ -1948,7 +1859,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     if (!x) return;
     radius->setVisible(x->backgroundColor.has_value());
     setComboValue(mode, sliderValueModeName(x->valueMode));
-    modeNote->setText(editorText(x->valueMode == SliderValueMode::linear     ? property_panel_text::kLinearNote
+    modeNote->setText(text(x->valueMode == SliderValueMode::linear     ? property_panel_text::kLinearNote
                                  : x->valueMode == SliderValueMode::discrete ? property_panel_text::kDiscreteNote
                                                                              : property_panel_text::kCurvedNote));
     levels->setVisible(x->valueMode == SliderValueMode::discrete);
@@ -2023,20 +1934,20 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(theme::kSpacingSmall);
-  QWidget* card = editorCard(editorText(hold ? property_panel_text::kPressAndHold : property_panel_text::kCyclicToggle), box);
+  QWidget* card = editorCard(text(hold ? property_panel_text::kPressAndHold : property_panel_text::kCyclicToggle), box);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(hold ? property_panel_text::kHoldDescription : property_panel_text::kCycleDescription), card));
+  v->addWidget(note(text(hold ? property_panel_text::kHoldDescription : property_panel_text::kCycleDescription), card));
   auto lines = [s, hold](const QString&) {
     if (s) s->onToggleStateLinesChanged(hold);
   };
   auto leave = [s] {
     if (s) s->syncToggleStateLines();
   };
-  v->addWidget(caption(editorText(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels), card));
+  v->addWidget(caption(text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels), card));
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_labels"), state->controller(QStringLiteral("tb_cyclic_labels")),
                             hold ? 2 : 4, lines),
                    leave);
-  v->addWidget(caption(editorText(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues), card));
+  v->addWidget(caption(text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues), card));
   new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
                             hold ? 2 : 4, lines),
                    leave);
@@ -2049,18 +1960,18 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         p.variableId = Patch<QString>::of(value);
         update(p);
       });
-  auto* holdBox = new QCheckBox(editorText(property_panel_text::kPressAndHold), card);
-  holdBox->setObjectName(editorText(property_panel_text::kPressAndHold));
+  auto* holdBox = new QCheckBox(text(property_panel_text::kPressAndHold), card);
+  holdBox->setObjectName(text(property_panel_text::kPressAndHold));
   holdBox->setChecked(hold);
   QObject::connect(holdBox, &QCheckBox::clicked, card, patchSetter(update, &CyclicTogglePatch::pressAndHold));
   v->addWidget(holdBox);
-  v->addWidget(note(editorText(hold ? property_panel_text::kHoldOnSubtitle : property_panel_text::kHoldOffSubtitle), card));
-  auto* look = new QLabel(editorText(property_panel_text::kAppearance), card);
+  v->addWidget(note(text(hold ? property_panel_text::kHoldOnSubtitle : property_panel_text::kHoldOffSubtitle), card));
+  auto* look = new QLabel(text(property_panel_text::kAppearance), card);
   look->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(look);
-  v->addWidget(note(editorText(property_panel_text::kDefaultColorsNote), card));
+  v->addWidget(note(text(property_panel_text::kDefaultColorsNote), card));
   ColourRow background = colourRow(
-      card, editorText(property_panel_text::kButtonBackground), kDefaultBlue,
+      card, text(property_panel_text::kButtonBackground), kDefaultBlue,
       optionalFieldReader(read, &ToggleButtonComponent::backgroundColor),
       patchSetter(update, &CyclicTogglePatch::backgroundColor),
       patchClearer(update, &CyclicTogglePatch::backgroundColor));
@@ -2068,7 +1979,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back(background.refresh);
   const Argb labelPreview = looksLight(tb->backgroundColor.value_or(kDefaultBlue)) ? kDarkLabel : kWhite;
   ColourRow label = colourRow(
-      card, editorText(property_panel_text::kLabelColor), labelPreview,
+      card, text(property_panel_text::kLabelColor), labelPreview,
       optionalFieldReader(read, &ToggleButtonComponent::foregroundColor),
       patchSetter(update, &CyclicTogglePatch::foregroundColor),
       patchClearer(update, &CyclicTogglePatch::foregroundColor));
@@ -2087,7 +1998,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
                        p.underline = tp.underline;
                        update(p);
                      });
-  auto* overridesHeading = new QLabel(editorText(property_panel_text::kPerStateOverrides), card);
+  auto* overridesHeading = new QLabel(text(property_panel_text::kPerStateOverrides), card);
   overridesHeading->setFont(theme::font(theme::kLabelMedium, true));
   v->addWidget(overridesHeading);
   auto* rows = new QWidget(card);
@@ -2096,7 +2007,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   v->addWidget(rows);
   outer->addWidget(card);
 
-  QWidget* commandsCard = editorCard(editorText(property_panel_text::kCommand), box);
+  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
   auto* edges = new QWidget(commandsCard);
   auto* edgesColumn = new QVBoxLayout(edges);
   edgesColumn->setContentsMargins(0, 0, 0, 0);
@@ -2118,15 +2029,15 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
       auto* row = new QWidget(rows);
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 0, 0, 0);
-      const QString name = x->pressAndHold ? editorText(i == 0 ? property_panel_text::kReleased : property_panel_text::kHeld)
-                                           : editorText(property_panel_text::kStatePrefix) + QString::number(i);
+      const QString name = x->pressAndHold ? text(i == 0 ? property_panel_text::kReleased : property_panel_text::kHeld)
+                                           : text(property_panel_text::kStatePrefix) + QString::number(i);
       auto* text = new QLabel(name + QStringLiteral(": ") + x->stateLabels[i], row);
       text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       h->addWidget(text, 1);
       auto swatchFor = [&](Argb colour, const char* tip, bool overridden, const char* clearTip, bool isBackground) {
         auto* swatch = new QToolButton(row);
         swatch->setFixedSize(32, 32);
-        swatch->setToolTip(editorText(tip));
+        swatch->setToolTip(panel_ui::text(tip));
         swatch->setFocusPolicy(Qt::NoFocus);
         paintSwatch(swatch, colour);
         QObject::connect(swatch, &QToolButton::clicked, row, [s, row, colour, i, isBackground] {
@@ -2142,7 +2053,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         if (overridden) {
           auto* clear = new QToolButton(row);
           clear->setText(QStringLiteral("\u2715"));
-          clear->setToolTip(editorText(clearTip));
+          clear->setToolTip(panel_ui::text(clearTip));
           clear->setAutoRaise(true);
           clear->setFocusPolicy(Qt::NoFocus);
           QObject::connect(clear, &QToolButton::clicked, row, [s, i, isBackground] {
@@ -2167,8 +2078,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
       for (QWidget* w : edges->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
       pickers->clear();
       for (int i = 0; i < n; ++i) {
-        const QString edgeLabel = x->pressAndHold ? editorText(i == 0 ? property_panel_text::kStartEdge : property_panel_text::kStopEdge)
-                                                  : editorText(property_panel_text::kEdgePrefix) + QString::number(i) +
+        const QString edgeLabel = x->pressAndHold ? text(i == 0 ? property_panel_text::kStartEdge : property_panel_text::kStopEdge)
+                                                  : text(property_panel_text::kEdgePrefix) + QString::number(i) +
                                                         QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
         pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), property_panel_text::kNone, std::nullopt,
                                          [s, i](const std::optional<QString>& value) {
@@ -2190,7 +2101,7 @@ namespace {
 void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const QString& prefix, const QString& id,
                    const QStringList& options, const std::optional<QStringList>& labels,
                    std::function<void(const DropdownPatch&)> update) {
-  v->addWidget(caption(editorText(property_panel_text::kOptionsPipe), card));
+  v->addWidget(caption(text(property_panel_text::kOptionsPipe), card));
   textArea(v, card, prefix + QStringLiteral("_options_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_options_") + id, options.join(QLatin1Char('|'))), 2,
            [update](const QString& text) {
@@ -2198,7 +2109,7 @@ void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, cons
              p.options = Patch<QStringList>::set(parsePipeSeparatedValues(text));
              update(p);
            });
-  v->addWidget(caption(editorText(property_panel_text::kDisplayLabelsPipe), card));
+  v->addWidget(caption(text(property_panel_text::kDisplayLabelsPipe), card));
   textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_displayLabels_") + id,
                                        labels ? labels->join(QLatin1Char('|')) : QString()),
@@ -2220,13 +2131,13 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateDropdown);
   auto read = &shownAs<DropdownComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
-  QWidget* card = editorCard(editorText(property_panel_text::kDropdown), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kDropdown), ctx.parent);
   QVBoxLayout* v = column(card);
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   else
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
@@ -2247,9 +2158,9 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   auto update = updateSender(state, &PropertyPanelState::updateDropdownWithLabel);
   auto read = &shownAs<DropdownWithLabelComponent>;
   const bool member = in.group && in.group->containsComponent(d->id);
-  QWidget* card = editorCard(editorText(property_panel_text::kDropdownWithLabel), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kDropdownWithLabel), ctx.parent);
   QVBoxLayout* v = column(card);
-  textField(v, card, editorText(property_panel_text::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
+  textField(v, card, text(property_panel_text::kLabel), state->ensureController(QStringLiteral("dwl_label_") + d->id, d->label),
             patchSetter(update, &DropdownPatch::label));
   using ColourField = ColourFieldOf<DropdownWithLabelComponent, DropdownPatch>;
   const ColourField colours[] = {
@@ -2267,12 +2178,12 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
-  QComboBox* command = commandPicker(v, card, editorText(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, d->commandId,
+  QComboBox* command = commandPicker(v, card, text(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, editorText(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, editorText(property_panel_text::kMacroOnChange), in, d->macroId,
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), in, d->macroId,
                                 patchChooser(update, &DropdownPatch::macroId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
@@ -2294,10 +2205,10 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   QPointer<PropertyPanelState> s(state);
   auto update = updateSender(state, &PropertyPanelState::updateImage);
   auto read = &shownAs<ImageComponent>;
-  QWidget* card = editorCard(editorText(property_panel_text::kImage), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kImage), ctx.parent);
   addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
-  v->addWidget(caption(editorText(property_panel_text::kImageUrl), card));
+  v->addWidget(caption(text(property_panel_text::kImageUrl), card));
   textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
            [s, update](const QString& text) {
              if (s) s->forgetProbedImageSize();
@@ -2308,25 +2219,25 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
            });
   QLabel* source = note(QString(), card);
   v->addWidget(source);
-  QLabel* previewCaption = caption(editorText(kImagePreviewCaption), card);
+  QLabel* previewCaption = caption(text(kImagePreviewCaption), card);
   v->addWidget(previewCaption);
   auto* preview = new ImagePreview(LayoutImageCache::store(), card);
   v->addWidget(preview);
   const LockToggle lock = addLockOnCanvas<ImagePatch>(v, card, update);
-  v->addWidget(caption(editorText(property_panel_text::kFrame), card));
-  v->addWidget(note(editorText(property_panel_text::kFrameHint), card));
+  v->addWidget(caption(text(property_panel_text::kFrame), card));
+  v->addWidget(note(text(property_panel_text::kFrameHint), card));
   QComboBox* fit =
       addAspectRatioAndFit<ImagePatch>(v, card, state, QStringLiteral("img_aspectRatio"), read, update, img->fit);
   auto* alignBox = new QWidget(card);
   auto* alignColumn = new QVBoxLayout(alignBox);
   alignColumn->setContentsMargins(0, 0, 0, 0);
-  const std::vector<ComboEntry> alignments{
+  const std::vector<Entry> alignments{
       {QStringLiteral("Center"), QStringLiteral("center")},           {QStringLiteral("Top left"), QStringLiteral("topLeft")},
       {QStringLiteral("Top center"), QStringLiteral("topCenter")},    {QStringLiteral("Top right"), QStringLiteral("topRight")},
       {QStringLiteral("Center left"), QStringLiteral("centerLeft")},  {QStringLiteral("Center right"), QStringLiteral("centerRight")},
       {QStringLiteral("Bottom left"), QStringLiteral("bottomLeft")},  {QStringLiteral("Bottom center"), QStringLiteral("bottomCenter")},
       {QStringLiteral("Bottom right"), QStringLiteral("bottomRight")}};
-  QComboBox* alignment = comboField(alignColumn, alignBox, editorText(property_panel_text::kAlignmentLabel), alignments,
+  QComboBox* alignment = comboField(alignColumn, alignBox, text(property_panel_text::kAlignmentLabel), alignments,
                                     imageAlignmentName(img->alignment), [update](const std::optional<QString>& value) {
                                       const Json name(value.value_or(QString()).toStdString());
                                       ImagePatch p;
@@ -2336,8 +2247,8 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   v->addWidget(alignBox);
 
   auto* cropHeader = new QHBoxLayout;
-  auto* cropTitle = caption(editorText(property_panel_text::kCrop), card);
-  auto* cropReset = new QPushButton(editorText(property_panel_text::kReset), card);
+  auto* cropTitle = caption(text(property_panel_text::kCrop), card);
+  auto* cropReset = new QPushButton(text(property_panel_text::kReset), card);
   cropReset->setObjectName(QStringLiteral("cropReset"));
   cropReset->setFlat(true);
   cropReset->setFocusPolicy(Qt::NoFocus);
@@ -2345,7 +2256,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   cropHeader->addWidget(cropTitle, 1);
   cropHeader->addWidget(cropReset);
   v->addLayout(cropHeader);
-  v->addWidget(note(editorText(property_panel_text::kCropHint), card));
+  v->addWidget(note(text(property_panel_text::kCropHint), card));
   auto commitCrop = [s] {
     if (s) s->applyImageCropFromFields();
   };
@@ -2353,14 +2264,14 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
                            std::pair{std::pair{property_panel_text::kWidth, "img_cropW"}, std::pair{property_panel_text::kHeight, "img_cropH"}}}) {
     auto* row = new QHBoxLayout;
     for (const auto& [label, key] : {pair.first, pair.second}) {
-      QWidget* f = commitOnBlurNumberField(state->controller(QString::fromLatin1(key)), editorText(label), commitCrop, {}, card);
+      QWidget* f = commitOnBlurNumberField(state->controller(QString::fromLatin1(key)), text(label), commitCrop, {}, card);
       f->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(key));
       row->addWidget(f, 1);
     }
     v->addLayout(row);
   }
-  v->addWidget(caption(editorText(property_panel_text::kZoom), card));
-  textField(v, card, editorText(property_panel_text::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
+  v->addWidget(caption(text(property_panel_text::kZoom), card));
+  textField(v, card, text(property_panel_text::kScale), state->controller(QStringLiteral("img_scale")), [update](const QString& text) {
     const auto value = panel_format::parseDecimal(text);
     if (!value || *value <= 0) return;
     ImagePatch p;
@@ -2373,7 +2284,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     const bool x = isX;
-    textField(col, box, editorText(label), state->controller(QString::fromLatin1(key)), [update, x](const QString& text) {
+    textField(col, box, text(label), state->controller(QString::fromLatin1(key)), [update, x](const QString& text) {
       const auto value = panel_format::parseDecimal(text);
       if (!value) return;
       ImagePatch p;
@@ -2383,12 +2294,12 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     focal->addWidget(box, 1);
   }
   v->addLayout(focal);
-  v->addWidget(caption(editorText(property_panel_text::kStyle), card));
+  v->addWidget(caption(text(property_panel_text::kStyle), card));
   auto slider = [&](const char* label, std::function<void(double)> onValue) {
     auto* row = new QHBoxLayout;
-    row->addWidget(caption(editorText(label), card));
+    row->addWidget(caption(text(label), card));
     auto* sl = new QSlider(Qt::Horizontal, card);
-    sl->setObjectName(editorText(label));
+    sl->setObjectName(text(label));
     sl->setRange(0, 20);
     sl->setFocusPolicy(Qt::NoFocus);
     QObject::connect(sl, &QSlider::valueChanged, card, [onValue = std::move(onValue)](int step) { onValue(step / 20.0); });
@@ -2397,14 +2308,14 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     return sl;
   };
   QSlider* opacity = slider(property_panel_text::kOpacity, patchSetter(update, &ImagePatch::opacity));
-  textField(v, card, editorText(property_panel_text::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
+  textField(v, card, text(property_panel_text::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
             nonNegativeDecimalSetter(update, &ImagePatch::borderRadius));
-  auto* grayscale = new QCheckBox(editorText(property_panel_text::kGrayscale), card);
-  grayscale->setObjectName(editorText(property_panel_text::kGrayscale));
+  auto* grayscale = new QCheckBox(text(property_panel_text::kGrayscale), card);
+  grayscale->setObjectName(text(property_panel_text::kGrayscale));
   QObject::connect(grayscale, &QCheckBox::clicked, card, patchSetter(update, &ImagePatch::grayscale));
   v->addWidget(grayscale);
   ColourRow tint = colourRow(
-      card, editorText(property_panel_text::kTint), kDefaultBlue,
+      card, text(property_panel_text::kTint), kDefaultBlue,
       optionalFieldReader(read, &ImageComponent::tintColor),
       patchSetter(update, &ImagePatch::tintColor),
       patchClearer(update, &ImagePatch::tintColor));
@@ -2423,12 +2334,12 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
     preview->setVisible(hasPath);
     preview->setComponent(hasPath ? std::dynamic_pointer_cast<const ImageComponent>(c) : nullptr);
     if (probed)
-      source->setText(editorText(property_panel_text::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
+      source->setText(text(property_panel_text::kSourcePrefix) + panel_format::fixed(probed->first, 0) + QStringLiteral("\u00d7") +
                       panel_format::fixed(probed->second, 0) + QStringLiteral(" (") +
                       panel_format::fixed(probed->second > 0 ? probed->first / probed->second : 1.0, 3) +
                       QStringLiteral(":1)"));
     lock.box->setChecked(x->locked);
-    lock.note->setText(editorText(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kImageLockOffSubtitle));
+    lock.note->setText(text(x->locked ? property_panel_text::kLockOnSubtitle : property_panel_text::kImageLockOffSubtitle));
     setComboValue(fit, imageFitName(x->fit));
     alignBox->setVisible(x->fit != ImageFit::fill && x->fit != ImageFit::fitWidth && x->fit != ImageFit::fitHeight);
     setComboValue(alignment, imageAlignmentName(x->alignment));
@@ -2447,16 +2358,16 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
   const auto owner = state->mappingOwner();
   if (!owner) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  QWidget* card = editorCard(editorText(property_panel_text::kCustomValueMappings), ctx.parent);
+  QWidget* card = editorCard(text(property_panel_text::kCustomValueMappings), ctx.parent);
   QVBoxLayout* v = column(card);
-  v->addWidget(note(editorText(owner->allowRuntimeNames ? property_panel_text::kMappingHelpPinned : property_panel_text::kMappingHelpLive), card));
-  if (state->component()->type == QLatin1String("slider")) v->addWidget(note(editorText(property_panel_text::kSliderSelectedValueLine), card));
+  v->addWidget(note(text(owner->allowRuntimeNames ? property_panel_text::kMappingHelpPinned : property_panel_text::kMappingHelpLive), card));
+  if (state->component()->type == QLatin1String("slider")) v->addWidget(note(text(property_panel_text::kSliderSelectedValueLine), card));
   auto* rows = new QWidget(card);
   auto* rowsColumn = new QVBoxLayout(rows);
   rowsColumn->setContentsMargins(0, 0, 0, 0);
   v->addWidget(rows);
-  auto* add = new QPushButton(editorText(property_panel_text::kAddValueMapping), card);
-  add->setObjectName(editorText(property_panel_text::kAddValueMapping));
+  auto* add = new QPushButton(text(property_panel_text::kAddValueMapping), card);
+  add->setObjectName(text(property_panel_text::kAddValueMapping));
   add->setFocusPolicy(Qt::NoFocus);
   add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(add, &QPushButton::clicked, card, [s] {
@@ -2474,7 +2385,7 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
     *shownKeys = keys;
     for (QWidget* w : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
     if (keys.isEmpty()) {
-      auto* none = note(editorText(property_panel_text::kNoMappings), rows);
+      auto* none = note(text(property_panel_text::kNoMappings), rows);
       rowsColumn->addWidget(none);
       return;
     }
@@ -2488,14 +2399,14 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
       };
       auto* name = new CommitOnBlurLineEdit(commit, {}, row);
       name->setObjectName(prefix + QStringLiteral("name_") + key);
-      name->setPlaceholderText(editorText(property_panel_text::kPlaceholderName));
-      name->setToolTip(editorText(property_panel_text::kPlaceholderName));
+      name->setPlaceholderText(text(property_panel_text::kPlaceholderName));
+      name->setToolTip(text(property_panel_text::kPlaceholderName));
       name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       bindField(name, s->controller(prefix + QStringLiteral("name_") + key));
       auto* value = new QLineEdit(row);
       value->setObjectName(prefix + key);
-      value->setPlaceholderText(editorText(property_panel_text::kValue));
-      value->setToolTip(editorText(property_panel_text::kValue));
+      value->setPlaceholderText(text(property_panel_text::kValue));
+      value->setToolTip(text(property_panel_text::kValue));
       value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       bindField(value, s->controller(prefix + key));
       QObject::connect(value, &QLineEdit::textEdited, value, [s, key](const QString& text) {
@@ -2503,7 +2414,7 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
       });
       auto* remove = new QToolButton(row);
       remove->setText(QStringLiteral("\u2715"));
-      remove->setToolTip(editorText(property_panel_text::kRemoveMapping));
+      remove->setToolTip(text(property_panel_text::kRemoveMapping));
       remove->setFocusPolicy(Qt::NoFocus);
       remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
       QObject::connect(remove, &QToolButton::clicked, row, [s, key] {

@@ -12,14 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
+using panel_ui::kAmber;
+
 namespace {
 
-// The notice of a scope that fell back.
-const QColor kAmber{0xFF, 0xC1, 0x07};
 constexpr int kIconSize = 18;
 constexpr char kRoleNone[] = "\x01none";
 

@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/editor/property_panel/ui/group_editor_widgets.h"
+#include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/editor/property_panel/field_controller.h"
@@ -21,7 +22,14 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/variable_picker_field.h"
 #include "widgets/theme.h"
 
-namespace brelo::kx7::group_ui {
+namespace brelo::kx7::panel_ui {
+
+void paintCheckerboard(QPainter& p, const QRect& area) {
+  for (int y = 0; area.top() + y * kCheckSquare <= area.bottom(); ++y)
+    for (int x = 0; area.left() + x * kCheckSquare <= area.right(); ++x)
+      p.fillRect(QRect(area.left() + x * kCheckSquare, area.top() + y * kCheckSquare, kCheckSquare, kCheckSquare),
+                 (x + y) % 2 == 0 ? kCheckLight : kCheckDark);
+}
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -43,6 +51,12 @@ QWidget* card(const QString& heading, QWidget* parent) {
 }
 
 QVBoxLayout* column(QWidget* card) { return static_cast<QVBoxLayout*>(card->layout()); }
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(theme::kTitleSmall, true));
+  return l;
+}
 
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -163,41 +177,81 @@ void listWide(QComboBox* combo) {
   combo->setMinimumContentsLength(8);
 }
 
-QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
-                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  if (!label.isEmpty()) into->addWidget(caption(label, parent));
+int indexOf(const std::vector<Entry>& entries, const std::optional<QString>& value) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].value == value) return int(i);
+  return 0;
+}
+
+void fillCombo(QComboBox* combo, const std::vector<Entry>& entries) {
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  if (!model) {
+    combo->clear();
+    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+    return;
+  }
+  model->clear();
+  QList<QStandardItem*> items;
+  items.reserve(qsizetype(entries.size()));
+  for (const auto& e : entries) {
+    auto* item = new QStandardItem(e.text);
+    if (e.value) item->setData(*e.value, Qt::UserRole);
+    items.push_back(item);
+  }
+  model->appendColumn(items);
+}
+
+QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                     const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(label);
   combo->setAccessibleName(label);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   listWide(combo);
-  int at = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    combo->addItem(entries[i].text, entries[i].value ? QVariant(*entries[i].value) : QVariant());
-    if (entries[i].value == current) at = int(i);
-  }
-  combo->setCurrentIndex(at);
+  fillCombo(combo, entries);
+  combo->setCurrentIndex(indexOf(entries, current));
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
     const QVariant v = combo->itemData(index);
     onChoose(v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt);
   });
+  return combo;
+}
+
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
+  if (!label.isEmpty()) into->addWidget(caption(label, parent));
+  QComboBox* combo = makeCombo(parent, label, entries, current, std::move(onChoose));
   into->addWidget(combo);
   return combo;
 }
 
-QPushButton* outlinedButton(const QString& text, QWidget* parent) {
+namespace {
+
+QPushButton* outlined(const QString& text, QWidget* parent, int fontSize, const QString& padding) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(text);
   const QColor ink = theme::withOpacity(theme::colorScheme().onSurface, 0.87);
   const QColor line = theme::withOpacity(theme::colorScheme().onSurface, 0.3);
+  // The size goes into the sheet too: the application's button rule would set its own.
   b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                  " border-radius: 4px; padding: 6px 4px; font-size: %3pt; }")
-                       .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb))
-                       .arg(theme::kLabelMedium));
-  b->setFont(theme::font(theme::kLabelMedium));
+                                  " border-radius: 4px; padding: %3; font-size: %4pt; }")
+                       .arg(ink.name(QColor::HexArgb), line.name(QColor::HexArgb), padding)
+                       .arg(fontSize));
+  b->setFont(theme::font(fontSize));
   b->setFocusPolicy(Qt::NoFocus);
   b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  b->setMinimumWidth(0);
   return b;
+}
+
+}  // namespace
+
+QPushButton* outlinedButton(const QString& text, QWidget* parent) {
+  return outlined(text, parent, theme::kLabelMedium, QStringLiteral("6px 4px"));
+}
+
+QPushButton* compactOutlinedButton(const QString& text, QWidget* parent) {
+  return outlined(text, parent, theme::kLabelSmall, QStringLiteral("2px 1px"));
 }
 
 VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
@@ -311,4 +365,4 @@ void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebui
   }
 }
 
-}  // namespace brelo::kx7::group_ui
+}  // namespace brelo::kx7::panel_ui
