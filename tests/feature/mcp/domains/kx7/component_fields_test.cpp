@@ -7,7 +7,8 @@
 #include "feature/mcp/domains/kx7/component_fields.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace component_fields_test {
 
 Json parse(const char* text) { return Json::parse(text); }
 
@@ -311,5 +312,5 @@ TEST(Kx7ComponentFields, HugeDeepAndOddInputsNeverBreakIt) {
   }
 }
 
-}  // namespace
+}  // namespace component_fields_test
 }  // namespace brelo::mcp

@@ -7,7 +7,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace component_validation_test {
 
 Json parse(const char* text) { return Json::parse(text); }
 
@@ -141,5 +142,5 @@ TEST(Kx7Validation, LooseListReaders) {
   EXPECT_TRUE(_stringFieldSet(parse("[1]"), QStringLiteral("pages")).isEmpty());
 }
 
-}  // namespace
+}  // namespace component_validation_test
 }  // namespace brelo::mcp

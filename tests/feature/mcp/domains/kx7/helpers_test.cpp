@@ -11,7 +11,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace helpers_test {
 
 Json parse(const char* text) { return Json::parse(text); }
 
@@ -315,5 +316,5 @@ TEST(Kx7ValueText, FormsOfValuesAndDeepNesting) {
   }
 }
 
-}  // namespace
+}  // namespace helpers_test
 }  // namespace brelo::mcp
