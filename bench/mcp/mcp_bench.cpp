@@ -2,11 +2,6 @@
 // tools/list round trip, and requests per second with 8 parallel clients,
 // while the server answers from this thread's event loop; and the bridge's
 // in-process read of a generated 2,000-component layout.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -17,6 +12,7 @@
 #include <QCoreApplication>
 
 #include "bench_events.h"
+#include "bench_http_client.h"
 #include "common/app_paths.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
@@ -62,40 +58,6 @@ QByteArray post(quint16 port, const QByteArray& body) {
          QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-// One keep-alive connection sending `count` requests; false on any failure.
-bool postRepeatedly(quint16 port, const QByteArray& request, int count) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  QByteArray buffer;
-  char chunk[65536];
-  for (int i = 0; ok && i < count; ++i) {
-    ok = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
-    qsizetype need = -1;
-    while (ok) {
-      const qsizetype end = buffer.indexOf("\r\n\r\n");
-      if (end >= 0 && need < 0) {
-        const qsizetype at = buffer.toLower().indexOf("content-length:");
-        ok = at >= 0 && at < end && buffer.startsWith("HTTP/1.1 200");
-        if (!ok) break;
-        need = end + 4 + buffer.mid(at + 15, buffer.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-      }
-      if (need >= 0 && buffer.size() >= need) {
-        buffer.remove(0, need);
-        break;
-      }
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n <= 0) ok = false;
-      else buffer.append(chunk, n);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
 
 // Clients on their own threads; this thread runs the event loop that answers.
 bool runClients(quint16 port, const QByteArray& request, int clients, int perClient) {
@@ -104,7 +66,7 @@ bool runClients(quint16 port, const QByteArray& request, int clients, int perCli
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c)
     threads.emplace_back([&] {
-      if (!postRepeatedly(port, request, perClient)) ++failures;
+      if (!brelo::bench::sendRepeatedly(port, request, perClient)) ++failures;
       ++done;
     });
   bench::spinUntil([&] { return done.load() == clients; });

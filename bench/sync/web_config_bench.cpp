@@ -1,11 +1,6 @@
 // Requests per second of the web configuration server's device list on
 // loopback: 8 clients, each on its own keep-alive connection, while the
 // server answers from this thread's event loop.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -15,6 +10,7 @@
 #include <QCoreApplication>
 
 #include "bench_events.h"
+#include "bench_http_client.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
 #include "data/device_data.h"
@@ -29,40 +25,6 @@ using brelo::DeviceItem;
 constexpr int kClients = 8;
 constexpr int kRequestsPerClient = 250;
 
-// One keep-alive connection sending `count` GETs; false on any failure.
-bool getRepeatedly(quint16 port, const QByteArray& request, int count) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  QByteArray buffer;
-  char chunk[65536];
-  for (int i = 0; ok && i < count; ++i) {
-    ok = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
-    qsizetype need = -1;
-    while (ok) {
-      const qsizetype end = buffer.indexOf("\r\n\r\n");
-      if (end >= 0 && need < 0) {
-        const qsizetype at = buffer.toLower().indexOf("content-length:");
-        ok = at >= 0 && at < end && buffer.startsWith("HTTP/1.1 200");
-        if (!ok) break;
-        need = end + 4 + buffer.mid(at + 15, buffer.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-      }
-      if (need >= 0 && buffer.size() >= need) {
-        buffer.remove(0, need);
-        break;
-      }
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n <= 0) ok = false;
-      else buffer.append(chunk, n);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
 
 void BM_WebConfigGet(benchmark::State& state) {
   brelo::test::TempAppDirs dirs;
@@ -98,7 +60,7 @@ void BM_WebConfigGet(benchmark::State& state) {
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c)
       clients.emplace_back([&] {
-        if (!getRepeatedly(port, request, kRequestsPerClient)) ++failures;
+        if (!brelo::bench::sendRepeatedly(port, request, kRequestsPerClient)) ++failures;
         ++done;
       });
     brelo::bench::spinUntil([&] { return done.load() == kClients; });
