@@ -9,7 +9,7 @@
 namespace brelo {
 
 namespace {
-const QString kDomain = QStringLiteral("app");
+const QString kAppDomain = QStringLiteral("app");
 
 Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(nullptr); }
 }  // namespace
@@ -17,7 +17,7 @@ Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdStrin
 void registerMcpAppTools(McpServer& server, McpAppContext& app) {
   McpAppContext* a = &app;
   auto add = [&](const char* name, McpToolHandler handler) {
-    server.registerTool(mcpAppDomainTool(kDomain, QString::fromLatin1(name), std::move(handler)));
+    server.registerTool(mcpAppDomainTool(kAppDomain, QString::fromLatin1(name), std::move(handler)));
   };
 
   add("app_list_prefs", [a](Json) -> QCoro::Task<McpToolResult> {
@@ -33,9 +33,9 @@ void registerMcpAppTools(McpServer& server, McpAppContext& app) {
     const QString key = mcpArgText(args, "key");
     const QString value = mcpArgText(args, "value");
     const Json pair{{"key", key.toStdString()}, {"value", value.toStdString()}};
-    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", pair}}, kDomain);
+    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", pair}}, kAppDomain);
     co_await a->setPref(key, value);
-    co_return mcpExecutedResult(pair, kDomain);
+    co_return mcpExecutedResult(pair, kAppDomain);
   });
   add("app_get_single_device_mode", [a](Json) -> QCoro::Task<McpToolResult> {
     const Json mode = co_await a->getSingleDeviceMode();
@@ -46,9 +46,9 @@ void registerMcpAppTools(McpServer& server, McpAppContext& app) {
     std::optional<QString> deviceId;
     if (args.is_object() && args.contains("device_id")) deviceId = mcpArgText(args, "device_id");
     const Json body{{"enabled", enabled}, {"device_id", textOrNull(deviceId)}};
-    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", body}}, kDomain);
+    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", body}}, kAppDomain);
     co_await a->setSingleDeviceMode(deviceId, enabled);
-    co_return mcpExecutedResult(body, kDomain);
+    co_return mcpExecutedResult(body, kAppDomain);
   });
   add("app_settings_lock_status", [a](Json) -> QCoro::Task<McpToolResult> {
     const Json status = co_await a->settingsLockStatus();

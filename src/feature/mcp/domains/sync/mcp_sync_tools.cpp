@@ -9,7 +9,7 @@
 namespace brelo {
 
 namespace {
-const QString kDomain = QStringLiteral("sync");
+const QString kSyncDomain = QStringLiteral("sync");
 constexpr int kDefaultSyncPort = 8081;
 constexpr const char* kReplaceAllNeedsConfirm = "replace_all requires confirm:true (destructive wipe on peer)";
 constexpr const char* kSendNeedsConfirm = "sync_send requires confirm:true (sends every device record, passwords included, to the peer)";
@@ -26,7 +26,7 @@ int sendPort(const Json& args) {
 void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
   McpAppContext* a = &app;
   auto add = [&](const char* name, McpToolHandler handler) {
-    server.registerTool(mcpAppDomainTool(kDomain, QString::fromLatin1(name), std::move(handler)));
+    server.registerTool(mcpAppDomainTool(kSyncDomain, QString::fromLatin1(name), std::move(handler)));
   };
 
   add("sync_scan", [a](Json args) -> QCoro::Task<McpToolResult> {
@@ -40,13 +40,13 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
     const bool replaceAll = mcpArgTrue(args, "replace_all");
     if (!mcpExecuteRequested(args)) {
       const Json summary = co_await a->syncSendSummary(host, port, replaceAll);
-      co_return mcpDryRunResult(summary, kDomain);
+      co_return mcpDryRunResult(summary, kSyncDomain);
     }
     // Every live send hands the peer the stored records, so each one is confirmed.
     if (!mcpArgTrue(args, "confirm"))
       throw McpToolException(QString::fromLatin1(replaceAll ? kReplaceAllNeedsConfirm : kSendNeedsConfirm));
     const Json sent = co_await a->syncSend(host, port, replaceAll);
-    co_return mcpExecutedResult(sent, kDomain);
+    co_return mcpExecutedResult(sent, kSyncDomain);
   });
   add("sync_receive_status", [a](Json) -> QCoro::Task<McpToolResult> {
     const Json status = co_await a->syncReceiveStatus();
@@ -57,14 +57,14 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
     const bool allow = mcpArgTrue(args, "allow_replace_all");
     if (!mcpExecuteRequested(args))
       co_return mcpDryRunResult(
-          Json{{"would_start", true}, {"port", port.value_or(kDefaultSyncPort)}, {"allow_replace_all", allow}}, kDomain);
+          Json{{"would_start", true}, {"port", port.value_or(kDefaultSyncPort)}, {"allow_replace_all", allow}}, kSyncDomain);
     const Json started = co_await a->syncReceiveStart(allow, port);
-    co_return mcpExecutedResult(started, kDomain);
+    co_return mcpExecutedResult(started, kSyncDomain);
   });
   add("sync_receive_stop", [a](Json args) -> QCoro::Task<McpToolResult> {
-    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_stop", true}}, kDomain);
+    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_stop", true}}, kSyncDomain);
     co_await a->syncReceiveStop();
-    co_return mcpExecutedResult(Json{{"stopped", true}}, kDomain);
+    co_return mcpExecutedResult(Json{{"stopped", true}}, kSyncDomain);
   });
 }
 

@@ -9,14 +9,14 @@
 namespace brelo {
 
 namespace {
-const QString kDomain = QStringLiteral("webconfig");
+const QString kWebConfigDomain = QStringLiteral("webconfig");
 constexpr int kDefaultWebConfigPort = 8080;
 }  // namespace
 
 void registerMcpWebConfigTools(McpServer& server, McpAppContext& app) {
   McpAppContext* a = &app;
   auto add = [&](const char* name, McpToolHandler handler) {
-    server.registerTool(mcpAppDomainTool(kDomain, QString::fromLatin1(name), std::move(handler)));
+    server.registerTool(mcpAppDomainTool(kWebConfigDomain, QString::fromLatin1(name), std::move(handler)));
   };
 
   add("webconfig_status", [a](Json) -> QCoro::Task<McpToolResult> {
@@ -26,18 +26,18 @@ void registerMcpWebConfigTools(McpServer& server, McpAppContext& app) {
   add("webconfig_start", [a](Json args) -> QCoro::Task<McpToolResult> {
     const std::optional<int> port = mcpArgInt(args, "port");
     if (!mcpExecuteRequested(args))
-      co_return mcpDryRunResult(Json{{"would_start", true}, {"port", port.value_or(kDefaultWebConfigPort)}}, kDomain);
+      co_return mcpDryRunResult(Json{{"would_start", true}, {"port", port.value_or(kDefaultWebConfigPort)}}, kWebConfigDomain);
     const Json status = co_await a->webConfigStart(port);
-    co_return mcpExecutedResult(status, kDomain);
+    co_return mcpExecutedResult(status, kWebConfigDomain);
   });
   add("webconfig_stop", [a](Json args) -> QCoro::Task<McpToolResult> {
-    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_stop", true}}, kDomain);
+    if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_stop", true}}, kWebConfigDomain);
     // Another client (the settings page) may keep the server up: say so
     // rather than claim it stopped.
     const Json released = co_await a->webConfigStop();
     const bool stillRunning = released.value("still_running", false);
     co_return mcpExecutedResult(
-        Json{{"stopped", !stillRunning}, {"released", released.value("released", true)}, {"still_running", stillRunning}}, kDomain);
+        Json{{"stopped", !stillRunning}, {"released", released.value("released", true)}, {"still_running", stillRunning}}, kWebConfigDomain);
   });
 }
 
