@@ -6,7 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace blunder_pack_test {
 
 std::vector<BlunderHit> hitsOf(const char* layoutText, std::optional<QString> pageId = std::nullopt,
                                const BlunderCodes& only = {}) {
@@ -326,5 +327,5 @@ TEST(McpBindingLintBadInput, MistypedValueMapsAreUnexpectedErrors) {
   EXPECT_EQ(hits, expected);
 }
 
-}  // namespace
+}  // namespace blunder_pack_test
 }  // namespace brelo::mcp

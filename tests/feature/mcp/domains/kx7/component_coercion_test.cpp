@@ -8,7 +8,8 @@
 #include "feature/mcp/domains/kx7/component_fields.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace component_coercion_test {
 
 Json parse(const char* text) { return Json::parse(text); }
 
@@ -280,5 +281,5 @@ TEST(Kx7Coercion, IconCropAndNormalisationByType) {
   }
 }
 
-}  // namespace
+}  // namespace component_coercion_test
 }  // namespace brelo::mcp

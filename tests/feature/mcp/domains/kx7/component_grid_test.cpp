@@ -10,7 +10,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace component_grid_test {
 
 Json baseLayout() {
   return Json::parse(R"({
@@ -338,5 +339,5 @@ TEST(ComponentGrid, ToggleCellsAndLabelOverrides) {
   EXPECT_EQ(cells[1]["stateLabels"], Json::parse(R"(["S1", "S2"])"));
 }
 
-}  // namespace
+}  // namespace component_grid_test
 }  // namespace brelo::mcp

@@ -6,7 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace group_utils_test {
 
 const QString kTool = QStringLiteral("seed_dropdown_selection");
 
@@ -356,5 +357,5 @@ TEST(McpGroupUtilsBadInput, WrongTypesGiveTheToolTextsOrAnUnexpectedError) {
                std::exception);
 }
 
-}  // namespace
+}  // namespace group_utils_test
 }  // namespace brelo::mcp

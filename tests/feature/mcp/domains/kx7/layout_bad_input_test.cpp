@@ -9,7 +9,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace layout_bad_input_test {
 
 // Every kind of key the seeding, overview and lint read, with dangling ids.
 const char* kRichLayout = R"({
@@ -132,5 +133,5 @@ TEST(McpKx7LayoutBadInput, FarOffBoxesStayOnTheMap) {
   EXPECT_EQ(page["ascii"][0].get<std::string>().back(), '!');
 }
 
-}  // namespace
+}  // namespace layout_bad_input_test
 }  // namespace brelo::mcp

@@ -6,7 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace layout_commit_test {
 
 using test::run;
 
@@ -307,5 +308,5 @@ TEST(LayoutFields, CanvasFromPageAndDesignTarget) {
   EXPECT_EQ(t->details, (Json{{"target_id", "nope"}}));
 }
 
-}  // namespace
+}  // namespace layout_commit_test
 }  // namespace brelo::mcp

@@ -6,7 +6,8 @@
 #include "feature/devices/kx-7/layout_kits/layout_kit_models.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace layout_kit_api_view_test {
 
 using kx7::IndexMapping;
 using kx7::IndexOperationType;
@@ -119,5 +120,5 @@ TEST(LayoutKitApiView, Queries) {
   }
 }
 
-}  // namespace
+}  // namespace layout_kit_api_view_test
 }  // namespace brelo::mcp

@@ -6,7 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace overview_test {
 
 const LiveVariableValue kNoLiveValues = [](const QString&) { return std::optional<Json>(); };
 
@@ -229,5 +230,5 @@ TEST(McpLayoutOverviewBadInput, MistypedGeometryIsAnUnexpectedError) {
   EXPECT_EQ(overviewOf(R"({"pages": [{"id": "p", "components": "x"}]})")["pages"][0]["components"], Json::array());
 }
 
-}  // namespace
+}  // namespace overview_test
 }  // namespace brelo::mcp

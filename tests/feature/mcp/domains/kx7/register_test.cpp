@@ -6,7 +6,8 @@
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace register_test {
 
 std::vector<std::string> keysOf(const Json& map) {
   std::vector<std::string> out;
@@ -148,5 +149,5 @@ TEST(Kx7Prompts, FenceIndentsByTwo) {
   EXPECT_EQ(_fence(Json::parse(R"({"a": [1]})")), QStringLiteral("```json\n{\n  \"a\": [\n    1\n  ]\n}\n```"));
 }
 
-}  // namespace
+}  // namespace register_test
 }  // namespace brelo::mcp

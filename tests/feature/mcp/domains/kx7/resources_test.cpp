@@ -15,7 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::mcp {
-namespace {
+// Named, not anonymous: the unity build joins these files.
+namespace resources_test {
 
 QCoro::Task<Json> give(Json value) { co_return value; }
 QCoro::Task<Json> fail(std::string why) {
@@ -229,5 +230,5 @@ TEST(Kx7Resources, LayoutFieldCatalogue) {
   EXPECT_EQ(keysOf(mine), fullWithout);
 }
 
-}  // namespace
+}  // namespace resources_test
 }  // namespace brelo::mcp
