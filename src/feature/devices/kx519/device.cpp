@@ -260,6 +260,12 @@ Json& Device::parseSettings(const Json&) {
   return settings();
 }
 
+const Json& Device::portEntry(int port) const {
+  static const Json none;
+  const std::string k = std::to_string(port);
+  return ports().contains(k) ? ports()[k] : none;
+}
+
 QStringList Device::parseConnectedPorts(int port) const { return kx519::parseConnectedPorts(port, settings(), ports()); }
 
 QList<bool> Device::setLinkupGraphic() const { return kx519::setLinkupGraphic(settings(), ports(), portCount, isDemo()); }

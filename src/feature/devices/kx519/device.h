@@ -37,6 +37,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // True once a poll has stored the switch's replies; writes wait for it.
   bool settingsLoaded = false;
 
+  // The entry of ports() for a port index, or a null value.
+  const Json& portEntry(int port) const;
+
   // --- parameters (tests run them short) ---
   std::chrono::milliseconds requestTimeout = kRequestTimeout;
   std::chrono::milliseconds portEditTimeout = kPortEditTimeout;

@@ -34,12 +34,6 @@ QCoro::Task<void> toggle(QPointer<SelectOutputsDialog> dialog, DevicePtr device,
   if (dialog) Q_EMIT dialog->sent(output, ok);
 }
 
-const Json& entryOf(const Device& device, int port) {
-  static const Json none;
-  const std::string k = std::to_string(port);
-  return device.ports().contains(k) ? device.ports()[k] : none;
-}
-
 }  // namespace inputs_page_detail
 using namespace inputs_page_detail;
 
@@ -80,7 +74,7 @@ SelectInputList::SelectInputList(DevicePtr device, QWidget* parent) : QWidget(pa
 void SelectInputList::redraw() {
   const QSignalBlocker block(m_combo);
   m_combo->clear();
-  for (int port : m_device->inputList) m_combo->addItem(listLabel(entryOf(*m_device, port), port), port);
+  for (int port : m_device->inputList) m_combo->addItem(listLabel(m_device->portEntry(port), port), port);
   // It shows no current value: every choice is an action.
   m_combo->setCurrentIndex(-1);
 }
@@ -104,7 +98,7 @@ void SelectInputList::choose(int row) {
 // --- Select Outputs ---
 
 bool SelectOutputsDialog::fedBy(const Device& device, int output, int input) {
-  const Json& entry = entryOf(device, output);
+  const Json& entry = device.portEntry(output);
   return entry.is_object() && entry.contains(keys::kInput) && entry[keys::kInput].is_number_integer() &&
          entry[keys::kInput].get<int>() == input;
 }
@@ -145,7 +139,7 @@ void SelectOutputsDialog::redraw() {
     if (entry.is_object() && entry.contains(keys::kOutPort)) outputs.append(std::stoi(k));
   std::sort(outputs.begin(), outputs.end());
   for (int output : outputs) {
-    auto* b = new QPushButton(listLabel(entryOf(*m_device, output), output), m_holder);
+    auto* b = new QPushButton(listLabel(m_device->portEntry(output), output), m_holder);
     b->setObjectName(QStringLiteral("kx519Output%1").arg(output));
     b->setProperty("port", output);
     const bool fed = fedBy(*m_device, output, m_input);
@@ -196,7 +190,7 @@ void InputsPage::redraw() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
-    const QString label = rowLabel(entryOf(*d, port), port);
+    const QString label = rowLabel(d->portEntry(port), port);
     auto* name = new QLabel(label, row);
     name->setFont(theme::font(theme::kBodyLarge));
     auto* button = new QPushButton(connectedText(*d, port), row);

@@ -24,12 +24,6 @@ QCoro::Task<void> choose(QPointer<OutputsPage> page, DevicePtr device, int outpu
   if (page) Q_EMIT page->sent(output, ok);
 }
 
-const Json& outputEntry(const Device& device, int port) {
-  static const Json none;
-  const std::string k = std::to_string(port);
-  return device.ports().contains(k) ? device.ports()[k] : none;
-}
-
 }  // namespace outputs_page_detail
 using namespace outputs_page_detail;
 
@@ -58,7 +52,7 @@ void OutputsPage::redraw() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
-    const Json& entry = outputEntry(*d, port);
+    const Json& entry = d->portEntry(port);
     const QString label = rowLabel(entry, port);
     auto* name = new QLabel(label, row);
     name->setFont(theme::font(theme::kBodyLarge));
@@ -67,7 +61,7 @@ void OutputsPage::redraw() {
     combo->setProperty("port", port);
     combo->setMinimumWidth(180);
     // Every input, whatever its link; no entry disconnects.
-    for (int input : d->inputList) combo->addItem(rowLabel(outputEntry(*d, input), input), input);
+    for (int input : d->inputList) combo->addItem(rowLabel(d->portEntry(input), input), input);
     const bool routed = entry.is_object() && entry.contains(keys::kInput) && entry[keys::kInput].is_number_integer();
     combo->setCurrentIndex(routed ? combo->findData(entry[keys::kInput].get<int>()) : -1);
     connect(combo, &QComboBox::activated, this, [this, combo, port](int index) {
