@@ -6,14 +6,12 @@
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "feature/app_settings/settings_lock.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/remote_pad_settings.h"
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_compose.h"
-#include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_listen_settings.h"
 #include "feature/mcp/mcp_starter_io.h"
 #include "routes/device_route_guard_state.h"
@@ -29,16 +27,17 @@ bool StartupSequence::mediaEngineInitialised = false;
 namespace {
 
 QCoro::Task<void> startMcp() {
+  // The app tools reach the settings lock, the web configuration server and the
+  // home list through these; bound whether or not MCP starts now, since the
+  // settings page can start it later.
+  bindMcpAppFeatures(AppMcpAppContext::instance().environment());
   try {
     const McpListenSettings settings = co_await McpListenSettings::load();
     if (!settings.enabled) {
       debugLog(QStringLiteral("[mcp] mcp_enabled is off — endpoint not started"));
       co_return;
     }
-    static kx7::LayoutKitCatalogRepository kits;
-    static AppKx7McpBridge bridge(kits);
-    bindMcpAppFeatures(AppMcpAppContext::instance().environment());
-    McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
+    McpServer* server = buildAppMcpServer();
     const McpListenConfig listenConfig = settings.listenConfig();
     const auto port = co_await mcp_starter_io::start(server, listenConfig);
     if (!port)

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "common/app_lifecycle.h"
+#include "feature/mcp/mcp_listen_section.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
@@ -104,6 +105,27 @@ TEST_F(Startup, McpEnabledAnswersOnLoopback) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 401);
   run(mcp_starter_io::stop());
+}
+
+// Started later from the settings page, the server's app tools still reach
+// the features start-up binds (here the settings lock).
+TEST_F(Startup, McpStartedAfterStartUpReachesTheAppFeatures) {
+  prefs({{"mcp_port", "16192"}, {"mcp_bind_addresses", "[\"127.0.0.1\"]"}});
+  run(StartupSequence::run(noMedia()));
+  ASSERT_FALSE(mcp_starter_io::isListening());
+  McpListenSettings settings = run(McpListenSettings::load());
+  ASSERT_EQ(run(McpListenerControl::app().start(settings.listenConfig())), std::optional<int>(16192));
+  const QByteArray body =
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"mcp_invoke_readonly_tool","arguments":{"name":"app_settings_lock_status","arguments":{}}}})";
+  const auto answer = test::RawHttpClient::exchange(
+      16192, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Basic " +
+                 ("brelo:" + settings.password.toUtf8()).toBase64() + "\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+  run(mcp_starter_io::stop());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_FALSE(answer->body.contains("unavailable")) << answer->body.toStdString();
+  EXPECT_TRUE(answer->body.contains("enabled")) << answer->body.toStdString();
 }
 
 TEST_F(Startup, ReadsTheSettingsOfOtherSubsystemsInOrder) {

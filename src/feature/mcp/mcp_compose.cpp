@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/mcp_app_context.h"
 #include "feature/mcp/mcp_app_context_app.h"
@@ -85,6 +87,12 @@ McpServer* buildMcpBreloServer(McpAppContext& app, AppKx7McpBridge& kx7) {
 
 McpServer* buildMcpBreloServer(AppMcpAppContext& app, AppKx7McpBridge& kx7) {
   return buildMcpBreloServer(static_cast<McpAppContext&>(app), kx7);
+}
+
+McpServer* buildAppMcpServer() {
+  static kx7::LayoutKitCatalogRepository kits;
+  static AppKx7McpBridge bridge(kits);
+  return buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
 }
 
 }  // namespace brelo

@@ -21,5 +21,8 @@ QString mcpServerInstructions();
 // A new server, owned by the caller (mcp_starter_io::start takes it over).
 McpServer* buildMcpBreloServer(McpAppContext& app, AppKx7McpBridge& kx7);
 McpServer* buildMcpBreloServer(AppMcpAppContext& app, AppKx7McpBridge& kx7);
+// A new server over the application's context and its one control-panel bridge
+// (start-up and the settings page start their listeners with it).
+McpServer* buildAppMcpServer();
 
 }  // namespace brelo

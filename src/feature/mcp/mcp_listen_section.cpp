@@ -7,10 +7,8 @@
 
 #include "common/error_text.h"
 #include "data/app_data.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_compose.h"
-#include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_starter_io.h"
 
 namespace brelo {
@@ -50,9 +48,7 @@ class AppListenerControl final : public McpListenerControl {
  public:
   QCoro::Task<std::optional<int>> start(McpListenConfig config) override {
     // Every start gets a server of its own.
-    static kx7::LayoutKitCatalogRepository kits;
-    static AppKx7McpBridge bridge(kits);
-    McpServer* server = buildMcpBreloServer(AppMcpAppContext::instance(), bridge);
+    McpServer* server = buildAppMcpServer();
     co_return co_await mcp_starter_io::start(server, config);
   }
   QCoro::Task<void> stop() override { co_await mcp_starter_io::stop(); }
