@@ -1,13 +1,25 @@
 #include "feature/mcp/domains/kx7/register.h"
 
 #include "feature/mcp/domains/kx7/resources.h"
+#include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
 
 void registerMcpKx7Tools(McpServer& server, AppKx7McpBridge& bridge) {
-  // The tool families register here, ahead of the resources and the prompts.
+  // The tool families first, then the resources and the prompts.
+  _registerDeviceTools(server, bridge);
+  _registerLayoutTools(server, bridge);
+  _registerCommandTools(server, bridge);
+  _registerCollectionTools(server, bridge);
+  _registerDeviceCrudTools(server, bridge);
+  _registerGroupTools(server, bridge);
+  _registerComposeTools(server, bridge);
+  _registerDesignTools(server, bridge);
+  _registerPresetTools(server, bridge);
+  _registerKitTools(server, bridge);
+
   Kx7ResourceSources sources;
   AppKx7McpBridge* held = &bridge;
   sources.listDevices = [held]() -> QCoro::Task<Json> { co_return co_await held->listDevices(); };

@@ -1,0 +1,69 @@
+#include "feature/mcp/domains/kx7/tool_records.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "common/app_paths.h"
+#include "common/json.h"
+#include "feature/mcp/domains/kx7/register.h"
+
+namespace brelo::mcp {
+
+const Json& _kx7ToolTexts(const QString& asset) {
+  static std::mutex lock;
+  static std::map<QString, std::unique_ptr<const Json>> loaded;
+  const std::lock_guard<std::mutex> held(lock);
+  auto it = loaded.find(asset);
+  if (it == loaded.end()) {
+    const QByteArray bytes = Assets::readBytes(asset);
+    const std::string name = asset.toStdString();
+    auto parsed = std::make_unique<const Json>(
+        jsonParseStrict(std::string_view(bytes.constData(), std::size_t(bytes.size())), name.c_str()));
+    if (!parsed->is_object() || !parsed->contains("tools") || !parsed->at("tools").is_array())
+      throw std::runtime_error("kx7 tool texts without a \"tools\" list: " + name);
+    it = loaded.emplace(asset, std::move(parsed)).first;
+  }
+  return *it->second;
+}
+
+const Json& _kx7ToolEntry(const QString& asset, const QString& name) {
+  const std::string wanted = name.toStdString();
+  for (const Json& t : _kx7ToolTexts(asset).at("tools"))
+    if (t.is_object() && t.value("name", std::string()) == wanted) return t;
+  throw std::runtime_error("No text for kx7 tool " + wanted + " in " + asset.toStdString());
+}
+
+namespace {
+QString descriptionText(const Json& value) {
+  if (value.is_string()) return jsonString(value);
+  QString out;
+  for (const Json& piece : value) out += jsonString(piece);
+  return out;
+}
+}  // namespace
+
+McpTool _kx7ToolRecord(const QString& asset, const QString& name, McpToolHandler handler) {
+  const Json& t = _kx7ToolEntry(asset, name);
+  McpTool tool;
+  tool.name = name;
+  tool.description = descriptionText(t.at("description"));
+  if (t.contains("inputSchema")) {
+    tool.inputSchema = std::make_shared<const Json>(_deepCopyJson(t.at("inputSchema")));
+  } else {
+    QStringList required;
+    if (t.contains("required"))
+      for (const Json& r : t.at("required")) required << jsonString(r);
+    tool.inputSchema = std::make_shared<const Json>(_kx7InputSchema(t.value("properties", Json::object()), required));
+  }
+  tool.handler = std::move(handler);
+  tool.readOnlyHint = t.value("readOnlyHint", false);
+  tool.destructiveHint = t.value("destructiveHint", false);
+  tool.domain = QStringLiteral("kx7");
+  if (t.contains("title")) tool.title = jsonString(t.at("title"));
+  if (t.contains("searchBlurb")) tool.searchBlurb = jsonString(t.at("searchBlurb"));
+  return tool;
+}
+
+}  // namespace brelo::mcp

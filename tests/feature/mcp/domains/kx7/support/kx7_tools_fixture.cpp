@@ -1,0 +1,119 @@
+#include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
+
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/mcp/domains/kx7/register.h"
+
+namespace brelo::test {
+
+void Kx7ToolsTest::SetUp() {
+  LayoutStorage::resetForTests();
+  DeviceData::resetForTests();
+  kx7::CommandExecutor::resetForTests();
+  store = std::make_unique<LayoutStoreFake>();
+  savedProducts = ProductData::allProducts();
+  ProductItem panel;
+  panel.id = 40;
+  panel.modelName = "KX-7";
+  panel.kxId = "-2";
+  panel.kxIdAlt = "kx7";
+  panel.displayName = "Control panel";
+  panel.category = "control";
+  panel.mainActivity = "/MainPageKX-7";
+  ProductData::allProducts() = {panel};
+  putDevice(7);
+  bridge = std::make_unique<AppKx7McpBridge>();
+  server = std::make_unique<McpServer>(QStringLiteral("Test"));
+  mcp::registerMcpKx7Tools(*server, *bridge);
+}
+
+void Kx7ToolsTest::TearDown() {
+  run(LayoutStorage::flushAll());
+  server.reset();
+  bridge.reset();
+  store.reset();
+  LayoutStorage::resetForTests();
+  DeviceData::resetForTests();
+  kx7::CommandExecutor::resetForTests();
+  ProductData::allProducts() = savedProducts;
+}
+
+DeviceItem& Kx7ToolsTest::putDevice(int id, const QString& layoutData) {
+  DeviceItem d;
+  d.id = id;
+  d.modelid = 40;
+  d.kxId = "-2";
+  d.displayName = "Control panel";
+  d.tag = "Lobby";
+  d.ipaddr = "127.0.0.1";
+  d.layoutData = layoutData;
+  d.listorder = int(DeviceData::allDevices().size());
+  DeviceData::allDevices().push_back(d);
+  return DeviceData::allDevices().back();
+}
+
+void Kx7ToolsTest::putLayout(int id, const Json& layout) {
+  for (DeviceItem& d : DeviceData::allDevices())
+    if (d.id == id) {
+      d.layoutData = QString::fromStdString(layout.dump());
+      return;
+    }
+  ADD_FAILURE() << "no device " << id;
+}
+
+Json Kx7ToolsTest::storedLayout(int id) {
+  return Json::parse(run(bridge->getLayoutJson(QString::number(id))).toStdString());
+}
+
+Kx7Call Kx7ToolsTest::call(const QString& tool, const Json& arguments) {
+  const Json request = {{"jsonrpc", "2.0"},
+                        {"id", 1},
+                        {"method", "tools/call"},
+                        {"params", {{"name", tool.toStdString()}, {"arguments", arguments}}}};
+  std::vector<Json> requests{request};
+  const std::vector<Json> answers = run(server->handle(std::move(requests)));
+  Kx7Call out;
+  if (answers.size() != 1) {
+    ADD_FAILURE() << "no answer to " << tool.toStdString();
+    return out;
+  }
+  out.rpc = answers.front();
+  if (out.rpc.contains("error")) {
+    out.rpcError = true;
+    out.text = QString::fromStdString(out.rpc["error"].value("message", std::string()));
+    return out;
+  }
+  const Json& result = out.rpc["result"];
+  out.isError = result.value("isError", false);
+  if (result.contains("content") && !result["content"].empty())
+    out.text = QString::fromStdString(result["content"][0].value("text", std::string()));
+  out.value = Json::parse(out.text.toStdString(), nullptr, false);
+  if (out.value.is_discarded()) out.value = nullptr;
+  return out;
+}
+
+Json Kx7ToolsTest::toolListing(const QString& tool) {
+  const McpTool* t = server->findTool(tool);
+  if (!t) return nullptr;
+  return t->toJson();
+}
+
+Json kx7TestLayout(const Json& components) {
+  return Json{{"name", "Test layout"},
+              {"canvasWidth", 1920},
+              {"canvasHeight", 1080},
+              {"lastModifiedEpochMs", 1000},
+              {"pages", Json::array({Json{{"id", "p1"},
+                                          {"name", "Main"},
+                                          {"canvasWidth", 1920},
+                                          {"canvasHeight", 1080},
+                                          {"components", components}}})},
+              {"commands", Json::array()},
+              {"variables", Json::array()},
+              {"macros", Json::array()},
+              {"buttonGroups", Json::array()}};
+}
+
+}  // namespace brelo::test
