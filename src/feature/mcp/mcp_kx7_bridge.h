@@ -55,6 +55,11 @@ class Kx7McpBridge {
   // The empty text, or the note that the layout was recovered leniently.
   virtual QCoro::Task<QString> saveLayoutJson(QString deviceId, QString layoutJson) = 0;
   virtual std::optional<Json> liveVariableValue(const QString& variableId) = 0;
+  // Writes the open layout page's live value; false when no page is open or
+  // its store has no variable of that id.
+  virtual bool setLiveVariableValue(const QString& variableId, const Json& value) = 0;
+  // The device record id of the open layout page, or none.
+  virtual std::optional<int> openLayoutDeviceId() = 0;
   virtual QCoro::Task<QString> executeCommandJson(QString deviceId, Json command) = 0;
   virtual QCoro::Task<QString> executeCommand(QString deviceId, QString commandId) = 0;
   virtual QCoro::Task<Json> getExecutionState(QString deviceId) = 0;

@@ -229,6 +229,12 @@ std::optional<Json> AppKx7McpBridge::liveVariableValue(const QString& variableId
   return kx7::CommandExecutor::liveVariableValue(variableId);
 }
 
+bool AppKx7McpBridge::setLiveVariableValue(const QString& variableId, const Json& value) {
+  return kx7::CommandExecutor::setLiveVariableValue(variableId, value);
+}
+
+std::optional<int> AppKx7McpBridge::openLayoutDeviceId() { return kx7::CommandExecutor::pageHooks().activeLayoutDeviceId; }
+
 QCoro::Task<QString> AppKx7McpBridge::executeCommandJson(QString deviceId, Json command) {
   const DeviceItem device = requireDevice(deviceId);
   kx7::LayoutCommandPtr parsed;

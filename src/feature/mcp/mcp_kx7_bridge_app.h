@@ -25,6 +25,8 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<QString> getLayoutJson(QString deviceId) override;
   QCoro::Task<QString> saveLayoutJson(QString deviceId, QString layoutJson) override;
   std::optional<Json> liveVariableValue(const QString& variableId) override;
+  bool setLiveVariableValue(const QString& variableId, const Json& value) override;
+  std::optional<int> openLayoutDeviceId() override;
   QCoro::Task<QString> executeCommandJson(QString deviceId, Json command) override;
   QCoro::Task<QString> executeCommand(QString deviceId, QString commandId) override;
   QCoro::Task<Json> getExecutionState(QString deviceId) override;

@@ -34,6 +34,8 @@ class FakeBridge final : public Kx7McpBridge {
     co_return QString(warning);
   }
   std::optional<Json> liveVariableValue(const QString&) override { return std::nullopt; }
+  bool setLiveVariableValue(const QString&, const Json&) override { return false; }
+  std::optional<int> openLayoutDeviceId() override { return std::nullopt; }
   QCoro::Task<QString> executeCommandJson(QString, Json) override { co_return QString(); }
   QCoro::Task<QString> executeCommand(QString, QString) override { co_return QString(); }
   QCoro::Task<Json> getExecutionState(QString) override { co_return Json::object(); }
