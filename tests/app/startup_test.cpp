@@ -87,7 +87,10 @@ TEST_F(Startup, McpThatCannotBindLeavesThePreferenceSet) {
 }
 
 TEST_F(Startup, McpEnabledAnswersOnLoopback) {
-  prefs({{"mcp_enabled", "true"}, {"mcp_port", "16191"}, {"mcp_bind_addresses", "[\"127.0.0.1\"]"}});
+  // A password stored in the clear by an older version: start-up keeps it (as a hash).
+  prefs({{"mcp_enabled", "true"}, {"mcp_port", "16191"}, {"mcp_bind_addresses", "[\"127.0.0.1\"]"},
+         {"mcp_basic_password", "known-pw"}});
+  const std::optional<QString> password = QStringLiteral("known-pw");
   run(StartupSequence::run(noMedia()));
   ASSERT_EQ(mcp_starter_io::listeningPort(), std::optional<int>(16191));
   const auto post = [](const QByteArray& credentials) {
@@ -96,8 +99,7 @@ TEST_F(Startup, McpEnabledAnswersOnLoopback) {
                                                     credentials.toBase64() + "\r\nContent-Length: " + QByteArray::number(body.size()) +
                                                     "\r\n\r\n" + body);
   };
-  const QString password = run(McpListenSettings::load()).password;
-  const auto listed = post("brelo:" + password.toUtf8());
+  const auto listed = post("brelo:" + password->toUtf8());
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->status, 200);
   EXPECT_TRUE(listed->body.contains("\"mcp_search_tools\""));
@@ -113,13 +115,14 @@ TEST_F(Startup, McpStartedAfterStartUpReachesTheAppFeatures) {
   prefs({{"mcp_port", "16192"}, {"mcp_bind_addresses", "[\"127.0.0.1\"]"}});
   run(StartupSequence::run(noMedia()));
   ASSERT_FALSE(mcp_starter_io::isListening());
+  run(McpListenSettings::saveCredentials(QStringLiteral("brelo"), QStringLiteral("known-pw")));
   McpListenSettings settings = run(McpListenSettings::load());
   ASSERT_EQ(run(McpListenerControl::app().start(settings.listenConfig())), std::optional<int>(16192));
   const QByteArray body =
       R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"mcp_invoke_readonly_tool","arguments":{"name":"app_settings_lock_status","arguments":{}}}})";
   const auto answer = test::RawHttpClient::exchange(
       16192, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Basic " +
-                 ("brelo:" + settings.password.toUtf8()).toBase64() + "\r\nContent-Length: " +
+                 QByteArray("brelo:known-pw").toBase64() + "\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
   run(mcp_starter_io::stop());
   ASSERT_TRUE(answer);

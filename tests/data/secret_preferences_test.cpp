@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/lock_password.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
 #include "feature/app_settings/settings_lock.h"
+#include "feature/mcp/mcp_http_transport.h"
 #include "feature/mcp/mcp_listen_settings.h"
 #include "store_fixture.h"
 
@@ -74,20 +76,29 @@ TEST_F(SecretPrefs, SettingsLockWithAnUnreadablePasswordStaysLockedAndSaysWhy) {
   EXPECT_TRUE(SettingsLock::lockedReason().isEmpty());
 }
 
-TEST_F(SecretPrefs, McpPasswordIsSealedAtRestAndAnUnreadableOneLetsNobodyIn) {
+TEST_F(SecretPrefs, McpPasswordIsHashedAndSealedAndAnUnreadableOneLetsNobodyIn) {
+  // Stored in the clear by an older version: kept as a hash, shown once more.
   AppData::setNow("mcp_basic_password", "mcp-pa55");
   McpListenSettings s = run(McpListenSettings::load());
-  EXPECT_EQ(s.password, QString("mcp-pa55"));
+  EXPECT_TRUE(lock_password::isProtected(s.passwordHash)) << s.passwordHash.toStdString();
+  EXPECT_TRUE(lock_password::matches(s.passwordHash, "mcp-pa55"));
+  EXPECT_EQ(s.oneTimePassword, std::optional<QString>("mcp-pa55"));
   EXPECT_FALSE(s.passwordUnreadable);
-  EXPECT_EQ(s.listenConfig().password, QString("mcp-pa55"));
+  McpPasswordCheck check(s.listenConfig().password);
+  EXPECT_TRUE(check.matches("mcp-pa55"));
+  EXPECT_FALSE(check.matches("mcp-pa56"));
   const QString sealed = stored("mcp_basic_password");
   EXPECT_TRUE(SecretStore::isProtected(sealed));
-  EXPECT_EQ(run(McpListenSettings::load()).password, QString("mcp-pa55"));
+  EXPECT_FALSE(sealed.contains("mcp-pa55"));
+  EXPECT_TRUE(SecretStore::isProtected(stored("mcp_basic_password_once")));
+  EXPECT_EQ(run(McpListenSettings::load()).passwordHash, s.passwordHash) << "hashed once, then kept";
+  McpListenSettings::forgetOneTimePassword();
+  EXPECT_EQ(run(McpListenSettings::load()).oneTimePassword, std::nullopt);
 
   replaceKey();
   s = run(McpListenSettings::load());
   EXPECT_TRUE(s.passwordUnreadable);
-  EXPECT_EQ(s.password, sealed) << "kept sealed, never empty";
+  EXPECT_EQ(s.passwordHash, sealed) << "kept sealed, never empty";
   const QString live = s.listenConfig().password;
   EXPECT_FALSE(live.isEmpty());
   EXPECT_NE(live, sealed);

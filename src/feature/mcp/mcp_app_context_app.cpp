@@ -127,7 +127,7 @@ const QStringList& AppMcpAppContext::writablePrefKeys() {
 const QStringList& AppMcpAppContext::mcpListenPrefKeys() {
   static const QStringList keys = {
       QStringLiteral("mcp_enabled"), QStringLiteral("mcp_basic_user"), QStringLiteral("mcp_basic_password"),
-      QStringLiteral("mcp_port"),    QStringLiteral("mcp_bind_addresses"),
+      QStringLiteral("mcp_basic_password_once"), QStringLiteral("mcp_port"),    QStringLiteral("mcp_bind_addresses"),
   };
   return keys;
 }

@@ -1,6 +1,10 @@
 #include "feature/mcp/mcp_http_transport.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -8,6 +12,7 @@
 #include <QUrl>
 
 #include "common/json.h"
+#include "common/lock_password.h"
 #include "feature/mcp/mcp_jsonrpc.h"
 #include "feature/mcp/mcp_payload.h"
 #include "feature/mcp/mcp_server.h"
@@ -53,7 +58,33 @@ bool mcpSecureEquals(const QString& a, const QString& b) {
   return diff == 0;
 }
 
-bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, const QString& password, const QString& user) {
+McpPasswordCheck::McpPasswordCheck(QString stored) : m_stored(std::move(stored)), m_key(32, '\0') {
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(m_key.data()), int(m_key.size())) != 1)
+    throw std::runtime_error("no random bytes for the MCP password check");
+}
+
+QByteArray McpPasswordCheck::digestOf(const QString& entry) const {
+  return QMessageAuthenticationCode::hash(entry.toUtf8(), m_key, QCryptographicHash::Sha256);
+}
+
+bool McpPasswordCheck::matches(const QString& entry) {
+  const QByteArray digest = digestOf(entry);
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_verified.isEmpty() && CRYPTO_memcmp(m_verified.constData(), digest.constData(), size_t(digest.size())) == 0)
+      return true;
+  }
+  if (!lock_password::isProtected(m_stored)) {
+    if (!mcpSecureEquals(entry, m_stored)) return false;
+  } else if (!lock_password::matches(m_stored, entry)) {
+    return false;
+  }
+  std::lock_guard lock(m_mutex);
+  m_verified = digest;
+  return true;
+}
+
+bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck& password, const QString& user) {
   if (!header) return false;
   const QByteArray value = header->trimmed();
   if (value.size() <= 6) return false;
@@ -66,7 +97,7 @@ bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, const QString& p
   const qsizetype colon = text.indexOf(QLatin1Char(':'));
   if (colon < 0) return false;
   if (!mcpSecureEquals(text.left(colon), user)) return false;
-  return mcpSecureEquals(text.mid(colon + 1), password);
+  return password.matches(text.mid(colon + 1));
 }
 
 bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts) {
@@ -107,7 +138,7 @@ void McpAuthThrottle::recordSuccess(const QString& address) {
 }
 
 McpHttpServer::McpHttpServer(int port, std::optional<QString> host, QString user, QString password, QStringList originHosts)
-    : m_port(port), m_host(std::move(host)), m_user(std::move(user)), m_password(std::move(password)),
+    : m_port(port), m_host(std::move(host)), m_user(std::move(user)), m_password(std::make_shared<McpPasswordCheck>(std::move(password))),
       m_originHosts(std::move(originHosts)), m_throttle(std::make_shared<McpAuthThrottle>()) {}
 
 McpHttpServer::~McpHttpServer() {
@@ -139,7 +170,7 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
       r.headers.append({QByteArray("retry-after"), QByteArray::number((wait + 999) / 1000)});
       return r;
     }
-    if (!mcpCheckBasicAuth(req.header("authorization"), password, user)) {
+    if (!mcpCheckBasicAuth(req.header("authorization"), *password, user)) {
       throttle->recordFailure(peer, monotonicMs());
       http::HttpResponse r = mcpJsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
       r.headers.append({QByteArray("www-authenticate"), QByteArray("Basic realm=\"") + kMcpRealm + "\""});

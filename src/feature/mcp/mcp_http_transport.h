@@ -19,7 +19,25 @@ class McpServer;
 
 inline constexpr const char* kMcpRealm = "brelo-control";
 
-bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, const QString& password, const QString& user);
+// Checks a Basic password against the stored credential: a salted PBKDF2
+// hash, or a plain text (tests, and settings written before hashing).
+// Deriving the hash takes tens of milliseconds, so the one password that
+// verified is remembered as a keyed digest for the life of the check.
+// Used from the server thread, hence the lock.
+class McpPasswordCheck {
+ public:
+  explicit McpPasswordCheck(QString stored);
+  bool matches(const QString& entry);
+
+ private:
+  QByteArray digestOf(const QString& entry) const;
+  const QString m_stored;
+  QByteArray m_key;
+  std::mutex m_mutex;
+  QByteArray m_verified;  // digest of the password that matched, or empty
+};
+
+bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck& password, const QString& user);
 // Compares SHA-256 digests in constant time, so timing says nothing about
 // where the texts differ.
 bool mcpSecureEquals(const QString& a, const QString& b);
@@ -54,6 +72,7 @@ class McpHttpServer {
  public:
   // host: an address literal, or none for every IPv4 interface. Origins may
   // name loopback or one of originHosts.
+  // password: the stored credential (a salted hash, or a plain text).
   McpHttpServer(int port, std::optional<QString> host, QString user, QString password, QStringList originHosts = {});
   ~McpHttpServer();
 
@@ -70,7 +89,7 @@ class McpHttpServer {
   int m_port;
   std::optional<QString> m_host;
   QString m_user;
-  QString m_password;
+  std::shared_ptr<McpPasswordCheck> m_password;
   QStringList m_originHosts;
   std::shared_ptr<McpAuthThrottle> m_throttle;
   std::unique_ptr<http::HttpServer> m_http;

@@ -75,7 +75,7 @@ McpListenSection::McpListenSection(McpListenerControl& control, QObject* parent)
 void McpListenSection::fillFields() {
   portText = QString::number(port);
   userText = user;
-  passwordText = password;
+  passwordText = oneTimePassword.value_or(QString());
   Q_EMIT fieldsReset();
 }
 
@@ -98,7 +98,10 @@ QCoro::Task<void> McpListenSection::load() {
   enabled = settings.enabled;
   port = settings.port;
   user = settings.user;
-  password = settings.password;
+  passwordHash = settings.passwordHash;
+  oneTimePassword = settings.oneTimePassword;
+  // On the screen now: never again.
+  if (oneTimePassword) McpListenSettings::forgetOneTimePassword();
   bindAll = settings.bindHosts.isEmpty();
   selectedHosts = settings.bindHosts;
   candidates = found;
@@ -167,7 +170,11 @@ std::optional<QString> McpListenSection::bindFailureNote() const {
 }
 
 McpListenConfig McpListenSection::formConfig() const {
-  return {port, user, password, bindAll ? QStringList() : selectedHosts};
+  return {port, user, passwordHash, bindAll ? QStringList() : selectedHosts};
+}
+
+QString McpListenSection::passwordHint() const {
+  return QString::fromUtf8(oneTimePassword ? mcp_section_text::kPasswordOnceHint : mcp_section_text::kPasswordKeptHint);
 }
 
 void McpListenSection::selectAllInterfaces() {
@@ -191,15 +198,20 @@ QCoro::Task<std::optional<QString>> McpListenSection::persistFormFields() {
   const QString newUser = userText.trimmed();
   const QString newPassword = passwordText;
   if (!newPort) co_return QString::fromLatin1(mcp_section_text::kPortInvalid);
-  if (newUser.isEmpty() || newPassword.isEmpty()) co_return QString::fromLatin1(mcp_section_text::kCredentialsEmpty);
+  // An empty field keeps the stored password; there is always one.
+  if (newUser.isEmpty() || (newPassword.isEmpty() && passwordHash.isEmpty()))
+    co_return QString::fromLatin1(mcp_section_text::kCredentialsEmpty);
   if (newUser.contains(QLatin1Char(':'))) co_return QString::fromLatin1(mcp_section_text::kUserColon);
   if (!bindAll && selectedHosts.isEmpty()) co_return QString::fromLatin1(mcp_section_text::kSelectAllOrOne);
   port = *newPort;
   user = newUser;
-  password = newPassword;
+  if (!newPassword.isEmpty()) {
+    passwordHash = McpListenSettings::hashPassword(newPassword);
+    oneTimePassword.reset();
+  }
   const QStringList hosts = bindAll ? QStringList() : selectedHosts;
   co_await McpListenSettings::savePort(port);
-  co_await McpListenSettings::saveCredentials(user, password);
+  co_await McpListenSettings::restoreCredentials(user, passwordHash);
   co_await McpListenSettings::saveBindHosts(hosts);
   co_return std::nullopt;
 }
@@ -210,17 +222,17 @@ QCoro::Task<std::optional<int>> McpListenSection::restartWithCurrentConfig() {
   co_return co_await m_control.start(config);
 }
 
-McpListenSection::Snapshot McpListenSection::remember() const { return {port, user, password, bindAll, selectedHosts}; }
+McpListenSection::Snapshot McpListenSection::remember() const { return {port, user, passwordHash, bindAll, selectedHosts}; }
 
 QCoro::Task<void> McpListenSection::restore(Snapshot previous) {
   port = previous.port;
   user = previous.user;
-  password = previous.password;
+  passwordHash = previous.passwordHash;
   bindAll = previous.bindAll;
   selectedHosts = previous.selectedHosts;
   fillFields();
   co_await McpListenSettings::savePort(previous.port);
-  co_await McpListenSettings::saveCredentials(previous.user, previous.password);
+  co_await McpListenSettings::restoreCredentials(previous.user, previous.passwordHash);
   const QStringList hosts = previous.bindAll ? QStringList() : previous.selectedHosts;
   co_await McpListenSettings::saveBindHosts(hosts);
 }
@@ -325,9 +337,14 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
     const QString fresh = co_await McpListenSettings::resetCredentialsToDefault();
     if (!self) co_return;
     user = QString::fromLatin1(McpListenSettings::kDefaultUser);
-    password = fresh;
+    // Shown in the field until the page closes; the store keeps the hash.
+    const McpListenSettings stored = co_await McpListenSettings::load();
+    if (!self) co_return;
+    passwordHash = stored.passwordHash;
+    oneTimePassword = fresh;
+    McpListenSettings::forgetOneTimePassword();
     userText = user;
-    passwordText = password;
+    passwordText = fresh;
     Q_EMIT fieldsReset();
     bool failedBind = false;
     if (enabled) {

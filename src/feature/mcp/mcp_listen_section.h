@@ -55,6 +55,10 @@ inline constexpr const char* kSelectOne = "Select at least one interface";
 inline constexpr const char* kNotOnDevice = "Not currently on this device: ";
 inline constexpr const char* kPortInvalid = "Port must be an integer from 1 to 65535.";
 inline constexpr const char* kCredentialsEmpty = "Username and password cannot be empty.";
+// Under the password field: the stored password is a hash, so the field shows
+// a password only right after the app made it.
+inline constexpr const char* kPasswordKeptHint = "Stored as a hash and not shown. Type a new one to change it.";
+inline constexpr const char* kPasswordOnceHint = "Shown only this once: copy it now.";
 inline constexpr const char* kUserColon = "Username cannot contain a colon (HTTP Basic).";
 inline constexpr const char* kSelectAllOrOne = "Select All interfaces or at least one address.";
 inline constexpr const char* kLoadBindFailedPrefix = "MCP is enabled but could not bind port ";
@@ -85,7 +89,10 @@ class McpListenSection : public QObject {
   bool busy = false;
   int port = McpListenSettings::kDefaultPort;
   QString user;
-  QString password;
+  // The stored credential (a salted hash); what the listeners check.
+  QString passwordHash;
+  // A password the app made, shown in the field this once; none afterwards.
+  std::optional<QString> oneTimePassword;
   bool bindAll = true;
   QStringList selectedHosts;
   QStringList candidates;
@@ -93,6 +100,7 @@ class McpListenSection : public QObject {
   // The three text fields.
   QString portText;
   QString userText;
+  // Empty: keep the stored password.
   QString passwordText;
 
   QCoro::Task<void> load();
@@ -103,6 +111,7 @@ class McpListenSection : public QObject {
   bool onThisMachine(const QString& host) const;
   QString chipLabel(const QString& host) const;
   std::optional<QString> bindFailureNote() const;
+  QString passwordHint() const;
   McpListenConfig formConfig() const;
 
   void selectAllInterfaces();
@@ -126,7 +135,7 @@ class McpListenSection : public QObject {
   struct Snapshot {
     int port;
     QString user;
-    QString password;
+    QString passwordHash;
     bool bindAll;
     QStringList selectedHosts;
   };

@@ -4,6 +4,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/lock_password.h"
 #include "common/secret_store.h"
 #include "data/stored_secrets.h"
 #include "data/app_data.h"
@@ -63,6 +64,18 @@ QString McpListenSettings::newRandomPassword() {
   return QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+namespace {
+constexpr const char* kPasswordKey = "mcp_basic_password";
+constexpr const char* kOneTimeKey = "mcp_basic_password_once";
+
+void storeNewPassword(const QString& password) {
+  StoredSecrets::writePreference(QLatin1String(kPasswordKey), McpListenSettings::hashPassword(password));
+  StoredSecrets::writePreference(QLatin1String(kOneTimeKey), password);
+}
+}  // namespace
+
+QString McpListenSettings::hashPassword(const QString& password) { return lock_password::protect(password); }
+
 QCoro::Task<void> McpListenSettings::seedBasicCredentialsIfNeeded() {
   const QString userKey = QStringLiteral("mcp_basic_user");
   const auto user = co_await AppData::get(userKey);
@@ -70,10 +83,17 @@ QCoro::Task<void> McpListenSettings::seedBasicCredentialsIfNeeded() {
     const QString defaultUser = QString::fromLatin1(kDefaultUser);
     co_await AppData::set(userKey, defaultUser);
   }
-  const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
-  if (!password || password->value.isEmpty())
-    StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), newRandomPassword());
+  const auto password = StoredSecrets::readPreference(QLatin1String(kPasswordKey));
+  if (!password || password->value.isEmpty()) {
+    storeNewPassword(newRandomPassword());
+  } else if (password->state != SecretState::unreadable && !lock_password::isProtected(password->value)) {
+    // Written before passwords were hashed: keep it, as a hash, and show it
+    // once more so nobody is locked out.
+    storeNewPassword(password->value);
+  }
 }
+
+void McpListenSettings::forgetOneTimePassword() { AppData::removeNow(QLatin1String(kOneTimeKey)); }
 
 QCoro::Task<void> McpListenSettings::savePort(int port) {
   const QString key = QStringLiteral("mcp_port");
@@ -91,13 +111,24 @@ QCoro::Task<void> McpListenSettings::saveCredentials(const QString& user, const 
   const QString key = QStringLiteral("mcp_basic_user");
   const QString trimmed = user.trimmed();
   co_await AppData::set(key, trimmed);
-  StoredSecrets::writePreference(QStringLiteral("mcp_basic_password"), password);
+  if (password.isEmpty()) co_return;
+  StoredSecrets::writePreference(QLatin1String(kPasswordKey), hashPassword(password));
+  forgetOneTimePassword();
+}
+
+QCoro::Task<void> McpListenSettings::restoreCredentials(const QString& user, const QString& passwordHash) {
+  const QString key = QStringLiteral("mcp_basic_user");
+  const QString trimmed = user.trimmed();
+  co_await AppData::set(key, trimmed);
+  if (!passwordHash.isEmpty()) StoredSecrets::writePreference(QLatin1String(kPasswordKey), passwordHash);
 }
 
 QCoro::Task<QString> McpListenSettings::resetCredentialsToDefault() {
+  const QString key = QStringLiteral("mcp_basic_user");
   const QString user = QString::fromLatin1(kDefaultUser);
+  co_await AppData::set(key, user);
   const QString password = newRandomPassword();
-  co_await saveCredentials(user, password);
+  storeNewPassword(password);
   co_return password;
 }
 
@@ -112,12 +143,15 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
   const QString prefKey3 = QStringLiteral("mcp_basic_user");
   s.user = (co_await AppData::get(prefKey3)).value_or(QString()).trimmed();
   if (s.user.isEmpty()) s.user = QString::fromLatin1(kDefaultUser);
-  const auto password = StoredSecrets::readPreference(QStringLiteral("mcp_basic_password"));
-  s.password = password ? password->value : QString();
+  const auto password = StoredSecrets::readPreference(QLatin1String(kPasswordKey));
+  s.passwordHash = password ? password->value : QString();
   s.passwordUnreadable = password && password->state == SecretState::unreadable;
   if (s.passwordUnreadable) debugLog(QStringLiteral("[mcp] mcp_basic_password: ") + QLatin1String(SecretStore::kKeyMissingMessage));
   // The seed above stored one; an empty value here means the store runs in memory.
-  if (s.password.isEmpty()) s.password = newRandomPassword();
+  if (s.passwordHash.isEmpty()) s.passwordHash = hashPassword(newRandomPassword());
+  if (const auto once = StoredSecrets::readPreference(QLatin1String(kOneTimeKey));
+      once && once->state != SecretState::unreadable && !once->value.isEmpty())
+    s.oneTimePassword = once->value;
   const QString prefKey5 = QStringLiteral("mcp_bind_addresses");
   const auto hosts = co_await AppData::get(prefKey5);
   // Never chosen: loopback only. A stored "[]" is the user's "All interfaces".
@@ -126,7 +160,7 @@ QCoro::Task<McpListenSettings> McpListenSettings::load() {
 }
 
 McpListenConfig McpListenSettings::listenConfig() const {
-  if (!passwordUnreadable) return {port, user, password, bindHosts};
+  if (!passwordUnreadable) return {port, user, passwordHash, bindHosts};
   QByteArray random(32, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), int(random.size())) != 1)
     throw SecretStoreError("no random bytes for the MCP password");

@@ -9,6 +9,7 @@ namespace brelo {
 struct McpListenConfig {
   int port = 16180;
   QString user;
+  // The credential the listeners check: a salted hash, or a plain text.
   QString password;
   QStringList bindHosts;
 
@@ -32,9 +33,13 @@ class McpListenSettings {
   bool enabled = false;
   int port = kDefaultPort;
   QString user;
-  // The password as stored in "mcp_basic_password" is sealed; here it is
-  // plain, or the sealed text when it cannot be unsealed.
-  QString password;
+  // "mcp_basic_password" keeps a salted hash of the password (sealed at
+  // rest); here the hash, or the sealed text when it cannot be unsealed.
+  QString passwordHash;
+  // A password the app made itself (first start, "Reset credentials"), kept
+  // sealed in "mcp_basic_password_once" until the settings page has shown it
+  // once; none afterwards.
+  std::optional<QString> oneTimePassword;
   QStringList bindHosts;
   // The stored password could not be unsealed (key file lost or replaced).
   bool passwordUnreadable = false;
@@ -43,10 +48,18 @@ class McpListenSettings {
   static QCoro::Task<void> seedBasicCredentialsIfNeeded();
   static QCoro::Task<void> savePort(int port);
   static QCoro::Task<void> saveBindHosts(const QStringList& hosts);
-  // The user trimmed; the password exactly as given (sealed at rest).
+  // The user trimmed; the password exactly as given, stored as its salted
+  // hash. An empty password keeps the stored one.
   static QCoro::Task<void> saveCredentials(const QString& user, const QString& password);
-  // The default user and a new random password (stored sealed), which it answers.
+  // The user and a stored credential as load() gave them (undoing a save).
+  static QCoro::Task<void> restoreCredentials(const QString& user, const QString& passwordHash);
+  // The default user and a new random password, which it answers; the
+  // password is also kept for its one display.
   static QCoro::Task<QString> resetCredentialsToDefault();
+  // Drops the password kept for its one display.
+  static void forgetOneTimePassword();
+  // The stored form of a password: its salted PBKDF2 hash.
+  static QString hashPassword(const QString& password);
   // A random password for one installation: no password is built into the app.
   static QString newRandomPassword();
   // With an unreadable password the listeners get a random one that nobody

@@ -100,6 +100,7 @@ AppSettingsPage::AppSettingsPage(McpListenerControl& listeners, QWidget* parent)
     setTextKeepingCursor(m_mcpPort, m_mcp->portText);
     setTextKeepingCursor(m_mcpUser, m_mcp->userText);
     setTextKeepingCursor(m_mcpPassword, m_mcp->passwordText);
+    m_mcpPasswordHint->setText(m_mcp->passwordHint());
   });
   connect(m_mcp, &McpListenSection::message, this, [this](const QString& text) { context()->showMessage(text, kMessageMs); });
   refresh();
@@ -317,6 +318,11 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   m_mcpPassword->setEchoMode(QLineEdit::Password);
   m_mcpPassword->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
   connect(m_mcpPassword, &QLineEdit::textEdited, this, [this](const QString& text) { m_mcp->passwordText = text; });
+  m_mcpPasswordHint = new QLabel(m_mcp->passwordHint(), m_mcpBody);
+  m_mcpPasswordHint->setFont(theme::font(theme::kBodySmall));
+  m_mcpPasswordHint->setStyleSheet(mutedCss());
+  m_mcpPasswordHint->setWordWrap(true);
+  body->addWidget(m_mcpPasswordHint);
   // An open eye while the password is hidden, a crossed one while it shows.
   auto* eye = m_mcpPassword->addAction(QIcon(icons::eye(20, theme::kOnSurface)), QLineEdit::TrailingPosition);
   connect(eye, &QAction::triggered, this, [this, eye] {

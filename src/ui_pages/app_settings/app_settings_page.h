@@ -48,6 +48,7 @@ class AppSettingsPage : public Page {
   QLineEdit* mcpPort() const { return m_mcpPort; }
   QLineEdit* mcpUser() const { return m_mcpUser; }
   QLineEdit* mcpPassword() const { return m_mcpPassword; }
+  QLabel* mcpPasswordHint() const { return m_mcpPasswordHint; }
   QPushButton* mcpSave() const { return m_mcpSave; }
   QPushButton* mcpReset() const { return m_mcpReset; }
   // The bind chips by host; "" is "All interfaces".
@@ -87,6 +88,7 @@ class AppSettingsPage : public Page {
   QWidget* m_chipBox = nullptr;
   QLineEdit* m_mcpUser = nullptr;
   QLineEdit* m_mcpPassword = nullptr;
+  QLabel* m_mcpPasswordHint = nullptr;
   QPushButton* m_mcpSave = nullptr;
   QPushButton* m_mcpReset = nullptr;
   QHash<QString, QPushButton*> m_chips;

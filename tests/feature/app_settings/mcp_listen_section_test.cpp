@@ -2,6 +2,8 @@
 // chips, and the order of storing, restarting and rolling back.
 #include <deque>
 
+#include "common/lock_password.h"
+#include "feature/mcp/mcp_http_transport.h"
 #include "feature/mcp/mcp_listen_section.h"
 #include "settings_fixture.h"
 
@@ -94,11 +96,22 @@ TEST_F(McpSection, ANewInstallationListensOnLoopbackWithItsOwnRandomPassword) {
   EXPECT_EQ(section.urlHints(), QString("http://127.0.0.1:16180/mcp"));
   const QString first = section.passwordText;
   EXPECT_GE(first.size(), 20);
+  EXPECT_EQ(section.passwordHint(), QString::fromUtf8(mcp_section_text::kPasswordOnceHint));
   EXPECT_FALSE(pref("mcp_basic_password").contains(first)) << "stored sealed";
-  EXPECT_EQ(run(McpListenSettings::load()).password, first) << "seeded once, then kept";
+  const McpListenSettings stored = run(McpListenSettings::load());
+  EXPECT_TRUE(lock_password::isProtected(stored.passwordHash)) << "stored as a salted hash";
+  EXPECT_TRUE(lock_password::matches(stored.passwordHash, first)) << "seeded once, then kept";
+  EXPECT_EQ(stored.oneTimePassword, std::nullopt) << "shown once, then forgotten";
+  // The next visit of the page shows no password at all.
+  load();
+  EXPECT_TRUE(section.passwordText.isEmpty());
+  EXPECT_EQ(section.passwordHint(), QString::fromUtf8(mcp_section_text::kPasswordKeptHint));
   // Another installation (a fresh store) gets another password.
   AppData::removeNow("mcp_basic_password");
-  EXPECT_NE(run(McpListenSettings::load()).password, first);
+  const McpListenSettings fresh = run(McpListenSettings::load());
+  EXPECT_FALSE(lock_password::matches(fresh.passwordHash, first));
+  ASSERT_TRUE(fresh.oneTimePassword);
+  EXPECT_NE(*fresh.oneTimePassword, first);
 }
 
 TEST_F(McpSection, LoadSeedsTheDefaultsAndStartsNothingWhenOff) {
@@ -147,7 +160,6 @@ TEST_F(McpSection, TheFormIsCheckedBeforeAnythingIsStored) {
       {"", "u", "p", true, mcp_section_text::kPortInvalid},
       {"12ab", "u", "p", true, mcp_section_text::kPortInvalid},
       {"8000", "  ", "p", true, mcp_section_text::kCredentialsEmpty},
-      {"8000", "u", "", true, mcp_section_text::kCredentialsEmpty},
       {"8000", "a:b", "p", true, mcp_section_text::kUserColon},
       {"8000", "u", "p", false, mcp_section_text::kSelectAllOrOne},
   };
@@ -171,8 +183,17 @@ TEST_F(McpSection, TheFormIsCheckedBeforeAnythingIsStored) {
   EXPECT_EQ(run(section.persistFormFields()), std::nullopt);
   EXPECT_EQ(pref("mcp_port"), QString("8000"));
   EXPECT_EQ(pref("mcp_basic_user"), QString("admin"));
-  EXPECT_EQ(run(McpListenSettings::load()).password, QString(" pass word ")) << "the password as typed";
+  const QString hash = run(McpListenSettings::load()).passwordHash;
+  EXPECT_TRUE(lock_password::matches(hash, " pass word ")) << "the password as typed";
   EXPECT_EQ(pref("mcp_bind_addresses"), QString("[]"));
+  EXPECT_EQ(section.formConfig().password, hash);
+
+  // An empty field keeps the stored password.
+  section.userText = QStringLiteral("other");
+  section.passwordText.clear();
+  EXPECT_EQ(run(section.persistFormFields()), std::nullopt);
+  EXPECT_EQ(pref("mcp_basic_user"), QString("other"));
+  EXPECT_EQ(run(McpListenSettings::load()).passwordHash, hash);
 }
 
 TEST_F(McpSection, ChipsAndHintsFollowTheSelection) {
@@ -274,7 +295,10 @@ TEST_F(McpSection, ResetCredentialsStoresTheDefaultsAndRestartsARunningServer) {
   run(section.resetCredentials());
   EXPECT_EQ(section.userText, QString("brelo"));
   EXPECT_NE(section.passwordText, QString("secret")) << "a new random password";
-  EXPECT_EQ(run(McpListenSettings::load()).password, section.passwordText);
+  const McpListenSettings stored = run(McpListenSettings::load());
+  EXPECT_TRUE(lock_password::matches(stored.passwordHash, section.passwordText));
+  EXPECT_EQ(stored.oneTimePassword, std::nullopt) << "on the screen already";
+  EXPECT_TRUE(McpPasswordCheck(section.formConfig().password).matches(section.passwordText));
   EXPECT_EQ(messages.value(0), QString("Credentials reset to brelo."));
   EXPECT_FALSE(messages.value(0).contains(section.passwordText));
   EXPECT_TRUE(fake.starts.isEmpty()) << "server off: only stored";

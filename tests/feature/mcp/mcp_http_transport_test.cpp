@@ -2,6 +2,8 @@
 // the Origin check, the login throttle, and the set of running listeners.
 #include <gtest/gtest.h>
 
+#include "common/lock_password.h"
+
 #include <QTcpServer>
 
 #include "common/debug_log.h"
@@ -133,7 +135,7 @@ TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {
 
 TEST(McpBasicAuth, HeaderForms) {
   const QString user = QStringLiteral("brelo");
-  const QString pw = QStringLiteral("a:b");
+  McpPasswordCheck pw(QStringLiteral("a:b"));
   EXPECT_FALSE(mcpCheckBasicAuth(std::nullopt, pw, user));
   EXPECT_FALSE(mcpCheckBasicAuth(QByteArray("Basic "), pw, user));
   EXPECT_FALSE(mcpCheckBasicAuth(QByteArray("Bearer ") + QByteArray("brelo:a:b").toBase64(), pw, user));
@@ -141,6 +143,21 @@ TEST(McpBasicAuth, HeaderForms) {
   EXPECT_FALSE(mcpCheckBasicAuth("Basic " + QByteArray("brelo:\xff").toBase64(), pw, user));
   EXPECT_TRUE(mcpSecureEquals(QStringLiteral("é"), QStringLiteral("é")));
   EXPECT_FALSE(mcpSecureEquals(QStringLiteral("a"), QStringLiteral("b")));
+}
+
+TEST(McpBasicAuth, HashedPasswords) {
+  // A cheap iteration count keeps the test fast; the stored form is the same.
+  McpPasswordCheck check(lock_password::protect(QStringLiteral("s3cret"), 1000));
+  const struct {
+    const char* entry;
+    bool ok;
+  } cases[] = {{"s3cret", true}, {"s3cret", true}, {"S3cret", false}, {"", false}, {"s3cret ", false}};
+  for (const auto& c : cases) EXPECT_EQ(check.matches(QString::fromUtf8(c.entry)), c.ok) << c.entry;
+  // The stored hash text itself is no password.
+  const QString stored = lock_password::protect(QStringLiteral("x"), 1000);
+  McpPasswordCheck other(stored);
+  EXPECT_FALSE(other.matches(stored));
+  EXPECT_TRUE(other.matches(QStringLiteral("x")));
 }
 
 quint16 freeLoopbackPort() {
