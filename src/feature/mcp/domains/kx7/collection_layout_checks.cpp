@@ -37,14 +37,26 @@ bool layoutCheckBadInteger(const Json* v) { return v && !v->is_null() && !v->is_
 
 QString layoutCheckValue(const Json* v) { return v ? _valueText(*v) : QStringLiteral("null"); }
 QString layoutCheckKind(const Json* v) { return v ? _kindName(*v) : QStringLiteral("null"); }
+// A list key holding something else would store a layout without any of
+// those entries, so it is refused rather than read as empty. Null reads as
+// absent. True when the key holds a list.
+bool layoutCheckListKey(const Json& layout, const char* key, QStringList& issues) {
+  const Json* v = layoutCheckField(layout, key);
+  if (!v || v->is_null()) return false;
+  if (v->is_array()) return true;
+  issues << QLatin1Char('"') + QLatin1String(key) + QStringLiteral("\" must be a list (got: ") + _kindName(*v) +
+                QLatin1Char(')');
+  return false;
+}
+
 QString layoutCheckQuoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 // Entries of a list of id-carrying objects: the shape of each entry, its
 // listed text keys, and ids used twice.
 void layoutCheckNamedArray(const Json& layout, const char* key, const QString& singular,
                            std::initializer_list<const char*> textKeys, QStringList& issues) {
+  if (!layoutCheckListKey(layout, key, issues)) return;
   const Json* list = layoutCheckList(layout, key);
-  if (!list) return;
   QHash<QString, std::size_t> seen;
   for (std::size_t i = 0; i < list->size(); ++i) {
     const Json& entry = (*list)[i];
@@ -76,8 +88,8 @@ void layoutCheckNamedArray(const Json& layout, const char* key, const QString& s
 }
 
 void layoutCheckPages(const Json& layout, QStringList& issues) {
+  if (!layoutCheckListKey(layout, "pages", issues)) return;
   const Json* pages = layoutCheckList(layout, "pages");
-  if (!pages) return;
   QHash<QString, std::size_t> pageIds;
   QHash<QString, QString> componentPages;
   for (std::size_t i = 0; i < pages->size(); ++i) {
@@ -121,8 +133,8 @@ void layoutCheckPages(const Json& layout, QStringList& issues) {
 }
 
 void layoutCheckCommands(const Json& layout, QStringList& issues) {
+  if (!layoutCheckListKey(layout, "commands", issues)) return;
   const Json* commands = layoutCheckList(layout, "commands");
-  if (!commands) return;
   QHash<QString, std::size_t> seen;
   for (std::size_t i = 0; i < commands->size(); ++i) {
     const Json& command = (*commands)[i];
@@ -190,8 +202,8 @@ void layoutCheckMacroSteps(const Json& layout, QStringList& issues) {
 }
 
 void layoutCheckCommandOrder(const Json& layout, QStringList& issues) {
+  if (!layoutCheckListKey(layout, "commandOrder", issues)) return;
   const Json* order = layoutCheckList(layout, "commandOrder");
-  if (!order) return;
   for (std::size_t i = 0; i < order->size(); ++i) {
     const Json& entry = (*order)[i];
     if (entry.is_string()) continue;

@@ -363,6 +363,8 @@ TEST_F(SaveLayoutTools, RefusalsByCase) {
       {"duplicate component ids",
        {{"device_id", "7"}, {"layout", with([](Json& l) { l["pages"][0]["components"][1]["id"] = "b1"; })}}, nullptr,
        "save_layout: layout rejected — page \"p1\" component \"b1\": duplicate \"id\" (first on page \"p1\")"},
+      {"pages not a list", {{"device_id", "7"}, {"layout", with([](Json& l) { l["pages"] = "none"; })}}, nullptr,
+       "save_layout: layout rejected — \"pages\" must be a list (got: string)"},
       {"pages of the wrong type inside", {{"device_id", "7"}, {"layout", with([](Json& l) { l["pages"][0]["id"] = 5; })}},
        nullptr, "save_layout: layout rejected — page #0: \"id\" must be a non-empty string (got: 5)"},
       {"group bound to a missing command",
@@ -444,6 +446,35 @@ TEST_F(SaveLayoutTools, UnknownDeviceHasNothingToDiffAndFailsAtTheWrite) {
   const Kx7Call save = call("kx7_save_layout", {{"device_id", "404"}, {"layout", kx7TestLayout()}});
   ASSERT_TRUE(save.isError);
   EXPECT_EQ(save.text, "Unknown device: 404");
+}
+
+TEST_F(SaveLayoutTools, LenientRepairIsReported) {
+  putLayout(7, kx7TestLayout());
+  Json incoming = storedLayout();
+  // No "type": the strict reader refuses the command, the lenient one skips it.
+  incoming["commands"] = Json::array({Json{{"id", "c"}, {"name", "c"}, {"protocol", "http"}, {"target", "127.0.0.1"}}});
+  const Kx7Call c = call("kx7_save_layout", {{"device_id", "7"}, {"layout", incoming}});
+  ASSERT_FALSE(c.isError) << c.text.toStdString();
+  EXPECT_EQ(keysOf(c.value)[3], "saveWarning");
+  EXPECT_EQ(c.value["saveWarning"].get<std::string>().rfind("Recovered via lenient path with ", 0), 0u);
+}
+
+TEST_F(SaveLayoutTools, StorageFailuresReachTheClient) {
+  putLayout(7, richLayout());
+  const Json stored = storedLayout();
+  for (const auto outcome : {LayoutStoreFake::Outcome::refuse, LayoutStoreFake::Outcome::raise}) {
+    store->failNext(outcome);
+    const Kx7Call failed = call("kx7_save_layout", {{"device_id", "7"}, {"layout", stored}});
+    ASSERT_TRUE(failed.isError);
+    EXPECT_EQ(failed.text, "Failed to persist layout for device 7");
+    EXPECT_EQ(storedLayout(), stored);
+  }
+  Json wrongTop = stored;
+  wrongTop["canvasWidth"] = "wide";
+  const Kx7Call unreadable = call("kx7_save_layout", {{"device_id", "7"}, {"layout", wrongTop}});
+  ASSERT_TRUE(unreadable.isError);
+  EXPECT_EQ(unreadable.text.toStdString().rfind("Layout did not pass the app deserializer: ", 0), 0u);
+  EXPECT_EQ(storedLayout(), stored);
 }
 
 }  // namespace layout_save_tools_test
