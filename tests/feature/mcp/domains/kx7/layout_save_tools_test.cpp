@@ -295,6 +295,30 @@ TEST_F(SaveLayoutTools, SoundPreviewDoesNotReject) {
   EXPECT_EQ(storedLayout(), stored);
 }
 
+TEST_F(SaveLayoutTools, BindingLintInPreviewAndSave) {
+  putLayout(7, richLayout());
+  const Json stored = storedLayout();
+  Json ghost = stored;
+  ghost["buttonGroups"] = Json::array({Json{{"id", "g"}, {"name", "G"}, {"commandTemplate", ""},
+                                            {"componentIds", Json::array({"b1"})}, {"sharedCommandId", "ghost"}}});
+  const Kx7Call preview = call("kx7_save_layout", {{"device_id", "7"}, {"layout", ghost}, {"dry_run", true}});
+  ASSERT_FALSE(preview.isError) << preview.text.toStdString();
+  EXPECT_EQ(preview.value["blunders"]["blocking"][0]["code"], "ghost_command_id");
+  EXPECT_TRUE(preview.value.contains("before_done"));
+  EXPECT_EQ(storedLayout(), stored);
+
+  // A warning does not stop the save; it is reported before the stamp.
+  Json suspicious = stored;
+  suspicious["commands"][0]["target"] = "test";
+  const Kx7Call saved = call("kx7_save_layout", {{"device_id", "7"}, {"layout", suspicious}});
+  ASSERT_FALSE(saved.isError) << saved.text.toStdString();
+  const std::vector<std::string> keys = keysOf(saved.value);
+  ASSERT_GE(keys.size(), 2u);
+  EXPECT_EQ(keys[keys.size() - 2], "blunders");
+  EXPECT_EQ(keys.back(), "lastModifiedEpochMs");
+  EXPECT_EQ(saved.value["blunders"]["warnings"][0]["code"], "suspicious_target");
+}
+
 TEST_F(SaveLayoutTools, BakesGroupMembersAndNormalisesTheDesignTarget) {
   putLayout(7, richLayout());
   Json incoming = storedLayout();
