@@ -1,5 +1,9 @@
 #include "feature/mcp/domains/kx7/tool_families.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/collection_layout_checks.h"
 #include "feature/mcp/domains/kx7/helpers.h"

@@ -119,6 +119,8 @@ TEST_F(LayoutPageTools, PatchRefusalsByCase) {
        "expected_version must be a number (lastModifiedEpochMs)"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", "nope"}}, "Unknown page \"nope\" on device 7"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", ""}}, "Missing or invalid required parameter: page_id"},
+      {"kx7_delete_page", {{"device_id", "7"}, {"page_id", 1}}, "Missing or invalid required parameter: page_id"},
+      {"kx7_delete_page", {{"device_id", "seven"}, {"page_id", "p1"}}, "device_id must be numeric (got: seven)"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", "p1"}, {"expected_version", 999}},
        "layout_conflict: layout changed since this mutation started"},
       {"kx7_delete_page", {{"device_id", "404"}, {"page_id", "p1"}}, "Unknown device: 404"},
