@@ -197,10 +197,11 @@ QCoro::Task<McpToolResult> updateMacro(Kx7McpBridge& bridge, Json args) {
   for (const auto& [key, value] : patch.items()) (*stored)[key] = value;
   // The commit may add keys to the layout, which can move the macro.
   const Json updated = *stored;
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult saved = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
+  if (!saved.saveWarning.isEmpty()) body["saveWarning"] = u8(saved.saveWarning);
   body["updatedMacro"] = Json{{"id", u8(macroId)}, {"name", oldName}};
   putRefs(body, _macroStepDanglingRefs(layout, updated));
   co_return _mutationJson(layout, body);

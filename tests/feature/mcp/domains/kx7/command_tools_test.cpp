@@ -368,6 +368,14 @@ TEST_F(CommandTools, BatchAddAnswersAndWritesOnce) {
   EXPECT_FALSE(conciseEight.value.contains("addedCommands"));
   EXPECT_EQ(conciseEight.value["warning"], "Added 8 commands — prefer ONE shared template + kx7_create_component_grid.");
 
+  // A payload only the lenient reader takes: the save note follows "saved".
+  Json listPayload = plainCommands(1, "l");
+  listPayload[0]["payload"] = Json::array({1, 2});
+  Kx7Call noted = call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", listPayload}});
+  ASSERT_FALSE(noted.isError) << noted.text.toStdString();
+  ASSERT_GE(keysOf(noted.value).size(), 4u);
+  EXPECT_EQ(keysOf(noted.value)[3], "saveWarning") << noted.text.toStdString();
+
   Json templated = plainCommands(2, "t");
   templated[1]["payload"] = "IN {{index}}";
   Kx7Call bind = call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", templated}});

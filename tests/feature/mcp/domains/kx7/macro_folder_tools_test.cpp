@@ -229,6 +229,22 @@ TEST_F(MacroFolderTools, UpdateMacro) {
   EXPECT_EQ(findById(stored, "m9")["intervalSeconds"], 30);
 }
 
+TEST_F(MacroFolderTools, SaveNotesReachTheAnswer) {
+  putLayout(7, macroLayout());
+  // Only the lenient reader takes a step delay that is not a number.
+  const Json odd = Json::array({Json{{"commandId", "c1"}, {"delayMs", "soon"}}});
+  const Kx7Call update =
+      call("kx7_update_macro", {{"device_id", "7"}, {"macro_id", "m1"}, {"patch", {{"steps", odd}}}});
+  ASSERT_FALSE(update.isError) << update.text.toStdString();
+  EXPECT_TRUE(update.value.value("saveWarning", std::string()).starts_with("Recovered via lenient path")) << update.text.toStdString();
+  const Kx7Call batch = call("kx7_batch_upsert_macros",
+                             {{"device_id", "7"}, {"macros", Json::array({Json{{"name", "B"}, {"steps", odd}}})}});
+  EXPECT_TRUE(batch.value.value("saveWarning", std::string()).starts_with("Recovered via lenient path")) << batch.text.toStdString();
+  const Kx7Call add = call("kx7_add_macro", {{"device_id", "7"}, {"macro", {{"name", "C"}, {"steps", odd}}}});
+  ASSERT_FALSE(add.isError) << add.text.toStdString();
+  EXPECT_FALSE(add.value.contains("saveWarning"));
+}
+
 TEST_F(MacroFolderTools, UpdateMacroRefusals) {
   Json layout = macroLayout();
   layout["macros"].push_back(Json{{"id", "m2"}, {"name", "Other"}});
