@@ -80,9 +80,7 @@ bool folderOk(const Json& layout, const Json& command) {
 }
 
 QString unknownFolderMessage(const Json& command) {
-  return QStringLiteral("Command references unknown folderId \"") + jsonString(command.at("folderId")) +
-         QStringLiteral("\". Use add_command_folder to create the folder first, or omit folderId to leave the "
-                        "command ungrouped.");
+  return text("unknownFolder").arg(jsonString(command.at("folderId")));
 }
 
 void convertPort(Json& command, const QString& label) {

@@ -13,7 +13,7 @@ namespace brelo::mcp {
 
 namespace {
 
-const Json* payloadMember(const Json& command, const char* key) {
+const Json* commandPayloadMember(const Json& command, const char* key) {
   if (!command.is_object()) return nullptr;
   const auto it = command.find(key);
   return it == command.end() ? nullptr : &*it;
@@ -22,16 +22,16 @@ const Json* payloadMember(const Json& command, const char* key) {
 }  // namespace
 
 QString _commandPayloadEcho(const Json& command) {
-  const Json* text = payloadMember(command, "payloadString");
+  const Json* text = commandPayloadMember(command, "payloadString");
   if (text && text->is_string() && !text->get_ref<const std::string&>().empty()) return jsonString(*text);
-  const Json* payload = payloadMember(command, "payload");
+  const Json* payload = commandPayloadMember(command, "payload");
   if (!payload || payload->is_null()) return QString();
   if (payload->is_string()) return jsonString(*payload);
   return _valueText(*payload);
 }
 
 Json _commandPayloadWire(const Json& command) {
-  const Json* payload = payloadMember(command, "payload");
+  const Json* payload = commandPayloadMember(command, "payload");
   if (!payload || payload->is_null()) return nullptr;
   if (payload->is_array()) return *payload;
   const QString echo = _commandPayloadEcho(command);
