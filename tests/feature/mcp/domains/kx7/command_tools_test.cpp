@@ -130,6 +130,15 @@ TEST_F(CommandTools, ListingShapeOfEveryTool) {
   // Shared definitions reach the schemas that refer to them.
   EXPECT_TRUE(toolListing("kx7_add_command")["inputSchema"]["$defs"].contains("commandPartial"));
   EXPECT_FALSE(toolListing("kx7_list_commands")["inputSchema"].contains("$defs"));
+
+  // Through tools/call only the hot batch answers; the rest go through the
+  // invoke meta tools.
+  putLayout(7, kx7TestLayout());
+  Kx7Call hot = Kx7ToolsTest::call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", Json::array({{{"name", "A"}}})}});
+  EXPECT_FALSE(hot.rpcError || hot.isError) << hot.text.toStdString();
+  Kx7Call extended = Kx7ToolsTest::call("kx7_add_command", {{"device_id", "7"}, {"command", {{"name", "A"}}}});
+  EXPECT_TRUE(extended.rpcError);
+  EXPECT_TRUE(extended.text.startsWith("Extended tool \"kx7_add_command\"")) << extended.text.toStdString();
 }
 
 TEST_F(CommandTools, RegisteredInFamilyOrder) {
