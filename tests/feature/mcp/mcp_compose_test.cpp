@@ -36,8 +36,18 @@ class McpComposed : public ::testing::Test {
 };
 
 TEST_F(McpComposed, RegistriesInOrder) {
+  // The kx7 families register first; which of them exist is their own
+  // tests' business, so only the other domains are listed here.
   std::vector<std::string> tools;
-  for (const McpTool& t : server->tools()) tools.push_back(t.name.toStdString());
+  bool otherDomainSeen = false;
+  for (const McpTool& t : server->tools()) {
+    if (!t.name.startsWith(QLatin1String("kx7_"))) {
+      otherDomainSeen = true;
+      tools.push_back(t.name.toStdString());
+    } else {
+      EXPECT_FALSE(otherDomainSeen) << t.name.toStdString();
+    }
+  }
   EXPECT_EQ(tools, (std::vector<std::string>{"app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
                                              "app_set_single_device_mode", "app_settings_lock_status", "app_verify_settings_lock",
                                              "app_export_raw_config", "sync_scan", "sync_send", "sync_receive_status",
@@ -70,8 +80,11 @@ TEST_F(McpComposed, DomainModulesAndCatalogue) {
   ASSERT_EQ(domains["domains"].size(), 8u);
   EXPECT_EQ(domains["domains"][7]["id"], "meta");
   EXPECT_EQ(domains["domains"][7]["tools"].size(), 5u);
-  // The meta tools and app_list_prefs.
-  EXPECT_EQ(domains["hotToolCount"], 6);
+  // The meta tools, app_list_prefs and the hot kx7 tools registered.
+  int hotKx7 = 0;
+  for (const McpTool& t : server->tools())
+    if (t.name.startsWith(QLatin1String("kx7_")) && t.isHot()) ++hotKx7;
+  EXPECT_EQ(domains["hotToolCount"], 6 + hotKx7);
   EXPECT_EQ(domains["domains"][1]["riskNotes"],
             "Experimental LAN ARC routing (extended tier). mcp_search_tools query=dante then mcp_invoke_tool (confirm_tool=name). execute=true sends UDP; verify in Dante Controller.");
   // The resource and the tool answer alike.
