@@ -223,6 +223,8 @@ QCoro::Task<McpToolResult> handleUpdateGroup(Kx7McpBridge& bridge, Json args) {
   const bool rebake = patch.contains("indexMappings") || patch.contains("gridColumns") || patch.contains(kComponentIds);
   _validateGroupFields(patch, QStringLiteral("kx7_update_group"));
   checkGroupFieldKinds(patch, prefix);
+  if (const auto it = patch.find("childType"); it != patch.end() && !it->is_null() && !it->is_string())
+    throw McpToolException(prefix + QStringLiteral("\"childType\" must be a string (got: ") + _kindName(*it) + ')');
 
   // New members move here from their old groups, as when a group is made;
   // members left out lose the index values this group gave them.

@@ -286,5 +286,29 @@ TEST_F(GroupExecute, NoTargetIsRefusedBeforeSending) {
   EXPECT_TRUE(waitUntil([&] { return device.received() == QByteArray("X"); })) << device.received().toStdString();
 }
 
+// Expressions come from layouts a client wrote: none of them may fail the call.
+TEST_F(GroupExecute, HostileExpressionsStillAnswer) {
+  struct Case {
+    std::string expression;
+    const char* text;
+  };
+  const Case cases[] = {
+      {std::string(1000, '(') + "index/0" + std::string(1000, ')'), "Infinity"},
+      {std::string(30000, '(') + "index" + std::string(30000, ')'), "1"},
+      {std::string(400, '9') + "*index", "1"},
+      {"9223372036854775807+index", "1"},
+      {"1/0*0", "1"},
+  };
+  for (const Case& c : cases) {
+    Json layout = executeLayout(device.port(), "{{x}}");
+    layout["buttonGroups"][0]["indexMappings"] =
+        Json::array({mapping("x", "index", {{"operationType", "expression"}, {"expression", c.expression}})});
+    putLayout(7, layout);
+    const Kx7Call r = tap("b2");
+    ASSERT_FALSE(r.isError) << r.text.toStdString();
+    EXPECT_EQ(r.value["resolvedPayload"], c.text) << c.expression.substr(0, 40);
+  }
+}
+
 }  // namespace group_execute_tools_test
 }  // namespace brelo::test

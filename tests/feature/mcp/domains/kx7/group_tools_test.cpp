@@ -355,6 +355,8 @@ TEST_F(GroupTools, UpdateGroupRefusalsWriteNothing) {
                 "Group \"nope\" not found on device 7");
   expectRefused("kx7_update_group", patch({{"commandTemplate", Json::array()}}),
                 "update_group: \"commandTemplate\" must be a string (got: array)");
+  expectRefused("kx7_update_group", patch({{"childType", 3}}), "update_group: \"childType\" must be a string (got: integer)");
+  expectRefused("kx7_update_group", patch({{"port", "web"}}), "update_group: \"port\" must be an integer (got: web)");
   expectRefused("kx7_update_group", patch({{"gridColumns", "2"}}),
                 "kx7_update_group: \"gridColumns\" must be an integer or null (got: 2)");
   Json stale = patch({{"name", "x"}});
