@@ -244,17 +244,17 @@ QCoro::Task<McpToolResult> handleExecuteGroupCommand(Kx7McpBridge& bridge, Json 
   }
 
   Json resolution = Json::object();
-  resolution["source"] = _familyText(kAsset, vars.live.empty() ? "sourcePersisted" : "sourceLive");
+  resolution["source"] = _groupFamilyText(kAsset, vars.live.empty() ? "sourcePersisted" : "sourceLive");
   resolution["liveVariableIds"] = vars.live;
   resolution["resolvedVariableIds"] = vars.resolved;
   resolution["missingVariableIds"] = vars.missing;
   if (!vars.missing.empty()) {
     QStringList missing;
     for (const Json& id : vars.missing) missing.push_back(jsonString(id));
-    resolution["note"] = _familyText(kAsset, "noteMissingBefore") + missing.join(QStringLiteral(", ")) +
-                         _familyText(kAsset, "noteMissingAfter");
+    resolution["note"] = _groupFamilyText(kAsset, "noteMissingBefore") + missing.join(QStringLiteral(", ")) +
+                         _groupFamilyText(kAsset, "noteMissingAfter");
   } else {
-    resolution["note"] = _familyText(kAsset, vars.live.empty() ? "notePersisted" : "noteLive");
+    resolution["note"] = _groupFamilyText(kAsset, vars.live.empty() ? "notePersisted" : "noteLive");
   }
 
   Json answer = Json::object();
@@ -281,7 +281,7 @@ QCoro::Task<McpToolResult> handleExecuteGroupCommand(Kx7McpBridge& bridge, Json 
   }
   answer["unresolvedIndexes"] = unresolvedIndexes;
   answer["variableResolution"] = resolution;
-  if (!report) answer["note"] = _familyText(kAsset, "previewNote");
+  if (!report) answer["note"] = _groupFamilyText(kAsset, "previewNote");
   Json shown = Json::object();
   for (auto it = answer.begin(); it != answer.end(); ++it)
     if (!it.value().is_null()) shown[it.key()] = it.value();

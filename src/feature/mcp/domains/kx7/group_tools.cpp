@@ -205,7 +205,7 @@ QCoro::Task<McpToolResult> handleAddGroup(Kx7McpBridge& bridge, Json args) {
   body["saved"] = !dryRun;
   body["group_id"] = group["id"];
   body["group"] = group;
-  if (dryRun) body["next"] = _familyText(kAsset, "addGroupDryRunNext");
+  if (dryRun) body["next"] = _groupFamilyText(kAsset, "addGroupDryRunNext");
   co_return _mutationJson(layout, body);
 }
 

@@ -60,7 +60,7 @@ void _rebakeGroupForTool(Json& layout, const Json& group) {
   }
 }
 
-QString _familyText(const QString& asset, const char* key) {
+QString _groupFamilyText(const QString& asset, const char* key) {
   return jsonString(_kx7ToolTexts(asset).at("texts").at(key));
 }
 

@@ -21,6 +21,6 @@ void _syncDropdownOptionsOntoGroupMembers(Json& layout, const Json& group);
 void _rebakeGroupForTool(Json& layout, const Json& group);
 
 // The text under "texts" of a family data file.
-QString _familyText(const QString& asset, const char* key);
+QString _groupFamilyText(const QString& asset, const char* key);
 
 }  // namespace brelo::mcp

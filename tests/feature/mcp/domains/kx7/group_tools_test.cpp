@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/mcp/domains/kx7/support/kx7_extended_tools_fixture.h"
+#include "feature/mcp/domains/kx7/support/groups_vars_tools_fixture.h"
 
 namespace brelo::test {
 namespace group_tools_test {
@@ -60,10 +60,10 @@ const Json* groupIn(const Json& layout, const std::string& id) {
   return nullptr;
 }
 
-class GroupTools : public Kx7ExtendedToolsTest {
+class GroupTools : public GroupsVarsToolsTest {
  protected:
   void SetUp() override {
-    Kx7ExtendedToolsTest::SetUp();
+    GroupsVarsToolsTest::SetUp();
     putLayout(7, groupLayout());
   }
   // A refused call: an error result with the message, nothing stored changed.

@@ -7,7 +7,7 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
 #include "feature/devices/kx-7/variables/variable_manager.h"
-#include "feature/mcp/domains/kx7/support/kx7_extended_tools_fixture.h"
+#include "feature/mcp/domains/kx7/support/groups_vars_tools_fixture.h"
 
 namespace brelo::test {
 namespace variable_tools_test {
@@ -29,10 +29,10 @@ const Json* storedVariable(const Json& layout, const std::string& id) {
   return nullptr;
 }
 
-class VariableTools : public Kx7ExtendedToolsTest {
+class VariableTools : public GroupsVarsToolsTest {
  protected:
   void SetUp() override {
-    Kx7ExtendedToolsTest::SetUp();
+    GroupsVarsToolsTest::SetUp();
     putLayout(7, variablesLayout());
   }
   // An open layout page on `deviceId` whose live store knows vol and quiet.

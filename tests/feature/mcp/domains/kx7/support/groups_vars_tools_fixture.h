@@ -7,7 +7,7 @@
 
 namespace brelo::test {
 
-class Kx7ExtendedToolsTest : public Kx7ToolsTest {
+class GroupsVarsToolsTest : public Kx7ToolsTest {
  protected:
   void SetUp() override {
     Kx7ToolsTest::SetUp();
