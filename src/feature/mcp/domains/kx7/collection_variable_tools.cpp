@@ -112,7 +112,7 @@ QCoro::Task<McpToolResult> handleSetVariable(Kx7McpBridge& bridge, Json args) {
     if (value != working.end() && !value->is_null() && !value->is_array()) {
       Json list = Json::array();
       if (value->is_string())
-        for (const QString& piece : jsonString(*value).split(QLatin1Char(','))) list.push_back(piece.trimmed());
+        for (const QString& item : jsonString(*value).split(QLatin1Char(','))) list.push_back(item.trimmed());
       *value = std::move(list);
     }
   }

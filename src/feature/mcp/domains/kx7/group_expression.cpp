@@ -190,8 +190,8 @@ Json _applyIndexMappingOperation(const Json& mapping, qint64 index, const Json& 
   if (op == QLatin1String("listLookup")) {
     const Json* listValues = field("listValues");
     if (!listValues || jsonString(*listValues).isEmpty()) return index;
-    const QStringList pieces = jsonString(*listValues).split(QLatin1Char('|'));
-    if (index >= 0 && index < pieces.size()) return pieces.at(index);
+    const QStringList entries = jsonString(*listValues).split(QLatin1Char('|'));
+    if (index >= 0 && index < entries.size()) return entries.at(index);
     return std::string();
   }
   if (op == QLatin1String("expression")) {
