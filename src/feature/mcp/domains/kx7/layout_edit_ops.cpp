@@ -1,9 +1,8 @@
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
-
-#include <QSet>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/design_review_observation.h"
@@ -17,85 +16,85 @@ namespace brelo::mcp {
 
 namespace layout_edit_ops_detail {
 
-constexpr const char* kDanglingNote =
+constexpr const char* kEditOpsDanglingNote =
     "These entries still exist but nothing references them any more — reuse them or delete them (delete_command, "
     "delete_macro, delete_variable) to finish the cleanup.";
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string editOpsUtf8(const QString& text) { return text.toStdString(); }
 
 // An id in text form: texts as they are, numbers and other scalars as the
 // tool messages print them; none for null or a missing value.
-std::optional<QString> idText(const Json* value) {
+std::optional<QString> editOpsIdText(const Json* value) {
   if (!value || value->is_null()) return std::nullopt;
   if (value->is_string()) return jsonString(*value);
   return _valueText(*value);
 }
 
-const Json* member(const Json& object, const char* key) {
+const Json* editOpsMember(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
 }
 
-QStringList sortedList(QStringList list) {
+QStringList editOpsSorted(QStringList list) {
   std::sort(list.begin(), list.end());
   return list;
 }
 
-QStringList sortedList(const QSet<QString>& set) { return sortedList(QStringList(set.begin(), set.end())); }
+QStringList editOpsSorted(const QSet<QString>& set) { return editOpsSorted(QStringList(set.begin(), set.end())); }
 
 // Ids referenced before and not after that still name an entry of the list.
-QStringList danglingIds(const QSet<QString>& before, const QSet<QString>& after, const QSet<QString>& defined) {
+QStringList editOpsDanglingIds(const QSet<QString>& before, const QSet<QString>& after, const QSet<QString>& defined) {
   QSet<QString> out;
   for (const QString& id : before)
     if (!after.contains(id) && defined.contains(id)) out.insert(id);
-  return sortedList(out);
+  return editOpsSorted(out);
 }
 
-bool isMergedPatchKey(const std::string& key) { return key == "customValueMappings" || key == "style"; }
+bool editOpsIsMergedPatchKey(const std::string& key) { return key == "customValueMappings" || key == "style"; }
 
 // Review rules whose fixes move or resize components; they are applied only
 // on request and only with a patch that changes something.
-bool isGeometryRule(const QString& rule) {
+bool editOpsIsGeometryRule(const QString& rule) {
   return rule == QLatin1String("textMayClip") || rule == QLatin1String("componentOverlap") ||
          rule == QLatin1String("interactiveCollision") || rule == QLatin1String("canvasOverflow");
 }
 
-bool isMissingReferenceRule(const QString& rule) {
+bool editOpsIsMissingReferenceRule(const QString& rule) {
   return rule == QLatin1String("missingCommand") || rule == QLatin1String("missingMacro") ||
          rule == QLatin1String("missingVariable");
 }
 
-Json planHead(const char* action, const kx7::DesignReviewObservation& observation) {
+Json editOpsPlanHead(const char* action, const kx7::DesignReviewObservation& observation) {
   Json plan = Json::object();
   plan["action"] = action;
-  plan["rule"] = utf8(observation.rule());
+  plan["rule"] = editOpsUtf8(observation.rule());
   return plan;
 }
 
 // A "patch_component" plan from the finding's patch example, or none.
-std::optional<Json> patchExamplePlan(const kx7::DesignReviewObservation& observation, bool requireNonEmpty) {
+std::optional<Json> editOpsPatchExamplePlan(const kx7::DesignReviewObservation& observation, bool requireNonEmpty) {
   const Json* fix = observation.fix();
-  const Json* example = fix ? member(*fix, "patchExample") : nullptr;
+  const Json* example = fix ? editOpsMember(*fix, "patchExample") : nullptr;
   if (!example || !example->is_object()) return std::nullopt;
-  std::optional<QString> componentId = idText(member(*example, "component_id"));
+  std::optional<QString> componentId = editOpsIdText(editOpsMember(*example, "component_id"));
   if (!componentId) componentId = observation.componentId();
-  const Json* patch = member(*example, "patch");
+  const Json* patch = editOpsMember(*example, "patch");
   if (!componentId || !patch || !patch->is_object()) return std::nullopt;
   if (requireNonEmpty && patch->empty()) return std::nullopt;
-  Json plan = planHead("patch_component", observation);
-  plan["component_id"] = utf8(*componentId);
-  plan["page_id"] = observation.pageId() ? Json(utf8(*observation.pageId())) : Json(nullptr);
+  Json plan = editOpsPlanHead("patch_component", observation);
+  plan["component_id"] = editOpsUtf8(*componentId);
+  plan["page_id"] = observation.pageId() ? Json(editOpsUtf8(*observation.pageId())) : Json(nullptr);
   plan["patch"] = *patch;
-  plan["reason"] = utf8(observation.message());
+  plan["reason"] = editOpsUtf8(observation.message());
   return plan;
 }
 
-void executePatchComponent(Json& layout, const Json& plan) {
-  const std::optional<QString> componentId = idText(member(plan, "component_id"));
-  const Json* patch = member(plan, "patch");
+void editOpsPatchComponent(Json& layout, const Json& plan) {
+  const std::optional<QString> componentId = editOpsIdText(editOpsMember(plan, "component_id"));
+  const Json* patch = editOpsMember(plan, "patch");
   if (!componentId || !patch || !patch->is_object()) return;
-  const std::optional<QString> pageId = idText(member(plan, "page_id"));
+  const std::optional<QString> pageId = editOpsIdText(editOpsMember(plan, "page_id"));
   Json* page = nullptr;
   Json* component = nullptr;
   if (pageId && !pageId->isEmpty()) {
@@ -111,7 +110,7 @@ void executePatchComponent(Json& layout, const Json& plan) {
   work.erase("type");
   work.erase("id");
   if (work.empty()) return;
-  const std::optional<QString> type = idText(member(*component, "type"));
+  const std::optional<QString> type = editOpsIdText(editOpsMember(*component, "type"));
   QStringList keys;
   for (auto it = work.begin(); it != work.end(); ++it) keys << QString::fromStdString(it.key());
   _prepareComponentFields(work, type, keys);
@@ -119,15 +118,15 @@ void executePatchComponent(Json& layout, const Json& plan) {
 
   Json patched = *component;
   _applyComponentPatch(patched, work);
-  patched["id"] = utf8(*componentId);
-  if (type) patched["type"] = utf8(*type);
+  patched["id"] = editOpsUtf8(*componentId);
+  if (type) patched["type"] = editOpsUtf8(*type);
   _stripKnownComponentFootguns(patched);
   _replaceComponent(*page, *componentId, patched);
 }
 
-void executePruneGroupMembers(Json& layout, const Json& plan) {
-  const std::optional<QString> groupId = idText(member(plan, "group_id"));
-  const Json* remove = member(plan, "remove_component_ids");
+void editOpsPruneGroupMembers(Json& layout, const Json& plan) {
+  const std::optional<QString> groupId = editOpsIdText(editOpsMember(plan, "group_id"));
+  const Json* remove = editOpsMember(plan, "remove_component_ids");
   if (!groupId || !remove || !remove->is_array()) return;
   Json* group = _findGroupById(layout, *groupId);
   if (!group) return;
@@ -137,7 +136,7 @@ void executePruneGroupMembers(Json& layout, const Json& plan) {
   if (ids != group->end() && ids->is_array()) {
     Json kept = Json::array();
     for (const Json& m : *ids) {
-      const std::optional<QString> text = idText(&m);
+      const std::optional<QString> text = editOpsIdText(&m);
       if (!text || !drop.contains(*text)) kept.push_back(m);
     }
     *ids = std::move(kept);
@@ -148,9 +147,9 @@ void executePruneGroupMembers(Json& layout, const Json& plan) {
   _dropEmptyButtonGroups(layout);
 }
 
-void executePatchGroup(Json& layout, const Json& plan) {
-  const std::optional<QString> groupId = idText(member(plan, "group_id"));
-  const Json* patch = member(plan, "patch");
+void editOpsPatchGroup(Json& layout, const Json& plan) {
+  const std::optional<QString> groupId = editOpsIdText(editOpsMember(plan, "group_id"));
+  const Json* patch = editOpsMember(plan, "patch");
   if (!groupId || !patch || !patch->is_object()) return;
   Json* group = _findGroupById(layout, *groupId);
   if (!group) return;
@@ -175,7 +174,7 @@ void _applyComponentPatch(Json& component, const Json& patch) {
       component.erase(key);
       continue;
     }
-    if (!layout_edit_ops_detail::isMergedPatchKey(key)) {
+    if (!layout_edit_ops_detail::editOpsIsMergedPatchKey(key)) {
       component[key] = value;
       continue;
     }
@@ -234,7 +233,7 @@ RemovalResolution _resolveComponentsForRemoval(Json& layout, const QStringList& 
 }
 
 Json _purgeResolvedComponents(Json& layout, const std::vector<RemovalTarget>& targets) {
-  using namespace layout_edit_ops_detail;
+  using namespace layout_edit_ops_detail;  // names prefixed editOps
   const LayoutReferences before = _layoutReferences(layout);
 
   // Target ids by page, pages in the order of their first target.
@@ -250,19 +249,19 @@ Json _purgeResolvedComponents(Json& layout, const std::vector<RemovalTarget>& ta
     Json* page = _findPage(layout, pageId);
     if (!page) continue;
     const QSet<QString>& ids = idsByPage[pageId];
-    const Json* components = member(*page, "components");
+    const Json* components = editOpsMember(*page, "components");
     Json kept = Json::array();
     if (components && components->is_array()) {
       for (const Json& c : *components) {
-        const std::optional<QString> id = c.is_object() ? idText(member(c, "id")) : std::nullopt;
+        const std::optional<QString> id = c.is_object() ? editOpsIdText(editOpsMember(c, "id")) : std::nullopt;
         if (!id || !ids.contains(*id)) {
           kept.push_back(c);
           continue;
         }
         Json entry = Json::object();
-        entry["page_id"] = utf8(pageId);
+        entry["page_id"] = editOpsUtf8(pageId);
         entry["component_id"] = c.at("id");
-        if (const Json* type = member(c, "type"); type && !type->is_null()) entry["type"] = *type;
+        if (const Json* type = editOpsMember(c, "type"); type && !type->is_null()) entry["type"] = *type;
         removed.push_back(std::move(entry));
       }
     }
@@ -287,32 +286,33 @@ Json _purgeResolvedComponents(Json& layout, const std::vector<RemovalTarget>& ta
                {"macros", before.macros, after.macros},
                {"variables", before.variables, after.variables}};
   for (const auto& kind : kinds) {
-    const QStringList ids = danglingIds(kind.before, kind.after, _stringFieldSet(layout, QString::fromLatin1(kind.key)));
+    const QStringList ids =
+        editOpsDanglingIds(kind.before, kind.after, _stringFieldSet(layout, QString::fromLatin1(kind.key)));
     if (!ids.isEmpty()) dangling[kind.key] = ids;
   }
 
   Json report = Json::object();
   report["removed"] = std::move(removed);
   report["leftComponentIds"] = leftComponentIds;
-  report["removedVariableIds"] = sortedList(removedVariableIds);
+  report["removedVariableIds"] = editOpsSorted(removedVariableIds);
   if (!removedEmptyGroupIds.isEmpty()) report["removedEmptyGroupIds"] = removedEmptyGroupIds;
   const bool anyDangling = !dangling.empty();
   report["danglingReferences"] = std::move(dangling);
-  if (anyDangling) report["note"] = kDanglingNote;
+  if (anyDangling) report["note"] = kEditOpsDanglingNote;
   return report;
 }
 
 QStringList _dropEmptyButtonGroups(Json& layout) {
-  using namespace layout_edit_ops_detail;
+  using namespace layout_edit_ops_detail;  // names prefixed editOps
   if (!layout.is_object()) return {};
   auto groups = layout.find("buttonGroups");
   if (groups == layout.end() || !groups->is_array()) return {};
   QStringList dropped;
   Json kept = Json::array();
   for (const Json& g : *groups) {
-    const Json* ids = member(g, "componentIds");
+    const Json* ids = editOpsMember(g, "componentIds");
     if (g.is_object() && ids && ids->is_array() && ids->empty()) {
-      const std::optional<QString> id = idText(member(g, "id"));
+      const std::optional<QString> id = editOpsIdText(editOpsMember(g, "id"));
       if (id && !id->isEmpty()) dropped << *id;
       continue;
     }
@@ -320,11 +320,11 @@ QStringList _dropEmptyButtonGroups(Json& layout) {
   }
   // A memberless group without an id goes only along with one that has an id.
   if (!dropped.isEmpty()) *groups = std::move(kept);
-  return sortedList(dropped);
+  return editOpsSorted(dropped);
 }
 
 QStringList _dropUnreferencedComponentVariables(Json& layout, const QString& componentId) {
-  using namespace layout_edit_ops_detail;
+  using namespace layout_edit_ops_detail;  // names prefixed editOps
   if (!layout.is_object()) return {};
   auto variables = layout.find("variables");
   if (variables == layout.end() || !variables->is_array()) return {};
@@ -332,8 +332,8 @@ QStringList _dropUnreferencedComponentVariables(Json& layout, const QString& com
   QStringList dropped;
   Json kept = Json::array();
   for (const Json& v : *variables) {
-    const Json* owner = member(v, "componentId");
-    const Json* id = member(v, "id");
+    const Json* owner = editOpsMember(v, "componentId");
+    const Json* id = editOpsMember(v, "id");
     if (owner && owner->is_string() && jsonString(*owner) == componentId && id && id->is_string() &&
         !id->get_ref<const std::string&>().empty() && !referenced.contains(jsonString(*id))) {
       dropped << jsonString(*id);
@@ -348,68 +348,68 @@ QStringList _dropUnreferencedComponentVariables(Json& layout, const QString& com
 // --- review fixes ---
 
 std::optional<Json> _planReviewFix(const kx7::DesignReviewObservation& observation) {
-  using namespace layout_edit_ops_detail;
+  using namespace layout_edit_ops_detail;  // names prefixed editOps
   const QString& rule = observation.rule();
   const Json* fix = observation.fix();
 
   if (rule == QLatin1String("brokenControl")) {
     if (!observation.componentId() || !observation.pageId()) return std::nullopt;
-    Json plan = planHead("remove_component", observation);
-    plan["page_id"] = utf8(*observation.pageId());
-    plan["component_id"] = utf8(*observation.componentId());
-    plan["reason"] = utf8(observation.message());
+    Json plan = editOpsPlanHead("remove_component", observation);
+    plan["page_id"] = editOpsUtf8(*observation.pageId());
+    plan["component_id"] = editOpsUtf8(*observation.componentId());
+    plan["reason"] = editOpsUtf8(observation.message());
     return plan;
   }
-  if (isMissingReferenceRule(rule)) return patchExamplePlan(observation, /*requireNonEmpty=*/false);
-  if (isGeometryRule(rule)) return patchExamplePlan(observation, /*requireNonEmpty=*/true);
+  if (editOpsIsMissingReferenceRule(rule)) return editOpsPatchExamplePlan(observation, /*requireNonEmpty=*/false);
+  if (editOpsIsGeometryRule(rule)) return editOpsPatchExamplePlan(observation, /*requireNonEmpty=*/true);
   if (rule == QLatin1String("orphanGroupMembership")) {
     if (!observation.componentId()) return std::nullopt;
-    Json plan = planHead("patch_component", observation);
-    plan["component_id"] = utf8(*observation.componentId());
-    plan["page_id"] = observation.pageId() ? Json(utf8(*observation.pageId())) : Json(nullptr);
+    Json plan = editOpsPlanHead("patch_component", observation);
+    plan["component_id"] = editOpsUtf8(*observation.componentId());
+    plan["page_id"] = observation.pageId() ? Json(editOpsUtf8(*observation.pageId())) : Json(nullptr);
     plan["patch"] = Json{{"groupIndexValues", nullptr}};
-    plan["reason"] = utf8(observation.message());
+    plan["reason"] = editOpsUtf8(observation.message());
     return plan;
   }
   if (rule == QLatin1String("buttonGroupStaleComponentIds")) {
-    const std::optional<QString> groupId = fix ? idText(member(*fix, "groupId")) : std::nullopt;
-    const Json* missing = fix ? member(*fix, "missingComponentIds") : nullptr;
+    const std::optional<QString> groupId = fix ? editOpsIdText(editOpsMember(*fix, "groupId")) : std::nullopt;
+    const Json* missing = fix ? editOpsMember(*fix, "missingComponentIds") : nullptr;
     if (!groupId || !missing || !missing->is_array() || missing->empty()) return std::nullopt;
-    Json plan = planHead("prune_group_members", observation);
-    plan["group_id"] = utf8(*groupId);
+    Json plan = editOpsPlanHead("prune_group_members", observation);
+    plan["group_id"] = editOpsUtf8(*groupId);
     plan["remove_component_ids"] = _parseStringListLoose(*missing);
-    plan["reason"] = utf8(observation.message());
+    plan["reason"] = editOpsUtf8(observation.message());
     return plan;
   }
   if (rule == QLatin1String("buttonGroupMissingSharedCommand")) {
-    const std::optional<QString> groupId = fix ? idText(member(*fix, "groupId")) : std::nullopt;
+    const std::optional<QString> groupId = fix ? editOpsIdText(editOpsMember(*fix, "groupId")) : std::nullopt;
     if (!groupId) return std::nullopt;
-    Json plan = planHead("patch_group", observation);
-    plan["group_id"] = utf8(*groupId);
+    Json plan = editOpsPlanHead("patch_group", observation);
+    plan["group_id"] = editOpsUtf8(*groupId);
     plan["patch"] = Json{{"sharedCommandId", nullptr}};
-    plan["reason"] = utf8(observation.message());
+    plan["reason"] = editOpsUtf8(observation.message());
     return plan;
   }
   return std::nullopt;
 }
 
 void _executeReviewFix(Json& layout, const Json& plan) {
-  using namespace layout_edit_ops_detail;
-  const std::optional<QString> action = idText(member(plan, "action"));
+  using namespace layout_edit_ops_detail;  // names prefixed editOps
+  const std::optional<QString> action = editOpsIdText(editOpsMember(plan, "action"));
   if (!action) return;
   if (*action == QLatin1String("remove_component")) {
-    const std::optional<QString> pageId = idText(member(plan, "page_id"));
-    const std::optional<QString> componentId = idText(member(plan, "component_id"));
+    const std::optional<QString> pageId = editOpsIdText(editOpsMember(plan, "page_id"));
+    const std::optional<QString> componentId = editOpsIdText(editOpsMember(plan, "component_id"));
     if (!pageId || !componentId) return;
     Json* page = _findPage(layout, *pageId);
     if (!page || !_findComponent(*page, *componentId)) return;
     _purgeResolvedComponents(layout, {RemovalTarget{*componentId, *pageId}});
   } else if (*action == QLatin1String("patch_component")) {
-    executePatchComponent(layout, plan);
+    editOpsPatchComponent(layout, plan);
   } else if (*action == QLatin1String("prune_group_members")) {
-    executePruneGroupMembers(layout, plan);
+    editOpsPruneGroupMembers(layout, plan);
   } else if (*action == QLatin1String("patch_group")) {
-    executePatchGroup(layout, plan);
+    editOpsPatchGroup(layout, plan);
   }
 }
 

@@ -2,9 +2,8 @@
 // One review runs before any fix, each selected finding with a safe fix
 // becomes a plan, and the plans run in order on one working copy that is
 // saved once. It previews unless told otherwise.
-#include <stdexcept>
-
 #include <QSet>
+#include <stdexcept>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/layout_design_analyzer.h"
@@ -141,9 +140,9 @@ QCoro::Task<McpToolResult> applyReviewFixes(Kx7McpBridge& bridge, Json args) {
 }  // namespace layout_fix_detail
 
 void _registerLayoutFixTools(McpServer& server, Kx7McpBridge& bridge) {
-  using namespace layout_fix_detail;
-  server.registerTool(_kx7ToolRecord(QString::fromLatin1(kFixToolsAsset), QStringLiteral("kx7_apply_review_fixes"),
-                                     [&bridge](Json args) { return applyReviewFixes(bridge, std::move(args)); }));
+  server.registerTool(
+      _kx7ToolRecord(QString::fromLatin1(layout_fix_detail::kFixToolsAsset), QStringLiteral("kx7_apply_review_fixes"),
+                     [&bridge](Json args) { return layout_fix_detail::applyReviewFixes(bridge, std::move(args)); }));
 }
 
 }  // namespace brelo::mcp

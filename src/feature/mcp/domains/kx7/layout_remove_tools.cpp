@@ -3,12 +3,11 @@
 // removed components (group memberships, emptied groups, their variables)
 // and names what lost its last reference; the batch removal previews unless
 // told otherwise, since it cannot be undone from the client.
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
-
-#include <QSet>
 
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/helpers.h"
@@ -71,7 +70,8 @@ QCoro::Task<McpToolResult> removeComponent(Kx7McpBridge& bridge, Json args) {
   if (!page)
     throw McpToolException(QStringLiteral("Unknown page \"") + pageId + QStringLiteral("\" on device ") + deviceId);
   if (!_findComponent(*page, componentId))
-    throw McpToolException(QStringLiteral("Unknown component \"") + componentId + QStringLiteral("\" on page ") + pageId);
+    throw McpToolException(QStringLiteral("Unknown component \"") + componentId + QStringLiteral("\" on page ") +
+                           pageId);
 
   const Json report = _purgeResolvedComponents(layout, {RemovalTarget{componentId, pageId}});
   co_await _commitLayoutMutation(bridge, deviceId, layout, args);
@@ -95,9 +95,10 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
     throw McpToolException(QStringLiteral("batch_remove_components: page_id must be a string"),
                            QStringLiteral("invalid_page_id"));
-  const std::optional<QString> pageId = pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
-                                            ? std::optional<QString>(jsonString(*pageValue))
-                                            : std::nullopt;
+  const std::optional<QString> pageId =
+      pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
+          ? std::optional<QString>(jsonString(*pageValue))
+          : std::nullopt;
   const std::optional<QStringList> ids = stringList(argument(args, "component_ids"));
   if (!ids) throw McpToolException(QString::fromUtf8(kIdsArrayError));
   if (ids->size() > kMaxBatchRemovals)
@@ -146,7 +147,8 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
 double nudgeDelta(const Json& args, const char* key) {
   const Json* v = argument(args, key);
   if (!v || v->is_null()) return 0;
-  if (!v->is_number()) nudgeUnexpected(QString::fromLatin1(key) + QStringLiteral(" must be a number (got: ") + _kindName(*v) + ')');
+  if (!v->is_number())
+    nudgeUnexpected(QString::fromLatin1(key) + QStringLiteral(" must be a number (got: ") + _kindName(*v) + ')');
   return v->get<double>();
 }
 
@@ -184,9 +186,10 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   const Json* pageValue = argument(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
     nudgeUnexpected(QStringLiteral("page_id must be a string (got: ") + _kindName(*pageValue) + ')');
-  const std::optional<QString> pageId = pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
-                                            ? std::optional<QString>(jsonString(*pageValue))
-                                            : std::nullopt;
+  const std::optional<QString> pageId =
+      pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
+          ? std::optional<QString>(jsonString(*pageValue))
+          : std::nullopt;
   const double dx = nudgeDelta(args, "dx");
   const double dy = nudgeDelta(args, "dy");
   const std::optional<QStringList> ids = stringList(argument(args, "component_ids"));
@@ -206,7 +209,8 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
     for (Json& page : *pages) {
       if (!page.is_object()) continue;
       const Json* pid = argument(page, "id");
-      if (pid && !pid->is_null() && !pid->is_string()) nudgeUnexpected(QStringLiteral("page id is not text: ") + _valueText(*pid));
+      if (pid && !pid->is_null() && !pid->is_string())
+        nudgeUnexpected(QStringLiteral("page id is not text: ") + _valueText(*pid));
       const QString pageText = pid && pid->is_string() ? jsonString(*pid) : QString();
       if (pageId && (!pid || !pid->is_string() || pageText != *pageId)) continue;
       const double canvasW = nudgeCanvasSide(page, layout, "canvasWidth", kDefaultCanvasWidth);
@@ -259,7 +263,9 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   for (const Json& r : records) nudgedIds.push_back(r.at("component_id"));
   Json overview;
   if (isTrue(argument(args, "include_overview"))) {
-    const LiveVariableValue live = [&bridge](const QString& variableId) { return bridge.liveVariableValue(variableId); };
+    const LiveVariableValue live = [&bridge](const QString& variableId) {
+      return bridge.liveVariableValue(variableId);
+    };
     overview = _layoutOverviewBundle(layout, live, pageId);
   }
 
@@ -295,14 +301,16 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
 }  // namespace layout_remove_detail
 
 void _registerLayoutRemoveTools(McpServer& server, Kx7McpBridge& bridge) {
-  using namespace layout_remove_detail;
-  const QString asset = QString::fromLatin1(kRemoveToolsAsset);
-  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_remove_component"),
-                                     [&bridge](Json args) { return removeComponent(bridge, std::move(args)); }));
-  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_remove_components"),
-                                     [&bridge](Json args) { return batchRemoveComponents(bridge, std::move(args)); }));
-  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_nudge_components"),
-                                     [&bridge](Json args) { return batchNudgeComponents(bridge, std::move(args)); }));
+  const QString asset = QString::fromLatin1(layout_remove_detail::kRemoveToolsAsset);
+  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_remove_component"), [&bridge](Json args) {
+    return layout_remove_detail::removeComponent(bridge, std::move(args));
+  }));
+  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_remove_components"), [&bridge](Json args) {
+    return layout_remove_detail::batchRemoveComponents(bridge, std::move(args));
+  }));
+  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_nudge_components"), [&bridge](Json args) {
+    return layout_remove_detail::batchNudgeComponents(bridge, std::move(args));
+  }));
 }
 
 }  // namespace brelo::mcp

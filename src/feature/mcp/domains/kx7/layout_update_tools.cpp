@@ -40,7 +40,9 @@ bool isNonEmptyObject(const Json* value) { return value && value->is_object() &&
 struct PatchCaller {
   std::optional<int> batchIndex;
 
-  QString entry() const { return QStringLiteral("batch_update_components: updates[") + QString::number(*batchIndex) + ']'; }
+  QString entry() const {
+    return QStringLiteral("batch_update_components: updates[") + QString::number(*batchIndex) + ']';
+  }
   std::shared_ptr<Json> details() const {
     auto d = std::make_shared<Json>(Json::object());
     if (batchIndex) (*d)["index"] = *batchIndex;
@@ -72,10 +74,9 @@ QCoro::Task<PatchOutcome> patchComponent(Kx7McpBridge& bridge, Json stored, QStr
       (*details)["patchType"] = utf8(wanted);
       const QString have = QStringLiteral("type is immutable (have \"") + *type + QStringLiteral("\", patch tried \"") +
                            wanted + QStringLiteral("\")");
-      const QString message =
-          caller.batchIndex ? caller.entry() + ' ' + have
-                            : QStringLiteral("update_component: ") + have +
-                                  QStringLiteral(". Remove and re-add the component instead.");
+      const QString message = caller.batchIndex ? caller.entry() + ' ' + have
+                                                : QStringLiteral("update_component: ") + have +
+                                                      QStringLiteral(". Remove and re-add the component instead.");
       throw McpToolException(message, QStringLiteral("immutable_component_type"), details);
     }
   }
@@ -139,7 +140,8 @@ QCoro::Task<McpToolResult> updateComponent(Kx7McpBridge& bridge, Json args) {
     throw McpToolException(QStringLiteral("Unknown page \"") + pageId + QStringLiteral("\" on device ") + deviceId);
   const Json* component = _findComponent(*page, componentId);
   if (!component)
-    throw McpToolException(QStringLiteral("Unknown component \"") + componentId + QStringLiteral("\" on page ") + pageId);
+    throw McpToolException(QStringLiteral("Unknown component \"") + componentId + QStringLiteral("\" on page ") +
+                           pageId);
 
   const Json stored = *component;
   PatchOutcome outcome = co_await patchComponent(bridge, stored, componentId, patchCopy, PatchCaller{});
@@ -240,12 +242,13 @@ QCoro::Task<McpToolResult> batchUpdateComponents(Kx7McpBridge& bridge, Json args
 }  // namespace layout_update_detail
 
 void _registerLayoutUpdateTools(McpServer& server, Kx7McpBridge& bridge) {
-  using namespace layout_update_detail;
-  const QString asset = QString::fromLatin1(kUpdateToolsAsset);
-  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_update_component"),
-                                     [&bridge](Json args) { return updateComponent(bridge, std::move(args)); }));
-  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_update_components"),
-                                     [&bridge](Json args) { return batchUpdateComponents(bridge, std::move(args)); }));
+  const QString asset = QString::fromLatin1(layout_update_detail::kUpdateToolsAsset);
+  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_update_component"), [&bridge](Json args) {
+    return layout_update_detail::updateComponent(bridge, std::move(args));
+  }));
+  server.registerTool(_kx7ToolRecord(asset, QStringLiteral("kx7_batch_update_components"), [&bridge](Json args) {
+    return layout_update_detail::batchUpdateComponents(bridge, std::move(args));
+  }));
 }
 
 }  // namespace brelo::mcp

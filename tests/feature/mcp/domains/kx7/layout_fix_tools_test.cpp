@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "data/device_data.h"
 #include "feature/devices/kx-7/design/design_review_observation.h"
@@ -22,8 +22,14 @@ Json fixLayout() {
       button("b1", 100, 100, {{"commandId", "cmd_a"}, {"groupIndexValues", {{"index", 0}}}}),
       button("b2", 300, 100, {{"commandId", "cmd_gone"}}),
       button("orphan", 500, 100, {{"groupIndexValues", {{"index", 4}}}}),
-      Json{{"id", "ph"}, {"type", "placeholder"}, {"x", 700}, {"y", 100}, {"width", 120}, {"height", 60},
-           {"placeholderOriginalType", "slider"}, {"placeholderParseError", "bad min"},
+      Json{{"id", "ph"},
+           {"type", "placeholder"},
+           {"x", 700},
+           {"y", 100},
+           {"width", 120},
+           {"height", 60},
+           {"placeholderOriginalType", "slider"},
+           {"placeholderParseError", "bad min"},
            {"placeholderRaw", {{"id", "ph"}, {"type", "slider"}, {"min", "x"}}}},
   }));
   layout["commands"] = Json::parse(R"([{"id": "cmd_a", "name": "A", "protocol": "http", "type": "custom"}])");
@@ -64,18 +70,18 @@ TEST_F(Kx7LayoutFixTools, PreviewByDefault) {
     SCOPED_TRACE(dryRun.dump());
     const Kx7Call r = fixes(dryRun.is_null() ? Json::object() : Json{{"dry_run", dryRun}});
     ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
-    EXPECT_EQ(keysOf(r.value), (std::vector<std::string>{"device_id", "dry_run", "saved", "plannedCount", "appliedCount",
-                                                         "skippedCount", "planned", "skipped", "next",
-                                                         "lastModifiedEpochMs"}));
+    EXPECT_EQ(keysOf(r.value),
+              (std::vector<std::string>{"device_id", "dry_run", "saved", "plannedCount", "appliedCount", "skippedCount",
+                                        "planned", "skipped", "next", "lastModifiedEpochMs"}));
     EXPECT_EQ(r.value["dry_run"], true);
     EXPECT_EQ(r.value["saved"], false);
     EXPECT_EQ(r.value["appliedCount"], 0);
     EXPECT_EQ(r.value["plannedCount"], 5);
-    EXPECT_EQ(planActions(r.value["planned"]),
-              (std::vector<std::string>{"remove_component:brokenControl", "patch_component:missingCommand",
-                                        "patch_component:orphanGroupMembership",
-                                        "prune_group_members:buttonGroupStaleComponentIds",
-                                        "patch_group:buttonGroupMissingSharedCommand"}));
+    EXPECT_EQ(
+        planActions(r.value["planned"]),
+        (std::vector<std::string>{
+            "remove_component:brokenControl", "patch_component:missingCommand", "patch_component:orphanGroupMembership",
+            "prune_group_members:buttonGroupStaleComponentIds", "patch_group:buttonGroupMissingSharedCommand"}));
     EXPECT_EQ(r.value["planned"][0], (Json{{"action", "remove_component"},
                                            {"rule", "brokenControl"},
                                            {"page_id", "p1"},
@@ -127,11 +133,14 @@ TEST_F(Kx7LayoutFixTools, RulesSelectTheFixes) {
     std::vector<std::string> planned;
   };
   const Case cases[] = {
-      {"group command only", {{"rules", {"buttonGroupMissingSharedCommand"}}},
+      {"group command only",
+       {{"rules", {"buttonGroupMissingSharedCommand"}}},
        {"patch_group:buttonGroupMissingSharedCommand"}},
-      {"broken control and geometry", {{"rules", {"brokenControl"}}, {"include_geometry", true}},
+      {"broken control and geometry",
+       {{"rules", {"brokenControl"}}, {"include_geometry", true}},
        {"patch_component:interactiveCollision", "remove_component:brokenControl"}},
-      {"empty rules mean the default", {{"rules", Json::array()}},
+      {"empty rules mean the default",
+       {{"rules", Json::array()}},
        {"remove_component:brokenControl", "patch_component:missingCommand", "patch_component:orphanGroupMembership",
         "prune_group_members:buttonGroupStaleComponentIds", "patch_group:buttonGroupMissingSharedCommand"}},
       {"unknown rule ids match nothing", {{"rules", {"noSuchRule", 3}}}, {}},
@@ -251,9 +260,10 @@ TEST_F(Kx7LayoutFixTools, Refusals) {
 
 TEST_F(Kx7LayoutFixTools, PageFilterLimitsComponentFixes) {
   Json layout = fixLayout();
-  layout["pages"].push_back(Json{{"id", "p2"},
-                                 {"name", "Second"},
-                                 {"components", Json::array({button("lost", 10, 10, {{"groupIndexValues", {{"index", 0}}}})})}});
+  layout["pages"].push_back(
+      Json{{"id", "p2"},
+           {"name", "Second"},
+           {"components", Json::array({button("lost", 10, 10, {{"groupIndexValues", {{"index", 0}}}})})}});
   putLayout(7, layout);
   const Kx7Call r = fixes({{"page_id", "p2"}});
   ASSERT_FALSE(r.isError) << r.text.toStdString();
@@ -287,25 +297,28 @@ TEST(Kx7ReviewFixPlans, WhichFindingsGetAPlan) {
       {"missing reference, empty patch", finding("missingVariable", "p1", "c1", emptyPatch),
        R"({"action": "patch_component", "rule": "missingVariable", "component_id": "c2", "page_id": "p1",
            "patch": {}, "reason": "why"})"},
-      {"missing reference, no example", finding("missingMacro", std::nullopt, std::nullopt, Json::parse(R"({"groupId": "g"})")),
-       nullptr},
-      {"missing reference, page unknown", finding("missingCommand", std::nullopt, "c1",
-                                                  Json::parse(R"({"patchExample": {"patch": {"commandId": null}}})")),
+      {"missing reference, no example",
+       finding("missingMacro", std::nullopt, std::nullopt, Json::parse(R"({"groupId": "g"})")), nullptr},
+      {"missing reference, page unknown",
+       finding("missingCommand", std::nullopt, "c1",
+               Json::parse(R"({"patchExample": {"patch": {"commandId": null}}})")),
        R"({"action": "patch_component", "rule": "missingCommand", "component_id": "c1", "page_id": null,
            "patch": {"commandId": null}, "reason": "why"})"},
       {"geometry, empty patch", finding("textMayClip", "p1", "c1", emptyPatch), nullptr},
       {"geometry, a move", finding("canvasOverflow", "p1", "c1", movePatch),
        R"({"action": "patch_component", "rule": "canvasOverflow", "component_id": "c2", "page_id": "p1",
            "patch": {"x": 9}, "reason": "why"})"},
-      {"stale ids, none listed", finding("buttonGroupStaleComponentIds", std::nullopt, std::nullopt,
-                                         Json::parse(R"({"groupId": "g", "missingComponentIds": []})")),
+      {"stale ids, none listed",
+       finding("buttonGroupStaleComponentIds", std::nullopt, std::nullopt,
+               Json::parse(R"({"groupId": "g", "missingComponentIds": []})")),
        nullptr},
-      {"stale ids, numbers", finding("buttonGroupStaleComponentIds", std::nullopt, std::nullopt,
-                                     Json::parse(R"({"groupId": 4, "missingComponentIds": [7, "x"]})")),
+      {"stale ids, numbers",
+       finding("buttonGroupStaleComponentIds", std::nullopt, std::nullopt,
+               Json::parse(R"({"groupId": 4, "missingComponentIds": [7, "x"]})")),
        R"({"action": "prune_group_members", "rule": "buttonGroupStaleComponentIds", "group_id": "4",
            "remove_component_ids": ["7", "x"], "reason": "why"})"},
-      {"shared command without group", finding("buttonGroupMissingSharedCommand", std::nullopt, std::nullopt, Json::object()),
-       nullptr},
+      {"shared command without group",
+       finding("buttonGroupMissingSharedCommand", std::nullopt, std::nullopt, Json::object()), nullptr},
       {"no fix for margins", finding("marginViolation", "p1", "c1", movePatch), nullptr},
   };
   for (const Case& c : cases) {

@@ -17,20 +17,24 @@ Json button(const char* id, double x, Json extra = Json::object()) {
 // and b4; "twin" on both pages and "dup" twice on p2.
 Json removalLayout() {
   Json layout = kx7TestLayout(Json::array({
-      button("b1", 0, {{"commandId", "cmd_a"}, {"overrideCommandId", "cmd_ghost"}, {"variableId", "var_b1"},
-                       {"groupIndexValues", {{"index", 0}}}}),
+      button("b1", 0,
+             {{"commandId", "cmd_a"},
+              {"overrideCommandId", "cmd_ghost"},
+              {"variableId", "var_b1"},
+              {"groupIndexValues", {{"index", 0}}}}),
       button("b2", 100, {{"commandId", "cmd_s"}, {"groupIndexValues", {{"index", 1}}}}),
       button("b3", 200, {{"variableId", "var_b3"}, {"groupIndexValues", {{"index", 2}}}}),
       button("b4", 300, {{"commandId", "cmd_s"}, {"groupIndexValues", {{"index", 1}}}}),
       button("b5", 400, {{"variableId", "var_b5"}, {"groupIndexValues", {{"index", 0}}}}),
       button("twin", 500),
   }));
-  layout["pages"].push_back(Json{{"id", "p2"},
-                                 {"name", "Second"},
-                                 {"canvasWidth", 1280},
-                                 {"canvasHeight", 720},
-                                 {"components", Json::array({button("dup", 0), button("dup", 100), button("twin", 200),
-                                                             button("edge", 1200, {{"width", 100}, {"height", 50}})})}});
+  layout["pages"].push_back(
+      Json{{"id", "p2"},
+           {"name", "Second"},
+           {"canvasWidth", 1280},
+           {"canvasHeight", 720},
+           {"components", Json::array({button("dup", 0), button("dup", 100), button("twin", 200),
+                                       button("edge", 1200, {{"width", 100}, {"height", 50}})})}});
   layout["commands"] = Json::parse(R"([{"id": "cmd_a", "name": "A", "protocol": "http", "type": "custom"},
                                        {"id": "cmd_s", "name": "S", "protocol": "http", "type": "custom"},
                                        {"id": "cmd_m", "name": "M", "protocol": "http", "type": "custom"}])");
@@ -42,10 +46,21 @@ Json removalLayout() {
     "steps": [{"id": "s1", "stepType": "command", "commandId": "cmd_m", "setVariableId": "var_b3"}]}])");
   const Json mapping = Json::parse(R"([{"placeholderName": "index", "indexName": "index", "indexValue": 0,
                                         "operationType": "direct"}])");
-  layout["buttonGroups"] = Json::array(
-      {Json{{"id", "g1"}, {"name", "One"}, {"componentIds", {"b1", "b2", "b3"}}, {"commandTemplate", ""}, {"indexMappings", mapping}},
-       Json{{"id", "g2"}, {"name", "Two"}, {"componentIds", {"b2", "b4"}}, {"commandTemplate", ""}, {"indexMappings", mapping}},
-       Json{{"id", "g3"}, {"name", "Three"}, {"componentIds", {"b5"}}, {"commandTemplate", ""}, {"indexMappings", mapping}}});
+  layout["buttonGroups"] = Json::array({Json{{"id", "g1"},
+                                             {"name", "One"},
+                                             {"componentIds", {"b1", "b2", "b3"}},
+                                             {"commandTemplate", ""},
+                                             {"indexMappings", mapping}},
+                                        Json{{"id", "g2"},
+                                             {"name", "Two"},
+                                             {"componentIds", {"b2", "b4"}},
+                                             {"commandTemplate", ""},
+                                             {"indexMappings", mapping}},
+                                        Json{{"id", "g3"},
+                                             {"name", "Three"},
+                                             {"componentIds", {"b5"}},
+                                             {"commandTemplate", ""},
+                                             {"indexMappings", mapping}}});
   return layout;
 }
 
@@ -83,9 +98,9 @@ class Kx7LayoutRemoveTools : public Kx7LayoutEditTest {
 TEST_F(Kx7LayoutRemoveTools, RemovePurgesWhatOnlyTheComponentUsed) {
   const Kx7Call r = remove("b1");
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
-  EXPECT_EQ(keysOf(r.value), (std::vector<std::string>{"device_id", "page_id", "removed", "leftGroup",
-                                                       "removedVariableIds", "danglingReferences", "note",
-                                                       "lastModifiedEpochMs"}));
+  EXPECT_EQ(keysOf(r.value),
+            (std::vector<std::string>{"device_id", "page_id", "removed", "leftGroup", "removedVariableIds",
+                                      "danglingReferences", "note", "lastModifiedEpochMs"}));
   EXPECT_EQ(r.value["removed"], "b1");
   EXPECT_EQ(r.value["leftGroup"], true);
   EXPECT_EQ(r.value["removedVariableIds"], Json::array({"var_b1"}));
@@ -136,7 +151,8 @@ TEST_F(Kx7LayoutRemoveTools, RemoveRefusals) {
     const char* message;
   };
   const Case cases[] = {
-      {"no device", Json{{"page_id", "p1"}, {"component_id", "b1"}}, "Missing or invalid required parameter: device_id"},
+      {"no device", Json{{"page_id", "p1"}, {"component_id", "b1"}},
+       "Missing or invalid required parameter: device_id"},
       {"page a number", Json{{"device_id", "7"}, {"page_id", 1}, {"component_id", "b1"}},
        "Missing or invalid required parameter: page_id"},
       {"empty component", Json{{"device_id", "7"}, {"page_id", "p1"}, {"component_id", ""}},
@@ -221,19 +237,31 @@ TEST_F(Kx7LayoutRemoveTools, BatchRefusalsRemoveNothing) {
   const Json ten = Json::array({"b1", "b2", "b3", "b4", "b5", "twin", "nope", "dup", "b1", "b2"});
   const char* kArray = "batch_remove_components: component_ids must be a non-empty string array";
   const Case cases[] = {
-      {"page id a number", Json::array({"b1"}), {{"page_id", 3}}, "batch_remove_components: page_id must be a string",
+      {"page id a number",
+       Json::array({"b1"}),
+       {{"page_id", 3}},
+       "batch_remove_components: page_id must be a string",
        "invalid_page_id"},
       {"ids missing", nullptr, Json::object(), kArray, nullptr},
       {"ids empty", Json::array(), Json::object(), kArray, nullptr},
       {"ids a text", Json("b1"), Json::object(), kArray, nullptr},
       {"id a number", Json::array({"b1", 2}), Json::object(), kArray, nullptr},
       {"only empty ids", Json::array({"", ""}), Json::object(), kArray, nullptr},
-      {"unknown filter page", Json::array({"b1"}), {{"page_id", "p9"}}, "batch_remove_components: unknown page \"p9\"",
+      {"unknown filter page",
+       Json::array({"b1"}),
+       {{"page_id", "p9"}},
+       "batch_remove_components: unknown page \"p9\"",
        nullptr},
-      {"one missing of ten", ten, {{"dry_run", false}}, "batch_remove_components: unknown component_ids: nope",
+      {"one missing of ten",
+       ten,
+       {{"dry_run", false}},
+       "batch_remove_components: unknown component_ids: nope",
        "unknown_component_ids"},
-      {"elsewhere counts as missing", Json::array({"b1", "dup"}), {{"page_id", "p1"}, {"dry_run", false}},
-       "batch_remove_components: unknown component_ids: dup on page p1", "unknown_component_ids"},
+      {"elsewhere counts as missing",
+       Json::array({"b1", "dup"}),
+       {{"page_id", "p1"}, {"dry_run", false}},
+       "batch_remove_components: unknown component_ids: dup on page p1",
+       "unknown_component_ids"},
       {"stale version", Json::array({"b1"}), {{"dry_run", false}, {"expected_version", 5}}, nullptr, "layout_conflict"},
   };
   for (const Case& c : cases) {
@@ -323,7 +351,8 @@ TEST_F(Kx7LayoutRemoveTools, NudgeAnswerForms) {
   EXPECT_EQ(storedLayout(), before);
 
   const Kx7Call detailed =
-      nudge(Json::array({"twin"}), {{"dx", 2}, {"page_id", "p2"}, {"response_format", " Detailed "}, {"include_overview", true}});
+      nudge(Json::array({"twin"}),
+            {{"dx", 2}, {"page_id", "p2"}, {"response_format", " Detailed "}, {"include_overview", true}});
   ASSERT_FALSE(detailed.isError) << detailed.text.toStdString();
   EXPECT_EQ(keysOf(detailed.value),
             (std::vector<std::string>{"device_id", "dry_run", "saved", "dx", "dy", "clamp", "nudgedCount", "nudged",
@@ -347,19 +376,37 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
     bool internal;  // the server's internal error, not a refusal
   };
   const Case cases[] = {
-      {"ids empty", Json::array(), {{"dx", 1}}, "batch_nudge_components: component_ids must be a non-empty string array",
+      {"ids empty",
+       Json::array(),
+       {{"dx", 1}},
+       "batch_nudge_components: component_ids must be a non-empty string array",
        false},
-      {"id a number", Json::array({1}), {{"dx", 1}},
-       "batch_nudge_components: component_ids must be a non-empty string array", false},
-      {"no delta", Json::array({"b1"}), {{"dx", 0}}, "batch_nudge_components: dx and dy are both 0 — nothing to do",
+      {"id a number",
+       Json::array({1}),
+       {{"dx", 1}},
+       "batch_nudge_components: component_ids must be a non-empty string array",
        false},
-      {"not found", Json::array({"zz"}), {{"dx", 1}}, "batch_nudge_components: none of the component_ids were found",
+      {"no delta",
+       Json::array({"b1"}),
+       {{"dx", 0}},
+       "batch_nudge_components: dx and dy are both 0 — nothing to do",
        false},
-      {"not on that page", Json::array({"b1"}), {{"dx", 1}, {"page_id", "p2"}},
-       "batch_nudge_components: none of the component_ids were found on page p2", false},
+      {"not found",
+       Json::array({"zz"}),
+       {{"dx", 1}},
+       "batch_nudge_components: none of the component_ids were found",
+       false},
+      {"not on that page",
+       Json::array({"b1"}),
+       {{"dx", 1}, {"page_id", "p2"}},
+       "batch_nudge_components: none of the component_ids were found on page p2",
+       false},
       // Checked before the save: a bad format never fails a call that already wrote.
-      {"bad format", Json::array({"b1"}), {{"dx", 1}, {"response_format", "verbose"}},
-       "response_format must be \"concise\" or \"detailed\" (got: verbose)", false},
+      {"bad format",
+       Json::array({"b1"}),
+       {{"dx", 1}, {"response_format", "verbose"}},
+       "response_format must be \"concise\" or \"detailed\" (got: verbose)",
+       false},
       {"dx a text", Json::array({"b1"}), {{"dx", "5"}}, nullptr, true},
       {"page id a number", Json::array({"b1"}), {{"dx", 1}, {"page_id", 2}}, nullptr, true},
       {"stale version", Json::array({"b1"}), {{"dx", 1}, {"expected_version", "12"}}, nullptr, false},

@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "data/device_data.h"
 #include "feature/mcp/domains/kx7/layout_edit_test_support.h"
@@ -37,7 +37,7 @@ class Kx7LayoutUpdateTools : public Kx7LayoutEditTest {
 
   Kx7Call update(const std::string& component, const Json& patch, const std::string& page = "p1") {
     return invoke("kx7_update_component",
-                Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}, {"patch", patch}});
+                  Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}, {"patch", patch}});
   }
 
   Json before;
@@ -54,21 +54,41 @@ TEST_F(Kx7LayoutUpdateTools, ListingShapes) {
     const char* descriptionStart;
   };
   const Row rows[] = {
-      {"kx7_update_component", false, false, {"device_id", "page_id", "component_id", "patch"},
+      {"kx7_update_component",
+       false,
+       false,
+       {"device_id", "page_id", "component_id", "patch"},
        {"device_id", "page_id", "component_id", "patch", "force", "expected_version"},
        "Shallow-merges \"patch\" into an existing component"},
-      {"kx7_batch_update_components", false, true, {"device_id", "updates"},
-       {"device_id", "updates", "dry_run", "force", "expected_version"}, "Multiple component patches in one save"},
-      {"kx7_remove_component", true, false, {"device_id", "page_id", "component_id"},
-       {"device_id", "page_id", "component_id", "force", "expected_version"}, "Deletes a component from a page"},
-      {"kx7_batch_remove_components", true, true, {"device_id", "component_ids"},
+      {"kx7_batch_update_components",
+       false,
+       true,
+       {"device_id", "updates"},
+       {"device_id", "updates", "dry_run", "force", "expected_version"},
+       "Multiple component patches in one save"},
+      {"kx7_remove_component",
+       true,
+       false,
+       {"device_id", "page_id", "component_id"},
+       {"device_id", "page_id", "component_id", "force", "expected_version"},
+       "Deletes a component from a page"},
+      {"kx7_batch_remove_components",
+       true,
+       true,
+       {"device_id", "component_ids"},
        {"device_id", "component_ids", "page_id", "dry_run", "force", "expected_version"},
        "Deletes many components in one save"},
-      {"kx7_batch_nudge_components", false, false, {"device_id", "component_ids"},
+      {"kx7_batch_nudge_components",
+       false,
+       false,
+       {"device_id", "component_ids"},
        {"device_id", "component_ids", "dx", "dy", "page_id", "clamp", "include_overview", "response_format", "force",
         "dry_run", "expected_version"},
        "Shifts selected components by dx/dy"},
-      {"kx7_apply_review_fixes", false, true, {"device_id"},
+      {"kx7_apply_review_fixes",
+       false,
+       true,
+       {"device_id"},
        {"device_id", "page_id", "dry_run", "rules", "include_geometry", "force", "expected_version"},
        "Applies safe auto-fixes from kx7_review_layout."},
   };
@@ -150,10 +170,10 @@ TEST_F(Kx7LayoutUpdateTools, PatchSetsMergesAndClears) {
 
 TEST_F(Kx7LayoutUpdateTools, AnswerShapeAndNewStamp) {
   const Kx7Call r = invoke("kx7_update_component", Json{{"device_id", "7"},
-                                                     {"page_id", "p1"},
-                                                     {"component_id", "b1"},
-                                                     {"patch", {{"commandId", "cmd_b"}}},
-                                                     {"dry_run", true}});
+                                                        {"page_id", "p1"},
+                                                        {"component_id", "b1"},
+                                                        {"patch", {{"commandId", "cmd_b"}}},
+                                                        {"dry_run", true}});
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
   std::vector<std::string> keys;
   for (auto it = r.value.begin(); it != r.value.end(); ++it) keys.push_back(it.key());
@@ -199,13 +219,15 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
       {"id only", args(Json{{"id", "other"}}), "update_component: patch had no honored fields for type \"button\"",
        "empty_effective_patch"},
       {"zero width", args(Json{{"width", 0}}), "Component width/height must be > 0", nullptr},
-      {"stale version", [&] {
+      {"stale version",
+       [&] {
          Json a = args(Json{{"x", 1}});
          a["expected_version"] = 999;
          return a;
        }(),
        nullptr, "layout_conflict"},
-      {"bad version", [&] {
+      {"bad version",
+       [&] {
          Json a = args(Json{{"x", 1}});
          a["expected_version"] = "soon";
          return a;
@@ -230,7 +252,10 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
 
 TEST_F(Kx7LayoutUpdateTools, RefusalDetails) {
   Kx7Call r = update("b1", Json{{"type", "slider"}});
-  EXPECT_EQ(r.value, Json::parse(R"({"error": "update_component: type is immutable (have \"button\", patch tried \"slider\"). Remove and re-add the component instead.",
+  EXPECT_EQ(
+      r.value,
+      Json::parse(
+          R"({"error": "update_component: type is immutable (have \"button\", patch tried \"slider\"). Remove and re-add the component instead.",
     "code": "immutable_component_type", "component_id": "b1", "currentType": "button", "patchType": "slider"})"));
 
   // A key the type does not honour is named in the refusal.
@@ -244,8 +269,9 @@ TEST_F(Kx7LayoutUpdateTools, RefusalDetails) {
 }
 
 TEST_F(Kx7LayoutUpdateTools, StreamEntriesOutsideTheAllowListsAreNamed) {
-  const Kx7Call r = update("cam", Json{{"mpvOptions", "--hwdec=auto --script=/tmp/x.lua"},
-                                       {"streamUrlByValue", {{"0", "rtsp://127.0.0.1/a"}, {"1", "file:///etc/passwd"}}}});
+  const Kx7Call r =
+      update("cam", Json{{"mpvOptions", "--hwdec=auto --script=/tmp/x.lua"},
+                         {"streamUrlByValue", {{"0", "rtsp://127.0.0.1/a"}, {"1", "file:///etc/passwd"}}}});
   ASSERT_FALSE(r.isError) << r.text.toStdString();
   QStringList noted;
   for (const Json& n : r.value["ignoredKeys"]) noted << QString::fromStdString(n["key"].get<std::string>());
@@ -265,8 +291,9 @@ TEST_F(Kx7LayoutUpdateTools, NonPanelDeviceNeedsForce) {
   Kx7Call r = update("b1", Json{{"x", 1}});
   EXPECT_EQ(r.value["code"], "non_kx7_surface") << r.text.toStdString();
   EXPECT_EQ(storedLayout(), before);
-  r = invoke("kx7_update_component",
-           Json{{"device_id", "7"}, {"page_id", "p1"}, {"component_id", "b1"}, {"patch", {{"x", 1}}}, {"force", true}});
+  r = invoke(
+      "kx7_update_component",
+      Json{{"device_id", "7"}, {"page_id", "p1"}, {"component_id", "b1"}, {"patch", {{"x", 1}}}, {"force", true}});
   EXPECT_FALSE(r.isError) << r.text.toStdString();
   EXPECT_EQ(componentIn(storedLayout(), "b1")["x"], 1);
 }
@@ -278,8 +305,8 @@ Json batchArgs(const Json& updates, bool dryRun = false) {
 }
 
 TEST_F(Kx7LayoutUpdateTools, BatchFindsComponentsOnAnyPage) {
-  const Kx7Call r = invoke("kx7_batch_update_components",
-                         batchArgs(Json::parse(R"([{"component_id": "b1", "patch": {"y": 1, "x": 2}},
+  const Kx7Call r =
+      invoke("kx7_batch_update_components", batchArgs(Json::parse(R"([{"component_id": "b1", "patch": {"y": 1, "x": 2}},
                                                   {"component_id": "b2", "patch": {"text": "Loud"}}])")));
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
   EXPECT_EQ(r.value["dry_run"], false);
