@@ -1,8 +1,10 @@
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 
-#include <QSet>
 #include <algorithm>
 #include <stdexcept>
+
+#include <QHash>
+#include <QSet>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/design_review_observation.h"

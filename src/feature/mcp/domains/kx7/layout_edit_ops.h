@@ -4,10 +4,11 @@
 // components out together with everything that only existed for them, and
 // turning design-review findings into such edits. Everything works in place
 // on the working copy; nothing here reads or writes the store.
-#include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
+
+#include <QString>
+#include <QStringList>
 
 #include "common/json_fwd.h"
 

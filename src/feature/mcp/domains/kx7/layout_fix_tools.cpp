@@ -2,8 +2,9 @@
 // One review runs before any fix, each selected finding with a safe fix
 // becomes a plan, and the plans run in order on one working copy that is
 // saved once. It previews unless told otherwise.
-#include <QSet>
 #include <stdexcept>
+
+#include <QSet>
 
 #include "common/json.h"
 #include "feature/devices/kx-7/design/layout_design_analyzer.h"

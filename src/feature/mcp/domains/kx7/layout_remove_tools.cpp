@@ -3,11 +3,11 @@
 // removed components (group memberships, emptied groups, their variables)
 // and names what lost its last reference; the batch removal previews unless
 // told otherwise, since it cannot be undone from the client.
-#include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
+
+#include <QSet>
 
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/helpers.h"

@@ -4,6 +4,8 @@
 // design, through the server's own invoke path (the one the meta tools
 // use), with an unexpected handler failure reported as the dispatch would.
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "data/device_data.h"
 #include "feature/devices/kx-7/design/design_review_observation.h"

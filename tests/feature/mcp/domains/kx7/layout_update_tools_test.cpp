@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "data/device_data.h"
 #include "feature/mcp/domains/kx7/layout_edit_test_support.h"
