@@ -219,6 +219,13 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
       {"id only", args(Json{{"id", "other"}}), "update_component: patch had no honored fields for type \"button\"",
        "empty_effective_patch"},
       {"zero width", args(Json{{"width", 0}}), "Component width/height must be > 0", nullptr},
+      // Values nested past any layout field are dropped, never stored.
+      {"deeply nested value", args(Json{{"text", [] {
+                                          Json deep = "x";
+                                          for (int i = 0; i < 200; ++i) deep = Json::array({deep});
+                                          return deep;
+                                        }()}}),
+       "update_component: patch had no honored fields for type \"button\"", "empty_effective_patch"},
       {"stale version",
        [&] {
          Json a = args(Json{{"x", 1}});
