@@ -136,9 +136,16 @@ TEST_F(CommandTools, ListingShapeOfEveryTool) {
   putLayout(7, kx7TestLayout());
   Kx7Call hot = Kx7ToolsTest::call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", Json::array({{{"name", "A"}}})}});
   EXPECT_FALSE(hot.rpcError || hot.isError) << hot.text.toStdString();
-  Kx7Call extended = Kx7ToolsTest::call("kx7_add_command", {{"device_id", "7"}, {"command", {{"name", "A"}}}});
-  EXPECT_TRUE(extended.rpcError);
-  EXPECT_TRUE(extended.text.startsWith("Extended tool \"kx7_add_command\"")) << extended.text.toStdString();
+  std::vector<Json> raw{Json{{"jsonrpc", "2.0"},
+                             {"id", 2},
+                             {"method", "tools/call"},
+                             {"params", {{"name", "kx7_add_command"}, {"arguments", {{"device_id", "7"}}}}}}};
+  const std::vector<Json> answers = run(server->handle(std::move(raw)));
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_TRUE(answers[0].contains("error")) << answers[0].dump();
+  EXPECT_TRUE(QString::fromStdString(answers[0]["error"]["message"].get<std::string>())
+                  .startsWith("Extended tool \"kx7_add_command\""))
+      << answers[0].dump();
 }
 
 TEST_F(CommandTools, RegisteredInFamilyOrder) {

@@ -68,18 +68,33 @@ Json Kx7ToolsTest::storedLayout(int id) {
 }
 
 Kx7Call Kx7ToolsTest::call(const QString& tool, const Json& arguments) {
-  const Json request = {{"jsonrpc", "2.0"},
-                        {"id", 1},
-                        {"method", "tools/call"},
-                        {"params", {{"name", tool.toStdString()}, {"arguments", arguments}}}};
-  std::vector<Json> requests{request};
-  const std::vector<Json> answers = run(server->handle(std::move(requests)));
   Kx7Call out;
-  if (answers.size() != 1) {
-    ADD_FAILURE() << "no answer to " << tool.toStdString();
-    return out;
+  const McpTool* known = server->findTool(tool);
+  if (known && !known->isHot() && server->progressiveDisclosureActive()) {
+    // tools/call refuses extended tools; a client reaches them through the
+    // invoke meta tools, which run them as callTool does (device lock
+    // included). Failures other than tool refusals read as tools/call's.
+    try {
+      const McpToolResult result = run(server->callTool(tool, arguments));
+      out.rpc = Json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", result.toJson()}};
+    } catch (const std::exception& e) {
+      out.rpc = Json{{"jsonrpc", "2.0"},
+                     {"id", 1},
+                     {"error", {{"code", -32603}, {"message", "Tool " + tool.toStdString() + " failed: " + e.what()}}}};
+    }
+  } else {
+    const Json request = {{"jsonrpc", "2.0"},
+                          {"id", 1},
+                          {"method", "tools/call"},
+                          {"params", {{"name", tool.toStdString()}, {"arguments", arguments}}}};
+    std::vector<Json> requests{request};
+    const std::vector<Json> answers = run(server->handle(std::move(requests)));
+    if (answers.size() != 1) {
+      ADD_FAILURE() << "no answer to " << tool.toStdString();
+      return out;
+    }
+    out.rpc = answers.front();
   }
-  out.rpc = answers.front();
   if (out.rpc.contains("error")) {
     out.rpcError = true;
     out.text = QString::fromStdString(out.rpc["error"].value("message", std::string()));

@@ -2,7 +2,8 @@
 // A test frame for the kx7 tools over the real app bridge: the device list,
 // the product catalogue with one control-panel product, a layout store fake,
 // and a server with the whole kx7 domain registered. Calls go through the
-// server's JSON-RPC dispatch, as a client's would.
+// server's JSON-RPC dispatch, as a client's would (extended tools as the
+// invoke meta tools run them).
 #include <memory>
 
 #include <QList>
