@@ -41,9 +41,13 @@ McpToolResult layoutReadResult(Json answer) {
 
 QCoro::Task<McpToolResult> layoutReadGetLayout(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  Json layout = co_await _decodeLayout(bridge, deviceId);
-  const Json row = co_await bridge.getDevice(deviceId);
-  const bool hasLayout = row.is_object() && row.value("hasLayout", Json()) == Json(true);
+  // One read for the layout and the record's "hasLayout": the whole document
+  // may be large, and the device row would parse the stored text again.
+  Kx7LayoutMap read = co_await bridge.getLayoutMap(deviceId);
+  if (!read.layout.is_object())
+    throw McpToolException(QStringLiteral("Layout for ") + deviceId + QStringLiteral(" is not a LayoutModel object"));
+  Json layout = std::move(read.layout);
+  const bool hasLayout = read.hasStoredLayout;
 
   const Json pageId = layoutReadArgOrNull(args, "page_id");
   const auto pagesIt = layout.find("pages");

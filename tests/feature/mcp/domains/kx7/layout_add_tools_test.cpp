@@ -591,5 +591,19 @@ TEST_F(LayoutAddTwoWriters, AnOutsideWriteBetweenReadAndCommitWins) {
   EXPECT_EQ(componentIds(storedLayout(), 0), (std::vector<std::string>{"b0", "editor"}));
 }
 
+// A bridge without its own whole-layout read answers from the text read and
+// the device row.
+TEST_F(LayoutAddTwoWriters, LayoutMapFromTextAndRow) {
+  const Kx7LayoutMap stored = run(held->getLayoutMap(QStringLiteral("7")));
+  EXPECT_EQ(stored.layout.dump(), storedLayout().dump());
+  EXPECT_TRUE(stored.hasStoredLayout);
+  putDevice(9);
+  const Kx7LayoutMap empty = run(held->getLayoutMap(QStringLiteral("9")));
+  EXPECT_FALSE(empty.hasStoredLayout);
+  EXPECT_EQ(empty.layout["pages"].size(), 1u);
+  EXPECT_EQ(run(bridge->getLayoutMap(QStringLiteral("9"))).hasStoredLayout, false);
+  EXPECT_EQ(run(bridge->getLayoutMap(QStringLiteral("7"))).layout.dump(), storedLayout().dump());
+}
+
 }  // namespace layout_add_tools_test
 }  // namespace brelo::test
