@@ -127,9 +127,8 @@ Json summaryPage(const Json& layout, const Json& page, std::string idText) {
 
 }  // namespace layout_summary_detail
 
-using namespace layout_summary_detail;
-
 Json _layoutConciseSummary(const Json& layout, bool bootstrap, bool hasLayout, const std::optional<QString>& pageId) {
+  using namespace layout_summary_detail;
   const Json& pages = summaryList(layout, "pages");
   Json out = Json::object();
   out["response_format"] = "concise";
@@ -157,6 +156,7 @@ Json _layoutConciseSummary(const Json& layout, bool bootstrap, bool hasLayout, c
 }
 
 Json _layoutPageListing(const Json& layout) {
+  using namespace layout_summary_detail;
   Json out = Json::array();
   for (const Json& page : summaryList(layout, "pages")) {
     if (!page.is_object()) continue;
@@ -176,6 +176,7 @@ Json _layoutPageListing(const Json& layout) {
 }
 
 Json _layoutMetricsEntries(const Json& layout, const Json& pageId) {
+  using namespace layout_summary_detail;
   Json out = Json::array();
   for (const Json& page : summaryList(layout, "pages")) {
     if (!page.is_object()) continue;
