@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "feature/mcp/mcp_server.h"
 
 namespace brelo {
 
@@ -41,6 +42,13 @@ struct Kx7KitImport {
   QString mode;
   std::optional<QString> pageId;
   std::optional<QStringList> sliceIds;
+};
+
+// A device's layout document as a map, and whether its record holds stored
+// layout text (the device row's "hasLayout").
+struct Kx7LayoutMap {
+  Json layout;
+  bool hasStoredLayout = false;
 };
 
 // Failures are McpToolException; a device id is the tool's text as given.
@@ -86,6 +94,23 @@ class Kx7McpBridge {
   // Imports a kit into a working copy of the layout and, unless a dry run,
   // writes it once.
   virtual QCoro::Task<Json> importLayoutKit(Kx7KitImport request) = 0;
+
+  // The layout as getLayoutJson reads it, without the round trip through
+  // text, and the record's "hasLayout"; for reads that answer the whole
+  // document. The same failures as getLayoutJson.
+  virtual QCoro::Task<Kx7LayoutMap> getLayoutMap(QString deviceId) {
+    const QString text = co_await getLayoutJson(deviceId);
+    Kx7LayoutMap out;
+    try {
+      out.layout = Json::parse(text.toStdString());
+    } catch (const Json::parse_error& e) {
+      throw McpToolException(QStringLiteral("Layout JSON for ") + deviceId + QStringLiteral(" is malformed: ") +
+                             QString::fromUtf8(e.what()));
+    }
+    const Json row = co_await getDevice(deviceId);
+    out.hasStoredLayout = row.is_object() && row.value("hasLayout", Json()) == Json(true);
+    co_return out;
+  }
 };
 
 }  // namespace brelo

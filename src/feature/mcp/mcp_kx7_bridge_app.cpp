@@ -191,6 +191,17 @@ QCoro::Task<QString> AppKx7McpBridge::getLayoutJson(QString deviceId) {
   co_return jsonEncode(outcome.model->toJson());
 }
 
+// The model's map as getLayoutJson would encode it; the record's own text
+// says whether a layout is stored (reading the row would parse it again).
+QCoro::Task<Kx7LayoutMap> AppKx7McpBridge::getLayoutMap(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  Kx7LayoutMap out;
+  out.layout = outcome.model->toJson();
+  out.hasStoredLayout = !device.layoutData.isEmpty();
+  co_return out;
+}
+
 QCoro::Task<QString> AppKx7McpBridge::saveLayoutJson(QString deviceId, QString layoutJson) {
   const DeviceItem device = requireDevice(deviceId);
   Json map;

@@ -42,6 +42,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
                                    std::optional<QString> tag) override;
   QCoro::Task<Json> getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) override;
   QCoro::Task<Json> importLayoutKit(Kx7KitImport request) override;
+  QCoro::Task<Kx7LayoutMap> getLayoutMap(QString deviceId) override;
 
  private:
   kx7::LayoutKitCatalogRepository m_kits;
