@@ -2,6 +2,7 @@
 // What the kx7 layout tools need from the application: devices, their
 // layouts as JSON text, the command queue and the product list. The tools
 // never touch the stores themselves, so tests hand them a fake.
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -86,6 +87,15 @@ class Kx7McpBridge {
   // Imports a kit into a working copy of the layout and, unless a dry run,
   // writes it once.
   virtual QCoro::Task<Json> importLayoutKit(Kx7KitImport request) = 0;
+
+  // The layout that getLayoutJson answers, as a shared read-only map, for
+  // tools that only read it (reviews of large layouts read it often). The
+  // default decodes getLayoutJson; the app keeps the last decoded map of a
+  // record while its stored text stays the same.
+  virtual QCoro::Task<std::shared_ptr<const Json>> getLayoutMap(QString deviceId) {
+    const QString text = co_await getLayoutJson(deviceId);
+    co_return std::make_shared<const Json>(Json::parse(text.toStdString()));
+  }
 };
 
 }  // namespace brelo

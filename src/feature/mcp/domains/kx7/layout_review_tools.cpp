@@ -2,6 +2,7 @@
 // after editing a layout. Both run the design analyzer over the stored
 // layout; verify adds document counts, the record's layout flag and the
 // binding lint, and folds them into one verdict.
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -97,7 +98,8 @@ void bump(Json& counts, const std::string& key) {
 
 struct ReviewPass {
   QString deviceId;
-  Json layout;
+  // Shared with the bridge's decoded copy: the review never edits it.
+  std::shared_ptr<const Json> layoutMap;
   std::optional<QString> pageId;
   bool includeOverview = false;
   std::optional<BlunderCodes> codes;
@@ -112,13 +114,14 @@ struct ReviewPass {
 QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool readCodes) {
   ReviewPass pass;
   pass.deviceId = _requireString(args, QStringLiteral("device_id"));
-  pass.layout = co_await _decodeLayout(bridge, pass.deviceId);
+  pass.layoutMap = co_await bridge.getLayoutMap(pass.deviceId);
+  const Json& layout = *pass.layoutMap;
   pass.pageId = reviewOptionalText(args, "page_id");
   const std::optional<QString> targetId = reviewOptionalText(args, "target_id");
   pass.includeOverview = reviewFlagTrue(args, "include_overview");
   if (readCodes) pass.codes = reviewCodes(args);
   // The reported target reads the root canvas as numbers.
-  _layoutCanvasForTarget(pass.layout);
+  _layoutCanvasForTarget(layout);
 
   if (targetId) {
     const kx7::DesignTarget* found = kx7::designTargetById(*targetId);
@@ -138,13 +141,13 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
   kx7::DesignReviewOptions options;
   options.target = pass.givenTarget;
   options.knownCommandIds = pass.libraryIds;
-  pass.observations = kx7::LayoutDesignAnalyzer::analyze(pass.layout, pass.pageId, options);
+  pass.observations = kx7::LayoutDesignAnalyzer::analyze(layout, pass.pageId, options);
 
   if (pass.givenTarget) {
     pass.target = _designTargetSummary(*pass.givenTarget, QStringLiteral("parameter"));
-  } else if (const kx7::DesignTarget* meta = _getMetadataTarget(pass.layout)) {
+  } else if (const kx7::DesignTarget* meta = _getMetadataTarget(layout)) {
     pass.target = _designTargetSummary(*meta, QStringLiteral("metadata"));
-  } else if (const kx7::DesignTarget* inferred = _inferDesignTarget(pass.layout)) {
+  } else if (const kx7::DesignTarget* inferred = _inferDesignTarget(layout)) {
     pass.target = _designTargetSummary(*inferred, QStringLiteral("inferred"));
   } else {
     pass.target = nullptr;
@@ -175,7 +178,9 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
 
 Json overviewOf(Kx7McpBridge& bridge, ReviewPass& pass) {
   const LiveVariableValue live = [&bridge](const QString& id) { return bridge.liveVariableValue(id); };
-  return _layoutOverviewBundle(pass.layout, live, pass.pageId);
+  // The overview's lookups take a working copy.
+  Json layout = *pass.layoutMap;
+  return _layoutOverviewBundle(layout, live, pass.pageId);
 }
 
 QCoro::Task<McpToolResult> reviewLayout(Kx7McpBridge& bridge, Json args) {
@@ -244,7 +249,8 @@ QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
   ReviewPass pass = co_await runReviewPass(bridge, std::move(args), true);
   const ReviewTally& t = pass.tally;
 
-  const DocumentCounts doc = countDocument(pass.layout);
+  const Json& layout = *pass.layoutMap;
+  const DocumentCounts doc = countDocument(layout);
   const Json row = co_await bridge.getDevice(pass.deviceId);
   bool hasLayout = false;
   if (row.is_object()) {
@@ -253,12 +259,12 @@ QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
   }
   const bool bootstrap = !hasLayout && doc.pages == 0;
 
-  const BlunderPack pack = _collectBlunders(pass.layout, pass.pageId);
+  const BlunderPack pack = _collectBlunders(layout, pass.pageId);
   const Json attachment = _blundersAttachment(pack, pass.deviceId, pass.pageId);
   const bool hasBindingBlunders = pack.hasBlocking();
   std::optional<Json> expanded;
   if (pass.codes && !pass.codes->empty()) {
-    const BlunderPack only = _collectBlunders(pass.layout, pass.pageId, *pass.codes);
+    const BlunderPack only = _collectBlunders(layout, pass.pageId, *pass.codes);
     expanded = only.isEmpty() ? Json::array() : _detailedBlunderEntries(only.hits);
   }
   const bool ok = t.concern == 0 && t.integrityIssue == 0 && !hasBindingBlunders;
@@ -267,10 +273,10 @@ QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
   counts["pages"] = doc.pages;
   counts["components"] = doc.components;
   counts["emptyPages"] = doc.emptyPages;
-  counts["commands"] = _listLength(rootValue(pass.layout, "commands"));
-  counts["variables"] = _listLength(rootValue(pass.layout, "variables"));
-  counts["groups"] = _listLength(rootValue(pass.layout, "buttonGroups"));
-  counts["macros"] = _listLength(rootValue(pass.layout, "macros"));
+  counts["commands"] = _listLength(rootValue(layout, "commands"));
+  counts["variables"] = _listLength(rootValue(layout, "variables"));
+  counts["groups"] = _listLength(rootValue(layout, "buttonGroups"));
+  counts["macros"] = _listLength(rootValue(layout, "macros"));
 
   Json summary = Json::object();
   summary["bySeverity"] = t.bySeverity;

@@ -331,3 +331,29 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
 
 }  // namespace layout_review_tools_test
 }  // namespace brelo::test
+
+namespace brelo::test {
+namespace layout_review_tools_test {
+
+// The bridge keeps the decoded layout between reviews: every change of the
+// stored text, by a tool or from elsewhere, must show in the next review.
+TEST_F(Kx7ReviewTools, ReviewsFollowEveryStoredChange) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
+  EXPECT_EQ(call("kx7_verify_layout", args({{"target_id", "pc_1080"}})).value["counts"]["components"], 1);
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100), button("b2", 130, 110)})));
+  const Kx7Call two = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(two.value["counts"]["components"], 2);
+  EXPECT_GT(two.value["summary"]["interactiveCollisionCount"].get<int>(), 0);
+  const auto overlapWidth = [](const Kx7Call& c) { return c.value["observations"][0]["fix"]["overlapPx"]["width"]; };
+  ASSERT_EQ(two.value["observations"][0]["rule"], "interactiveCollision");
+  EXPECT_EQ(overlapWidth(two), 90.0);
+  // A tool's own write stretches the overlap tenfold.
+  const Kx7Call scaled = call("kx7_scale_layout", Json{{"device_id", "7"}, {"scale_x", 10}, {"scale_y", 1}});
+  ASSERT_FALSE(scaled.isError) << scaled.text.toStdString();
+  const Kx7Call after = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_EQ(after.value["observations"][0]["rule"], "interactiveCollision");
+  EXPECT_EQ(overlapWidth(after), 900.0);
+}
+
+}  // namespace layout_review_tools_test
+}  // namespace brelo::test
