@@ -194,6 +194,11 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
     a["scale"] = 0.5;
     EXPECT_EQ(scale(a).rpc["error"]["code"], -32603) << bad.dump();
   }
+  // Geometry that overflows to infinity cannot be stored, nor answered.
+  for (const bool dryRun : {true, false}) {
+    const Kx7Call huge = scale({{"scale", 1e308}, {"dry_run", dryRun}});
+    EXPECT_TRUE(huge.rpcError || huge.isError) << huge.text.toStdString();
+  }
   EXPECT_EQ(call("kx7_scale_layout", Json{{"device_id", 7}, {"scale", 0.5}}).text.toStdString(),
             "Missing or invalid required parameter: device_id");
   EXPECT_EQ(storedLayout(), stored);
