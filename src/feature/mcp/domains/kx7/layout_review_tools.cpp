@@ -176,6 +176,13 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
   co_return pass;
 }
 
+// McpToolResult::json without its copy: a review of a large layout answers
+// thousands of observations.
+McpToolResult reviewResult(Json answer) {
+  QString text = jsonEncode(answer);
+  return McpToolResult({McpContentPart{std::move(text)}}, false, std::make_shared<Json>(std::move(answer)));
+}
+
 Json overviewOf(Kx7McpBridge& bridge, ReviewPass& pass) {
   const LiveVariableValue live = [&bridge](const QString& id) { return bridge.liveVariableValue(id); };
   // The overview's lookups take a working copy.
@@ -215,7 +222,7 @@ QCoro::Task<McpToolResult> reviewLayout(Kx7McpBridge& bridge, Json args) {
   answer["summary"] = std::move(summary);
   answer["observations"] = std::move(pass.observationsJson);
   if (pass.includeOverview) answer["overview"] = overviewOf(bridge, pass);
-  co_return McpToolResult::json(answer);
+  co_return reviewResult(std::move(answer));
 }
 
 struct DocumentCounts {
@@ -309,7 +316,7 @@ QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
   if (expanded) answer["blundersExpanded"] = std::move(*expanded);
   if (pass.includeOverview) answer["overview"] = overviewOf(bridge, pass);
   answer["next"] = ok ? reviewText("nextOk") : hasBindingBlunders ? reviewText("nextBlunders") : reviewText("nextConcerns");
-  co_return McpToolResult::json(answer);
+  co_return reviewResult(std::move(answer));
 }
 
 }  // namespace layout_review_detail
