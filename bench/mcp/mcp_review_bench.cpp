@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_events.h"
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "bench_http_client.h"
 #include "common/json.h"
 #include "data/device_data.h"
@@ -102,8 +104,12 @@ void BM_McpReviewLayout2000(benchmark::State& state) {
       std::thread client([&] {
         if (!sendRepeatedly(e.port, request, 1)) ok = false;
         done = true;
+        // Wake the loop below, which sleeps until an event comes.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
       });
-      spinUntil([&] { return done.load(); });
+      // Sleeping, not spinning: on two cores a spinning loop would take
+      // turns from the listener's thread and the client.
+      while (!done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       client.join();
     }
     if (!ok) state.SkipWithError("a request failed");
