@@ -2,6 +2,7 @@
 // What the kx7 layout tools need from the application: devices, their
 // layouts as JSON text, the command queue and the product list. The tools
 // never touch the stores themselves, so tests hand them a fake.
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -110,6 +111,15 @@ class Kx7McpBridge {
     const Json row = co_await getDevice(deviceId);
     out.hasStoredLayout = row.is_object() && row.value("hasLayout", Json()) == Json(true);
     co_return out;
+  }
+
+  // The layout that getLayoutJson answers, as a shared read-only map, for
+  // tools that only read it (reviews of large layouts read it often). The
+  // default decodes getLayoutJson; the app keeps the last decoded map of a
+  // record while its stored text stays the same.
+  virtual QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString deviceId) {
+    const QString text = co_await getLayoutJson(deviceId);
+    co_return std::make_shared<const Json>(Json::parse(text.toStdString()));
   }
 };
 

@@ -202,6 +202,23 @@ QCoro::Task<Kx7LayoutMap> AppKx7McpBridge::getLayoutMap(QString deviceId) {
   co_return out;
 }
 
+QCoro::Task<std::shared_ptr<const Json>> AppKx7McpBridge::getSharedLayoutMap(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  const auto cached = m_decodedLayouts.constFind(device.id);
+  if (cached != m_decodedLayouts.constEnd() && cached->storedText == device.layoutData) co_return cached->map;
+  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  auto map = std::make_shared<const Json>(outcome.model->toJson());
+  // Only a clean read is a function of the stored text alone: the empty
+  // document and repaired ones carry fresh ids.
+  const bool clean = outcome.hadStoredLayout && !outcome.usedLenientRecovery && !outcome.invalidJson &&
+                     !outcome.storedTextUnreadable;
+  constexpr qsizetype kDecodedLayoutsKept = 8;
+  if (m_decodedLayouts.size() >= kDecodedLayoutsKept) m_decodedLayouts.clear();
+  if (clean) m_decodedLayouts.insert(device.id, DecodedLayout{device.layoutData, map});
+  else m_decodedLayouts.remove(device.id);
+  co_return map;
+}
+
 QCoro::Task<QString> AppKx7McpBridge::saveLayoutJson(QString deviceId, QString layoutJson) {
   const DeviceItem device = requireDevice(deviceId);
   Json map;

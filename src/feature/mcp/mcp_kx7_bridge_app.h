@@ -3,6 +3,8 @@
 // the layout store, the command queue, the product catalogue and the kit
 // repository. Every call reads the stores afresh; the only state is the
 // repository.
+#include <QHash>
+
 #include "data/device_item.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
@@ -43,9 +45,16 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<Json> getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) override;
   QCoro::Task<Json> importLayoutKit(Kx7KitImport request) override;
   QCoro::Task<Kx7LayoutMap> getLayoutMap(QString deviceId) override;
+  QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString deviceId) override;
 
  private:
   kx7::LayoutKitCatalogRepository m_kits;
+  // Decoded layouts by record id, each with the stored text it came from.
+  struct DecodedLayout {
+    QString storedText;
+    std::shared_ptr<const Json> map;
+  };
+  QHash<int, DecodedLayout> m_decodedLayouts;
 };
 
 // Helpers of the device row, for the tools and tests.

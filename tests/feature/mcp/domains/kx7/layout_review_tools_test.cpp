@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
+#include "feature/mcp/mcp_meta_tools.h"
+
+namespace brelo::test {
+// Named, not anonymous: the unity build joins these files.
+namespace layout_review_tools_test {
+
+// kx7_review_layout is not in tools/list: a client reaches it through the
+// meta tools, and so do these tests.
+class Kx7ReviewTools : public Kx7ToolsTest {
+ protected:
+  void SetUp() override {
+    Kx7ToolsTest::SetUp();
+    registerMcpMetaTools(*server, {});
+  }
+  Kx7Call call(const QString& tool, const Json& arguments) {
+    if (server->findTool(tool)->isHot()) return Kx7ToolsTest::call(tool, arguments);
+    return Kx7ToolsTest::call("mcp_invoke_readonly_tool", Json{{"name", tool.toStdString()}, {"arguments", arguments}});
+  }
+};
+
+Json button(const char* id, double x, double y, double w = 120, double h = 60) {
+  return Json{{"id", id}, {"type", "button"}, {"x", x}, {"y", y}, {"width", w}, {"height", h}, {"text", "Go"}};
+}
+
+Json label(const char* id, double x, double y, double w = 200, double h = 60) {
+  return Json{{"id", id}, {"type", "text"}, {"x", x}, {"y", y}, {"width", w}, {"height", h}, {"text", "Hi"}};
+}
+
+Json args(std::initializer_list<std::pair<const char*, Json>> extra = {}) {
+  Json a{{"device_id", "7"}};
+  for (const auto& [k, v] : extra) a[k] = v;
+  return a;
+}
+
+bool hasRule(const Json& answer, const char* rule) {
+  for (const Json& o : answer["observations"])
+    if (o["rule"] == rule) return true;
+  return false;
+}
+
+std::vector<std::string> keysOf(const Json& object) {
+  std::vector<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+// Every tool of the review, design and preset families as the server lists it.
+TEST_F(Kx7ReviewTools, ToolShapes) {
+  struct Shape {
+    const char* name;
+    const char* title;
+    bool readOnly;
+    bool destructive;
+    bool hot;
+    std::vector<std::string> required;
+    std::vector<std::string> properties;
+    const char* descriptionStart;
+  };
+  const std::vector<Shape> shapes{
+      {"kx7_review_layout", "kx7_review_layout", true, false, false, {"device_id"},
+       {"device_id", "page_id", "target_id", "include_overview"}, "Post-edit layout validator."},
+      {"kx7_verify_layout", "Verify layout", true, false, true, {"device_id"},
+       {"device_id", "page_id", "target_id", "include_overview", "codes"}, "Done-check after edits: review counts"},
+      {"kx7_list_design_targets", "kx7_list_design_targets", true, false, true, {}, {"target_class"},
+       "Lists available design targets"},
+      {"kx7_scale_layout", "Scale layout", false, false, true, {"device_id"},
+       {"device_id", "target_id", "target_width", "target_height", "scale", "scale_x", "scale_y", "mode", "origin",
+        "page_id", "scale_fonts", "min_font_size", "update_metadata_target", "dry_run", "force", "expected_version"},
+       "Scales layout geometry to a design target"},
+      {"kx7_screenshot", "kx7_screenshot", true, false, false, {"device_id"}, {"device_id", "page_id"},
+       "SPIKE (not capturing yet)"},
+      {"kx7_list_component_presets", "kx7_list_component_presets", false, false, true, {}, {"kind"},
+       "Lists geometry-first widget-group"},
+      {"kx7_insert_component_preset", "kx7_insert_component_preset", false, true, true,
+       {"device_id", "page_id", "preset_id"},
+       {"device_id", "page_id", "preset_id", "origin_x", "origin_y", "shared_command_id", "rows", "columns", "options",
+        "dry_run", "force", "expected_version"},
+       "Drops a widget-group / scene preset"},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    const Json listed = toolListing(QString::fromLatin1(s.name));
+    ASSERT_TRUE(listed.is_object());
+    EXPECT_EQ(listed["title"], s.title);
+    EXPECT_EQ(listed["annotations"]["readOnlyHint"], s.readOnly);
+    EXPECT_EQ(listed["annotations"]["destructiveHint"], s.destructive);
+    EXPECT_EQ(listed["annotations"]["hot"], s.hot);
+    EXPECT_EQ(listed["annotations"]["domain"], "kx7");
+    const Json& schema = listed["inputSchema"];
+    EXPECT_EQ(schema.value("required", Json::array()).get<std::vector<std::string>>(), s.required);
+    EXPECT_EQ(keysOf(schema["properties"]), s.properties);
+    EXPECT_EQ(listed["description"].get<std::string>().rfind(s.descriptionStart, 0), 0u);
+  }
+  // The capture placeholder is marked experimental; shared definitions resolve.
+  EXPECT_EQ(toolListing("kx7_screenshot")["annotations"]["experimental"], true);
+  const Json review = toolListing("kx7_review_layout")["inputSchema"];
+  EXPECT_EQ(review["properties"]["page_id"]["description"], "Optional: review this page only.");
+  EXPECT_TRUE(review["$defs"].contains("targetId"));
+  EXPECT_TRUE(toolListing("kx7_scale_layout")["inputSchema"]["$defs"].contains("expectedVersion"));
+}
+
+TEST_F(Kx7ReviewTools, TargetSourceFollowsParameterMetadataOrCanvas) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
+  const Kx7Call inferred = call("kx7_review_layout", args());
+  ASSERT_FALSE(inferred.isError) << inferred.text.toStdString();
+  EXPECT_EQ(inferred.value["target"],
+            (Json{{"id", "pc_1080"}, {"label", "PC 1080p"}, {"dimensions", "1920×1080"}, {"source", "inferred"}}));
+  EXPECT_TRUE(hasRule(inferred.value, "targetMismatch"));
+
+  const Kx7Call given = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(given.value["target"]["source"], "parameter");
+  EXPECT_FALSE(hasRule(given.value, "targetMismatch"));
+
+  struct MetaCase {
+    Json designTarget;
+    const char* id;
+    const char* source;
+  };
+  const std::vector<MetaCase> cases{
+      {"ipad_air", "ipad_air", "metadata"},
+      {Json{{"id", "ipad_air"}, {"label", "x"}}, "ipad_air", "metadata"},
+      {"no_such_screen", "pc_1080", "inferred"},
+  };
+  for (const MetaCase& c : cases) {
+    SCOPED_TRACE(c.designTarget.dump());
+    Json layout = kx7TestLayout(Json::array({button("b1", 100, 100)}));
+    layout["metadata"] = Json{{"designTarget", c.designTarget}};
+    putLayout(7, layout);
+    const Kx7Call r = call("kx7_review_layout", args());
+    EXPECT_EQ(r.value["target"]["id"], c.id);
+    EXPECT_EQ(r.value["target"]["source"], c.source);
+  }
+}
+
+TEST_F(Kx7ReviewTools, PassiveOverlapIsCountedButDoesNotFailVerify) {
+  putLayout(7, kx7TestLayout(Json::array({label("i1", 100, 100), button("b1", 150, 120)})));
+  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_FALSE(r.isError) << r.text.toStdString();
+  const Json& s = r.value["summary"];
+  EXPECT_GT(s["passiveOverlapCount"].get<int>(), 0);
+  EXPECT_EQ(s["overlapCount"], s["passiveOverlapCount"]);
+  EXPECT_EQ(s["hasOverlaps"], false);
+  EXPECT_EQ(s["hasInteractiveCollisions"], false);
+  EXPECT_EQ(s["hasPassiveOverlaps"], true);
+  EXPECT_EQ(s["commandIdSource"], "layout_only");
+  EXPECT_EQ(s["deviceLibraryCommandCount"], 0);
+
+  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(v.value["ok"], true) << v.text.toStdString();
+  EXPECT_EQ(v.value["next"], "Layout looks coherent.");
+  EXPECT_FALSE(v.value.contains("blunders"));
+}
+
+TEST_F(Kx7ReviewTools, InteractiveCollisionIsAConcernThatFailsVerify) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100), button("b2", 130, 110)})));
+  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Json& s = r.value["summary"];
+  EXPECT_GT(s["interactiveCollisionCount"].get<int>(), 0);
+  EXPECT_EQ(s["hasOverlaps"], true);
+  EXPECT_GE(s["concernCount"].get<int>(), s["interactiveCollisionCount"].get<int>());
+  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(v.value["ok"], false);
+  EXPECT_EQ(v.value["next"].get<std::string>().rfind("Concerns remain", 0), 0u);
+}
+
+TEST_F(Kx7ReviewTools, OrphanGroupMembershipAloneFailsVerify) {
+  Json orphan = button("b1", 100, 100);
+  orphan["groupIndexValues"] = Json{{"index", 0}};
+  putLayout(7, kx7TestLayout(Json::array({orphan})));
+  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_FALSE(v.isError) << v.text.toStdString();
+  EXPECT_EQ(v.value["summary"]["byRule"].value("orphanGroupMembership", 0), 1);
+  EXPECT_EQ(v.value["summary"]["concernCount"], 0);
+  EXPECT_EQ(v.value["summary"]["hasIntegrityIssues"], true);
+  EXPECT_EQ(v.value["ok"], false);
+  EXPECT_EQ(v.value["next"].get<std::string>().rfind("Concerns remain", 0), 0u);
+}
+
+// A button fed a {{selectedValue}} payload: a blocking lint finding, no
+// analyzer finding.
+Json blunderLayout() {
+  Json layout = kx7TestLayout(Json::array({
+      [] {
+        Json b = button("bt", 100, 100);
+        b["commandId"] = "cmd1";
+        return b;
+      }(),
+  }));
+  layout["commands"] = Json::array({Json{{"id", "cmd1"},
+                                         {"name", "Route"},
+                                         {"type", "custom"},
+                                         {"protocol", "tcp"},
+                                         {"target", "127.0.0.1"},
+                                         {"port", 23},
+                                         {"payloadString", "SET {{selectedValue}}"}}});
+  return layout;
+}
+
+TEST_F(Kx7ReviewTools, BlockingBlunderAloneFailsVerifyAndCodesExpand) {
+  putLayout(7, blunderLayout());
+  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_FALSE(v.isError) << v.text.toStdString();
+  EXPECT_EQ(v.value["summary"]["concernCount"], 0) << v.text.toStdString();
+  EXPECT_EQ(v.value["summary"]["integrityIssueCount"], 0);
+  EXPECT_EQ(v.value["summary"]["hasBindingBlunders"], true);
+  EXPECT_EQ(v.value["ok"], false);
+  EXPECT_TRUE(v.value["blunders"].contains("blocking"));
+  EXPECT_TRUE(v.value.contains("before_done"));
+  EXPECT_EQ(v.value["next"].get<std::string>().rfind("Binding blunders remain", 0), 0u);
+  EXPECT_FALSE(v.value.contains("blundersExpanded"));
+  const std::vector<std::string> tail{"observations", "blunders", "before_done", "next"};
+  const std::vector<std::string> keys = keysOf(v.value);
+  EXPECT_EQ(std::vector<std::string>(keys.end() - 4, keys.end()), tail);
+
+  const Kx7Call expanded = call(
+      "kx7_verify_layout",
+      args({{"codes", Json::array({"selected_value_on_button", " selected_value_on_button ", "", 5})}}));
+  ASSERT_TRUE(expanded.value["blundersExpanded"].is_array()) << expanded.text.toStdString();
+  ASSERT_EQ(expanded.value["blundersExpanded"].size(), 1u);
+  EXPECT_EQ(expanded.value["blundersExpanded"][0]["code"], "selected_value_on_button");
+  EXPECT_EQ(expanded.value["blundersExpanded"][0]["ids"], Json::array({"bt"}));
+
+  const Kx7Call other = call("kx7_verify_layout", args({{"codes", Json::array({"tcp_missing_port"})}}));
+  EXPECT_EQ(other.value["blundersExpanded"], Json::array());
+  for (const Json& codes : {Json::array(), Json("selected_value_on_button")}) {
+    const Kx7Call none = call("kx7_verify_layout", args({{"codes", codes}}));
+    EXPECT_FALSE(none.value.contains("blundersExpanded")) << codes.dump();
+  }
+}
+
+TEST_F(Kx7ReviewTools, UnknownPageIsNoErrorAndCountsCoverEveryPage) {
+  Json layout = kx7TestLayout(Json::array({label("i1", 100, 100), label("i2", 500, 100)}));
+  layout["pages"].push_back(Json{{"id", "p2"}, {"name", "Empty"}, {"components", Json::array()}});
+  putLayout(7, layout);
+  const Kx7Call v = call("kx7_verify_layout", args({{"page_id", "nope"}, {"target_id", "pc_1080"}}));
+  ASSERT_FALSE(v.isError) << v.text.toStdString();
+  EXPECT_EQ(v.value["page_id"], "nope");
+  EXPECT_EQ(v.value["counts"], (Json{{"pages", 2},
+                                     {"components", 2},
+                                     {"emptyPages", 1},
+                                     {"commands", 0},
+                                     {"variables", 0},
+                                     {"groups", 0},
+                                     {"macros", 0}}));
+  EXPECT_EQ(v.value["hasLayout"], true);
+  EXPECT_EQ(v.value["bootstrap"], false);
+  for (const Json& o : v.value["observations"]) EXPECT_FALSE(o.contains("componentId")) << o.dump();
+  const Kx7Call whole = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_FALSE(whole.value.contains("page_id"));
+  EXPECT_EQ(whole.value["counts"], v.value["counts"]);
+}
+
+TEST_F(Kx7ReviewTools, RecordWithoutLayoutText) {
+  // Device 7 stores no layout text: the bridge answers the one-page empty document.
+  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_FALSE(v.isError) << v.text.toStdString();
+  EXPECT_EQ(v.value["hasLayout"], false);
+  EXPECT_EQ(v.value["counts"]["pages"], 1);
+  EXPECT_EQ(v.value["bootstrap"], false);
+  EXPECT_EQ(v.value["ok"], true);
+
+  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(keysOf(r.value), (std::vector<std::string>{"device_id", "target", "observationCount", "summary",
+                                                       "observations"}));
+}
+
+TEST_F(Kx7ReviewTools, TalliesKeepFirstSeenOrder) {
+  putLayout(7, kx7TestLayout(Json::array({label("i1", 100, 100), label("i2", 150, 150), button("b1", 1000, 500),
+                                          button("b2", 1010, 510)})));
+  const Kx7Call r = call("kx7_review_layout", args());
+  std::vector<std::string> expectedRules;
+  std::vector<std::string> expectedSeverities;
+  for (const Json& o : r.value["observations"]) {
+    const std::string rule = o["rule"], severity = o["severity"];
+    if (std::find(expectedRules.begin(), expectedRules.end(), rule) == expectedRules.end())
+      expectedRules.push_back(rule);
+    if (std::find(expectedSeverities.begin(), expectedSeverities.end(), severity) == expectedSeverities.end())
+      expectedSeverities.push_back(severity);
+  }
+  EXPECT_GT(expectedRules.size(), 1u);
+  EXPECT_EQ(keysOf(r.value["summary"]["byRule"]), expectedRules);
+  EXPECT_EQ(keysOf(r.value["summary"]["bySeverity"]), expectedSeverities);
+  EXPECT_EQ(r.value["observationCount"], r.value["observations"].size());
+}
+
+TEST_F(Kx7ReviewTools, OverviewOnlyWhenAskedWithTheBooleanTrue) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
+  for (const char* tool : {"kx7_review_layout", "kx7_verify_layout"}) {
+    SCOPED_TRACE(tool);
+    EXPECT_FALSE(call(tool, args({{"include_overview", "true"}})).value.contains("overview"));
+    const Kx7Call with = call(tool, args({{"include_overview", true}}));
+    ASSERT_TRUE(with.value.contains("overview"));
+    EXPECT_EQ(with.value["overview"]["pages"][0]["pageId"], "p1");
+  }
+}
+
+TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
+  const Json before = storedLayout();
+  for (const char* tool : {"kx7_review_layout", "kx7_verify_layout"}) {
+    SCOPED_TRACE(tool);
+    for (const Json& bad : {Json::object(), Json{{"device_id", 7}}, Json{{"device_id", ""}}}) {
+      const Kx7Call c = call(tool, bad);
+      EXPECT_TRUE(c.isError) << bad.dump();
+      EXPECT_EQ(c.text.toStdString(), "Missing or invalid required parameter: device_id");
+    }
+    EXPECT_EQ(call(tool, Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
+    EXPECT_EQ(call(tool, Json{{"device_id", "x7"}}).text.toStdString(), "device_id must be numeric (got: x7)");
+
+    for (const char* target : {"pc_9000", ""}) {
+      const Kx7Call c = call(tool, args({{"target_id", target}}));
+      ASSERT_TRUE(c.isError);
+      EXPECT_EQ(c.value["error"], std::string("Unknown design target: ") + target);
+      EXPECT_EQ(c.value["code"], "unknown_design_target");
+    }
+    for (const auto& [key, value] : std::vector<std::pair<const char*, Json>>{
+             {"page_id", 3}, {"target_id", Json::array({"pc_1080"})}}) {
+      const Kx7Call c = call(tool, args({{key, value}}));
+      EXPECT_TRUE(c.rpcError) << key;
+      EXPECT_EQ(c.rpc["error"]["code"], -32603);
+    }
+    // A hostile page id is only compared, never interpreted.
+    const Kx7Call huge = call(tool, args({{"page_id", std::string(100000, 'p') + "'; DROP"}}));
+    EXPECT_FALSE(huge.isError);
+  }
+  EXPECT_EQ(storedLayout(), before);
+}
+
+}  // namespace layout_review_tools_test
+}  // namespace brelo::test
+
+namespace brelo::test {
+namespace layout_review_tools_test {
+
+// The bridge keeps the decoded layout between reviews: every change of the
+// stored text, by a tool or from elsewhere, must show in the next review.
+TEST_F(Kx7ReviewTools, ReviewsFollowEveryStoredChange) {
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
+  EXPECT_EQ(call("kx7_verify_layout", args({{"target_id", "pc_1080"}})).value["counts"]["components"], 1);
+  putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100), button("b2", 130, 110)})));
+  const Kx7Call two = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  EXPECT_EQ(two.value["counts"]["components"], 2);
+  EXPECT_GT(two.value["summary"]["interactiveCollisionCount"].get<int>(), 0);
+  const auto overlapWidth = [](const Kx7Call& c) { return c.value["observations"][0]["fix"]["overlapPx"]["width"]; };
+  ASSERT_EQ(two.value["observations"][0]["rule"], "interactiveCollision");
+  EXPECT_EQ(overlapWidth(two), 90.0);
+  // A tool's own write stretches the overlap tenfold.
+  const Kx7Call scaled = call("kx7_scale_layout", Json{{"device_id", "7"}, {"scale_x", 10}, {"scale_y", 1}});
+  ASSERT_FALSE(scaled.isError) << scaled.text.toStdString();
+  const Kx7Call after = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  ASSERT_EQ(after.value["observations"][0]["rule"], "interactiveCollision");
+  EXPECT_EQ(overlapWidth(after), 900.0);
+}
+
+}  // namespace layout_review_tools_test
+}  // namespace brelo::test
