@@ -138,6 +138,39 @@ TEST_F(ComposeTools, DefaultPolishedPageReplacesTheBlankFirstPage) {
                            a["first_component_id"].get<std::string>() + "\",\"execute\":false}.");
 }
 
+TEST_F(ComposeTools, CommandTargetAndPort) {
+  DeviceItem& hostless = putDevice(9);
+  hostless.ipaddr = "";
+  putLayout(9, blankLayout());
+  struct Case {
+    Json extra;
+    std::string target;
+    qint64 port;
+  } cases[] = {
+      {Json::object(), "127.0.0.1", 5000},
+      {{{"target", " 127.0.0.5 "}, {"port", " 6000 "}}, "127.0.0.5", 6000},
+      {{{"target", "  "}, {"port", nullptr}}, "127.0.0.1", 5000},
+      {{{"port", 7000.0}, {"payload", " PING "}, {"command_name", "ping"}}, "127.0.0.1", 7000},
+  };
+  for (const Case& c : cases) {
+    Json args = {{"device_id", "9"}, {"dry_run", true}, {"response_format", "detailed"}};
+    for (auto it = c.extra.begin(); it != c.extra.end(); ++it) args[it.key()] = it.value();
+    const Kx7Call r = call(kCompose, args);
+    ASSERT_FALSE(r.isError || r.rpcError) << args.dump() << " -> " << r.text.toStdString();
+    EXPECT_EQ(r.value["target"], c.target) << args.dump();
+    EXPECT_EQ(r.value["port"], c.port) << args.dump();
+  }
+  // The command as stored, from a write.
+  const Kx7Call written = call(kCompose, {{"device_id", "9"}, {"payload", " PING "}, {"command_name", " ping "}});
+  ASSERT_FALSE(written.isError || written.rpcError) << written.text.toStdString();
+  const Json stored = storedLayout(9);
+  ASSERT_EQ(stored["commands"].size(), 1u);
+  const Json& cmd = stored["commands"][0];
+  EXPECT_EQ(cmd["name"], "ping");
+  EXPECT_EQ(cmd["payloadString"], "PING");
+  EXPECT_EQ(cmd["target"], "127.0.0.1");
+}
+
 TEST_F(ComposeTools, MinimalAndUntitledStyles) {
   putLayout(7, blankLayout());
   const Kx7Call minimal = call(kCompose, {{"device_id", "7"}, {"style", " Minimal "}});
