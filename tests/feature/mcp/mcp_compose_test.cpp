@@ -36,8 +36,7 @@ class McpComposed : public ::testing::Test {
 };
 
 TEST_F(McpComposed, RegistriesInOrder) {
-  // The kx7 families register first; which of them exist is their own
-  // tests' business, so only the other domains are listed here.
+  std::vector<std::string> kx7;
   std::vector<std::string> tools;
   bool otherDomainSeen = false;
   for (const McpTool& t : server->tools()) {
@@ -46,14 +45,41 @@ TEST_F(McpComposed, RegistriesInOrder) {
       tools.push_back(t.name.toStdString());
     } else {
       EXPECT_FALSE(otherDomainSeen) << t.name.toStdString();
+      kx7.push_back(t.name.toStdString());
     }
   }
+  // The ten kx7 families in their order, each family's tools in theirs.
+  EXPECT_EQ(kx7, (std::vector<std::string>{
+                     "kx7_list_devices", "kx7_get_device",
+                     "kx7_get_layout", "kx7_list_pages", "kx7_get_layout_metrics", "kx7_review_layout", "kx7_verify_layout",
+                     "kx7_apply_review_fixes", "kx7_add_page", "kx7_add_component", "kx7_batch_add_components",
+                     "kx7_update_component", "kx7_batch_update_components", "kx7_remove_component",
+                     "kx7_batch_remove_components", "kx7_batch_nudge_components",
+                     "kx7_list_commands", "kx7_get_command", "kx7_add_command", "kx7_batch_add_commands",
+                     "kx7_update_command", "kx7_delete_command", "kx7_execute_command", "kx7_get_execution_state",
+                     "kx7_save_layout", "kx7_update_layout", "kx7_update_page", "kx7_delete_page", "kx7_list_variables",
+                     "kx7_get_variable", "kx7_set_variable", "kx7_add_variable", "kx7_delete_variable", "kx7_add_macro",
+                     "kx7_batch_upsert_macros", "kx7_update_macro", "kx7_delete_macro", "kx7_add_command_folder",
+                     "kx7_delete_command_folder",
+                     "kx7_list_products", "kx7_add_device", "kx7_update_device", "kx7_delete_device",
+                     "kx7_create_component_grid", "kx7_seed_dropdown_selection", "kx7_list_groups", "kx7_add_group",
+                     "kx7_update_group", "kx7_remove_group", "kx7_add_component_to_group",
+                     "kx7_remove_component_from_group", "kx7_inspect_components", "kx7_get_group",
+                     "kx7_execute_group_command",
+                     "kx7_compose_matrix_page",
+                     "kx7_list_design_targets", "kx7_scale_layout", "kx7_screenshot",
+                     "kx7_list_component_presets", "kx7_insert_component_preset",
+                     "kx7_list_layout_kits", "kx7_get_layout_kit", "kx7_import_layout_kit"}));
+  EXPECT_EQ(kx7.size(), 63u);
   EXPECT_EQ(tools, (std::vector<std::string>{"app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
                                              "app_set_single_device_mode", "app_settings_lock_status", "app_verify_settings_lock",
                                              "app_export_raw_config", "sync_scan", "sync_send", "sync_receive_status",
                                              "sync_receive_start", "sync_receive_stop", "webconfig_status", "webconfig_start",
                                              "webconfig_stop", "list_mcp_domains", "mcp_search_tools", "mcp_describe_tool", "mcp_invoke_readonly_tool",
                                              "mcp_invoke_tool"}));
+  // tools/list shows the 31 hot tools only.
+  const Json listed = Json::parse(*test::answer(*server, R"J({"id":1,"method":"tools/list"})J"));
+  EXPECT_EQ(listed["result"]["tools"].size(), 31u);
   std::vector<std::string> uris;
   for (const McpResource& r : server->resources()) uris.push_back(r.uri.toStdString());
   // The domains' own resources first (the kx7 eight), then the shared four.
@@ -80,11 +106,8 @@ TEST_F(McpComposed, DomainModulesAndCatalogue) {
   ASSERT_EQ(domains["domains"].size(), 8u);
   EXPECT_EQ(domains["domains"][7]["id"], "meta");
   EXPECT_EQ(domains["domains"][7]["tools"].size(), 5u);
-  // The meta tools, app_list_prefs and the hot kx7 tools registered.
-  int hotKx7 = 0;
-  for (const McpTool& t : server->tools())
-    if (t.name.startsWith(QLatin1String("kx7_")) && t.isHot()) ++hotKx7;
-  EXPECT_EQ(domains["hotToolCount"], 6 + hotKx7);
+  // The meta tools, app_list_prefs and the 25 hot kx7 tools.
+  EXPECT_EQ(domains["hotToolCount"], 31);
   EXPECT_EQ(domains["domains"][1]["riskNotes"],
             "Experimental LAN ARC routing (extended tier). mcp_search_tools query=dante then mcp_invoke_tool (confirm_tool=name). execute=true sends UDP; verify in Dante Controller.");
   // The resource and the tool answer alike.
