@@ -77,7 +77,7 @@ async function main() {
       { name: "Power on", payloadString: "PWR ON", ...target },
     ],
   });
-  const ids = (commands.addedCommands ?? commands.added ?? []).map((c) => c.id);
+  const ids = commands.command_ids ?? [];
   if (ids.length !== 3) fail(`kx7_batch_add_commands: ${JSON.stringify(commands)}`);
   const [routeId, selectId, powerId] = ids;
 
@@ -118,8 +118,18 @@ async function main() {
     macro: { name: "Start up", trigger: "manual", steps: [{ stepType: "command", commandId: powerId }] },
   });
 
+  // A caption far too narrow for its text: the review flags it and the
+  // geometry fixes widen it.
+  const caption = await tool("kx7_add_component", {
+    ...device,
+    page_id: sourcesPage,
+    component: { type: "text", text: "Choose the source for each display", x: 40, y: 200, width: 60, height: 24 },
+  });
+  const captionId = caption.addedComponent?.id;
   const review = await tool("kx7_review_layout", device);
-  const fixes = await tool("kx7_apply_review_fixes", { ...device, dry_run: false });
+  const flagged = (review.observations ?? []).filter((o) => (o.componentIds ?? [o.componentId]).includes(captionId));
+  if (!flagged.length) fail(`kx7_review_layout: the narrow caption is not flagged: ${JSON.stringify(review).slice(0, 2000)}`);
+  const fixes = await tool("kx7_apply_review_fixes", { ...device, dry_run: false, include_geometry: true });
   const verdict = await tool("kx7_verify_layout", device);
 
   // The third button, as a tap would send it.
@@ -129,7 +139,7 @@ async function main() {
     group_id: buttonGroup,
     component_id: buttons[2],
     execute: true,
-    expected_pattern: "OK",
+    expected_pattern: "^IN 3$|bytes sent",
   });
 
   const layout = await tool("kx7_get_layout", { ...device, view: "full" });
@@ -144,9 +154,11 @@ async function main() {
       buttons,
       dropdownGroup: dropdowns.group_id,
       variable: volume.variable?.id ?? volume.variableId ?? null,
-      macro: macro.macro?.id ?? macro.macroId ?? null,
+      macro: macro.addedMacro?.id ?? null,
+      macroDangling: macro.danglingCommands ?? null,
       reviewFindings: review.observations?.length ?? review.count ?? null,
       fixesApplied: fixes.applied ?? fixes.appliedCount ?? null,
+      captionFlagged: flagged.map((o) => o.ruleId ?? o.rule ?? null),
       verifyOk: verdict.ok ?? null,
       previewPayload: preview.resolvedPayload ?? null,
       sentPayload: sent.resolvedPayload ?? null,
