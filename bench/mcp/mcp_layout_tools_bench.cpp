@@ -141,6 +141,31 @@ void BM_McpCallGetLayout2000(benchmark::State& state) {
 }
 BENCHMARK(BM_McpCallGetLayout2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same read when the stored text changed since the last one (an editor
+// saved in between): nothing decoded earlier can be reused.
+void BM_McpCallGetLayout2000_Changed(benchmark::State& state) {
+  LayoutToolsBenchDevice device;
+  LayoutToolsBenchEndpoint e;
+  if (!e.start()) {
+    state.SkipWithError("MCP listener did not start");
+    return;
+  }
+  const QByteArray request = layoutToolsBenchPost(
+      e.port, layoutToolsBenchCall("kx7_get_layout", {{"device_id", "7"}, {"response_format", "detailed"}}));
+  bool ok = true;
+  qint64 edit = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Json changed = device.layout;
+    changed["name"] = "Bench " + std::to_string(++edit);
+    DeviceData::allDevices().front().layoutData = QString::fromStdString(changed.dump());
+    state.ResumeTiming();
+    ok = ok && layoutToolsBenchRoundTrip(e.port, request);
+  }
+  if (!ok) state.SkipWithError("a request failed");
+}
+BENCHMARK(BM_McpCallGetLayout2000_Changed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_McpBatchAdd512(benchmark::State& state) {
   LayoutToolsBenchDevice device;
   LayoutToolsBenchEndpoint e;

@@ -195,9 +195,10 @@ QCoro::Task<QString> AppKx7McpBridge::getLayoutJson(QString deviceId) {
 // says whether a layout is stored (reading the row would parse it again).
 QCoro::Task<Kx7LayoutMap> AppKx7McpBridge::getLayoutMap(QString deviceId) {
   const DeviceItem device = requireDevice(deviceId);
-  const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
+  // A copy of the decoded map the reviews keep: the same text reads the same.
+  const std::shared_ptr<const Json> shared = co_await getSharedLayoutMap(deviceId);
   Kx7LayoutMap out;
-  out.layout = outcome.model->toJson();
+  out.layout = *shared;
   out.hasStoredLayout = !device.layoutData.isEmpty();
   co_return out;
 }

@@ -175,8 +175,12 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
   wrapper["hot"] = t->isHot();
   wrapper["tier"] = tierOf(*t);
   if (t->experimental) wrapper["experimental"] = true;
-  const McpToolResult result = co_await server->callTool(name, std::move(targetArgs));
-  if (result.structuredContent && !result.structuredContent->is_null()) wrapper["result"] = *result.structuredContent;
+  McpToolResult result = co_await server->callTool(name, std::move(targetArgs));
+  if (result.structuredContent && !result.structuredContent->is_null()) {
+    // A large answer is handed on, not copied, when nothing else holds it.
+    if (result.structuredContent.use_count() == 1) wrapper["result"] = std::move(*result.structuredContent);
+    else wrapper["result"] = *result.structuredContent;
+  }
   co_return McpToolResult(result.content, result.isError, std::make_shared<Json>(std::move(wrapper)));
 }
 

@@ -53,17 +53,36 @@ McpToolResult McpToolResult::json(const Json& value, bool isError) {
   return McpToolResult({McpContentPart{jsonEncode(value)}}, isError, std::move(structured));
 }
 
+McpToolResult McpToolResult::json(Json&& value, bool isError) {
+  if (!value.is_object()) return json(static_cast<const Json&>(value), isError);
+  QString text = jsonEncode(value);
+  return McpToolResult({McpContentPart{std::move(text)}}, isError, std::make_shared<Json>(std::move(value)));
+}
+
 McpToolResult McpToolResult::text(const QString& text, bool isError) {
   return McpToolResult({McpContentPart{text}}, isError, nullptr);
 }
 
-Json McpToolResult::toJson() const {
+Json McpToolResult::toJson() const& {
   Json out = Json::object();
   Json parts = Json::array();
   for (const McpContentPart& p : content) parts.push_back(p.toJson());
   out["content"] = std::move(parts);
   if (isError) out["isError"] = true;
   if (structuredContent && !structuredContent->is_null()) out["structuredContent"] = *structuredContent;
+  return out;
+}
+
+Json McpToolResult::toJson() && {
+  Json out = Json::object();
+  Json parts = Json::array();
+  for (const McpContentPart& p : content) parts.push_back(p.toJson());
+  out["content"] = std::move(parts);
+  if (isError) out["isError"] = true;
+  if (structuredContent && !structuredContent->is_null()) {
+    if (structuredContent.use_count() == 1) out["structuredContent"] = std::move(*structuredContent);
+    else out["structuredContent"] = *structuredContent;
+  }
   return out;
 }
 
@@ -383,8 +402,8 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
   // a guard against a tool replaced mid-call by a test.
   McpToolHandler handler = tool->handler;
   try {
-    const McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
-    co_return jsonRpcResult(id, result.toJson());
+    McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
+    co_return jsonRpcResult(id, std::move(result).toJson());
   } catch (...) {
     co_return jsonRpcError(id, mcp_rpc::kInternalError,
                            QStringLiteral("Tool ") + name + QStringLiteral(" failed: ") + exceptionText(std::current_exception()));

@@ -32,8 +32,12 @@ struct McpToolResult {
   McpToolResult() = default;
   McpToolResult(std::vector<McpContentPart> content, bool isError, std::shared_ptr<Json> structuredContent);
   static McpToolResult json(const Json& value, bool isError = false);
+  // The same, taking the value over: large answers are not copied.
+  static McpToolResult json(Json&& value, bool isError = false);
   static McpToolResult text(const QString& text, bool isError = false);
-  Json toJson() const;
+  Json toJson() const&;
+  // Moves the structured content out when this result is its only holder.
+  Json toJson() &&;
 };
 
 // A tool's own failure; the client sees an error tool result, not a
