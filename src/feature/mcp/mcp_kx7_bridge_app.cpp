@@ -129,13 +129,75 @@ QCoro::Task<QString> timedRun(kx7::LayoutCommandPtr command, DeviceItem device, 
 
 }  // namespace
 
+namespace {
+// Reads a layout text for its top-level "name" without building the whole
+// document: device rows are asked for often and layouts can be large. A
+// name that is a list or an object sends the caller to the full parse.
+class LayoutNameSax {
+ public:
+  using Number = Json::number_integer_t;
+  using Unsigned = Json::number_unsigned_t;
+  using Float = Json::number_float_t;
+  using String = Json::string_t;
+  using Binary = Json::binary_t;
+
+  bool null() { return scalar(Json(nullptr)); }
+  bool boolean(bool v) { return scalar(Json(v)); }
+  bool number_integer(Number v) { return scalar(Json(v)); }
+  bool number_unsigned(Unsigned v) { return scalar(Json(v)); }
+  bool number_float(Float v, const String&) { return scalar(Json(v)); }
+  bool string(String& v) { return scalar(Json(v)); }
+  bool binary(Binary&) { return scalar(Json(nullptr)); }
+  bool start_object(std::size_t) { return open(true); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_array() { return close(); }
+  bool key(String& k) {
+    m_nameNext = m_depth == 1 && k == "name";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  bool topIsObject = false;
+  bool nameIsComplex = false;
+  std::optional<Json> name;
+
+ private:
+  bool scalar(Json value) {
+    if (m_nameNext) name = std::move(value);
+    m_nameNext = false;
+    return true;
+  }
+  bool open(bool object) {
+    if (m_depth == 0) topIsObject = object;
+    if (m_nameNext) nameIsComplex = true;
+    m_nameNext = false;
+    ++m_depth;
+    return true;
+  }
+  bool close() {
+    --m_depth;
+    return true;
+  }
+  int m_depth = 0;
+  bool m_nameNext = false;
+};
+}  // namespace
+
 std::optional<QString> mcpLayoutNameOf(const QString& layoutData) {
   if (layoutData.isEmpty()) return std::nullopt;
-  const auto value = parseJson(layoutData);
-  if (!value || !value->is_object()) return std::nullopt;
-  const auto it = value->find("name");
-  if (it == value->end() || it->is_null()) return std::nullopt;
-  return textForm(*it);
+  const std::string text = layoutData.toStdString();
+  LayoutNameSax sax;
+  if (!Json::sax_parse(text, &sax) || !sax.topIsObject) return std::nullopt;
+  if (sax.nameIsComplex) {
+    const auto value = parseJson(layoutData);
+    if (!value || !value->is_object()) return std::nullopt;
+    const auto it = value->find("name");
+    if (it == value->end() || it->is_null()) return std::nullopt;
+    return textForm(*it);
+  }
+  if (!sax.name || sax.name->is_null()) return std::nullopt;
+  return textForm(*sax.name);
 }
 
 Json mcpPortsSummary(const QString& portnamelist) {

@@ -138,6 +138,13 @@ TEST(Kx7BridgeRow, PortsSummaryAndLayoutName) {
   for (const Case& c : cases) EXPECT_EQ(mcpPortsSummary(c.portnamelist), c.summary) << c.portnamelist.toStdString();
 
   EXPECT_EQ(mcpLayoutNameOf(R"({"name": "A"})"), "A");
+  // Only the document's own name; other texts as the layout reader gives them.
+  EXPECT_EQ(mcpLayoutNameOf(R"({"pages": [{"name": "inner"}], "x": {"name": "deep"}})"), std::nullopt);
+  EXPECT_EQ(mcpLayoutNameOf(R"({"pages": [{"name": "inner"}], "name": "outer"})"), "outer");
+  EXPECT_EQ(mcpLayoutNameOf(R"({"name": 5})"), "5");
+  EXPECT_EQ(mcpLayoutNameOf(R"({"name": ["a", {"b": 1}]})"), QString(R"(["a",{"b":1}])"));
+  EXPECT_EQ(mcpLayoutNameOf(R"(["name", "A"])"), std::nullopt);
+  EXPECT_EQ(mcpLayoutNameOf(R"({"name": "A", "pages": [)"), std::nullopt) << "not JSON after the name";
   EXPECT_EQ(mcpLayoutNameOf(R"({"name": null})"), std::nullopt);
   EXPECT_EQ(mcpLayoutNameOf("{broken"), std::nullopt);
   EXPECT_EQ(mcpLayoutNameOf(""), std::nullopt);

@@ -51,18 +51,26 @@ const Json* argument(const Json& args, const char* key) {
 
 void _setCommitClock(std::function<qint64()> clock) { clockOverride() = std::move(clock); }
 
-QCoro::Task<Json> _decodeLayout(Kx7McpBridge& bridge, QString deviceId) {
-  const QString text = co_await bridge.getLayoutJson(deviceId);
-  Json layout;
+namespace {
+// The layout as the bridge decodes it; shared, so a reader that only looks
+// pays no copy (the app keeps the map of an unchanged stored text).
+QCoro::Task<std::shared_ptr<const Json>> sharedLayoutOf(Kx7McpBridge& bridge, const QString& deviceId) {
+  std::shared_ptr<const Json> layout;
   try {
-    layout = Json::parse(u8(text));
+    layout = co_await bridge.getSharedLayoutMap(deviceId);
   } catch (const Json::parse_error& e) {
     throw McpToolException(QStringLiteral("Layout JSON for ") + deviceId + QStringLiteral(" is malformed: ") +
                            QString::fromUtf8(e.what()));
   }
-  if (!layout.is_object())
+  if (!layout || !layout->is_object())
     throw McpToolException(QStringLiteral("Layout for ") + deviceId + QStringLiteral(" is not a LayoutModel object"));
   co_return layout;
+}
+}  // namespace
+
+QCoro::Task<Json> _decodeLayout(Kx7McpBridge& bridge, QString deviceId) {
+  const std::shared_ptr<const Json> layout = co_await sharedLayoutOf(bridge, deviceId);
+  co_return Json(*layout);
 }
 
 QCoro::Task<void> _assertKx7LayoutSurface(Kx7McpBridge& bridge, QString deviceId, Json args) {
@@ -136,8 +144,8 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
   if (!expected) expected = _coerceEpochMs(layout.value("lastModifiedEpochMs", Json()));
 
   if (checkConflict) {
-    const Json stored = co_await _decodeLayout(bridge, deviceId);
-    const std::optional<qint64> current = _coerceEpochMs(stored.value("lastModifiedEpochMs", Json()));
+    const std::shared_ptr<const Json> stored = co_await sharedLayoutOf(bridge, deviceId);
+    const std::optional<qint64> current = _coerceEpochMs(stored->value("lastModifiedEpochMs", Json()));
     if (expected != current) {
       auto details = std::make_shared<Json>(Json{{"expectedEpoch", epochJson(expected)},
                                                  {"currentEpoch", epochJson(current)},
