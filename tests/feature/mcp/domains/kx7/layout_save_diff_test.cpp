@@ -233,6 +233,8 @@ TEST(McpKx7SaveDesignTarget, NormalisedByCase) {
        R"({"id":"ipad_air","label":"iPad Air 10.9\"","width":1180.0,"height":820.0})"},
       {"object with id only", R"({"designTarget":{"id":"phone_portrait","width":5}})", true,
        R"({"id":"phone_portrait","label":"Phone Portrait","width":390.0,"height":844.0})"},
+      {"object with a null size", R"({"designTarget":{"id":"phone_portrait","width":5,"height":null}})", true,
+       R"({"id":"phone_portrait","label":"Phone Portrait","width":390.0,"height":844.0})"},
       {"object with both sizes stays", R"({"designTarget":{"id":"nope","width":1,"height":2}})", false, nullptr},
       {"empty text stays", R"({"designTarget":""})", false, nullptr},
       {"number stays", R"({"designTarget":5})", false, nullptr},
