@@ -67,7 +67,8 @@ void layoutCheckNamedArray(const Json& layout, const char* key, const QString& s
     }
     const Json* id = layoutCheckField(entry, "id");
     const bool hasId = layoutCheckNonEmptyText(id);
-    const QString label = singular + QLatin1Char(' ') + (hasId ? layoutCheckQuoted(jsonString(*id)) : position);
+    // An entry without a usable id is named by its position, quoted like an id.
+    const QString label = singular + QLatin1Char(' ') + layoutCheckQuoted(hasId ? jsonString(*id) : position);
     for (const char* k : textKeys) {
       const Json* v = layoutCheckField(entry, k);
       const bool isId = QLatin1String(k) == QLatin1String("id");
