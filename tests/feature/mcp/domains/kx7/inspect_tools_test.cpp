@@ -215,9 +215,13 @@ TEST_F(InspectTools, ScopesAndBrokenControls) {
   EXPECT_EQ(none.value["clipRiskCount"], 0);
   EXPECT_EQ(none.value["hasClipRisks"], false);
 
-  // An empty group id is no scope; an unknown page is an empty answer.
+  // An empty group id or a null id list is no scope; an unknown page is an empty answer.
   const Kx7Call emptyGroup = call(kInspect, {{"device_id", "7"}, {"group_id", ""}, {"page_id", "p1"}});
   EXPECT_EQ(emptyGroup.value["count"], 11);
+  const Kx7Call nullIds = call(kInspect, {{"device_id", "7"}, {"component_ids", nullptr}, {"page_id", "p1"}});
+  ASSERT_FALSE(nullIds.isError || nullIds.rpcError) << nullIds.text.toStdString();
+  EXPECT_EQ(nullIds.value["count"], 11);
+  EXPECT_EQ(nullIds.value["clipRiskCount"], 1);
   const Kx7Call noPage = call(kInspect, {{"device_id", "7"}, {"page_id", "nope"}});
   ASSERT_FALSE(noPage.isError || noPage.rpcError) << noPage.text.toStdString();
   EXPECT_EQ(noPage.value["count"], 0);
