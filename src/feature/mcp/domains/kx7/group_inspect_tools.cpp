@@ -282,7 +282,8 @@ QCoro::Task<McpToolResult> inspectComponents(Kx7McpBridge& bridge, Json args) {
   const std::optional<QString> pageFilter = inspectText(args, "page_id");
   const std::optional<QString> groupArg = inspectText(args, "group_id");
   std::optional<QSet<QString>> idFilter;
-  if (const Json* ids = inspectField(args, "component_ids")) {
+  // A null list is no list: the call stays unscoped.
+  if (const Json* ids = inspectField(args, "component_ids"); ids && !ids->is_null()) {
     bool ok = ids->is_array();
     QSet<QString> set;
     if (ok)

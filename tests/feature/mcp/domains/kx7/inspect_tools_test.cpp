@@ -215,13 +215,63 @@ TEST_F(InspectTools, ScopesAndBrokenControls) {
   EXPECT_EQ(none.value["clipRiskCount"], 0);
   EXPECT_EQ(none.value["hasClipRisks"], false);
 
-  // An empty group id is no scope; an unknown page is an empty answer.
+  // An empty group id or a null id list is no scope; an unknown page is an empty answer.
   const Kx7Call emptyGroup = call(kInspect, {{"device_id", "7"}, {"group_id", ""}, {"page_id", "p1"}});
   EXPECT_EQ(emptyGroup.value["count"], 11);
+  const Kx7Call nullIds = call(kInspect, {{"device_id", "7"}, {"component_ids", nullptr}, {"page_id", "p1"}});
+  ASSERT_FALSE(nullIds.isError || nullIds.rpcError) << nullIds.text.toStdString();
+  EXPECT_EQ(nullIds.value["count"], 11);
+  EXPECT_EQ(nullIds.value["clipRiskCount"], 1);
   const Kx7Call noPage = call(kInspect, {{"device_id", "7"}, {"page_id", "nope"}});
   ASSERT_FALSE(noPage.isError || noPage.rpcError) << noPage.text.toStdString();
   EXPECT_EQ(noPage.value["count"], 0);
   EXPECT_EQ(noPage.value["brokenControlCount"], 0);
+}
+
+// A scoped call answers every other kind with the keys of its type, in order.
+TEST_F(InspectTools, GenericSummaryKeysByType) {
+  struct Case {
+    Json component;
+    std::vector<std::string> typeKeys;  // after "height" (and "displayLabel" when there is one)
+    std::string hint;
+  } cases[] = {
+      {comp("g-text", "text", {{"text", "Hi"}, {"alignment", "left"}, {"color", nullptr}, {"fontSize", 14}}),
+       {"alignment", "fontSize"}, ""},
+      {comp("g-menu", "popupMenu", {{"label", "Menu"}, {"textColor", 4278190080LL}, {"items", Json::array()}}),
+       {"textColor", "hint"}, "popupMenu title comes from label (not text)"},
+      {comp("g-slider", "slider", {{"label", "Vol"}, {"valueColor", 4294967295LL}, {"variableId", "v-num"}}),
+       {"variableId", "label", "valueColor"}, ""},
+      {comp("g-image", "image", {{"imagePath", "a.png"}, {"fit", "contain"}}), {"imagePath", "imageSource", "fit"}, ""},
+      {comp("g-rtsp", "rtsp", {{"streamUrlByValue", Json::object()}}), {"streamUrlByValue", "hint"},
+       "rtsp streams use streamUrlByValue (not url/streamUrl top-level)"},
+      {comp("g-jump", "pageJumpButton", {{"text", "Go"}, {"targetPageId", "p2"}, {"macroId", nullptr}}),
+       {"targetPageId"}, ""},
+  };
+  Json components = Json::array();
+  for (const Case& c : cases) components.push_back(c.component);
+  Json layout = inspectLayout();
+  layout["pages"][0]["components"] = components;
+  putLayout(7, layout);
+  Json ids = Json::array();
+  for (const Case& c : cases) ids.push_back(c.component["id"]);
+  const Kx7Call r = call(kInspect, {{"device_id", "7"}, {"component_ids", ids}});
+  ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
+  ASSERT_EQ(r.value["components"].size(), std::size(cases)) << r.value.dump();
+  for (const Case& c : cases) {
+    const std::string id = c.component["id"];
+    const Json* s = summaryOf(r.value, id);
+    ASSERT_NE(s, nullptr) << id;
+    std::vector<std::string> keys;
+    for (auto it = s->begin(); it != s->end(); ++it) keys.push_back(it.key());
+    std::vector<std::string> want = {"componentId", "pageId", "type", "groupId", "x", "y", "width", "height"};
+    if (s->contains("displayLabel")) want.push_back("displayLabel");
+    want.insert(want.end(), c.typeKeys.begin(), c.typeKeys.end());
+    EXPECT_EQ(keys, want) << s->dump();
+    EXPECT_EQ((*s)["type"], c.component["type"]) << id;
+    if (!c.hint.empty()) {
+      EXPECT_EQ((*s)["hint"], c.hint) << id;
+    }
+  }
 }
 
 TEST_F(InspectTools, LiveValuesOnlyFromThisDevicesOpenPage) {
