@@ -189,6 +189,14 @@ TEST_F(GroupExecute, SelectedValueOrder) {
     const Kx7Call r = tap("b1");
     EXPECT_EQ(r.value["resolvedPayload"], c.text) << c.label << ": " << r.text.toStdString();
   }
+  // An empty shared binding names no variable: the member's own answers.
+  Json layout = executeLayout(device.port(), "{{selectedValue}}");
+  layout["buttonGroups"][0]["sharedVariableId"] = "";
+  layout["pages"][0]["components"][0]["variableId"] = "own";
+  putLayout(7, layout);
+  const Kx7Call r = tap("b1");
+  ASSERT_FALSE(r.isError) << r.text.toStdString();
+  EXPECT_EQ(r.value["resolvedPayload"], "mine");
 }
 
 // The resolved text goes out as text: "12" is the two characters, not the
