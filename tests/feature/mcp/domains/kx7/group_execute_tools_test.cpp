@@ -120,11 +120,14 @@ TEST_F(GroupExecute, UnresolvedTokensAndBakedValues) {
   Json layout = executeLayout(device.port(), "{{in}}/{{gap}}/{{nope}}/{{}}");
   layout["buttonGroups"][0]["indexMappings"].push_back(mapping("gap", ""));
   layout["pages"][0]["components"][0]["groupIndexValues"] = {{"index", 7}};
+  // An index mapping fills its placeholder before a custom value of that name.
+  layout["buttonGroups"][0]["customValueMappings"]["in"] = "CUSTOM";
   putLayout(7, layout);
   const Kx7Call c = tap("b1");
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   // The baked value wins over the position; the nameless index gives "0".
   EXPECT_EQ(c.value["resolvedPayload"], "8/0/{{nope}}/{{}}");
+  EXPECT_EQ(c.value["customValueMappings"]["in"], "CUSTOM");
   EXPECT_EQ(c.value["unresolvedIndexes"], Json::array({"gap"}));
   EXPECT_EQ(c.value["unresolvedPlaceholders"], Json::array({"", "nope"}));
 
