@@ -120,11 +120,14 @@ TEST_F(GroupExecute, UnresolvedTokensAndBakedValues) {
   Json layout = executeLayout(device.port(), "{{in}}/{{gap}}/{{nope}}/{{}}");
   layout["buttonGroups"][0]["indexMappings"].push_back(mapping("gap", ""));
   layout["pages"][0]["components"][0]["groupIndexValues"] = {{"index", 7}};
+  // An index mapping fills its placeholder before a custom value of that name.
+  layout["buttonGroups"][0]["customValueMappings"]["in"] = "CUSTOM";
   putLayout(7, layout);
   const Kx7Call c = tap("b1");
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   // The baked value wins over the position; the nameless index gives "0".
   EXPECT_EQ(c.value["resolvedPayload"], "8/0/{{nope}}/{{}}");
+  EXPECT_EQ(c.value["customValueMappings"]["in"], "CUSTOM");
   EXPECT_EQ(c.value["unresolvedIndexes"], Json::array({"gap"}));
   EXPECT_EQ(c.value["unresolvedPlaceholders"], Json::array({"", "nope"}));
 
@@ -189,6 +192,14 @@ TEST_F(GroupExecute, SelectedValueOrder) {
     const Kx7Call r = tap("b1");
     EXPECT_EQ(r.value["resolvedPayload"], c.text) << c.label << ": " << r.text.toStdString();
   }
+  // An empty shared binding names no variable: the member's own answers.
+  Json layout = executeLayout(device.port(), "{{selectedValue}}");
+  layout["buttonGroups"][0]["sharedVariableId"] = "";
+  layout["pages"][0]["components"][0]["variableId"] = "own";
+  putLayout(7, layout);
+  const Kx7Call r = tap("b1");
+  ASSERT_FALSE(r.isError) << r.text.toStdString();
+  EXPECT_EQ(r.value["resolvedPayload"], "mine");
 }
 
 // The resolved text goes out as text: "12" is the two characters, not the

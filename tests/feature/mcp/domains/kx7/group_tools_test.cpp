@@ -202,6 +202,19 @@ TEST_F(GroupTools, AddGroupMovesMembersAndBakesThem) {
   EXPECT_FALSE(g.contains("unknownKey"));
   EXPECT_EQ(g["indexMappings"][0]["operationType"], "listLookup");
   EXPECT_EQ(g["originalLayouts"]["b3"], Json::parse(R"({"x": 200, "y": 10, "width": 80, "height": 40})"));
+  std::vector<std::string> groupKeys;
+  for (auto it = g.begin(); it != g.end(); ++it) groupKeys.push_back(it.key());
+  EXPECT_EQ(groupKeys, (std::vector<std::string>{"id", "name", "componentIds", "childType", "commandTemplate",
+                                                 "indexMappings", "labelIndexMappings", "sharedCommandId",
+                                                 "sharedMacroId", "sharedVariableId", "sharedVariableShowSelected",
+                                                 "gridColumns", "originalLayouts", "customValueMappings",
+                                                 "labelTemplate", "customLabelIds", "optionsList",
+                                                 "optionsDisplayLabels", "protocol", "connectionStrategy",
+                                                 "httpMethod", "target", "port"}));
+  EXPECT_EQ(g["name"], "Pair");
+  EXPECT_EQ(g["sharedVariableShowSelected"], true);
+  EXPECT_EQ(g["customValueMappings"], Json::object());
+  EXPECT_EQ(g["labelTemplate"], "");
   EXPECT_EQ(c.value.items().begin().key(), "device_id");
   EXPECT_EQ((--c.value.end()).key(), "lastModifiedEpochMs");
 
