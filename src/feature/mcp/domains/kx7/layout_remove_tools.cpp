@@ -4,6 +4,7 @@
 // and names what lost its last reference; the batch removal previews unless
 // told otherwise, since it cannot be undone from the client.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -235,6 +236,11 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
           nx = nudgeClamped(nx, width, canvasW);
           ny = nudgeClamped(ny, height, canvasH);
         }
+        // Two huge but finite numbers can add up to infinity, which JSON
+        // cannot hold: refuse before anything is written.
+        if (!std::isfinite(nx) || !std::isfinite(ny))
+          throw McpToolException(QStringLiteral("batch_nudge_components: moving \"") + id +
+                                 QStringLiteral("\" by dx/dy gives a position out of range; use smaller offsets"));
         c["x"] = nx;
         c["y"] = ny;
         Json record = Json::object();

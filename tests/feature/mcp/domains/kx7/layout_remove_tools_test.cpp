@@ -323,6 +323,8 @@ TEST_F(Kx7LayoutRemoveTools, NudgeMovesAndClamps) {
     const Json moved = componentIn(storedLayout(), c.id);
     EXPECT_EQ(moved["x"], c.x);
     EXPECT_EQ(moved["y"], c.y);
+    // Written as reals even when whole.
+    EXPECT_TRUE(moved["x"].is_number_float() && moved["y"].is_number_float()) << moved.dump();
   }
 
   // A component without a size is moved but never clamped.
@@ -426,6 +428,23 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
     }
     EXPECT_EQ(storedLayout(), before);
   }
+
+  // Offsets that push a position past the largest real are refused before
+  // the write; with the clamp the same offset lands on the canvas edge.
+  Json far = removalLayout();
+  far["pages"][0]["components"][0]["x"] = 1.5e308;
+  putLayout(7, far);
+  const Json farBefore = storedLayout();
+  Kx7Call r = nudge(Json::array({"b1"}), {{"dx", 1.5e308}});
+  ASSERT_TRUE(r.isError && !r.rpcError) << r.rpc.dump();
+  EXPECT_EQ(r.text.toStdString(),
+            "batch_nudge_components: moving \"b1\" by dx/dy gives a position out of range; use smaller offsets");
+  EXPECT_EQ(storedLayout(), farBefore);
+  r = nudge(Json::array({"b1"}), {{"dy", -1.7e308}, {"dx", -1.7e308}, {"clamp", false}});
+  ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();  // 1.5e308 - 1.7e308 is finite
+  r = nudge(Json::array({"b2"}), {{"dy", 1.7e308}, {"clamp", true}});
+  ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
+  EXPECT_EQ(componentIn(storedLayout(), "b2")["y"], 1080 - 40);
 }
 
 }  // namespace layout_remove_tools_test

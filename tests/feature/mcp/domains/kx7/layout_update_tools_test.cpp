@@ -219,6 +219,9 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
       {"id only", args(Json{{"id", "other"}}), "update_component: patch had no honored fields for type \"button\"",
        "empty_effective_patch"},
       {"zero width", args(Json{{"width", 0}}), "Component width/height must be > 0", nullptr},
+      // Passes the shape check, fails the app's own component reader.
+      {"reader refuses", args(Json{{"style", {{"fontSize", "big"}}}}),
+       "Component rejected: Format error: \"fontSize\" is not a number: big", nullptr},
       // Values nested past any layout field are dropped, never stored.
       {"deeply nested value", args(Json{{"text", [] {
                                           Json deep = "x";
@@ -381,6 +384,8 @@ TEST_F(Kx7LayoutUpdateTools, BatchRefusalsNameTheEntry) {
        "batch_update_components: unknown component \"zz\" (updates[1])", nullptr},
       {"validator", after(Json{{"component_id", "b1"}, {"patch", {{"height", -1}}}}),
        "batch_update_components: updates[1]: Component width/height must be > 0", nullptr},
+      {"reader", after(Json{{"component_id", "b1"}, {"patch", {{"style", {{"fontSize", "big"}}}}}}),
+       "batch_update_components: updates[1] rejected: Format error: \"fontSize\" is not a number: big", nullptr},
       {"type change", after(Json{{"component_id", "b1"}, {"patch", {{"type", "text"}}}}),
        "batch_update_components: updates[1] type is immutable (have \"button\", patch tried \"text\")",
        "immutable_component_type"},
