@@ -457,6 +457,30 @@ TEST_F(LayoutAddTools, BatchRefusalsSaveNothing) {
       });
 }
 
+// The component tools answer in one shape: a response format, even one
+// add_page would refuse, neither fails them nor shortens their answer.
+TEST_F(LayoutAddTools, ComponentToolsIgnoreTheResponseFormat) {
+  putLayout(7, twoPageLayout());
+  int n = 0;
+  for (const char* format : {"full", "concise", "detailed"}) {
+    const std::string id = "rf" + std::to_string(n++);
+    const Json one = {{"device_id", "7"}, {"page_id", "p2"}, {"component", button(id)}, {"response_format", format}};
+    const Json many = {{"device_id", "7"}, {"components", {entry("p2", button(id + "b"))}}, {"response_format", format}};
+    for (const auto& [tool, args] :
+         {std::pair{"kx7_add_component", one}, std::pair{"kx7_batch_add_components", many}}) {
+      SCOPED_TRACE(std::string(tool) + " " + format);
+      const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+      ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+      EXPECT_FALSE(c.value.contains("response_format"));
+      EXPECT_FALSE(c.value.contains("steer"));
+      EXPECT_EQ(keysOf(c.value).back(), "lastModifiedEpochMs");
+      EXPECT_EQ(c.value["lastModifiedEpochMs"], storedLayout()["lastModifiedEpochMs"]);
+    }
+  }
+  EXPECT_EQ(componentIds(storedLayout(), 1),
+            (std::vector<std::string>{"rf0", "rf0b", "rf1", "rf1b", "rf2", "rf2b"}));
+}
+
 TEST_F(LayoutAddTools, WritesToOtherSurfacesNeedForce) {
   DeviceItem& other = putDevice(8);
   other.modelid = 999;
