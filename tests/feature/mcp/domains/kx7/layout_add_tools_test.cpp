@@ -207,6 +207,29 @@ TEST_F(LayoutAddTools, PageRefusalsSaveNothing) {
                  });
 }
 
+// Binding findings ride on both answer forms, scoped to the new page; a
+// warning (a TCP command without a port) does not stop the save.
+TEST_F(LayoutAddTools, PageAnswersCarryBindingFindings) {
+  Json layout = twoPageLayout();
+  layout["commands"] = Json::array({Json{{"id", "c1"}, {"name", "Power"}, {"protocol", "tcp"}, {"target", "127.0.0.1"},
+                                         {"type", "custom"}, {"payloadString", "PWR"}}});
+  putLayout(7, layout);
+  std::size_t pages = storedLayout()["pages"].size();
+  for (const char* format : {"concise", "detailed"}) {
+    SCOPED_TRACE(format);
+    const Kx7Call c = call(QStringLiteral("kx7_add_page"),
+                           {{"device_id", "7"}, {"name", "Warned"}, {"response_format", format}});
+    ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+    EXPECT_EQ(c.value["saved"], true);
+    EXPECT_EQ(storedLayout()["pages"].size(), ++pages);
+    ASSERT_TRUE(c.value["blunders"].is_object()) << c.text.toStdString();
+    EXPECT_FALSE(c.value["blunders"].contains("blocking"));
+    EXPECT_EQ(c.value["blunders"]["warnings"][0]["code"], "tcp_missing_port") << c.value["blunders"];
+    EXPECT_EQ(c.value["blunders"]["expandArgs"]["page_id"], c.value["page_id"]);
+    EXPECT_EQ(keysOf(c.value).back(), "lastModifiedEpochMs");
+  }
+}
+
 // --- kx7_add_component ---
 
 TEST_F(LayoutAddTools, ComponentIdsGivenOrGenerated) {
