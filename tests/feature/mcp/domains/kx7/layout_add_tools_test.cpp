@@ -207,6 +207,29 @@ TEST_F(LayoutAddTools, PageRefusalsSaveNothing) {
                  });
 }
 
+// Binding findings ride on both answer forms, scoped to the new page; a
+// warning (a TCP command without a port) does not stop the save.
+TEST_F(LayoutAddTools, PageAnswersCarryBindingFindings) {
+  Json layout = twoPageLayout();
+  layout["commands"] = Json::array({Json{{"id", "c1"}, {"name", "Power"}, {"protocol", "tcp"}, {"target", "127.0.0.1"},
+                                         {"type", "custom"}, {"payloadString", "PWR"}}});
+  putLayout(7, layout);
+  std::size_t pages = storedLayout()["pages"].size();
+  for (const char* format : {"concise", "detailed"}) {
+    SCOPED_TRACE(format);
+    const Kx7Call c = call(QStringLiteral("kx7_add_page"),
+                           {{"device_id", "7"}, {"name", "Warned"}, {"response_format", format}});
+    ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+    EXPECT_EQ(c.value["saved"], true);
+    EXPECT_EQ(storedLayout()["pages"].size(), ++pages);
+    ASSERT_TRUE(c.value["blunders"].is_object()) << c.text.toStdString();
+    EXPECT_FALSE(c.value["blunders"].contains("blocking"));
+    EXPECT_EQ(c.value["blunders"]["warnings"][0]["code"], "tcp_missing_port") << c.value["blunders"];
+    EXPECT_EQ(c.value["blunders"]["expandArgs"]["page_id"], c.value["page_id"]);
+    EXPECT_EQ(keysOf(c.value).back(), "lastModifiedEpochMs");
+  }
+}
+
 // --- kx7_add_component ---
 
 TEST_F(LayoutAddTools, ComponentIdsGivenOrGenerated) {
@@ -455,6 +478,30 @@ TEST_F(LayoutAddTools, BatchRefusalsSaveNothing) {
           {"stale version", stale, "layout_conflict", true},
           {"stale version, other key", staleOther, "layout_conflict", true},
       });
+}
+
+// The component tools answer in one shape: a response format, even one
+// add_page would refuse, neither fails them nor shortens their answer.
+TEST_F(LayoutAddTools, ComponentToolsIgnoreTheResponseFormat) {
+  putLayout(7, twoPageLayout());
+  int n = 0;
+  for (const char* format : {"full", "concise", "detailed"}) {
+    const std::string id = "rf" + std::to_string(n++);
+    const Json one = {{"device_id", "7"}, {"page_id", "p2"}, {"component", button(id)}, {"response_format", format}};
+    const Json many = {{"device_id", "7"}, {"components", {entry("p2", button(id + "b"))}}, {"response_format", format}};
+    for (const auto& [tool, args] :
+         {std::pair{"kx7_add_component", one}, std::pair{"kx7_batch_add_components", many}}) {
+      SCOPED_TRACE(std::string(tool) + " " + format);
+      const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+      ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+      EXPECT_FALSE(c.value.contains("response_format"));
+      EXPECT_FALSE(c.value.contains("steer"));
+      EXPECT_EQ(keysOf(c.value).back(), "lastModifiedEpochMs");
+      EXPECT_EQ(c.value["lastModifiedEpochMs"], storedLayout()["lastModifiedEpochMs"]);
+    }
+  }
+  EXPECT_EQ(componentIds(storedLayout(), 1),
+            (std::vector<std::string>{"rf0", "rf0b", "rf1", "rf1b", "rf2", "rf2b"}));
 }
 
 TEST_F(LayoutAddTools, WritesToOtherSurfacesNeedForce) {
