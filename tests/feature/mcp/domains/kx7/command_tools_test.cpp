@@ -469,6 +469,10 @@ TEST_F(CommandTools, BatchDryRunAndBindingLint) {
   Kx7Call refused = call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}});
   EXPECT_TRUE(refused.isError);
   EXPECT_EQ(refused.value.value("code", Json()), "binding_blunders") << refused.text.toStdString();
+  // Only the boolean previews: the text "true" is a real run and meets the lint.
+  Kx7Call textTrue =
+      call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}, {"dry_run", "true"}});
+  EXPECT_EQ(textTrue.value.value("code", Json()), "binding_blunders") << textTrue.text.toStdString();
   EXPECT_EQ(storedLayout(), before);
 
   Json commands = plainCommands(2);

@@ -211,6 +211,12 @@ TEST_F(MacroFolderTools, BatchUpsertDryRunAndRefusals) {
   Kx7Call full = call("kx7_batch_upsert_macros", {{"device_id", "7"}, {"macros", namedMacros(128)}});
   ASSERT_FALSE(full.isError) << full.text.toStdString();
   EXPECT_EQ(storedLayout()["macros"].size(), 129u);
+
+  // Only the boolean previews: the text "true" saves.
+  Kx7Call textTrue = call("kx7_batch_upsert_macros", {{"device_id", "7"}, {"macros", namedMacros(1)}, {"dry_run", "true"}});
+  ASSERT_FALSE(textTrue.isError) << textTrue.text.toStdString();
+  EXPECT_EQ(textTrue.value["saved"], true);
+  EXPECT_EQ(storedLayout()["macros"].size(), 130u);
 }
 
 TEST_F(MacroFolderTools, UpdateMacro) {
