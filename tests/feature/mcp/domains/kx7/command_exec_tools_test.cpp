@@ -6,6 +6,7 @@
 #include "data/device_data.h"
 #include "fakes/tcp_line_fake.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx-7/models/command.h"
 #include "feature/mcp/domains/kx7/command_tools_support.h"
 
 namespace brelo::test {
@@ -45,6 +46,10 @@ class CommandExecTools : public command_tools_support::ExtendedToolsTest {
 TEST_F(CommandExecTools, DryRunsEchoWithoutSending) {
   Kx7Call templ = execute({{"command_id", "templ"}, {"dry_run", true}});
   ASSERT_FALSE(templ.isError) << templ.text.toStdString();
+  // The stored layout keeps a text payload as its hex wire form, which the
+  // preview shows beside the readable echo.
+  ASSERT_TRUE(templ.value.contains("payloadWire")) << templ.text.toStdString();
+  EXPECT_EQ(templ.value["payloadWire"], kx7::LayoutCommand::stringToHex("IN {{b}} OUT {{a}}").toStdString());
   EXPECT_EQ(templ.value, (Json{{"device_id", "7"},
                                {"command_id", "templ"},
                                {"dry_run", true},

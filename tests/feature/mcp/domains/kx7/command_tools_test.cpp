@@ -279,6 +279,12 @@ TEST_F(CommandTools, AddStoresDefaultsAndConversions) {
   EXPECT_TRUE(QRegularExpression("^cmd-[0-9a-f]{12}$").match(id).hasMatch()) << id.toStdString();
   // Not entered in the order list.
   EXPECT_EQ(storedLayout()["commandOrder"], Json::array({"f:f1", "c:c1", "c:c2"}));
+
+  // Only a non-empty text folderId has to name a folder.
+  Kx7Call numericFolder =
+      call("kx7_add_command", {{"device_id", "7"}, {"command", {{"id", "n8"}, {"name", "F"}, {"folderId", 5}}}});
+  ASSERT_FALSE(numericFolder.isError) << numericFolder.text.toStdString();
+  EXPECT_EQ(numericFolder.value["addedCommand"]["folderId"], 5);
 }
 
 TEST_F(CommandTools, AddRefusalsWriteNothing) {
@@ -463,6 +469,10 @@ TEST_F(CommandTools, BatchDryRunAndBindingLint) {
   Kx7Call refused = call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}});
   EXPECT_TRUE(refused.isError);
   EXPECT_EQ(refused.value.value("code", Json()), "binding_blunders") << refused.text.toStdString();
+  // Only the boolean previews: the text "true" is a real run and meets the lint.
+  Kx7Call textTrue =
+      call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}, {"dry_run", "true"}});
+  EXPECT_EQ(textTrue.value.value("code", Json()), "binding_blunders") << textTrue.text.toStdString();
   EXPECT_EQ(storedLayout(), before);
 
   Json commands = plainCommands(2);
@@ -583,7 +593,7 @@ TEST_F(CommandTools, DeleteReportsComponentsAndSharingGroups) {
   EXPECT_EQ(stored["buttonGroups"][0]["sharedCommandId"], "c1");
   EXPECT_EQ(stored["pages"][0]["components"][0]["commandId"], "c1");
 
-  // A command nobody uses gives an empty list and no note.
+  // c2 is still fired by b4: one record and the note.
   Kx7Call lone = call("kx7_delete_command", {{"device_id", "7"}, {"command_id", "c2"}});
   ASSERT_FALSE(lone.isError) << lone.text.toStdString();
   EXPECT_EQ(lone.value["danglingReferences"].size(), 1u);  // b4
@@ -593,6 +603,31 @@ TEST_F(CommandTools, DeleteReportsComponentsAndSharingGroups) {
   Kx7Call again = call("kx7_delete_command", {{"device_id", "7"}, {"command_id", "c1"}});
   EXPECT_EQ(again.text, "Unknown command \"c1\" on device 7");
   EXPECT_EQ(storedLayout(), before);
+}
+
+TEST_F(CommandTools, DeleteReportsNoListOnlyReferences) {
+  // Edge and select lists are not reference records; the command goes anyway.
+  Json layout = kx7TestLayout(Json::array({Json{{"id", "t1"},
+                                                {"type", "toggleButton"},
+                                                {"x", 0},
+                                                {"y", 0},
+                                                {"width", 100},
+                                                {"height", 50},
+                                                {"commandIdsOnEdge", Json::array({"c9"})}},
+                                           Json{{"id", "d1"},
+                                                {"type", "dropdown"},
+                                                {"x", 0},
+                                                {"y", 60},
+                                                {"width", 100},
+                                                {"height", 50},
+                                                {"selectCommandIds", Json::array({"c9"})}}}));
+  layout["commands"] = Json::array({tcpCommand("c9")});
+  putLayout(7, layout);
+  Kx7Call r = call("kx7_delete_command", {{"device_id", "7"}, {"command_id", "c9"}});
+  ASSERT_FALSE(r.isError) << r.text.toStdString();
+  EXPECT_EQ(r.value["danglingReferences"], Json::array());
+  EXPECT_FALSE(r.value.contains("note"));
+  EXPECT_TRUE(findById(storedLayout()["commands"], "c9").is_null());
 }
 
 TEST_F(CommandTools, DeleteOfAnUnusedCommandHasNoNote) {

@@ -211,6 +211,12 @@ TEST_F(MacroFolderTools, BatchUpsertDryRunAndRefusals) {
   Kx7Call full = call("kx7_batch_upsert_macros", {{"device_id", "7"}, {"macros", namedMacros(128)}});
   ASSERT_FALSE(full.isError) << full.text.toStdString();
   EXPECT_EQ(storedLayout()["macros"].size(), 129u);
+
+  // Only the boolean previews: the text "true" saves.
+  Kx7Call textTrue = call("kx7_batch_upsert_macros", {{"device_id", "7"}, {"macros", namedMacros(1)}, {"dry_run", "true"}});
+  ASSERT_FALSE(textTrue.isError) << textTrue.text.toStdString();
+  EXPECT_EQ(textTrue.value["saved"], true);
+  EXPECT_EQ(storedLayout()["macros"].size(), 130u);
 }
 
 TEST_F(MacroFolderTools, UpdateMacro) {
@@ -295,6 +301,57 @@ TEST_F(MacroFolderTools, DeleteMacro) {
   EXPECT_EQ(call("kx7_delete_macro", {{"device_id", "7"}, {"macro_id", "m2"}}).text, "Unknown macro \"m2\" on device 7");
   EXPECT_EQ(call("kx7_delete_macro", {{"device_id", "7"}}).text, "Missing or invalid required parameter: macro_id");
   EXPECT_EQ(storedLayout(), before);
+}
+
+TEST_F(MacroFolderTools, DeleteMacroSeesReferencesLeftElsewhere) {
+  struct Case {
+    const char* what;
+    const char* listKey;
+    Json entry;
+    bool dangling;
+  };
+  const std::vector<Case> cases = {
+      {"a step two loops deep in another macro", "macros",
+       Json{{"id", "m3"},
+            {"name", "Outer"},
+            {"steps", Json::array({Json{{"bodySteps", Json::array({Json{{"bodySteps", Json::array({Json{{"macroId", "m2"}}})}}})}}})}},
+       true},
+      {"a group's shared macro", "buttonGroups",
+       Json{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array({"b1"})},
+            {"childType", "button"},
+            {"commandTemplate", ""},
+            {"sharedMacroId", "m2"}},
+       true},
+      {"a command with the same id", "commands",
+       Json{{"id", "m2"}, {"name", "Same"}, {"type", "custom"}, {"protocol", "http"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json layout = macroLayout();
+    // m2 calls itself; that reference goes with it.
+    layout["macros"].push_back(Json{{"id", "m2"}, {"name", "Inner"}, {"steps", Json::array({Json{{"macroId", "m2"}}})}});
+    if (!layout[c.listKey].is_array()) layout[c.listKey] = Json::array();
+    layout[c.listKey].push_back(c.entry);
+    putLayout(7, layout);
+    Kx7Call r = call("kx7_delete_macro", {{"device_id", "7"}, {"macro_id", "m2"}});
+    ASSERT_FALSE(r.isError) << r.text.toStdString();
+    EXPECT_EQ(r.value["dangling"], c.dangling);
+    EXPECT_TRUE(findById(storedLayout()["macros"], "m2").is_null());
+  }
+}
+
+TEST_F(MacroFolderTools, BatchUpsertReplacesTheLaterOfTwoStoredTwins) {
+  Json layout = macroLayout();
+  layout["macros"].push_back(Json{{"id", "m1"}, {"name", "Twin"}});
+  putLayout(7, layout);
+  Kx7Call r = call("kx7_batch_upsert_macros",
+                   {{"device_id", "7"}, {"macros", Json::array({Json{{"id", "m1"}, {"name", "New"}}})}});
+  ASSERT_FALSE(r.isError) << r.text.toStdString();
+  EXPECT_EQ(r.value["macros"][0]["action"], "replaced");
+  const Json stored = storedLayout()["macros"];
+  ASSERT_EQ(stored.size(), 2u) << stored.dump();
+  EXPECT_EQ(stored[0]["name"], "Start");
+  EXPECT_EQ(stored[1]["name"], "New");
 }
 
 TEST_F(MacroFolderTools, AddFolder) {
