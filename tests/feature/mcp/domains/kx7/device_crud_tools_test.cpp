@@ -119,6 +119,12 @@ TEST_F(DeviceCrud, AddsDevicesFromTheCatalogue) {
        "Beamer",
        "Product is not a kx-7 layout surface (layoutMode=premade). The app opens MainPageKX51 and ignores kx-7 "
        "layoutData. Use product_kx_id=\"-2\" for layout authoring, or kx7_update_device to rebind later."},
+      {"a matching kxId wins over the model id",
+       Json{{"product_kx_id", "K52"}, {"product_model_id", 51}, {"name", "Rack"}, {"ip", "127.0.0.13"}},
+       52,
+       "Rack",
+       "Product is not a kx-7 layout surface (layoutMode=premade). The app opens a dedicated page and ignores kx-7 "
+       "layoutData. Use product_kx_id=\"-2\" for layout authoring, or kx7_update_device to rebind later."},
       {"no main page, empty tag kept",
        Json{{"product_kx_id", "K52"}, {"name", "Box"}, {"ip", "127.0.0.11"}, {"tag", ""}},
        52,
@@ -240,6 +246,14 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
   EXPECT_EQ(c.value["previousKxId"], "-2");
   EXPECT_EQ(c.value["layoutMode"], "kx-7");
   EXPECT_FALSE(c.value.contains("hint"));  // the mode did not change
+
+  // The later of two keys for the tag wins, and "tag" is named once.
+  c = invoke("kx7_update_device",
+             Json{{"device_id", id.toStdString()}, {"patch", {{"tag", "First"}, {"display_name", "Second"}}}});
+  ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+  EXPECT_EQ(c.value["updated"].dump(), R"(["tag"])");
+  EXPECT_EQ(c.value["device"]["tag"], "Second");
+  EXPECT_EQ(record(id)->tag, "Second");
 
   // Credentials are written and named, never shown.
   c = invoke("kx7_update_device",

@@ -160,6 +160,39 @@ TEST_F(DeviceTools, DetailedRowCarriesPortsAndSurface) {
     EXPECT_FALSE(c.value.contains("mainActivity"));
     EXPECT_EQ(c.value["hasLayout"], false);
     EXPECT_TRUE(c.value["layoutName"].is_null());
+    // "ports" sits after the list row's own keys, before the surface keys.
+    EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"id", "name", "displayName", "tag", "host", "modelid", "kxId",
+                                                          "kxIdAlt", "layoutName", "hasLayout", "listorder", "ports",
+                                                          "layoutMode", "isKx7LayoutSurface"}));
+  }
+}
+
+// The layout name is read from the stored text; a text that is no layout map
+// names nothing but still counts as a layout.
+TEST_F(DeviceTools, LayoutNameFromTheStoredText) {
+  struct NameCase {
+    const char* layoutData;
+    const char* layoutName;  // as JSON
+    bool hasLayout;
+  };
+  const std::vector<NameCase> cases = {
+      {R"({"name": "Hall"})", R"("Hall")", true},
+      {R"({"name": 5})", R"("5")", true},
+      {R"({"pages": []})", "null", true},
+      {R"(["name"])", "null", true},
+      {"{broken", "null", true},
+      {"", "null", false},
+  };
+  for (const NameCase& nc : cases) {
+    SCOPED_TRACE(nc.layoutData);
+    DeviceData::allDevices().front().layoutData = QString::fromUtf8(nc.layoutData);
+    const Kx7Call c = invoke("kx7_get_device", Json{{"device_id", "7"}});
+    ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+    EXPECT_EQ(c.value["layoutName"].dump(), nc.layoutName);
+    EXPECT_EQ(c.value["hasLayout"], nc.hasLayout);
+    const Kx7Call listed = call("kx7_list_devices", Json::object());
+    ASSERT_FALSE(listed.isError || listed.rpcError) << listed.text.toStdString();
+    EXPECT_EQ(listed.value[0]["layoutName"], c.value["layoutName"]);
   }
 }
 
