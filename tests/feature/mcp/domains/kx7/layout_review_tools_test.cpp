@@ -99,8 +99,36 @@ TEST_F(Kx7ReviewTools, ToolShapes) {
     EXPECT_EQ(keysOf(schema["properties"]), s.properties);
     EXPECT_EQ(listed["description"].get<std::string>().rfind(s.descriptionStart, 0), 0u);
   }
-  // The capture placeholder is marked experimental; shared definitions resolve.
+  // Search blurbs, tags and the experimental flag, as the tool search reads them.
+  struct Search {
+    const char* name;
+    const char* blurb;  // nullptr: none
+    bool experimental;
+    QStringList tags;
+  };
+  const std::vector<Search> searches{
+      {"kx7_review_layout", nullptr, false, {}},
+      {"kx7_verify_layout", "Done-check after edits: gates, counts, observations.", false, {}},
+      {"kx7_list_design_targets", nullptr, false, {}},
+      {"kx7_scale_layout", "Scale geometry to a design target (fit/fill/stretch).", false, {}},
+      {"kx7_screenshot", "EXPERIMENTAL spike — not capturing; prefer verify_layout.", true,
+       {"screenshot", "png", "visual", "capture"}},
+      {"kx7_list_component_presets", nullptr, false, {}},
+      {"kx7_insert_component_preset", nullptr, false, {}},
+  };
+  for (const Search& s : searches) {
+    SCOPED_TRACE(s.name);
+    const McpTool* tool = server->findTool(QString::fromLatin1(s.name));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->searchBlurb.has_value(), s.blurb != nullptr);
+    if (s.blurb) {
+      EXPECT_EQ(tool->searchBlurb->toStdString(), s.blurb);
+    }
+    EXPECT_EQ(tool->experimental, s.experimental);
+    EXPECT_EQ(tool->searchTags, s.tags);
+  }
   EXPECT_EQ(toolListing("kx7_screenshot")["annotations"]["experimental"], true);
+  // Shared definitions resolve.
   const Json review = toolListing("kx7_review_layout")["inputSchema"];
   EXPECT_EQ(review["properties"]["page_id"]["description"], "Optional: review this page only.");
   EXPECT_TRUE(review["$defs"].contains("targetId"));
