@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/product_data.h"
+
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 #include "feature/mcp/mcp_meta_tools.h"
 
@@ -281,6 +283,46 @@ TEST_F(Kx7DesignTools, ScreenshotReportsThatCaptureIsMissing) {
             "Use kx7_review_layout + kx7_verify_layout for structure; open the device in the app UI for visual check.");
   EXPECT_FALSE(call("kx7_screenshot", Json{{"device_id", "7"}}).value.contains("page_id"));
   EXPECT_EQ(call("kx7_screenshot", Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
+}
+
+// The write checks the layout surface; a preview checks nothing.
+TEST_F(Kx7DesignTools, OtherSurfacesNeedForce) {
+  ProductItem tv;
+  tv.id = 41;
+  tv.modelName = "TV";
+  tv.kxId = "55";
+  tv.displayName = "Television";
+  tv.mainActivity = "/TvPage";
+  ProductData::allProducts().push_back(tv);
+  DeviceItem& other = putDevice(8);
+  other.modelid = 41;
+  other.kxId = "55";
+  Json layout = kx7TestLayout(Json::array({box("b1", "button", 100, 100, 60, 60)}));
+  layout["metadata"] = Json{{"author", "lobby"}};
+  putLayout(8, layout);
+  const Json stored = storedLayout(8);
+
+  for (const Json& force : {Json(), Json("true"), Json(1)}) {
+    SCOPED_TRACE(force.dump());
+    Json a{{"device_id", "8"}, {"scale", 0.5}};
+    if (!force.is_null()) a["force"] = force;
+    const Kx7Call c = call("kx7_scale_layout", a);
+    ASSERT_TRUE(c.isError) << c.text.toStdString();
+    EXPECT_EQ(c.value["code"], "non_kx7_surface");
+    EXPECT_EQ(storedLayout(8), stored);
+  }
+  EXPECT_FALSE(call("kx7_scale_layout", Json{{"device_id", "8"}, {"scale", 0.5}, {"dry_run", true}}).isError);
+  EXPECT_EQ(storedLayout(8), stored);
+
+  const Kx7Call forced =
+      call("kx7_scale_layout", Json{{"device_id", "8"}, {"target_id", "ipad_9_7"}, {"force", true}});
+  ASSERT_FALSE(forced.isError) << forced.text.toStdString();
+  const Json after = storedLayout(8);
+  EXPECT_EQ(after["canvasWidth"], 1024.0);
+  // The target joins the metadata the layout had.
+  EXPECT_EQ(after["metadata"]["author"], "lobby");
+  EXPECT_EQ(after["metadata"]["designTarget"],
+            (Json{{"id", "ipad_9_7"}, {"label", "iPad 9.7\""}, {"width", 1024.0}, {"height", 768.0}}));
 }
 
 }  // namespace design_tools_test

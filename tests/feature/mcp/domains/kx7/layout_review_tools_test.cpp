@@ -1,6 +1,11 @@
+#include <memory>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
+#include "feature/mcp/domains/kx7/tool_families.h"
+#include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_meta_tools.h"
 
 namespace brelo::test {
@@ -94,8 +99,36 @@ TEST_F(Kx7ReviewTools, ToolShapes) {
     EXPECT_EQ(keysOf(schema["properties"]), s.properties);
     EXPECT_EQ(listed["description"].get<std::string>().rfind(s.descriptionStart, 0), 0u);
   }
-  // The capture placeholder is marked experimental; shared definitions resolve.
+  // Search blurbs, tags and the experimental flag, as the tool search reads them.
+  struct Search {
+    const char* name;
+    const char* blurb;  // nullptr: none
+    bool experimental;
+    QStringList tags;
+  };
+  const std::vector<Search> searches{
+      {"kx7_review_layout", nullptr, false, {}},
+      {"kx7_verify_layout", "Done-check after edits: gates, counts, observations.", false, {}},
+      {"kx7_list_design_targets", nullptr, false, {}},
+      {"kx7_scale_layout", "Scale geometry to a design target (fit/fill/stretch).", false, {}},
+      {"kx7_screenshot", "EXPERIMENTAL spike — not capturing; prefer verify_layout.", true,
+       {"screenshot", "png", "visual", "capture"}},
+      {"kx7_list_component_presets", nullptr, false, {}},
+      {"kx7_insert_component_preset", nullptr, false, {}},
+  };
+  for (const Search& s : searches) {
+    SCOPED_TRACE(s.name);
+    const McpTool* tool = server->findTool(QString::fromLatin1(s.name));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->searchBlurb.has_value(), s.blurb != nullptr);
+    if (s.blurb) {
+      EXPECT_EQ(tool->searchBlurb->toStdString(), s.blurb);
+    }
+    EXPECT_EQ(tool->experimental, s.experimental);
+    EXPECT_EQ(tool->searchTags, s.tags);
+  }
   EXPECT_EQ(toolListing("kx7_screenshot")["annotations"]["experimental"], true);
+  // Shared definitions resolve.
   const Json review = toolListing("kx7_review_layout")["inputSchema"];
   EXPECT_EQ(review["properties"]["page_id"]["description"], "Optional: review this page only.");
   EXPECT_TRUE(review["$defs"].contains("targetId"));
@@ -353,6 +386,109 @@ TEST_F(Kx7ReviewTools, ReviewsFollowEveryStoredChange) {
   const Kx7Call after = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_EQ(after.value["observations"][0]["rule"], "interactiveCollision");
   EXPECT_EQ(overlapWidth(after), 900.0);
+}
+
+}  // namespace layout_review_tools_test
+}  // namespace brelo::test
+
+namespace brelo::test {
+namespace layout_review_tools_test {
+
+// The app bridge with a device command library the test chooses: the
+// panels of the fixture have none.
+class LibraryBridge final : public Kx7McpBridge {
+ public:
+  explicit LibraryBridge(Kx7McpBridge& inner) : m_inner(inner) {}
+  QStringList libraryIds;
+  bool libraryFails = false;
+
+  QCoro::Task<QStringList> deviceLibraryCommandIds(QString) override {
+    if (libraryFails) throw std::runtime_error("library unavailable");
+    // A copy: co_return of a member lvalue would move out of it.
+    QStringList ids = libraryIds;
+    co_return ids;
+  }
+  QCoro::Task<Json> listDevices() override { return m_inner.listDevices(); }
+  QCoro::Task<Json> getDevice(QString id) override { return m_inner.getDevice(id); }
+  QCoro::Task<QString> getLayoutJson(QString id) override { return m_inner.getLayoutJson(id); }
+  QCoro::Task<QString> saveLayoutJson(QString id, QString text) override { return m_inner.saveLayoutJson(id, text); }
+  std::optional<Json> liveVariableValue(const QString& id) override { return m_inner.liveVariableValue(id); }
+  bool setLiveVariableValue(const QString& id, const Json& v) override { return m_inner.setLiveVariableValue(id, v); }
+  std::optional<int> openLayoutDeviceId() override { return m_inner.openLayoutDeviceId(); }
+  QCoro::Task<QString> executeCommandJson(QString id, Json c) override { return m_inner.executeCommandJson(id, c); }
+  QCoro::Task<QString> executeCommand(QString id, QString c) override { return m_inner.executeCommand(id, c); }
+  QCoro::Task<Json> getExecutionState(QString id) override { return m_inner.getExecutionState(id); }
+  QCoro::Task<Json> addDevice(Kx7NewDevice d) override { return m_inner.addDevice(d); }
+  QCoro::Task<Json> updateDeviceRow(QString id, Json p) override { return m_inner.updateDeviceRow(id, p); }
+  QCoro::Task<bool> deleteDevice(QString id) override { return m_inner.deleteDevice(id); }
+  QCoro::Task<Json> listProducts() override { return m_inner.listProducts(); }
+  QCoro::Task<std::optional<QString>> validateComponent(Json c) override { return m_inner.validateComponent(c); }
+  QCoro::Task<Json> listComponentPresets(std::optional<QString> k) override { return m_inner.listComponentPresets(k); }
+  QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest r) override { return m_inner.buildComponentPreset(r); }
+  QCoro::Task<Json> listLayoutKits(std::optional<QString> c, std::optional<QString> q, std::optional<QString> t) override {
+    return m_inner.listLayoutKits(c, q, t);
+  }
+  QCoro::Task<Json> getLayoutKit(QString id, std::optional<QString> q, std::optional<QString> v) override {
+    return m_inner.getLayoutKit(id, q, v);
+  }
+  QCoro::Task<Json> importLayoutKit(Kx7KitImport r) override { return m_inner.importLayoutKit(r); }
+  QCoro::Task<Kx7LayoutMap> getLayoutMap(QString id) override { return m_inner.getLayoutMap(id); }
+  QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString id) override {
+    return m_inner.getSharedLayoutMap(id);
+  }
+
+ private:
+  Kx7McpBridge& m_inner;
+};
+
+class Kx7ReviewLibrary : public Kx7ToolsTest {
+ protected:
+  void SetUp() override {
+    Kx7ToolsTest::SetUp();
+    library = std::make_unique<LibraryBridge>(*bridge);
+    server = std::make_unique<McpServer>(QStringLiteral("Test"));
+    mcp::_registerLayoutReviewTools(*server, *library);
+    // A button wired to a command only the device library holds.
+    Json wired = button("b1", 100, 100);
+    wired["commandId"] = "tcp_power";
+    putLayout(7, kx7TestLayout(Json::array({wired})));
+  }
+  void TearDown() override {
+    server.reset();
+    Kx7ToolsTest::TearDown();
+  }
+  std::unique_ptr<LibraryBridge> library;
+};
+
+TEST_F(Kx7ReviewLibrary, DeviceLibraryWidensKnownCommands) {
+  struct LibraryCase {
+    const char* name;
+    QStringList ids;
+    bool fails;
+    const char* source;
+    int count;
+    bool missingCommand;
+  };
+  const std::vector<LibraryCase> cases{
+      {"library with the command, one id twice", {"tcp_power", "tcp_power", "rs232_mute"}, false,
+       "layout_plus_device_library", 2, false},
+      {"empty library", {}, false, "layout_only", 0, true},
+      {"library lookup fails", {"tcp_power"}, true, "layout_only", 0, true},
+  };
+  for (const LibraryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    library->libraryIds = c.ids;
+    library->libraryFails = c.fails;
+    const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+    ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
+    EXPECT_EQ(r.value["summary"]["commandIdSource"], c.source);
+    EXPECT_EQ(r.value["summary"]["deviceLibraryCommandCount"], c.count);
+    EXPECT_EQ(hasRule(r.value, "missingCommand"), c.missingCommand) << r.text.toStdString();
+    EXPECT_EQ(r.value["summary"]["hasIntegrityIssues"], c.missingCommand);
+    const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+    ASSERT_FALSE(v.isError || v.rpcError) << v.text.toStdString();
+    EXPECT_EQ(v.value["summary"]["hasIntegrityIssues"], c.missingCommand) << v.text.toStdString();
+  }
 }
 
 }  // namespace layout_review_tools_test

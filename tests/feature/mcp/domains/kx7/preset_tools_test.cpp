@@ -154,12 +154,19 @@ TEST_F(Kx7PresetTools, MatrixArguments) {
                                     {"dry_run", false}});
   ASSERT_FALSE(wired.isError) << wired.text.toStdString();
   const Json after = storedLayout();
+  std::map<std::string, Json> variables;
+  for (const Json& v : after["variables"]) variables[v["id"]] = v;
   bool sawOptions = false;
-  for (const Json& c : after["pages"][0]["components"])
+  for (const Json& c : after["pages"][0]["components"]) {
+    // Every control of the insert is bound to a variable of the layout.
+    ASSERT_TRUE(c["variableId"].is_string()) << c.dump();
+    ASSERT_TRUE(variables.count(c["variableId"])) << c.dump();
     if (c.contains("options")) {
       EXPECT_EQ(c["options"], Json::array({"hdmi1", "hdmi2"}));
+      EXPECT_EQ(variables[c["variableId"]]["value"], "hdmi1") << c.dump();
       sawOptions = true;
     }
+  }
   EXPECT_TRUE(sawOptions);
   const Kx7Call defaults = insert(Json{{"preset_id", "matrix"}, {"options", Json::array()}});
   EXPECT_FALSE(defaults.isError) << defaults.text.toStdString();
