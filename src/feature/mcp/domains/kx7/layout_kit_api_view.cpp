@@ -16,11 +16,11 @@ using kx7::IndexMapping;
 using kx7::LayoutKitCommand;
 using kx7::LayoutKitSlice;
 
-std::string u8(const QString& s) { return s.toStdString(); }
+std::string kitViewUtf8(const QString& s) { return s.toStdString(); }
 
 Json textList(const QStringList& list) {
   Json out = Json::array();
-  for (const QString& s : list) out.push_back(u8(s));
+  for (const QString& s : list) out.push_back(kitViewUtf8(s));
   return out;
 }
 
@@ -56,12 +56,12 @@ QStringList _tokens(const QString& payload) {
 
 Json _axis(const IndexMapping& m) {
   Json a = Json::object();
-  a["token"] = u8(m.placeholderName);
-  a["axis"] = u8(m.indexName);
+  a["token"] = kitViewUtf8(m.placeholderName);
+  a["axis"] = kitViewUtf8(m.indexName);
   QString op = kx7::indexOperationTypeName(m.operationType);
   op = op.mid(op.lastIndexOf(QLatin1Char('.')) + 1);
-  a["operation"] = u8(op);
-  if (m.listValues && !m.listValues->isEmpty()) a["values"] = u8(*m.listValues);
+  a["operation"] = kitViewUtf8(op);
+  if (m.listValues && !m.listValues->isEmpty()) a["values"] = kitViewUtf8(*m.listValues);
   if (m.operationType == kx7::IndexOperationType::offset && m.offset) a["offset"] = *m.offset;
   if (m.operationType == kx7::IndexOperationType::multiply && m.multiplier) a["multiplier"] = *m.multiplier;
   return a;
@@ -69,8 +69,8 @@ Json _axis(const IndexMapping& m) {
 
 Json _placement(const LayoutKitSlice& slice, int position) {
   Json p = Json::object();
-  p["sliceId"] = u8(slice.id);
-  p["cell"] = u8(kx7::layoutKitCellTypeName(slice.cell));
+  p["sliceId"] = kitViewUtf8(slice.id);
+  p["cell"] = kitViewUtf8(kx7::layoutKitCellTypeName(slice.cell));
   const bool grid = slice.expandSingleCommandToGrid;
   p["placement"] = grid ? "grid" : "single";
   if (slice.commandIds.size() > 1) p["edge"] = position;
@@ -78,9 +78,9 @@ Json _placement(const LayoutKitSlice& slice, int position) {
   if (!slice.stateValues.isEmpty()) p["stateValues"] = textList(slice.stateValues);
   QString label = slice.labelTemplate.value_or(QString());
   if (!slice.labelTemplate) label = slice.buttonLabelTemplate.value_or(QString());
-  if (!label.isEmpty()) p["label"] = u8(label);
+  if (!label.isEmpty()) p["label"] = kitViewUtf8(label);
   if (slice.dropdownOptions && !slice.dropdownOptions->isEmpty()) p["options"] = textList(*slice.dropdownOptions);
-  if (slice.initialValue && !slice.initialValue->isEmpty()) p["initialValue"] = u8(*slice.initialValue);
+  if (slice.initialValue && !slice.initialValue->isEmpty()) p["initialValue"] = kitViewUtf8(*slice.initialValue);
   if (!grid && slice.groupCustomValueMappings && slice.groupCustomValueMappings->is_object() &&
       !slice.groupCustomValueMappings->empty())
     p["defaults"] = *slice.groupCustomValueMappings;
@@ -124,21 +124,21 @@ Json layoutKitApiSurface(const kx7::LayoutKitDefinition& definition, const std::
     const QStringList tokens = payload ? _tokens(*payload) : QStringList();
     if (!needle.isEmpty() && !_matches(needle, c, payload, tokens)) continue;
     Json e = Json::object();
-    e["id"] = u8(c.id);
-    e["name"] = u8(c.name);
-    if (c.kind && !c.kind->isEmpty()) e["kind"] = u8(*c.kind);
-    if (payload) e["payload"] = u8(*payload);
-    if (c.body && !c.body->isEmpty()) e["body"] = u8(*c.body);
+    e["id"] = kitViewUtf8(c.id);
+    e["name"] = kitViewUtf8(c.name);
+    if (c.kind && !c.kind->isEmpty()) e["kind"] = kitViewUtf8(*c.kind);
+    if (payload) e["payload"] = kitViewUtf8(*payload);
+    if (c.body && !c.body->isEmpty()) e["body"] = kitViewUtf8(*c.body);
     if (!tokens.isEmpty()) e["tokens"] = textList(tokens);
     e["placements"] = placements.value(c.id, Json::array());
     commands.push_back(std::move(e));
   }
 
   Json view = Json::object();
-  view["id"] = u8(definition.id);
-  view["title"] = u8(definition.title);
+  view["id"] = kitViewUtf8(definition.id);
+  view["title"] = kitViewUtf8(definition.title);
   view["view"] = "api";
-  if (!shown.isEmpty()) view["query"] = u8(shown);
+  if (!shown.isEmpty()) view["query"] = kitViewUtf8(shown);
   view["commandCount"] = definition.commands.size();
   view["matched"] = commands.size();
   view["commands"] = std::move(commands);

@@ -57,7 +57,7 @@ QStringList commaList(const QString& text) {
   return out;
 }
 
-Json jsonTexts(const QStringList& list) {
+Json promptJsonTexts(const QStringList& list) {
   Json out = Json::array();
   for (const QString& s : list) out.push_back(s.toStdString());
   return out;
@@ -89,10 +89,10 @@ Json buildMatrixDropdown(const Json& args) {
   oneShot["device_id"] = d;
   oneShot["rows"] = intOr2(rows);
   oneShot["columns"] = intOr2(columns);
-  oneShot["options"] = jsonTexts(options);
+  oneShot["options"] = promptJsonTexts(options);
   oneShot["cell_type"] = "dropdownWithLabel";
   oneShot["style"] = "polished";
-  if (!givenLabels.isEmpty()) oneShot["options_display_labels"] = jsonTexts(givenLabels);
+  if (!givenLabels.isEmpty()) oneShot["options_display_labels"] = promptJsonTexts(givenLabels);
   Json page = Json::object();
   page["device_id"] = d;
   page["name"] = "Source Select";
@@ -116,8 +116,8 @@ Json buildMatrixDropdown(const Json& args) {
       .replace(QStringLiteral("«D»"), device)
       .replace(QStringLiteral("«R»"), rows)
       .replace(QStringLiteral("«C»"), columns)
-      .replace(QStringLiteral("«O»"), QString::fromStdString(jsonTexts(options).dump()))
-      .replace(QStringLiteral("«L»"), QString::fromStdString(jsonTexts(labels).dump()));
+      .replace(QStringLiteral("«O»"), QString::fromStdString(promptJsonTexts(options).dump()))
+      .replace(QStringLiteral("«L»"), QString::fromStdString(promptJsonTexts(labels).dump()));
   return one(text);
 }
 
