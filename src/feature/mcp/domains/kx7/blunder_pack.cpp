@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -182,6 +184,44 @@ bool bpReservedToken(const QString& name) {
   return reserved.contains(name) || name.startsWith(QLatin1String("var:"));
 }
 
+// The components of the layout by id, each the first of its id in page
+// order, as _findComponentAcrossPages finds them; built once per scan so a
+// large group costs one pass, not one pass per member. Pages after one whose
+// id is not text are not indexed: a lookup that gets that far raises, as
+// the finder does.
+class BpComponentIndex {
+ public:
+  explicit BpComponentIndex(const Json& layout) {
+    const Json* pages = bpField(layout, "pages");
+    if (!pages || !pages->is_array()) return;
+    for (const Json& page : *pages) {
+      if (!page.is_object()) continue;
+      const Json* pid = bpField(page, "id");
+      if (!pid || pid->is_null()) continue;
+      if (!pid->is_string()) {
+        m_broken = "page id is not text: " + _valueText(*pid).toStdString();
+        return;
+      }
+      if (const Json* list = bpField(page, "components"); list && list->is_array())
+        for (const Json& c : *list) {
+          if (!c.is_object()) continue;
+          const Json* id = bpField(c, "id");
+          if (id && id->is_string()) m_first.try_emplace(id->get<std::string>(), &c);
+        }
+    }
+  }
+  const Json* find(const QString& id) const {
+    const auto it = m_first.find(id.toStdString());
+    if (it != m_first.end()) return it->second;
+    if (m_broken) throw std::runtime_error(*m_broken);
+    return nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, const Json*> m_first;
+  std::optional<std::string> m_broken;
+};
+
 void bpScanGroupBindings(const Json& layout, const BpCommandTable& commands, const std::vector<const Json*>& groups,
                          const std::optional<QString>& pageId, std::vector<BlunderHit>& hits) {
   QSet<QString> inScope;
@@ -189,8 +229,7 @@ void bpScanGroupBindings(const Json& layout, const BpCommandTable& commands, con
     for (const Json& page : bpPages(layout, pageId))
       for (const Json* c : bpObjects(page, "components")) inScope.insert(bpText(*c, "id"));
 
-  // The lookups want a mutable layout; the lint never changes the caller's.
-  Json scratch = layout;
+  const BpComponentIndex components(layout);
   for (const Json* gp : groups) {
     const Json& group = *gp;
     QString subject = bpText(group, "id");
@@ -228,10 +267,13 @@ void bpScanGroupBindings(const Json& layout, const BpCommandTable& commands, con
           hits.push_back({kBlunderMissingPlaceholderMapping, false, subject,
                           QStringLiteral("Payload uses {{%1}} with no index/custom mapping").arg(name)});
 
+    // A member listed twice takes the place of its first listing.
+    QHash<QString, int> firstPlace;
+    for (int i = 0; i < members.size(); ++i) firstPlace.insert(members[i], firstPlace.value(members[i], i));
     for (const QString& memberId : members) {
-      const auto found = _findComponentAcrossPages(scratch, memberId);
+      const Json* found = components.find(memberId);
       if (!found) continue;
-      const Json& c = *found->component;
+      const Json& c = *found;
       const QString cellCommand = bpText(c, "commandId");
       if (!cellCommand.isEmpty() && !commands.find(cellCommand))
         hits.push_back({kBlunderGhostCommandId, true, memberId,
@@ -244,7 +286,7 @@ void bpScanGroupBindings(const Json& layout, const BpCommandTable& commands, con
       Json custom = groupValues;
       const Json own = bpValueMap(c);
       for (auto it = own.begin(); it != own.end(); ++it) custom[it.key()] = it.value();
-      const Json indexValues = _computeGroupIndexValuesForJson(group, members.indexOf(memberId));
+      const Json indexValues = _computeGroupIndexValuesForJson(group, firstPlace.value(memberId));
       const QString resolved = _cheapResolvePlaceholders(templateText, custom, mappings, indexValues);
       QStringList left = _placeholderNames(resolved);
       const QString type = bpText(c, "type");

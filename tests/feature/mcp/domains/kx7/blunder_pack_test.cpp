@@ -327,5 +327,30 @@ TEST(McpBindingLintBadInput, MistypedValueMapsAreUnexpectedErrors) {
   EXPECT_EQ(hits, expected);
 }
 
+// Members are found as the layout finder finds them: the first component of
+// an id in page order; a member listed twice resolves at its first place; a
+// page whose id is not text stops the search with an error.
+TEST(McpBindingLint, GroupMembersAreFoundAsTheLayoutFinderFindsThem) {
+  const char* layout = R"({
+    "commands": [{"id": "c", "protocol": "tcp", "target": "127.0.0.1", "port": 23, "payloadString": "IN {{n}}"}],
+    "pages": [{"id": null, "components": [{"id": "a", "type": "button", "commandId": "ghost"}]},
+              {"id": "p1", "components": [{"id": "a", "type": "button", "commandId": "c"},
+                                          {"id": "b", "type": "button", "commandId": "c"}]},
+              {"id": "p2", "components": [{"id": "b", "type": "button", "commandId": "ghost"}]}],
+    "buttonGroups": [{"id": "g", "componentIds": ["a", "b", "a"], "sharedCommandId": "c",
+                      "indexMappings": [{"placeholderName": "n", "indexName": "index"}],
+                      "customValueMappings": {}}]})";
+  // The page without an id is skipped and p1's "a" and "b" win over the later
+  // copies, so no ghost command is seen; every member resolves {{n}}.
+  EXPECT_EQ(hitsOf(layout), std::vector<BlunderHit>{});
+
+  Json broken = Json::parse(layout);
+  broken["pages"][1]["id"] = 5;
+  EXPECT_THROW(_collectBlunders(broken, std::nullopt), std::runtime_error);
+  // With no members nothing is looked up.
+  broken["buttonGroups"][0]["componentIds"] = Json::array();
+  EXPECT_NO_THROW(_collectBlunders(broken, std::nullopt));
+}
+
 }  // namespace blunder_pack_test
 }  // namespace brelo::mcp
