@@ -36,15 +36,9 @@ QString composeText(const char* key) {
 
 [[noreturn]] void composeFail(const QString& message) { throw McpToolException(kComposeLabel + QStringLiteral(": ") + message); }
 
-const Json* composeArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 // A text argument, trimmed; none when absent or null. Other kinds fail.
 std::optional<QString> composeTextArg(const Json& args, const char* key) {
-  const Json* v = composeArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v || v->is_null()) return std::nullopt;
   if (!v->is_string()) composeFail(QStringLiteral("%1 must be a string (got: %2)").arg(QLatin1String(key), _kindName(*v)));
   return jsonString(*v).trimmed();
@@ -64,7 +58,7 @@ Json composeJsonTexts(const QStringList& list) {
 // The layout's canvas side when it has one; a value of another kind is a
 // layout the composer cannot place a page on.
 double composeLayoutSide(const Json& layout, const char* key, double fallback) {
-  const Json* v = composeArg(layout, key);
+  const Json* v = _argValue(layout, key);
   if (!v || v->is_null()) return fallback;
   if (!v->is_number()) composeFail(QStringLiteral("layout %1 must be a number (got: %2)").arg(QLatin1String(key), _kindName(*v)));
   const double d = v->get<double>();
@@ -73,14 +67,14 @@ double composeLayoutSide(const Json& layout, const char* key, double fallback) {
 
 bool composeIsBlankPageOne(const Json& page) {
   if (page.value("name", Json()) != Json("Page 1")) return false;
-  const Json* components = composeArg(page, "components");
+  const Json* components = _argValue(page, "components");
   return !components || components->is_null() || (components->is_array() && components->empty());
 }
 
 QString composeDeviceHost(const Json& row) {
   if (!row.is_object()) return QString();
   for (const char* key : {"host", "ip", "ipaddr"}) {
-    const Json* v = composeArg(row, key);
+    const Json* v = _argValue(row, key);
     if (v && v->is_string() && !v->get_ref<const std::string&>().empty()) return jsonString(*v);
   }
   return QString();
@@ -90,13 +84,13 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   // 1-2: device, dry run, layout. The answer format is checked up front so a
   // bad value cannot fail a call whose page was already written.
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = composeArg(args, "dry_run") && *composeArg(args, "dry_run") == Json(true);
+  const bool dryRun = _argValue(args, "dry_run") && *_argValue(args, "dry_run") == Json(true);
   _responseFormatDetailed(args);
   Json layout = co_await _decodeLayout(bridge, deviceId);
 
   // 3: style
   QString style = QStringLiteral("polished");
-  if (const Json* s = composeArg(args, "style"); s && !s->is_null()) {
+  if (const Json* s = _argValue(args, "style"); s && !s->is_null()) {
     style = s->is_string() ? jsonString(*s).trimmed().toLower() : QString();
     if (style != QLatin1String("polished") && style != QLatin1String("minimal"))
       composeFail(QStringLiteral("style must be polished or minimal (got: %1)").arg(_valueText(*s)));
@@ -104,14 +98,14 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   const bool polished = style == QLatin1String("polished");
 
   // 4-7: shape, options, labels, cell type
-  const qint64 rows = composeArg(args, "rows") ? _requirePositiveInt(args, QStringLiteral("rows")) : 2;
-  const qint64 columns = composeArg(args, "columns") ? _requirePositiveInt(args, QStringLiteral("columns")) : 2;
+  const qint64 rows = _argValue(args, "rows") ? _requirePositiveInt(args, QStringLiteral("rows")) : 2;
+  const qint64 columns = _argValue(args, "columns") ? _requirePositiveInt(args, QStringLiteral("columns")) : 2;
   const QStringList options =
-      _parseStringListArg(composeArg(args, "options"),
+      _parseStringListArg(_argValue(args, "options"),
                           {QStringLiteral("hdmi1"), QStringLiteral("hdmi2"), QStringLiteral("hdmi3"), QStringLiteral("hdmi4")},
                           QStringLiteral("options"));
   QStringList labels;
-  if (const Json* l = composeArg(args, "options_display_labels"); l && !l->is_null()) {
+  if (const Json* l = _argValue(args, "options_display_labels"); l && !l->is_null()) {
     labels = _parseStringListArg(l, {}, QStringLiteral("options_display_labels"));
   } else {
     for (qsizetype i = 0; i < options.size(); ++i) labels << QStringLiteral("HDMI %1").arg(i + 1);
@@ -119,7 +113,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   if (labels.size() != options.size())
     composeFail(QStringLiteral("options_display_labels length (%1) must match options (%2)").arg(labels.size()).arg(options.size()));
   QString cellType = QStringLiteral("dropdownWithLabel");
-  if (const Json* t = composeArg(args, "cell_type"); t && !t->is_null()) {
+  if (const Json* t = _argValue(args, "cell_type"); t && !t->is_null()) {
     const QString given = t->is_string() ? jsonString(*t).trimmed() : QString();
     if (t->is_string() && given.isEmpty()) {
       // blank: the default
@@ -135,8 +129,8 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   const QString eyebrow = composeTextOr(args, "eyebrow", QStringLiteral("SOURCE ROUTING"));
   const QString subtitle = composeTextOr(args, "subtitle", QStringLiteral("Pick an HDMI source for each output"));
   const QString targetId = composeTextOr(args, "target_id", QStringLiteral("pc_1080"));
-  const bool addTitle = !(composeArg(args, "add_title") && *composeArg(args, "add_title") == Json(false));
-  const bool seed = !(composeArg(args, "seed") && *composeArg(args, "seed") == Json(false));
+  const bool addTitle = !(_argValue(args, "add_title") && *_argValue(args, "add_title") == Json(false));
+  const bool seed = !(_argValue(args, "seed") && *_argValue(args, "seed") == Json(false));
 
   // 10-11: the page
   const QString givenPageId = composeTextArg(args, "page_id").value_or(QString());
@@ -163,7 +157,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
     page["canvasHeight"] = height;
     page["components"] = Json::array();
     Json pages = Json::array();
-    if (const Json* existing = composeArg(layout, "pages"); existing && existing->is_array())
+    if (const Json* existing = _argValue(layout, "pages"); existing && existing->is_array())
       for (const Json& p : *existing)
         if (p.is_object()) pages.push_back(p);
     if (pages.size() == 1 && composeIsBlankPageOne(pages[0])) pages[0] = std::move(page);
@@ -199,7 +193,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   }
   if (target.isEmpty()) target = QStringLiteral("127.0.0.1");
   qint64 port = 5000;
-  if (const Json* p = composeArg(args, "port"))
+  if (const Json* p = _argValue(args, "port"))
     port = _coercePort(*p, QStringLiteral("kx7_compose_matrix_page")).value_or(5000);
   const QString payload = composeTextOr(args, "payload", QStringLiteral("OUT={{selectedValue}}"));
   const QString commandName = composeTextOr(args, "command_name", QStringLiteral("route"));
@@ -218,7 +212,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
     composeFail(QStringLiteral("command: ") + *problem);
   {
     Json commands = Json::array();
-    if (const Json* existing = composeArg(layout, "commands"); existing && existing->is_array()) commands = *existing;
+    if (const Json* existing = _argValue(layout, "commands"); existing && existing->is_array()) commands = *existing;
     commands.push_back(command);
     layout["commands"] = std::move(commands);
   }
@@ -253,7 +247,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   // 24: the grid
   const Json grid = _createComponentGridOnLayout(gridArgs, layout, page(), pageId);
   QStringList componentIds;
-  if (const Json* members = composeArg(grid, "members"); members && members->is_array())
+  if (const Json* members = _argValue(grid, "members"); members && members->is_array())
     for (const Json& m : *members) {
       if (!m.is_object()) continue;
       Json id = m.value("componentId", Json());
@@ -267,7 +261,7 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   // 25-27: themed cells, footer, seeded selections
   if (polished) _styleComposeGridCells(page(), componentIds);
   if (polished && addTitle) {
-    if (const Json* bounds = composeArg(grid, "bounds"); bounds && bounds->is_object()) {
+    if (const Json* bounds = _argValue(grid, "bounds"); bounds && bounds->is_object()) {
       const Json h = bounds->value("height", Json(0));
       const double gridHeight = h.is_number() ? h.get<double>() : 0;
       _addComposeFooterHint(page(), originX, originY + gridHeight + 20, canvasW, composeText("footerHint"));

@@ -33,23 +33,17 @@ const std::string& designText(const char* key) {
   return _kx7ToolTexts(QLatin1String(kAsset)).at("texts").at(key).get_ref<const std::string&>();
 }
 
-const Json* designArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 // Absent gives none; a value that is not a text is a client fault the server
 // reports as a handler failure.
 std::optional<QString> designOptionalText(const Json& args, const char* key) {
-  const Json* v = designArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v) return std::nullopt;
   if (!v->is_string()) throw std::runtime_error(std::string(key) + " must be a string");
   return jsonString(*v);
 }
 
 bool designFlagIs(const Json& args, const char* key, bool value) {
-  const Json* v = designArg(args, key);
+  const Json* v = _argValue(args, key);
   return v && v->is_boolean() && v->get<bool>() == value;
 }
 
@@ -130,7 +124,7 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
   const QString mode = normalisedChoice(args, "mode", "fit");
   if (mode != QLatin1String("fit") && mode != QLatin1String("fill") && mode != QLatin1String("stretch"))
     scaleFail(QStringLiteral("mode must be fit, fill, or stretch"));
-  const double minFontSize = _positiveNumOrNull(designArg(args, "min_font_size")).value_or(kDefaultMinFontSize);
+  const double minFontSize = _positiveNumOrNull(_argValue(args, "min_font_size")).value_or(kDefaultMinFontSize);
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
 
@@ -152,8 +146,8 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
 
   std::optional<std::pair<double, double>> targetSize;
   if (target) targetSize = std::make_pair(double(target->width), double(target->height));
-  const std::optional<double> tw = _positiveNumOrNull(designArg(args, "target_width"));
-  const std::optional<double> th = _positiveNumOrNull(designArg(args, "target_height"));
+  const std::optional<double> tw = _positiveNumOrNull(_argValue(args, "target_width"));
+  const std::optional<double> th = _positiveNumOrNull(_argValue(args, "target_height"));
   if (tw.has_value() != th.has_value()) scaleFail(QStringLiteral("target_width and target_height must both be set"));
   if (tw && th) {
     if (target && (*tw != target->width || *th != target->height))
@@ -161,9 +155,9 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
     targetSize = std::make_pair(*tw, *th);
   }
 
-  const std::optional<double> s = _positiveNumOrNull(designArg(args, "scale"));
-  const std::optional<double> sx0 = _positiveNumOrNull(designArg(args, "scale_x"));
-  const std::optional<double> sy0 = _positiveNumOrNull(designArg(args, "scale_y"));
+  const std::optional<double> s = _positiveNumOrNull(_argValue(args, "scale"));
+  const std::optional<double> sx0 = _positiveNumOrNull(_argValue(args, "scale_x"));
+  const std::optional<double> sy0 = _positiveNumOrNull(_argValue(args, "scale_y"));
   if (sx0.has_value() != sy0.has_value()) scaleFail(QStringLiteral("scale_x and scale_y must both be set"));
   double sx = 0;
   double sy = 0;

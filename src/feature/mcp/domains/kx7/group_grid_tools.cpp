@@ -29,21 +29,10 @@ QString gridText(const char* key) {
   return jsonString(_kx7ToolTexts(kGridToolsAsset).at("texts").at(key));
 }
 
-const Json* gridArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
-bool gridFlagTrue(const Json& args, const char* key) {
-  const Json* v = gridArg(args, key);
-  return v && *v == Json(true);
-}
-
 // The ids of the grid's members, in member order.
 QStringList gridMemberIds(const Json& grid) {
   QStringList ids;
-  const Json* members = gridArg(grid, "members");
+  const Json* members = _argValue(grid, "members");
   if (!members || !members->is_array()) return ids;
   for (const Json& m : *members) {
     if (!m.is_object()) continue;
@@ -64,7 +53,7 @@ Json gridJsonTexts(const QStringList& list) {
 
 QCoro::Task<McpToolResult> createComponentGrid(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = gridFlagTrue(args, "dry_run");
+  const bool dryRun = _argIsTrue(args, "dry_run");
   const QString pageId = _requireString(args, QStringLiteral("page_id"));
   // Read before anything is stored, so a bad format cannot fail a call
   // whose grid was already written.
@@ -81,7 +70,7 @@ QCoro::Task<McpToolResult> createComponentGrid(Kx7McpBridge& bridge, Json args) 
   if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   const QStringList componentIds = gridMemberIds(grid);
-  const Json* shared = gridArg(args, "shared_command_id");
+  const Json* shared = _argValue(args, "shared_command_id");
   const bool noSharedCommand = !shared || shared->is_null() || (shared->is_string() && jsonString(*shared).trimmed().isEmpty());
   std::optional<QString> warning;
   if (noSharedCommand && componentIds.size() >= 2) warning = gridText("noSharedCommandWarning");
@@ -140,7 +129,7 @@ QCoro::Task<McpToolResult> createComponentGrid(Kx7McpBridge& bridge, Json args) 
 
 // A list of texts under the key, or none when absent or null.
 std::optional<QStringList> seedIdList(const Json& args, const char* key) {
-  const Json* v = gridArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v || v->is_null()) return std::nullopt;
   bool ok = v->is_array();
   QStringList out;
@@ -159,7 +148,7 @@ std::optional<QStringList> seedIdList(const Json& args, const char* key) {
 QCoro::Task<McpToolResult> seedDropdownSelection(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   std::optional<QString> groupId;
-  if (const Json* g = gridArg(args, "group_id"); g && !g->is_null()) {
+  if (const Json* g = _argValue(args, "group_id"); g && !g->is_null()) {
     if (!g->is_string()) throw McpToolException(kSeedLabel + QStringLiteral(": group_id must be a string"));
     groupId = jsonString(*g);
   }
@@ -167,11 +156,11 @@ QCoro::Task<McpToolResult> seedDropdownSelection(Kx7McpBridge& bridge, Json args
   named.componentIds = seedIdList(args, "component_ids").value_or(QStringList());
   named.variableIds = seedIdList(args, "variable_ids").value_or(QStringList());
   std::optional<qint64> optionIndex;
-  if (const Json* i = gridArg(args, "option_index"))
+  if (const Json* i = _argValue(args, "option_index"))
     optionIndex = _parseOptionIndexArg(*i, QStringLiteral("option_index"), kSeedLabel);
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
-  if (const Json* o = gridArg(args, "option")) named.option = _optionalOptionArg(*o, QStringLiteral("option"), kSeedLabel);
+  if (const Json* o = _argValue(args, "option")) named.option = _optionalOptionArg(*o, QStringLiteral("option"), kSeedLabel);
   const Json seeded = _seedDropdownSelectionOnLayout(layout, groupId, optionIndex, kSeedLabel, named);
 
   const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);

@@ -312,6 +312,17 @@ void _assertExpectedPattern(const std::optional<QString>& pattern, const QString
 
 // --- argument readers ---
 
+const Json* _argValue(const Json& args, const char* key) {
+  if (!args.is_object()) return nullptr;
+  const auto it = args.find(key);
+  return it == args.end() ? nullptr : &*it;
+}
+
+bool _argIsTrue(const Json& args, const char* key) {
+  const Json* value = _argValue(args, key);
+  return value && value->is_boolean() && value->get<bool>();
+}
+
 QString _requireString(const Json& args, const QString& key) {
   const Json* v = helpersMember(args, helpersKey(key).c_str());
   if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) {

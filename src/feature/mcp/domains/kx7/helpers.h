@@ -75,6 +75,10 @@ void _assertExpectedPattern(const std::optional<QString>& pattern, const QString
                             const std::optional<QString>& responseBody);
 
 // --- argument readers (args: the tool's argument map) ---
+// The argument's value, or nullptr when it is absent (or args is no map).
+const Json* _argValue(const Json& args, const char* key);
+// True only for the JSON boolean true: switches count only when exactly set.
+bool _argIsTrue(const Json& args, const char* key);
 QString _requireString(const Json& args, const QString& key);
 qint64 _requirePositiveInt(const Json& args, const QString& key);
 double _optionalDouble(const Json& args, const QString& key, double defaultValue);

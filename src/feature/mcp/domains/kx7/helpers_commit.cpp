@@ -41,12 +41,6 @@ QString epochText(const std::optional<qint64>& epoch) {
 
 Json epochJson(const std::optional<qint64>& epoch) { return epoch ? Json(*epoch) : Json(nullptr); }
 
-const Json* argument(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 void _setCommitClock(std::function<qint64()> clock) { clockOverride() = std::move(clock); }
@@ -74,7 +68,7 @@ QCoro::Task<Json> _decodeLayout(Kx7McpBridge& bridge, QString deviceId) {
 }
 
 QCoro::Task<void> _assertKx7LayoutSurface(Kx7McpBridge& bridge, QString deviceId, Json args) {
-  const Json* force = argument(args, "force");
+  const Json* force = _argValue(args, "force");
   if (force && force->is_boolean() && force->get<bool>()) co_return;
 
   const Json row = co_await bridge.getDevice(deviceId);
@@ -125,8 +119,8 @@ std::optional<qint64> _coerceEpochMs(const Json& value) {
 }
 
 std::optional<qint64> _expectedVersionFromArgs(const Json& args) {
-  const Json* value = argument(args, "expected_version");
-  if (!value || value->is_null()) value = argument(args, "expected_last_modified_ms");
+  const Json* value = _argValue(args, "expected_version");
+  if (!value || value->is_null()) value = _argValue(args, "expected_last_modified_ms");
   if (!value || value->is_null()) return std::nullopt;
   const auto epoch = _coerceEpochMs(*value);
   if (epoch) return epoch;
@@ -170,7 +164,7 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
 }
 
 bool _responseFormatDetailed(const Json& args) {
-  const Json* value = argument(args, "response_format");
+  const Json* value = _argValue(args, "response_format");
   if (!value || value->is_null()) return false;
   const QString given = textForm(*value);
   const QString format = given.trimmed().toLower();

@@ -26,23 +26,12 @@ const Json& layoutAddText(const char* key) {
   return _kx7ToolTexts(QLatin1String(kLayoutAddAsset)).at("texts").at(key);
 }
 
-const Json* layoutAddArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
-bool layoutAddArgIsTrue(const Json& args, const char* key) {
-  const Json* value = layoutAddArg(args, key);
-  return value && value->is_boolean() && value->get<bool>();
-}
-
 // The commit reads only these; handing it just them keeps a large batch from
 // being copied again.
 Json layoutAddCommitArgs(const Json& args) {
   Json out = Json::object();
   for (const char* key : {"force", "expected_version", "expected_last_modified_ms"})
-    if (const Json* value = layoutAddArg(args, key)) out[key] = *value;
+    if (const Json* value = _argValue(args, key)) out[key] = *value;
   return out;
 }
 
@@ -90,7 +79,7 @@ std::optional<QString> layoutAddPlaceComponent(Json& layout, const QString& page
 }
 
 std::optional<double> layoutAddCanvasArg(const Json& args, const char* key, const QString& message) {
-  const Json* value = layoutAddArg(args, key);
+  const Json* value = _argValue(args, key);
   if (!value || value->is_null()) return std::nullopt;
   if (!value->is_number()) throw McpToolException(message);
   return value->get<double>();
@@ -99,7 +88,7 @@ std::optional<double> layoutAddCanvasArg(const Json& args, const char* key, cons
 // A missing or null side takes the layout's numeric value, else the default.
 Json layoutAddCanvasSide(const std::optional<double>& given, const Json& args, const char* key, const Json& layout,
                          const char* layoutKey, double fallback) {
-  if (given) return *layoutAddArg(args, key);
+  if (given) return *_argValue(args, key);
   const auto it = layout.find(layoutKey);
   if (it != layout.end() && it->is_number()) return *it;
   return fallback;
@@ -110,7 +99,7 @@ double layoutAddNumber(const Json& value) { return value.get<double>(); }
 QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString name = _requireString(args, QStringLiteral("name"));
-  const bool dryRun = layoutAddArgIsTrue(args, "dry_run");
+  const bool dryRun = _argIsTrue(args, "dry_run");
   // Read now, not when the answer is built: a bad format must refuse the
   // call before anything is saved.
   const bool detailed = _responseFormatDetailed(args);
@@ -159,7 +148,7 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
   const bool layoutCanvasSynced = rootSized && severalPages ? false : _syncLayoutCanvasFromPage(layout, newPage);
 
   bool designTargetSet = false;
-  if (const Json* target = layoutAddArg(args, "target_id");
+  if (const Json* target = _argValue(args, "target_id");
       target && target->is_string() && !target->get_ref<const std::string&>().empty()) {
     _setDesignTargetMetadata(layout, jsonString(*target));
     designTargetSet = true;
@@ -232,7 +221,7 @@ QCoro::Task<McpToolResult> layoutAddComponent(Kx7McpBridge& bridge, Json args) {
 
 QCoro::Task<McpToolResult> layoutAddBatch(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = layoutAddArgIsTrue(args, "dry_run");
+  const bool dryRun = _argIsTrue(args, "dry_run");
   Json entries = layoutAddTake(args, "components");
   if (!entries.is_array() || entries.empty())
     throw McpToolException(QStringLiteral("batch_add_components: \"components\" must be a non-empty array"));

@@ -37,15 +37,9 @@ constexpr const char* kGeometryFixRules[] = {"textMayClip", "interactiveCollisio
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-const Json* argument(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 QSet<QString> selectedRules(const Json& args, bool includeGeometry) {
   QSet<QString> rules;
-  const Json* given = argument(args, "rules");
+  const Json* given = _argValue(args, "rules");
   if (given && given->is_array() && !given->empty()) {
     for (const QString& rule : _parseStringListLoose(*given)) rules.insert(rule);
   } else {
@@ -79,14 +73,14 @@ QCoro::Task<std::optional<QSet<QString>>> deviceLibraryIds(Kx7McpBridge& bridge,
 
 QCoro::Task<McpToolResult> applyReviewFixes(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const Json* pageValue = argument(args, "page_id");
+  const Json* pageValue = _argValue(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
     throw std::invalid_argument("page_id must be a string (got: " + utf8(_kindName(*pageValue)) + ")");
   const std::optional<QString> pageId =
       pageValue && pageValue->is_string() ? std::optional<QString>(jsonString(*pageValue)) : std::nullopt;
-  const Json* dryRunValue = argument(args, "dry_run");
+  const Json* dryRunValue = _argValue(args, "dry_run");
   const bool dryRun = !(dryRunValue && dryRunValue->is_boolean() && !dryRunValue->get<bool>());
-  const Json* geometryValue = argument(args, "include_geometry");
+  const Json* geometryValue = _argValue(args, "include_geometry");
   const bool includeGeometry = geometryValue && geometryValue->is_boolean() && geometryValue->get<bool>();
   const QSet<QString> rules = selectedRules(args, includeGeometry);
 

@@ -35,12 +35,6 @@ constexpr const char* kNudgeConciseNext = "Re-run with dry_run:false to persist 
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-const Json* argument(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 bool isTrue(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
 bool isFalse(const Json* value) { return value && value->is_boolean() && !value->get<bool>(); }
 
@@ -91,8 +85,8 @@ QCoro::Task<McpToolResult> removeComponent(Kx7McpBridge& bridge, Json args) {
 
 QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = !isFalse(argument(args, "dry_run"));
-  const Json* pageValue = argument(args, "page_id");
+  const bool dryRun = !isFalse(_argValue(args, "dry_run"));
+  const Json* pageValue = _argValue(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
     throw McpToolException(QStringLiteral("batch_remove_components: page_id must be a string"),
                            QStringLiteral("invalid_page_id"));
@@ -100,7 +94,7 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
       pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
           ? std::optional<QString>(jsonString(*pageValue))
           : std::nullopt;
-  const std::optional<QStringList> ids = stringList(argument(args, "component_ids"));
+  const std::optional<QStringList> ids = stringList(_argValue(args, "component_ids"));
   if (!ids) throw McpToolException(QString::fromUtf8(kIdsArrayError));
   if (ids->size() > kMaxBatchRemovals)
     throw McpToolException(QStringLiteral("batch_remove_components: refusing ") + QString::number(ids->size()) +
@@ -146,7 +140,7 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
 [[noreturn]] void nudgeUnexpected(const QString& what) { throw std::invalid_argument(what.toStdString()); }
 
 double nudgeDelta(const Json& args, const char* key) {
-  const Json* v = argument(args, key);
+  const Json* v = _argValue(args, key);
   if (!v || v->is_null()) return 0;
   if (!v->is_number())
     nudgeUnexpected(QString::fromLatin1(key) + QStringLiteral(" must be a number (got: ") + _kindName(*v) + ')');
@@ -154,7 +148,7 @@ double nudgeDelta(const Json& args, const char* key) {
 }
 
 double nudgeGeometry(const Json& component, const char* key) {
-  const Json* v = argument(component, key);
+  const Json* v = _argValue(component, key);
   if (!v || v->is_null()) return 0;
   if (!v->is_number())
     nudgeUnexpected(QStringLiteral("component ") + QString::fromLatin1(key) + QStringLiteral(" is not a number: ") +
@@ -166,7 +160,7 @@ double nudgeGeometry(const Json& component, const char* key) {
 // counts here, so a negative one is seen by the clamp.
 double nudgeCanvasSide(const Json& page, const Json& layout, const char* key, double fallback) {
   for (const Json* holder : {&page, &layout}) {
-    const Json* v = argument(*holder, key);
+    const Json* v = _argValue(*holder, key);
     if (v && v->is_number()) return v->get<double>();
   }
   return fallback;
@@ -182,9 +176,9 @@ Json point(double x, double y) { return Json{{"x", x}, {"y", y}}; }
 
 QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = isTrue(argument(args, "dry_run"));
-  const bool clamp = isTrue(argument(args, "clamp"));
-  const Json* pageValue = argument(args, "page_id");
+  const bool dryRun = isTrue(_argValue(args, "dry_run"));
+  const bool clamp = isTrue(_argValue(args, "clamp"));
+  const Json* pageValue = _argValue(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
     nudgeUnexpected(QStringLiteral("page_id must be a string (got: ") + _kindName(*pageValue) + ')');
   const std::optional<QString> pageId =
@@ -193,7 +187,7 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
           : std::nullopt;
   const double dx = nudgeDelta(args, "dx");
   const double dy = nudgeDelta(args, "dy");
-  const std::optional<QStringList> ids = stringList(argument(args, "component_ids"));
+  const std::optional<QStringList> ids = stringList(_argValue(args, "component_ids"));
   if (!ids) throw McpToolException(QString::fromUtf8(kNudgeIdsArrayError));
   if (dx == 0 && dy == 0)
     throw McpToolException(QStringLiteral("batch_nudge_components: dx and dy are both 0 — nothing to do"));
@@ -209,7 +203,7 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   if (auto pages = layout.find("pages"); pages != layout.end() && pages->is_array()) {
     for (Json& page : *pages) {
       if (!page.is_object()) continue;
-      const Json* pid = argument(page, "id");
+      const Json* pid = _argValue(page, "id");
       if (pid && !pid->is_null() && !pid->is_string())
         nudgeUnexpected(QStringLiteral("page id is not text: ") + _valueText(*pid));
       const QString pageText = pid && pid->is_string() ? jsonString(*pid) : QString();
@@ -220,7 +214,7 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
       if (components == page.end() || !components->is_array()) continue;
       for (Json& c : *components) {
         if (!c.is_object()) continue;
-        const Json* cid = argument(c, "id");
+        const Json* cid = _argValue(c, "id");
         if (!cid || cid->is_null()) continue;
         if (!cid->is_string()) nudgeUnexpected(QStringLiteral("component id is not text: ") + _valueText(*cid));
         const QString id = jsonString(*cid);
@@ -268,7 +262,7 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   Json nudgedIds = Json::array();
   for (const Json& r : records) nudgedIds.push_back(r.at("component_id"));
   Json overview;
-  if (isTrue(argument(args, "include_overview"))) {
+  if (isTrue(_argValue(args, "include_overview"))) {
     const LiveVariableValue live = [&bridge](const QString& variableId) {
       return bridge.liveVariableValue(variableId);
     };

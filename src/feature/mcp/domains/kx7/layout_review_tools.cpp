@@ -34,29 +34,18 @@ const std::string& reviewText(const char* key) {
   return _kx7ToolTexts(QLatin1String(kAsset)).at("texts").at(key).get_ref<const std::string&>();
 }
 
-const Json* reviewArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 // Absent gives none; any value but a text is a client fault the server
 // reports as a handler failure.
 std::optional<QString> reviewOptionalText(const Json& args, const char* key) {
-  const Json* v = reviewArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v) return std::nullopt;
   if (!v->is_string()) throw std::runtime_error(std::string(key) + " must be a string");
   return jsonString(*v);
 }
 
-bool reviewFlagTrue(const Json& args, const char* key) {
-  const Json* v = reviewArg(args, key);
-  return v && v->is_boolean() && v->get<bool>();
-}
-
 // Codes as a set: text items trimmed, blanks dropped; none unless a list.
 std::optional<BlunderCodes> reviewCodes(const Json& args) {
-  const Json* v = reviewArg(args, "codes");
+  const Json* v = _argValue(args, "codes");
   if (!v || !v->is_array()) return std::nullopt;
   BlunderCodes codes;
   for (const Json& item : *v) {
@@ -118,7 +107,7 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
   const Json& layout = *pass.layoutMap;
   pass.pageId = reviewOptionalText(args, "page_id");
   const std::optional<QString> targetId = reviewOptionalText(args, "target_id");
-  pass.includeOverview = reviewFlagTrue(args, "include_overview");
+  pass.includeOverview = _argIsTrue(args, "include_overview");
   if (readCodes) pass.codes = reviewCodes(args);
   // The reported target reads the root canvas as numbers.
   _layoutCanvasForTarget(layout);
@@ -252,7 +241,7 @@ Json rootValue(const Json& layout, const char* key) {
 }
 
 QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
-  const bool pageGiven = reviewArg(args, "page_id") != nullptr;
+  const bool pageGiven = _argValue(args, "page_id") != nullptr;
   ReviewPass pass = co_await runReviewPass(bridge, std::move(args), true);
   const ReviewTally& t = pass.tally;
 

@@ -20,14 +20,8 @@ namespace layout_read_detail {
 
 constexpr const char* kLayoutReadAsset = "source/json/mcp/kx7_tools_layout_read.json";
 
-const Json* layoutReadArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 Json layoutReadArgOrNull(const Json& args, const char* key) {
-  const Json* value = layoutReadArg(args, key);
+  const Json* value = _argValue(args, key);
   return value ? *value : Json();
 }
 

@@ -27,12 +27,6 @@ constexpr const char* kBatchDryRunNext = "Re-run with dry_run:false (or omit dry
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-const Json* argument(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  const auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 bool isNonEmptyObject(const Json* value) { return value && value->is_object() && !value->empty(); }
 
 // Which tool is patching, for the wording of its failures: none for
@@ -60,12 +54,12 @@ struct PatchOutcome {
 // The patch pipeline shared by both tools; `stored` is not changed.
 QCoro::Task<PatchOutcome> patchComponent(Kx7McpBridge& bridge, Json stored, QString componentId, Json patch,
                                          PatchCaller caller) {
-  const Json* typeValue = stored.is_object() ? argument(stored, "type") : nullptr;
+  const Json* typeValue = stored.is_object() ? _argValue(stored, "type") : nullptr;
   const std::optional<QString> type =
       typeValue && typeValue->is_string() ? std::optional<QString>(jsonString(*typeValue)) : std::nullopt;
 
   Json work = patch;
-  if (const Json* patchType = argument(work, "type"); patchType && !patchType->is_null()) {
+  if (const Json* patchType = _argValue(work, "type"); patchType && !patchType->is_null()) {
     const QString wanted = patchType->is_string() ? jsonString(*patchType) : _valueText(*patchType);
     if (!wanted.isEmpty() && type && wanted != *type) {
       auto details = caller.details();
@@ -129,7 +123,7 @@ QCoro::Task<McpToolResult> updateComponent(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString pageId = _requireString(args, QStringLiteral("page_id"));
   const QString componentId = _requireString(args, QStringLiteral("component_id"));
-  const Json* patch = argument(args, "patch");
+  const Json* patch = _argValue(args, "patch");
   if (!isNonEmptyObject(patch))
     throw McpToolException(QStringLiteral("update_component: \"patch\" must be a non-empty object"));
   const Json patchCopy = *patch;
@@ -162,9 +156,9 @@ QCoro::Task<McpToolResult> updateComponent(Kx7McpBridge& bridge, Json args) {
 
 QCoro::Task<McpToolResult> batchUpdateComponents(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const Json* dryRunValue = argument(args, "dry_run");
+  const Json* dryRunValue = _argValue(args, "dry_run");
   const bool dryRun = dryRunValue && dryRunValue->is_boolean() && dryRunValue->get<bool>();
-  const Json* updatesValue = argument(args, "updates");
+  const Json* updatesValue = _argValue(args, "updates");
   if (!updatesValue || !updatesValue->is_array() || updatesValue->empty())
     throw McpToolException(QStringLiteral("batch_update_components: \"updates\" must be a non-empty array"));
   if (updatesValue->size() > std::size_t(kMaxBatchUpdates))
@@ -179,14 +173,14 @@ QCoro::Task<McpToolResult> batchUpdateComponents(Kx7McpBridge& bridge, Json args
     const QString at = QStringLiteral("batch_update_components: updates[") + QString::number(i) + ']';
     const Json& entry = updates[n];
     if (!entry.is_object()) throw McpToolException(at + QStringLiteral(" must be an object"));
-    const Json* idValue = argument(entry, "component_id");
+    const Json* idValue = _argValue(entry, "component_id");
     if (!idValue || !idValue->is_string() || idValue->get_ref<const std::string&>().empty())
       throw McpToolException(at + QStringLiteral(" needs component_id"));
     const QString componentId = jsonString(*idValue);
-    const Json* patch = argument(entry, "patch");
+    const Json* patch = _argValue(entry, "patch");
     if (!isNonEmptyObject(patch)) throw McpToolException(at + QStringLiteral(" needs a non-empty patch"));
 
-    const Json* pageValue = argument(entry, "page_id");
+    const Json* pageValue = _argValue(entry, "page_id");
     if (pageValue && !pageValue->is_null() && !pageValue->is_string())
       throw McpToolException(at + QStringLiteral(" page_id must be a string (got: ") + _kindName(*pageValue) + ')');
     Json* page = nullptr;

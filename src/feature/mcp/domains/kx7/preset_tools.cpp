@@ -34,12 +34,6 @@ const std::string& presetText(const char* key) {
   return _kx7ToolTexts(QLatin1String(kAsset)).at("texts").at(key).get_ref<const std::string&>();
 }
 
-const Json* presetArg(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 [[noreturn]] void insertFail(const QString& message, const char* code = nullptr) {
   const QString text = QStringLiteral("insert_component_preset: ") + message;
   if (code) throw McpToolException(text, QString::fromLatin1(code));
@@ -48,7 +42,7 @@ const Json* presetArg(const Json& args, const char* key) {
 
 QCoro::Task<McpToolResult> listComponentPresets(Kx7McpBridge& bridge, Json args) {
   std::optional<QString> filter;
-  const Json* kind = presetArg(args, "kind");
+  const Json* kind = _argValue(args, "kind");
   if (kind && !kind->is_null()) {
     const QString text = kind->is_string() ? jsonString(*kind) : jsonValueText(*kind);
     if (!text.isEmpty()) {
@@ -68,7 +62,7 @@ QCoro::Task<McpToolResult> listComponentPresets(Kx7McpBridge& bridge, Json args)
 }
 
 double presetOrigin(const Json& args, const char* key) {
-  const Json* v = presetArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v || v->is_null()) return kDefaultOrigin;
   const QString name = QString::fromLatin1(key);
   if (!v->is_number())
@@ -82,7 +76,7 @@ double presetOrigin(const Json& args, const char* key) {
 // Sizes far beyond the cell cap are held there, so no product can overflow;
 // the cap check after refuses them.
 qint64 presetPositiveInt(const Json& args, const char* key) {
-  const Json* v = presetArg(args, key);
+  const Json* v = _argValue(args, key);
   if (!v || v->is_null()) return kDefaultMatrixSide;
   const QString name = QString::fromLatin1(key);
   constexpr qint64 kHeld = kMaxPresetCells + 1;
@@ -106,7 +100,7 @@ qint64 presetPositiveInt(const Json& args, const char* key) {
 }
 
 std::optional<QStringList> presetOptions(const Json& args) {
-  const Json* v = presetArg(args, "options");
+  const Json* v = _argValue(args, "options");
   if (!v || v->is_null()) return std::nullopt;
   bool ok = v->is_array();
   QStringList options;
@@ -153,12 +147,12 @@ QCoro::Task<McpToolResult> insertComponentPreset(Kx7McpBridge& bridge, Json args
   const QString pageId = _requireString(args, QStringLiteral("page_id"));
   const QString presetId = _requireString(args, QStringLiteral("preset_id"));
   // Only an explicit false writes: a preset lands many controls at once.
-  const Json* dryRunArg = presetArg(args, "dry_run");
+  const Json* dryRunArg = _argValue(args, "dry_run");
   const bool dryRun = !(dryRunArg && dryRunArg->is_boolean() && !dryRunArg->get<bool>());
   const double originX = presetOrigin(args, "origin_x");
   const double originY = presetOrigin(args, "origin_y");
   std::optional<QString> sharedCommandId;
-  if (const Json* shared = presetArg(args, "shared_command_id"); shared && !shared->is_null()) {
+  if (const Json* shared = _argValue(args, "shared_command_id"); shared && !shared->is_null()) {
     if (!shared->is_string())
       insertFail(QStringLiteral("shared_command_id must be a string"), "invalid_shared_command_id");
     sharedCommandId = jsonString(*shared);
