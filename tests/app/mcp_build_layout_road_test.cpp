@@ -27,6 +27,7 @@
 #include "feature/mcp/mcp_starter_io.h"
 #include "fakes/tcp_line_fake.h"
 #include "home_list_tap.h"
+#include "mcp_sdk_session.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
 
@@ -35,12 +36,6 @@ namespace mcp_build_layout_road {
 
 constexpr auto kUser = "assistant";
 constexpr auto kPassword = "road-test-pw";
-
-int unusedLoopbackPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
 
 class McpBuildLayoutRoad : public ::testing::Test {
  protected:
@@ -57,28 +52,16 @@ class McpBuildLayoutRoad : public ::testing::Test {
 };
 
 TEST_F(McpBuildLayoutRoad, AnAssistantBuildsALayoutThatTheDevicePageRuns) {
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  ASSERT_FALSE(node.isEmpty()) << "node is not on PATH";
-  const QDir clientDir(checkoutAssets() + QStringLiteral("/../tests/mcp_client"));
-  ASSERT_TRUE(QFileInfo::exists(clientDir.filePath(QStringLiteral("node_modules/@modelcontextprotocol/sdk/package.json"))))
-      << "the SDK is not installed; run BRELO_WITH_TEST_PACKAGES=1 scripts/setup";
-
   TcpLineFake device(TcpLineFake::Mode::FixedReply);
   device.setReply("OK\r\n");
   ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
 
-  const int port = unusedLoopbackPort();
-  ASSERT_GT(port, 0);
-  run(DeviceData::initDatabase());
-  run(AppData::set(QStringLiteral("mcp_enabled"), QStringLiteral("true")));
-  run(McpListenSettings::savePort(port));
-  run(McpListenSettings::saveBindHosts({QStringLiteral("127.0.0.1")}));
-  run(McpListenSettings::saveCredentials(QString::fromLatin1(kUser), QString::fromLatin1(kPassword)));
-  DeviceData::resetForTests();
-  StartupOptions options;
-  options.initMediaEngine = [] {};
-  run(StartupSequence::run(options));
-  ASSERT_EQ(mcp_starter_io::listeningPort(), std::optional<int>(port));
+  const std::optional<McpSdkSession> session =
+      startAppForMcpSdkClient(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+  ASSERT_TRUE(session);
+  const QString node = session->node;
+  const QDir clientDir = session->clientDir;
+  const int port = session->port;
   ASSERT_TRUE(run(ProductData::getAllProduct()));
 
   // An empty control-panel record, as a user adds one.

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include "mcp_sdk_session.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "feature/mcp/mcp_listen_settings.h"
@@ -22,13 +23,6 @@ constexpr auto kUser = "sdk-user";
 // A colon in the password: Basic credentials split at the first one only.
 constexpr auto kPassword = "sdk test:pass";
 
-// A loopback port nothing listens on right now.
-int freeLoopbackPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
-
 class McpSdkClient : public ::testing::Test {
  protected:
   void SetUp() override { DeviceData::resetForTests(); }
@@ -40,25 +34,12 @@ class McpSdkClient : public ::testing::Test {
 };
 
 TEST_F(McpSdkClient, InitializesListsAndCallsOverStreamableHttp) {
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  ASSERT_FALSE(node.isEmpty()) << "node is not on PATH";
-  const QDir clientDir(checkoutAssets() + QStringLiteral("/../tests/mcp_client"));
-  ASSERT_TRUE(QFileInfo::exists(clientDir.filePath(QStringLiteral("node_modules/@modelcontextprotocol/sdk/package.json"))))
-      << "the SDK is not installed; run BRELO_WITH_TEST_PACKAGES=1 scripts/setup";
-
-  const int port = freeLoopbackPort();
-  ASSERT_GT(port, 0);
-  run(DeviceData::initDatabase());
-  run(AppData::set(QStringLiteral("mcp_enabled"), QStringLiteral("true")));
-  run(McpListenSettings::savePort(port));
-  run(McpListenSettings::saveBindHosts({QStringLiteral("127.0.0.1")}));
-  run(McpListenSettings::saveCredentials(QString::fromLatin1(kUser), QString::fromLatin1(kPassword)));
-  DeviceData::resetForTests();
-
-  StartupOptions options;
-  options.initMediaEngine = [] {};
-  run(StartupSequence::run(options));
-  ASSERT_EQ(mcp_starter_io::listeningPort(), std::optional<int>(port));
+  const std::optional<McpSdkSession> session =
+      startAppForMcpSdkClient(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+  ASSERT_TRUE(session);
+  const QString node = session->node;
+  const QDir clientDir = session->clientDir;
+  const int port = session->port;
 
   QProcess client;
   client.setWorkingDirectory(clientDir.absolutePath());
