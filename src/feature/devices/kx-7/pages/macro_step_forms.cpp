@@ -1,4 +1,5 @@
 #include "feature/devices/kx-7/pages/macro_step_forms.h"
+#include "common/integer_text.h"
 
 #include <cmath>
 #include <limits>
@@ -42,36 +43,7 @@ void formPutTarget(Json& map, const QString& targetText) {
 
 }  // namespace
 
-std::optional<qint64> parseStepInteger(const QString& input) {
-  QString s = input.trimmed();
-  if (s.isEmpty()) return std::nullopt;
-  bool negative = false;
-  if (s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))) {
-    negative = s.startsWith(QLatin1Char('-'));
-    s = s.mid(1);
-  }
-  int base = 10;
-  if (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))) {
-    base = 16;
-    s = s.mid(2);
-  }
-  if (s.isEmpty()) return std::nullopt;
-  for (QChar c : s) {
-    const bool ok = base == 10 ? c.isDigit() && c.unicode() < 128 : QStringLiteral("0123456789abcdefABCDEF").contains(c);
-    if (!ok) return std::nullopt;
-  }
-  bool ok = false;
-  const qulonglong magnitude = s.toULongLong(&ok, base);
-  if (!ok) return std::nullopt;
-  constexpr qulonglong kMax = qulonglong(std::numeric_limits<qint64>::max());
-  if (negative) {
-    if (magnitude > kMax + 1) return std::nullopt;
-    if (magnitude == kMax + 1) return std::numeric_limits<qint64>::min();
-    return -qint64(magnitude);
-  }
-  if (magnitude > kMax) return std::nullopt;
-  return qint64(magnitude);
-}
+std::optional<qint64> parseStepInteger(const QString& input) { return parseIntegerText(input); }
 
 Json parseStepLiteral(const QString& input, const QString& op) {
   const QString s = input.trimmed();

@@ -53,6 +53,15 @@ QString layoutCheckQuoted(const QString& text) { return QLatin1Char('"') + text 
 
 // Entries of a list of id-carrying objects: the shape of each entry, its
 // listed text keys, and ids used twice.
+// Notes an id met before in the same list; remembers the first place of each.
+void layoutCheckFirstOfId(QHash<QString, std::size_t>& seen, const QString& id, std::size_t at, const QString& label,
+                          QStringList& issues) {
+  if (const auto first = seen.constFind(id); first != seen.constEnd())
+    issues << label + QStringLiteral(": duplicate \"id\" (first at #") + QString::number(*first) + QLatin1Char(')');
+  else
+    seen.insert(id, at);
+}
+
 void layoutCheckNamedArray(const Json& layout, const char* key, const QString& singular,
                            std::initializer_list<const char*> textKeys, QStringList& issues) {
   if (!layoutCheckListKey(layout, key, issues)) return;
@@ -79,12 +88,7 @@ void layoutCheckNamedArray(const Json& layout, const char* key, const QString& s
                           : QStringLiteral("\" must be a string (got: ")) +
                     layoutCheckKind(v) + QLatin1Char(')');
     }
-    if (!hasId) continue;
-    const QString idText = jsonString(*id);
-    if (const auto first = seen.constFind(idText); first != seen.constEnd())
-      issues << label + QStringLiteral(": duplicate \"id\" (first at #") + QString::number(*first) + QLatin1Char(')');
-    else
-      seen.insert(idText, i);
+    if (hasId) layoutCheckFirstOfId(seen, jsonString(*id), i, label, issues);
   }
 }
 
@@ -151,12 +155,7 @@ void layoutCheckCommands(const Json& layout, QStringList& issues) {
     if (layoutCheckBadInteger(port))
       issues << label + QStringLiteral(": \"port\" must be an integer (got: ") + layoutCheckValue(port) +
                     QStringLiteral(") — send 80, not 80.0");
-    if (!hasId) continue;
-    const QString idText = jsonString(*id);
-    if (const auto first = seen.constFind(idText); first != seen.constEnd())
-      issues << label + QStringLiteral(": duplicate \"id\" (first at #") + QString::number(*first) + QLatin1Char(')');
-    else
-      seen.insert(idText, i);
+    if (hasId) layoutCheckFirstOfId(seen, jsonString(*id), i, label, issues);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "feature/mcp/domains/kx7/helpers.h"
+#include "common/integer_text.h"
 
 #include <chrono>
 #include <cmath>
@@ -410,36 +411,7 @@ QString _kindName(const Json& value) {
   }
 }
 
-std::optional<qint64> _parseIntegerText(const QString& text) {
-  QString s = text.trimmed();
-  bool negative = false;
-  if (s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))) {
-    negative = s.startsWith(QLatin1Char('-'));
-    s = s.mid(1);
-  }
-  int base = 10;
-  if (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))) {
-    base = 16;
-    s = s.mid(2);
-  }
-  if (s.isEmpty()) return std::nullopt;
-  for (const QChar c : s) {
-    const ushort u = c.unicode();
-    const bool digit = u >= '0' && u <= '9';
-    const bool hex = (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-    if (!(digit || (base == 16 && hex))) return std::nullopt;
-  }
-  bool ok = false;
-  const qulonglong magnitude = s.toULongLong(&ok, base);
-  if (!ok) return std::nullopt;
-  constexpr qulonglong kMax = static_cast<qulonglong>(std::numeric_limits<qint64>::max());
-  if (negative) {
-    if (magnitude > kMax + 1) return std::nullopt;
-    return magnitude == kMax + 1 ? std::numeric_limits<qint64>::min() : -static_cast<qint64>(magnitude);
-  }
-  if (magnitude > kMax) return std::nullopt;
-  return static_cast<qint64>(magnitude);
-}
+std::optional<qint64> _parseIntegerText(const QString& text) { return parseIntegerText(text); }
 
 bool _jsonNestedDeeperThan(const Json& value, int limit) {
   std::vector<std::pair<const Json*, int>> pending{{&value, 1}};

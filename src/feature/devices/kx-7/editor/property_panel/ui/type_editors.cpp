@@ -71,19 +71,7 @@ constexpr Argb kTransparent = 0x00000000;
 
 QColor colourOf(Argb argb) { return QColor::fromRgba(argb); }
 
-QWidget* editorCard(const QString& title, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("propertyCard"));
-  frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
-                           .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.05).name(QColor::HexArgb)));
-  auto* v = new QVBoxLayout(frame);
-  v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
-  v->setSpacing(6);
-  auto* heading = new QLabel(title, frame);
-  heading->setFont(theme::font(theme::kTitleSmall, true));
-  v->addWidget(heading);
-  return frame;
-}
+QWidget* editorCard(const QString& title, QWidget* parent) { return panel_ui::card(title, parent); }
 
 // A caption with a help button at its end.
 QWidget* helpLabel(const char* label, const char* title, const char* message, QWidget* parent) {
