@@ -334,17 +334,15 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
   std::exception_ptr failure;
   std::optional<QString> shown;
   try {
-    const QString fresh = co_await McpListenSettings::resetCredentialsToDefault();
+    const McpListenSettings::NewPassword fresh = co_await McpListenSettings::resetCredentialsToDefault();
     if (!self) co_return;
     user = QString::fromLatin1(McpListenSettings::kDefaultUser);
     // Shown in the field until the page closes; the store keeps the hash.
-    const McpListenSettings stored = co_await McpListenSettings::load();
-    if (!self) co_return;
-    passwordHash = stored.passwordHash;
-    oneTimePassword = fresh;
+    passwordHash = fresh.hash;
+    oneTimePassword = fresh.password;
     McpListenSettings::forgetOneTimePassword();
     userText = user;
-    passwordText = fresh;
+    passwordText = fresh.password;
     Q_EMIT fieldsReset();
     bool failedBind = false;
     if (enabled) {

@@ -68,9 +68,12 @@ namespace {
 constexpr const char* kPasswordKey = "mcp_basic_password";
 constexpr const char* kOneTimeKey = "mcp_basic_password_once";
 
-void storeNewPassword(const QString& password) {
-  StoredSecrets::writePreference(QLatin1String(kPasswordKey), McpListenSettings::hashPassword(password));
+// Answers the stored hash.
+QString storeNewPassword(const QString& password) {
+  const QString hash = McpListenSettings::hashPassword(password);
+  StoredSecrets::writePreference(QLatin1String(kPasswordKey), hash);
   StoredSecrets::writePreference(QLatin1String(kOneTimeKey), password);
+  return hash;
 }
 }  // namespace
 
@@ -123,13 +126,14 @@ QCoro::Task<void> McpListenSettings::restoreCredentials(const QString& user, con
   if (!passwordHash.isEmpty()) StoredSecrets::writePreference(QLatin1String(kPasswordKey), passwordHash);
 }
 
-QCoro::Task<QString> McpListenSettings::resetCredentialsToDefault() {
+QCoro::Task<McpListenSettings::NewPassword> McpListenSettings::resetCredentialsToDefault() {
   const QString key = QStringLiteral("mcp_basic_user");
   const QString user = QString::fromLatin1(kDefaultUser);
   co_await AppData::set(key, user);
-  const QString password = newRandomPassword();
-  storeNewPassword(password);
-  co_return password;
+  NewPassword fresh;
+  fresh.password = newRandomPassword();
+  fresh.hash = storeNewPassword(fresh.password);
+  co_return fresh;
 }
 
 QCoro::Task<McpListenSettings> McpListenSettings::load() {

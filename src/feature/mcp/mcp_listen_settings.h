@@ -53,9 +53,13 @@ class McpListenSettings {
   static QCoro::Task<void> saveCredentials(const QString& user, const QString& password);
   // The user and a stored credential as load() gave them (undoing a save).
   static QCoro::Task<void> restoreCredentials(const QString& user, const QString& passwordHash);
-  // The default user and a new random password, which it answers; the
-  // password is also kept for its one display.
-  static QCoro::Task<QString> resetCredentialsToDefault();
+  struct NewPassword {
+    QString password;
+    QString hash;  // as stored
+  };
+  // The default user and a new random password, which it answers with its
+  // stored hash; the password is also kept for its one display.
+  static QCoro::Task<NewPassword> resetCredentialsToDefault();
   // Drops the password kept for its one display.
   static void forgetOneTimePassword();
   // The stored form of a password: its salted PBKDF2 hash.

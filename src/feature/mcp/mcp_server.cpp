@@ -63,27 +63,29 @@ McpToolResult McpToolResult::text(const QString& text, bool isError) {
   return McpToolResult({McpContentPart{text}}, isError, nullptr);
 }
 
-Json McpToolResult::toJson() const& {
+namespace {
+// The result map of a tools/call answer; `structured` is copied or moved in.
+template <typename Structured>
+Json toolResultJson(const std::vector<McpContentPart>& content, bool isError, Structured&& structured) {
   Json out = Json::object();
   Json parts = Json::array();
   for (const McpContentPart& p : content) parts.push_back(p.toJson());
   out["content"] = std::move(parts);
   if (isError) out["isError"] = true;
-  if (structuredContent && !structuredContent->is_null()) out["structuredContent"] = *structuredContent;
+  if (!structured.is_null()) out["structuredContent"] = std::forward<Structured>(structured);
   return out;
+}
+}  // namespace
+
+Json McpToolResult::toJson() const& {
+  return toolResultJson(content, isError, structuredContent ? *structuredContent : Json());
 }
 
 Json McpToolResult::toJson() && {
-  Json out = Json::object();
-  Json parts = Json::array();
-  for (const McpContentPart& p : content) parts.push_back(p.toJson());
-  out["content"] = std::move(parts);
-  if (isError) out["isError"] = true;
-  if (structuredContent && !structuredContent->is_null()) {
-    if (structuredContent.use_count() == 1) out["structuredContent"] = std::move(*structuredContent);
-    else out["structuredContent"] = *structuredContent;
-  }
-  return out;
+  if (!structuredContent) return toolResultJson(content, isError, Json());
+  // Moved out only when this result is the content's only holder.
+  if (structuredContent.use_count() == 1) return toolResultJson(content, isError, std::move(*structuredContent));
+  return toolResultJson(content, isError, static_cast<const Json&>(*structuredContent));
 }
 
 McpToolException::McpToolException(QString e, std::optional<QString> c, std::shared_ptr<Json> d)
