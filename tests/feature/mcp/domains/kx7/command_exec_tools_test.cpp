@@ -16,7 +16,7 @@ namespace command_exec_tools_test {
 class CommandExecTools : public command_tools_support::ExtendedToolsTest {
  protected:
   void SetUp() override {
-    ExtendedToolsTest::SetUp();
+    Kx7ToolsTest::SetUp();
     kx7::CommandExecutor::timings().defaultPause = std::chrono::milliseconds(0);
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     Json layout = kx7TestLayout();

@@ -16,14 +16,10 @@ class Kx7DesignTools : public Kx7ToolsTest {
     Kx7ToolsTest::SetUp();
     registerMcpMetaTools(*server, {});
   }
-  Kx7Call call(const QString& tool, const Json& arguments) {
-    if (server->findTool(tool)->isHot()) return Kx7ToolsTest::call(tool, arguments);
-    return Kx7ToolsTest::call("mcp_invoke_readonly_tool", Json{{"name", tool.toStdString()}, {"arguments", arguments}});
-  }
   Kx7Call scale(const Json& extra) {
     Json a{{"device_id", "7"}};
     a.update(extra);
-    return call("kx7_scale_layout", a);
+    return callThroughMetaTools("kx7_scale_layout", a);
   }
   // A copy, null when the layout has no such component.
   Json component(const Json& layout, std::size_t index, std::size_t page = 0) {
@@ -47,7 +43,7 @@ std::vector<std::string> targetIds(const Json& answer) {
 }
 
 TEST_F(Kx7DesignTools, ListsTargetsByExactClass) {
-  const Kx7Call all = call("kx7_list_design_targets", Json::object());
+  const Kx7Call all = callThroughMetaTools("kx7_list_design_targets", Json::object());
   ASSERT_FALSE(all.isError) << all.text.toStdString();
   EXPECT_EQ(all.value["count"], 13);
   EXPECT_EQ(targetIds(all.value).front(), "ipad_9_7");
@@ -61,12 +57,12 @@ TEST_F(Kx7DesignTools, ListsTargetsByExactClass) {
                   {"dimensions", "1024×768"},
                   {"safeInsets", 24.0},
                   {"minTouchTarget", 44.0}}));
-  const Kx7Call phones = call("kx7_list_design_targets", Json{{"target_class", "phone"}});
+  const Kx7Call phones = callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", "phone"}});
   EXPECT_EQ(targetIds(phones.value),
             (std::vector<std::string>{"phone_portrait", "phone_portrait_small", "phone_landscape"}));
   EXPECT_EQ(phones.value["count"], 3);
-  EXPECT_EQ(call("kx7_list_design_targets", Json{{"target_class", "PC"}}).value["count"], 0);
-  EXPECT_TRUE(call("kx7_list_design_targets", Json{{"target_class", 1}}).rpcError);
+  EXPECT_EQ(callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", "PC"}}).value["count"], 0);
+  EXPECT_TRUE(callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", 1}}).rpcError);
 }
 
 TEST_F(Kx7DesignTools, TargetModesSetFactorsCanvasesAndMetadata) {
@@ -201,7 +197,7 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
     const Kx7Call huge = scale({{"scale", 1e308}, {"dry_run", dryRun}});
     EXPECT_TRUE(huge.rpcError || huge.isError) << huge.text.toStdString();
   }
-  EXPECT_EQ(call("kx7_scale_layout", Json{{"device_id", 7}, {"scale", 0.5}}).text.toStdString(),
+  EXPECT_EQ(callThroughMetaTools("kx7_scale_layout", Json{{"device_id", 7}, {"scale", 0.5}}).text.toStdString(),
             "Missing or invalid required parameter: device_id");
   EXPECT_EQ(storedLayout(), stored);
 }
@@ -273,7 +269,7 @@ TEST_F(Kx7DesignTools, DryRunAndSamples) {
 
 TEST_F(Kx7DesignTools, ScreenshotReportsThatCaptureIsMissing) {
   putLayout(7, kx7TestLayout());
-  const Kx7Call c = call("kx7_screenshot", Json{{"device_id", "7"}, {"page_id", "p1"}});
+  const Kx7Call c = callThroughMetaTools("kx7_screenshot", Json{{"device_id", "7"}, {"page_id", "p1"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["available"], false);
   EXPECT_EQ(c.value["status"], "not_implemented");
@@ -281,8 +277,8 @@ TEST_F(Kx7DesignTools, ScreenshotReportsThatCaptureIsMissing) {
   EXPECT_EQ(c.value["pageCount"], 1);
   EXPECT_EQ(c.value["feasibility"]["workaround"],
             "Use kx7_review_layout + kx7_verify_layout for structure; open the device in the app UI for visual check.");
-  EXPECT_FALSE(call("kx7_screenshot", Json{{"device_id", "7"}}).value.contains("page_id"));
-  EXPECT_EQ(call("kx7_screenshot", Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
+  EXPECT_FALSE(callThroughMetaTools("kx7_screenshot", Json{{"device_id", "7"}}).value.contains("page_id"));
+  EXPECT_EQ(callThroughMetaTools("kx7_screenshot", Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
 }
 
 // The write checks the layout surface; a preview checks nothing.
@@ -306,16 +302,16 @@ TEST_F(Kx7DesignTools, OtherSurfacesNeedForce) {
     SCOPED_TRACE(force.dump());
     Json a{{"device_id", "8"}, {"scale", 0.5}};
     if (!force.is_null()) a["force"] = force;
-    const Kx7Call c = call("kx7_scale_layout", a);
+    const Kx7Call c = callThroughMetaTools("kx7_scale_layout", a);
     ASSERT_TRUE(c.isError) << c.text.toStdString();
     EXPECT_EQ(c.value["code"], "non_kx7_surface");
     EXPECT_EQ(storedLayout(8), stored);
   }
-  EXPECT_FALSE(call("kx7_scale_layout", Json{{"device_id", "8"}, {"scale", 0.5}, {"dry_run", true}}).isError);
+  EXPECT_FALSE(callThroughMetaTools("kx7_scale_layout", Json{{"device_id", "8"}, {"scale", 0.5}, {"dry_run", true}}).isError);
   EXPECT_EQ(storedLayout(8), stored);
 
   const Kx7Call forced =
-      call("kx7_scale_layout", Json{{"device_id", "8"}, {"target_id", "ipad_9_7"}, {"force", true}});
+      callThroughMetaTools("kx7_scale_layout", Json{{"device_id", "8"}, {"target_id", "ipad_9_7"}, {"force", true}});
   ASSERT_FALSE(forced.isError) << forced.text.toStdString();
   const Json after = storedLayout(8);
   EXPECT_EQ(after["canvasWidth"], 1024.0);

@@ -57,7 +57,7 @@ class DeviceCrud : public devices_support::DevicesToolsTest {
 
   // Adds a device and answers its id text.
   QString add(const Json& args) {
-    const Kx7Call c = invoke("kx7_add_device", args);
+    const Kx7Call c = callThroughMetaTools("kx7_add_device", args);
     EXPECT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     return QString::fromStdString(c.value["device"].value("id", std::string()));
   }
@@ -83,7 +83,7 @@ class DeviceCrud : public devices_support::DevicesToolsTest {
 };
 
 TEST_F(DeviceCrud, ListsProductsInCatalogueOrder) {
-  const Kx7Call c = invoke("kx7_list_products", Json{{"ignored", true}});
+  const Kx7Call c = callThroughMetaTools("kx7_list_products", Json{{"ignored", true}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   ASSERT_EQ(c.value.size(), 4u);
   EXPECT_EQ(c.rpc["result"]["structuredContent"]["result"], (Json{{"items", c.value}}));
@@ -143,7 +143,7 @@ TEST_F(DeviceCrud, AddsDevicesFromTheCatalogue) {
     Json args = ac.args;
     args["username"] = kUser;
     args["password"] = kSecret;
-    const Kx7Call c = invoke("kx7_add_device", args);
+    const Kx7Call c = callThroughMetaTools("kx7_add_device", args);
     ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     expectNoCredentials(c);
     const Json& device = c.value["device"];
@@ -168,7 +168,7 @@ TEST_F(DeviceCrud, AddsDevicesFromTheCatalogue) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->password, kSecret);
     EXPECT_EQ(stored->username, kUser);
-    const Kx7Call got = invoke("kx7_get_device", Json{{"device_id", id.toStdString()}});
+    const Kx7Call got = callThroughMetaTools("kx7_get_device", Json{{"device_id", id.toStdString()}});
     EXPECT_EQ(got.value, device);
   }
   EXPECT_EQ(DeviceData::allDevices().size(), cases.size());
@@ -208,7 +208,7 @@ TEST_F(DeviceCrud, AddRefusalsStoreNothing) {
     SCOPED_TRACE(r.args.dump());
     Json args = r.args;
     args["password"] = kSecret;
-    const Kx7Call c = invoke("kx7_add_device", args);
+    const Kx7Call c = callThroughMetaTools("kx7_add_device", args);
     EXPECT_FALSE(c.rpcError);
     EXPECT_TRUE(c.isError);
     EXPECT_EQ(c.text.toStdString(), r.message);
@@ -219,7 +219,7 @@ TEST_F(DeviceCrud, AddRefusalsStoreNothing) {
     SCOPED_TRACE(key);
     Json args = base;
     args[key] = Json{{"value", kSecret}};
-    const Kx7Call c = invoke("kx7_add_device", args);
+    const Kx7Call c = callThroughMetaTools("kx7_add_device", args);
     EXPECT_TRUE(c.rpcError);
     EXPECT_NE(c.text.indexOf(QString::fromLatin1(key)), -1) << c.text.toStdString();
     expectNoCredentials(c);
@@ -232,7 +232,7 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
   ASSERT_FALSE(id.isEmpty());
 
   // display_name is the tag under another name; an empty ip empties the address.
-  Kx7Call c = invoke("kx7_update_device",
+  Kx7Call c = callThroughMetaTools("kx7_update_device",
                      Json{{"device_id", id.toStdString()}, {"patch", {{"display_name", "Foyer"}, {"ip", ""}}}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"device_id", "updated", "device", "ignoredKeys", "previousKxId",
@@ -248,7 +248,7 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
   EXPECT_FALSE(c.value.contains("hint"));  // the mode did not change
 
   // The later of two keys for the tag wins, and "tag" is named once.
-  c = invoke("kx7_update_device",
+  c = callThroughMetaTools("kx7_update_device",
              Json{{"device_id", id.toStdString()}, {"patch", {{"tag", "First"}, {"display_name", "Second"}}}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value["updated"].dump(), R"(["tag"])");
@@ -256,7 +256,7 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
   EXPECT_EQ(record(id)->tag, "Second");
 
   // Credentials are written and named, never shown.
-  c = invoke("kx7_update_device",
+  c = callThroughMetaTools("kx7_update_device",
              Json{{"device_id", id.toStdString()}, {"patch", {{"password", kSecret}, {"username", kUser}, {"tag", "T"}}}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value["updated"].dump(), R"(["password","tag","username"])");
@@ -266,7 +266,7 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
 
   // Rebinding to a product without an alternative id or type name keeps the
   // record's own; the later of kx_id and product_kx_id wins.
-  c = invoke("kx7_update_device",
+  c = callThroughMetaTools("kx7_update_device",
              Json{{"device_id", id.toStdString()}, {"patch", {{"kx_id", "K51"}, {"product_kx_id", "K52"}}}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value["updated"].dump(), R"(["kx_id","product_kx_id"])");
@@ -284,7 +284,7 @@ TEST_F(DeviceCrud, UpdatesOnlyThePatchedColumns) {
   EXPECT_EQ(record(id)->password, kSecret);  // untouched by a rebind
 
   // Back to the control panel: the editor hint.
-  c = invoke("kx7_update_device", Json{{"device_id", id.toStdString()}, {"patch", {{"product_kx_id", "-2"}}}});
+  c = callThroughMetaTools("kx7_update_device", Json{{"device_id", id.toStdString()}, {"patch", {{"product_kx_id", "-2"}}}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value["previousKxId"], "K52");
   EXPECT_EQ(c.value["layoutMode"], "kx-7");
@@ -340,7 +340,7 @@ TEST_F(DeviceCrud, UpdateRefusalsChangeNothing) {
   };
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.args.dump().substr(0, 120));
-    const Kx7Call c = invoke("kx7_update_device", r.args);
+    const Kx7Call c = callThroughMetaTools("kx7_update_device", r.args);
     EXPECT_FALSE(c.rpcError) << c.text.toStdString();
     EXPECT_TRUE(c.isError);
     if (r.code) {
@@ -359,20 +359,20 @@ TEST_F(DeviceCrud, DeletesADeviceOnce) {
   const QString id = add(Json{{"product_kx_id", "-2"}, {"name", "Gone"}, {"ip", "127.0.0.40"}});
   ASSERT_FALSE(id.isEmpty());
   const std::string idText = id.toStdString();
-  Kx7Call c = invoke("kx7_delete_device", Json{{"device_id", idText}});
+  Kx7Call c = callThroughMetaTools("kx7_delete_device", Json{{"device_id", idText}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value.dump(), "{\"device_id\":\"" + idText + "\",\"deleted\":true}");
   EXPECT_EQ(record(id), nullptr);
-  c = invoke("kx7_delete_device", Json{{"device_id", idText}});
+  c = callThroughMetaTools("kx7_delete_device", Json{{"device_id", idText}});
   EXPECT_TRUE(c.isError);
   EXPECT_EQ(c.text.toStdString(), "Unknown device: " + idText);
 
   const QString kept = add(Json{{"product_kx_id", "-2"}, {"name", "Kept"}, {"ip", "127.0.0.41"}});
   for (const Json& args : {Json::object(), Json{{"device_id", 1}}, Json{{"device_id", ""}}}) {
-    c = invoke("kx7_delete_device", args);
+    c = callThroughMetaTools("kx7_delete_device", args);
     EXPECT_EQ(c.text, "Missing or invalid required parameter: device_id");
   }
-  c = invoke("kx7_delete_device", Json{{"device_id", "1 OR 1=1"}});
+  c = callThroughMetaTools("kx7_delete_device", Json{{"device_id", "1 OR 1=1"}});
   EXPECT_EQ(c.text, "device_id must be numeric (got: 1 OR 1=1)");
   EXPECT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_NE(record(kept), nullptr);
@@ -381,15 +381,15 @@ TEST_F(DeviceCrud, DeletesADeviceOnce) {
 // A registry without its store refuses every write; the tools say so.
 TEST_F(DeviceCrudNoStore, StoreRefusalsAreFailures) {
   const std::string before = DeviceData::allDevices().front().toMap().dump();
-  Kx7Call c = invoke("kx7_add_device",
+  Kx7Call c = callThroughMetaTools("kx7_add_device",
                      Json{{"product_kx_id", "-2"}, {"name", "New"}, {"ip", "127.0.0.5"}, {"password", kSecret}});
   EXPECT_TRUE(c.isError);
   EXPECT_EQ(c.text, "Failed to insert device \"New\" (127.0.0.5)");
   EXPECT_EQ(c.rpc.dump().find(kSecret), std::string::npos);
-  c = invoke("kx7_update_device", Json{{"device_id", "7"}, {"patch", {{"tag", "x"}}}});
+  c = callThroughMetaTools("kx7_update_device", Json{{"device_id", "7"}, {"patch", {{"tag", "x"}}}});
   EXPECT_TRUE(c.isError);
   EXPECT_EQ(c.text, "Failed to update device 7");
-  c = invoke("kx7_delete_device", Json{{"device_id", "7"}});
+  c = callThroughMetaTools("kx7_delete_device", Json{{"device_id", "7"}});
   EXPECT_TRUE(c.isError);
   EXPECT_EQ(c.text, "Failed to delete device 7");
   ASSERT_EQ(DeviceData::allDevices().size(), 1);

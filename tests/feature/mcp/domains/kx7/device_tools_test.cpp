@@ -151,7 +151,7 @@ TEST_F(DeviceTools, DetailedRowCarriesPortsAndSurface) {
   for (const PortCase& pc : cases) {
     SCOPED_TRACE(pc.portnamelist);
     DeviceData::allDevices().front().portnamelist = QString::fromUtf8(pc.portnamelist);
-    const Kx7Call c = invoke("kx7_get_device", Json{{"device_id", "7"}});
+    const Kx7Call c = callThroughMetaTools("kx7_get_device", Json{{"device_id", "7"}});
     ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     EXPECT_EQ(c.value["ports"].dump(), pc.ports);
     EXPECT_EQ(c.rpc["result"]["structuredContent"]["result"], c.value);  // the row itself, under the invoke wrapper
@@ -186,7 +186,7 @@ TEST_F(DeviceTools, LayoutNameFromTheStoredText) {
   for (const NameCase& nc : cases) {
     SCOPED_TRACE(nc.layoutData);
     DeviceData::allDevices().front().layoutData = QString::fromUtf8(nc.layoutData);
-    const Kx7Call c = invoke("kx7_get_device", Json{{"device_id", "7"}});
+    const Kx7Call c = callThroughMetaTools("kx7_get_device", Json{{"device_id", "7"}});
     ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     EXPECT_EQ(c.value["layoutName"].dump(), nc.layoutName);
     EXPECT_EQ(c.value["hasLayout"], nc.hasLayout);
@@ -217,13 +217,13 @@ TEST_F(DeviceTools, GetDeviceRefusals) {
   };
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.args.dump().substr(0, 80));
-    const Kx7Call c = invoke("kx7_get_device", r.args);
+    const Kx7Call c = callThroughMetaTools("kx7_get_device", r.args);
     EXPECT_FALSE(c.rpcError);
     EXPECT_TRUE(c.isError);
     EXPECT_EQ(c.text.toStdString(), r.message);
   }
   // Blanks around the digits name the same record; the answer keeps its own id text.
-  const Kx7Call spaced = invoke("kx7_get_device", Json{{"device_id", " 7 "}});
+  const Kx7Call spaced = callThroughMetaTools("kx7_get_device", Json{{"device_id", " 7 "}});
   ASSERT_FALSE(spaced.isError) << spaced.text.toStdString();
   EXPECT_EQ(spaced.value["id"], "7");
 }

@@ -70,7 +70,7 @@ class GroupTools : public GroupsVarsToolsTest {
   void expectRefused(const char* tool, const Json& args, const std::string& message,
                      const char* code = nullptr) {
     const Json before = storedLayout();
-    const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+    const Kx7Call c = callThroughMetaTools(QString::fromLatin1(tool), args);
     EXPECT_TRUE(c.isError) << tool << " " << args.dump() << " -> " << c.text.toStdString();
     if (code) {
       EXPECT_EQ(c.value.value("code", std::string()), code) << c.text.toStdString();
@@ -156,7 +156,7 @@ TEST_F(GroupTools, ListsGroupSummaries) {
                                         {"componentIds", {"b3"}},
                                         {"indexMappings", Json::array({Json{{"placeholderName", "p"}, {"indexName", "index"}, {"indexValue", 0}}})}});
   putLayout(7, layout);
-  const Kx7Call c = invoke("kx7_list_groups", {{"device_id", "7"}});
+  const Kx7Call c = callThroughMetaTools("kx7_list_groups", {{"device_id", "7"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["count"], 2);
   const Json& g1 = c.value["groups"][0];
@@ -173,13 +173,13 @@ TEST_F(GroupTools, ListsGroupSummaries) {
   Json none = kx7TestLayout();
   none.erase("buttonGroups");
   putLayout(7, none);
-  const Kx7Call empty = invoke("kx7_list_groups", {{"device_id", "7"}});
+  const Kx7Call empty = callThroughMetaTools("kx7_list_groups", {{"device_id", "7"}});
   EXPECT_EQ(empty.value["count"], 0);
   EXPECT_EQ(empty.value["groups"], Json::array());
 }
 
 TEST_F(GroupTools, AddGroupMovesMembersAndBakesThem) {
-  const Kx7Call c = invoke("kx7_add_group", {{"device_id", "7"},
+  const Kx7Call c = callThroughMetaTools("kx7_add_group", {{"device_id", "7"},
                                            {"group",
                                             {{"name", "Pair"},
                                              {"id", "ignored"},
@@ -232,7 +232,7 @@ TEST_F(GroupTools, AddGroupMovesMembersAndBakesThem) {
 TEST_F(GroupTools, AddGroupDryRunAndDropdownOptions) {
   const Json before = storedLayout();
   const Json group = {{"name", "Pick"}, {"componentIds", {"d1", "d2"}}, {"optionsList", {"1", "2"}}};
-  const Kx7Call preview = invoke("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", true}});
+  const Kx7Call preview = callThroughMetaTools("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", true}});
   ASSERT_FALSE(preview.isError) << preview.text.toStdString();
   EXPECT_EQ(preview.value["dry_run"], true);
   EXPECT_EQ(preview.value["saved"], false);
@@ -242,7 +242,7 @@ TEST_F(GroupTools, AddGroupDryRunAndDropdownOptions) {
   EXPECT_EQ(storedLayout(), before);
 
   // The text "true" is no dry run.
-  const Kx7Call saved = invoke("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", "true"}});
+  const Kx7Call saved = callThroughMetaTools("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", "true"}});
   ASSERT_FALSE(saved.isError) << saved.text.toStdString();
   EXPECT_EQ(saved.value["saved"], true);
   const Json stored = storedLayout();
@@ -290,7 +290,7 @@ TEST_F(GroupTools, UpdateGroupPatches) {
   Json layout = groupLayout();
   layout["pages"][0]["components"][1]["groupIndexValues"] = {{"index", 9}};
   putLayout(7, layout);
-  Kx7Call c = invoke("kx7_update_group",
+  Kx7Call c = callThroughMetaTools("kx7_update_group",
                    {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"name", "Renamed"}, {"id", "other"}}}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["updatedGroup"]["id"], "g1");
@@ -300,7 +300,7 @@ TEST_F(GroupTools, UpdateGroupPatches) {
   EXPECT_EQ(indexValuesOf(stored, "b2")["index"], 9);
 
   // "gridColumns" re-bakes every member.
-  c = invoke("kx7_update_group", {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"gridColumns", 1.0}}}});
+  c = callThroughMetaTools("kx7_update_group", {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"gridColumns", 1.0}}}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["updatedGroup"]["gridColumns"], 1);
   EXPECT_EQ(indexValuesOf(storedLayout(), "b2")["index"], 1);
@@ -316,7 +316,7 @@ TEST_F(GroupTools, UpdateGroupOptionsReachDropdownMembers) {
                                         {"optionsList", {"x"}},
                                         {"optionsDisplayLabels", {"X"}}});
   putLayout(7, layout);
-  const Kx7Call c = invoke("kx7_update_group",
+  const Kx7Call c = callThroughMetaTools("kx7_update_group",
                          {{"device_id", "7"},
                           {"group_id", "gd"},
                           {"patch", {{"optionsList", {"a", 2}}, {"optionsDisplayLabels", nullptr}}}});
@@ -342,7 +342,7 @@ TEST_F(GroupTools, UpdateGroupReplacesMembers) {
   layout["pages"][0]["components"][2]["groupIndexValues"] = {{"index", 0}};
   layout["pages"][0]["components"][3]["groupIndexValues"] = {{"index", 1}};
   putLayout(7, layout);
-  const Kx7Call c = invoke("kx7_update_group",
+  const Kx7Call c = callThroughMetaTools("kx7_update_group",
                          {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"componentIds", {"b3", "b2"}}}}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   const Json stored = storedLayout();
@@ -381,7 +381,7 @@ TEST_F(GroupTools, RemoveGroup) {
   Json layout = groupLayout();
   layout["buttonGroups"].push_back(Json{{"id", "g1"}, {"name", "Twin"}, {"commandTemplate", ""}, {"componentIds", {"b3", "b4", "b1"}}});
   putLayout(7, layout);
-  const Kx7Call c = invoke("kx7_remove_group", {{"device_id", "7"}, {"group_id", "g1"}});
+  const Kx7Call c = callThroughMetaTools("kx7_remove_group", {{"device_id", "7"}, {"group_id", "g1"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["removed_group_id"], "g1");
   EXPECT_EQ(c.value["removedComponentCount"], 3);
@@ -400,7 +400,7 @@ TEST_F(GroupTools, AddAndRemoveSingleMembers) {
   Json layout = groupLayout();
   layout["buttonGroups"].push_back(Json{{"id", "g2"}, {"name", "Two"}, {"commandTemplate", ""}, {"componentIds", {"b3", "b4"}}});
   putLayout(7, layout);
-  Kx7Call c = invoke("kx7_add_component_to_group", {{"device_id", "7"}, {"group_id", "g1"}, {"component_id", "b3"}});
+  Kx7Call c = callThroughMetaTools("kx7_add_component_to_group", {{"device_id", "7"}, {"group_id", "g1"}, {"component_id", "b3"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["groupIndexValues"], Json::parse(R"({"index": 2})"));
   Json stored = storedLayout();
@@ -417,7 +417,7 @@ TEST_F(GroupTools, AddAndRemoveSingleMembers) {
   expectRefused("kx7_add_component_to_group", {{"device_id", "7"}, {"group_id", "g9"}, {"component_id", "b4"}},
                 "Group \"g9\" not found on device 7");
 
-  c = invoke("kx7_remove_component_from_group", {{"device_id", "7"}, {"component_id", "b1"}});
+  c = callThroughMetaTools("kx7_remove_component_from_group", {{"device_id", "7"}, {"component_id", "b1"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["removed_from_group_id"], "g1");
   stored = storedLayout();
@@ -439,7 +439,7 @@ TEST_F(GroupTools, RemovingTheFirstCellOfAGridRebakesTheRest) {
         {"placeholderName": "r", "indexName": "row", "indexValue": 0, "operationType": "direct"},
         {"placeholderName": "c", "indexName": "col", "indexValue": 0, "operationType": "direct"}])")}}});
   putLayout(7, layout);
-  ASSERT_FALSE(invoke("kx7_remove_component_from_group", {{"device_id", "7"}, {"component_id", "b1"}}).isError);
+  ASSERT_FALSE(callThroughMetaTools("kx7_remove_component_from_group", {{"device_id", "7"}, {"component_id", "b1"}}).isError);
   const Json stored = storedLayout();
   EXPECT_EQ(indexValuesOf(stored, "b2"), Json::parse(R"({"row": 0, "col": 0, "rowIndex": 0, "colIndex": 0, "index": 0})"));
   EXPECT_EQ(indexValuesOf(stored, "b3"), Json::parse(R"({"row": 0, "col": 1, "rowIndex": 0, "colIndex": 1, "index": 1})"));
@@ -473,7 +473,7 @@ TEST_F(GroupTools, BadArgumentsAndStaleVersions) {
 }
 
 TEST_F(GroupTools, GetGroupShowsMembers) {
-  const Kx7Call c = invoke("kx7_get_group", {{"device_id", "7"}, {"group_id", "g1"}});
+  const Kx7Call c = callThroughMetaTools("kx7_get_group", {{"device_id", "7"}, {"group_id", "g1"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["group"]["id"], "g1");
   ASSERT_EQ(c.value["members"].size(), 2u);

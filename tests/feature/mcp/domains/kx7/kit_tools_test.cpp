@@ -72,7 +72,7 @@ TEST_F(KitTools, ListsAndFiltersTheCatalogue) {
 }
 
 TEST_F(KitTools, ReadsOneKitInEitherView) {
-  Kx7Call c = invoke("kx7_get_layout_kit", Json{{"kit_id", kProjector}});
+  Kx7Call c = callThroughMetaTools("kx7_get_layout_kit", Json{{"kit_id", kProjector}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(c.value["id"], kProjector);
   EXPECT_TRUE(c.value.contains("supportedImports"));
@@ -87,7 +87,7 @@ TEST_F(KitTools, ReadsOneKitInEitherView) {
                                        {nullptr, false}};
   for (const ViewCase& v : views) {
     SCOPED_TRACE(v.view.dump());
-    c = invoke("kx7_get_layout_kit", Json{{"kit_id", kProjector}, {"view", v.view}, {"query", "power"}});
+    c = callThroughMetaTools("kx7_get_layout_kit", Json{{"kit_id", kProjector}, {"view", v.view}, {"query", "power"}});
     ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     if (v.api) {
       EXPECT_EQ(c.value["view"], "api");
@@ -114,13 +114,13 @@ TEST_F(KitTools, ReadsOneKitInEitherView) {
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.args.dump());
-    c = invoke("kx7_get_layout_kit", r.args);
+    c = callThroughMetaTools("kx7_get_layout_kit", r.args);
     EXPECT_TRUE(c.isError);
     EXPECT_EQ(c.value["error"], r.error);
     EXPECT_EQ(c.value["code"], r.code);
   }
   for (const Json& args : {Json::object(), Json{{"kit_id", ""}}, Json{{"kit_id", 3}}}) {
-    c = invoke("kx7_get_layout_kit", args);
+    c = callThroughMetaTools("kx7_get_layout_kit", args);
     EXPECT_TRUE(c.isError);
     EXPECT_EQ(c.text, "Missing or invalid required parameter: kit_id");
   }

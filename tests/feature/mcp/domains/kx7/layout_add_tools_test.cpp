@@ -8,6 +8,7 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
+#include "feature/mcp/domains/kx7/support/forwarding_kx7_bridge.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 #include "feature/mcp/mcp_server.h"
 #include "feature/mcp/mcp_test_server.h"
@@ -61,30 +62,12 @@ struct Refusal {
 
 class LayoutAddTools : public Kx7ToolsTest {
  protected:
-  Kx7Call invoke(const QString& tool, const Json& args) {
-    const McpTool* record = server->findTool(tool);
-    if (!record || record->isHot()) return call(tool, args);
-    Kx7Call out;
-    try {
-      const McpToolResult result = run(server->callTool(tool, args));
-      out.isError = result.isError;
-      if (!result.content.empty()) out.text = result.content.front().text;
-    } catch (const std::exception& e) {
-      out.rpcError = true;
-      out.text = QString::fromUtf8(e.what());
-      return out;
-    }
-    out.value = Json::parse(out.text.toStdString(), nullptr, false);
-    if (out.value.is_discarded()) out.value = nullptr;
-    return out;
-  }
-
   // Every case is refused and leaves the stored layout as it was.
   void expectRefusals(const QString& tool, const std::vector<Refusal>& cases) {
     for (const Refusal& r : cases) {
       SCOPED_TRACE(r.what);
       const std::string before = storedLayout().dump();
-      const Kx7Call c = invoke(tool, r.args);
+      const Kx7Call c = call(tool, r.args);
       EXPECT_TRUE(c.isError) << c.text.toStdString();
       if (r.byCode)
         EXPECT_EQ(c.value.is_object() ? c.value.value("code", std::string()) : std::string(), r.expected)
@@ -248,7 +231,7 @@ TEST_F(LayoutAddTools, ComponentIdsGivenOrGenerated) {
     Json component = button(std::nullopt);
     if (k.id) component["id"] = *k.id;
     const Kx7Call c =
-        invoke(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p2"}, {"component", component}});
+        call(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p2"}, {"component", component}});
     ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
     const Json& id = c.value["addedComponent"]["id"];
     if (k.kept)
@@ -262,7 +245,7 @@ TEST_F(LayoutAddTools, ComponentIdsGivenOrGenerated) {
 TEST_F(LayoutAddTools, ComponentBindsItsOwnVariableAndAlwaysSaves) {
   putLayout(7, twoPageLayout());
   // add_component has no preview: dry_run is ignored.
-  const Kx7Call c = invoke(QStringLiteral("kx7_add_component"),
+  const Kx7Call c = call(QStringLiteral("kx7_add_component"),
                            {{"device_id", "7"}, {"page_id", "p1"}, {"component", button("go")}, {"dry_run", true}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"device_id", "page_id", "addedComponent", "variableId",
@@ -333,7 +316,7 @@ TEST_F(LayoutAddTools, StreamEntriesOutsideTheAllowListsAreNamed) {
     EXPECT_EQ(added["mpvOptions"].get<std::string>().find("script"), std::string::npos) << added["mpvOptions"];
   };
   const Kx7Call one =
-      invoke(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p1"}, {"component", stream}});
+      call(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p1"}, {"component", stream}});
   ASSERT_FALSE(one.isError || one.rpcError) << one.text.toStdString();
   expectScreened(one.value["addedComponent"], one.value["ignoredKeys"]);
   expectScreened(storedLayout()["pages"][0]["components"].back(), one.value["ignoredKeys"]);
@@ -355,7 +338,7 @@ TEST_F(LayoutAddTools, DeeplyNestedComponentValuesAreDropped) {
   component["customValueMappings"] = Json{{"k", deep}};
   component["extraState"] = deep;
   const Kx7Call c =
-      invoke(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p1"}, {"component", component}});
+      call(QStringLiteral("kx7_add_component"), {{"device_id", "7"}, {"page_id", "p1"}, {"component", component}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_FALSE(c.value["addedComponent"].contains("extraState"));
   EXPECT_FALSE(c.value["addedComponent"].contains("customValueMappings"));
@@ -492,7 +475,7 @@ TEST_F(LayoutAddTools, ComponentToolsIgnoreTheResponseFormat) {
     for (const auto& [tool, args] :
          {std::pair{"kx7_add_component", one}, std::pair{"kx7_batch_add_components", many}}) {
       SCOPED_TRACE(std::string(tool) + " " + format);
-      const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+      const Kx7Call c = call(QString::fromLatin1(tool), args);
       ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
       EXPECT_FALSE(c.value.contains("response_format"));
       EXPECT_FALSE(c.value.contains("steer"));
@@ -533,9 +516,9 @@ TEST_F(LayoutAddTools, WritesToOtherSurfacesNeedForce) {
 // --- two writers on one layout ---
 
 // The app bridge with one layout read held at a gate.
-class HeldReadBridge final : public Kx7McpBridge {
+class HeldReadBridge final : public ForwardingKx7Bridge {
  public:
-  explicit HeldReadBridge(Kx7McpBridge& inner) : m_inner(inner) {}
+  explicit HeldReadBridge(Kx7McpBridge& inner) : ForwardingKx7Bridge(inner) {}
   int holdRead = 0;  // the read (counting from 1) that waits at the gate
   int reads = 0;
   bool held = false;
@@ -549,33 +532,6 @@ class HeldReadBridge final : public Kx7McpBridge {
     const QString text = co_await m_inner.getLayoutJson(deviceId);
     co_return text;
   }
-  QCoro::Task<Json> listDevices() override { return m_inner.listDevices(); }
-  QCoro::Task<Json> getDevice(QString id) override { return m_inner.getDevice(id); }
-  QCoro::Task<QString> saveLayoutJson(QString id, QString text) override { return m_inner.saveLayoutJson(id, text); }
-  std::optional<Json> liveVariableValue(const QString& id) override { return m_inner.liveVariableValue(id); }
-  bool setLiveVariableValue(const QString& id, const Json& v) override { return m_inner.setLiveVariableValue(id, v); }
-  std::optional<int> openLayoutDeviceId() override { return m_inner.openLayoutDeviceId(); }
-  QCoro::Task<QString> executeCommandJson(QString id, Json c) override { return m_inner.executeCommandJson(id, c); }
-  QCoro::Task<QString> executeCommand(QString id, QString c) override { return m_inner.executeCommand(id, c); }
-  QCoro::Task<Json> getExecutionState(QString id) override { return m_inner.getExecutionState(id); }
-  QCoro::Task<QStringList> deviceLibraryCommandIds(QString id) override { return m_inner.deviceLibraryCommandIds(id); }
-  QCoro::Task<Json> addDevice(Kx7NewDevice d) override { return m_inner.addDevice(d); }
-  QCoro::Task<Json> updateDeviceRow(QString id, Json p) override { return m_inner.updateDeviceRow(id, p); }
-  QCoro::Task<bool> deleteDevice(QString id) override { return m_inner.deleteDevice(id); }
-  QCoro::Task<Json> listProducts() override { return m_inner.listProducts(); }
-  QCoro::Task<std::optional<QString>> validateComponent(Json c) override { return m_inner.validateComponent(c); }
-  QCoro::Task<Json> listComponentPresets(std::optional<QString> k) override { return m_inner.listComponentPresets(k); }
-  QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest r) override { return m_inner.buildComponentPreset(r); }
-  QCoro::Task<Json> listLayoutKits(std::optional<QString> c, std::optional<QString> q, std::optional<QString> t) override {
-    return m_inner.listLayoutKits(c, q, t);
-  }
-  QCoro::Task<Json> getLayoutKit(QString id, std::optional<QString> q, std::optional<QString> v) override {
-    return m_inner.getLayoutKit(id, q, v);
-  }
-  QCoro::Task<Json> importLayoutKit(Kx7KitImport r) override { return m_inner.importLayoutKit(r); }
-
- private:
-  Kx7McpBridge& m_inner;
 };
 
 class LayoutAddTwoWriters : public Kx7ToolsTest {

@@ -50,7 +50,7 @@ class Kx7LayoutFixTools : public Kx7LayoutEditTest {
   Kx7Call fixes(Json extra = Json::object()) {
     Json args{{"device_id", "7"}};
     args.update(extra);
-    return invoke("kx7_apply_review_fixes", args);
+    return call("kx7_apply_review_fixes", args);
   }
   Json before;
 };
@@ -251,7 +251,7 @@ TEST_F(Kx7LayoutFixTools, Refusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Kx7Call r = invoke("kx7_apply_review_fixes", c.args);
+    const Kx7Call r = call("kx7_apply_review_fixes", c.args);
     EXPECT_TRUE(r.isError || r.rpcError) << r.rpc.dump();
     c.check(r);
     EXPECT_EQ(storedLayout(), before);

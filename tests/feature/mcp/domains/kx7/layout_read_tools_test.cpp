@@ -15,28 +15,7 @@ using mcp::_layoutConciseSummary;
 using mcp::_layoutMetricsEntries;
 using mcp::_layoutPageListing;
 
-class LayoutReadTools : public Kx7ToolsTest {
- protected:
-  // Extended tools run through the server's invoke path (what the meta tools
-  // call), which does not refuse tools left off the listing.
-  Kx7Call invoke(const QString& tool, const Json& args) {
-    const McpTool* record = server->findTool(tool);
-    if (!record || record->isHot()) return call(tool, args);
-    Kx7Call out;
-    try {
-      const McpToolResult result = run(server->callTool(tool, args));
-      out.isError = result.isError;
-      if (!result.content.empty()) out.text = result.content.front().text;
-    } catch (const std::exception& e) {
-      out.rpcError = true;
-      out.text = QString::fromUtf8(e.what());
-      return out;
-    }
-    out.value = Json::parse(out.text.toStdString(), nullptr, false);
-    if (out.value.is_discarded()) out.value = nullptr;
-    return out;
-  }
-};
+using LayoutReadTools = Kx7ToolsTest;
 
 std::vector<std::string> keysOf(const Json& object) {
   std::vector<std::string> keys;
@@ -344,7 +323,7 @@ TEST_F(LayoutReadTools, DeviceIdMustBeNonEmptyText) {
       SCOPED_TRACE(std::string(tool) + " " + id.dump());
       Json args = Json::object();
       if (!id.is_null()) args["device_id"] = id;
-      const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+      const Kx7Call c = call(QString::fromLatin1(tool), args);
       EXPECT_TRUE(c.isError);
       EXPECT_EQ(c.text.toStdString(), "Missing or invalid required parameter: device_id");
     }
@@ -366,7 +345,7 @@ TEST_F(LayoutReadTools, ListPages) {
 
 TEST_F(LayoutReadTools, MetricsWithAndWithoutOverview) {
   putLayout(7, twoPageLayout());
-  Kx7Call c = invoke(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}});
+  Kx7Call c = call(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"device_id", "metrics"}));
   ASSERT_EQ(c.value["metrics"].size(), 2u);
@@ -374,13 +353,13 @@ TEST_F(LayoutReadTools, MetricsWithAndWithoutOverview) {
   EXPECT_EQ(c.value["metrics"][0]["componentCount"], 2);
   EXPECT_EQ(c.value["metrics"][1]["canvasWidth"], 1280.0);
 
-  c = invoke(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}, {"page_id", "zz"}});
+  c = call(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}, {"page_id", "zz"}});
   EXPECT_EQ(c.value["metrics"], Json::array());
 
   // Only the JSON value true asks for the overview.
-  c = invoke(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}, {"include_overview", "true"}});
+  c = call(QStringLiteral("kx7_get_layout_metrics"), {{"device_id", "7"}, {"include_overview", "true"}});
   EXPECT_FALSE(c.value.contains("overview"));
-  c = invoke(QStringLiteral("kx7_get_layout_metrics"),
+  c = call(QStringLiteral("kx7_get_layout_metrics"),
              {{"device_id", "7"}, {"page_id", "p2"}, {"include_overview", true}});
   EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"device_id", "metrics", "overview"}));
   ASSERT_EQ(c.value["overview"]["pages"].size(), 1u);

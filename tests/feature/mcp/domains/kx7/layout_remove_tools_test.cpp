@@ -79,17 +79,17 @@ class Kx7LayoutRemoveTools : public Kx7LayoutEditTest {
   }
 
   Kx7Call remove(const char* component, const char* page = "p1") {
-    return invoke("kx7_remove_component", Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}});
+    return call("kx7_remove_component", Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}});
   }
   Kx7Call batchRemove(Json ids, Json extra = Json::object()) {
     Json args{{"device_id", "7"}, {"component_ids", std::move(ids)}};
     args.update(extra);
-    return invoke("kx7_batch_remove_components", args);
+    return call("kx7_batch_remove_components", args);
   }
   Kx7Call nudge(Json ids, Json extra) {
     Json args{{"device_id", "7"}, {"component_ids", std::move(ids)}};
     args.update(extra);
-    return invoke("kx7_batch_nudge_components", args);
+    return call("kx7_batch_nudge_components", args);
   }
 
   Json before;
@@ -165,7 +165,7 @@ TEST_F(Kx7LayoutRemoveTools, RemoveRefusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Kx7Call r = invoke("kx7_remove_component", c.args);
+    const Kx7Call r = call("kx7_remove_component", c.args);
     ASSERT_TRUE(r.isError) << r.rpc.dump();
     EXPECT_EQ(r.text.toStdString(), c.message);
     EXPECT_EQ(storedLayout(), before);
@@ -269,7 +269,7 @@ TEST_F(Kx7LayoutRemoveTools, BatchRefusalsRemoveNothing) {
     Json args{{"device_id", "7"}};
     if (!c.ids.is_null()) args["component_ids"] = c.ids;
     args.update(c.extra);
-    const Kx7Call r = invoke("kx7_batch_remove_components", args);
+    const Kx7Call r = call("kx7_batch_remove_components", args);
     ASSERT_TRUE(r.isError) << r.rpc.dump();
     if (c.code) {
       EXPECT_EQ(r.value["code"], c.code) << r.text.toStdString();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "feature/mcp/domains/kx7/support/forwarding_kx7_bridge.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
@@ -19,10 +20,6 @@ class Kx7ReviewTools : public Kx7ToolsTest {
   void SetUp() override {
     Kx7ToolsTest::SetUp();
     registerMcpMetaTools(*server, {});
-  }
-  Kx7Call call(const QString& tool, const Json& arguments) {
-    if (server->findTool(tool)->isHot()) return Kx7ToolsTest::call(tool, arguments);
-    return Kx7ToolsTest::call("mcp_invoke_readonly_tool", Json{{"name", tool.toStdString()}, {"arguments", arguments}});
   }
 };
 
@@ -137,13 +134,13 @@ TEST_F(Kx7ReviewTools, ToolShapes) {
 
 TEST_F(Kx7ReviewTools, TargetSourceFollowsParameterMetadataOrCanvas) {
   putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
-  const Kx7Call inferred = call("kx7_review_layout", args());
+  const Kx7Call inferred = callThroughMetaTools("kx7_review_layout", args());
   ASSERT_FALSE(inferred.isError) << inferred.text.toStdString();
   EXPECT_EQ(inferred.value["target"],
             (Json{{"id", "pc_1080"}, {"label", "PC 1080p"}, {"dimensions", "1920×1080"}, {"source", "inferred"}}));
   EXPECT_TRUE(hasRule(inferred.value, "targetMismatch"));
 
-  const Kx7Call given = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call given = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_EQ(given.value["target"]["source"], "parameter");
   EXPECT_FALSE(hasRule(given.value, "targetMismatch"));
 
@@ -162,7 +159,7 @@ TEST_F(Kx7ReviewTools, TargetSourceFollowsParameterMetadataOrCanvas) {
     Json layout = kx7TestLayout(Json::array({button("b1", 100, 100)}));
     layout["metadata"] = Json{{"designTarget", c.designTarget}};
     putLayout(7, layout);
-    const Kx7Call r = call("kx7_review_layout", args());
+    const Kx7Call r = callThroughMetaTools("kx7_review_layout", args());
     EXPECT_EQ(r.value["target"]["id"], c.id);
     EXPECT_EQ(r.value["target"]["source"], c.source);
   }
@@ -170,7 +167,7 @@ TEST_F(Kx7ReviewTools, TargetSourceFollowsParameterMetadataOrCanvas) {
 
 TEST_F(Kx7ReviewTools, PassiveOverlapIsCountedButDoesNotFailVerify) {
   putLayout(7, kx7TestLayout(Json::array({label("i1", 100, 100), button("b1", 150, 120)})));
-  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call r = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_FALSE(r.isError) << r.text.toStdString();
   const Json& s = r.value["summary"];
   EXPECT_GT(s["passiveOverlapCount"].get<int>(), 0);
@@ -181,7 +178,7 @@ TEST_F(Kx7ReviewTools, PassiveOverlapIsCountedButDoesNotFailVerify) {
   EXPECT_EQ(s["commandIdSource"], "layout_only");
   EXPECT_EQ(s["deviceLibraryCommandCount"], 0);
 
-  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_EQ(v.value["ok"], true) << v.text.toStdString();
   EXPECT_EQ(v.value["next"], "Layout looks coherent.");
   EXPECT_FALSE(v.value.contains("blunders"));
@@ -189,12 +186,12 @@ TEST_F(Kx7ReviewTools, PassiveOverlapIsCountedButDoesNotFailVerify) {
 
 TEST_F(Kx7ReviewTools, InteractiveCollisionIsAConcernThatFailsVerify) {
   putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100), button("b2", 130, 110)})));
-  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call r = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   const Json& s = r.value["summary"];
   EXPECT_GT(s["interactiveCollisionCount"].get<int>(), 0);
   EXPECT_EQ(s["hasOverlaps"], true);
   EXPECT_GE(s["concernCount"].get<int>(), s["interactiveCollisionCount"].get<int>());
-  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_EQ(v.value["ok"], false);
   EXPECT_EQ(v.value["next"].get<std::string>().rfind("Concerns remain", 0), 0u);
 }
@@ -203,7 +200,7 @@ TEST_F(Kx7ReviewTools, OrphanGroupMembershipAloneFailsVerify) {
   Json orphan = button("b1", 100, 100);
   orphan["groupIndexValues"] = Json{{"index", 0}};
   putLayout(7, kx7TestLayout(Json::array({orphan})));
-  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_FALSE(v.isError) << v.text.toStdString();
   EXPECT_EQ(v.value["summary"]["byRule"].value("orphanGroupMembership", 0), 1);
   EXPECT_EQ(v.value["summary"]["concernCount"], 0);
@@ -234,7 +231,7 @@ Json blunderLayout() {
 
 TEST_F(Kx7ReviewTools, BlockingBlunderAloneFailsVerifyAndCodesExpand) {
   putLayout(7, blunderLayout());
-  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_FALSE(v.isError) << v.text.toStdString();
   EXPECT_EQ(v.value["summary"]["concernCount"], 0) << v.text.toStdString();
   EXPECT_EQ(v.value["summary"]["integrityIssueCount"], 0);
@@ -248,7 +245,7 @@ TEST_F(Kx7ReviewTools, BlockingBlunderAloneFailsVerifyAndCodesExpand) {
   const std::vector<std::string> keys = keysOf(v.value);
   EXPECT_EQ(std::vector<std::string>(keys.end() - 4, keys.end()), tail);
 
-  const Kx7Call expanded = call(
+  const Kx7Call expanded = callThroughMetaTools(
       "kx7_verify_layout",
       args({{"codes", Json::array({"selected_value_on_button", " selected_value_on_button ", "", 5})}}));
   ASSERT_TRUE(expanded.value["blundersExpanded"].is_array()) << expanded.text.toStdString();
@@ -256,10 +253,10 @@ TEST_F(Kx7ReviewTools, BlockingBlunderAloneFailsVerifyAndCodesExpand) {
   EXPECT_EQ(expanded.value["blundersExpanded"][0]["code"], "selected_value_on_button");
   EXPECT_EQ(expanded.value["blundersExpanded"][0]["ids"], Json::array({"bt"}));
 
-  const Kx7Call other = call("kx7_verify_layout", args({{"codes", Json::array({"tcp_missing_port"})}}));
+  const Kx7Call other = callThroughMetaTools("kx7_verify_layout", args({{"codes", Json::array({"tcp_missing_port"})}}));
   EXPECT_EQ(other.value["blundersExpanded"], Json::array());
   for (const Json& codes : {Json::array(), Json("selected_value_on_button")}) {
-    const Kx7Call none = call("kx7_verify_layout", args({{"codes", codes}}));
+    const Kx7Call none = callThroughMetaTools("kx7_verify_layout", args({{"codes", codes}}));
     EXPECT_FALSE(none.value.contains("blundersExpanded")) << codes.dump();
   }
 }
@@ -268,7 +265,7 @@ TEST_F(Kx7ReviewTools, UnknownPageIsNoErrorAndCountsCoverEveryPage) {
   Json layout = kx7TestLayout(Json::array({label("i1", 100, 100), label("i2", 500, 100)}));
   layout["pages"].push_back(Json{{"id", "p2"}, {"name", "Empty"}, {"components", Json::array()}});
   putLayout(7, layout);
-  const Kx7Call v = call("kx7_verify_layout", args({{"page_id", "nope"}, {"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"page_id", "nope"}, {"target_id", "pc_1080"}}));
   ASSERT_FALSE(v.isError) << v.text.toStdString();
   EXPECT_EQ(v.value["page_id"], "nope");
   EXPECT_EQ(v.value["counts"], (Json{{"pages", 2},
@@ -281,21 +278,21 @@ TEST_F(Kx7ReviewTools, UnknownPageIsNoErrorAndCountsCoverEveryPage) {
   EXPECT_EQ(v.value["hasLayout"], true);
   EXPECT_EQ(v.value["bootstrap"], false);
   for (const Json& o : v.value["observations"]) EXPECT_FALSE(o.contains("componentId")) << o.dump();
-  const Kx7Call whole = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call whole = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_FALSE(whole.value.contains("page_id"));
   EXPECT_EQ(whole.value["counts"], v.value["counts"]);
 }
 
 TEST_F(Kx7ReviewTools, RecordWithoutLayoutText) {
   // Device 7 stores no layout text: the bridge answers the one-page empty document.
-  const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_FALSE(v.isError) << v.text.toStdString();
   EXPECT_EQ(v.value["hasLayout"], false);
   EXPECT_EQ(v.value["counts"]["pages"], 1);
   EXPECT_EQ(v.value["bootstrap"], false);
   EXPECT_EQ(v.value["ok"], true);
 
-  const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call r = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_EQ(keysOf(r.value), (std::vector<std::string>{"device_id", "target", "observationCount", "summary",
                                                        "observations"}));
 }
@@ -303,7 +300,7 @@ TEST_F(Kx7ReviewTools, RecordWithoutLayoutText) {
 TEST_F(Kx7ReviewTools, TalliesKeepFirstSeenOrder) {
   putLayout(7, kx7TestLayout(Json::array({label("i1", 100, 100), label("i2", 150, 150), button("b1", 1000, 500),
                                           button("b2", 1010, 510)})));
-  const Kx7Call r = call("kx7_review_layout", args());
+  const Kx7Call r = callThroughMetaTools("kx7_review_layout", args());
   std::vector<std::string> expectedRules;
   std::vector<std::string> expectedSeverities;
   for (const Json& o : r.value["observations"]) {
@@ -323,8 +320,8 @@ TEST_F(Kx7ReviewTools, OverviewOnlyWhenAskedWithTheBooleanTrue) {
   putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
   for (const char* tool : {"kx7_review_layout", "kx7_verify_layout"}) {
     SCOPED_TRACE(tool);
-    EXPECT_FALSE(call(tool, args({{"include_overview", "true"}})).value.contains("overview"));
-    const Kx7Call with = call(tool, args({{"include_overview", true}}));
+    EXPECT_FALSE(callThroughMetaTools(tool, args({{"include_overview", "true"}})).value.contains("overview"));
+    const Kx7Call with = callThroughMetaTools(tool, args({{"include_overview", true}}));
     ASSERT_TRUE(with.value.contains("overview"));
     EXPECT_EQ(with.value["overview"]["pages"][0]["pageId"], "p1");
   }
@@ -336,27 +333,27 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
   for (const char* tool : {"kx7_review_layout", "kx7_verify_layout"}) {
     SCOPED_TRACE(tool);
     for (const Json& bad : {Json::object(), Json{{"device_id", 7}}, Json{{"device_id", ""}}}) {
-      const Kx7Call c = call(tool, bad);
+      const Kx7Call c = callThroughMetaTools(tool, bad);
       EXPECT_TRUE(c.isError) << bad.dump();
       EXPECT_EQ(c.text.toStdString(), "Missing or invalid required parameter: device_id");
     }
-    EXPECT_EQ(call(tool, Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
-    EXPECT_EQ(call(tool, Json{{"device_id", "x7"}}).text.toStdString(), "device_id must be numeric (got: x7)");
+    EXPECT_EQ(callThroughMetaTools(tool, Json{{"device_id", "99"}}).text.toStdString(), "Unknown device: 99");
+    EXPECT_EQ(callThroughMetaTools(tool, Json{{"device_id", "x7"}}).text.toStdString(), "device_id must be numeric (got: x7)");
 
     for (const char* target : {"pc_9000", ""}) {
-      const Kx7Call c = call(tool, args({{"target_id", target}}));
+      const Kx7Call c = callThroughMetaTools(tool, args({{"target_id", target}}));
       ASSERT_TRUE(c.isError);
       EXPECT_EQ(c.value["error"], std::string("Unknown design target: ") + target);
       EXPECT_EQ(c.value["code"], "unknown_design_target");
     }
     for (const auto& [key, value] : std::vector<std::pair<const char*, Json>>{
              {"page_id", 3}, {"target_id", Json::array({"pc_1080"})}}) {
-      const Kx7Call c = call(tool, args({{key, value}}));
+      const Kx7Call c = callThroughMetaTools(tool, args({{key, value}}));
       EXPECT_TRUE(c.rpcError) << key;
       EXPECT_EQ(c.rpc["error"]["code"], -32603);
     }
     // A hostile page id is only compared, never interpreted.
-    const Kx7Call huge = call(tool, args({{"page_id", std::string(100000, 'p') + "'; DROP"}}));
+    const Kx7Call huge = callThroughMetaTools(tool, args({{"page_id", std::string(100000, 'p') + "'; DROP"}}));
     EXPECT_FALSE(huge.isError);
   }
   EXPECT_EQ(storedLayout(), before);
@@ -372,18 +369,18 @@ namespace layout_review_tools_test {
 // stored text, by a tool or from elsewhere, must show in the next review.
 TEST_F(Kx7ReviewTools, ReviewsFollowEveryStoredChange) {
   putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100)})));
-  EXPECT_EQ(call("kx7_verify_layout", args({{"target_id", "pc_1080"}})).value["counts"]["components"], 1);
+  EXPECT_EQ(callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}})).value["counts"]["components"], 1);
   putLayout(7, kx7TestLayout(Json::array({button("b1", 100, 100), button("b2", 130, 110)})));
-  const Kx7Call two = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call two = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
   EXPECT_EQ(two.value["counts"]["components"], 2);
   EXPECT_GT(two.value["summary"]["interactiveCollisionCount"].get<int>(), 0);
   const auto overlapWidth = [](const Kx7Call& c) { return c.value["observations"][0]["fix"]["overlapPx"]["width"]; };
   ASSERT_EQ(two.value["observations"][0]["rule"], "interactiveCollision");
   EXPECT_EQ(overlapWidth(two), 90.0);
   // A tool's own write stretches the overlap tenfold.
-  const Kx7Call scaled = call("kx7_scale_layout", Json{{"device_id", "7"}, {"scale_x", 10}, {"scale_y", 1}});
+  const Kx7Call scaled = callThroughMetaTools("kx7_scale_layout", Json{{"device_id", "7"}, {"scale_x", 10}, {"scale_y", 1}});
   ASSERT_FALSE(scaled.isError) << scaled.text.toStdString();
-  const Kx7Call after = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+  const Kx7Call after = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
   ASSERT_EQ(after.value["observations"][0]["rule"], "interactiveCollision");
   EXPECT_EQ(overlapWidth(after), 900.0);
 }
@@ -396,9 +393,9 @@ namespace layout_review_tools_test {
 
 // The app bridge with a device command library the test chooses: the
 // panels of the fixture have none.
-class LibraryBridge final : public Kx7McpBridge {
+class LibraryBridge final : public ForwardingKx7Bridge {
  public:
-  explicit LibraryBridge(Kx7McpBridge& inner) : m_inner(inner) {}
+  explicit LibraryBridge(Kx7McpBridge& inner) : ForwardingKx7Bridge(inner) {}
   QStringList libraryIds;
   bool libraryFails = false;
 
@@ -408,37 +405,6 @@ class LibraryBridge final : public Kx7McpBridge {
     QStringList ids = libraryIds;
     co_return ids;
   }
-  QCoro::Task<Json> listDevices() override { return m_inner.listDevices(); }
-  QCoro::Task<Json> getDevice(QString id) override { return m_inner.getDevice(id); }
-  QCoro::Task<QString> getLayoutJson(QString id) override { return m_inner.getLayoutJson(id); }
-  QCoro::Task<QString> saveLayoutJson(QString id, QString text) override { return m_inner.saveLayoutJson(id, text); }
-  std::optional<Json> liveVariableValue(const QString& id) override { return m_inner.liveVariableValue(id); }
-  bool setLiveVariableValue(const QString& id, const Json& v) override { return m_inner.setLiveVariableValue(id, v); }
-  std::optional<int> openLayoutDeviceId() override { return m_inner.openLayoutDeviceId(); }
-  QCoro::Task<QString> executeCommandJson(QString id, Json c) override { return m_inner.executeCommandJson(id, c); }
-  QCoro::Task<QString> executeCommand(QString id, QString c) override { return m_inner.executeCommand(id, c); }
-  QCoro::Task<Json> getExecutionState(QString id) override { return m_inner.getExecutionState(id); }
-  QCoro::Task<Json> addDevice(Kx7NewDevice d) override { return m_inner.addDevice(d); }
-  QCoro::Task<Json> updateDeviceRow(QString id, Json p) override { return m_inner.updateDeviceRow(id, p); }
-  QCoro::Task<bool> deleteDevice(QString id) override { return m_inner.deleteDevice(id); }
-  QCoro::Task<Json> listProducts() override { return m_inner.listProducts(); }
-  QCoro::Task<std::optional<QString>> validateComponent(Json c) override { return m_inner.validateComponent(c); }
-  QCoro::Task<Json> listComponentPresets(std::optional<QString> k) override { return m_inner.listComponentPresets(k); }
-  QCoro::Task<Json> buildComponentPreset(Kx7PresetRequest r) override { return m_inner.buildComponentPreset(r); }
-  QCoro::Task<Json> listLayoutKits(std::optional<QString> c, std::optional<QString> q, std::optional<QString> t) override {
-    return m_inner.listLayoutKits(c, q, t);
-  }
-  QCoro::Task<Json> getLayoutKit(QString id, std::optional<QString> q, std::optional<QString> v) override {
-    return m_inner.getLayoutKit(id, q, v);
-  }
-  QCoro::Task<Json> importLayoutKit(Kx7KitImport r) override { return m_inner.importLayoutKit(r); }
-  QCoro::Task<Kx7LayoutMap> getLayoutMap(QString id) override { return m_inner.getLayoutMap(id); }
-  QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString id) override {
-    return m_inner.getSharedLayoutMap(id);
-  }
-
- private:
-  Kx7McpBridge& m_inner;
 };
 
 class Kx7ReviewLibrary : public Kx7ToolsTest {
@@ -479,13 +445,13 @@ TEST_F(Kx7ReviewLibrary, DeviceLibraryWidensKnownCommands) {
     SCOPED_TRACE(c.name);
     library->libraryIds = c.ids;
     library->libraryFails = c.fails;
-    const Kx7Call r = call("kx7_review_layout", args({{"target_id", "pc_1080"}}));
+    const Kx7Call r = callThroughMetaTools("kx7_review_layout", args({{"target_id", "pc_1080"}}));
     ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
     EXPECT_EQ(r.value["summary"]["commandIdSource"], c.source);
     EXPECT_EQ(r.value["summary"]["deviceLibraryCommandCount"], c.count);
     EXPECT_EQ(hasRule(r.value, "missingCommand"), c.missingCommand) << r.text.toStdString();
     EXPECT_EQ(r.value["summary"]["hasIntegrityIssues"], c.missingCommand);
-    const Kx7Call v = call("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
+    const Kx7Call v = callThroughMetaTools("kx7_verify_layout", args({{"target_id", "pc_1080"}}));
     ASSERT_FALSE(v.isError || v.rpcError) << v.text.toStdString();
     EXPECT_EQ(v.value["summary"]["hasIntegrityIssues"], c.missingCommand) << v.text.toStdString();
   }

@@ -36,7 +36,7 @@ class Kx7LayoutUpdateTools : public Kx7LayoutEditTest {
   }
 
   Kx7Call update(const std::string& component, const Json& patch, const std::string& page = "p1") {
-    return invoke("kx7_update_component",
+    return call("kx7_update_component",
                   Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}, {"patch", patch}});
   }
 
@@ -169,7 +169,7 @@ TEST_F(Kx7LayoutUpdateTools, PatchSetsMergesAndClears) {
 }
 
 TEST_F(Kx7LayoutUpdateTools, AnswerShapeAndNewStamp) {
-  const Kx7Call r = invoke("kx7_update_component", Json{{"device_id", "7"},
+  const Kx7Call r = call("kx7_update_component", Json{{"device_id", "7"},
                                                         {"page_id", "p1"},
                                                         {"component_id", "b1"},
                                                         {"patch", {{"commandId", "cmd_b"}}},
@@ -246,7 +246,7 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Kx7Call r = invoke("kx7_update_component", c.args);
+    const Kx7Call r = call("kx7_update_component", c.args);
     ASSERT_TRUE(r.isError) << r.rpc.dump();
     if (c.code) {
       EXPECT_EQ(r.value["code"], c.code) << r.text.toStdString();
@@ -301,7 +301,7 @@ TEST_F(Kx7LayoutUpdateTools, NonPanelDeviceNeedsForce) {
   Kx7Call r = update("b1", Json{{"x", 1}});
   EXPECT_EQ(r.value["code"], "non_kx7_surface") << r.text.toStdString();
   EXPECT_EQ(storedLayout(), before);
-  r = invoke(
+  r = call(
       "kx7_update_component",
       Json{{"device_id", "7"}, {"page_id", "p1"}, {"component_id", "b1"}, {"patch", {{"x", 1}}}, {"force", true}});
   EXPECT_FALSE(r.isError) << r.text.toStdString();
@@ -316,7 +316,7 @@ Json batchArgs(const Json& updates, bool dryRun = false) {
 
 TEST_F(Kx7LayoutUpdateTools, BatchFindsComponentsOnAnyPage) {
   const Kx7Call r =
-      invoke("kx7_batch_update_components", batchArgs(Json::parse(R"([{"component_id": "b1", "patch": {"y": 1, "x": 2}},
+      call("kx7_batch_update_components", batchArgs(Json::parse(R"([{"component_id": "b1", "patch": {"y": 1, "x": 2}},
                                                   {"component_id": "b2", "patch": {"text": "Loud"}}])")));
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
   EXPECT_EQ(r.value["dry_run"], false);
@@ -335,7 +335,7 @@ TEST_F(Kx7LayoutUpdateTools, BatchFindsComponentsOnAnyPage) {
 TEST_F(Kx7LayoutUpdateTools, BatchPreviewMatchesTheSave) {
   const Json updates = Json::parse(R"([{"component_id": "b1", "patch": {"x": 70}},
                                        {"component_id": "b1", "page_id": "p1", "patch": {"y": 80}}])");
-  const Kx7Call preview = invoke("kx7_batch_update_components", batchArgs(updates, true));
+  const Kx7Call preview = call("kx7_batch_update_components", batchArgs(updates, true));
   ASSERT_FALSE(preview.isError) << preview.text.toStdString();
   EXPECT_EQ(preview.value["dry_run"], true);
   EXPECT_EQ(preview.value["saved"], false);
@@ -347,7 +347,7 @@ TEST_F(Kx7LayoutUpdateTools, BatchPreviewMatchesTheSave) {
   EXPECT_EQ(storedLayout(), before);
   EXPECT_EQ(preview.value["lastModifiedEpochMs"], before["lastModifiedEpochMs"]);
 
-  const Kx7Call saved = invoke("kx7_batch_update_components", batchArgs(updates));
+  const Kx7Call saved = call("kx7_batch_update_components", batchArgs(updates));
   ASSERT_FALSE(saved.isError) << saved.text.toStdString();
   EXPECT_EQ(saved.value["updated"][1]["updatedComponent"], second);
   const Json b1 = componentIn(storedLayout(), "b1");
@@ -394,7 +394,7 @@ TEST_F(Kx7LayoutUpdateTools, BatchRefusalsNameTheEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Kx7Call r = invoke("kx7_batch_update_components", batchArgs(c.updates));
+    const Kx7Call r = call("kx7_batch_update_components", batchArgs(c.updates));
     ASSERT_TRUE(r.isError) << r.rpc.dump();
     if (c.code) {
       EXPECT_EQ(r.value["error"], c.message);
@@ -411,12 +411,12 @@ TEST_F(Kx7LayoutUpdateTools, BatchRefusalsNameTheEntry) {
 TEST_F(Kx7LayoutUpdateTools, BatchCapAndConflict) {
   Json updates = Json::array();
   for (int i = 0; i < 513; ++i) updates.push_back(Json{{"component_id", "b1"}, {"patch", {{"x", i}}}});
-  Kx7Call r = invoke("kx7_batch_update_components", batchArgs(updates));
+  Kx7Call r = call("kx7_batch_update_components", batchArgs(updates));
   EXPECT_EQ(r.text, "batch_update_components: refusing 513 updates (max 512)");
   EXPECT_EQ(storedLayout(), before);
 
   updates.erase(updates.size() - 1);
-  r = invoke("kx7_batch_update_components", batchArgs(updates));
+  r = call("kx7_batch_update_components", batchArgs(updates));
   ASSERT_FALSE(r.isError) << r.text.toStdString();
   EXPECT_EQ(r.value["count"], 512);
   EXPECT_EQ(componentIn(storedLayout(), "b1")["x"], 511);
@@ -425,7 +425,7 @@ TEST_F(Kx7LayoutUpdateTools, BatchCapAndConflict) {
   Json stale = batchArgs(Json::parse(R"([{"component_id": "b1", "patch": {"x": 1}}])"));
   stale["expected_version"] = before["lastModifiedEpochMs"];
   const Json current = storedLayout();
-  r = invoke("kx7_batch_update_components", stale);
+  r = call("kx7_batch_update_components", stale);
   EXPECT_EQ(r.value["code"], "layout_conflict") << r.text.toStdString();
   EXPECT_EQ(storedLayout(), current);
 }

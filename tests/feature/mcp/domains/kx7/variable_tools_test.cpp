@@ -51,11 +51,11 @@ class VariableTools : public GroupsVarsToolsTest {
   Kx7Call set(const Json& variable, Json extra = Json::object()) {
     Json args = {{"device_id", "7"}, {"variable", variable}};
     for (auto it = extra.begin(); it != extra.end(); ++it) args[it.key()] = it.value();
-    return invoke("kx7_set_variable", args);
+    return callThroughMetaTools("kx7_set_variable", args);
   }
   void expectRefused(const char* tool, const Json& args, const std::string& message, const char* code = nullptr) {
     const Json before = storedLayout();
-    const Kx7Call c = invoke(QString::fromLatin1(tool), args);
+    const Kx7Call c = callThroughMetaTools(QString::fromLatin1(tool), args);
     EXPECT_TRUE(c.isError) << args.dump();
     if (code)
       EXPECT_EQ(c.value.value("code", std::string()), code) << c.text.toStdString();
@@ -111,7 +111,7 @@ TEST_F(VariableTools, NewVariables) {
   EXPECT_EQ(c.value["liveUpdated"], false);  // the open page does not know it
   ASSERT_NE(storedVariable(storedLayout(), id), nullptr);
 
-  const Kx7Call noValue = invoke("kx7_add_variable", {{"device_id", "7"}, {"variable", {{"name", "Empty"}}}});
+  const Kx7Call noValue = callThroughMetaTools("kx7_add_variable", {{"device_id", "7"}, {"variable", {{"name", "Empty"}}}});
   ASSERT_FALSE(noValue.isError) << noValue.text.toStdString();
   EXPECT_EQ(noValue.value["liveUpdated"], false);
   EXPECT_FALSE(noValue.value["variable"].contains("value"));
@@ -185,7 +185,7 @@ TEST_F(VariableTools, LiveValuesBelongToTheOpenDevice) {
   EXPECT_EQ(c.value["variables"][0]["liveValue"], 9);
   EXPECT_EQ(c.value["variables"][0]["value"], 4);
   EXPECT_EQ(c.value["variables"][1]["live"], false);  // the page does not know src
-  const Kx7Call one = invoke("kx7_get_variable", {{"device_id", "7"}, {"variable_id", "quiet"}});
+  const Kx7Call one = callThroughMetaTools("kx7_get_variable", {{"device_id", "7"}, {"variable_id", "quiet"}});
   ASSERT_FALSE(one.isError) << one.text.toStdString();
   EXPECT_EQ(one.value["variable"]["liveValue"], false);
   EXPECT_EQ(one.value["variable"]["live"], true);
@@ -206,17 +206,17 @@ TEST_F(VariableTools, Delete) {
   Json layout = variablesLayout();
   layout["variables"].push_back(Json{{"id", "src"}, {"name", "Copy"}, {"type", "string"}, {"value", "x"}});
   putLayout(7, layout);
-  Kx7Call c = invoke("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "src"}});
+  Kx7Call c = callThroughMetaTools("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "src"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(c.value["deletedVariable"], "src");
   EXPECT_EQ(c.value["dangling"], false);
   EXPECT_EQ(storedVariable(storedLayout(), "src"), nullptr);
 
   // A bound variable goes; the binding stays and is reported.
-  c = invoke("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "vol"}});
+  c = callThroughMetaTools("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "vol"}});
   EXPECT_EQ(c.value["dangling"], true);
   EXPECT_EQ(storedLayout()["pages"][0]["components"][0]["variableId"], "vol");
-  c = invoke("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "quiet"}});
+  c = callThroughMetaTools("kx7_delete_variable", {{"device_id", "7"}, {"variable_id", "quiet"}});
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(storedLayout()["variables"], Json::array());
 

@@ -14,14 +14,6 @@ class DevicesToolsTest : public Kx7ToolsTest {
     registerMcpMetaTools(*server, {});
   }
 
-  Kx7Call invoke(const QString& tool, const Json& arguments) {
-    const McpTool* t = server->findTool(tool);
-    if (!t || t->isHot()) return call(tool, arguments);
-    Json wrapped = {{"name", tool.toStdString()}, {"arguments", arguments}};
-    if (t->readOnlyHint) return call(QStringLiteral("mcp_invoke_readonly_tool"), wrapped);
-    wrapped["confirm_tool"] = tool.toStdString();
-    return call(QStringLiteral("mcp_invoke_tool"), wrapped);
-  }
 };
 
 }  // namespace brelo::test::devices_support

@@ -14,15 +14,6 @@ class GroupsVarsToolsTest : public Kx7ToolsTest {
     registerMcpMetaTools(*server, {});
   }
 
-  // Calls the tool directly when it is listed, else through its invoke wrapper.
-  Kx7Call invoke(const QString& tool, const Json& arguments) {
-    const McpTool* t = server->findTool(tool);
-    if (!t || t->isHot()) return call(tool, arguments);
-    Json wrapped = {{"name", tool.toStdString()}, {"arguments", arguments}};
-    if (t->readOnlyHint) return call(QStringLiteral("mcp_invoke_readonly_tool"), wrapped);
-    wrapped["confirm_tool"] = tool.toStdString();
-    return call(QStringLiteral("mcp_invoke_tool"), wrapped);
-  }
 };
 
 }  // namespace brelo::test

@@ -5,6 +5,7 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/mcp/domains/kx7/register.h"
+#include "feature/mcp/mcp_meta_tools.h"
 
 namespace brelo::test {
 
@@ -107,6 +108,16 @@ Kx7Call Kx7ToolsTest::call(const QString& tool, const Json& arguments) {
   out.value = Json::parse(out.text.toStdString(), nullptr, false);
   if (out.value.is_discarded()) out.value = nullptr;
   return out;
+}
+
+Kx7Call Kx7ToolsTest::callThroughMetaTools(const QString& tool, const Json& arguments) {
+  if (!server->findTool(QStringLiteral("mcp_invoke_tool"))) registerMcpMetaTools(*server, {});
+  const McpTool* t = server->findTool(tool);
+  if (!t || t->isHot()) return call(tool, arguments);
+  Json wrapped = {{"name", tool.toStdString()}, {"arguments", arguments}};
+  if (t->readOnlyHint) return call(QStringLiteral("mcp_invoke_readonly_tool"), wrapped);
+  wrapped["confirm_tool"] = tool.toStdString();
+  return call(QStringLiteral("mcp_invoke_tool"), wrapped);
 }
 
 Json Kx7ToolsTest::toolListing(const QString& tool) {

@@ -43,6 +43,10 @@ class Kx7ToolsTest : public ::testing::Test {
   Json storedLayout(int id = 7);
 
   Kx7Call call(const QString& tool, const Json& arguments);
+  // As a client calls: hot tools through tools/call, the others through
+  // mcp_invoke_readonly_tool or mcp_invoke_tool (with confirm_tool); the meta
+  // tools are registered on first use.
+  Kx7Call callThroughMetaTools(const QString& tool, const Json& arguments);
   // The tool's record as "tools/list" would show it (hot or not).
   Json toolListing(const QString& tool);
 
