@@ -145,7 +145,7 @@ TEST(Kx519Init, AStoredCacheIsUsedAsStored) {
          for (int m = 1; m <= kModeCount; ++m) s[modePath(m).toStdString()] = Json::object();
        }), true},
       {"no options", edited([](Json& s) { s.erase("options"); }), true},
-      {"a routing reply out of range", edited([](Json& s) { s[paths::kRoutingVlan]["data"]["inputs"][0]["inPort"] = 99; }),
+      {"a routing reply out of range", edited([](Json& s) { s[paths::kRoutingVlan]["data"]["inputs"].back()["inPort"] = 99; }),
        true},
       {"not JSON", [] { return QStringLiteral("{\"options\":"); }, false},
       {"a list", [] { return QStringLiteral("[1,2]"); }, false},
@@ -296,7 +296,7 @@ TEST(Kx519Poll, ARoutingBitPastThePortListMakesAnEntryHoldingOnlyItsInput) {
   EXPECT_EQ(d.ports()["31"], Json({{"input", 1}}));
   EXPECT_EQ(d.ports()["2"]["input"], 1);
   // The pages' views read past it safely.
-  EXPECT_EQ(d.parseConnectedPorts(1), QStringList{});
+  EXPECT_EQ(d.parseConnectedPorts(1), QStringList{"P3"});
   EXPECT_EQ(d.setPostString(1), "_ds=1&mode=1&_de=1");
 }
 
