@@ -90,11 +90,10 @@ void Device::init() {
   } else {
     try {
       Json decoded = jsonDecode(item.portnamelist);
-      if (const std::optional<QString> problem = cacheProblem(decoded, portCount)) {
-        debugLog(logLine(QStringLiteral("init: stored cache not used: ") + *problem));
-      } else {
-        stored = std::move(decoded);
-      }
+      // Whatever the last run cached is used as it stands: its mode entries may
+      // still be the empty maps of a driver that never finished a poll.
+      if (decoded.is_object()) stored = std::move(decoded);
+      else debugLog(logLine(QStringLiteral("init: the stored cache is not a map")));
     } catch (const std::exception& e) {
       debugLog(logLine(QStringLiteral("init: ") + QString::fromUtf8(e.what())));
     }
@@ -189,7 +188,6 @@ QCoro::Task<void> Device::getAllSettings() {
   for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
     if (!replies[i].answered) failure = paths[i] + QStringLiteral(": ") + replies[i].error;
   }
-  bool stored = false;
   if (!failure) {
     for (const Reply& reply : replies) {
       if (reply.status == 200 && replyIsNotAuth(reply.text)) {
@@ -200,28 +198,22 @@ QCoro::Task<void> Device::getAllSettings() {
         co_return;
       }
     }
-    // All eight replies or none: a damaged one keeps the whole cache as it was.
-    std::vector<Json> decoded;
+    // Replies are stored in path order until one cannot be read: that one and
+    // the ones after it wait for the next poll, and the port map is not rebuilt.
     for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
       try {
-        Json reply = jsonDecode(repairReplyBody(replies[i].text));
-        if (const std::optional<QString> problem = replyProblem(paths[i], reply, portCount)) failure = *problem;
-        else decoded.push_back(std::move(reply));
+        settings()[paths[i].toStdString()] = jsonDecode(repairReplyBody(replies[i].text));
       } catch (const std::exception& e) {
         failure = paths[i] + QStringLiteral(": ") + QString::fromUtf8(e.what());
       }
     }
-    if (!failure) {
-      for (qsizetype i = 0; i < paths.size(); ++i) settings()[paths[i].toStdString()] = std::move(decoded[i]);
-      parsePorts(settings());
-      stored = true;
-    }
+    if (!failure) parsePorts(settings());
   }
   if (failure) debugLog(logLine(QStringLiteral("getAllSettings: ") + *failure));
   co_await updateUserOperationMode();
   if (!self) co_return;
   updateLists();
-  if (stored) settingsLoaded = true;
+  settingsLoaded = true;
   writeStateToRecord();
   refresh.increment();
 }
@@ -326,6 +318,19 @@ QCoro::Task<bool> Device::sendRouting(int mode, QPointer<PageContext> context, s
     activeVlanData(settings())[keys::kActiveMode] = mode;
   }
   settings()[path] = settings()[paths::kRoutingVlan];
+  parsePorts(settings());
+  if (isDemo()) co_return true;
+  co_return co_await postRouting(mode, std::move(context));
+}
+
+QCoro::Task<bool> Device::sendDisconnect(int mode, QPointer<PageContext> context, std::chrono::milliseconds pause) {
+  if (mode < 1 || mode > kModeCount) co_return false;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("disconnect"));
+    co_return false;
+  }
+  pauseRefresh(pause);
+  if (mode == activeMode()) settings()[modePath(mode).toStdString()] = settings()[paths::kRoutingVlan];
   parsePorts(settings());
   if (isDemo()) co_return true;
   co_return co_await postRouting(mode, std::move(context));
@@ -478,9 +483,8 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   if (!data.is_object()) data = Json::object();
   Json& users = listIn(data, keys::kUsers);
   if (add) {
-    bool numeric = false;
-    const int levelValue = level.toInt(&numeric);
-    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, numeric ? levelValue : kPrivUser}});
+    // Cached as the text sent; the next poll brings the switch's own value.
+    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, level.toStdString()}});
   } else if (remove) {
     Json kept = Json::array();
     for (Json& u : users)

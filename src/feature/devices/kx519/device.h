@@ -94,6 +94,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // the switch answered 200.
   QCoro::Task<bool> sendRouting(int mode, QPointer<PageContext> context = {});
   QCoro::Task<bool> sendRouting(int mode, QPointer<PageContext> context, std::chrono::milliseconds pause);
+  // Sends the routing that remains after a disconnect as `mode`, leaving the
+  // cached active mode as it is (a plain user sends mode 1 from any mode).
+  QCoro::Task<bool> sendDisconnect(int mode, QPointer<PageContext> context, std::chrono::milliseconds pause);
   // Recalls mode index + 1 (a user may recall mode 1 only). True when the
   // switch took it (always on the demo address).
   QCoro::Task<bool> loadModeOnPressed(int index);

@@ -190,7 +190,8 @@ QCoro::Task<PortEditResult> savePortNames(DevicePtr device, QStringList names) {
     const Json& s = device->settings();
     const auto it = s.find(paths::kPortRoles);
     if (it == s.end() || !it->is_object() || !it->contains(keys::kData) || !(*it)[keys::kData].is_object()) return Json::array();
-    return (*it)[keys::kData].value(keys::kPorts, Json::array());
+    Json list = (*it)[keys::kData].value(keys::kPorts, Json::array());
+    return list.is_array() ? list : Json::array();
   }();
   for (int i = 0; i < names.size() && i < static_cast<int>(roleList.size()); ++i) {
     if (names[i].isEmpty() || names[i] == descpOf(roleList[i])) continue;

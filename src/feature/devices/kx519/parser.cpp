@@ -1,5 +1,7 @@
 #include "feature/devices/kx519/parser.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -42,100 +44,19 @@ std::optional<std::int64_t> inputOf(const Json& entry) {
   return replyInt(in);
 }
 
-bool isText(const Json& v) { return v.is_string(); }
-
-QString problem(const QString& path, const QString& what) { return path + QStringLiteral(": ") + what; }
-
-// Ports named by the bits of a routing word, shifted by `base`.
-std::optional<QString> bitsBeyond(std::int64_t word, int base, int portCount) {
-  for (int k = 0; k < 64; ++k) {
-    if (((static_cast<std::uint64_t>(word) >> k) & 1U) && base + k >= portCount)
-      return QStringLiteral("routing bit for port %1 beyond %2 ports").arg(base + k).arg(portCount);
-  }
-  return std::nullopt;
+// A routing word as sent; a negative or unreadable one routes nothing.
+std::uint64_t routingWord(const Json& value) {
+  const std::int64_t word = replyInt(value).value_or(0);
+  return word > 0 ? static_cast<std::uint64_t>(word) : 0;
 }
 
-std::optional<QString> portIndexProblem(const Json& v, int portCount, const char* what) {
-  const std::optional<std::int64_t> index = replyInt(v);
-  if (!index) return QStringLiteral("%1 is not an integer").arg(QLatin1String(what));
-  if (*index < 0 || *index >= portCount) return QStringLiteral("%1 %2 out of range").arg(QLatin1String(what)).arg(*index);
-  return std::nullopt;
-}
-
-std::optional<QString> optionalTextProblem(const Json& entry, const char* name) {
-  const Json& v = member(entry, name);
-  if (!v.is_null() && !v.is_string()) return QStringLiteral("%1 is not text").arg(QLatin1String(name));
-  return std::nullopt;
-}
-
-std::optional<QString> vlanProblem(const Json& data, int portCount, bool active) {
-  const Json& mode = member(data, keys::kActiveMode);
-  if (active && mode.is_null()) return QStringLiteral("no activemode");
-  if (!mode.is_null()) {
-    const std::optional<std::int64_t> m = replyInt(mode);
-    if (!m || *m < 1 || *m > kModeCount) return QStringLiteral("activemode out of range");
+int bitLength(std::uint64_t word) {
+  int n = 0;
+  while (word) {
+    ++n;
+    word >>= 1;
   }
-  const Json& inputs = member(data, keys::kInputs);
-  const Json& outputs = member(data, keys::kOutputs);
-  if (!inputs.is_array()) return QStringLiteral("inputs is not a list");
-  if (!outputs.is_array()) return QStringLiteral("outputs is not a list");
-  for (const Json& in : inputs) {
-    if (!in.is_object()) return QStringLiteral("an input is not a map");
-    if (auto p = portIndexProblem(member(in, keys::kInPort), portCount, keys::kInPort)) return p;
-    const std::optional<std::int64_t> outmap = replyInt(member(in, keys::kOutmap));
-    if (!outmap || *outmap < 0) return QStringLiteral("outmap is not a routing word");
-    if (auto p = bitsBeyond(*outmap, 0, portCount)) return p;
-    const Json& high = member(in, keys::kOutmap2);
-    if (!high.is_null()) {
-      const std::optional<std::int64_t> outmap2 = replyInt(high);
-      if (!outmap2 || *outmap2 < 0) return QStringLiteral("outmap2 is not a routing word");
-      if (portCount > kPorts24) {
-        if (auto p = bitsBeyond(*outmap2, kLowWordBits, portCount)) return p;
-      }
-    }
-    if (auto p = optionalTextProblem(in, keys::kDescp)) return p;
-  }
-  for (const Json& out : outputs) {
-    if (!out.is_object()) return QStringLiteral("an output is not a map");
-    if (auto p = portIndexProblem(member(out, keys::kOutPort), portCount, keys::kOutPort)) return p;
-    const Json& feeding = member(out, keys::kInput);
-    if (!feeding.is_null()) {
-      if (auto p = portIndexProblem(feeding, portCount, keys::kInput)) return p;
-    }
-    if (auto p = optionalTextProblem(out, keys::kDescp)) return p;
-  }
-  return std::nullopt;
-}
-
-std::optional<QString> portListProblem(const Json& data, int portCount, bool roles) {
-  const Json& list = member(data, keys::kPorts);
-  if (!list.is_array()) return QStringLiteral("ports is not a list");
-  if (static_cast<int>(list.size()) > portCount)
-    return QStringLiteral("%1 ports for a switch of %2").arg(list.size()).arg(portCount);
-  for (const Json& entry : list) {
-    if (!entry.is_object()) return QStringLiteral("a port is not a map");
-    if (roles) {
-      if (auto p = optionalTextProblem(entry, keys::kDescp)) return p;
-      if (auto p = optionalTextProblem(entry, keys::kModetype)) return p;
-    } else {
-      for (const char* flag : {keys::kLinkup, keys::kAutoNego}) {
-        const Json& v = member(entry, flag);
-        if (!v.is_null() && !v.is_boolean()) return QStringLiteral("%1 is not a truth value").arg(QLatin1String(flag));
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<QString> accountsProblem(const Json& data) {
-  const Json& users = member(data, keys::kUsers);
-  if (!users.is_array()) return QStringLiteral("users is not a list");
-  for (const Json& u : users) {
-    if (!u.is_object() || !isText(member(u, keys::kUser))) return QStringLiteral("an account has no name");
-    const Json& priv = member(u, keys::kPriv);
-    if (!priv.is_null() && !replyInt(priv)) return QStringLiteral("an account's priv is not an integer");
-  }
-  return std::nullopt;
+  return n;
 }
 
 Json modeList() {
@@ -296,35 +217,6 @@ std::optional<std::int64_t> replyInt(const Json& value) {
   return std::nullopt;
 }
 
-std::optional<QString> replyProblem(const QString& path, const Json& reply, int portCount) {
-  if (!reply.is_object()) return problem(path, QStringLiteral("the reply is not a JSON map"));
-  const Json& data = member(reply, keys::kData);
-  if (!data.is_object()) return problem(path, QStringLiteral("the reply has no data"));
-  std::optional<QString> found;
-  if (path == QLatin1String(paths::kAccounts)) {
-    found = accountsProblem(data);
-  } else if (path == QLatin1String(paths::kPanelInfo)) {
-    found = portListProblem(data, portCount, false);
-  } else if (path == QLatin1String(paths::kPortRoles)) {
-    found = portListProblem(data, portCount, true);
-  } else if (path == QLatin1String(paths::kRoutingVlan)) {
-    found = vlanProblem(data, portCount, true);
-  } else if (path.startsWith(QLatin1String(paths::kRoutingVlan))) {
-    found = vlanProblem(data, portCount, false);
-  }
-  if (found) return problem(path, *found);
-  return std::nullopt;
-}
-
-std::optional<QString> cacheProblem(const Json& settings, int portCount) {
-  if (!settings.is_object()) return QStringLiteral("the stored cache is not a map");
-  if (!member(settings, keys::kOptions).is_object()) return QStringLiteral("the stored cache has no options");
-  for (const QString& path : pollPaths()) {
-    if (auto p = replyProblem(path, member(settings, path.toStdString().c_str()), portCount)) return p;
-  }
-  return std::nullopt;
-}
-
 const Json& activeVlanData(const Json& settings) { return member(member(settings, paths::kRoutingVlan), keys::kData); }
 
 Json& activeVlanData(Json& settings) {
@@ -362,13 +254,16 @@ void parsePorts(const Json& settings, Json& ports, int portCount) {
       const std::optional<std::int64_t> inPort = replyInt(member(in, keys::kInPort));
       if (!inPort || *inPort < 0 || *inPort >= portCount) continue;
       ports[portKey(static_cast<int>(*inPort))] = in;
-      const std::uint64_t low = static_cast<std::uint64_t>(replyInt(member(in, keys::kOutmap)).value_or(0));
-      for (int k = 0; k < kLowWordBits && k < portCount; ++k)
+      // The low word's bits padded to 32 places, then the high word's bits on
+      // the larger switch. A bit past the port list still names its port.
+      const std::uint64_t low = routingWord(member(in, keys::kOutmap));
+      const int lowWidth = std::max(kLowWordBits, bitLength(low));
+      for (int k = 0; k < bitLength(low); ++k)
         if ((low >> k) & 1U) feed(k, *inPort);
       if (portCount > kPorts24) {
-        const std::uint64_t high = static_cast<std::uint64_t>(replyInt(member(in, keys::kOutmap2)).value_or(0));
-        for (int k = 0; k < 64 && kLowWordBits + k < portCount; ++k)
-          if ((high >> k) & 1U) feed(kLowWordBits + k, *inPort);
+        const std::uint64_t high = routingWord(member(in, keys::kOutmap2));
+        for (int k = 0; k < bitLength(high); ++k)
+          if ((high >> k) & 1U) feed(lowWidth + k, *inPort);
       }
     }
     for (const Json& in : inputs) {

@@ -61,13 +61,6 @@ QStringList pollPaths();
 bool replyIsNotAuth(const QString& body);
 // The body trimmed, with one "}" added when its braces do not balance.
 QString repairReplyBody(const QString& body);
-// Why a decoded reply cannot be cached under `path` for a switch of
-// `portCount` ports (wrong shape, missing keys, wrong types, ports out of
-// range); none when it can.
-std::optional<QString> replyProblem(const QString& path, const Json& reply, int portCount);
-// The same for a whole cache read back from the device record.
-std::optional<QString> cacheProblem(const Json& settings, int portCount);
-
 // An integer of a reply: a JSON integer or its decimal text.
 std::optional<std::int64_t> replyInt(const Json& value);
 

@@ -71,7 +71,10 @@ QCoro::Task<bool> disconnectSelectedOutputs(DevicePtr device, QPointer<PageConte
   for (int output : device->selectedOutputs)
     if (isOutput(*device, output)) setInput(*device, output, std::nullopt);
   device->selectedOutputs.clear();
-  co_return co_await send(device, std::move(context), kOperationRoutingPause);
+  device->parseSettings(device->ports());
+  const int mode = device->isAdmin() ? device->activeMode() : 1;
+  device->refresh.increment();
+  co_return co_await device->sendDisconnect(mode, std::move(context), kOperationRoutingPause);
 }
 
 QCoro::Task<bool> routeAllOutputs(DevicePtr device, int input) {

@@ -120,11 +120,19 @@ TEST(Kx519Init, DefaultLayoutPrivilegeAndNames) {
   }
 }
 
-TEST(Kx519Init, StoredCacheIsUsedOnlyWhenWhole) {
+TEST(Kx519Init, AStoredCacheIsUsedAsStored) {
   SwitchBench bench;
   bench.fake.ports[0].descp = "Stage left";
+  bench.fake.route(1, 3, 12);
   bench.start();
   const QString stored = bench.device->item.portnamelist;
+  auto edited = [&](const std::function<void(Json&)>& change) {
+    return [&stored, change] {
+      Json s = jsonDecode(stored);
+      change(s);
+      return jsonEncode(s);
+    };
+  };
   struct Row {
     const char* name;
     std::function<QString()> text;
@@ -132,28 +140,34 @@ TEST(Kx519Init, StoredCacheIsUsedOnlyWhenWhole) {
   };
   const Row rows[] = {
       {"as written by the last poll", [&] { return stored; }, true},
+      // A driver that never finished a poll leaves its mode entries empty.
+      {"the mode entries empty as built", edited([](Json& s) {
+         for (int m = 1; m <= kModeCount; ++m) s[modePath(m).toStdString()] = Json::object();
+       }), true},
+      {"no options", edited([](Json& s) { s.erase("options"); }), true},
+      {"a routing reply out of range", edited([](Json& s) { s[paths::kRoutingVlan]["data"]["inputs"].back()["inPort"] = 99; }),
+       true},
       {"not JSON", [] { return QStringLiteral("{\"options\":"); }, false},
       {"a list", [] { return QStringLiteral("[1,2]"); }, false},
-      {"no options", [&] {
-         Json s = jsonDecode(stored);
-         s.erase("options");
-         return jsonEncode(s);
-       }, false},
-      {"a routing reply out of range", [&] {
-         Json s = jsonDecode(stored);
-         s[paths::kRoutingVlan]["data"]["inputs"][0]["inPort"] = 99;
-         return jsonEncode(s);
-       }, false},
   };
   for (const Row& row : rows) {
     SwitchBench other;
     other.device->item.portnamelist = row.text();
     other.device->init();
-    const bool fromStore = other.device->settings()[paths::kPortRoles]["data"]["ports"][0]["descp"] == "Stage left";
+    Device& d = *other.device;
+    const bool fromStore = d.settings()[paths::kPortRoles]["data"]["ports"][0]["descp"] == "Stage left";
     EXPECT_EQ(fromStore, row.used) << row.name;
-    EXPECT_FALSE(cacheProblem(other.device->settings(), 24)) << row.name;
-    EXPECT_EQ(other.device->ports()["0"]["descp"], fromStore ? "Stage left" : "") << row.name;
+    EXPECT_EQ(d.ports()["0"]["descp"], fromStore ? "Stage left" : "") << row.name;
+    // Options a page reads are there whatever was stored.
+    EXPECT_TRUE(d.settings()["options"]["modeNames"].is_array()) << row.name;
+    EXPECT_TRUE(d.settings()["options"]["showAll"].is_boolean()) << row.name;
   }
+  SwitchBench empty;
+  empty.device->item.portnamelist = rows[1].text();
+  empty.device->init();
+  for (int m = 1; m <= kModeCount; ++m)
+    EXPECT_EQ(empty.device->settings()[modePath(m).toStdString()], Json::object()) << m;
+  EXPECT_EQ(empty.device->ports()["12"]["input"], 3);
 }
 
 TEST(Kx519Poll, ReadsTheWholeSwitchIntoTheCacheAndRecord) {
@@ -210,50 +224,80 @@ TEST(Kx519Poll, NotAuthLogsInAgainWithoutTouchingTheCache) {
   EXPECT_EQ(d.ports()["0"]["descp"], "Renamed");
 }
 
-TEST(Kx519Poll, DamagedRepliesKeepTheWholeCache) {
+TEST(Kx519Poll, RepliesAreStoredInOrderUntilOneCannotBeRead) {
   using Resp = test::HttpFakeResponse;
   auto silent = [] {
     Resp r;
     r.silent = true;
     return r;
   };
+  // How many of the eight paths (in poll order) take the switch's new reply.
+  enum { kNone = 0, kAll = 8 };
   struct Row {
     const char* name;
     const char* command;
     Resp answer;
+    int storedPaths;
     const char* log;
   };
   const Row rows[] = {
-      {"not JSON", "panel_info", Resp::text(200, "<html>oops</html>"), "Failed to decode JSON"},
-      {"no data", "sys_acct", Resp::text(200, "{\"users\":[]}"), "the reply has no data"},
-      {"wrong type", "port_hdmiport", Resp::text(200, "{\"data\":{\"ports\":\"none\"}}"), "ports is not a list"},
+      {"not JSON, second of eight", "panel_info", Resp::text(200, "<html>oops</html>"), 1, "Failed to decode JSON"},
+      {"cut short by more than a brace", "sys_acct", Resp::text(200, "{\"data\":{\"users\":[{\"user\":"), kNone,
+       "decode"},
+      {"404 with a page", "sys_acct", Resp::text(404, "Not Found"), kNone, "sys_acct"},
+      {"404 with JSON", "sys_acct", Resp::text(404, "{\"data\":{\"users\":[]}}"), kAll, nullptr},
+      {"no data", "sys_acct", Resp::text(200, "{\"users\":[]}"), kAll, nullptr},
+      {"wrong type", "port_hdmiport", Resp::text(200, "{\"data\":{\"ports\":\"none\"}}"), kAll, nullptr},
       {"port out of range", "port_hdmiportVlan&mode=3",
-       Resp::text(200, "{\"data\":{\"inputs\":[{\"inPort\":40,\"outmap\":0}],\"outputs\":[]}}"), "inPort 40 out of range"},
-      {"routing bit beyond the ports", "port_hdmiportVlan",
-       Resp::text(200, "{\"data\":{\"activemode\":1,\"inputs\":[{\"inPort\":1,\"outmap\":2147483648}],\"outputs\":[]}}"),
-       "beyond 24 ports"},
-      {"cut short by more than a brace", "sys_acct", Resp::text(200, "{\"data\":{\"users\":[{\"user\":"), "decode"},
-      {"server error", "panel_info", Resp::text(500, "{}"), "panel_info"},
-      {"stops answering mid-poll", "port_hdmiportVlan&mode=4", silent(), "mode=4"},
-      {"404", "sys_acct", Resp::text(404, "Not Found"), "sys_acct"},
+       Resp::text(200, "{\"data\":{\"inputs\":[{\"inPort\":40,\"outmap\":0}],\"outputs\":[]}}"), kAll, nullptr},
+      {"server error", "panel_info", Resp::text(500, "{}"), kNone, "panel_info"},
+      {"stops answering mid-poll", "port_hdmiportVlan&mode=4", silent(), kNone, "mode=4"},
   };
+  const QStringList paths = pollPaths();
   for (const Row& row : rows) {
     SwitchBench bench;
     bench.start();
     Device& d = *bench.device;
     const Json before = d.settings();
-    const QString record = d.item.portnamelist;
-    bench.fake.ports[0].descp = "Changed";  // would show if anything were stored
+    bench.fake.accounts.push_back({"late", 1, {}});  // changes the first reply
+    bench.fake.ports[0].descp = "Changed";           // changes the third
     bench.fake.overrides[row.command] = row.answer;
     const int refresh = d.refresh.value();
     DebugLog::clearRecent();
     test::run(d.getAllSettings());
-    EXPECT_EQ(d.settings(), before) << row.name;
-    EXPECT_EQ(d.item.portnamelist, record) << row.name;
+    for (int i = 0; i < paths.size(); ++i) {
+      const std::string path = paths[i].toStdString();
+      const bool overridden = paths[i].endsWith(QString::fromLatin1(row.command));
+      if (i >= row.storedPaths) {
+        EXPECT_EQ(d.settings()[path], before[path]) << row.name << " " << path;
+      } else if (overridden) {
+        EXPECT_EQ(d.settings()[path], jsonDecode(QString::fromUtf8(row.answer.body))) << row.name << " " << path;
+      }
+    }
+    // The port map follows only a poll whose every reply was stored.
+    EXPECT_EQ(d.ports()["0"]["descp"] == "Changed", row.storedPaths == kAll) << row.name;
+    EXPECT_EQ(jsonDecode(d.item.portnamelist), d.settings()) << row.name;
     EXPECT_EQ(d.refresh.value(), refresh + 1) << row.name;
-    EXPECT_TRUE(DebugLog::contains(QStringLiteral("KX519 getAllSettings: "))) << row.name;
-    EXPECT_TRUE(DebugLog::contains(QString::fromLatin1(row.log))) << row.name;
+    EXPECT_TRUE(d.settingsLoaded) << row.name;
+    if (row.log) {
+      EXPECT_TRUE(DebugLog::contains(QStringLiteral("KX519 getAllSettings: "))) << row.name;
+      EXPECT_TRUE(DebugLog::contains(QString::fromLatin1(row.log))) << row.name;
+    }
   }
+}
+
+TEST(Kx519Poll, ARoutingBitPastThePortListMakesAnEntryHoldingOnlyItsInput) {
+  SwitchBench bench;
+  bench.start();
+  Device& d = *bench.device;
+  bench.fake.overrides["port_hdmiportVlan"] = test::HttpFakeResponse::text(
+      200, "{\"data\":{\"activemode\":1,\"inputs\":[{\"inPort\":1,\"outmap\":2147483652}],\"outputs\":[]}}");
+  test::run(d.getAllSettings());
+  EXPECT_EQ(d.ports()["31"], Json({{"input", 1}}));
+  EXPECT_EQ(d.ports()["2"]["input"], 1);
+  // The pages' views read past it safely.
+  EXPECT_EQ(d.parseConnectedPorts(1), QStringList{"P3"});
+  EXPECT_EQ(d.setPostString(1), "_ds=1&mode=1&_de=1");
 }
 
 TEST(Kx519Poll, BodyShortOfItsLastBraceIsStored) {
@@ -267,15 +311,12 @@ TEST(Kx519Poll, BodyShortOfItsLastBraceIsStored) {
   EXPECT_EQ(bench.device->settings()[paths::kPortRoles]["data"]["ports"][0]["descp"], "Trimmed");
 }
 
-TEST(Kx519Poll, AFailedFirstPollLeavesWritesClosed) {
+TEST(Kx519Poll, EveryPollEndsWithTheSettingsLoadedFailedOnesIncluded) {
   SwitchBench bench;
   ASSERT_TRUE(bench.listen());
   ASSERT_EQ(test::run(bench.device->login(bench.device->item)), ConnResult::success);
   bench.device->init();
-  bench.fake.overrides["panel_info"] = test::HttpFakeResponse::text(200, "<html>");
-  test::run(bench.device->getAllSettings());
-  EXPECT_FALSE(bench.device->settingsLoaded);
-  bench.fake.overrides.clear();
+  bench.fake.overrides["panel_info"] = test::HttpFakeResponse::text(500, "{}");
   test::run(bench.device->getAllSettings());
   EXPECT_TRUE(bench.device->settingsLoaded);
 }

@@ -184,6 +184,39 @@ TEST(Kx519Writes, OperationRoutingFollowsThePrivilege) {
   }
 }
 
+TEST(Kx519Writes, APlainUsersDisconnectSendsModeOneAndKeepsTheCachedMode) {
+  struct Row {
+    const char* user;
+    int privLevel;
+    const char* body;
+  };
+  const Row rows[] = {
+      {"admin", 15, "_ds=1&mode=2&outport2_5=on&_de=1"},
+      {"ops", 1, "_ds=1&mode=1&outport2_5=on&_de=1"},
+  };
+  for (const Row& row : rows) {
+    SwitchBench bench;
+    bench.fake.user = QString::fromLatin1(row.user);
+    bench.device->item.username = bench.fake.user;
+    if (row.privLevel == 1) bench.fake.accounts.push_back({row.user, 1, {}});
+    bench.fake.activeMode = 2;
+    bench.fake.ports[4].role = "Output";
+    bench.fake.ports[5].role = "Output";
+    bench.fake.route(2, 2, 4);
+    bench.fake.route(2, 2, 5);
+    bench.start();
+    Device& d = *bench.device;
+    ASSERT_EQ(d.activeMode(), 2) << row.user;
+    toggleOutputSelection(d, 4);
+    EXPECT_TRUE(test::run(disconnectSelectedOutputs(bench.device))) << row.user;
+    ASSERT_EQ(bench.fake.writes.size(), 1u) << row.user;
+    EXPECT_EQ(bench.fake.writes[0].body, row.body) << row.user;
+    EXPECT_EQ(d.activeMode(), 2) << row.user;
+    EXPECT_FALSE(d.ports()["4"].contains("input")) << row.user;
+    EXPECT_EQ(d.ports()["5"]["input"], 2) << row.user;
+  }
+}
+
 TEST(Kx519Writes, InputsAndOutputsPagesRoute) {
   SwitchBench bench;
   bench.start();
@@ -287,7 +320,11 @@ TEST(Kx519Writes, AccountsAreEncryptedAndReportTheOutcome) {
   EXPECT_TRUE(bench.fake.writes.back().body.startsWith("_ds=1&userName=ops%20team&password="));
   EXPECT_FALSE(DebugLog::contains("pa&ss"));
   EXPECT_TRUE(DebugLog::contains("password=***"));
-  EXPECT_EQ(cachedUsers(d.settings()).back(), Json({{"user", "ops team"}, {"priv", 15}}));
+  // Cached as the text given until the next poll brings the switch's own value.
+  EXPECT_EQ(cachedUsers(d.settings()).back(), Json({{"user", "ops team"}, {"priv", "15"}}));
+  EXPECT_TRUE(test::run(d.manageAccount("add", "guest", QStringLiteral("pw"))));
+  EXPECT_EQ(cachedUsers(d.settings()).back(), Json({{"user", "guest"}, {"priv", "1"}}));
+  EXPECT_TRUE(test::run(d.manageAccount("delete", "guest")));
 
   EXPECT_TRUE(test::run(d.manageAccount("edit", "ops team", QStringLiteral("new"), QStringLiteral("1"))));
   EXPECT_EQ(bench.fake.accounts[2].priv, 1);

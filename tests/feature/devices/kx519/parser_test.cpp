@@ -33,60 +33,55 @@ std::string roleListText(int n, int outputsFrom) {
 }  // namespace kx519_parser_test
 using namespace kx519_parser_test;
 
-TEST(Kx519Parser, RepliesThatCannotBeCachedAreNamed) {
+TEST(Kx519Parser, OddRepliesAreCachedAndReadWithoutHarm) {
+  // Whatever a switch answers is cached as it came; the readers take what
+  // they understand from it and skip the rest.
   struct Row {
     const char* path;
     const char* reply;
-    int portCount;
-    const char* problem;  // nullptr: cacheable; else a part of the problem text
   };
   const std::string vlan = paths::kRoutingVlan;
-  const std::string mode2 = vlan + "&mode=2";
   const Row rows[] = {
-      {paths::kAccounts, R"({"data":{"users":[{"user":"admin","priv":15},{"user":"adminMultiAccount"}]}})", 24, nullptr},
-      {paths::kAccounts, R"({"data":{"users":{"user":"admin"}}})", 24, "users is not a list"},
-      {paths::kAccounts, R"({"data":{"users":[{"priv":15}]}})", 24, "no name"},
-      {paths::kAccounts, R"({"data":{"users":[{"user":"a","priv":"high"}]}})", 24, "priv"},
-      {paths::kAccounts, R"([1,2])", 24, "not a JSON map"},
-      {paths::kAccounts, R"({"reason":"x"})", 24, "no data"},
-      {paths::kPanelInfo, R"({"data":{"ports":[{"autoNego":true,"linkup":false},{}]}})", 24, nullptr},
-      {paths::kPanelInfo, R"({"data":{"ports":[{"linkup":"yes"}]}})", 24, "linkup"},
-      {paths::kPortRoles, R"({"data":{"ports":[{"descp":7}]}})", 24, "descp"},
-      {paths::kPortRoles, R"({"data":{}})", 24, "ports is not a list"},
-      {vlan.c_str(), R"({"data":{"activemode":2,"inputs":[{"inPort":3,"outmap":6}],"outputs":[{"outPort":12}]}})", 24,
-       nullptr},
-      {vlan.c_str(), R"({"data":{"activemode":2,"inputs":[{"inPort":"3","outmap":"6"}],"outputs":[]}})", 24, nullptr},
-      {vlan.c_str(), R"({"data":{"inputs":[],"outputs":[]}})", 24, "no activemode"},
-      {vlan.c_str(), R"({"data":{"activemode":5,"inputs":[],"outputs":[]}})", 24, "activemode out of range"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":24,"outmap":0}],"outputs":[]}})", 24,
-       "inPort 24 out of range"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":-1,"outmap":0}],"outputs":[]}})", 24, "out of range"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":1}],"outputs":[]}})", 24, "outmap"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":1,"outmap":16777216}],"outputs":[]}})", 24,
-       "port 24 beyond 24"},
-      // On 24 ports the high word is not read, so its bits cannot point anywhere.
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":1,"outmap":0,"outmap2":65536}],"outputs":[]}})", 24,
-       nullptr},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":1,"outmap":0,"outmap2":65536}],"outputs":[]}})", 48,
-       "port 48 beyond 48"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[],"outputs":[{"outPort":"x"}]}})", 24, "not an integer"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[],"outputs":[{"outPort":5,"input":30}]}})", 24, "input 30"},
-      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[]}})", 24, "outputs is not a list"},
-      {mode2.c_str(), R"({"data":{"inputs":[],"outputs":[]}})", 24, nullptr},
+      {paths::kAccounts, R"({"data":{"users":{"user":"admin"}}})"},
+      {paths::kAccounts, R"({"data":{"users":[{"priv":15},7,{"user":"a","priv":"high"}]}})"},
+      {paths::kAccounts, R"([1,2])"},
+      {paths::kAccounts, R"({"reason":"x"})"},
+      {paths::kPanelInfo, R"({"data":{"ports":[{"linkup":"yes"},3,null]}})"},
+      {paths::kPanelInfo, R"({"data":{"ports":"none"}})"},
+      {paths::kPortRoles, R"({"data":{"ports":[{"descp":7,"modetype":[]},"x"]}})"},
+      {paths::kPortRoles, R"({"data":{}})"},
+      {vlan.c_str(), R"({"data":{"activemode":"x","inputs":[{"inPort":"3","outmap":"6"}],"outputs":[]}})"},
+      {vlan.c_str(), R"({"data":{"activemode":9,"inputs":[{"inPort":99,"outmap":1}],"outputs":[{"outPort":-4}]}})"},
+      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[{"inPort":1,"outmap":-1},{"inPort":2}],"outputs":[]}})"},
+      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":{"inPort":1},"outputs":"none"}})"},
+      {vlan.c_str(), R"({"data":{"activemode":1,"inputs":[],"outputs":[{"outPort":"x"},{"outPort":5,"input":30}]}})"},
+      {vlan.c_str(), R"("text")"},
   };
   for (const Row& row : rows) {
-    const Json reply = jsonDecode(QString::fromLatin1(row.reply));
-    const std::optional<QString> problem = replyProblem(QString::fromLatin1(row.path), reply, row.portCount);
-    if (!row.problem) {
-      EXPECT_FALSE(problem) << row.path << " " << row.reply << ": " << problem.value_or("").toStdString();
-    } else {
-      ASSERT_TRUE(problem) << row.path << " " << row.reply;
-      EXPECT_TRUE(problem->contains(QLatin1String(row.problem))) << problem->toStdString();
-    }
+    Json s = defaultSettings(24, [](int) { return 0; });
+    s[row.path] = jsonDecode(QString::fromLatin1(row.reply));
+    Json ports = Json::object();
+    EXPECT_NO_THROW({
+      parsePorts(s, ports, 24);
+      for (int port = 0; port < 26; ++port) parseConnectedPorts(port, s, ports);
+      setLinkupGraphic(s, ports, 24, false);
+      for (const char* filter : {"All", "Input", "Output", "Mgmt"}) filterDevice(QLatin1String(filter), s, 24);
+      linkupIndexes(s);
+      decidePrivilege(cachedUsers(s), QStringLiteral("admin"));
+      activeMode(s);
+      setPostString(1, ports);
+      parseSettings(s, ports, 24);
+    }) << row.path << " " << row.reply;
+    EXPECT_GE(activeMode(s), 1) << row.reply;
+    EXPECT_LE(activeMode(s), kModeCount) << row.reply;
   }
-  // A port list longer than the switch has ports is out of range too.
-  const Json long25 = jsonDecode(QStringLiteral("{\"data\":{\"ports\":%1}}").arg(QString::fromStdString(roleListText(25, 11))));
-  EXPECT_TRUE(replyProblem(QLatin1String(paths::kPortRoles), long25, 24));
+  // A text port index is read as its number; one out of range is skipped.
+  Json s = defaultSettings(24, [](int) { return 0; });
+  s[paths::kRoutingVlan] = jsonDecode(QStringLiteral(R"({"data":{"activemode":1,"inputs":[{"inPort":"3","outmap":"6"},{"inPort":99,"outmap":1}],"outputs":[]}})"));
+  Json ports = Json::object();
+  parsePorts(s, ports, 24);
+  EXPECT_EQ(ports["1"]["input"], 3);
+  EXPECT_FALSE(ports.contains("99"));
 }
 
 TEST(Kx519Parser, BodiesAreRepairedAndNotAuthIsFound) {
@@ -147,7 +142,6 @@ TEST(Kx519Parser, RolesLabelsAndDefaultLayout) {
     EXPECT_EQ(vlan["data"]["inputs"][0]["descp"], "P1");
     EXPECT_EQ(vlan["data"]["outputs"][0]["descp"], portLabel(row.lastInput + 1).toStdString());
     for (int m = 1; m <= 4; ++m) EXPECT_EQ(s[modePath(m).toStdString()], vlan) << m;
-    EXPECT_FALSE(cacheProblem(s, row.ports)) << row.ports;
   }
   // Link states: up when the random draw is below 75.
   const Json draws = defaultSettings(24, [](int bound) { return bound - 26; })[paths::kPanelInfo]["data"]["ports"];
@@ -183,6 +177,14 @@ TEST(Kx519Parser, PortsFollowTheRoutingBits) {
   EXPECT_EQ(parseConnectedPorts(0, s, ports), QStringList{"Screen"});
   EXPECT_TRUE(parseConnectedPorts(23, s, ports).isEmpty());
   EXPECT_TRUE(parseConnectedPorts(13, s, ports).isEmpty());
+
+  // A bit past the 24 ports still names its port: the entry holds only "input".
+  Json beyond = s;
+  beyond[paths::kRoutingVlan]["data"]["inputs"][1]["outmap"] = 6 + (1 << 26);
+  Json portsBeyond = Json::object();
+  parsePorts(beyond, portsBeyond, 24);
+  EXPECT_EQ(portsBeyond["26"], Json({{"input", 3}}));
+  EXPECT_EQ(portsBeyond["2"]["input"], 3);
 
   // 48 ports: the high word feeds index 32 and up; 24 ports never use it.
   const std::string roles48 = roleListText(48, 23);
@@ -309,17 +311,7 @@ TEST(Kx519Parser, FormBodiesEncodeEveryValue) {
   EXPECT_EQ(pollPaths().size(), 8);
 }
 
-TEST(Kx519Parser, StoredCacheIsCheckedBeforeUse) {
-  Json good = defaultSettings(24, [](int) { return 0; });
-  EXPECT_FALSE(cacheProblem(good, 24));
-  Json noOptions = good;
-  noOptions.erase(keys::kOptions);
-  EXPECT_TRUE(cacheProblem(noOptions, 24));
-  Json noMode = good;
-  noMode.erase(modePath(3).toStdString());
-  EXPECT_TRUE(cacheProblem(noMode, 24));
-  // A 48-port cache does not fit a 24-port switch.
-  EXPECT_TRUE(cacheProblem(defaultSettings(48, [](int) { return 0; }), 24));
+TEST(Kx519Parser, OptionsAreCompletedForThePages) {
   Json options = Json{{keys::kShowAll, "yes"}, {keys::kModeNames, Json::array({"A", 3})}};
   normalizeOptions(options);
   EXPECT_EQ(options[keys::kShowAll], false);
