@@ -47,7 +47,7 @@ SyncRequestPayload readBody(const QByteArray& body) {
   return SyncRequestPayload::fromUnknownJson(value);
 }
 
-SyncHttpReply refusal(int status, const char* message) {
+SyncHttpReply syncRefusal(int status, const char* message) {
   SyncHttpReply r = syncErrorReply(QString::fromLatin1(message));
   r.status = status;
   return r;
@@ -89,19 +89,19 @@ std::optional<SyncHttpReply> checkSyncReceiveHead(const QByteArray& method, cons
     return r;
   }
   // A browser names the page behind a request; an instance sends neither.
-  if (header("Origin") || header("Referer")) return refusal(403, sync_receive_text::kCrossSite);
+  if (header("Origin") || header("Referer")) return syncRefusal(403, sync_receive_text::kCrossSite);
   const std::optional<QByteArray> host = header("Host");
   const std::optional<QHostAddress> address = host ? hostAddressOf(*host) : std::nullopt;
-  if (!address || !isThisMachine(*address, localAddress)) return refusal(403, sync_receive_text::kForeignHost);
+  if (!address || !isThisMachine(*address, localAddress)) return syncRefusal(403, sync_receive_text::kForeignHost);
   // A page may post text/plain or a form across sites without asking first;
   // JSON it may not.
   const QByteArray type = header("Content-Type").value_or(QByteArray());
   if (type.split(';').first().trimmed().toLower() != sync_receive_text::kSentType)
-    return refusal(415, sync_receive_text::kNotJsonType);
+    return syncRefusal(415, sync_receive_text::kNotJsonType);
   if (std::optional<QByteArray> length = header("Content-Length")) {
     bool ok = false;
     const qint64 n = length->trimmed().toLongLong(&ok);
-    if (ok && n > maxBodyBytes) return refusal(413, sync_receive_text::kBodyTooLarge);
+    if (ok && n > maxBodyBytes) return syncRefusal(413, sync_receive_text::kBodyTooLarge);
   }
   return std::nullopt;
 }

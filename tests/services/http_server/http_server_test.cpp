@@ -198,6 +198,8 @@ TEST_F(HttpServerTest, SurvivesMalformedInput) {
   limits.maxHeaderBytes = 4096;
   limits.maxBodyBytes = 256;
   limits.idleTimeoutSec = 1;
+  // The clients all come from one address; each is to be read, not turned away.
+  limits.maxConnectionsPerAddress = 0;
   start(limits);
   std::mt19937 rng(20261215);
   const QByteArray valid = "POST /fuzz?q=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\n0123456789";
