@@ -79,5 +79,5 @@ TEST(GreetingFlood, TheDeadlineHoldsAndTheBufferIsCapped) {
   EXPECT_FALSE(r.socket);
   EXPECT_LE(r.received.size(), net::kGreetingMaxBytes);
   EXPECT_LT(took, 800 + 300) << looks << " looks at " << r.received.size() << " bytes";
-  EXPECT_GT(peer.sent(), 0);
+  EXPECT_GT(r.received.size(), 0) << "the flood reached the wait";
 }

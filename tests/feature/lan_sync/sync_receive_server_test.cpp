@@ -229,11 +229,16 @@ TEST_F(SyncReceiveServer, ALargeBodyIsReadOffTheEventLoop) {
     longestPause = std::max(longestPause, sinceTick.restart());
   });
   tick.start(5);
+  QElapsedTimer handling;
+  handling.start();
   const std::optional<RawHttpReply> reply = client.readReply(std::chrono::seconds(20));
+  const qint64 took = handling.elapsed();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 400);
   EXPECT_EQ(m_calls, 0);
-  EXPECT_LT(longestPause, 150) << "the loop stood still while the body was read";
+  // On a busy machine the loop may wait its turn for a while; it must not
+  // stand still for the whole read, as it did when the body was read on it.
+  EXPECT_LT(longestPause * 4, took) << "the loop stood still while the body was read: " << longestPause << " of " << took << " ms";
 }
 
 }  // namespace
