@@ -175,7 +175,7 @@ TEST_F(SyncReceiveServer, TheLimitsHaveTheirDefaults) {
 // through a name rebound to this machine, never reaches the question.
 TEST_F(SyncReceiveServer, RefusesWhatAWebPageCouldSend) {
   ASSERT_TRUE(start());
-  const QByteArray body = R"({"version":1,"operation":"replace_all","devices":[{"id":1}],"sender_name":"Admin laptop"})";
+  const QByteArray body = R"({"version":1,"operation":"replace_all","devices":[{"id":1}],"senderName":"Admin laptop"})";
   const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(kPort) + "\r\n";
   struct Case {
     const char* name;
