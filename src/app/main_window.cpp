@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/secret_store.h"
@@ -99,10 +100,21 @@ QCoro::Task<void> MainWindow::showAbout() {
 }
 
 QCoro::Task<bool> MainWindow::confirm(QString message) {
+  const bool yes = co_await confirmWithin(std::move(message), std::chrono::milliseconds::zero());
+  co_return yes;
+}
+
+QCoro::Task<bool> MainWindow::confirmWithin(QString message, std::chrono::milliseconds closeAfter) {
   QDialog* dialog = m_pages.confirm(message);
   if (!dialog) co_return false;
   dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (closeAfter.count() > 0) {
+    // Goes with the dialog; firing, it closes it as a "Cancel".
+    PreciseTimer* expiry = PreciseTimer::singleShot(dialog);
+    connect(expiry, &QTimer::timeout, dialog, &QDialog::reject);
+    expiry->start(closeAfter);
+  }
   // The standard dialog answers through its own signal: only "Continue" is yes.
   auto answer = std::make_shared<std::optional<bool>>();
   const bool standard = qobject_cast<ConfirmationDialog*>(dialog) != nullptr;

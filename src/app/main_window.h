@@ -43,6 +43,7 @@ class MainWindow : public QMainWindow, public AppShell {
   QCoro::Task<void> openDemoHome() override;
   QCoro::Task<void> showAbout() override;
   QCoro::Task<bool> confirm(QString message) override;
+  QCoro::Task<bool> confirmWithin(QString message, std::chrono::milliseconds closeAfter) override;
   bool globalBarShowing() const override;
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;

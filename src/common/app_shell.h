@@ -4,6 +4,7 @@
 // and the few pages that open as objects rather than by name. The window
 // installs the real shell; tests install a fake. With none installed every
 // call is a logged no-op.
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -63,6 +64,10 @@ class AppShell {
   // A yes/no question in the standard confirmation dialog: true for
   // "Continue", false for "Cancel" or a dialog closed any other way.
   virtual QCoro::Task<bool> confirm(QString message) = 0;
+  // The same question for someone waiting on the far end: closed as a
+  // "Cancel" when nobody has answered within `closeAfter`, when that side
+  // stops waiting anyway.
+  virtual QCoro::Task<bool> confirmWithin(QString message, std::chrono::milliseconds closeAfter) = 0;
 
   // --- the global message bar (one at a time) ---
   struct GlobalBar {

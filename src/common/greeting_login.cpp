@@ -1,5 +1,7 @@
 #include "common/greeting_login.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QCoroAbstractSocket>
@@ -18,7 +20,7 @@ std::chrono::milliseconds greetingRemaining(const QElapsedTimer& clock, std::chr
 }  // namespace
 
 QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chrono::milliseconds deadline,
-                                          std::function<bool(const QByteArray&)> isGreeting) {
+                                          std::function<bool(const QByteArray&)> isGreeting, qsizetype maxBytes) {
   GreetingResult result;
   QElapsedTimer clock;
   clock.start();
@@ -40,21 +42,28 @@ QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chron
     co_return result;
   }
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  // The socket's own buffer stops at the cap too, so a flooding peer is not
+  // read into memory behind our back.
+  socket->setReadBufferSize(maxBytes);
   while (true) {
-    result.received += socket->readAll();
+    result.received += socket->read(maxBytes - result.received.size());
     if (isGreeting(result.received)) {
       result.greeted = true;
+      socket->setReadBufferSize(0);  // the session reads as much as it likes
       result.socket = std::move(socket);
       co_return result;
     }
     const auto left = greetingRemaining(clock, deadline);
     if (left.count() == 0 || socket->state() != QAbstractSocket::ConnectedState) break;
+    if (result.received.size() >= maxBytes) break;
     const bool more = co_await preciseWaitForReadyRead(socket.get(), left);
     if (!more && socket->bytesAvailable() == 0) break;
   }
   debugLog(QStringLiteral("Greeting login: no greeting from %1:%2 (%3 bytes read)")
                .arg(host).arg(port).arg(result.received.size()));
-  co_await closeWithin(socket.get(), std::chrono::milliseconds(1000));
+  // The close is inside the deadline too.
+  const auto closeTime = std::min(greetingRemaining(clock, deadline), std::chrono::milliseconds(1000));
+  co_await closeWithin(socket.get(), closeTime);
   co_return result;
 }
 

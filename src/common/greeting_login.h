@@ -26,10 +26,16 @@ struct GreetingResult {
   bool greeted = false;
 };
 
+// A greeting is a banner line or a prompt: a peer that sends more than this
+// without one is not greeting, and what it sends is not kept.
+inline constexpr qsizetype kGreetingMaxBytes = 16 * 1024;
+
 // Connects to host:port and reads until `isGreeting(received)` holds. One
-// deadline covers the lookup, the connect and the wait. Refused, silent,
-// closing and unusable hosts answer greeted == false.
+// deadline covers the lookup, the connect, the wait and the close. Refused,
+// silent, closing and unusable hosts, and ones that send `maxBytes` without
+// a greeting, answer greeted == false.
 QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chrono::milliseconds deadline,
-                                          std::function<bool(const QByteArray&)> isGreeting);
+                                          std::function<bool(const QByteArray&)> isGreeting,
+                                          qsizetype maxBytes = kGreetingMaxBytes);
 
 }  // namespace brelo::net

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include <QStringDecoder>
+#include <QNetworkInterface>
 
+#include "common/async/off_loop.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "services/http_server/http_server.h"
@@ -35,23 +36,75 @@ SyncHttpReply syncErrorReply(const QString& message) {
 
 namespace {
 
-SyncRequestPayload readBody(const SyncHttpRequest& request) {
-  if (request.bodyTooLarge || request.body.size() > kMaxSyncBodyBytes)
-    throw std::runtime_error(sync_receive_text::kBodyTooLarge);
-  QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)QString(strict.decode(request.body));
-  if (strict.hasError()) throw std::runtime_error(sync_receive_text::kInvalidUtf8);
+SyncRequestPayload readBody(const QByteArray& body) {
+  if (!body.isValidUtf8()) throw std::runtime_error(sync_receive_text::kInvalidUtf8);
   Json value;
   try {
-    value = jsonParseStrict(std::string_view(request.body.constData(), size_t(request.body.size())),
-                            sync_receive_text::kInvalidJson);
+    value = jsonParseStrict(std::string_view(body.constData(), size_t(body.size())), sync_receive_text::kInvalidJson);
   } catch (const JsonError& e) {
     throw std::runtime_error(e.what());
   }
   return SyncRequestPayload::fromUnknownJson(value);
 }
 
+SyncHttpReply syncRefusal(int status, const char* message) {
+  SyncHttpReply r = syncErrorReply(QString::fromLatin1(message));
+  r.status = status;
+  return r;
+}
+
+// The host part of a Host header: an address literal, or none for a name
+// (a name that resolves here is how a page rebinds its own site onto us).
+std::optional<QHostAddress> hostAddressOf(const QByteArray& host) {
+  QByteArray name = host.trimmed();
+  if (name.startsWith('[')) {
+    const qsizetype close = name.indexOf(']');
+    if (close < 0) return std::nullopt;
+    name = name.mid(1, close - 1);
+  } else if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0) {
+    name.truncate(colon);
+  }
+  QHostAddress address;
+  if (name.isEmpty() || !address.setAddress(QString::fromLatin1(name))) return std::nullopt;
+  // "1" or "0x7f.1" parse as addresses too; only the dotted form is one a sender writes.
+  if (address.protocol() == QAbstractSocket::IPv4Protocol && name.count('.') != 3) return std::nullopt;
+  return address;
+}
+
+bool isThisMachine(const QHostAddress& address, const QHostAddress& localAddress) {
+  if (address.isLoopback() || address.isEqual(localAddress, QHostAddress::TolerantConversion)) return true;
+  for (const QHostAddress& mine : QNetworkInterface::allAddresses())
+    if (address.isEqual(mine, QHostAddress::TolerantConversion)) return true;
+  return false;
+}
+
 }  // namespace
+
+std::optional<SyncHttpReply> checkSyncReceiveHead(const QByteArray& method, const QByteArray& path,
+                                                  const std::function<std::optional<QByteArray>(const char*)>& header,
+                                                  const QHostAddress& localAddress, qint64 maxBodyBytes) {
+  if (method != "POST" || path != sync_receive_text::kPath) {
+    SyncHttpReply r;
+    r.status = 404;
+    return r;
+  }
+  // A browser names the page behind a request; an instance sends neither.
+  if (header("Origin") || header("Referer")) return syncRefusal(403, sync_receive_text::kCrossSite);
+  const std::optional<QByteArray> host = header("Host");
+  const std::optional<QHostAddress> address = host ? hostAddressOf(*host) : std::nullopt;
+  if (!address || !isThisMachine(*address, localAddress)) return syncRefusal(403, sync_receive_text::kForeignHost);
+  // A page may post text/plain or a form across sites without asking first;
+  // JSON it may not.
+  const QByteArray type = header("Content-Type").value_or(QByteArray());
+  if (type.split(';').first().trimmed().toLower() != sync_receive_text::kSentType)
+    return syncRefusal(415, sync_receive_text::kNotJsonType);
+  if (std::optional<QByteArray> length = header("Content-Length")) {
+    bool ok = false;
+    const qint64 n = length->trimmed().toLongLong(&ok);
+    if (ok && n > maxBodyBytes) return syncRefusal(413, sync_receive_text::kBodyTooLarge);
+  }
+  return std::nullopt;
+}
 
 QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, SyncPayloadHandler onPayload) {
   if (request.method != "POST" || request.path != QLatin1String(sync_receive_text::kPath)) {
@@ -62,8 +115,13 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
   bool failed = false;
   QString error;
   try {
-    SyncRequestPayload payload = readBody(request);
-    request.body.clear();  // the payload holds the records now
+    if (request.bodyTooLarge || request.body.size() > kMaxSyncBodyBytes)
+      throw std::runtime_error(sync_receive_text::kBodyTooLarge);
+    // A large list takes seconds to read: off the event loop, which goes on
+    // answering meanwhile.
+    auto read = [body = std::move(request.body)] { return readBody(body); };
+    request.body = QByteArray();
+    SyncRequestPayload payload = co_await runOffLoop(std::move(read));
     if (onPayload) {
       const QString sender = request.remoteAddress;
       co_await onPayload(std::move(payload), sender);
@@ -129,16 +187,16 @@ bool startSyncReceiveServer(int port, SyncPayloadHandler onPayload, const QStrin
   limits.maxBodyBytes = options.maxBodyBytes;
   limits.idleTimeoutSec = options.idleTimeoutSec;
   limits.handlerTimeoutMs = options.handlerTimeoutMs;
+  limits.requestDeadlineMs = options.requestDeadlineMs;
+  limits.headDeadlineMs = options.headDeadlineMs;
+  limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
   auto server = std::make_unique<http::HttpServer>(limits);
   const qint64 cap = options.maxBodyBytes;
   // Answered from the head alone, before a body byte is read.
   server->setHeadCheck([cap](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
-    if (r.method != "POST" || r.path != sync_receive_text::kPath) return http::HttpResponse::text(404, {}, {});
-    if (std::optional<QByteArray> length = r.header("Content-Length")) {
-      bool ok = false;
-      const qint64 n = length->trimmed().toLongLong(&ok);
-      if (ok && n > cap) return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBodyTooLarge)));
-    }
+    const auto header = [&r](const char* name) { return r.header(name); };
+    if (std::optional<SyncHttpReply> refused = checkSyncReceiveHead(r.method, r.path, header, r.localAddress, cap))
+      return toHttp(*refused);
     return std::nullopt;
   });
   server->setHandler([onPayload](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {

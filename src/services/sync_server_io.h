@@ -22,6 +22,12 @@ inline constexpr const char* kJsonContentType = "application/json; charset=utf-8
 inline constexpr const char* kBodyTooLarge = "Request body too large";
 inline constexpr const char* kInvalidUtf8 = "Invalid request body: not UTF-8";
 inline constexpr const char* kInvalidJson = "Invalid request body: not JSON";
+// Instances send JSON from no web page; anything else may be a page in a
+// browser posting across sites, and is refused before its body is read.
+inline constexpr const char* kSentType = "application/json";
+inline constexpr const char* kCrossSite = "Requests from web pages are not accepted";
+inline constexpr const char* kNotJsonType = "Content-Type must be application/json";
+inline constexpr const char* kForeignHost = "Host is not an address of this device";
 }  // namespace sync_receive_text
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
@@ -58,7 +64,21 @@ struct SyncReceiveServerOptions {
   unsigned idleTimeoutSec = 30;
   // Longer than the page's 100 s confirmation, shorter than the sender's 120 s.
   int handlerTimeoutMs = 110000;
+  // A full-size body over a slow link still arrives within the sender's own
+  // 120 s send time-out; a sender slower than that has given up anyway.
+  int requestDeadlineMs = 120000;
+  int headDeadlineMs = 10000;
+  unsigned maxConnectionsPerAddress = 8;
 };
+
+// The gate a request passes on its head alone, before its body is read:
+// none to go on, or the refusal (404 for other routes, 403 for a request a
+// browser page could have sent or one addressed by a name, 415 for a body
+// that is not JSON, 413 for a declared length over `maxBodyBytes`). Runs on
+// the server's thread.
+std::optional<SyncHttpReply> checkSyncReceiveHead(const QByteArray& method, const QByteArray& path,
+                                                  const std::function<std::optional<QByteArray>(const char*)>& header,
+                                                  const QHostAddress& localAddress, qint64 maxBodyBytes);
 
 // Binds the receive server for `owner`; false (logged) when another owner
 // holds it, the same owner holds it on another port, or binding fails.

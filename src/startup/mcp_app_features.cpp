@@ -4,6 +4,7 @@
 #include "common/controller_registry.h"
 #include "common/json.h"
 #include "feature/app_settings/local_sync_constants.h"
+#include "feature/app_settings/local_sync_controller.h"
 #include "feature/app_settings/settings_lock.h"
 #include "feature/home_list/home_page_controller.h"
 #include "feature/mcp/mcp_app_context_app.h"
@@ -28,10 +29,13 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
     if (!shell) co_return false;
     using namespace local_sync_text;
     QString text = QString::fromUtf8(kIncomingText).arg(ask.senderIp).arg(ask.deviceCount);
-    if (ask.senderName) text += QLatin1Char('\n') + QString::fromUtf8(kIncomingSenderName).arg(*ask.senderName);
+    if (ask.senderName) text += QLatin1Char('\n') + incomingSenderLine(*ask.senderName, ask.senderIp);
     text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(wireValue(ask.operation));
     text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(ask.timeoutSeconds);
-    const bool yes = co_await shell->confirm(text);
+    // Closed when the sender stops waiting (the receive server has answered
+    // it by then), so the next sender is not refused as busy.
+    const std::chrono::milliseconds closeAfter = std::chrono::seconds(ask.timeoutSeconds);
+    const bool yes = co_await shell->confirmWithin(text, closeAfter);
     co_return yes;
   };
   // Only while the home list is open; otherwise it reads the store when it opens.

@@ -20,6 +20,7 @@ std::optional<QByteArray> RawHttpReply::header(const QByteArray& name) const {
 
 bool RawHttpClient::connectTo(quint16 port, const QHostAddress& host, std::chrono::milliseconds timeout) {
   m_buffer.clear();
+  if (!m_local.isNull() && !m_socket.bind(m_local, 0)) return false;
   m_socket.connectToHost(host, port);
   return waitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState ||
                                 m_socket.state() == QAbstractSocket::UnconnectedState; },

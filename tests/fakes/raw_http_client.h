@@ -24,6 +24,9 @@ class RawHttpClient {
  public:
   bool connectTo(quint16 port, const QHostAddress& host = QHostAddress(QStringLiteral("127.0.0.1")),
                  std::chrono::milliseconds timeout = std::chrono::seconds(3));
+  // Connects from this loopback address (127.0.0.2, ...), so a test can play
+  // several peers; set before connectTo.
+  void setLocalAddress(const QHostAddress& address) { m_local = address; }
   void send(const QByteArray& bytes);
   // The next complete reply; none when the connection closed or the time ran
   // out before one was in.
@@ -40,6 +43,7 @@ class RawHttpClient {
  private:
   std::optional<RawHttpReply> takeReply();
   QTcpSocket m_socket;
+  QHostAddress m_local;
   QByteArray m_buffer;
   bool m_head = false;
 };

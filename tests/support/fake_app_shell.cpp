@@ -53,6 +53,12 @@ QCoro::Task<bool> FakeAppShell::confirm(QString message) {
   co_return confirmAnswer;
 }
 
+QCoro::Task<bool> FakeAppShell::confirmWithin(QString message, std::chrono::milliseconds closeAfter) {
+  confirmations.push_back(message);
+  confirmationsClosingAfter.push_back(closeAfter);
+  co_return confirmAnswer;
+}
+
 void FakeAppShell::cancelGlobalBars() {
   ++cancelCount;
   m_barShowing = false;

@@ -30,6 +30,7 @@ class FakeAppShell : public QObject, public AppShell {
   QCoro::Task<void> openDemoHome() override;
   QCoro::Task<void> showAbout() override;
   QCoro::Task<bool> confirm(QString message) override;
+  QCoro::Task<bool> confirmWithin(QString message, std::chrono::milliseconds closeAfter) override;
   bool globalBarShowing() const override { return m_barShowing; }
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;
@@ -51,6 +52,8 @@ class FakeAppShell : public QObject, public AppShell {
   int demoOpened = 0;
   int aboutShown = 0;
   QStringList confirmations;
+  // The close time of each confirmWithin() question.
+  QList<std::chrono::milliseconds> confirmationsClosingAfter;
 
  Q_SIGNALS:
   void routeClosed();

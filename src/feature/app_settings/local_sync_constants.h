@@ -84,7 +84,9 @@ inline constexpr const char* kApply = "Apply";
 inline constexpr const char* kIncomingTitle = "Incoming device sync";
 inline constexpr const char* kIncomingText = "%1 wants to send %2 device record(s) to this device.";
 inline constexpr const char* kIncomingOperation = "They will be applied as: %1.";
-inline constexpr const char* kIncomingSenderName = "Sender name: %1";
+// The name is whatever the sender wrote; the address beside it is the one
+// the request came from.
+inline constexpr const char* kIncomingSenderName = "Sender name: %1 (sent from %2)";
 inline constexpr const char* kIncomingExpires = "Not answered within %1 s, the sync is declined.";
 inline constexpr const char* kDecline = "Decline";
 inline constexpr const char* kApplySync = "Apply";

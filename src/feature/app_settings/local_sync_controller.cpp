@@ -65,6 +65,13 @@ QString toUserMessage(const SyncApplyResult& r) {
       .arg(r.failed);
 }
 
+QString incomingSenderLine(const QString& senderName, const QString& senderIp) {
+  constexpr qsizetype kShownNameChars = 64;
+  QString name = senderName.simplified();
+  if (name.size() > kShownNameChars) name = name.left(kShownNameChars) + QChar(0x2026);
+  return QString::fromUtf8(kIncomingSenderName).arg(name, senderIp);
+}
+
 LocalSyncEnvironment LocalSyncEnvironment::standard() {
   LocalSyncEnvironment env;
   env.receiveStatus = [] { return SyncReceiveStatus{syncReceiveRunning(), syncReceivePort(), syncReceiveOwner()}; };

@@ -33,6 +33,10 @@ SyncReceiveOperation operationSent(DevicePolicy policy);
 SyncReceiveOperation operationApplied(DevicePolicy policy, SyncReceiveOperation incoming);
 // "Sync applied (<wire name>): inserted=..., updated=..., skipped=..., failed=...".
 QString toUserMessage(const SyncApplyResult& result);
+// The confirmation's line naming the sender: its chosen name on one short
+// line (so it cannot pose as the rest of the question), beside the address
+// the request came from.
+QString incomingSenderLine(const QString& senderName, const QString& senderIp);
 
 // What the user is asked to confirm.
 struct IncomingSyncRequest {

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include "common/async/off_loop.h"
 #include "common/json.h"
 #include "common/lock_password.h"
 #include "feature/mcp/mcp_jsonrpc.h"
@@ -48,6 +49,18 @@ http::HttpResponse mcpStatusOnly(int status) {
   return r;
 }
 
+http::HttpResponse mcpUnauthorized() {
+  http::HttpResponse r = mcpJsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
+  r.headers.append({QByteArray("www-authenticate"), QByteArray("Basic realm=\"") + kMcpRealm + "\""});
+  return r;
+}
+
+http::HttpResponse mcpMethodNotAllowed(const QByteArray& method) {
+  http::HttpResponse r = mcpStatusOnly(405);
+  if (method == "GET" || method == "DELETE") r.headers.append({QByteArray("allow"), QByteArray("POST")});
+  return r;
+}
+
 }  // namespace
 
 bool mcpSecureEquals(const QString& a, const QString& b) {
@@ -67,13 +80,15 @@ QByteArray McpPasswordCheck::digestOf(const QString& entry) const {
   return QMessageAuthenticationCode::hash(entry.toUtf8(), m_key, QCryptographicHash::Sha256);
 }
 
-bool McpPasswordCheck::matches(const QString& entry) {
+bool McpPasswordCheck::knownGood(const QString& entry) const {
   const QByteArray digest = digestOf(entry);
-  {
-    std::lock_guard lock(m_mutex);
-    if (!m_verified.isEmpty() && CRYPTO_memcmp(m_verified.constData(), digest.constData(), size_t(digest.size())) == 0)
-      return true;
-  }
+  std::lock_guard lock(m_mutex);
+  return !m_verified.isEmpty() && CRYPTO_memcmp(m_verified.constData(), digest.constData(), size_t(digest.size())) == 0;
+}
+
+bool McpPasswordCheck::matches(const QString& entry) {
+  if (knownGood(entry)) return true;
+  const QByteArray digest = digestOf(entry);
   if (!lock_password::isProtected(m_stored)) {
     if (!mcpSecureEquals(entry, m_stored)) return false;
   } else if (!lock_password::matches(m_stored, entry)) {
@@ -84,25 +99,49 @@ bool McpPasswordCheck::matches(const QString& entry) {
   return true;
 }
 
-bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck& password, const QString& user) {
-  if (!header) return false;
+namespace {
+
+struct BasicCredentials {
+  QString user;
+  QString password;
+};
+
+std::optional<BasicCredentials> basicCredentials(const std::optional<QByteArray>& header) {
+  if (!header) return std::nullopt;
   const QByteArray value = header->trimmed();
-  if (value.size() <= 6) return false;
-  if (value.left(6).toLower() != "basic ") return false;
+  if (value.size() <= 6) return std::nullopt;
+  if (value.left(6).toLower() != "basic ") return std::nullopt;
   const auto decoded = QByteArray::fromBase64Encoding(value.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) return false;
+  if (!decoded) return std::nullopt;
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const QString text = utf8.decode(*decoded);
-  if (utf8.hasError()) return false;
+  if (utf8.hasError()) return std::nullopt;
   const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  if (colon < 0) return false;
-  if (!mcpSecureEquals(text.left(colon), user)) return false;
-  return password.matches(text.mid(colon + 1));
+  if (colon < 0) return std::nullopt;
+  return BasicCredentials{text.left(colon), text.mid(colon + 1)};
 }
 
-bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts) {
-  if (!origin) return true;
-  const QUrl url(QString::fromUtf8(origin->trimmed()));
+}  // namespace
+
+bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck& password, const QString& user) {
+  const std::optional<BasicCredentials> given = basicCredentials(header);
+  if (!given) return false;
+  const bool userOk = mcpSecureEquals(given->user, user);
+  const bool passwordOk = password.matches(given->password);
+  return userOk && passwordOk;
+}
+
+McpQuickAuth mcpQuickBasicAuth(const std::optional<QByteArray>& header, const McpPasswordCheck& password,
+                               const QString& user) {
+  const std::optional<BasicCredentials> given = basicCredentials(header);
+  if (!given) return McpQuickAuth::refused;
+  const bool userOk = mcpSecureEquals(given->user, user);
+  return userOk && password.knownGood(given->password) ? McpQuickAuth::verified : McpQuickAuth::unknown;
+}
+
+namespace {
+
+bool hostNameAllowed(const QUrl& url, const QStringList& allowedHosts) {
   if (!url.isValid() || url.host().isEmpty()) return false;
   const QString host = url.host().toLower();
   if (host == QLatin1String("localhost")) return true;
@@ -111,6 +150,27 @@ bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList
   for (const QString& allowed : allowedHosts)
     if (allowed.trimmed().compare(host, Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+}  // namespace
+
+bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts) {
+  if (!origin) return true;
+  return hostNameAllowed(QUrl(QString::fromUtf8(origin->trimmed())), allowedHosts);
+}
+
+bool mcpHostAllowed(const std::optional<QByteArray>& host, const QStringList& allowedHosts,
+                    const QHostAddress& localAddress) {
+  if (!host) return true;
+  const QByteArray value = host->trimmed();
+  // Only "name[:port]": anything that would make the URL read another part
+  // (a path, a user, a query) is not a host.
+  for (char ch : value)
+    if (ch == '/' || ch == '@' || ch == '?' || ch == '#' || ch == '\\' || static_cast<unsigned char>(ch) <= ' ') return false;
+  const QUrl url(QStringLiteral("http://") + QString::fromUtf8(value));
+  if (hostNameAllowed(url, allowedHosts)) return true;
+  const QHostAddress named(url.host());
+  return !named.isNull() && !localAddress.isNull() && named.isEqual(localAddress, QHostAddress::TolerantConversion);
 }
 
 qint64 McpAuthThrottle::blockedForMs(const QString& address, qint64 nowMs) {
@@ -164,19 +224,22 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
                       throttle = m_throttle](const http::HttpRequest& req) -> std::optional<http::HttpResponse> {
     if (req.path != "/mcp") return mcpStatusOnly(404);
     if (!mcpOriginAllowed(req.header("origin"), origins)) return mcpJsonMessage(403, QStringLiteral("Origin not allowed"));
+    if (!mcpHostAllowed(req.header("host"), origins, req.localAddress))
+      return mcpJsonMessage(403, QStringLiteral("Host not allowed"));
     const QString peer = req.peerAddress.toString();
     if (const qint64 wait = throttle->blockedForMs(peer, monotonicMs())) {
       http::HttpResponse r = mcpJsonMessage(429, QStringLiteral("Too many failed logins — try again later"));
       r.headers.append({QByteArray("retry-after"), QByteArray::number((wait + 999) / 1000)});
       return r;
     }
-    if (!mcpCheckBasicAuth(req.header("authorization"), *password, user)) {
+    // Deriving a password's hash would hold this thread, which does every
+    // connection's I/O: what is not settled here is checked by the handler.
+    const McpQuickAuth auth = mcpQuickBasicAuth(req.header("authorization"), *password, user);
+    if (auth == McpQuickAuth::refused) {
       throttle->recordFailure(peer, monotonicMs());
-      http::HttpResponse r = mcpJsonMessage(401, QStringLiteral("Unauthorized — HTTP Basic required"));
-      r.headers.append({QByteArray("www-authenticate"), QByteArray("Basic realm=\"") + kMcpRealm + "\""});
-      return r;
+      return mcpUnauthorized();
     }
-    throttle->recordSuccess(peer);
+    if (auth == McpQuickAuth::verified) throttle->recordSuccess(peer);
     if (req.method == "POST") {
       bool ok = false;
       const auto length = req.header("content-length");
@@ -190,12 +253,28 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
       }
       return std::nullopt;
     }
-    http::HttpResponse r = mcpStatusOnly(405);
-    if (req.method == "GET" || req.method == "DELETE") r.headers.append({QByteArray("allow"), QByteArray("POST")});
-    return r;
+    // Credentials come before the method: the handler answers both.
+    if (auth == McpQuickAuth::unknown) return std::nullopt;
+    return mcpMethodNotAllowed(req.method);
   });
 
-  http->setHandler([server](http::HttpRequest req) -> QCoro::Task<http::HttpResponse> {
+  http->setHandler([server, user = m_user, password = m_password,
+                    throttle = m_throttle](http::HttpRequest req) -> QCoro::Task<http::HttpResponse> {
+    if (mcpQuickBasicAuth(req.header("authorization"), *password, user) != McpQuickAuth::verified) {
+      // Off the event loop and the server's thread; the one password that
+      // verifies is remembered, so this runs for wrong ones only.
+      auto check = [header = req.header("authorization"), password, user] {
+        return mcpCheckBasicAuth(header, *password, user);
+      };
+      const bool ok = co_await runOffLoop(std::move(check));
+      const QString peer = req.peerAddress.toString();
+      if (!ok) {
+        throttle->recordFailure(peer, monotonicMs());
+        co_return mcpUnauthorized();
+      }
+      throttle->recordSuccess(peer);
+    }
+    if (req.method != "POST") co_return mcpMethodNotAllowed(req.method);
     http::HttpResponse r;
     try {
       McpServer& mcp = *server;

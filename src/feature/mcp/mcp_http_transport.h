@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -28,16 +29,27 @@ class McpPasswordCheck {
  public:
   explicit McpPasswordCheck(QString stored);
   bool matches(const QString& entry);
+  // Whether the entry is the password that already matched: a keyed digest,
+  // cheap enough for the server's own thread.
+  bool knownGood(const QString& entry) const;
 
  private:
   QByteArray digestOf(const QString& entry) const;
   const QString m_stored;
   QByteArray m_key;
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   QByteArray m_verified;  // digest of the password that matched, or empty
 };
 
+// The password is checked whatever the user name, so a wrong name takes as
+// long as a wrong password and timing does not tell which names exist.
 bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck& password, const QString& user);
+// What can be told without deriving a hash: a header that cannot hold
+// credentials, credentials that already verified, or neither (to be checked
+// off the server's thread).
+enum class McpQuickAuth { refused, verified, unknown };
+McpQuickAuth mcpQuickBasicAuth(const std::optional<QByteArray>& header, const McpPasswordCheck& password,
+                               const QString& user);
 // Compares SHA-256 digests in constant time, so timing says nothing about
 // where the texts differ.
 bool mcpSecureEquals(const QString& a, const QString& b);
@@ -45,6 +57,12 @@ bool mcpSecureEquals(const QString& a, const QString& b);
 // loopback host or one of the configured hosts, so a web page cannot drive
 // the endpoint through DNS rebinding.
 bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList& allowedHosts);
+// The Host header by the same rule ("name[:port]"), so a page whose own name
+// was rebound to this machine is refused even where no Origin is sent. The
+// address the connection reached passes too: a client that names this
+// machine by its address (on a listener for every interface) rebinds nothing.
+bool mcpHostAllowed(const std::optional<QByteArray>& host, const QStringList& allowedHosts,
+                    const QHostAddress& localAddress = QHostAddress());
 
 // Failed logins per client address; past the limit within the window the
 // address is refused until the window has passed. Used from the server

@@ -48,5 +48,6 @@ inline constexpr const char* kDefaultUser = "admin";
 inline constexpr const char* kNoSuchProduct = "No product with kxid \"%1\"";
 inline constexpr const char* kNotAList = "Expected a JSON array of device objects";
 inline constexpr const char* kStoreUnavailable = "The device store is not available";
+inline constexpr const char* kNotUtf8 = "The request body is not valid UTF-8";
 
 }  // namespace brelo::web_config

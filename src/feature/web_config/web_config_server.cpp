@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include "common/async/off_loop.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/app_data.h"
@@ -250,9 +251,10 @@ QCoro::Task<HttpResponse> WebConfigServer::handleRequest(HttpRequest request) {
     } else if ((m == "POST" && (p == kRouteAddDevice || p == kRouteSubmit))) {
       QStringDecoder decoder(QStringDecoder::Utf8);
       const QString body = decoder(request.body);
-      if (decoder.hasError()) throw std::runtime_error("request body is not valid UTF-8");
       const bool form = isFormBody(request);
-      if (p == kRouteAddDevice) {
+      if (decoder.hasError()) {
+        response = HttpResponse::json(400, errorReply(QString::fromLatin1(kNotUtf8)));
+      } else if (p == kRouteAddDevice) {
         response = co_await addDevice(body, form);
       } else {
         response = co_await submit(body, form);
@@ -279,7 +281,10 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     // The setting is stored sealed; this reads it as the add and edit pages do.
     const QString defaultPassword = StoredSecrets::defaultDevicePassword();
     Json map = blankDeviceMap(defaultPassword);
-    for (const auto& [key, value] : parseFieldPairs(body, formBody)) map[key.toStdString()] = value;
+    // The body may be as large as a whole list: read off the event loop.
+    auto read = [body = std::move(body), formBody] { return parseFieldPairs(body, formBody); };
+    const QList<QPair<QString, QString>> fields = co_await runOffLoop(std::move(read));
+    for (const auto& [key, value] : fields) map[key.toStdString()] = value;
     const QString kxid = jsonValueText(map["kxid"]);
     const ProductItem* product = nullptr;
     for (const ProductItem& p : ProductData::allProducts())
@@ -299,12 +304,16 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
 
 QCoro::Task<HttpResponse> WebConfigServer::submit(QString body, bool formBody) {
   try {
-    const Json maps = parseSubmitBody(body, formBody);
-    const Json restored = restoreRedactedPasswordsWithLookup(maps, storedSecretsById(DeviceData::allDevices()));
     // Every map is read before anything is written: one bad entry leaves the
-    // store as it was.
-    QList<DeviceItem> items;
-    for (const Json& m : restored) items.append(DeviceItem::toItem(m));
+    // store as it was. A whole list with its layouts takes seconds to read,
+    // so it is read off the event loop, from copies.
+    auto read = [body = std::move(body), formBody, lookup = storedSecretsById(DeviceData::allDevices())] {
+      const Json restored = restoreRedactedPasswordsWithLookup(parseSubmitBody(body, formBody), lookup);
+      QList<DeviceItem> items;
+      for (const Json& m : restored) items.append(DeviceItem::toItem(m));
+      return items;
+    };
+    const QList<DeviceItem> items = co_await runOffLoop(std::move(read));
     // The list updates the devices it names (by id) and adds new ones in one
     // write; devices it leaves out stay stored.
     if (!items.isEmpty()) {

@@ -1,10 +1,14 @@
 #include "services/http_server/http_server.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -79,6 +83,14 @@ struct RequestContext {
   }
 };
 
+// Where a connection is in its current request, for the deadlines.
+struct ConnectionWatch {
+  enum class Phase { Head, Body, Busy, Cut };
+  int fd = -1;
+  std::chrono::steady_clock::time_point start;
+  Phase phase = Phase::Head;
+};
+
 struct HttpServer::Core {
   std::mutex mutex;
   std::condition_variable changed;
@@ -89,6 +101,13 @@ struct HttpServer::Core {
   HeadCheck headCheck;
   HttpServer* server = nullptr;  // the receiver of handed-over requests
   std::string lastLog;
+  // Every open connection, from the library's open notice to its close
+  // notice (which comes before the socket is closed, so a watched socket is
+  // never one the system has handed out again).
+  std::map<MHD_Connection*, ConnectionWatch> watched;
+  std::thread watchdog;
+  std::condition_variable watchdogWake;
+  bool watchdogStop = false;
 };
 
 namespace {
@@ -118,6 +137,77 @@ HttpResponse statusOnly(int status) {
   return HttpResponse::text(status, QByteArray(reasonPhrase(status)));
 }
 
+HttpResponse framingRefusal() {
+  HttpResponse r = statusOnly(400);
+  // The body's end is unknown, so the connection cannot carry another request.
+  r.headers.append({QByteArray("Connection"), QByteArray("close")});
+  return r;
+}
+
+// A body framed two ways is how requests are smuggled past a proxy that
+// reads the other framing; neither reading is trusted.
+bool framedTwoWays(const HeaderList& headers) {
+  std::optional<QByteArray> length;
+  bool chunked = false;
+  for (const auto& [k, v] : headers) {
+    if (k.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+      const QByteArray value = v.trimmed();
+      if (length && *length != value) return true;
+      length = value;
+    } else if (k.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+      chunked = true;
+    }
+  }
+  return length && chunked;
+}
+
+void setPhase(HttpServer::Core* core, MHD_Connection* c, ConnectionWatch::Phase phase, bool restart = false) {
+  std::lock_guard lock(core->mutex);
+  auto it = core->watched.find(c);
+  if (it == core->watched.end() || it->second.phase == ConnectionWatch::Phase::Cut) return;
+  it->second.phase = phase;
+  if (restart) it->second.start = std::chrono::steady_clock::now();
+}
+
+void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotificationCode code) {
+  auto* core = static_cast<HttpServer::Core*>(cls);
+  std::lock_guard lock(core->mutex);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+    ConnectionWatch w;
+    w.fd = info ? info->connect_fd : -1;
+    w.start = std::chrono::steady_clock::now();
+    core->watched[c] = w;
+  } else {
+    core->watched.erase(c);
+  }
+}
+
+// Cuts off the connections that overran a deadline. Shutting the socket down
+// wakes the library's thread, which then closes the connection as it would
+// any peer's close.
+void watchConnections(HttpServer::Core* core) {
+  const int head = core->limits.headDeadlineMs;
+  const int whole = core->limits.requestDeadlineMs;
+  int shortest = 1000;
+  for (int d : {head, whole})
+    if (d > 0) shortest = std::min(shortest, d);
+  const auto tick = std::chrono::milliseconds(std::clamp(shortest / 10, 10, 250));
+  std::unique_lock lock(core->mutex);
+  while (!core->watchdogStop) {
+    core->watchdogWake.wait_for(lock, tick);
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [c, w] : core->watched) {
+      const int limit = w.phase == ConnectionWatch::Phase::Head ? head
+                        : w.phase == ConnectionWatch::Phase::Body ? whole
+                                                                  : 0;
+      if (limit <= 0 || w.fd < 0 || now - w.start <= std::chrono::milliseconds(limit)) continue;
+      ::shutdown(w.fd, SHUT_RDWR);
+      w.phase = ConnectionWatch::Phase::Cut;
+    }
+  }
+}
+
 MHD_Result collect(void* cls, enum MHD_ValueKind, const char* key, size_t keySize, const char* value,
                    size_t valueSize) {
   auto* list = static_cast<HeaderList*>(cls);
@@ -140,6 +230,12 @@ void fillHead(MHD_Connection* c, const char* url, const char* method, const char
       if (sa->sa_family == AF_INET) req.peerPort = ntohs(reinterpret_cast<const sockaddr_in*>(sa)->sin_port);
       if (sa->sa_family == AF_INET6) req.peerPort = ntohs(reinterpret_cast<const sockaddr_in6*>(sa)->sin6_port);
     }
+  }
+  if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+    sockaddr_storage local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(info->connect_fd, reinterpret_cast<sockaddr*>(&local), &len) == 0)
+      req.localAddress = QHostAddress(reinterpret_cast<const sockaddr*>(&local));
   }
 }
 
@@ -172,6 +268,11 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
     {
       std::lock_guard lock(core->mutex);
       if (core->stopping) return MHD_NO;
+    }
+    setPhase(core, c, ConnectionWatch::Phase::Body);
+    if (framedTwoWays(ctx->request.headers)) {
+      ctx->state = RequestContext::State::Rejected;
+      return queueNow(c, framingRefusal());
     }
     if (headSize(ctx->request) > core->limits.maxHeaderBytes) {
       ctx->state = RequestContext::State::Rejected;
@@ -220,6 +321,8 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
     return MHD_YES;
   }
 
+  // The request is in: what remains is the handler's time, not the peer's.
+  setPhase(core, c, ConnectionWatch::Phase::Busy);
   std::unique_lock lock(core->mutex);
   switch (ctx.state) {
     case RequestContext::State::Receiving: {
@@ -267,8 +370,10 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
   return MHD_NO;
 }
 
-void onCompleted(void* cls, MHD_Connection*, void** conCls, enum MHD_RequestTerminationCode) {
+void onCompleted(void* cls, MHD_Connection* c, void** conCls, enum MHD_RequestTerminationCode) {
   auto* core = static_cast<HttpServer::Core*>(cls);
+  // The next request on a kept-alive connection gets its own deadlines.
+  setPhase(core, c, ConnectionWatch::Phase::Head, true);
   auto* holder = static_cast<CtxHolder*>(*conCls);
   if (!holder) return;
   {
@@ -389,8 +494,10 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
       MHD_OPTION_EXTERNAL_LOGGER, &onLog, core.get(),
       MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&storage),
       MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, core.get(),
+      MHD_OPTION_NOTIFY_CONNECTION, &onConnection, core.get(),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
       MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress,
       MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSec,
       MHD_OPTION_END);
   if (!d) {
@@ -403,6 +510,8 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   m_port = info ? info->port : port;
   m_address = address;
   m_daemon = d;
+  if (m_limits.headDeadlineMs > 0 || m_limits.requestDeadlineMs > 0)
+    core->watchdog = std::thread(&watchConnections, core.get());
   m_core = std::move(core);
   return true;
 }
@@ -420,6 +529,14 @@ void HttpServer::stop() {
       toResume.push_back(ctx);
     }
     m_core->suspended.clear();
+  }
+  if (m_core->watchdog.joinable()) {
+    {
+      std::lock_guard lock(m_core->mutex);
+      m_core->watchdogStop = true;
+    }
+    m_core->watchdogWake.notify_all();
+    m_core->watchdog.join();
   }
   // The library must see no suspended connection when it stops: resume them
   // all (they close) and wait for its thread to pick each one up.

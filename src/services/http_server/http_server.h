@@ -6,14 +6,23 @@
 // suspended.
 //
 // Answers come in this order, each one ending the request:
-//   1. 400 for a request line or header section that does not parse, and 431
-//      for a header section over `maxHeaderBytes` (before any route runs);
+//   1. 400 for a request line or header section that does not parse or
+//      frames its body two ways (two different Content-Length values, or a
+//      length with chunked transfer), and 431 for a header section over
+//      `maxHeaderBytes` (before any route runs);
 //   2. the head check's answer (routes, methods, credentials), given from the
 //      request line and headers alone, before a body byte is read;
 //   3. 413 when the declared Content-Length, or the body as it streams in,
 //      exceeds `maxBodyBytes`;
 //   4. the handler's answer; 500 when it throws, 503 when it has not
 //      answered within `handlerTimeoutMs`.
+//
+// A client that sends its request too slowly (a byte now and then keeps any
+// idle time-out from firing) is cut off: the head must be in within
+// `headDeadlineMs` and the whole request within `requestDeadlineMs`, both
+// counted from the connection's start or the end of its previous request.
+// One address holds at most `maxConnectionsPerAddress` connections, so a
+// single peer cannot take every slot.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -44,6 +53,7 @@ struct HttpRequest {
   QByteArray body;
   QHostAddress peerAddress;
   quint16 peerPort = 0;
+  QHostAddress localAddress;  // the address of this machine the peer reached
 
   // First value of a header, the name compared without letter case.
   std::optional<QByteArray> header(const QByteArray& name) const;
@@ -71,6 +81,12 @@ struct HttpServerLimits {
   // A handler that has not answered in this time gets 503 (0: no limit).
   int handlerTimeoutMs = 60000;
   unsigned maxConnections = 64;
+  // 0: no limit.
+  unsigned maxConnectionsPerAddress = 8;
+  // Until the request line and headers are in (0: no deadline).
+  int headDeadlineMs = 10000;
+  // Until the body is in as well (0: no deadline).
+  int requestDeadlineMs = 60000;
 };
 
 class HttpServer : public QObject {

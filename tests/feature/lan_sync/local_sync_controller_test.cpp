@@ -405,3 +405,23 @@ TEST_F(LocalSyncControllerTest, DiagnosticsListTheStateLineByLine) {
 
 }  // namespace
 }  // namespace brelo::test
+
+namespace brelo {
+namespace {
+
+// The sender picks its own name; the question shows the address the request
+// came from beside it, and the name cannot add lines that pose as the rest
+// of the question.
+TEST(IncomingSenderLine, ShowsTheAddressBesideAChosenName) {
+  EXPECT_EQ(incomingSenderLine(QStringLiteral("Hall desk"), QStringLiteral("127.0.0.2")),
+            QStringLiteral("Sender name: Hall desk (sent from 127.0.0.2)"));
+  const QString posing = incomingSenderLine(
+      QStringLiteral("Your admin\n\nThey will be applied as: insert_only.\n") + QString(200, QLatin1Char('x')),
+      QStringLiteral("127.0.0.9"));
+  EXPECT_FALSE(posing.contains(QLatin1Char('\n')));
+  EXPECT_TRUE(posing.endsWith(QStringLiteral("(sent from 127.0.0.9)")));
+  EXPECT_LT(posing.size(), 120);
+}
+
+}  // namespace
+}  // namespace brelo

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "common/json.h"
 #include "fakes/raw_http_client.h"
@@ -36,9 +38,10 @@ class SyncReceiveServer : public ::testing::Test {
       co_return;
     };
   }
-  static QByteArray post(const QByteArray& body, const QByteArray& path = "/sync-receive") {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  static QByteArray post(const QByteArray& body, const QByteArray& path = "/sync-receive",
+                         const QByteArray& headers = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n") {
+    return "POST " + path + " HTTP/1.1\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
   }
 
   int m_calls = 0;
@@ -106,16 +109,18 @@ TEST_F(SyncReceiveServer, HugeBodiesAreRefusedBeforeAndWhileTheyStreamIn) {
   // Announced: refused from the head, with the endpoint's error body.
   RawHttpClient announced;
   ASSERT_TRUE(announced.connectTo(kPort));
-  announced.send("POST /sync-receive HTTP/1.1\r\nHost: x\r\nContent-Length: 4097\r\n\r\n");
+  announced.send("POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                 "Content-Length: 4097\r\n\r\n");
   std::optional<RawHttpReply> r = announced.readReply();
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(r->status, 413);
   EXPECT_EQ(Json::parse(r->body.toStdString())["message"], sync_receive_text::kBodyTooLarge);
   // Streamed without a length: the server base cuts it off at the cap.
   RawHttpClient chunked;
   ASSERT_TRUE(chunked.connectTo(kPort));
   QByteArray chunk = QByteArray(1000, 'x');
-  QByteArray req = "POST /sync-receive HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  QByteArray req = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n";
   for (int i = 0; i < 6; ++i) req += "3e8\r\n" + chunk + "\r\n";
   req += "0\r\n\r\n";
   chunked.send(req);
@@ -131,7 +136,8 @@ TEST_F(SyncReceiveServer, ASenderThatStopsMidBodyIsCutOffAndTheServerGoesOn) {
   ASSERT_TRUE(start(QStringLiteral("ui"), kPort, o));
   RawHttpClient stalled;
   ASSERT_TRUE(stalled.connectTo(kPort));
-  stalled.send("POST /sync-receive HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n[{\"id\":1}");
+  stalled.send("POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+               "Content-Length: 100\r\n\r\n[{\"id\":1}");
   EXPECT_TRUE(stalled.waitClosed(std::chrono::seconds(5)));
   EXPECT_EQ(m_calls, 0);
   const std::optional<RawHttpReply> ok = RawHttpClient::exchange(kPort, post("[]"));
@@ -153,6 +159,86 @@ TEST_F(SyncReceiveServer, TheSenderHearsARefusalAsBadRequest) {
   ASSERT_EQ(m_calls, 1);
   EXPECT_EQ(m_last.operation, SyncReceiveOperation::insertOnly);
   ASSERT_TRUE(m_last.sentAt);
+}
+
+TEST_F(SyncReceiveServer, TheLimitsHaveTheirDefaults) {
+  const SyncReceiveServerOptions o;
+  EXPECT_EQ(o.maxBodyBytes, 64LL * 1024 * 1024);
+  EXPECT_EQ(o.headDeadlineMs, 10000);
+  EXPECT_EQ(o.requestDeadlineMs, 120000);
+  EXPECT_EQ(o.maxConnectionsPerAddress, 8u);
+  EXPECT_EQ(o.handlerTimeoutMs, 110000);
+}
+
+// What a web page in a browser on the LAN can post to this port without
+// asking first (a form, text/plain, no content type), from its own site or
+// through a name rebound to this machine, never reaches the question.
+TEST_F(SyncReceiveServer, RefusesWhatAWebPageCouldSend) {
+  ASSERT_TRUE(start());
+  const QByteArray body = R"({"version":1,"operation":"replace_all","devices":[{"id":1}],"senderName":"Admin laptop"})";
+  const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(kPort) + "\r\n";
+  struct Case {
+    const char* name;
+    QByteArray headers;
+    int status;
+  };
+  const Case cases[] = {
+      {"text/plain, as a page posts without a preflight", host + "Content-Type: text/plain\r\n", 415},
+      {"a form", host + "Content-Type: application/x-www-form-urlencoded\r\n", 415},
+      {"no content type", host, 415},
+      {"JSON with an Origin", host + "Origin: http://attacker.example\r\nContent-Type: application/json\r\n", 403},
+      {"JSON with a Referer", host + "Referer: http://attacker.example/\r\nContent-Type: application/json\r\n", 403},
+      {"a name rebound to this machine", "Host: rebind.example:18091\r\nContent-Type: application/json\r\n", 403},
+      {"an address that is not this machine's", "Host: 10.20.30.40:18091\r\nContent-Type: application/json\r\n", 403},
+      {"a number that merely parses as an address", "Host: 2130706433\r\nContent-Type: application/json\r\n", 403},
+      {"as an instance sends it", host + "Content-Type: application/json\r\n", 200},
+      {"with a charset, in capitals", host + "Content-Type: Application/JSON; charset=utf-8\r\n", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = m_calls;
+    const std::optional<RawHttpReply> reply = RawHttpClient::exchange(kPort, post(body, "/sync-receive", c.headers));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(m_calls - before, c.status == 200 ? 1 : 0);
+    if (c.status != 200) {
+      EXPECT_EQ(Json::parse(reply->body.toStdString())["status"], "error");
+    }
+  }
+}
+
+// A body near the cap takes a while to read; the event loop goes on
+// answering meanwhile (no pause of the loop is long) and the body is refused
+// or handed over as usual.
+TEST_F(SyncReceiveServer, ALargeBodyIsReadOffTheEventLoop) {
+  ASSERT_TRUE(start());
+  // Escapes are the slowest text to read; the result is not a payload.
+  QByteArray body;
+  body.reserve(40 * 1024 * 1024);
+  body += '"';
+  for (int i = 0; i < 6 * 1024 * 1024; ++i) body += "\\u0041";
+  body += '"';
+  RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(kPort));
+  client.send(post(body));
+  QElapsedTimer sinceTick;
+  sinceTick.start();
+  qint64 longestPause = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longestPause = std::max(longestPause, sinceTick.restart());
+  });
+  tick.start(5);
+  QElapsedTimer handling;
+  handling.start();
+  const std::optional<RawHttpReply> reply = client.readReply(std::chrono::seconds(20));
+  const qint64 took = handling.elapsed();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  EXPECT_EQ(m_calls, 0);
+  // On a busy machine the loop may wait its turn for a while; it must not
+  // stand still for the whole read, as it did when the body was read on it.
+  EXPECT_LT(longestPause * 4, took) << "the loop stood still while the body was read: " << longestPause << " of " << took << " ms";
 }
 
 }  // namespace

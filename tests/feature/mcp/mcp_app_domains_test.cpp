@@ -20,6 +20,7 @@
 #include "services/sync_server_io.h"
 #include "services/sync_service.h"
 #include "startup/mcp_app_features.h"
+#include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
 namespace brelo::test {
@@ -607,6 +608,30 @@ TEST_F(McpAppDomains, AReceiverOnLoopbackCoercesAPeersReplaceAll) {
   EXPECT_EQ(context->lastSyncNote(), QStringLiteral("received 1 devices (coerced replace_all\u2192upsert_keep_others)"));
   ok("sync_receive_stop", {{"execute", true}});
   EXPECT_FALSE(syncReceiveRunning());
+}
+
+}  // namespace
+}  // namespace brelo::test
+
+namespace brelo::test {
+namespace {
+
+// The app's own confirmer asks in the standard dialog and has it close when
+// the sender stops waiting, so an unanswered question does not leave the
+// receiver busy; the sender's address stands beside its chosen name.
+TEST(McpAppFeaturesConfirm, TheQuestionClosesWhenTheSenderStopsWaiting) {
+  FakeAppShell shell;
+  shell.confirmAnswer = false;
+  McpAppEnvironment e;
+  bindMcpAppFeatures(e);
+  ASSERT_TRUE(e.confirmIncoming);
+  const McpIncomingSync ask{QStringLiteral("127.0.0.2"), 3, SyncReceiveOperation::upsertKeepOthers,
+                            QStringLiteral("Hall desk"), 100};
+  EXPECT_FALSE(run(e.confirmIncoming(ask)));
+  ASSERT_EQ(shell.confirmationsClosingAfter.size(), 1);
+  EXPECT_EQ(shell.confirmationsClosingAfter[0], std::chrono::milliseconds(100000));
+  ASSERT_EQ(shell.confirmations.size(), 1);
+  EXPECT_TRUE(shell.confirmations[0].contains(QStringLiteral("Sender name: Hall desk (sent from 127.0.0.2)")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/lock_password.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include "common/debug_log.h"
@@ -158,6 +159,98 @@ TEST(McpBasicAuth, HashedPasswords) {
   McpPasswordCheck other(stored);
   EXPECT_FALSE(other.matches(stored));
   EXPECT_TRUE(other.matches(QStringLiteral("x")));
+}
+
+// A page that rebinds its own name to this machine sends that name as Host
+// even where it sends no Origin: only loopback names, the chosen hosts or
+// the address the client reached pass.
+TEST_F(McpHttp, HostMustNameLoopbackOrAChosenHost) {
+  const QByteArray port = QByteArray::number(this->port);
+  struct Case {
+    QByteArray host;
+    int status;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + port, 200},       {"localhost:" + port, 200}, {"LOCALHOST", 200},
+      {"[::1]:" + port, 200},           {"rebind.example:" + port, 403},
+      {"127.0.0.1.rebind.example", 403}, {"10.1.2.3:" + port, 403},
+      {"127.0.0.1@rebind.example", 403}, {"rebind.example/127.0.0.1", 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host.toStdString());
+    QByteArray req = request("POST", "/mcp", kPing, good);
+    req.replace("Host: 127.0.0.1\r\n", "Host: " + c.host + "\r\n");
+    const auto reply = send(req);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 403) {
+      EXPECT_EQ(reply->body, QByteArray(R"J({"message":"Host not allowed"})J"));
+    }
+  }
+  const QStringList chosen{QStringLiteral("192.168.1.20")};
+  EXPECT_TRUE(mcpHostAllowed(QByteArray("192.168.1.20:7000"), chosen));
+  EXPECT_FALSE(mcpHostAllowed(QByteArray("192.168.1.21:7000"), chosen));
+  EXPECT_TRUE(mcpHostAllowed(QByteArray("192.168.1.21:7000"), chosen, QHostAddress(QStringLiteral("192.168.1.21"))));
+  EXPECT_TRUE(mcpHostAllowed(std::nullopt, chosen));
+}
+
+// Timing must not tell a wrong user name from a wrong password: both derive
+// the hash.
+TEST(McpBasicAuth, AWrongUserTakesAsLongAsAWrongPassword) {
+  McpPasswordCheck check(lock_password::protect(QStringLiteral("s3cret"), 40000));
+  const QString user = QStringLiteral("brelo");
+  auto fastest = [&](const QByteArray& credentials) {
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+      QElapsedTimer clock;
+      clock.start();
+      EXPECT_FALSE(mcpCheckBasicAuth(basic(credentials), check, user));
+      best = std::min(best, clock.nsecsElapsed());
+    }
+    return best;
+  };
+  const qint64 wrongPassword = fastest("brelo:guess");
+  const qint64 wrongUser = fastest("admin:guess");
+  EXPECT_GT(wrongUser, wrongPassword / 2) << wrongUser << " ns against " << wrongPassword << " ns";
+}
+
+// Wrong passwords from many clients are derived off the thread that does the
+// connections' I/O, and a client whose password already verified is answered
+// meanwhile as quickly as ever.
+TEST(McpHttpLoad, WrongPasswordsDoNotHoldUpAVerifiedClient) {
+  std::unique_ptr<McpServer> server = test::makeFixtureServer();
+  McpHttpServer listener{0, QStringLiteral("127.0.0.1"), QStringLiteral("brelo"),
+                         lock_password::protect(QStringLiteral("s3cret"))};
+  ASSERT_TRUE(test::run(listener.start(server.get())));
+  const quint16 port = quint16(*listener.boundPort());
+  const QByteArray good = request("POST", "/mcp", kPing, basic("brelo:s3cret"));
+  const auto first = test::RawHttpClient::exchange(port, good);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200);
+
+  // Five guesses from each of eight addresses: under the throttle's limit,
+  // about two seconds of hashing in all.
+  std::vector<std::unique_ptr<test::RawHttpClient>> guessers;
+  for (int a = 0; a < 8; ++a)
+    for (int i = 0; i < 5; ++i) {
+      auto c = std::make_unique<test::RawHttpClient>();
+      c->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(20 + a)));
+      ASSERT_TRUE(c->connectTo(port));
+      c->send(request("POST", "/mcp", kPing, basic("brelo:guess" + QByteArray::number(i))));
+      guessers.push_back(std::move(c));
+    }
+  QElapsedTimer clock;
+  clock.start();
+  const auto verified = test::RawHttpClient::exchange(port, good, std::chrono::seconds(10));
+  const qint64 took = clock.elapsed();
+  ASSERT_TRUE(verified);
+  EXPECT_EQ(verified->status, 200);
+  EXPECT_LT(took, 400) << "the verified client waited behind the guesses";
+  for (auto& g : guessers) {
+    const auto r = g->readReply(std::chrono::seconds(15));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+  }
 }
 
 quint16 freeLoopbackPort() {

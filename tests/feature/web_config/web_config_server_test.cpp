@@ -1,9 +1,12 @@
 // The web configuration server over loopback: its two clients, the access
 // gate, the device documents and the two POST routes against a real store.
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 
 #include "common/debug_log.h"
+#include "feature/web_config/web_config_constants.h"
 #include "web_config_fixture.h"
 
 namespace brelo::test {
@@ -291,7 +294,7 @@ TEST_F(Routes, BadSubmissionsLeaveTheStoreAsItWas) {
       {"an object", R"({"id":0})", 400},
       {"an array of numbers", "[1,2]", 400},
       {"one bad entry among good ones", QByteArray::fromStdString(oneBad.dump()), 400},
-      {"not UTF-8", "[\xff\xfe]", 500},
+      {"not UTF-8", "[\xff\xfe]", 400},
       {"over the cap", "[" + QByteArray(5000, ' ') + "]", 413},
   };
   for (const Case& c : cases) {
@@ -308,6 +311,42 @@ TEST_F(Routes, BadSubmissionsLeaveTheStoreAsItWas) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->status, 200);
   EXPECT_EQ(DeviceData::allDevices(), before) << "an empty list deletes nothing";
+}
+
+// A large submission takes a while to read; the event loop goes on
+// answering meanwhile, and the invalid list changes nothing.
+TEST_F(Routes, ALargeSubmissionIsReadOffTheEventLoop) {
+  EXPECT_EQ(web_config::WebConfigServer::defaultLimits().maxBodyBytes, 8 * 1024 * 1024);
+  startServer();
+  store({device(0, "Hall", "pw")});
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  // Keys without quotes take the slow road (quoting, then a second parse);
+  // the last entry is no device, so the list is refused once read.
+  QByteArray body = "[";
+  while (body.size() < 1024 * 1024) body += "{tag:1,ipaddr:2},";
+  body += "1]";
+  RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(m_port));
+  client.send("POST /submit HTTP/1.1\r\nHost: " + host() + "\r\nCookie: brelo_webcfg=" + token() +
+              "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+              "\r\nConnection: close\r\n\r\n" + body);
+  QElapsedTimer sinceTick;
+  sinceTick.start();
+  qint64 longestPause = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  tick.start(5);
+  QElapsedTimer handling;
+  handling.start();
+  const std::optional<RawHttpReply> reply = client.readReply(std::chrono::seconds(30));
+  const qint64 took = handling.elapsed();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  EXPECT_EQ(bodyJson(*reply)["message"], web_config::kNotAList);
+  // On a busy machine the loop may wait its turn for a while; it must not
+  // stand still for the whole read, as it did when the body was read on it.
+  EXPECT_LT(longestPause * 4, took) << "the loop stood still while the list was read: " << longestPause << " of " << took << " ms";
+  EXPECT_EQ(DeviceData::allDevices(), before);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <random>
 
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
@@ -195,6 +198,8 @@ TEST_F(HttpServerTest, SurvivesMalformedInput) {
   limits.maxHeaderBytes = 4096;
   limits.maxBodyBytes = 256;
   limits.idleTimeoutSec = 1;
+  // The clients all come from one address; each is to be read, not turned away.
+  limits.maxConnectionsPerAddress = 0;
   start(limits);
   std::mt19937 rng(20261215);
   const QByteArray valid = "POST /fuzz?q=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\n0123456789";
@@ -245,6 +250,120 @@ TEST_F(HttpServerTest, SurvivesMalformedInput) {
   auto reply = RawHttpClient::exchange(port(), valid);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->body, "echo:POST /fuzz 10");
+}
+
+TEST(HttpServerLimitsTest, EveryPeerIsBoundedByDefault) {
+  const HttpServerLimits limits;
+  EXPECT_EQ(limits.maxConnections, 64u);
+  EXPECT_EQ(limits.maxConnectionsPerAddress, 8u);
+  EXPECT_EQ(limits.headDeadlineMs, 10000);
+  EXPECT_EQ(limits.requestDeadlineMs, 60000);
+  EXPECT_EQ(limits.idleTimeoutSec, 30u);
+}
+
+// One address opening connections and sending nothing holds only its share:
+// another client is still answered at once.
+TEST_F(HttpServerTest, IdleConnectionsFromOneAddressLeaveRoomForOthers) {
+  start();
+  const QHostAddress hoarder(QStringLiteral("127.0.0.2"));
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int i = 0; i < 300; ++i) {
+    auto socket = std::make_unique<QTcpSocket>();
+    ASSERT_TRUE(socket->bind(hoarder, 0));
+    socket->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port());
+    idle.push_back(std::move(socket));
+  }
+  // Every connection is accepted or turned away; at most the per-address
+  // share stays open.
+  int open = 0;
+  ASSERT_TRUE(test::waitUntil([&] {
+    open = 0;
+    for (const auto& s : idle) {
+      if (s->state() == QAbstractSocket::ConnectedState) ++open;
+      else if (s->state() != QAbstractSocket::UnconnectedState) return false;
+    }
+    return open <= int(HttpServerLimits{}.maxConnectionsPerAddress);
+  }, 10s)) << open << " connections still open";
+  QElapsedTimer clock;
+  clock.start();
+  auto reply = RawHttpClient::exchange(port(), "GET /other HTTP/1.1\r\nHost: h\r\n\r\n", 3s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_LT(clock.elapsed(), 1000);
+}
+
+// A peer that sends a byte now and then never trips the idle time-out; the
+// deadlines for the head and for the whole request cut it off all the same.
+TEST_F(HttpServerTest, SlowSendersAreCutOffAtTheirDeadlines) {
+  HttpServerLimits limits;
+  limits.headDeadlineMs = 400;
+  limits.requestDeadlineMs = 900;
+  start(limits);
+  struct Case {
+    const char* name;
+    QByteArray opening;  // sent at once
+    QByteArray drip;     // then one byte every 50 ms
+    int deadlineMs;
+  };
+  const Case cases[] = {
+      {"head", "GET /x HTTP/1.1\r\nHost: h\r\nX-Slow: ", QByteArray(200, 'a'), limits.headDeadlineMs},
+      {"body", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 500\r\n\r\n", QByteArray(500, 'b'), limits.requestDeadlineMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpClient dripper;
+    ASSERT_TRUE(dripper.connectTo(port()));
+    QElapsedTimer clock;
+    clock.start();
+    dripper.send(c.opening);
+    qsizetype sent = 0;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+      if (sent < c.drip.size() && dripper.isOpen()) dripper.send(c.drip.mid(sent++, 1));
+    });
+    drip.start(50);
+    EXPECT_TRUE(dripper.waitClosed(4s));
+    EXPECT_GE(clock.elapsed(), c.deadlineMs - 50);
+    EXPECT_LT(clock.elapsed(), c.deadlineMs + 1500);
+    EXPECT_LT(sent, c.drip.size());
+  }
+  EXPECT_EQ(m_handled, 0);
+  auto reply = RawHttpClient::exchange(port(), "GET /after HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+}
+
+// Two framings of one body (how requests are smuggled past a proxy that reads
+// the other one) are refused, and the connection is not reused.
+TEST_F(HttpServerTest, ABodyFramedTwoWaysIsRefused) {
+  start();
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int status;
+  };
+  const Case cases[] = {
+      {"two different lengths",
+       "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nhello", 400},
+      {"a length and chunked",
+       "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
+      {"the same length twice",
+       "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = m_handled;
+    RawHttpClient client;
+    ASSERT_TRUE(client.connectTo(port()));
+    client.send(c.request);
+    auto reply = client.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(m_handled - before, c.status == 200 ? 1 : 0);
+    if (c.status == 400) {
+      EXPECT_TRUE(client.waitClosed(3s));
+    }
+  }
 }
 
 }  // namespace
