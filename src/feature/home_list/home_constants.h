@@ -30,7 +30,7 @@ inline constexpr const char* kWebLinkKxId = "-3";
 inline constexpr const char* kConnecting = "Connecting...";
 inline constexpr int kConnectingSeconds = 10;
 inline constexpr const char* kConnectingCancel = "Cancel";
-inline constexpr const char* kConnectingAgain = "No answer yet. Trying again (attempt 2 of 2)...";
+inline constexpr const char* kConnectingAgain = "Connecting... (second attempt)";
 // The end of an open that reached nothing: kept until the user dismisses it.
 inline constexpr const char* kUnreachablePrefix = "Could not connect to ";
 inline constexpr const char* kUnreachableAdvice =
