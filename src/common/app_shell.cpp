@@ -52,12 +52,19 @@ void showRSnackbar(const QString& text, int durationSeconds) {
 }
 
 void showLoadingOverlay(int durationSeconds, const QString& message) {
+  showLoadingOverlay(durationSeconds, message, QString(), {});
+}
+
+void showLoadingOverlay(int durationSeconds, const QString& message, const QString& actionText,
+                        std::function<void()> onAction) {
   closeAllSnackbars();
   const QString shown = message == QLatin1String(kOverlayNoMessage) ? QString() : message;
   AppShell::GlobalBar bar;
   bar.text = shown;
   bar.durationMs = durationSeconds * 1000;
   bar.loadingOverlay = true;
+  bar.actionText = actionText;
+  bar.onTap = std::move(onAction);
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 

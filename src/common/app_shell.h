@@ -80,6 +80,8 @@ class AppShell {
     QString actionText;
     std::function<void()> onTap;
     QString icon;  // kBarIconWifiOff or none
+    // Stays until the user taps it (or another bar replaces it); `durationMs` is ignored.
+    bool untilDismissed = false;
   };
   virtual bool globalBarShowing() const = 0;
   virtual void cancelGlobalBars() = 0;
@@ -89,6 +91,9 @@ class AppShell {
   // The window installs itself; nullptr uninstalls.
   static void setInstance(AppShell* shell);
 };
+
+// The first page of adding a device (the catalogue's categories).
+inline constexpr const char* kRouteCategoryPage = "/CategoryPage";
 
 // The icon of the permission bar.
 inline constexpr const char* kBarIconWifiOff = "wifi_off";
@@ -107,5 +112,9 @@ void clearNSnackBar(PageContext* context);
 bool closeAllSnackbars();
 void showRSnackbar(const QString& text, int durationSeconds = kDefaultBarSeconds);
 void showLoadingOverlay(int durationSeconds = kDefaultBarSeconds, const QString& message = kOverlayNoMessage);
+// The overlay with one button under its message (a wait the user may give
+// up): pressing it closes the overlay and runs `onAction`.
+void showLoadingOverlay(int durationSeconds, const QString& message, const QString& actionText,
+                        std::function<void()> onAction);
 
 }  // namespace brelo

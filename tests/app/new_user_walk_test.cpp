@@ -2,6 +2,7 @@
 // page, the catalogue, demo mode with a demo device, and a stored device
 // opened against a device on loopback.
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "fakes/http_fake.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
 
 namespace brelo::test {
 namespace {
@@ -120,6 +122,47 @@ TEST_F(NewUserWalk, HomeCatalogueDemoAndAStoredDevice) {
   ASSERT_TRUE(waitForRoute(window, "/"));
   // The open flow ends once the closed page has been saved and the list reloaded.
   EXPECT_TRUE(waitUntil([&] { return !home->controller()->isOpening; }));
+}
+
+TEST_F(NewUserWalk, DeviceThatAnswersNothingEndsWithAMessageNamingItsAddressKeptUntilDismissed) {
+  // Nothing listens on this loopback address.
+  const QString address = QStringLiteral("127.0.0.72");
+  StartupOptions options;
+  options.initMediaEngine = [] {};
+  run(StartupSequence::run(options));
+  ASSERT_TRUE(run(ProductData::getAllProduct()));
+  const QList<ProductItem> matches = ProductData::productsWithId(ProductData::allProducts(), 32);
+  ASSERT_EQ(matches.size(), 1);
+  DeviceItem stored;
+  stored.modelid = matches[0].id;
+  stored.kxId = matches[0].kxId;
+  stored.displayName = matches[0].displayName;
+  stored.tag = QStringLiteral("Rack 3 prototype");
+  stored.ipaddr = address;
+  ASSERT_TRUE(run(DeviceData::insertDevice(stored)));
+
+  MainWindow window;
+  window.resize(900, 640);
+  window.show();
+  window.openHome();
+  auto* home = qobject_cast<MyHomePage*>(window.navigator()->currentPage());
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(waitUntil([&] { return home->controller()->initialLoadDone; }));
+  QAbstractItemView* list = home->deviceList()->view();
+  ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+  const QRect tile = list->visualRect(list->model()->index(0, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(tile.width() / 3, tile.center().y()));
+
+  GlobalMessageBar* bar = window.globalBar();
+  ASSERT_TRUE(waitUntil([&] { return !home->controller()->isOpening && bar->showing() && !bar->overlayShown(); }));
+  EXPECT_EQ(window.currentRouteName(), "/");
+  EXPECT_TRUE(bar->text().contains(address)) << bar->text().toStdString();
+  EXPECT_EQ(bar->remainingMs(), -1) << "kept until dismissed";
+  ASSERT_EQ(home->controller()->devices.size(), 1);
+  EXPECT_FALSE(home->controller()->onlineStatus(home->controller()->devices[0]));
+  ASSERT_TRUE(bar->actionButton()->isVisible());
+  QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+  EXPECT_FALSE(bar->showing());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the edit mode, the single-device placeholder and the fallback banner.
 #include <QWidget>
 
+#include "common/page_lifecycle.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
 
 namespace brelo::test::gallery {
 namespace {
@@ -87,6 +90,46 @@ Registrar homeFallback({"home_fallback_banner", QSize(480, 720), [] {
   DeviceData::storageFallbackMode().setValue(true);
   return startedHome();
 }, homeLoaded});
+
+// Opening a device: the wait with its Cancel, on its second attempt, over the
+// loaded list (the overlay blurs what is on screen, so it comes after the load).
+MyHomePage* homeWithBar() {
+  seedHome(kSomeDevices);
+  MyHomePage* page = startedHome();
+  new GlobalMessageBar(page);
+  return page;
+}
+
+Registrar homeConnecting({"home_connecting_retry", QSize(480, 720), homeWithBar, [](QWidget* w) {
+  if (!homeLoaded(w)) return false;
+  auto* bar = w->findChild<GlobalMessageBar*>();
+  if (!bar->showing()) {
+    AppShell::GlobalBar b;
+    b.loadingOverlay = true;
+    b.text = QString::fromUtf8(home_text::kConnectingAgain);
+    b.actionText = QString::fromUtf8(home_text::kConnectingCancel);
+    b.durationMs = 10000;
+    bar->showBar(b);
+  }
+  return bar->overlayShown();
+}});
+
+// The end of an open that reached nothing, kept until dismissed.
+Registrar homeUnreachable({"home_unreachable_device", QSize(480, 720), homeWithBar, [](QWidget* w) {
+  if (!homeLoaded(w)) return false;
+  auto* bar = w->findChild<GlobalMessageBar*>();
+  if (!bar->showing()) {
+    DeviceItem d;
+    d.ipaddr = QStringLiteral("192.168.1.40");
+    AppShell::GlobalBar b;
+    b.title = QString::fromUtf8(kMsgNetworkError);
+    b.text = HomePageController::unreachableMessage(d);
+    b.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
+    b.untilDismissed = true;
+    bar->showBar(b);
+  }
+  return bar->geometry().bottom() == w->rect().bottom();
+}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

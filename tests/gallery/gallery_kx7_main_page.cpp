@@ -3,6 +3,7 @@
 // unsaved-layout question and the sync overlay.
 #include <QMenu>
 
+#include "common/address_markers.h"
 #include "common/app_paths.h"
 #include "common/json.h"
 #include "data/device_data.h"
@@ -42,12 +43,12 @@ QString sampleLayout(bool broken) {
       .arg(button);
 }
 
-MainPage* openSample(bool broken) {
+MainPage* openSample(bool broken, bool demo = false) {
   DeviceItem record;
   record.id = kSampleDevice;
   record.kxId = "-2";
   record.tag = QStringLiteral("Boardroom panel");
-  record.ipaddr = QStringLiteral("127.0.0.1");
+  record.ipaddr = demo ? QString::fromLatin1(net::kDemoAddress) : QStringLiteral("127.0.0.1");
   record.layoutData = sampleLayout(broken);
   DeviceData::allDevices().push_back(record);
   auto* page = new MainPage();
@@ -104,11 +105,24 @@ bool syncShown(QWidget* w) {
   return true;
 }
 
+// The demo panel after a press: its command was answered without sending.
+bool demoPressed(QWidget* w) {
+  if (!loaded(w)) return false;
+  MainPage* page = pageIn(w);
+  if (!page->messageBar()->showing()) {
+    const LayoutCommandPtr command = page->controller()->layout()->commands->at(0);
+    page->controller()->onDemoCommandSimulated(*command);
+  }
+  return page->messageBar()->showing();
+}
+
 Registrar runTab({"kx7_main_page_run", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, loaded});
 Registrar editMode({"kx7_main_page_edit", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, editing});
 Registrar banner({"kx7_main_page_banner", QSize(1024, 640), [] { return inNavigator(openSample(true)); }, loaded});
 Registrar pageMenu({"kx7_main_page_page_menu", QSize(240, 460), [] { return menuSample(true); }, {}});
 Registrar deviceMenu({"kx7_main_page_device_menu", QSize(300, 330), [] { return menuSample(false); }, {}});
+Registrar demoPress({"kx7_main_page_demo_press", QSize(1024, 640), [] { return inNavigator(openSample(false, true)); },
+                    demoPressed});
 Registrar syncOverlay({"kx7_main_page_sync", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, syncShown});
 Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                            return static_cast<QWidget*>(new UnsavedLayoutDialog(

@@ -15,7 +15,10 @@ DeviceListModel::DeviceListModel(HomePageController* controller, QObject* parent
     AppShell* shell = AppShell::instance();
     return shell ? shell->currentRouteName() : QString();
   };
-  if (m_controller) connect(m_controller, &HomePageController::deviceListChanged, this, &DeviceListModel::rebuild);
+  if (m_controller) {
+    connect(m_controller, &HomePageController::deviceListChanged, this, &DeviceListModel::rebuild);
+    connect(m_controller, &HomePageController::onlineStatusChanged, this, &DeviceListModel::handleOnlineStatusChanged);
+  }
   rebuild();
 }
 
@@ -103,6 +106,13 @@ void DeviceListModel::handleStatusChanged(int deviceId) {
         m_views[static_cast<size_t>(row)].visible && state->current() == ProductTileState::Status::online;
     Q_EMIT dataChanged(index(row), index(row));
   }
+}
+
+void DeviceListModel::handleOnlineStatusChanged(int deviceId) {
+  ProductTileState* state = tileState(deviceId);
+  if (!state) return;
+  state->forget();
+  rebuild();
 }
 
 void DeviceListModel::tap(int row, QPointer<PageContext> context) {

@@ -55,6 +55,7 @@ class DeviceListModel : public QAbstractListModel {
 
  private:
   void handleStatusChanged(int deviceId);
+  void handleOnlineStatusChanged(int deviceId);
 
   QPointer<HomePageController> m_controller;
   QList<DeviceItem> m_rows;

@@ -1,5 +1,7 @@
 #pragma once
 // Texts, routes, preference keys and log lines of the home page, each in one place.
+#include "common/app_shell.h"
+
 namespace brelo::home_text {
 
 // Update groups the home views redraw on.
@@ -9,7 +11,7 @@ inline constexpr const char* kGroupDeviceList = "MainDeviceList";
 // Routes and assets.
 inline constexpr const char* kRouteHome = "/";
 inline constexpr const char* kRouteHomeAlias = "/home";
-inline constexpr const char* kRouteCategory = "/CategoryPage";
+inline constexpr const char* kRouteCategory = kRouteCategoryPage;
 inline constexpr const char* kRouteWebConfig = "/WebConfigPage";
 inline constexpr const char* kRouteAppSettings = "/AppSettingsPage";
 inline constexpr const char* kRouteTools = "/tools";
@@ -27,6 +29,14 @@ inline constexpr const char* kPrefDefaultDevice = "default_device_id";
 inline constexpr const char* kWebLinkKxId = "-3";
 inline constexpr const char* kConnecting = "Connecting...";
 inline constexpr int kConnectingSeconds = 10;
+inline constexpr const char* kConnectingCancel = "Cancel";
+inline constexpr const char* kConnectingAgain = "Connecting... (second attempt)";
+// The end of an open that reached nothing: kept until the user dismisses it.
+inline constexpr const char* kUnreachablePrefix = "Could not connect to ";
+inline constexpr const char* kUnreachableAdvice =
+    ". Check that the device is switched on and connected to the same network as this computer, and that its "
+    "address is right.";
+inline constexpr const char* kUnreachableDismiss = "Dismiss";
 inline constexpr const char* kEditMode = "edit";
 inline constexpr const char* kNopass = "Nopass";
 
@@ -56,6 +66,7 @@ inline constexpr const char* kDesignationPrefix = "KX-";
 // Log lines.
 inline constexpr const char* kLogInitFailed = "HomePageController._initBody failed: ";
 inline constexpr const char* kLogLoggedIn = "logged in on attempt ";
+inline constexpr const char* kLogOpenCancelled = "HomePageController.openDeviceFromHome: cancelled for kxId=";
 inline constexpr const char* kLogOpenKxId = "HomePageController.openDeviceFromHome: kxId=";
 inline constexpr const char* kLogOpenMainActivity = ", mainActivity=";
 inline constexpr const char* kLogMainActivityEmpty = "HomePageController.openDeviceFromHome: mainActivity empty for kxId=";

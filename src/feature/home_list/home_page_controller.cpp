@@ -155,19 +155,24 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   // first reload): a second tap meanwhile would otherwise open the device twice.
   if (m_openInFlight) co_return;
   m_openInFlight = true;
+  const quint64 generation = ++m_openGeneration;
   QPointer<HomePageController> self(this);
+  // A cancelled open has handed the flags (and the global bar) back already;
+  // it must not touch them again, a newer open may own them by now.
+  const auto cancelled = [&self, generation] { return !self || self->m_openGeneration != generation; };
   struct InFlightReset {
     QPointer<HomePageController> self;
+    quint64 generation;
     ~InFlightReset() {
-      if (self) {
+      if (self && self->m_openGeneration == generation) {
         self->m_openInFlight = false;
         self->isOpening = false;
       }
     }
-  } inFlightReset{self};
+  } inFlightReset{self, generation};
 
   co_await init();
-  if (!self) co_return;
+  if (cancelled()) co_return;
   const auto allowed = [&stillActive] { return allowedBy(stillActive); };
   if (!allowed() || !isMounted(context)) co_return;
 
@@ -185,10 +190,17 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   }
   if (!allowed()) co_return;
 
-  showLoadingOverlay(home_text::kConnectingSeconds, QString::fromUtf8(home_text::kConnecting));
+  const auto showConnecting = [self, generation](const char* message) {
+    showLoadingOverlay(home_text::kConnectingSeconds, QString::fromUtf8(message),
+                       QString::fromUtf8(home_text::kConnectingCancel), [self, generation] {
+                         if (self && self->m_openGeneration == generation) self->cancelOpening();
+                       });
+  };
+  showConnecting(home_text::kConnecting);
 
   QList<LoginOutcome> attempts;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (cancelled()) co_return;
     if (!allowed()) {
       closeAllSnackbars();
       co_return;
@@ -196,11 +208,17 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     if (attempt > 0) {
       const std::chrono::milliseconds pause = loginRetryDelay;
       co_await preciseSleep(pause);
-      if (!self) co_return;
+      if (cancelled()) co_return;
+      if (!allowed()) {
+        closeAllSnackbars();
+        co_return;
+      }
+      // The first wait may have used up the overlay: the user sees the retry.
+      showConnecting(home_text::kConnectingAgain);
     }
     const DeviceItem target = device;
     LoginOutcome outcome = co_await loginSwitch(target);
-    if (!self) co_return;
+    if (cancelled()) co_return;
     loginResult = outcome;
     attempts.push_back(outcome);
     if (outcome.result == ConnResult::success) {
@@ -218,9 +236,13 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
       break;
     }
   }
+  noteAnswered(device, loginResult.result);
   if (isMounted(context)) {
     closeAllSnackbars();
-    checkConnResult(context.data(), loginResult.result);
+    if (connResultMessage(loginResult.result) == QString::fromUtf8(kMsgNetworkError))
+      reportUnreachable(device);
+    else
+      checkConnResult(context.data(), loginResult.result);
   }
 
   if (loginResult.result == ConnResult::success) {
@@ -253,6 +275,41 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     }
   }
   Q_EMIT mainChanged();
+}
+
+void HomePageController::cancelOpening() {
+  if (!m_openInFlight) return;
+  // The running login cannot be taken back; its answer is dropped when it comes.
+  ++m_openGeneration;
+  m_openInFlight = false;
+  isOpening = false;
+  debugLog(QString::fromUtf8(home_text::kLogOpenCancelled) + deviceItem.kxId);
+  closeAllSnackbars();
+  Q_EMIT openingCancelled();
+  Q_EMIT mainChanged();
+}
+
+void HomePageController::noteAnswered(const DeviceItem& device, ConnResult result) {
+  // A refused password is an answer; anything else but success is not.
+  const bool answered = result == ConnResult::success || result == ConnResult::nameOrPassError;
+  const QString key = onlineStatusKey(device);
+  const bool changed = answered ? m_unanswered.remove(key) : !m_unanswered.contains(key);
+  if (!answered) m_unanswered.insert(key);
+  if (changed) Q_EMIT onlineStatusChanged(device.id);
+}
+
+QString HomePageController::unreachableMessage(const DeviceItem& device) {
+  const QString where = device.ipaddr.isEmpty() ? device.tag : device.ipaddr;
+  return QString::fromUtf8(home_text::kUnreachablePrefix) + where + QString::fromUtf8(home_text::kUnreachableAdvice);
+}
+
+void HomePageController::reportUnreachable(const DeviceItem& device) {
+  AppShell::GlobalBar bar;
+  bar.title = QString::fromUtf8(kMsgNetworkError);
+  bar.text = unreachableMessage(device);
+  bar.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
+  bar.untilDismissed = true;
+  if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 
 QCoro::Task<void> HomePageController::onLogin(QPointer<PageContext> context, DeviceItem device) {
@@ -324,7 +381,11 @@ bool HomePageController::onlineStatusFor(const DeviceItem& device) {
   return true;
 }
 
-QCoro::Task<bool> HomePageController::refreshOnlineStatus(DeviceItem device) { co_return onlineStatusFor(device); }
+bool HomePageController::onlineStatus(const DeviceItem& device) const {
+  return onlineStatusFor(device) && !m_unanswered.contains(onlineStatusKey(device));
+}
+
+QCoro::Task<bool> HomePageController::refreshOnlineStatus(DeviceItem device) { co_return onlineStatus(device); }
 
 // --- the home page ---
 
@@ -403,6 +464,8 @@ QCoro::Task<void> HomePageController::singleDeviceAutoLaunch(QPointer<PageContex
     autoLaunchTimedOut = true;
     race->done.open();
   });
+  // A cancelled open ends the wait too: the list shows at once.
+  connect(this, &HomePageController::openingCancelled, timer, [race] { race->done.open(); });
   timer->start(static_cast<int>(autoLaunchTimeout.count()));
   if (!race->done.isOpen()) co_await race->done.wait();
   // Whichever came first, the timer has nothing left to do.
@@ -452,7 +515,10 @@ TileActions HomePageController::tileActions(std::function<void()> onLongPress) {
   actions.onPressEdit = [self](DeviceItem device) {
     if (self) startDetached(self->onPressEdit(std::move(device)), QStringLiteral("home edit device"));
   };
-  actions.onlineStatus = [](DeviceItem device) -> QCoro::Task<bool> { co_return onlineStatusFor(device); };
+  actions.onlineStatus = [self](DeviceItem device) -> QCoro::Task<bool> {
+    if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
+    return self->refreshOnlineStatus(std::move(device));
+  };
   actions.onLongPress = std::move(onLongPress);
   return actions;
 }

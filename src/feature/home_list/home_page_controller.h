@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -79,6 +80,10 @@ class HomePageController : public QObject {
   QCoro::Task<void> openDeviceFromHome(QPointer<PageContext> context, DeviceItem device, StillActive stillActive = {});
   // A tile's tap: ignored while another open is under way.
   QCoro::Task<void> onLogin(QPointer<PageContext> context, DeviceItem device);
+  // The "Cancel" of the connecting overlay: the open under way stops at once
+  // for the user (overlay gone, taps accepted again) and, once its running
+  // login returns, tries nothing more, reports nothing and opens nothing.
+  void cancelOpening();
   QCoro::Task<void> onPressEdit(DeviceItem device);
   QCoro::Task<void> onPressAdd();
   void setMode();
@@ -86,6 +91,12 @@ class HomePageController : public QObject {
   // Whether a tile shows its online indicator; sends nothing.
   QCoro::Task<bool> refreshOnlineStatus(DeviceItem device);
   static bool onlineStatusFor(const DeviceItem& device);
+  // onlineStatusFor, except for a device whose last open here reached
+  // nothing: it shows no indicator until it answers again (or its address
+  // changes).
+  bool onlineStatus(const DeviceItem& device) const;
+  // The message that ends an open that reached nothing.
+  static QString unreachableMessage(const DeviceItem& device);
 
   // --- the home page ---
   // The page's start: listens to the device store and runs the first load
@@ -122,13 +133,25 @@ class HomePageController : public QObject {
   // "Main": the page; "MainDeviceList": the list.
   void mainChanged();
   void deviceListChanged();
+  // The online indicator of that device has to be worked out again.
+  void onlineStatusChanged(int deviceId);
+  // The user gave up the open under way.
+  void openingCancelled();
 
  private:
   QCoro::Task<void> initBody();
   void notifyAll();
+  // Remembers whether the device answered the open that just ended.
+  void noteAnswered(const DeviceItem& device, ConnResult result);
+  void reportUnreachable(const DeviceItem& device);
 
   AsyncSerial m_initChain;
   bool m_openInFlight = false;
+  // Raised by each open and by its cancel: an open whose number is no longer
+  // current was cancelled.
+  quint64 m_openGeneration = 0;
+  // Online-status keys of devices whose last open reached nothing.
+  QSet<QString> m_unanswered;
   bool m_started = false;
 };
 

@@ -76,6 +76,12 @@ ProductTileState::Status ProductTileState::onlineStatus(const DeviceItem& device
   return m_status;
 }
 
+void ProductTileState::forget() {
+  m_key.reset();
+  ++m_generation;
+  m_status = Status::pending;
+}
+
 QCoro::Task<void> ProductTileState::resolve(QCoro::Task<bool> task, int generation) {
   QPointer<ProductTileState> self(this);
   bool online = false;

@@ -73,6 +73,9 @@ class ProductTileState : public QObject {
   // otherwise asked anew (only when `shouldPing`; else offline at once).
   Status onlineStatus(const DeviceItem& device, const Refresh& refresh, bool shouldPing);
   Status current() const { return m_status; }
+  // Drops the cached status (what the device showed has changed); the next
+  // onlineStatus asks again, and an answer still on its way is ignored.
+  void forget();
   // How often the status was worked out.
   int evaluations() const { return m_evaluations; }
 

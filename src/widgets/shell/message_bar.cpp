@@ -119,6 +119,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
       m_overlayBox(new QWidget(this)),
       m_spinner(new CircularSpinner(m_overlayBox, kSpinnerSize, 4.0)),
       m_overlayText(new QLabel(m_overlayBox)),
+      m_overlayAction(new QPushButton(m_overlayBox)),
       m_timer(new QTimer(this)),
       m_slide(new QPropertyAnimation(this, "pos", this)) {
   const theme::ColorScheme& s = theme::colorScheme();
@@ -159,6 +160,10 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   m_overlayText->setFont(theme::font(theme::kBodyLarge));
   setBarTextColour(m_overlayText, s.onPrimaryContainer);
   column->addWidget(m_overlayText);
+  m_overlayAction->setCursor(Qt::PointingHandCursor);
+  m_overlayAction->setFont(theme::font(theme::kLabelLarge));
+  column->addWidget(m_overlayAction, 0, Qt::AlignHCenter);
+  connect(m_overlayAction, &QPushButton::clicked, this, &GlobalMessageBar::handleTap);
   column->addStretch();
 
   setFocusPolicy(Qt::StrongFocus);
@@ -200,6 +205,8 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   if (m_overlay) {
     m_overlayText->setText(bar.text);
     m_overlayText->setVisible(!bar.text.isEmpty());
+    m_overlayAction->setText(bar.actionText);
+    m_overlayAction->setVisible(!bar.actionText.isEmpty());
     takeBackdrop(kOverlayBlurRadius);
   } else {
     m_icon->setVisible(bar.icon == QLatin1String(kBarIconWifiOff));
@@ -225,7 +232,7 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   if (m_overlay) setFocus(Qt::OtherFocusReason);
   if (m_slideIn) m_slide->start();
   update();
-  m_timer->start(bar.durationMs > 0 ? bar.durationMs : kDefaultBarSeconds * 1000);
+  if (!bar.untilDismissed) m_timer->start(bar.durationMs > 0 ? bar.durationMs : kDefaultBarSeconds * 1000);
 }
 
 void GlobalMessageBar::takeBackdrop(qreal radius) {
@@ -283,8 +290,10 @@ void GlobalMessageBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void GlobalMessageBar::keyPressEvent(QKeyEvent* event) {
-  // While the overlay covers the window its keys go nowhere.
+  // While the overlay covers the window its keys go nowhere; Escape gives
+  // up the wait when the overlay offers that.
   if (m_overlay) {
+    if (event->key() == Qt::Key_Escape && !m_overlayAction->isHidden()) handleTap();
     event->accept();
     return;
   }

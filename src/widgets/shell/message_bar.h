@@ -66,6 +66,8 @@ class GlobalMessageBar : public QWidget {
   CircularSpinner* spinner() const { return m_spinner; }
   bool messageShown() const;
   QPushButton* actionButton() const { return m_action; }
+  // The overlay's one button (shown when the wait may be given up).
+  QPushButton* overlayActionButton() const { return m_overlayAction; }
   int remainingMs() const;
 
  Q_SIGNALS:
@@ -90,6 +92,7 @@ class GlobalMessageBar : public QWidget {
   QWidget* m_overlayBox;
   CircularSpinner* m_spinner;
   QLabel* m_overlayText;
+  QPushButton* m_overlayAction;
   QTimer* m_timer;
   QPropertyAnimation* m_slide;
   QImage m_backdrop;

@@ -138,13 +138,137 @@ TEST_F(HomeControllerTest, WrongPasswordTriesTwiceThenReportsIt) {
   EXPECT_GE(clock.elapsed(), 60);
   EXPECT_EQ(messages, QStringList{kMsgNameOrPass});
   EXPECT_TRUE(shell.pushes.isEmpty());
-  ASSERT_EQ(shell.bars.size(), 1);
-  EXPECT_TRUE(shell.bars[0].loadingOverlay);
-  EXPECT_EQ(shell.bars[0].text, QString::fromUtf8(home_text::kConnecting));
-  EXPECT_EQ(shell.bars[0].durationMs, 10000);
+  // Each attempt has its overlay, so the retry is seen; both can be cancelled.
+  ASSERT_EQ(shell.bars.size(), 2);
+  const QStringList texts{QString::fromUtf8(home_text::kConnecting), QString::fromUtf8(home_text::kConnectingAgain)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(shell.bars[i].loadingOverlay);
+    EXPECT_EQ(shell.bars[i].text, texts[i]);
+    EXPECT_EQ(shell.bars[i].durationMs, 10000);
+    EXPECT_EQ(shell.bars[i].actionText, QString::fromUtf8(home_text::kConnectingCancel));
+    EXPECT_TRUE(shell.bars[i].onTap);
+  }
   EXPECT_FALSE(shell.globalBarShowing());
   EXPECT_FALSE(controller.isOpening);
   EXPECT_EQ(idsOf(controller.devices), QList<int>{record.id});
+  // The device answered (it refused the password): its indicator stays.
+  EXPECT_TRUE(controller.onlineStatus(record));
+}
+
+TEST_F(HomeControllerTest, DeviceThatAnswersNothingEndsWithAMessageKeptUntilDismissed) {
+  // Nothing listens on this loopback address: every login is refused at once.
+  const DeviceItem record = store(recordFor("519", "Rack", QStringLiteral("127.0.0.93")));
+  PageContext context;
+  watch(context);
+  ASSERT_TRUE(controller.onlineStatus(record));
+
+  run(controller.openDeviceFromHome(&context, record));
+
+  EXPECT_EQ(HttpLoginDriver::made, 2);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_TRUE(messages.isEmpty()) << "not the short page bar";
+  ASSERT_EQ(shell.bars.size(), 3);
+  EXPECT_EQ(shell.bars[1].text, QString::fromUtf8(home_text::kConnectingAgain));
+  const AppShell::GlobalBar& last = shell.bars[2];
+  EXPECT_FALSE(last.loadingOverlay);
+  EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
+  EXPECT_TRUE(last.text.contains(QStringLiteral("127.0.0.93"))) << last.text.toStdString();
+  EXPECT_EQ(last.text, HomePageController::unreachableMessage(record));
+  EXPECT_TRUE(last.untilDismissed);
+  EXPECT_EQ(last.actionText, QString::fromUtf8(home_text::kUnreachableDismiss));
+  EXPECT_TRUE(shell.globalBarShowing());
+  EXPECT_FALSE(controller.isOpening);
+  // No reachable look for a device that did not answer.
+  EXPECT_FALSE(controller.onlineStatus(record));
+  EXPECT_FALSE(run(controller.refreshOnlineStatus(record)));
+  DeviceItem moved = record;
+  moved.ipaddr = QStringLiteral("127.0.0.94");
+  EXPECT_TRUE(controller.onlineStatus(moved)) << "a new address is a new question";
+}
+
+TEST_F(HomeControllerTest, TileLosesItsIndicatorWhenTheDeviceDoesNotAnswerAndRegainsItWhenItDoes) {
+  HttpFake device(QHostAddress(QStringLiteral("127.0.0.95")));
+  const DeviceItem record = store(recordFor("519", "Rack", device.host()));
+  run(controller.init());
+  DeviceListModel model(&controller);
+  model.setRouteNameSource([] { return QStringLiteral("/"); });
+  model.rebuild();
+  ASSERT_EQ(model.rowCount(), 1);
+  ASSERT_TRUE(waitUntil([&] { return model.tileView(0).online; }));
+  PageContext context;
+  shell.autoClose = true;
+
+  run(controller.openDeviceFromHome(&context, record));  // nothing listens yet
+  ASSERT_TRUE(waitUntil([&] { return !model.tileView(0).online; }));
+
+  device.onText("GET", "/login", 200, "ok");
+  ASSERT_TRUE(device.listen());
+  run(controller.openDeviceFromHome(&context, record));
+  ASSERT_EQ(shell.pushes.size(), 1);
+  EXPECT_TRUE(waitUntil([&] { return model.tileView(0).online; }));
+}
+
+TEST_F(HomeControllerTest, CancelStopsTheOpenAtOnceAndItsLateLoginDoesNothing) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  int calls = 0;
+  device.on("GET", "/login", [&calls](const HttpFakeRequest&) {
+    HttpFakeResponse r = HttpFakeResponse::text(200, "ok");
+    // The first login answers late; a later one at once.
+    if (++calls == 1) r.delay = std::chrono::milliseconds(300);
+    return r;
+  });
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  watch(context);
+
+  QCoro::Task<void> first = controller.openDeviceFromHome(&context, record);
+  ASSERT_TRUE(device.waitForRequests(1));
+  ASSERT_EQ(shell.bars.size(), 1);
+  ASSERT_TRUE(shell.bars[0].onTap);
+  ASSERT_TRUE(shell.globalBarShowing());
+  shell.bars[0].onTap();  // "Cancel"
+  EXPECT_FALSE(shell.globalBarShowing());
+  EXPECT_FALSE(controller.isOpening);
+  EXPECT_FALSE(controller.openInFlight());
+
+  // A new tap is taken while the cancelled login is still out.
+  QCoro::Task<void> second = controller.onLogin(&context, record);
+  ASSERT_TRUE(waitUntil([&] { return shell.pushes.size() == 1; }));
+  run(std::move(first));
+  // The late answer of the cancelled open neither retried, reported, opened
+  // nor handed the open flags back over the second open's head.
+  EXPECT_EQ(device.requestCount(), 2);
+  EXPECT_EQ(shell.pushes.size(), 1);
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(shell.bars.size(), 2);
+  EXPECT_TRUE(controller.isOpening);
+  EXPECT_TRUE(controller.openInFlight());
+  shell.closeRoute();
+  run(std::move(second));
+  EXPECT_FALSE(controller.openInFlight());
+}
+
+TEST_F(HomeControllerTest, CancelBeforeTheRetryMakesNoSecondAttempt) {
+  HttpFake device;
+  ASSERT_TRUE(device.listen());
+  device.onText("GET", "/login", 401, "denied");
+  const DeviceItem record = store(recordFor("519", "Rack"));
+  PageContext context;
+  watch(context);
+  controller.loginRetryDelay = std::chrono::milliseconds(300);
+
+  QCoro::Task<void> open = controller.openDeviceFromHome(&context, record);
+  ASSERT_TRUE(device.waitForRequests(1));
+  ASSERT_TRUE(waitUntil([&] { return HttpLoginDriver::made == 1 && controller.loginResult.result == ConnResult::nameOrPassError; }));
+  ASSERT_TRUE(shell.bars.last().onTap);
+  shell.bars.last().onTap();  // during the pause before the retry
+  run(std::move(open));
+
+  EXPECT_EQ(device.requestCount(), 1);
+  EXPECT_EQ(HttpLoginDriver::made, 1);
+  EXPECT_EQ(shell.bars.size(), 1);
+  EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(HomeControllerTest, SecondAttemptsDriverOpensTheDevicePage) {

@@ -143,6 +143,52 @@ TEST_F(MessageBarTest, TapClosesABarButNotTheOverlay) {
   EXPECT_TRUE(global->overlayShown());
 }
 
+TEST_F(MessageBarTest, OverlayOffersItsActionAndOnlyThatEndsIt) {
+  int cancels = 0;
+  showLoadingOverlay(5, "Connecting...", "Cancel", [&] { ++cancels; });
+  ASSERT_TRUE(global->overlayShown());
+  QPushButton* cancel = global->overlayActionButton();
+  ASSERT_TRUE(cancel->isVisible());
+  EXPECT_EQ(cancel->text(), "Cancel");
+  // A tap beside the button still cannot dismiss the overlay.
+  QTest::mouseClick(global, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(global->overlayShown());
+  EXPECT_EQ(cancels, 0);
+  cancel->click();
+  EXPECT_FALSE(global->showing());
+  EXPECT_EQ(cancels, 1);
+  // Escape is the same as the button; without one it does nothing.
+  showLoadingOverlay(5, "Connecting...", "Cancel", [&] { ++cancels; });
+  QTest::keyClick(global, Qt::Key_Escape);
+  EXPECT_FALSE(global->showing());
+  EXPECT_EQ(cancels, 2);
+  showLoadingOverlay(5, "Connecting...");
+  EXPECT_FALSE(global->overlayActionButton()->isVisible());
+  QTest::keyClick(global, Qt::Key_Escape);
+  EXPECT_TRUE(global->overlayShown());
+}
+
+TEST_F(MessageBarTest, BarKeptUntilDismissedOutlivesItsDuration) {
+  AppShell::GlobalBar kept;
+  kept.title = "Network connection error";
+  kept.text = "Could not connect to 127.0.0.93.";
+  kept.actionText = "Dismiss";
+  kept.durationMs = 50;
+  kept.untilDismissed = true;
+  shell.showGlobalBar(kept);
+  EXPECT_EQ(global->remainingMs(), -1) << "no time limit";
+  // A plain bar shown with the same short time ends meanwhile.
+  AppShell::GlobalBar brief;
+  brief.text = "brief";
+  brief.durationMs = 50;
+  auto other = std::make_unique<GlobalMessageBar>(window.get());
+  other->showBar(brief);
+  ASSERT_TRUE(waitUntil([&] { return !other->showing(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(global->showing());
+  global->actionButton()->click();
+  EXPECT_FALSE(global->showing());
+}
+
 TEST_F(MessageBarTest, TitledBarRunsItsActionOnTap) {
   int taps = 0;
   AppShell::GlobalBar bar;

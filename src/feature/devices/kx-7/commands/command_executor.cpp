@@ -21,6 +21,7 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/hub/remote_send_service.h"
 #include "common/async/precise_timer.h"
+#include "common/address_markers.h"
 
 namespace brelo::kx7 {
 
@@ -48,6 +49,7 @@ struct PageHookSlots {
   quint64 commandRunnerOwner = 0;
   quint64 liveVariablesOwner = 0;
   quint64 layoutDeviceOwner = 0;
+  quint64 demoNoticeOwner = 0;
   quint64 lastId = 0;  // never reused, also across a reset
 };
 
@@ -473,6 +475,12 @@ QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr command, std::opt
                                       "target or deviceIp must be provided.")
                            .arg(command->name));
   }
+  if (*target == QLatin1String(net::kDemoAddress)) {
+    // A demo layout is tried without equipment: say what would have gone out.
+    debugLog(QStringLiteral("CommandExecutor.execute: demo command \"%1\" simulated").arg(command->name));
+    if (const auto notice = pageHooksNow().demoCommandNotice) notice(*command);
+    co_return QString::fromLatin1(kDemoSimulatedResult);
+  }
   const std::optional<int> port = command->port ? std::optional<int>(int(*command->port)) : devicePort;
   debugLog(QStringLiteral("CommandExecutor.execute: command=\"%1\", command.port=%2, devicePort=%3, final port=%4")
                .arg(command->name, nullableText(command->port), nullableText(devicePort), nullableText(port)));
@@ -503,6 +511,10 @@ CommandExecutor::PageRegistration CommandExecutor::registerPage(PageHooks hooks)
   if (hooks.activeLayoutDeviceId) {
     table.hooks.activeLayoutDeviceId = hooks.activeLayoutDeviceId;
     table.layoutDeviceOwner = id;
+  }
+  if (hooks.demoCommandNotice) {
+    table.hooks.demoCommandNotice = std::move(hooks.demoCommandNotice);
+    table.demoNoticeOwner = id;
   }
   return PageRegistration(id);
 }
@@ -541,6 +553,10 @@ void CommandExecutor::PageRegistration::release() {
   if (table.layoutDeviceOwner == id) {
     table.hooks.activeLayoutDeviceId.reset();
     table.layoutDeviceOwner = 0;
+  }
+  if (table.demoNoticeOwner == id) {
+    table.hooks.demoCommandNotice = nullptr;
+    table.demoNoticeOwner = 0;
   }
 }
 
@@ -582,7 +598,8 @@ void CommandExecutor::resetForTests() {
   s.isProcessing = false;
   PageHookSlots& hooks = pageHookSlots();
   hooks.hooks = PageHooks{};
-  hooks.macroRunnerOwner = hooks.commandRunnerOwner = hooks.liveVariablesOwner = hooks.layoutDeviceOwner = 0;
+  hooks.macroRunnerOwner = hooks.commandRunnerOwner = hooks.liveVariablesOwner = hooks.layoutDeviceOwner =
+      hooks.demoNoticeOwner = 0;
   timings() = Timings{};
   CommandExecutorTransports::instance() = CommandExecutorTransports::defaults();
 }

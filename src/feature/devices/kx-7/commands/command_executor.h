@@ -19,6 +19,9 @@ namespace brelo::kx7 {
 
 class VariableManager;
 
+// What a command aimed at the demo address answers.
+inline constexpr char kDemoSimulatedResult[] = "Demo: simulated, nothing was sent";
+
 class CommandExecutor {
  public:
   // Connection-level re-login: runs a layout macro aimed at host:port.
@@ -33,6 +36,9 @@ class CommandExecutor {
     ReauthCommandRunner reauthCommandRunner{};
     std::shared_ptr<VariableManager> liveVariables{};
     std::optional<int> activeLayoutDeviceId{};
+    // Told of each command aimed at the demo address, which is answered
+    // here without sending anything.
+    std::function<void(const LayoutCommand& simulated)> demoCommandNotice{};
   };
 
   // Holds a page's hooks in place until it is destroyed (or released); then it
@@ -67,7 +73,8 @@ class CommandExecutor {
   static QCoro::Task<QString> queue(LayoutCommandPtr command, std::optional<QString> deviceIp = std::nullopt,
                                     std::optional<int> devicePort = std::nullopt);
   // Runs one command now, outside the queue (the processing loop, the retry
-  // after re-login and the re-login runners use it).
+  // after re-login and the re-login runners use it). A command aimed at the
+  // demo address sends nothing and answers kDemoSimulatedResult.
   static QCoro::Task<QString> execute(LayoutCommandPtr command, std::optional<QString> deviceIp = std::nullopt,
                                       std::optional<int> devicePort = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/error_text.h"
@@ -49,6 +50,12 @@ void LayoutEditController::renewCleanSnapshot() {
 
 QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
   if (!m_layout) co_return false;
+  if (m_record.isDemo()) {
+    if (m_session.isActive()) m_session.beginSession(*m_layout);
+    if (m_host.isShown() && showSnackBar) showDemoNotKept();
+    if (m_host.isShown()) m_host.rebuild();
+    co_return true;
+  }
   clearPendingLayoutSaves();
   QPointer<LayoutEditController> self(this);
   std::exception_ptr error;
@@ -75,6 +82,23 @@ QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
     m_host.showMessage(QString::fromUtf8(saved ? layout_edit_texts::kLayoutSaved : layout_edit_texts::kErrorSavingLayout));
   if (saved && m_host.isShown()) m_host.rebuild();
   co_return saved;
+}
+
+void LayoutEditController::showDemoNotKept() {
+  AppShell* shell = AppShell::instance();
+  if (!shell) return;
+  closeAllSnackbars();
+  AppShell::GlobalBar bar;
+  bar.text = QString::fromUtf8(layout_edit_texts::kDemoLayoutNotKept);
+  bar.actionText = QString::fromUtf8(layout_edit_texts::kDemoAddDevice);
+  bar.durationMs = layout_edit_texts::kDemoNoticeMs;
+  bar.onTap = [] {
+    if (AppShell* s = AppShell::instance()) {
+      const QString route = QString::fromUtf8(kRouteCategoryPage);
+      startDetached(s->pushNamed(route, RouteArgs{}), QStringLiteral("KX-7 demo add device"));
+    }
+  };
+  shell->showGlobalBar(std::move(bar));
 }
 
 bool LayoutEditController::discardLayoutEdits() {

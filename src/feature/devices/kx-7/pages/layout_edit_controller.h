@@ -25,6 +25,12 @@ namespace layout_edit_texts {
 inline constexpr char kLayoutSaved[] = "Layout saved";
 inline constexpr char kErrorSavingLayout[] = "Error saving layout";
 inline constexpr char kErrorSavingLayoutPrefix[] = "Error saving layout: ";
+// Save on a demo device, whose layout is never stored.
+inline constexpr char kDemoLayoutNotKept[] =
+    "Demo layouts are not kept: your changes last until you leave this page. Add a device of your own to keep a "
+    "layout.";
+inline constexpr char kDemoAddDevice[] = "Add device";
+inline constexpr int kDemoNoticeMs = 8000;
 inline constexpr char kExitEditTitle[] = "Exit edit mode?";
 inline constexpr char kExitEditMessage[] = "You have unsaved layout changes. Save them before leaving edit mode?";
 inline constexpr char kLeaveLayoutTitle[] = "Leave layout?";
@@ -86,7 +92,9 @@ class LayoutEditController : public QObject {
   // open and clean: the new contents become the baseline.
   void renewCleanSnapshot();
 
-  // True when the layout was written.
+  // True when the layout was written. A demo record is never written: its
+  // edits are taken as saved for this visit (true), and the notice says so
+  // and offers to add a device instead of reporting a failure.
   QCoro::Task<bool> persistLayout(bool showSnackBar = true);
   // False when the snapshot could not be read back; the edits then stay.
   bool discardLayoutEdits();
@@ -105,6 +113,7 @@ class LayoutEditController : public QObject {
 
  private:
   void onGlobalEditModeChanged(bool value);
+  void showDemoNotKept();
 
   DeviceItem m_record;
   LayoutEditHost& m_host;

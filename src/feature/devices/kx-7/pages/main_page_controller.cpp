@@ -117,6 +117,9 @@ void MainPageController::start(const DeviceRouteArgs& args) {
     const bool ok = co_await self->runReauthCommand(std::move(commandId), std::move(host), port);
     co_return ok;
   };
+  hooks.demoCommandNotice = [self](const LayoutCommand& command) {
+    if (self) self->onDemoCommandSimulated(command);
+  };
   m_registration = CommandExecutor::registerPage(std::move(hooks));
 
   httpMetadataOwner() = this;
@@ -508,6 +511,14 @@ void MainPageController::rebuild() {
 }
 
 void MainPageController::showMessage(const QString& text) { m_view.showMessage(text); }
+
+void MainPageController::onDemoCommandSimulated(const LayoutCommand& command) {
+  if (!isShown()) return;
+  // Replacing: a slider drag sends many, the newest is what counts.
+  const QString shown = command.name.isEmpty() ? command.id : command.name;
+  m_view.showReplacingMessage(mainPageText(main_page_texts::kDemoCommandPrefix) + shown +
+                              mainPageText(main_page_texts::kDemoCommandSuffix));
+}
 
 QCoro::Task<std::optional<UnsavedLayoutChoice>> MainPageController::showUnsavedLayoutDialog(const QString& message,
                                                                                             const QString& title) {

@@ -79,6 +79,9 @@ inline constexpr char kRunningSync[] = "Running sync...";
 inline constexpr char kSyncCompleted[] = "Sync completed";
 inline constexpr char kSyncFailed[] = "Sync failed";
 inline constexpr char kSyncFailedPrefix[] = "Sync failed: ";
+// A command of a demo layout: nothing goes out, the press still shows.
+inline constexpr char kDemoCommandPrefix[] = "Demo: \u201c";
+inline constexpr char kDemoCommandSuffix[] = "\u201d simulated, nothing was sent.";
 // About.
 inline constexpr char kAboutTitle[] = "About";
 inline constexpr char kAboutText[] = "Custom Layout v1\nFor support please contact the designer";
@@ -240,6 +243,8 @@ class MainPageController : public QObject, private LayoutEditHost {
   QCoro::Task<void> persistRuntimeStateImmediate();
   QCoro::Task<bool> runReauthMacro(QString host, int port, QString macroId);
   QCoro::Task<bool> runReauthCommand(QString commandId, QString host, int port);
+  // A command aimed at the demo address was answered without sending.
+  void onDemoCommandSimulated(const LayoutCommand& command);
 
   // ---- tabs ----
   QList<MainPageTabItem> tabItems() const;

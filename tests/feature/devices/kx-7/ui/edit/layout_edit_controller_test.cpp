@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "common/async/async_latch.h"
+#include "common/address_markers.h"
+#include "common/app_shell.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
+#include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
@@ -193,6 +196,44 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
       EXPECT_EQ(nameIn(*controller->session().snapshotJson()), "after") << c.name;
     }
   }
+}
+
+TEST_F(LayoutEditControllerTest, SavingADemoLayoutSaysItIsNotKeptAndOffersARealDevice) {
+  test::FakeAppShell shell;
+  // The demo list's record: its id may well be that of a stored device.
+  DeviceItem demo = DeviceData::allDevices().front();
+  demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  controller = std::make_unique<LayoutEditController>(demo, host, editMode, storedGuard);
+  controller->setLayout(layout);
+  controller->onEditModeEntered();
+  edit(QStringLiteral("tried in the demo"));
+  ASSERT_TRUE(controller->showsSaveButton());
+  const int rebuildsBefore = host.rebuilds;
+
+  EXPECT_TRUE(run(controller->persistLayout(true)));
+  EXPECT_TRUE(store->attempts.isEmpty());
+  EXPECT_EQ(storedName(), "before") << "the stored device of that id is left alone";
+  EXPECT_TRUE(host.messages.isEmpty()) << "no \"Error saving layout\"";
+  ASSERT_EQ(shell.bars.size(), 1);
+  EXPECT_EQ(shell.bars[0].text, QString::fromUtf8(layout_edit_texts::kDemoLayoutNotKept));
+  EXPECT_EQ(shell.bars[0].actionText, QString::fromUtf8(layout_edit_texts::kDemoAddDevice));
+  // The edits stay for the visit, and nothing holds the user on the page.
+  EXPECT_FALSE(controller->showsSaveButton());
+  EXPECT_TRUE(controller->canLeaveDirectly());
+  EXPECT_EQ(layout->name, "tried in the demo");
+  EXPECT_EQ(host.rebuilds, rebuildsBefore + 1);
+
+  ASSERT_TRUE(shell.bars[0].onTap);
+  shell.autoClose = true;
+  shell.bars[0].onTap();
+  ASSERT_TRUE(waitUntil([&] { return !shell.pushes.isEmpty(); }));
+  EXPECT_EQ(shell.pushes[0].name, QString::fromUtf8(kRouteCategoryPage));
+
+  // Leaving with unsaved demo edits and choosing "Save" lets the user go.
+  edit(QStringLiteral("again"));
+  host.answer = UnsavedLayoutChoice::save;
+  EXPECT_TRUE(run(controller->requestLeave()));
+  EXPECT_TRUE(store->attempts.isEmpty());
 }
 
 TEST_F(LayoutEditControllerTest, TheUnsavedQuestionWhenLeavingEditModeHonoursEachAnswer) {

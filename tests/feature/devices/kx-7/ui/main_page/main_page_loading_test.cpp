@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "common/address_markers.h"
 #include "common/app_lifecycle.h"
 
 #include "common/debug_log.h"
@@ -329,6 +330,25 @@ TEST_F(MainPageTest, APasswordMovedOutOfTheLayoutIsSavedAtOnceUnlessEditsArePend
   EXPECT_EQ(inMemory.find("again"), std::string::npos);
   page.dispose();
   HttpConnectionManager::resetForTests();
+}
+
+TEST_F(MainPageTest, ADemoPanelShowsThatItsCommandsWereSimulated) {
+  const std::string commands =
+      R"("commands":[{"id":"on","name":"Display on","type":"custom","protocol":"tcp","payloadString":"ON","port":23}])";
+  DeviceItem demo = putRecord(text(layoutText({"p1:One"}, 1000, commands)));
+  demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  DeviceData::allDevices().back().ipaddr = demo.ipaddr;
+  FakeView v;
+  MainPageController& page = open(demo, v);
+  const LayoutCommandPtr command = page.layout()->commands->at(0);
+
+  EXPECT_EQ(run(CommandExecutor::queue(command, demo.ipaddr)), QString::fromLatin1(kDemoSimulatedResult));
+  EXPECT_EQ(v.bars, QStringList{QStringLiteral("Demo: \u201cDisplay on\u201d simulated, nothing was sent.")});
+  // Hidden behind another page it shows nothing.
+  v.shown = false;
+  run(CommandExecutor::queue(command, demo.ipaddr));
+  EXPECT_EQ(v.bars.size(), 1);
+  page.dispose();
 }
 
 }  // namespace
