@@ -354,6 +354,9 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
     co_return jsonRpcResult(id, Json{{"resources", std::move(list)}});
   }
   if (method == QLatin1String("resources/read")) co_return co_await resourcesRead(id, params);
+  // No resource is parameterised; clients of the resources capability ask anyway.
+  if (method == QLatin1String("resources/templates/list"))
+    co_return jsonRpcResult(id, Json{{"resourceTemplates", Json::array()}});
   if (method == QLatin1String("resources/subscribe") || method == QLatin1String("resources/unsubscribe") ||
       method == QLatin1String("completion/complete"))
     co_return jsonRpcError(id, mcp_rpc::kMethodNotFound, method + QStringLiteral(" is not supported by this server"));

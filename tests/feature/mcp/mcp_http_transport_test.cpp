@@ -183,7 +183,7 @@ TEST(McpStarterIo, ListenersPerHostAndStop) {
   other.port = port == 65535 ? 1 : port + 1;
   EXPECT_EQ(test::run(mcp_starter_io::start(test::makeFixtureServer().release(), other)), std::optional<int>(port));
 
-  const auto listed = test::RawHttpClient::exchange(port, request("POST", "/mcp", R"J({"id":2,"method":"tools/list"})J", basic("brelo:pw")));
+  const auto listed = test::RawHttpClient::exchange(port, request("POST", "/mcp", R"J({"jsonrpc":"2.0","id":2,"method":"tools/list"})J", basic("brelo:pw")));
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->status, 200);
   EXPECT_EQ(Json::parse(listed->body.toStdString())["result"]["tools"].size(), 5u);
@@ -212,7 +212,7 @@ TEST(McpStarterIo, StopWhileACallRuns) {
   ASSERT_EQ(test::run(mcp_starter_io::start(server.release(), config)), std::optional<int>(port));
   test::RawHttpClient client;
   ASSERT_TRUE(client.connectTo(port));
-  client.send(request("POST", "/mcp", R"J({"id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
+  client.send(request("POST", "/mcp", R"J({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
   ASSERT_TRUE(test::waitUntil([&] { return raw->activeRequests() == 1; }));
   test::run(mcp_starter_io::stop());
   gate.open();
