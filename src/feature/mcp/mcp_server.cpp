@@ -148,7 +148,7 @@ Json McpResource::toJson() const {
   out["uri"] = serverUtf8(uri);
   out["name"] = serverUtf8(name);
   if (description) out["description"] = serverUtf8(*description);
-  out["mimeType"] = "application/json";
+  out["mimeType"] = serverUtf8(mimeType);
   return out;
 }
 
@@ -450,12 +450,13 @@ QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
   if (it == m_resourceIndex.constEnd())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("Unknown resource: ") + uri);
   const auto reader = m_resources[*it].reader;
+  const QString mimeType = m_resources[*it].mimeType;
   try {
     QString text;
     if (reader) text = co_await reader();
     Json content = Json::object();
     content["uri"] = serverUtf8(uri);
-    content["mimeType"] = "application/json";
+    content["mimeType"] = serverUtf8(mimeType);
     content["text"] = serverUtf8(text);
     co_return jsonRpcResult(id, Json{{"contents", Json::array({std::move(content)})}});
   } catch (...) {

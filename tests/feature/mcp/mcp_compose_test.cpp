@@ -1,6 +1,8 @@
 // The composed server and the answers to whole request bodies.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "common/json.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context.h"
@@ -92,6 +94,26 @@ TEST_F(McpComposed, RegistriesInOrder) {
   EXPECT_EQ(list["result"]["resources"][8].dump(),
             R"J({"uri":"brelo://domains","name":"Domain catalog","description":"Hot-tier tools per domain plus extendedToolCount (no extended names).","mimeType":"application/json"})J");
   EXPECT_EQ(list["result"]["resources"][9].dump(), R"J({"uri":"brelo://app/prefs","name":"App prefs (allowlisted)","mimeType":"application/json"})J");
+}
+
+// The placeholders send clients to tools: those must be callable names, and
+// the sentences are labelled as text.
+TEST_F(McpComposed, PlaceholderResourcesNameRegisteredTools) {
+  static const QRegularExpression toolWord(QStringLiteral("the (\\S+) tool"));
+  const Json list = Json::parse(*test::answer(*server, R"J({"jsonrpc":"2.0","id":1,"method":"resources/list"})J"));
+  for (const char* uri : {"brelo://kx7/device/_/layout", "brelo://kx7/device/_/pages"}) {
+    SCOPED_TRACE(uri);
+    const Json content = read(uri)["result"]["contents"].at(0);
+    EXPECT_EQ(content["mimeType"], "text/plain");
+    QString description;
+    for (const Json& r : list["result"]["resources"])
+      if (r["uri"] == uri) description = QString::fromStdString(r["description"].get<std::string>());
+    for (const QString& text : {QString::fromStdString(content["text"].get<std::string>()), description}) {
+      const auto named = toolWord.match(text);
+      ASSERT_TRUE(named.hasMatch()) << text.toStdString();
+      EXPECT_NE(server->findTool(named.captured(1)), nullptr) << named.captured(1).toStdString();
+    }
+  }
 }
 
 TEST_F(McpComposed, DomainModulesAndCatalogue) {
