@@ -6,6 +6,7 @@
 
 #include "common/json.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_hot_catalog.h"
 #include "feature/mcp/mcp_jsonrpc.h"
 #include "feature/mcp/mcp_search_tags.h"
@@ -30,6 +31,15 @@ const Json* jsonMember(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
+}
+
+// Arguments of another type than the tool declares are refused as a tool
+// failure, the same answer a tool's own reader gives.
+std::optional<McpToolResult> argumentRefusal(const McpTool& tool, const Json& arguments) {
+  if (!tool.inputSchema) return std::nullopt;
+  const auto refusal = mcpArgumentTypeRefusal(tool.name, *tool.inputSchema, arguments, tool.lenientArguments);
+  if (!refusal) return std::nullopt;
+  return McpToolException(*refusal).toToolResult();
 }
 
 QString unknownToolMessage(const QString& name) {
@@ -212,10 +222,10 @@ std::shared_ptr<McpServer::LockTicket> McpServer::queueToolLock(const QString& k
 }
 
 QString McpServer::deviceLockKey(const Json& arguments) {
-  const Json* id = jsonMember(arguments, "device_id");
-  if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
-    return QStringLiteral("device:") + QString::fromStdString(id->get_ref<const std::string&>());
-  return QStringLiteral("device:_");
+  // Read as the tools read it, so 7 and "7" queue behind each other.
+  const Json* id = jsonMember(arguments, kMcpDeviceIdArgument);
+  const std::optional<QString> text = id ? mcpDeviceIdText(*id) : std::nullopt;
+  return QStringLiteral("device:") + text.value_or(QStringLiteral("_"));
 }
 
 const QSet<QString>& McpServer::deviceLockedTools() {
@@ -403,6 +413,7 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams,
                            QStringLiteral("tools/call: \"arguments\" must be an object when present"));
   Json arguments = args && args->is_object() ? *args : Json::object();
+  if (auto refused = argumentRefusal(*tool, arguments)) co_return jsonRpcResult(id, std::move(*refused).toJson());
   // The registry never changes while serving, so the handler copy is only
   // a guard against a tool replaced mid-call by a test.
   McpToolHandler handler = tool->handler;
@@ -432,6 +443,7 @@ QCoro::Task<McpToolResult> McpServer::runHandler(McpToolHandler handler, Json ar
 QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
   const McpTool* tool = findTool(name);
   if (!tool) throw McpToolException(unknownToolMessage(name));
+  if (auto refused = argumentRefusal(*tool, arguments)) co_return std::move(*refused);
   McpToolHandler handler = tool->handler;
   if (deviceLockedTools().contains(name)) {
     const auto ticket = queueToolLock(deviceLockKey(arguments));

@@ -66,6 +66,10 @@ struct McpTool {
   std::optional<QString> searchBlurb;
   bool experimental = false;
   QStringList searchTags;
+  // Declared properties the handler reads in other JSON types on purpose
+  // (a page size given as text falls back to its default): the server's
+  // type check of the arguments leaves them to it.
+  QStringList lenientArguments;
 
   QString effectiveTitle() const;
   QString effectiveSearchBlurb() const;
