@@ -92,7 +92,7 @@ std::optional<QString> mcpDeviceIdText(const Json& value) {
 }
 
 std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
-                                              const QStringList& lenient) {
+                                              const QStringList& handlerChecked) {
   if (!schema.is_object() || !arguments.is_object()) return std::nullopt;
   const auto properties = schema.find("properties");
   if (properties == schema.end() || !properties->is_object()) return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& s
     const auto given = arguments.find(it.key());
     if (given == arguments.end() || given->is_null()) continue;
     const QString key = QString::fromStdString(it.key());
-    if (lenient.contains(key)) continue;
+    if (handlerChecked.contains(key)) continue;
     // The one device id reader refuses what it cannot read, with its own message.
     if (it.key() == kMcpDeviceIdArgument) continue;
     QStringList expected;

@@ -21,9 +21,10 @@ std::optional<QString> mcpDeviceIdText(const Json& value);
 // none. Left to the tool: absent and null values (tools read them as absent
 // and refuse missing required ones with their own messages), booleans
 // (switches count only when exactly true, anything else is off), numbers'
-// fractions, the properties named in `lenient` (their tool reads other types
-// on purpose) and the device id, which its one reader checks.
+// fractions, the properties named in `handlerChecked` (their tool reads other
+// types on purpose, or refuses them with its own message and code) and the
+// device id, which its one reader checks.
 std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
-                                              const QStringList& lenient);
+                                              const QStringList& handlerChecked);
 
 }  // namespace brelo

@@ -66,10 +66,10 @@ struct McpTool {
   std::optional<QString> searchBlurb;
   bool experimental = false;
   QStringList searchTags;
-  // Declared properties the handler reads in other JSON types on purpose
-  // (a page size given as text falls back to its default): the server's
-  // type check of the arguments leaves them to it.
-  QStringList lenientArguments;
+  // Declared properties whose handler reads other JSON types on purpose (a
+  // page size given as text falls back to its default) or refuses them with
+  // its own message and code: the server's type check leaves them to it.
+  QStringList handlerCheckedArguments;
 
   QString effectiveTitle() const;
   QString effectiveSearchBlurb() const;

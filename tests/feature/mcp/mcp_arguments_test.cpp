@@ -58,7 +58,7 @@ TEST(McpArgumentTypes, DeclaredTypesAreChecked) {
       {"null reads as absent", {{"name", nullptr}, {"rows", nullptr}}, nullptr},
       {"a required one absent", Json::object(), nullptr},
       {"no type declared", {{"free", Json::array()}}, nullptr},
-      {"a property the tool reads leniently", {{"loose", "5"}}, nullptr},
+      {"a property its tool checks itself", {{"loose", "5"}}, nullptr},
       {"an undeclared property", {{"extra", 1}}, nullptr},
       {"the device id, read by its one reader", {{"device_id", Json::array()}}, nullptr},
   };
