@@ -130,7 +130,9 @@ TEST_F(McpHttp, ProtocolVersionHeader) {
     const auto reply = send(request("POST", "/mcp", kPing, good, c.header));
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, c.status);
-    if (c.status == 200) EXPECT_EQ(reply->body, kPong);
+    if (c.status == 200) {
+      EXPECT_EQ(reply->body, kPong);
+    }
   }
   const auto refused = send(request("POST", "/mcp", kPing, good, "MCP-Protocol-Version: 2024-11-05\r\n"));
   ASSERT_TRUE(refused.has_value());
