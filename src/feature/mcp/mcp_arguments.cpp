@@ -1,5 +1,6 @@
 #include "feature/mcp/mcp_arguments.h"
 
+#include "common/app_paths.h"
 #include "common/json.h"
 
 namespace brelo {
@@ -110,6 +111,19 @@ std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& s
            QStringLiteral(" (got: ") + QLatin1String(argKindName(*given)) + QLatin1Char(')');
   }
   return std::nullopt;
+}
+
+QStringList mcpHandlerCheckedArguments(const QString& tool) {
+  static const Json listed = [] {
+    const QByteArray bytes = Assets::readBytes(QString::fromLatin1(kMcpHandlerCheckedArgumentsAsset));
+    return jsonParseStrict(std::string_view(bytes.constData(), size_t(bytes.size())), kMcpHandlerCheckedArgumentsAsset)
+        .at("tools");
+  }();
+  QStringList out;
+  const auto it = listed.find(tool.toStdString());
+  if (it != listed.end())
+    for (const Json& n : *it) out << jsonString(n);
+  return out;
 }
 
 }  // namespace brelo

@@ -27,4 +27,9 @@ std::optional<QString> mcpDeviceIdText(const Json& value);
 std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
                                               const QStringList& handlerChecked);
 
+inline constexpr const char* kMcpHandlerCheckedArgumentsAsset = "source/mcp/handler_checked_arguments.json";
+// The arguments a tool's handler checks itself, from the shipped list (read
+// once; raises std::runtime_error when the asset is missing).
+QStringList mcpHandlerCheckedArguments(const QString& tool);
+
 }  // namespace brelo

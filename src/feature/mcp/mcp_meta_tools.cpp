@@ -202,8 +202,6 @@ McpTool metaTool(const Json& texts, const char* name) {
     tool.destructiveHint = t.at("destructiveHint").get<bool>();
     tool.inputSchema = std::make_shared<const Json>(t.at("inputSchema"));
     tool.domain = QStringLiteral("meta");
-    if (const auto lenient = t.find("handlerCheckedArguments"); lenient != t.end())
-      for (const Json& n : *lenient) tool.handlerCheckedArguments << jsonString(n);
     return tool;
   }
   throw std::runtime_error(std::string("no texts for the meta tool ") + name);

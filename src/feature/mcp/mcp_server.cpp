@@ -37,7 +37,7 @@ const Json* jsonMember(const Json& object, const char* key) {
 // failure, the same answer a tool's own reader gives.
 std::optional<McpToolResult> argumentRefusal(const McpTool& tool, const Json& arguments) {
   if (!tool.inputSchema) return std::nullopt;
-  const auto refusal = mcpArgumentTypeRefusal(tool.name, *tool.inputSchema, arguments, tool.handlerCheckedArguments);
+  const auto refusal = mcpArgumentTypeRefusal(tool.name, *tool.inputSchema, arguments, mcpHandlerCheckedArguments(tool.name));
   if (!refusal) return std::nullopt;
   return McpToolException(*refusal).toToolResult();
 }

@@ -66,10 +66,6 @@ struct McpTool {
   std::optional<QString> searchBlurb;
   bool experimental = false;
   QStringList searchTags;
-  // Declared properties whose handler reads other JSON types on purpose (a
-  // page size given as text falls back to its default) or refuses them with
-  // its own message and code: the server's type check leaves them to it.
-  QStringList handlerCheckedArguments;
 
   QString effectiveTitle() const;
   QString effectiveSearchBlurb() const;

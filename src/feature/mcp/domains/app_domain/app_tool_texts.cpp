@@ -33,8 +33,6 @@ McpTool mcpAppDomainTool(const QString& domain, const QString& name, McpToolHand
     tool.domain = domain;
     if (t.contains("title")) tool.title = jsonString(t.at("title"));
     if (t.contains("searchBlurb")) tool.searchBlurb = jsonString(t.at("searchBlurb"));
-    if (const auto checked = t.find("handlerCheckedArguments"); checked != t.end())
-      for (const Json& n : *checked) tool.handlerCheckedArguments << jsonString(n);
     return tool;
   }
   throw std::runtime_error("No text for MCP tool " + wanted);

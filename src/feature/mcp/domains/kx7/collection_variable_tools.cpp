@@ -179,11 +179,9 @@ void _registerVariableTools(McpServer& server, Kx7McpBridge& bridge) {
   McpTool set = variableRecord("kx7_set_variable", variable_tools_detail::handleSetVariable, bridge);
   // The alias takes the same schema object and handler as the tool it stands for.
   const std::shared_ptr<const Json> setSchema = set.inputSchema;
-  const QStringList setChecked = set.handlerCheckedArguments;
   server.registerTool(std::move(set));
   McpTool add = variableRecord("kx7_add_variable", variable_tools_detail::handleSetVariable, bridge);
   add.inputSchema = setSchema;
-  add.handlerCheckedArguments = setChecked;
   server.registerTool(std::move(add));
   server.registerTool(variableRecord("kx7_delete_variable", variable_tools_detail::handleDeleteVariable, bridge));
 }

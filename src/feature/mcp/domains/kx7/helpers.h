@@ -79,7 +79,6 @@ void _assertExpectedPattern(const std::optional<QString>& pattern, const QString
 const Json* _argValue(const Json& args, const char* key);
 // True only for the JSON boolean true: switches count only when exactly set.
 bool _argIsTrue(const Json& args, const char* key);
-// A non-empty text; for "device_id" also a JSON integer, as its decimal text.
 QString _requireString(const Json& args, const QString& key);
 qint64 _requirePositiveInt(const Json& args, const QString& key);
 double _optionalDouble(const Json& args, const QString& key, double defaultValue);

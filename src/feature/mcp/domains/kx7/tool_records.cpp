@@ -63,8 +63,6 @@ McpTool _kx7ToolRecord(const QString& asset, const QString& name, McpToolHandler
   tool.domain = QStringLiteral("kx7");
   if (t.contains("title")) tool.title = jsonString(t.at("title"));
   if (t.contains("searchBlurb")) tool.searchBlurb = jsonString(t.at("searchBlurb"));
-  if (t.contains("handlerCheckedArguments"))
-    for (const Json& n : t.at("handlerCheckedArguments")) tool.handlerCheckedArguments << jsonString(n);
   return tool;
 }
 

@@ -6,8 +6,7 @@
 // "readOnlyHint", "destructiveHint", and either "inputSchema" (a constant
 // schema, copied as it stands) or "properties" plus optional "required"
 // (built with _kx7InputSchema, so "$defs" holds only what the properties
-// reach), and optional "handlerCheckedArguments" (properties whose handler
-// reads or refuses other types itself). Files are read once per process.
+// reach). Files are read once per process.
 #include <QString>
 
 #include "common/json_fwd.h"
