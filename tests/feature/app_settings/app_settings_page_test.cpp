@@ -75,6 +75,21 @@ TEST_F(SettingsPage, TheLockScreenAsksForTheExactPassword) {
   EXPECT_TRUE(page->changeLockButton()->isVisible());
 }
 
+TEST_F(SettingsPage, ALockOnWithoutAStoredPasswordShowsTheLockScreenAndAnyEntryOpensIt) {
+  AppData::setNow(SettingsLock::kEnabledKey, QStringLiteral("true"));
+  run(SettingsLock::load());
+  open();
+  ASSERT_TRUE(page->gateShown());
+  page->unlockButton()->click();
+  EXPECT_EQ(page->unlockError()->text(), QString("Enter password"));
+  EXPECT_TRUE(page->gateShown());
+  page->unlockField()->setText(QStringLiteral("whatever"));
+  page->unlockButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->gateShown(); }));
+  EXPECT_TRUE(page->lockSwitch()->isChecked());
+  EXPECT_EQ(pref(SettingsLock::kEnabledKey), QString("true"));
+}
+
 TEST_F(SettingsPage, TurningTheLockOnThroughItsDialogClosesThePageAndOffAsksNothing) {
   open();
   EXPECT_FALSE(page->gateShown());
