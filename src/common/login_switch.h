@@ -25,7 +25,7 @@ struct LoginOutcome {
   DriverPtr device;
   // The message for the user when it says more than `result` does; empty
   // otherwise.
-  QString error;
+  QString error{};
 };
 
 // The model ids with a driver class, in the program's order (43 ids), from
