@@ -248,7 +248,9 @@ TEST_F(BoxDamage, AFileCutShortOrWithItsFirstPageZeroedKeepsEveryEntryOnAnIntact
       if (intact) expected.insert(int(key));
     }
     ASSERT_FALSE(expected.isEmpty());
-    if (c.cut) ASSERT_LT(expected.size(), written.size());
+    if (c.cut) {
+      ASSERT_LT(expected.size(), written.size());
+    }
 
     DebugLog::clearRecent();
     open();
