@@ -223,7 +223,7 @@ TEST_F(BoxDamage, AFileCutShortOrWithItsFirstPageZeroedKeepsEveryEntryOnAnIntact
     int layoutBytes;  // beyond a page: the value runs on over overflow pages
     bool cut;         // else page 1 is zeroed
   } cases[] = {
-      {0, 30, 30000, true},  {0, 30, 30000, false}, {0, 12, 70000, true},
+      {0, 30, 30000, true},  {0, 30, 30000, false}, {0, 12, 70000, false},
       {4096, 40, 6000, true}, {4096, 40, 6000, false}, {4096, 60, 1000, true},
   };
   for (const Case& c : cases) {
