@@ -2,6 +2,7 @@
 
 #include "common/debug_log.h"
 #include "common/model_registry.h"
+#include "common/secret_store.h"
 #include "common/socket_support.h"
 #include "services/shared_http_service.h"
 
@@ -105,6 +106,14 @@ QCoro::Task<LoginOutcome> loginSwitch(DeviceItem item) {
     debugLog(QStringLiteral("loginSwitch(%1) found").arg(id));
     if (row->dispatch == DispatchDriver::none) {
       outcome.result = ConnResult::success;
+      co_return outcome;
+    }
+    // A sealed password this key cannot open is still its sealed text: it
+    // must never go out as the password.
+    if (item.password && SecretStore::isUnreadable(*item.password)) {
+      debugLog(QStringLiteral("loginSwitch(%1): the stored password cannot be unsealed; not sent").arg(id));
+      outcome.result = ConnResult::nameOrPassError;
+      outcome.error = QString::fromLatin1(kMsgPasswordUnreadable);
       co_return outcome;
     }
     // A driver's own failure to build or log in reaches the caller.

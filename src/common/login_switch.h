@@ -15,9 +15,17 @@
 
 namespace brelo {
 
+// Shown when a record's stored password could not be unsealed (the key file
+// was lost or replaced): the login is refused before anything is sent.
+inline constexpr const char* kMsgPasswordUnreadable =
+    "The saved password of this device cannot be read. Open Edit and enter the device's password again.";
+
 struct LoginOutcome {
   ConnResult result = ConnResult::failed;
   DriverPtr device;
+  // The message for the user when it says more than `result` does; empty
+  // otherwise.
+  QString error{};
 };
 
 // The model ids with a driver class, in the program's order (43 ids), from

@@ -54,6 +54,14 @@ std::optional<QByteArray> openSealedText(const QString& value) {
   return SecretStore::decryptBytes(sealed);
 }
 
+bool syncFolder(const QString& dir) {
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 QByteArray loadOrCreateKey() {
   KeyCache& c = keyCache();
   std::lock_guard lock(c.mutex);
@@ -86,6 +94,9 @@ QByteArray loadOrCreateKey() {
     ::unlink(tmp.constData());
     throw SecretStoreError("cannot write the secret key file");
   }
+  // The rename lives in the folder: until the folder reaches the disk, a
+  // crash can lose the key while values sealed with it are already stored.
+  if (!syncFolder(dir)) throw SecretStoreError("cannot flush the folder of the secret key file");
   c.key = key;
   c.dir = root;
   return key;

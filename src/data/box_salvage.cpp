@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "common/json.h"
+#include "data/box_page_walk.h"
 #include "data/box_store.h"
 #include "data/box_value_codec.h"
 
@@ -34,10 +36,17 @@ struct SalvageStatement {
   ~SalvageStatement() { sqlite3_finalize(st); }
 };
 
+struct SalvagedRow {
+  qint64 rowid = 0;
+  BoxKey key;
+  Json value;
+};
+
 struct SalvagePass {
   bool readable = false;
-  std::vector<std::pair<BoxKey, Json>> rows;
-  qint64 lost = 0;
+  std::vector<SalvagedRow> rows;
+  // Row ids found in the file whose entry could not be read.
+  std::set<qint64> lost;
   QString error;
 };
 
@@ -111,7 +120,7 @@ SalvagePass readEntries(const QString& path) {
   SalvageStatement one(d.db, "SELECT k, v FROM entries WHERE rowid = ?1");
   if (!one.st) {
     p.error = QString::fromUtf8(sqlite3_errmsg(d.db));
-    p.lost = qint64(rowids.size());
+    p.lost = rowids;
     return p;
   }
   for (qint64 rowid : rowids) {
@@ -121,12 +130,12 @@ SalvagePass readEntries(const QString& path) {
       try {
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(one.st, 1));
         Json value = box_codec::decode(blob, size_t(sqlite3_column_bytes(one.st, 1)));
-        p.rows.emplace_back(salvagedKey(one.st, 0), std::move(value));
+        p.rows.push_back({rowid, salvagedKey(one.st, 0), std::move(value)});
         ok = true;
       } catch (const std::exception&) {
       }
     }
-    if (!ok) ++p.lost;
+    if (!ok) p.lost.insert(rowid);
     sqlite3_reset(one.st);
   }
   return p;
@@ -135,7 +144,38 @@ SalvagePass readEntries(const QString& path) {
 bool better(const SalvagePass& a, const SalvagePass& b) {
   if (a.readable != b.readable) return a.readable;
   if (a.rows.size() != b.rows.size()) return a.rows.size() > b.rows.size();
-  return a.lost < b.lost;
+  return a.lost.size() < b.lost.size();
+}
+
+// Adds what the page walk read that SQLite could not. A key found twice (an
+// older copy of an entry left on a page) keeps what SQLite read, else the
+// copy with the larger row id: a rewrite of an entry gets a new, larger one.
+void addWalkedEntries(SalvagePass& pass, BoxPageWalk walk) {
+  std::set<qint64> read;
+  for (const SalvagedRow& r : pass.rows) read.insert(r.rowid);
+  for (qint64 rowid : walk.lostRowids) pass.lost.insert(rowid);
+  if (walk.found) pass.readable = true;
+  std::map<BoxKey, size_t> byKey;
+  for (size_t i = 0; i < pass.rows.size(); ++i) byKey.emplace(pass.rows[i].key, i);
+  const size_t fromSqlite = pass.rows.size();
+  for (WalkedBoxEntry& e : walk.entries) {
+    if (read.count(e.rowid)) continue;
+    Json value;
+    try {
+      value = box_codec::decode(reinterpret_cast<const std::uint8_t*>(e.value.constData()), size_t(e.value.size()));
+    } catch (const std::exception&) {
+      pass.lost.insert(e.rowid);
+      continue;
+    }
+    read.insert(e.rowid);
+    auto [at, added] = byKey.emplace(e.key, pass.rows.size());
+    if (added) {
+      pass.rows.push_back({e.rowid, std::move(e.key), std::move(value)});
+    } else if (at->second >= fromSqlite && pass.rows[at->second].rowid < e.rowid) {
+      pass.rows[at->second] = {e.rowid, std::move(e.key), std::move(value)};
+    }
+  }
+  for (qint64 rowid : read) pass.lost.erase(rowid);
 }
 
 }  // namespace
@@ -175,7 +215,15 @@ BoxSalvageResult salvageBoxFile(const QString& damagedFile, const QString& damag
   };
 
   SalvagePass best;
-  if (prepare(0)) best = readEntries(copy);
+  // The page walk reads the copy as SQLite left it (a journal rolled back),
+  // or the damaged file itself when no copy could be made.
+  BoxPageWalk walked;
+  if (prepare(0)) {
+    best = readEntries(copy);
+    walked = walkBoxPages(copy);
+  } else {
+    walked = walkBoxPages(damagedFile);
+  }
   if (!best.readable || best.rows.empty()) {
     // The header may be what is damaged: try it rebuilt for each page size
     // the file could have, its own recorded size and the store's default first.
@@ -188,15 +236,19 @@ BoxSalvageResult salvageBoxFile(const QString& damagedFile, const QString& damag
       if (!prepare(size)) continue;
       SalvagePass p = readEntries(copy);
       if (better(p, best)) best = std::move(p);
-      if (!best.rows.empty() && best.lost == 0) break;
+      if (!best.rows.empty() && best.lost.empty()) break;
     }
   }
+  addWalkedEntries(best, std::move(walked));
   result.readable = best.readable;
-  result.lost = best.lost;
-  result.error = best.error;
+  result.lost = qint64(best.lost.size());
+  result.error = best.readable ? QString() : best.error;
   if (!best.readable) return result;
-  target.putAll(best.rows);
-  result.saved = qint64(best.rows.size());
+  std::vector<std::pair<BoxKey, Json>> rows;
+  rows.reserve(best.rows.size());
+  for (SalvagedRow& r : best.rows) rows.emplace_back(std::move(r.key), std::move(r.value));
+  target.putAll(rows);
+  result.saved = qint64(rows.size());
   return result;
 }
 

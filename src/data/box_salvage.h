@@ -1,7 +1,9 @@
 #pragma once
 // Reading what still reads from a damaged box file. The damaged file is never
 // written: the work is done on a copy, whose header is rebuilt when the
-// original header no longer reads.
+// original header no longer reads. What SQLite cannot reach (a file cut
+// short, a lost first page or tree page) is read by a walk of the table's
+// leaf pages (box_page_walk.h).
 #include <QString>
 
 namespace brelo {

@@ -3,8 +3,15 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "common/app_paths.h"
@@ -52,6 +59,61 @@ class BoxDamage : public StoreTest {
   static QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A devices file with SQLite's pages of `pageSize` bytes (0: the store's own).
+  void createWithPageSize(int pageSize) {
+    if (!pageSize) return;
+    QDir().mkpath(docs());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(filePath("devices.sqlite").toUtf8().constData(), &db), SQLITE_OK);
+    const std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+                            "; CREATE TABLE entries(k PRIMARY KEY NOT NULL, v BLOB NOT NULL)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  // Where SQLite keeps each entry of a sound file: the numbers of its leaf
+  // page and overflow pages, by key, from SQLite's own page statistics.
+  struct Layout {
+    int pageSize = 0;
+    std::map<qint64, std::vector<qint64>> pagesOf;
+  };
+  static Layout entryPages(const QString& path) {
+    Layout out;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto each = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+      sqlite3_stmt* st = nullptr;
+      EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      while (st && sqlite3_step(st) == SQLITE_ROW) row(st);
+      sqlite3_finalize(st);
+    };
+    each("PRAGMA page_size", [&](sqlite3_stmt* st) { out.pageSize = sqlite3_column_int(st, 0); });
+    std::vector<qint64> keysByRowid;
+    each("SELECT k FROM entries ORDER BY rowid", [&](sqlite3_stmt* st) { keysByRowid.push_back(sqlite3_column_int64(st, 0)); });
+    // Leaves in tree order hold the rows in row id order; an overflow page's
+    // path names its leaf and the cell on it.
+    std::map<std::string, size_t> firstRowOfLeaf;
+    size_t next = 0;
+    each("SELECT path, pageno, pagetype, ncell FROM dbstat WHERE name = 'entries' ORDER BY path", [&](sqlite3_stmt* st) {
+      const std::string path = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const qint64 page = sqlite3_column_int64(st, 1);
+      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      if (type == "leaf") {
+        firstRowOfLeaf[path] = next;
+        for (int i = 0; i < sqlite3_column_int(st, 3) && next < keysByRowid.size(); ++i, ++next)
+          out.pagesOf[keysByRowid[next]].push_back(page);
+      } else if (type == "overflow") {
+        const size_t slash = path.rfind('/');
+        const size_t plus = path.find('+', slash);
+        const size_t cell = std::stoul(path.substr(slash + 1, plus - slash - 1), nullptr, 16);
+        out.pagesOf[keysByRowid.at(firstRowOfLeaf.at(path.substr(0, slash + 1)) + cell)].push_back(page);
+      }
+    });
+    sqlite3_close(db);
+    EXPECT_EQ(out.pagesOf.size(), keysByRowid.size());
+    return out;
   }
 
   // The records now shown must be exactly the written ones with those ids.
@@ -151,6 +213,55 @@ TEST_F(BoxDamage, HeaderDamageKeepsEveryRecordThatReads) {
     run(DeviceData::getAllDevice());
     EXPECT_EQ(DeviceData::allDevices().size(), written.size());
     EXPECT_FALSE(DebugLog::contains("Quarantined "));
+  }
+}
+
+TEST_F(BoxDamage, AFileCutShortOrWithItsFirstPageZeroedKeepsEveryEntryOnAnIntactPage) {
+  const struct Case {
+    int pageSize;  // 0: the store's own
+    int count;
+    int layoutBytes;  // beyond a page: the value runs on over overflow pages
+    bool cut;         // else page 1 is zeroed
+  } cases[] = {
+      {0, 30, 30000, true},  {0, 30, 30000, false}, {0, 12, 70000, false},
+      {4096, 40, 6000, true}, {4096, 40, 6000, false}, {4096, 60, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pageSize << " " << c.layoutBytes << (c.cut ? " cut" : " page 1 zeroed"));
+    TearDown();
+    SetUp();
+    QDir(docs()).removeRecursively();
+    createWithPageSize(c.pageSize);
+    const QList<DeviceItem> written = writeStore(c.count, c.layoutBytes);
+    const QString file = filePath("devices.sqlite");
+    const Layout layout = entryPages(file);
+    const qint64 fileSize = QFileInfo(file).size();
+    if (c.cut) {
+      ASSERT_TRUE(QFile::resize(file, fileSize / 2));
+    } else {
+      overwrite(file, 0, QByteArray(layout.pageSize, '\0'));
+    }
+    const qint64 intactPages = c.cut ? (fileSize / 2) / layout.pageSize : layout.pagesOf.size() + 1000000;
+    QSet<int> expected;
+    for (const auto& [key, pages] : layout.pagesOf) {
+      const bool intact = std::all_of(pages.begin(), pages.end(), [&](qint64 p) { return p <= intactPages && (c.cut || p != 1); });
+      if (intact) expected.insert(int(key));
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    if (c.cut) {
+      ASSERT_LT(expected.size(), written.size());
+    }
+
+    DebugLog::clearRecent();
+    open();
+    EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+    ASSERT_TRUE(run(DeviceData::getAllDevice()));
+    QSet<int> shown;
+    for (const DeviceItem& d : DeviceData::allDevices()) shown.insert(d.id);
+    for (int id : expected) EXPECT_TRUE(shown.contains(id)) << "entry " << id << " lay on intact pages";
+    expectShownAreOriginals(written);
+    EXPECT_TRUE(DebugLog::contains(QStringLiteral("salvaged %1 of ").arg(shown.size()))) << DebugLog::recent().join('\n').toStdString();
+    EXPECT_EQ(run(AppData::get("theme")), QString("dark"));
   }
 }
 

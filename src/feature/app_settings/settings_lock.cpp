@@ -23,12 +23,8 @@ QCoro::Task<void> SettingsLock::load() {
   s_unreadable = stored && stored->state == SecretState::unreadable;
   s_password = stored && !s_unreadable ? std::optional<QString>(stored->value) : std::nullopt;
   if (s_enabled && s_unreadable) debugLog(QStringLiteral("SettingsLock: ") + QLatin1String(kPasswordUnreadableMessage));
-  if (s_enabled && !s_unreadable && (!s_password || s_password->isEmpty())) {
-    debugLog("SettingsLock: the lock was on without a stored password - turned off");
-    co_await AppData::setBool(prefKey1, false);
-    s_enabled = false;
-    s_password.reset();
-  }
+  // On without a stored password: the lock screen still shows and any entry
+  // opens it; the user's switch is left as it was.
 }
 
 QCoro::Task<bool> SettingsLock::verify(const QString& entry) {

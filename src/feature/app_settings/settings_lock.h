@@ -16,9 +16,7 @@ class SettingsLock {
       "Settings lock password cannot be read: the key that protects it (secret.key) is missing or was replaced. "
       "The lock stays on until the original key file is restored.";
 
-  // Reads the flag and the stored password. A lock that is on without any
-  // stored password is switched off (and logged): it could never be opened
-  // by a password yet would claim to protect the settings.
+  // Reads the flag and the stored password; writes nothing.
   static QCoro::Task<void> load();
   // True when the lock is off or no password is stored; otherwise only for the
   // stored password (its hash, or an older plain value compared as text). A

@@ -76,6 +76,8 @@ void McpListenSection::fillFields() {
   portText = QString::number(port);
   userText = user;
   passwordText = oneTimePassword.value_or(QString());
+  // A password on the screen is the one to store; otherwise the stored one stays.
+  keepPassword = !oneTimePassword;
   Q_EMIT fieldsReset();
 }
 
@@ -177,6 +179,23 @@ QString McpListenSection::passwordHint() const {
   return QString::fromUtf8(oneTimePassword ? mcp_section_text::kPasswordOnceHint : mcp_section_text::kPasswordKeptHint);
 }
 
+void McpListenSection::setKeepPassword(bool on) {
+  keepPassword = on;
+  if (on && !passwordText.isEmpty()) {
+    passwordText.clear();
+    Q_EMIT fieldsReset();
+  }
+  Q_EMIT changed();
+}
+
+void McpListenSection::editPassword(const QString& text) {
+  passwordText = text;
+  if (!text.isEmpty() && keepPassword) {
+    keepPassword = false;
+    Q_EMIT changed();
+  }
+}
+
 void McpListenSection::selectAllInterfaces() {
   bindAll = true;
   selectedHosts.clear();
@@ -198,14 +217,14 @@ QCoro::Task<std::optional<QString>> McpListenSection::persistFormFields() {
   const QString newUser = userText.trimmed();
   const QString newPassword = passwordText;
   if (!newPort) co_return QString::fromLatin1(mcp_section_text::kPortInvalid);
-  // An empty field keeps the stored password; there is always one.
-  if (newUser.isEmpty() || (newPassword.isEmpty() && passwordHash.isEmpty()))
+  const bool keep = keepPassword && !passwordHash.isEmpty();
+  if (newUser.isEmpty() || (!keep && newPassword.isEmpty()))
     co_return QString::fromLatin1(mcp_section_text::kCredentialsEmpty);
   if (newUser.contains(QLatin1Char(':'))) co_return QString::fromLatin1(mcp_section_text::kUserColon);
   if (!bindAll && selectedHosts.isEmpty()) co_return QString::fromLatin1(mcp_section_text::kSelectAllOrOne);
   port = *newPort;
   user = newUser;
-  if (!newPassword.isEmpty()) {
+  if (!keep) {
     passwordHash = McpListenSettings::hashPassword(newPassword);
     oneTimePassword.reset();
   }
@@ -343,6 +362,7 @@ QCoro::Task<void> McpListenSection::resetCredentials() {
     McpListenSettings::forgetOneTimePassword();
     userText = user;
     passwordText = fresh.password;
+    keepPassword = false;
     Q_EMIT fieldsReset();
     bool failedBind = false;
     if (enabled) {

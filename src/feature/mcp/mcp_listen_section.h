@@ -55,8 +55,10 @@ inline constexpr const char* kSelectOne = "Select at least one interface";
 inline constexpr const char* kNotOnDevice = "Not currently on this device: ";
 inline constexpr const char* kPortInvalid = "Port must be an integer from 1 to 65535.";
 inline constexpr const char* kCredentialsEmpty = "Username and password cannot be empty.";
-// Under the password field: the stored password is a hash, so the field shows
-// a password only right after the app made it.
+// The stored password is a hash, so the field shows a password only right
+// after the app made it; keeping the stored one is a choice of its own, never
+// what an empty field means.
+inline constexpr const char* kKeepPassword = "Keep the current password";
 inline constexpr const char* kPasswordKeptHint = "Stored as a hash and not shown. Type a new one to change it.";
 inline constexpr const char* kPasswordOnceHint = "Shown only this once: copy it now.";
 inline constexpr const char* kUserColon = "Username cannot contain a colon (HTTP Basic).";
@@ -100,8 +102,10 @@ class McpListenSection : public QObject {
   // The three text fields.
   QString portText;
   QString userText;
-  // Empty: keep the stored password.
   QString passwordText;
+  // "Keep the current password": the stored password stays and the field is
+  // not read. Off, an empty field is refused like an empty user name.
+  bool keepPassword = false;
 
   QCoro::Task<void> load();
   QString switchSubtitle() const;
@@ -113,6 +117,10 @@ class McpListenSection : public QObject {
   std::optional<QString> bindFailureNote() const;
   QString passwordHint() const;
   McpListenConfig formConfig() const;
+
+  // Ticking the keep box empties the field; typing a password unticks it.
+  void setKeepPassword(bool on);
+  void editPassword(const QString& text);
 
   void selectAllInterfaces();
   void toggleHost(const QString& host, bool on);

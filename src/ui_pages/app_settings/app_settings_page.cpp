@@ -100,6 +100,7 @@ AppSettingsPage::AppSettingsPage(McpListenerControl& listeners, QWidget* parent)
     setTextKeepingCursor(m_mcpPort, m_mcp->portText);
     setTextKeepingCursor(m_mcpUser, m_mcp->userText);
     setTextKeepingCursor(m_mcpPassword, m_mcp->passwordText);
+    m_mcpKeepPassword->setChecked(m_mcp->keepPassword);
     m_mcpPasswordHint->setText(m_mcp->passwordHint());
   });
   connect(m_mcp, &McpListenSection::message, this, [this](const QString& text) { context()->showMessage(text, kMessageMs); });
@@ -317,7 +318,10 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   m_mcpPassword = labelledField(body, m_mcpBody, mcp_section_text::kPasswordLabel);
   m_mcpPassword->setEchoMode(QLineEdit::Password);
   m_mcpPassword->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
-  connect(m_mcpPassword, &QLineEdit::textEdited, this, [this](const QString& text) { m_mcp->passwordText = text; });
+  connect(m_mcpPassword, &QLineEdit::textEdited, this, [this](const QString& text) { m_mcp->editPassword(text); });
+  m_mcpKeepPassword = new QCheckBox(QString::fromUtf8(mcp_section_text::kKeepPassword), m_mcpBody);
+  body->addWidget(m_mcpKeepPassword);
+  connect(m_mcpKeepPassword, &QCheckBox::clicked, this, [this](bool on) { m_mcp->setKeepPassword(on); });
   m_mcpPasswordHint = new QLabel(m_mcp->passwordHint(), m_mcpBody);
   m_mcpPasswordHint->setFont(theme::font(theme::kBodySmall));
   m_mcpPasswordHint->setStyleSheet(mutedCss());
@@ -416,9 +420,10 @@ void AppSettingsPage::refreshMcp() {
   m_mcpBody->setVisible(!m_mcp->loading);
   m_mcpHints->setText(m_mcp->urlHints());
   for (QWidget* w : {static_cast<QWidget*>(m_mcpPort), static_cast<QWidget*>(m_mcpUser),
-                     static_cast<QWidget*>(m_mcpPassword), static_cast<QWidget*>(m_mcpSave),
-                     static_cast<QWidget*>(m_mcpReset)})
+                     static_cast<QWidget*>(m_mcpPassword), static_cast<QWidget*>(m_mcpKeepPassword),
+                     static_cast<QWidget*>(m_mcpSave), static_cast<QWidget*>(m_mcpReset)})
     w->setEnabled(!m_mcp->busy);
+  m_mcpKeepPassword->setChecked(m_mcp->keepPassword);
   rebuildChips();
 }
 

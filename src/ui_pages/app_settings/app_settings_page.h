@@ -49,6 +49,7 @@ class AppSettingsPage : public Page {
   QLineEdit* mcpUser() const { return m_mcpUser; }
   QLineEdit* mcpPassword() const { return m_mcpPassword; }
   QLabel* mcpPasswordHint() const { return m_mcpPasswordHint; }
+  QCheckBox* mcpKeepPassword() const { return m_mcpKeepPassword; }
   QPushButton* mcpSave() const { return m_mcpSave; }
   QPushButton* mcpReset() const { return m_mcpReset; }
   // The bind chips by host; "" is "All interfaces".
@@ -89,6 +90,7 @@ class AppSettingsPage : public Page {
   QLineEdit* m_mcpUser = nullptr;
   QLineEdit* m_mcpPassword = nullptr;
   QLabel* m_mcpPasswordHint = nullptr;
+  QCheckBox* m_mcpKeepPassword = nullptr;
   QPushButton* m_mcpSave = nullptr;
   QPushButton* m_mcpReset = nullptr;
   QHash<QString, QPushButton*> m_chips;

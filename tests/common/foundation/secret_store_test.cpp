@@ -1,4 +1,9 @@
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -100,4 +105,72 @@ TEST(SecretStore, ValuesALostOrReplacedKeyCannotOpenStaySealedAsTheyAre) {
     SecretStore::resetUnreadable();
     SecretStore::resetCache();
   }
+}
+
+namespace {
+
+// Every fsync of this process passes through here while a test watches, so
+// that the test can see which file or folder reached the disk, and when.
+struct SyncWatch {
+  std::mutex mutex;
+  std::atomic<bool> on{false};
+  QByteArray keyPath;
+  struct Seen {
+    dev_t dev;
+    ino_t ino;
+    bool folder;
+    bool keyInPlace;
+  };
+  std::vector<Seen> seen;
+};
+
+SyncWatch& syncWatch() {
+  static SyncWatch w;
+  return w;
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  using Real = int (*)(int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+  SyncWatch& w = syncWatch();
+  if (w.on.load()) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+      std::lock_guard lock(w.mutex);
+      struct stat key {};
+      const bool keyInPlace = ::stat(w.keyPath.constData(), &key) == 0;
+      w.seen.push_back({st.st_dev, st.st_ino, S_ISDIR(st.st_mode), keyInPlace});
+    }
+  }
+  return real(fd);
+}
+
+TEST(SecretStore, ANewKeyFileReachesTheDiskWithItsFolder) {
+  brelo::test::TempAppDirs dirs;
+  SecretStore::resetCache();
+  SyncWatch& w = syncWatch();
+  const QString folder = dirs.support();
+  QDir().mkpath(folder);
+  w.keyPath = QDir(folder).filePath(SecretStore::kKeyFileName).toLocal8Bit();
+  w.seen.clear();
+  w.on = true;
+  const QString sealed = SecretStore::protect("abc");
+  w.on = false;
+  ASSERT_TRUE(sealed.startsWith(SecretStore::kMarker));
+  struct stat dir {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &dir), 0);
+  bool folderSyncedAfterRename = false;
+  for (const auto& s : w.seen)
+    if (s.folder && s.dev == dir.st_dev && s.ino == dir.st_ino && s.keyInPlace) folderSyncedAfterRename = true;
+  EXPECT_TRUE(folderSyncedAfterRename) << w.seen.size() << " syncs seen";
+  // An existing key is only read: nothing is synced.
+  SecretStore::resetCache();
+  w.seen.clear();
+  w.on = true;
+  EXPECT_EQ(SecretStore::unprotect(sealed), "abc");
+  w.on = false;
+  EXPECT_TRUE(w.seen.empty());
+  SecretStore::resetCache();
 }

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "common/lock_password.h"
 #include "data/stored_secrets.h"
 #include "feature/app_settings/app_settings_state.h"
 #include "feature/mcp/mcp_listen_section.h"
@@ -73,6 +75,21 @@ TEST_F(SettingsPage, TheLockScreenAsksForTheExactPassword) {
   EXPECT_TRUE(page->unlockField()->text().isEmpty());
   EXPECT_TRUE(page->lockSwitch()->isChecked());
   EXPECT_TRUE(page->changeLockButton()->isVisible());
+}
+
+TEST_F(SettingsPage, ALockOnWithoutAStoredPasswordShowsTheLockScreenAndAnyEntryOpensIt) {
+  AppData::setNow(SettingsLock::kEnabledKey, QStringLiteral("true"));
+  run(SettingsLock::load());
+  open();
+  ASSERT_TRUE(page->gateShown());
+  page->unlockButton()->click();
+  EXPECT_EQ(page->unlockError()->text(), QString("Enter password"));
+  EXPECT_TRUE(page->gateShown());
+  page->unlockField()->setText(QStringLiteral("whatever"));
+  page->unlockButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page->gateShown(); }));
+  EXPECT_TRUE(page->lockSwitch()->isChecked());
+  EXPECT_EQ(pref(SettingsLock::kEnabledKey), QString("true"));
 }
 
 TEST_F(SettingsPage, TurningTheLockOnThroughItsDialogClosesThePageAndOffAsksNothing) {
@@ -186,6 +203,43 @@ TEST_F(SettingsPage, NavigationRowsOpenTheirRoutes) {
     EXPECT_EQ(shell.pushes.last().name, QString::fromLatin1(route));
     shell.closeRoute();
   }
+}
+
+TEST_F(SettingsPage, KeepingTheStoredMcpPasswordIsAVisibleChoiceAndAnEmptyFieldIsRefused) {
+  open();  // the first visit shows the new password once
+  ASSERT_FALSE(page->mcpPassword()->text().isEmpty());
+  EXPECT_FALSE(page->mcpKeepPassword()->isChecked());
+  const QString shown = page->mcpPassword()->text();
+  page.reset();
+  open();
+  EXPECT_TRUE(page->mcpPassword()->text().isEmpty());
+  EXPECT_TRUE(page->mcpKeepPassword()->isVisible());
+  EXPECT_TRUE(page->mcpKeepPassword()->isChecked());
+  const QString stored = run(McpListenSettings::load()).passwordHash;
+  ASSERT_TRUE(lock_password::matches(stored, shown));
+
+  QSignalSpy messages(page->mcp(), &McpListenSection::message);
+  page->mcpKeepPassword()->click();
+  EXPECT_FALSE(page->mcp()->keepPassword);
+  page->mcpUser()->setText(QString());
+  QTest::keyClicks(page->mcpUser(), QStringLiteral("other"));
+  page->mcpSave()->click();
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty() && !page->mcp()->busy; }));
+  EXPECT_EQ(messages.takeFirst().value(0).toString(), QString::fromUtf8(mcp_section_text::kCredentialsEmpty));
+  EXPECT_EQ(pref("mcp_basic_user"), QString("brelo")) << "nothing stored";
+  EXPECT_EQ(run(McpListenSettings::load()).passwordHash, stored);
+
+  // Typing a password unticks the box; ticking it empties the field again.
+  page->mcpKeepPassword()->click();
+  QTest::keyClicks(page->mcpPassword(), QStringLiteral("n3w"));
+  EXPECT_FALSE(page->mcpKeepPassword()->isChecked());
+  page->mcpKeepPassword()->click();
+  EXPECT_TRUE(page->mcpPassword()->text().isEmpty());
+  page->mcpSave()->click();
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty() && !page->mcp()->busy; }));
+  EXPECT_EQ(messages.takeFirst().value(0).toString(), QString::fromUtf8(mcp_section_text::kSavedOff));
+  EXPECT_EQ(pref("mcp_basic_user"), QString("other"));
+  EXPECT_EQ(run(McpListenSettings::load()).passwordHash, stored) << "kept";
 }
 
 TEST_F(SettingsFixture, TheHomeLayoutPageReadsAndStoresTheChoice) {

@@ -103,8 +103,10 @@ TEST_F(McpSection, ANewInstallationListensOnLoopbackWithItsOwnRandomPassword) {
   EXPECT_TRUE(lock_password::matches(stored.passwordHash, first)) << "seeded once, then kept";
   EXPECT_EQ(stored.oneTimePassword, std::nullopt) << "shown once, then forgotten";
   // The next visit of the page shows no password at all.
+  EXPECT_FALSE(section.keepPassword) << "the shown password is the one to store";
   load();
   EXPECT_TRUE(section.passwordText.isEmpty());
+  EXPECT_TRUE(section.keepPassword);
   EXPECT_EQ(section.passwordHint(), QString::fromUtf8(mcp_section_text::kPasswordKeptHint));
   // Another installation (a fresh store) gets another password.
   AppData::removeNow("mcp_basic_password");
@@ -160,6 +162,7 @@ TEST_F(McpSection, TheFormIsCheckedBeforeAnythingIsStored) {
       {"", "u", "p", true, mcp_section_text::kPortInvalid},
       {"12ab", "u", "p", true, mcp_section_text::kPortInvalid},
       {"8000", "  ", "p", true, mcp_section_text::kCredentialsEmpty},
+      {"8000", "u", "", true, mcp_section_text::kCredentialsEmpty},
       {"8000", "a:b", "p", true, mcp_section_text::kUserColon},
       {"8000", "u", "p", false, mcp_section_text::kSelectAllOrOne},
   };
@@ -188,12 +191,22 @@ TEST_F(McpSection, TheFormIsCheckedBeforeAnythingIsStored) {
   EXPECT_EQ(pref("mcp_bind_addresses"), QString("[]"));
   EXPECT_EQ(section.formConfig().password, hash);
 
-  // An empty field keeps the stored password.
+  // An empty field is refused, not read as "keep": nothing is stored.
   section.userText = QStringLiteral("other");
   section.passwordText.clear();
+  ASSERT_FALSE(section.keepPassword);
+  EXPECT_EQ(run(section.persistFormFields()), std::optional<QString>(QString::fromLatin1(mcp_section_text::kCredentialsEmpty)));
+  EXPECT_EQ(pref("mcp_basic_user"), QString("admin"));
+  // Keeping the stored password is its own choice.
+  section.setKeepPassword(true);
   EXPECT_EQ(run(section.persistFormFields()), std::nullopt);
   EXPECT_EQ(pref("mcp_basic_user"), QString("other"));
   EXPECT_EQ(run(McpListenSettings::load()).passwordHash, hash);
+  // Typing a password unticks it; ticking it again empties the field.
+  section.editPassword(QStringLiteral("n"));
+  EXPECT_FALSE(section.keepPassword);
+  section.setKeepPassword(true);
+  EXPECT_TRUE(section.passwordText.isEmpty());
 }
 
 TEST_F(McpSection, ChipsAndHintsFollowTheSelection) {

@@ -1,7 +1,6 @@
 // The settings lock: the stored form of its password, exact (untrimmed)
 // matching, turning it on, off and changing the password, and a lock that is
-// on without a password switching itself off.
-#include "common/debug_log.h"
+// on without a stored password.
 #include "common/lock_password.h"
 #include "data/stored_secrets.h"
 #include "settings_fixture.h"
@@ -79,13 +78,20 @@ TEST_F(SettingsLockTest, AnOlderPlainPasswordStillUnlocksAndIsHashedAfterAChange
   EXPECT_TRUE(lock_password::isProtected(storedPassword()));
 }
 
-TEST_F(SettingsLockTest, ALockOnWithoutAPasswordTurnsItselfOffAndSaysSo) {
-  DebugLog::clearRecent();
-  AppData::setNow(SettingsLock::kEnabledKey, QStringLiteral("true"));
-  run(SettingsLock::load());
-  EXPECT_FALSE(SettingsLock::enabled());
-  EXPECT_EQ(pref(SettingsLock::kEnabledKey), QString("false"));
-  EXPECT_TRUE(DebugLog::contains("the lock was on without a stored password - turned off"));
+TEST_F(SettingsLockTest, ALockOnWithoutAStoredPasswordStaysOnAndOpensForAnyEntry) {
+  // No password at all, and one stored empty.
+  for (const bool storedEmpty : {false, true}) {
+    SCOPED_TRACE(storedEmpty ? "stored empty" : "absent");
+    AppData::setNow(SettingsLock::kEnabledKey, QStringLiteral("true"));
+    if (storedEmpty) AppData::setNow(SettingsLock::kPasswordKey, QString());
+    else AppData::removeNow(SettingsLock::kPasswordKey);
+    run(SettingsLock::load());
+    EXPECT_TRUE(SettingsLock::enabled());
+    EXPECT_EQ(pref(SettingsLock::kEnabledKey), QString("true")) << "the user's switch is not turned off";
+    for (const char* entry : {"x", " ", "anything"}) EXPECT_TRUE(run(SettingsLock::verify(QString::fromLatin1(entry)))) << entry;
+    run(SettingsLock::load());
+    EXPECT_TRUE(SettingsLock::enabled()) << "a second load keeps it on";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 
 #include "common/debug_log.h"
 #include "common/login_switch.h"
+#include "common/secret_store.h"
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx734/device.h"
 #include "feature/devices/local_model/sx_login_driver.h"
@@ -262,4 +265,36 @@ TEST_F(DispatchOnLoopback, SxDriverLogsInWithoutLoggingCredentials) {
     EXPECT_FALSE(line.contains("hunter2") || line.contains("wrong-secret") || line.contains("aHVudGVy"))
         << line.toStdString();
   }
+}
+
+TEST_F(DispatchSeams, AStoredPasswordThatCannotBeUnsealedIsNeverSent) {
+  test::TempAppDirs dirs;
+  SecretStore::resetCache();
+  SecretStore::resetUnreadable();
+  const QString sealed = SecretStore::protect(QStringLiteral("hunter2-secret"));
+  // The key file is lost: the record keeps its password sealed.
+  ASSERT_TRUE(QFile::remove(QDir(dirs.support()).filePath(SecretStore::kKeyFileName)));
+  SecretStore::resetCache();
+  ASSERT_EQ(SecretStore::open(sealed).state, SecretState::unreadable);
+  // An Sx family (its login seam would record the try), the RSA web login
+  // and the switch fabric, each at a loopback address nothing answers on.
+  for (const char* id : {"702", "519", "266"}) {
+    SCOPED_TRACE(id);
+    events.clear();
+    DeviceItem item = record(id, "127.0.0.1");
+    item.password = sealed;
+    const LoginOutcome out = test::run(loginSwitch(item));
+    EXPECT_EQ(out.result, ConnResult::nameOrPassError);
+    EXPECT_EQ(out.error, QString::fromLatin1(kMsgPasswordUnreadable));
+    EXPECT_FALSE(out.device);
+    EXPECT_TRUE(events.isEmpty()) << events.join(", ").toStdString();
+  }
+  // A readable password goes on to the login as before, with no message.
+  events.clear();
+  const LoginOutcome ok = test::run(loginSwitch(record("702", "127.0.0.1")));
+  EXPECT_EQ(ok.result, ConnResult::success);
+  EXPECT_TRUE(ok.error.isEmpty());
+  EXPECT_EQ(events, QStringList{"sx 702 1 b64 0"});
+  SecretStore::resetUnreadable();
+  SecretStore::resetCache();
 }
