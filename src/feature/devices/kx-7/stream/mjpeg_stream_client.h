@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/stream/mjpeg_part_parser.h"
 
 class QNetworkAccessManager;
@@ -52,7 +53,7 @@ class MjpegStreamClient : public QObject {
   QPointer<QNetworkReply> m_reply;
   MjpegPartParser m_parser;
   Options m_options;
-  QTimer m_frameWatchdog;
+  PreciseTimer m_frameWatchdog;
   bool m_checkedHead = false;
   int m_notJpeg = 0;
 };
