@@ -3,6 +3,7 @@
 // 5% early depending on where a start falls against the timer slots, so each
 // case is started several times a few milliseconds apart; all cases run at
 // once, and the whole check lasts about as long as the longest wait.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
