@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
+
 namespace brelo {
 
 namespace {
@@ -56,7 +58,7 @@ bool drainLocked(LogState& s) {
 void scheduleDrain() {
   auto* app = QCoreApplication::instance();
   if (!app) return;
-  QTimer::singleShot(1000, app, [] {
+  preciseSingleShot(std::chrono::milliseconds(1000), app, [] {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.timerPending = false;

@@ -21,7 +21,6 @@ HttpReplyLimits::HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, cons
                                  std::chrono::milliseconds deadlineLength)
     : m_reply(reply), m_maxBodyBytes(maxBodyBytes), m_deadlineLength(deadlineLength) {
   // Coarse timers may fire up to 5% early; the deadline is a promise.
-  m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setSingleShot(true);
   QObject::connect(&m_timer, &QTimer::timeout, reply, [this] { fire(HttpErrorKind::requestTimeout); });
   if (!deadline.isForever()) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "services/shared_http_service.h"
 
 namespace brelo {
@@ -57,7 +58,7 @@ class HttpReplyLimits {
 
   QNetworkReply* m_reply;
   QByteArray m_body;
-  QTimer m_timer;
+  PreciseTimer m_timer;
   QTimer m_poll;
   qint64 m_maxBodyBytes;
   std::chrono::milliseconds m_deadlineLength;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <coroutine>
 #include <optional>
+#include <utility>
 
 #include <QElapsedTimer>
 #include <QIODevice>
@@ -22,6 +23,14 @@ class PreciseTimer : public QTimer {
   // Single-shot variant, the common case of a deadline.
   static PreciseTimer* singleShot(QObject* parent = nullptr);
 };
+
+// Calls `slot` (a functor, or a member of `context`) once, at least `delay`
+// from now, on `context`'s thread; dropped when `context` goes first. The
+// precise counterpart of QTimer::singleShot.
+template <typename Context, typename Slot>
+void preciseSingleShot(std::chrono::milliseconds delay, const Context* context, Slot&& slot) {
+  QTimer::singleShot(static_cast<int>(delay.count()), Qt::PreciseTimer, context, std::forward<Slot>(slot));
+}
 
 // Suspends for at least `duration` by the monotonic clock. Zero or less only
 // yields once to the event loop.

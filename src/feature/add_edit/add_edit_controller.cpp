@@ -7,6 +7,7 @@
 #include <QCoroAbstractSocket>
 #include <QCoroTimer>
 
+#include "common/async/precise_timer.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -580,7 +581,7 @@ QCoro::Task<void> AddEditController::test() {
     closeAllSnackbars();
     co_return;
   }
-  if (settleMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(settleMs));
+  if (settleMs > 0) co_await preciseSleep(std::chrono::milliseconds(settleMs));
   closeAllSnackbars();
   if (!self || !isMounted(m_context)) co_return;
   if (ok) message(QString::fromLatin1(kConnected));

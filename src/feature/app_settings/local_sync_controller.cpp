@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "common/app_shell.h"
+#include "common/async/precise_timer.h"
 #include "common/json.h"
 #include "common/socket_support.h"
 #include "common/async/async_latch.h"
@@ -94,7 +95,7 @@ struct LocalSyncController::Pending {
   IncomingSyncRequest request;
   AsyncLatch decided;
   bool apply = false;
-  QTimer timer;
+  PreciseTimer timer;
 };
 
 LocalSyncController::LocalSyncController(LocalSyncEnvironment env, QObject* parent)
@@ -456,7 +457,6 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   pending->request.senderName = payload.senderName;
   pending->request.timeoutSeconds = int((m_env.confirmTimeout.count() + 999) / 1000);
   pending->timer.setSingleShot(true);
-  pending->timer.setTimerType(Qt::PreciseTimer);
   connect(&pending->timer, &QTimer::timeout, this, [this] { resolvePending(false); });
   m_pending = pending;
   pending->timer.start(m_env.confirmTimeout);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QCoroTask>
 
+#include "common/async/precise_timer.h"
 #include "common/json_fwd.h"
 #include "data/device_item.h"
 #include "services/local_sync_network.h"
@@ -161,8 +162,8 @@ class LocalSyncController : public QObject {
 
   LocalSyncEnvironment m_env;
   bool m_shown = false;
-  QTimer m_scanTimer;
-  QTimer m_ownershipTimer;
+  PreciseTimer m_scanTimer;
+  PreciseTimer m_ownershipTimer;
   std::shared_ptr<Pending> m_pending;
 };
 

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 
@@ -571,7 +572,7 @@ void HttpServer::dispatchRequest(std::shared_ptr<RequestContext> ctx) {
   if (m_limits.handlerTimeoutMs > 0) {
     std::weak_ptr<RequestContext> weak = ctx;
     std::weak_ptr<Core> weakCore = core;
-    QTimer::singleShot(m_limits.handlerTimeoutMs, this, [weak, weakCore] {
+    preciseSingleShot(std::chrono::milliseconds(m_limits.handlerTimeoutMs), this, [weak, weakCore] {
       auto c = weak.lock();
       auto k = weakCore.lock();
       if (c && k) answer(*k, c, statusOnly(503));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
+
 class QIODevice;
 class QPdfDocument;
 
@@ -97,7 +99,7 @@ class PdfViewController : public QObject {
   QString m_title;
   QPdfDocument* m_document = nullptr;
   QPointer<QIODevice> m_device;
-  QTimer m_limitTimer;
+  PreciseTimer m_limitTimer;
   std::chrono::milliseconds m_loadLimit{10000};
   Loader m_loader;
   int m_position = 0;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/device_driver.h"
 #include "widgets/icons.h"
 #include "widgets/spinner.h"
@@ -56,7 +57,7 @@ QImage blurredImage(const QImage& source, qreal radius) {
 // --- page bar ---
 
 PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
-    : QWidget(page), m_label(new QLabel(this)), m_timer(new QTimer(this)) {
+    : QWidget(page), m_label(new QLabel(this)), m_timer(new PreciseTimer(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(theme::kSpacing, 14, theme::kSpacing, 14);
   layout->addWidget(m_label);
@@ -120,7 +121,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
       m_spinner(new CircularSpinner(m_overlayBox, kSpinnerSize, 4.0)),
       m_overlayText(new QLabel(m_overlayBox)),
       m_overlayAction(new QPushButton(m_overlayBox)),
-      m_timer(new QTimer(this)),
+      m_timer(new PreciseTimer(this)),
       m_slide(new QPropertyAnimation(this, "pos", this)) {
   const theme::ColorScheme& s = theme::colorScheme();
   // The bar: title and text, an optional action on the right.

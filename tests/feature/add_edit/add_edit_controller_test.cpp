@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include "common/async/start_detached.h"
 #include "common/user_lock.h"
 #include "data/app_data.h"
 #include "feature/add_edit/add_edit_constants.h"
@@ -10,6 +11,7 @@
 #include "common/lock_password.h"
 #include "feature/add_edit/remote_record.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "support/staggered_timing.h"
 
 namespace brelo::test {
 namespace {
@@ -174,6 +176,31 @@ TEST_F(AddEditControllerTest, TestReachesALoopbackListenerTwiceAtMost) {
   AddEditController::setReachability(nullptr);
   run(c->test());
   EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+}
+
+QCoro::Task<void> testThen(AddEditController* c, std::function<void()> done) {
+  co_await c->test();
+  done();
+}
+
+TEST_F(AddEditControllerTest, TestPausesItsStatedSecondBeforeAnswering) {
+  EXPECT_EQ(AddEditController(AddEditKind::address).settleMs, 1000);
+  CountingReach counting;  // answers at once
+  AddEditController::setReachability(&counting);
+  std::vector<std::unique_ptr<AddEditController>> controllers;
+  for (int i = 0; i < 6; ++i) {
+    controllers.push_back(open(AddEditKind::address, "519", std::nullopt, false));
+    controllers.back()->settleMs = kTestSettleMs;
+    controllers.back()->tag = QStringLiteral("Rack");
+    controllers.back()->ip = QStringLiteral("127.0.0.1");
+  }
+  size_t next = 0;
+  expectStatedWaits({{"pause after the check", std::chrono::milliseconds(1000),
+                      [&](std::function<void()> done) -> std::shared_ptr<void> {
+                        startDetached(testThen(controllers.at(next++).get(), std::move(done)), QStringLiteral("test"));
+                        return nullptr;
+                      }}});
+  EXPECT_EQ(messages.count(QString::fromLatin1(kConnected)), 6);
 }
 
 TEST_F(AddEditControllerTest, TestOnANegativeModelIdTriesNothing) {

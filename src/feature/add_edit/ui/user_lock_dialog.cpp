@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
@@ -141,7 +142,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   connect(m_editor, &UserLockEditor::messageRequested, this, [this](const QString& text, int ms) {
     m_bar->setText(text);
     m_bar->show();
-    QTimer::singleShot(ms, m_bar, &QLabel::hide);
+    preciseSingleShot(std::chrono::milliseconds(ms), m_bar, &QLabel::hide);
   });
   connect(m_save, &QPushButton::clicked, this, [this] { startDetached(handleSave(), QStringLiteral("user lock save")); });
   connect(m_reset, &QPushButton::clicked, this, [this] { startDetached(handleReset(), QStringLiteral("user lock reset")); });

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QCoroTask>
 
+#include "common/async/precise_timer.h"
 #include "common/json.h"
 
 namespace brelo::raw_config {
@@ -82,7 +83,7 @@ class RawConfigController : public QObject {
   bool m_exporting = false;
   bool m_omitPasswords = false;
   QString m_rawText;
-  QTimer m_debounce;
+  PreciseTimer m_debounce;
 };
 
 }  // namespace brelo::raw_config

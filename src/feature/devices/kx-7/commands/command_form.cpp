@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/log_redact.h"
@@ -57,8 +58,7 @@ CommandForm::CommandForm(CommandFormArgs args, QObject* parent) : CommandForm(st
 CommandForm::CommandForm(CommandFormArgs args, Options options, QObject* parent)
     : QObject(parent), m_args(std::move(args)), m_options(options) {
   m_batch = !m_args.batchCommands.isEmpty() && m_args.acceptsBatch;
-  m_advancedHttpSyncTimer = new QTimer(this);
-  m_advancedHttpSyncTimer->setSingleShot(true);
+  m_advancedHttpSyncTimer = PreciseTimer::singleShot(this);
   m_advancedHttpSyncTimer->setInterval(m_options.advancedHttpDebounce);
   connect(m_advancedHttpSyncTimer, &QTimer::timeout, this, &CommandForm::runDebouncedImport);
   if (m_batch) initBatch();

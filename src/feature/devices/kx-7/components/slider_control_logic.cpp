@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/command_errors.h"
 #include "common/debug_log.h"
@@ -134,9 +135,7 @@ void SliderControlLogic::cancelTimer() {
 void SliderControlLogic::scheduleLiveCommand(double x) {
   m_pending = x;
   cancelTimer();
-  m_timer = new QTimer(this);
-  m_timer->setSingleShot(true);
-  m_timer->setTimerType(Qt::PreciseTimer);
+  m_timer = PreciseTimer::singleShot(this);
   connect(m_timer, &QTimer::timeout, this, [this] {
     cancelTimer();
     const std::optional<double> value = m_pending;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "common/async/precise_timer.h"
+
 namespace brelo::kx7 {
 
 LayoutEditorToast::LayoutEditorToast(std::chrono::milliseconds duration, QObject* parent)
@@ -32,9 +34,7 @@ std::optional<QString> LayoutEditorToast::currentMessage() const {
 void LayoutEditorToast::show(const QString& message, QObject* context) {
   dismiss();
   const quint64 entry = m_nextEntry++;
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::PreciseTimer);
+  QTimer* timer = PreciseTimer::singleShot(this);
   connect(timer, &QTimer::timeout, this, [this, entry] { expire(entry); });
   m_current = Entry{entry, message, context, timer};
   timer->start(m_duration);

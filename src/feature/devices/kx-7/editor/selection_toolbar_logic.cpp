@@ -102,7 +102,6 @@ LayoutClipboardFeedback::LayoutClipboardFeedback(std::chrono::milliseconds flash
                                                  QObject* parent)
     : QObject(parent), m_toast(toast) {
   m_timer.setSingleShot(true);
-  m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(flashDuration);
   connect(&m_timer, &QTimer::timeout, this, [this] {
     m_flash.reset();

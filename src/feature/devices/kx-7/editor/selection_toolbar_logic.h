@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/editor/layout_selection.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "feature/devices/kx-7/models/ui_component.h"
@@ -87,7 +88,7 @@ class LayoutClipboardFeedback : public QObject {
 
  private:
   std::optional<LayoutSelectionFlash> m_flash;
-  QTimer m_timer;
+  PreciseTimer m_timer;
   LayoutEditorToast* m_toast;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/error_text.h"
@@ -985,7 +986,7 @@ QCoro::Task<void> MainPageController::runSyncMacro() {
       m_syncOverlayShown = true;
       m_view.showSyncOverlay(macro->overlayMessage.value_or(mainPageText(main_page_texts::kRunningSync)));
       if (macro->overlayTimeoutMs && *macro->overlayTimeoutMs > 0) {
-        QTimer::singleShot(std::chrono::milliseconds(*macro->overlayTimeoutMs), this, removeOverlay);
+        preciseSingleShot(std::chrono::milliseconds(*macro->overlayTimeoutMs), this, removeOverlay);
       }
     }
     ok = co_await engine->executeMacro(macroId);

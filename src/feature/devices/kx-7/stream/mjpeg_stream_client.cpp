@@ -40,10 +40,10 @@ void MjpegStreamClient::start(const QUrl& url, const Options& options) {
   m_parser = MjpegPartParser({}, options.limits);
   m_client = SharedHttpService::client();
   QNetworkRequest request(url);
-  if (!options.userAgent.isEmpty()) request.setRawHeader("User-Agent", options.userAgent.toUtf8());
-  // Qt's transfer timeout counts from the last byte received: a camera
-  // that goes silent fails after it.
-  request.setTransferTimeout(static_cast<int>(options.timeout.count()));
+  // A silent camera is failed by the precise picture watchdog below; Qt's
+  // own transfer timer is coarse and may fire early, so it only backs the
+  // watchdog up, well after it.
+  request.setTransferTimeout(static_cast<int>(2 * options.timeout.count()));
   QNetworkReply* reply = m_client->get(request);
   m_reply = reply;
   connect(reply, &QNetworkReply::metaDataChanged, this, &MjpegStreamClient::handleMetaData);

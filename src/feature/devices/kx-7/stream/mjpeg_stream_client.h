@@ -3,7 +3,9 @@
 // hands out its JPEG stills as they complete. Fails once, with a reason,
 // when the request fails, the answer is not such a stream, nothing arrives
 // for the timeout, or no picture arrives for that long. Deleting or
-// stopping it aborts the request and closes the connection.
+// stopping it aborts the request and closes the connection. The request
+// carries no headers of its own: the camera sees the HTTP client's defaults,
+// not the control app's user agent.
 #include <chrono>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/stream/mjpeg_part_parser.h"
 
 class QNetworkAccessManager;
@@ -25,7 +28,6 @@ class MjpegStreamClient : public QObject {
   Q_OBJECT
  public:
   struct Options {
-    QString userAgent;
     std::chrono::milliseconds timeout{5000};
     MjpegPartParser::Limits limits{};
   };
@@ -52,7 +54,7 @@ class MjpegStreamClient : public QObject {
   QPointer<QNetworkReply> m_reply;
   MjpegPartParser m_parser;
   Options m_options;
-  QTimer m_frameWatchdog;
+  PreciseTimer m_frameWatchdog;
   bool m_checkedHead = false;
   int m_notJpeg = 0;
 };

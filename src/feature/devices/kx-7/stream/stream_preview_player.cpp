@@ -374,7 +374,6 @@ HttpStreamPreviewPlayer::HttpStreamPreviewPlayer(StreamPreviewConfig config, Str
   });
   connect(m_client.get(), &MjpegStreamClient::failed, this, &HttpStreamPreviewPlayer::onMjpegError);
   MjpegStreamClient::Options options;
-  options.userAgent = m_config.userAgent;
   options.timeout = m_deps.timings.mjpegTimeout;
   m_client->start(QUrl(m_config.url.trimmed()), options);
 }

@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/models/image_display.h"
 #include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
 #include "feature/devices/kx-7/stream/stream_media_backend.h"
@@ -121,7 +122,7 @@ class MpvStreamPreviewPlayer : public StreamPreviewInnerPlayer {
   std::unique_ptr<StreamMediaBackend> m_player;
   bool m_videoController = false;
   QList<QMetaObject::Connection> m_subscriptions;
-  QTimer m_stallTimer, m_openTimer, m_keyframeTimer, m_reconnectTimer;
+  PreciseTimer m_stallTimer, m_openTimer, m_keyframeTimer, m_reconnectTimer;
   bool m_hasError = false;
   std::optional<QString> m_errorMessage;
   int m_reconnectAttempts = 0;
@@ -154,7 +155,7 @@ class HttpStreamPreviewPlayer : public StreamPreviewInnerPlayer {
   StreamPlayerDeps m_deps;
   std::unique_ptr<MjpegStreamClient> m_client;
   std::unique_ptr<MpvStreamPreviewPlayer> m_media;
-  QTimer m_playingSignalTimer;
+  PreciseTimer m_playingSignalTimer;
   bool m_fellBack = false;
   bool m_hasFrame = false;
   bool m_viewError = false;

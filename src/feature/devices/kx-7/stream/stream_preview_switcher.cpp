@@ -21,7 +21,6 @@ StreamPreviewSwitcher::StreamPreviewSwitcher(StreamSwitcherConfig config, Stream
                                              StreamSwitcherTimings timings, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_playerDeps(std::move(playerDeps)), m_timings(timings) {
   for (QTimer* t : {&m_urlDebounce, &m_emptyClearTimer, &m_holdTimer, &m_switchWatchdog}) t->setSingleShot(true);
-  m_holdTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_urlDebounce, &QTimer::timeout, this, [this] {
     std::optional<QString> pending = std::move(m_pendingUrl);
     m_pendingUrl.reset();

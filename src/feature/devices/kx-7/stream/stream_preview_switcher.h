@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/stream/stream_preview_player.h"
 
 namespace brelo {
@@ -117,13 +118,13 @@ class StreamPreviewSwitcher : public QObject {
   bool m_hasEverPlayed = false;
   bool m_livePlaying = false;
   QString m_loadStatus;
-  QTimer m_urlDebounce;
+  PreciseTimer m_urlDebounce;
   std::optional<QString> m_pendingUrl;
   int m_urlChangeSeq = 0;
   bool m_crossfadeRunning = false;
-  QTimer m_emptyClearTimer;
-  QTimer m_holdTimer;
-  QTimer m_switchWatchdog;
+  PreciseTimer m_emptyClearTimer;
+  PreciseTimer m_holdTimer;
+  PreciseTimer m_switchWatchdog;
   QVariantAnimation m_fade;
 
   // The live player and the key it was built for.

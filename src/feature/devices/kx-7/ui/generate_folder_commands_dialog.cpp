@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -165,7 +166,7 @@ void GenerateFolderCommandsDialog::generate() {
     m_message->setText(result.error);
     m_message->show();
     QPointer<QLabel> label(m_message);
-    QTimer::singleShot(kGenerateMessageMs, m_message, [label] {
+    preciseSingleShot(std::chrono::milliseconds(kGenerateMessageMs), m_message, [label] {
       if (label) label->hide();
     });
     return;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/ui/connection_dialog_parts.h"
 #include "widgets/spinner.h"
@@ -123,8 +124,7 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   m_message->setObjectName(QStringLiteral("sessionsMessage"));
   m_message->setVisible(false);
   root->addWidget(m_message);
-  m_messageTimer = new QTimer(this);
-  m_messageTimer->setSingleShot(true);
+  m_messageTimer = PreciseTimer::singleShot(this);
   connect(m_messageTimer, &QTimer::timeout, m_message, &QLabel::hide);
 
   auto* buttons = new QHBoxLayout;

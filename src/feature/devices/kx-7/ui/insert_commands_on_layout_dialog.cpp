@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/models/layout_variable.h"
 #include "feature/devices/kx-7/ui/dialogs/dialog_blocks.h"
@@ -293,7 +294,7 @@ void InsertCommandsOnLayoutDialog::applyInsertNow() {
     // Shown in the dialog: the page's bar sits under it.
     showInsertError(m_message, attempt.message);
     QPointer<QLabel> label(m_message);
-    QTimer::singleShot(kInsertMessageMs, m_message, [label] {
+    preciseSingleShot(std::chrono::milliseconds(kInsertMessageMs), m_message, [label] {
       if (label) label->hide();
     });
   }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/pages/layout_group_operations.h"
 #include "feature/devices/kx-7/pages/layout_page_controller.h"
 #include "feature/devices/kx-7/ui/layout_delete_confirmation.h"
@@ -53,7 +54,7 @@ QColor layoutConfirmationActionColour(const QString& actionText) {
 }
 
 LayoutPlacementMessageBar::LayoutPlacementMessageBar(QWidget* page, int durationMs)
-    : QWidget(page), m_durationMs(durationMs), m_timer(new QTimer(this)) {
+    : QWidget(page), m_durationMs(durationMs), m_timer(new PreciseTimer(this)) {
   setObjectName(QStringLiteral("layoutPlacementMessageBar"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#layoutPlacementMessageBar { background: %1; border-radius: 4px; }")

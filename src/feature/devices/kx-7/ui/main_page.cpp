@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
@@ -632,7 +633,7 @@ bool MainPage::eventFilter(QObject* watched, QEvent* event) {
     const int press = button->property("pressCount").toInt() + 1;
     button->setProperty("pressCount", press);
     QPointer<QToolButton> held(button);
-    QTimer::singleShot(kLongPressMs, this, [this, held, press, index, global] {
+    preciseSingleShot(std::chrono::milliseconds(kLongPressMs), this, [this, held, press, index, global] {
       if (!held || held->property("pressCount").toInt() != press || !held->isDown()) return;
       held->setProperty("longPressed", true);
       openPageMenu(index, global);
@@ -700,8 +701,7 @@ void MainPage::showNextQueuedMessage() {
   }
   if (m_queuedMessages.isEmpty()) return;
   if (!m_messageQueueTimer) {
-    m_messageQueueTimer = new QTimer(this);
-    m_messageQueueTimer->setSingleShot(true);
+    m_messageQueueTimer = PreciseTimer::singleShot(this);
     connect(m_messageQueueTimer, &QTimer::timeout, this, &MainPage::showNextQueuedMessage);
   }
   const PageMessageBar* bar = messageBar();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx519/constants.h"
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/main_page_controller.h"
@@ -52,7 +53,7 @@ void TabPage::runRedraw() {
     if (m_redrawHeld) return;
     m_redrawHeld = true;
     QPointer<TabPage> self(this);
-    QTimer::singleShot(kHeldRedrawRetry, this, [self] {
+    preciseSingleShot(std::chrono::milliseconds(kHeldRedrawRetry), this, [self] {
       if (!self) return;
       self->m_redrawHeld = false;
       self->runRedraw();

@@ -1,4 +1,4 @@
-// MJPEG streams from a loopback camera: stills and the user agent, broken
+// MJPEG streams from a loopback camera: stills and the request, broken
 // parts, streams that stop, go silent or are not MJPEG, the player's MJPEG
 // path and its fallback, and connections closed when their owner goes.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "fakes/mjpeg_fake.h"
 #include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
 #include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/shared_http_service.h"
 #include "stream_test_images.h"
 #include "support/test_support.h"
 
@@ -21,7 +22,6 @@ using test::waitUntil;
 
 MjpegStreamClient::Options clientOptions(std::chrono::milliseconds timeout = 400ms) {
   MjpegStreamClient::Options o;
-  o.userAgent = QStringLiteral("KX-7-Control/1.0");
   o.timeout = timeout;
   return o;
 }
@@ -35,7 +35,7 @@ struct ClientRecorder {
   }
 };
 
-TEST(MjpegStream, StillsArriveInOrderWithTheUserAgent) {
+TEST(MjpegStream, StillsArriveInOrderOnAPlainRequest) {
   MjpegFake::Options o;
   o.stills = jpegStills(3);
   MjpegFake fake(o);
@@ -46,7 +46,9 @@ TEST(MjpegStream, StillsArriveInOrderWithTheUserAgent) {
   ASSERT_TRUE(waitUntil([&] { return rec.frames.size() >= 6; }));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(rec.frames[i], o.stills[i % 3]) << i;
   ASSERT_FALSE(fake.requests().isEmpty());
-  EXPECT_TRUE(fake.requests().first().contains("\r\nUser-Agent: KX-7-Control/1.0")) << fake.requests().first().toStdString();
+  // No headers of its own: the user agent is the HTTP client's default.
+  const QByteArray head = fake.requests().first();
+  EXPECT_TRUE(head.contains("\r\nUser-Agent: " + SharedHttpService::userAgent() + "\r\n")) << head.toStdString();
   EXPECT_TRUE(rec.failures.isEmpty());
 }
 
@@ -159,7 +161,10 @@ TEST(MjpegStream, PlayerReportsMjpegThenPlayingAndFallsBackWhenTheCameraStops) {
   EXPECT_EQ(frames, 4);
   EXPECT_EQ(playing.value(1), false);
   EXPECT_EQ(log->last()->openedUrl, fake.url());
+  // The app's user agent goes to the media player, never to the camera's MJPEG request.
   EXPECT_EQ(log->last()->userAgent, QStringLiteral("KX-7-Control/1.0"));
+  ASSERT_FALSE(fake.requests().isEmpty());
+  EXPECT_FALSE(fake.requests().first().contains("KX-7-Control")) << fake.requests().first().toStdString();
 }
 
 TEST(MjpegStream, DestroyingThePlayerMidLoadClosesTheConnection) {

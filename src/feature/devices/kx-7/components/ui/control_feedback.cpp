@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 
 namespace brelo::kx7 {
@@ -48,7 +49,7 @@ void showControlFeedback(QWidget* window, const QRectF& rectInWindow, bool enabl
   QPointer<QWidget> bubble = new ResponseBubble(window, rectInWindow.toAlignedRect(), success);
   const int id = ButtonFeedback::add([bubble] { delete bubble.data(); });
   // Owned by the bubble, so a window that goes first takes the timer with it.
-  QTimer::singleShot(kFeedbackBubbleMs, bubble.data(), [bubble, id] {
+  preciseSingleShot(std::chrono::milliseconds(kFeedbackBubbleMs), bubble.data(), [bubble, id] {
     ButtonFeedback::forget(id);
     if (bubble) bubble->deleteLater();
   });

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/models/button_group.h"
 
 namespace brelo::kx7 {
@@ -81,7 +82,7 @@ class GroupIndexMappings : public QObject {
   static std::optional<KeyParts> parseKey(const QString& key);
 
   PropertyPanelState& m_state;
-  QTimer m_timer;
+  PreciseTimer m_timer;
   std::optional<QString> m_pendingKey;
   std::map<QString, IndexOperationType> m_sources;
   std::map<QString, std::optional<QString>> m_lookups;

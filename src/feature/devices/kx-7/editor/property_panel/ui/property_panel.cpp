@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
@@ -665,7 +666,7 @@ void PropertyPanel::showMessage(const QString& text, int ms) {
   m_toast->show();
   m_toast->raise();
   QPointer<QLabel> toast(m_toast);
-  QTimer::singleShot(ms, this, [toast] {
+  preciseSingleShot(std::chrono::milliseconds(ms), this, [toast] {
     if (toast) toast->hide();
   });
 }
