@@ -176,7 +176,11 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
   wrapper["tier"] = tierOf(*t);
   if (t->experimental) wrapper["experimental"] = true;
   McpToolResult result = co_await server->callTool(name, std::move(targetArgs));
+  std::shared_ptr<const std::string> wrapperJson;
   if (result.structuredContent && !result.structuredContent->is_null()) {
+    // The tool's own text is the result's encoding: the wrapper is written around it.
+    if (result.structuredJson)
+      wrapperJson = std::make_shared<const std::string>(mcpEncodeWithEncodedMember(wrapper, "result", *result.structuredJson));
     // A large answer is handed on, not copied, when nothing else holds it.
     if (result.structuredContent.use_count() == 1) wrapper["result"] = std::move(*result.structuredContent);
     else wrapper["result"] = *result.structuredContent;
@@ -187,7 +191,9 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
     for (const McpContentPart& p : result.content) parts << p.text;
     wrapper["result"] = metaUtf8(parts.join(QLatin1Char('\n')));
   }
-  co_return McpToolResult(result.content, result.isError, std::make_shared<Json>(std::move(wrapper)));
+  McpToolResult out(std::move(result.content), result.isError, std::make_shared<Json>(std::move(wrapper)));
+  out.structuredJson = std::move(wrapperJson);
+  co_return out;
 }
 
 McpTool metaTool(const Json& texts, const char* name) {

@@ -33,9 +33,9 @@ QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray bod
   if (parsed->batch)
     co_return payloadError(mcp_rpc::kInvalidRequest,
                           QStringLiteral("Batch requests are not supported in protocol version 2025-06-18"));
-  const std::vector<Json> responses = co_await server.handle(std::move(parsed->requests));
+  const std::vector<std::string> responses = co_await server.handleEncoded(std::move(parsed->requests));
   if (responses.empty()) co_return McpPayloadAnswer{202, {}};
-  co_return McpPayloadAnswer{200, QByteArray::fromStdString(jsonEncodeUtf8(responses.front()))};
+  co_return McpPayloadAnswer{200, QByteArray::fromStdString(responses.front())};
 }
 
 std::optional<McpPayloadAnswer> mcpProtocolVersionRefusal(const std::optional<QByteArray>& header) {

@@ -55,18 +55,44 @@ Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", serverU
 McpToolResult::McpToolResult(std::vector<McpContentPart> c, bool e, std::shared_ptr<Json> s)
     : content(std::move(c)), isError(e), structuredContent(std::move(s)) {}
 
+std::string mcpEncodeWithEncodedMember(const Json& object, const char* key, std::string_view encodedValue) {
+  std::string out = jsonEncodeUtf8(object);
+  // "{...}" without its closing brace, then the member.
+  out.pop_back();
+  const size_t keyLength = std::char_traits<char>::length(key);
+  out.reserve(out.size() + keyLength + encodedValue.size() + 5);
+  if (!object.empty()) out += ',';
+  out += '"';
+  out.append(key, keyLength);
+  out += "\":";
+  out += encodedValue;
+  out += '}';
+  return out;
+}
+
 McpToolResult McpToolResult::json(const Json& value, bool isError) {
   std::shared_ptr<Json> structured;
-  if (value.is_object()) structured = std::make_shared<Json>(value);
-  else if (value.is_array()) structured = std::make_shared<Json>(Json{{"items", value}});
-  else structured = std::make_shared<Json>(Json{{"value", value}});
-  return McpToolResult({McpContentPart{jsonEncode(value)}}, isError, std::move(structured));
+  auto encoded = std::make_shared<std::string>(jsonEncodeUtf8(value));
+  QString text = QString::fromStdString(*encoded);
+  if (value.is_object()) {
+    structured = std::make_shared<Json>(value);
+  } else {
+    const char* key = value.is_array() ? "items" : "value";
+    structured = std::make_shared<Json>(Json{{key, value}});
+    *encoded = mcpEncodeWithEncodedMember(Json::object(), key, *encoded);
+  }
+  McpToolResult result({McpContentPart{std::move(text)}}, isError, std::move(structured));
+  result.structuredJson = std::move(encoded);
+  return result;
 }
 
 McpToolResult McpToolResult::json(Json&& value, bool isError) {
   if (!value.is_object()) return json(static_cast<const Json&>(value), isError);
-  QString text = jsonEncode(value);
-  return McpToolResult({McpContentPart{std::move(text)}}, isError, std::make_shared<Json>(std::move(value)));
+  auto encoded = std::make_shared<const std::string>(jsonEncodeUtf8(value));
+  McpToolResult result({McpContentPart{QString::fromStdString(*encoded)}}, isError,
+                       std::make_shared<Json>(std::move(value)));
+  result.structuredJson = std::move(encoded);
+  return result;
 }
 
 McpToolResult McpToolResult::text(const QString& text, bool isError) {
@@ -90,6 +116,19 @@ Json toolResultJson(const std::vector<McpContentPart>& content, bool isError, St
 Json McpToolResult::toJson() const& {
   return toolResultJson(content, isError, structuredContent ? *structuredContent : Json());
 }
+
+namespace {
+// The tools/call answer as sent: the envelope encoded with the structured
+// content written from its known text.
+std::string encodedToolAnswer(const Json& id, const McpToolResult& result) {
+  const std::string resultText =
+      mcpEncodeWithEncodedMember(toolResultJson(result.content, result.isError, Json()), "structuredContent",
+                                 *result.structuredJson);
+  Json envelope = jsonRpcResult(id, Json::object());
+  envelope.erase("result");
+  return mcpEncodeWithEncodedMember(envelope, "result", resultText);
+}
+}  // namespace
 
 Json McpToolResult::toJson() && {
   if (!structuredContent) return toolResultJson(content, isError, Json());
@@ -332,7 +371,23 @@ QCoro::Task<std::vector<Json>> McpServer::handle(std::vector<Json> requests) {
   co_return responses;
 }
 
-QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
+QCoro::Task<std::vector<std::string>> McpServer::handleEncoded(std::vector<Json> requests) {
+  struct Active {
+    int& count;
+    explicit Active(int& c) : count(c) { ++count; }
+    ~Active() { --count; }
+  } active(m_activeRequests);
+  std::vector<std::string> responses;
+  for (Json& request : requests) {
+    std::string encoded;
+    auto response = co_await dispatch(std::move(request), &encoded);
+    if (!encoded.empty()) responses.push_back(std::move(encoded));
+    else if (response) responses.push_back(jsonEncodeUtf8(*response));
+  }
+  co_return responses;
+}
+
+QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request, std::string* encoded) {
   if (auto invalid = validateRequest(request)) co_return std::move(*invalid);
   const Json id = request.contains("id") ? request["id"] : Json(nullptr);
   const QString method = QString::fromStdString(request["method"].get<std::string>());
@@ -357,7 +412,7 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
     for (const McpTool* t : listedTools()) list.push_back(t->toJson());
     co_return jsonRpcResult(id, Json{{"tools", std::move(list)}});
   }
-  if (method == QLatin1String("tools/call")) co_return co_await toolsCall(id, params);
+  if (method == QLatin1String("tools/call")) co_return co_await toolsCall(id, params, encoded);
   if (method == QLatin1String("resources/list")) {
     Json list = Json::array();
     for (const McpResource& r : m_resources) list.push_back(r.toJson());
@@ -383,18 +438,18 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request) {
   co_return jsonRpcError(id, mcp_rpc::kMethodNotFound, QStringLiteral("Method not found: ") + method);
 }
 
-QCoro::Task<Json> McpServer::toolsCall(Json id, Json params) {
+QCoro::Task<Json> McpServer::toolsCall(Json id, Json params, std::string* encoded) {
   const Json* name = jsonMember(params, "name");
   if (name && name->is_string() && deviceLockedTools().contains(QString::fromStdString(name->get<std::string>()))) {
     const Json* args = jsonMember(params, "arguments");
     const auto ticket = queueToolLock(deviceLockKey(args ? *args : Json()));
     co_await ticket->turn();
-    co_return co_await toolsCallSteps(std::move(id), std::move(params));
+    co_return co_await toolsCallSteps(std::move(id), std::move(params), encoded);
   }
-  co_return co_await toolsCallSteps(std::move(id), std::move(params));
+  co_return co_await toolsCallSteps(std::move(id), std::move(params), encoded);
 }
 
-QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
+QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params, std::string* encoded) {
   const Json* nameValue = jsonMember(params, "name");
   if (!nameValue || !nameValue->is_string())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("tools/call: \"name\" must be a string"));
@@ -419,6 +474,10 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params) {
   McpToolHandler handler = tool->handler;
   try {
     McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
+    if (encoded && result.structuredJson && result.structuredContent && !result.structuredContent->is_null()) {
+      *encoded = encodedToolAnswer(id, result);
+      co_return Json();
+    }
     co_return jsonRpcResult(id, std::move(result).toJson());
   } catch (...) {
     co_return jsonRpcError(id, mcp_rpc::kInternalError,

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QHash>
@@ -28,6 +30,11 @@ struct McpToolResult {
   std::vector<McpContentPart> content;
   bool isError = false;
   std::shared_ptr<Json> structuredContent;  // an object, or none
+  // The compact JSON text of structuredContent where a builder encoded it
+  // already (json(), the invoke meta tools): the answer on the wire writes
+  // the structured content from this text instead of encoding it again.
+  // Whoever changes structuredContent afterwards resets it.
+  std::shared_ptr<const std::string> structuredJson;
 
   McpToolResult() = default;
   McpToolResult(std::vector<McpContentPart> content, bool isError, std::shared_ptr<Json> structuredContent);
@@ -42,6 +49,11 @@ struct McpToolResult {
 
 // A tool's own failure; the client sees an error tool result, not a
 // JSON-RPC error.
+// The compact JSON text of `object` with the member `key` added last, whose
+// value is given as its compact JSON text `encodedValue` (so a large value
+// is not encoded twice). `object` must not hold `key`.
+std::string mcpEncodeWithEncodedMember(const Json& object, const char* key, std::string_view encodedValue);
+
 class McpToolException : public std::runtime_error {
  public:
   explicit McpToolException(QString error, std::optional<QString> code = std::nullopt,
@@ -121,6 +133,8 @@ class McpServer {
 
   // Answers each request in order; notifications give no answer.
   QCoro::Task<std::vector<Json>> handle(std::vector<Json> requests);
+  // The same answers as compact UTF-8 JSON texts, as the endpoint sends them.
+  QCoro::Task<std::vector<std::string>> handleEncoded(std::vector<Json> requests);
   // The path of the invoke meta tools: no hot-tier refusal.
   QCoro::Task<McpToolResult> callTool(QString name, Json arguments);
 
@@ -136,9 +150,11 @@ class McpServer {
   class LockTicket;
   std::shared_ptr<LockTicket> queueToolLock(const QString& key);
 
-  QCoro::Task<std::optional<Json>> dispatch(Json request);
-  QCoro::Task<Json> toolsCall(Json id, Json params);
-  QCoro::Task<Json> toolsCallSteps(Json id, Json params);
+  // With `encoded`, a tool result that carries its structured text is
+  // answered there as the whole encoded envelope (the Json answer is then null).
+  QCoro::Task<std::optional<Json>> dispatch(Json request, std::string* encoded = nullptr);
+  QCoro::Task<Json> toolsCall(Json id, Json params, std::string* encoded);
+  QCoro::Task<Json> toolsCallSteps(Json id, Json params, std::string* encoded);
   QCoro::Task<Json> resourcesRead(Json id, Json params);
   Json promptsGet(const Json& id, const Json& params) const;
   QCoro::Task<McpToolResult> runHandler(McpToolHandler handler, Json arguments);

@@ -47,9 +47,7 @@ Json layoutAddTake(Json& args, const char* key) {
 // The mutation answer without a response format: the body, then the stamp.
 McpToolResult layoutAddAnswer(const Json& layout, Json body) {
   body["lastModifiedEpochMs"] = layout.value("lastModifiedEpochMs", Json());
-  QString text = jsonEncode(body);
-  auto structured = std::make_shared<Json>(std::move(body));
-  return McpToolResult({McpContentPart{std::move(text)}}, false, std::move(structured));
+  return McpToolResult::json(std::move(body));
 }
 
 // A given non-empty text id stays; anything else is replaced by a new one,

@@ -165,12 +165,9 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
   co_return pass;
 }
 
-// McpToolResult::json without its copy: a review of a large layout answers
+// The answer moves into the result: a review of a large layout answers
 // thousands of observations.
-McpToolResult reviewResult(Json answer) {
-  QString text = jsonEncode(answer);
-  return McpToolResult({McpContentPart{std::move(text)}}, false, std::make_shared<Json>(std::move(answer)));
-}
+McpToolResult reviewResult(Json answer) { return McpToolResult::json(std::move(answer)); }
 
 Json overviewOf(Kx7McpBridge& bridge, ReviewPass& pass) {
   const LiveVariableValue live = [&bridge](const QString& id) { return bridge.liveVariableValue(id); };

@@ -27,11 +27,7 @@ Json layoutReadArgOrNull(const Json& args, const char* key) {
 
 // The answer object moves into the result: a whole layout is large, and the
 // result needs only its text and the object itself.
-McpToolResult layoutReadResult(Json answer) {
-  QString text = jsonEncode(answer);
-  auto structured = std::make_shared<Json>(std::move(answer));
-  return McpToolResult({McpContentPart{std::move(text)}}, false, std::move(structured));
-}
+McpToolResult layoutReadResult(Json answer) { return McpToolResult::json(std::move(answer)); }
 
 QCoro::Task<McpToolResult> layoutReadGetLayout(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));

@@ -119,6 +119,68 @@ TEST_F(PanelHelpAndPickers, SegmentPickersFollowTheFilterAndKeepTheirChoice) {
   EXPECT_EQ(panel.findChild<QComboBox*>("Select segment 1")->currentText(), "Power off");
 }
 
+TEST_F(PanelHelpAndPickers, ACommandAddedOrRenamedLaterReachesEveryPickerAndKeepsEachChoice) {
+  auto tg = std::make_shared<ToggleGroupComponent>("tg", 0, 0, 200, 40, QStringList{"A", "B"}, QStringList{"a", "b"},
+                                                   QList<std::optional<QString>>{QString("mute"), QString("on")});
+  show(tg);
+  QComboBox* first = panel.findChild<QComboBox*>("Select segment 0");
+  QComboBox* second = panel.findChild<QComboBox*>("Select segment 1");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->currentText(), "Mute");
+  EXPECT_EQ(second->currentText(), "Power on");
+
+  // The page hands over the layout's commands again: one more, one renamed.
+  auto added = std::make_shared<LayoutCommand>();
+  added->id = QStringLiteral("in2");
+  added->name = QStringLiteral("Input 2");
+  commands.push_back(added);
+  auto renamed = std::make_shared<LayoutCommand>(*commands[0]);
+  renamed->name = QStringLiteral("Power up");
+  commands[0] = renamed;
+  show(shown);
+  ASSERT_EQ(panel.findChild<QComboBox*>("Select segment 0"), first);  // refreshed, not built again
+  const QStringList all{"None", "Power up", "Power off", "Mute", "Input 2"};
+  EXPECT_EQ(entries(first), all);
+  EXPECT_EQ(entries(second), all);
+  EXPECT_EQ(first->currentText(), "Mute");
+  EXPECT_EQ(second->currentText(), "Power up");
+
+  second->setCurrentIndex(4);
+  emit second->activated(4);
+  auto stored = std::dynamic_pointer_cast<ToggleGroupComponent>(shown);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->selectCommandIds, (QList<std::optional<QString>>{QString("mute"), QString("in2")}));
+  EXPECT_EQ(panel.findChild<QComboBox*>("Select segment 0")->currentText(), "Mute");
+  EXPECT_EQ(panel.findChild<QComboBox*>("Select segment 1")->currentText(), "Input 2");
+}
+
+TEST_F(PanelHelpAndPickers, AFilteredPickerNeverNarrowsTheListOfTheOthers) {
+  auto b = std::make_shared<ButtonComponent>("b", "B", 0, 0, 100, 40);
+  b->commandId = QStringLiteral("mute");
+  show(b);
+  auto* filter = panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint));
+  ASSERT_TRUE(filter);
+  QTest::keyClicks(filter, "off");
+  EXPECT_EQ(entries(panel.findChild<QComboBox*>("Command")), QStringList({"None", "Mute", "Power off"}));
+
+  // The next component's card starts unfiltered, with every command.
+  auto other = std::make_shared<ButtonComponent>("c", "C", 0, 0, 100, 40);
+  other->commandId = QStringLiteral("off");
+  show(other);
+  QComboBox* command = panel.findChild<QComboBox*>("Command");
+  EXPECT_EQ(entries(command), QStringList({"None", "Power on", "Power off", "Mute"}));
+  EXPECT_EQ(command->currentText(), "Power off");
+  // And the filter still narrows only while it holds text.
+  QTest::keyClicks(panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint)), "on");
+  EXPECT_EQ(entries(panel.findChild<QComboBox*>("Command")), QStringList({"None", "Power off", "Power on"}));
+  QLineEdit* typed = panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint));
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  ASSERT_EQ(panel.state().commandFilter().text(), "");
+  EXPECT_EQ(entries(panel.findChild<QComboBox*>("Command")), QStringList({"None", "Power on", "Power off", "Mute"}));
+  EXPECT_EQ(panel.findChild<QComboBox*>("Command")->currentText(), "Power off");
+}
+
 TEST_F(PanelHelpAndPickers, TheFilterClearButtonEmptiesTheFilterAndRefillsThePickers) {
   show(std::make_shared<ButtonComponent>("b", "B", 0, 0, 100, 40));
   auto* filter = panel.findChild<QLineEdit*>(QString::fromUtf8(kCommandFilterHint));

@@ -58,6 +58,69 @@ using namespace panel_ui;
 namespace {
 constexpr char kPickerKindProperty[] = "panelPickerKind";
 constexpr char kPickerNoneProperty[] = "panelPickerNone";
+
+// The unfiltered command and macro lists of one panel: one model per list
+// and empty entry, which every unfiltered picker of that kind shows. A card
+// of three pickers then builds no list of hundreds of commands per picker,
+// and a refresh compares entries, not the items of each picker. A filtered
+// picker gets a list of its own (its chosen entry may be added to it).
+class SharedPickerLists : public QObject {
+ public:
+  struct List {
+    std::vector<Entry> entries;
+    QStandardItemModel* model = nullptr;
+  };
+
+  // The panel's lists, kept beside its state for as long as it lives.
+  static SharedPickerLists& of(PropertyPanelState& state) {
+    static const QString name = QStringLiteral("sharedPickerLists");
+    if (auto* found = dynamic_cast<SharedPickerLists*>(state.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)))
+      return *found;
+    auto* lists = new SharedPickerLists(&state);
+    lists->setObjectName(name);
+    return *lists;
+  }
+
+  // The whole list of `kind` under `noneText`, brought up to date with the
+  // panel's inputs: a command added or renamed since reaches every picker
+  // showing it. Callers that keep choices read them before this call, as
+  // refilling the model clears the choice of every picker on it.
+  const List& list(const PropertyPanelInputs& in, const QString& kind, const QString& noneText) {
+    std::vector<Entry> entries{{noneText, std::nullopt}};
+    if (kind == QLatin1String("command")) {
+      entries.reserve(size_t(in.commands.size()) + 1);
+      for (const auto& c : in.commands)
+        if (c) entries.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
+    } else {
+      entries.reserve(size_t(in.macros.size()) + 1);
+      for (const auto& m : in.macros)
+        if (m) entries.push_back({m->name, m->id});
+    }
+    List& list = m_lists[kind + QLatin1Char('\n') + noneText];
+    if (!list.model) list.model = new QStandardItemModel(this);
+    const auto same = [](const Entry& a, const Entry& b) { return a.text == b.text && a.value == b.value; };
+    if (list.model->rowCount() == int(entries.size()) &&
+        std::equal(entries.cbegin(), entries.cend(), list.entries.cbegin(), list.entries.cend(), same))
+      return list;
+    list.model->clear();
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(entries.size()));
+    for (const auto& e : entries) {
+      auto* item = new QStandardItem(e.text);
+      if (e.value) item->setData(*e.value, Qt::UserRole);
+      items.push_back(item);
+    }
+    list.model->appendColumn(items);
+    list.entries = std::move(entries);
+    return list;
+  }
+
+ private:
+  explicit SharedPickerLists(QObject* parent) : QObject(parent) {}
+  QHash<QString, List> m_lists;
+};
+
+bool showsSharedList(QComboBox* combo) { return combo->model() && combo->model()->parent() != combo; }
 }  // namespace
 
 namespace {
@@ -272,28 +335,15 @@ QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& n
   return b;
 }
 
-std::vector<Entry> commandEntries(const PropertyPanelInputs& in, const char* noneText) {
-  std::vector<Entry> e{{text(noneText), std::nullopt}};
-  for (const auto& c : in.commands)
-    if (c) e.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
-  return e;
-}
-
-std::vector<Entry> macroEntries(const PropertyPanelInputs& in) {
-  std::vector<Entry> e{{text(property_panel_text::kNone), std::nullopt}};
-  for (const auto& m : in.macros)
-    if (m) e.push_back({m->name, m->id});
-  return e;
-}
-
 // Command and macro pickers list what passes the panel's filter texts; the
 // panel fills them again whenever a filter or the component changes.
-QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& label, PropertyPanelState& state,
                          const char* noneText, const std::optional<QString>& current,
                          std::function<void(const std::optional<QString>&)> onChoose) {
-  QComboBox* combo = makeCombo(parent, label, commandEntries(in, noneText), current, std::move(onChoose));
+  QComboBox* combo = makeCombo(parent, label, {}, current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
   combo->setProperty(kPickerNoneProperty, text(noneText));
+  refillPicker(combo, state, current);
   // A member's override is told apart from a command by its colour.
   const auto kind = QByteArray(noneText) == property_panel_text::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
                                                                    : PropertyPanelCommandFieldKind::command;
@@ -301,11 +351,12 @@ QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& labe
   return combo;
 }
 
-QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label, const PropertyPanelInputs& in,
+QComboBox* macroPicker(QVBoxLayout* into, QWidget* parent, const QString& label, PropertyPanelState& state,
                        const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  QComboBox* combo = comboField(into, parent, label, macroEntries(in), current, std::move(onChoose));
+  QComboBox* combo = comboField(into, parent, label, {}, current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("macro"));
   combo->setProperty(kPickerNoneProperty, text(property_panel_text::kNone));
+  refillPicker(combo, state, current);
   return combo;
 }
 
@@ -526,26 +577,42 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
 
 void refilterPickers(QWidget* body, PropertyPanelState& state) {
   if (!body) return;
+  // Every choice is read first: refilling a shared list clears the choice
+  // of all the pickers on it.
+  std::vector<std::pair<QComboBox*, std::optional<QString>>> pickers;
   for (QComboBox* combo : body->findChildren<QComboBox*>()) {
     if (combo->property(kPickerKindProperty).toString().isEmpty()) continue;
     const QVariant data = combo->currentData();
-    refillPicker(combo, state, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
+    pickers.emplace_back(combo, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
   }
+  for (const auto& [combo, chosen] : pickers) refillPicker(combo, state, chosen);
 }
 
 void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::optional<QString>& chosen) {
   const PropertyPanelInputs& in = state.inputs();
   const QString kind = combo->property(kPickerKindProperty).toString();
   if (kind.isEmpty()) return;
-  std::vector<Entry> entries{{combo->property(kPickerNoneProperty).toString(), std::nullopt}};
-  if (kind == QLatin1String("command")) {
-    for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), state.commandFilter().text(), chosen))
+  const QString noneText = combo->property(kPickerNoneProperty).toString();
+  const bool commands = kind == QLatin1String("command");
+  const QString filter = (commands ? state.commandFilter() : state.macroFilter()).text();
+  const QSignalBlocker block(combo);
+  if (filter.trimmed().isEmpty()) {
+    // Unfiltered, the list is every command (or macro), whatever is chosen.
+    const SharedPickerLists::List& list = SharedPickerLists::of(state).list(in, kind, noneText);
+    if (combo->model() != list.model) combo->setModel(list.model);
+    combo->setCurrentIndex(indexOf(list.entries, chosen));
+    return;
+  }
+  std::vector<Entry> entries{{noneText, std::nullopt}};
+  if (commands) {
+    for (const auto& c : filteredCommandsWithSelected(in.commands, in.layoutModel.get(), filter, chosen))
       entries.push_back({commandPickerDisplayName(in.layoutModel.get(), *c), c->id});
   } else {
-    for (const auto& m : filteredMacrosWithSelected(in.macros, state.macroFilter().text(), chosen))
+    for (const auto& m : filteredMacrosWithSelected(in.macros, filter, chosen))
       entries.push_back({m->name, m->id});
   }
-  const QSignalBlocker block(combo);
+  // A filtered list is the picker's own; the shared one stays whole.
+  if (showsSharedList(combo)) combo->setModel(new QStandardItemModel(combo));
   // The same list again (a refresh without a filter change) is only chosen from.
   bool same = combo->count() == int(entries.size());
   for (int i = 0; same && i < combo->count(); ++i) {
@@ -629,11 +696,11 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
-  QComboBox* command = commandPicker(v, card, text(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
+  QComboBox* command = commandPicker(v, card, text(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), *state, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
-    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacro), in, b->macroId,
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacro), *state, b->macroId,
                                 patchChooser(update, &ButtonPatch::macroId));
   textField(v, card, text(property_panel_text::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
   ColourRow fill = colourRow(
@@ -901,7 +968,7 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   QComboBox* target = comboField(v, card, text(property_panel_text::kTargetPage), toEntries(pages), b->targetPageId,
                                  patchChooser(update, &JumpButtonPatch::targetPageId));
   markMissing(target, pages, kAmber);
-  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), in, b->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), *state, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
   ctx.refreshers->push_back([target, macro](const ComponentPtr& c) {
@@ -959,7 +1026,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, text(property_panel_text::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
             patchSetter(update, &PageJumpDropdownPatch::label));
-  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), in, d->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), *state, d->macroId,
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
@@ -1467,7 +1534,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
       pickers->clear();
       for (int i = 0; i < x->labels.size(); ++i) {
         QComboBox* combo = commandPicker(commandColumn, commands, text(property_panel_text::kSelectSegmentPrefix) + QString::number(i),
-                                         s->inputs(), property_panel_text::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                         *s, property_panel_text::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
                                            if (s) s->setToggleGroupSelectCommand(i, value);
                                          });
         pickers->push_back(combo);
@@ -1530,8 +1597,8 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(text(property_panel_text::kCommand), box);
-  QComboBox* command = commandPicker(column(commandCard), commandCard, text(property_panel_text::kCommand), in, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, text(property_panel_text::kMacroOnSelection), in, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
+  QComboBox* command = commandPicker(column(commandCard), commandCard, text(property_panel_text::kCommand), *state, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
   QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
   column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
@@ -1814,9 +1881,9 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   });
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, property_panel_text::kNumberVariableNote, true, false,
                                                  sl->variableId, patchChooser(update, &SliderPatch::variableId));
-  QComboBox* command = commandPicker(v, card, text(property_panel_text::kCommand), in, property_panel_text::kNone, sl->commandId,
+  QComboBox* command = commandPicker(v, card, text(property_panel_text::kCommand), *state, property_panel_text::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
-  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), in, sl->macroId,
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), *state, sl->macroId,
                                 patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
     auto* box = new QCheckBox(panel_ui::text(text), card);
@@ -2069,7 +2136,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         const QString edgeLabel = x->pressAndHold ? text(i == 0 ? property_panel_text::kStartEdge : property_panel_text::kStopEdge)
                                                   : text(property_panel_text::kEdgePrefix) + QString::number(i) +
                                                         QStringLiteral(" \u2192 ") + QString::number((i + 1) % n);
-        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, s->inputs(), property_panel_text::kNone, std::nullopt,
+        pickers->push_back(commandPicker(edgesColumn, edges, edgeLabel, *s, property_panel_text::kNone, std::nullopt,
                                          [s, i](const std::optional<QString>& value) {
                                            if (s) s->setCyclicToggleEdgeCommand(i, value);
                                          }));
@@ -2125,7 +2192,7 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
                                                  patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
   else
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
@@ -2166,12 +2233,12 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
-  QComboBox* command = commandPicker(v, card, text(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), in, property_panel_text::kNone, d->commandId,
+  QComboBox* command = commandPicker(v, card, text(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), *state, property_panel_text::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
-    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), in, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
-  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), in, d->macroId,
+    override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+  QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), *state, d->macroId,
                                 patchChooser(update, &DropdownPatch::macroId));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
