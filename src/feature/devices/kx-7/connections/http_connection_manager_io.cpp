@@ -21,7 +21,7 @@ constexpr const char* kManagerLogPrefix = "HttpConnectionManager: ";
 constexpr const char* kHostKey = "host";
 constexpr const char* kPortKey = "port";
 constexpr const char* kUserKey = "basicAuthUsername";
-constexpr const char* kPasswordKey = "basicAuthPassword";
+constexpr const char* kPasswordKey = HttpConnectionManager::kPasswordKey;
 constexpr const char* kReauthKey = "reauthMacroId";
 constexpr int kFallbackPort = 80;
 constexpr const char* kRecordName = "HttpConnectionConfig";
@@ -405,6 +405,25 @@ void HttpConnectionManager::loadFromMetadata(const Json& map) {
   }
   notify();
   if (movedPassword && m_metadataSaveHandler) m_metadataSaveHandler(toMetadata());
+}
+
+bool HttpConnectionManager::movePasswordsToCredentialStore(Json& httpConnections) {
+  if (!httpConnections.is_object()) return false;
+  bool moved = false;
+  for (auto& [name, value] : httpConnections.items()) {
+    if (!value.is_object() || !value.contains(kPasswordKey)) continue;
+    try {
+      const HttpConnectionConfig config = HttpConnectionConfig::fromJson(value);
+      if (config.basicAuthPassword) credentials().write(passwordEntry(config.key()), *config.basicAuthPassword);
+    } catch (const std::exception& e) {
+      // Dropped rather than kept in the clear: the user enters it again.
+      managerLog(QStringLiteral("Failed to store the password for ") + QString::fromStdString(name) + QStringLiteral(": ") +
+                 QString::fromUtf8(e.what()));
+    }
+    value.erase(kPasswordKey);
+    moved = true;
+  }
+  return moved;
 }
 
 Json HttpConnectionManager::toMetadata() const {

@@ -16,7 +16,9 @@
 #include "common/socket_support.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "common/async/async_latch.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
@@ -161,6 +163,26 @@ QCoro::Task<bool> writeRecord(int id, DeviceItem& record) {
 
 // ---- encoding ----
 
+// The text as a layout may be stored: the passwords of its HTTP connections
+// move to the credential store, as the editor's save keeps them, whoever
+// wrote the layout.
+QString withoutStoredPasswords(QString text) {
+  if (!text.contains(QLatin1String(kx7::HttpConnectionManager::kPasswordKey))) return text;
+  Json layout;
+  try {
+    layout = jsonParseStrict(text.toStdString(), "LayoutStorage: layout text");
+  } catch (const JsonError&) {
+    return text;
+  }
+  if (!layout.is_object()) return text;
+  const auto metadata = layout.find(kx7::LayoutModelKeys::kMetadata);
+  if (metadata == layout.end() || !metadata->is_object()) return text;
+  const auto connections = metadata->find(kx7::HttpConnectionManager::kMetadataKey);
+  if (connections == metadata->end()) return text;
+  if (!kx7::HttpConnectionManager::instance().movePasswordsToCredentialStore(*connections)) return text;
+  return jsonEncode(layout);
+}
+
 QCoro::Task<QString> encodeOffThread(Json map) {
   auto promise = std::make_shared<QPromise<QString>>();
   QFuture<QString> future = promise->future();
@@ -203,6 +225,7 @@ struct WriteOutcome {
 // record meanwhile; a success drops the debounced save that it supersedes.
 QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text, quint64 textGeneration,
                                       quint64 queuedGeneration) {
+  text = withoutStoredPasswords(std::move(text));
   DeviceState& d = device(id);
   if (d.clearedGeneration > queuedGeneration) {
     debugLog("LayoutStorage: dropped write for device " + QString::number(id) + " (its queued writes were cleared)");
@@ -466,6 +489,7 @@ QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::sha
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
   if (layout_storage_detail::refusesRecord(device)) co_return false;
+  json = layout_storage_detail::withoutStoredPasswords(std::move(json));
   const int id = device.id;
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
   const quint64 generation = layout_storage_detail::nextGeneration();
@@ -478,6 +502,45 @@ QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QStr
   d.queued = layout_storage_detail::ChainEntry{nullptr, std::move(json), generation};
   d.notifyExternal = true;
   co_return co_await layout_storage_detail::awaitChain(id, std::move(device));
+}
+
+QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceItem device, QString json,
+                                                                         qint64 expectedEpochMs) {
+  using layout_storage_detail::findRow;
+  if (layout_storage_detail::refusesRecord(device)) co_return VersionedLayoutWrite{};
+  const int id = device.id;
+  const DeviceItem* atStart = findRow(id);
+  const QString readText = atStart ? atStart->layoutData : device.layoutData;
+
+  auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
+  VersionedLayoutWrite result;
+  try {
+    const DeviceItem* row = findRow(id);
+    const QString current = row ? row->layoutData : device.layoutData;
+    // The version as a reader of the record sees it; only read again when a
+    // write landed since the caller read it.
+    const qint64 currentEpoch =
+        current == readText ? expectedEpochMs : kx7::loadLayoutOutcomeFromText(current).model->lastModifiedEpochMs;
+    if (currentEpoch != expectedEpochMs) {
+      debugLog("LayoutStorage: refused a write for device " + QString::number(id) + " made for version " +
+               QString::number(expectedEpochMs) + " (stored version is now " + QString::number(currentEpoch) + ")");
+      result = VersionedLayoutWrite{VersionedLayoutWrite::Outcome::stale, currentEpoch};
+    } else {
+      if (row) device = *row;
+      const quint64 generation = layout_storage_detail::nextGeneration();
+      const bool ok = co_await layout_storage_detail::persistJson(id, device, std::move(json), generation);
+      if (ok) {
+        layout_storage_detail::state().lastExternalWriteDeviceId = id;
+        externalLayoutWriteVersion().increment();
+      }
+      result.outcome = ok ? VersionedLayoutWrite::Outcome::written : VersionedLayoutWrite::Outcome::failed;
+    }
+  } catch (...) {
+    layout_storage_detail::releaseWriteTurn(id, turn);
+    throw;
+  }
+  layout_storage_detail::releaseWriteTurn(id, turn);
+  co_return result;
 }
 
 QCoro::Task<void> LayoutStorage::flushAll() {
