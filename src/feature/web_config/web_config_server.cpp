@@ -13,6 +13,7 @@
 #include "data/stored_secrets.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
 
@@ -290,6 +291,7 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
     applyProduct(map, *product);
     DeviceItem item = addedDeviceItem(map);
+    item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
     co_return HttpResponse::json(200, successReply(kDeviceAdded));
   } catch (const std::exception& e) {
@@ -304,7 +306,11 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QString body, bool formBody) {
     // Every map is read before anything is written: one bad entry leaves the
     // store as it was.
     QList<DeviceItem> items;
-    for (const Json& m : restored) items.append(DeviceItem::toItem(m));
+    for (const Json& m : restored) {
+      items.append(DeviceItem::toItem(m));
+      // A layout from the browser is stored as the layout store stores one.
+      items.last().layoutData = kx7::layoutTextWithoutPasswords(items.last().layoutData);
+    }
     // The list updates the devices it names (by id) and adds new ones in one
     // write; devices it leaves out stay stored.
     if (!items.isEmpty()) {

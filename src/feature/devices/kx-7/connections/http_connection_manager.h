@@ -143,4 +143,9 @@ class HttpConnectionManager : public QObject {
   bool m_disposed = false;
 };
 
+// A layout's JSON text as it may be stored: the passwords of its HTTP
+// connections moved to the manager's credential store, whoever wrote the
+// layout. Text without any comes back unchanged.
+QString layoutTextWithoutPasswords(QString layoutText);
+
 }  // namespace brelo::kx7

@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/connections/owner_only_file.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
+#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "feature/devices/kx-7/models/record_json.h"
 
 namespace brelo::kx7 {
@@ -424,6 +425,23 @@ bool HttpConnectionManager::movePasswordsToCredentialStore(Json& httpConnections
     moved = true;
   }
   return moved;
+}
+
+QString layoutTextWithoutPasswords(QString layoutText) {
+  if (!layoutText.contains(QLatin1String(HttpConnectionManager::kPasswordKey))) return layoutText;
+  Json layout;
+  try {
+    layout = jsonParseStrict(layoutText.toStdString(), "layout text");
+  } catch (const JsonError&) {
+    return layoutText;
+  }
+  if (!layout.is_object()) return layoutText;
+  const auto metadata = layout.find(LayoutModelKeys::kMetadata);
+  if (metadata == layout.end() || !metadata->is_object()) return layoutText;
+  const auto connections = metadata->find(HttpConnectionManager::kMetadataKey);
+  if (connections == metadata->end()) return layoutText;
+  if (!HttpConnectionManager::instance().movePasswordsToCredentialStore(*connections)) return layoutText;
+  return jsonEncode(layout);
 }
 
 Json HttpConnectionManager::toMetadata() const {

@@ -18,7 +18,6 @@
 #include "data/device_data.h"
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "common/async/async_latch.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
@@ -163,25 +162,6 @@ QCoro::Task<bool> writeRecord(int id, DeviceItem& record) {
 
 // ---- encoding ----
 
-// The text as a layout may be stored: the passwords of its HTTP connections
-// move to the credential store, as the editor's save keeps them, whoever
-// wrote the layout.
-QString withoutStoredPasswords(QString text) {
-  if (!text.contains(QLatin1String(kx7::HttpConnectionManager::kPasswordKey))) return text;
-  Json layout;
-  try {
-    layout = jsonParseStrict(text.toStdString(), "LayoutStorage: layout text");
-  } catch (const JsonError&) {
-    return text;
-  }
-  if (!layout.is_object()) return text;
-  const auto metadata = layout.find(kx7::LayoutModelKeys::kMetadata);
-  if (metadata == layout.end() || !metadata->is_object()) return text;
-  const auto connections = metadata->find(kx7::HttpConnectionManager::kMetadataKey);
-  if (connections == metadata->end()) return text;
-  if (!kx7::HttpConnectionManager::instance().movePasswordsToCredentialStore(*connections)) return text;
-  return jsonEncode(layout);
-}
 
 QCoro::Task<QString> encodeOffThread(Json map) {
   auto promise = std::make_shared<QPromise<QString>>();
@@ -225,7 +205,7 @@ struct WriteOutcome {
 // record meanwhile; a success drops the debounced save that it supersedes.
 QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text, quint64 textGeneration,
                                       quint64 queuedGeneration) {
-  text = withoutStoredPasswords(std::move(text));
+  text = kx7::layoutTextWithoutPasswords(std::move(text));
   DeviceState& d = device(id);
   if (d.clearedGeneration > queuedGeneration) {
     debugLog("LayoutStorage: dropped write for device " + QString::number(id) + " (its queued writes were cleared)");
@@ -489,7 +469,7 @@ QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::sha
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
   if (layout_storage_detail::refusesRecord(device)) co_return false;
-  json = layout_storage_detail::withoutStoredPasswords(std::move(json));
+  json = kx7::layoutTextWithoutPasswords(std::move(json));
   const int id = device.id;
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
   const quint64 generation = layout_storage_detail::nextGeneration();
