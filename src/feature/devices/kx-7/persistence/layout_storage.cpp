@@ -545,6 +545,15 @@ QCoro::Task<void> LayoutStorage::flushAll() {
       d.notifyExternal = false;
     }
   }
+  // A write on condition of the version holds a device's turn outside the
+  // chain: taking a turn behind it waits for it.
+  QList<int> busy;
+  for (auto it = s.devices.cbegin(); it != s.devices.cend(); ++it)
+    if (it->writeTail) busy.push_back(it.key());
+  for (int id : busy) {
+    auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
+    layout_storage_detail::releaseWriteTurn(id, turn);
+  }
 }
 
 bool LayoutStorage::hasPendingSaves() {
