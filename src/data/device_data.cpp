@@ -28,6 +28,15 @@
 
 namespace brelo {
 
+namespace {
+
+DeviceStoreHooks& storeHooks() {
+  static DeviceStoreHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
 namespace detail {
 
 DeviceStoreState& deviceStore() {
@@ -40,7 +49,16 @@ bool devicesBoxOpen() {
   return s.devicesBox && s.devicesBox->isOpen();
 }
 
-Json protectStoredMap(Json map) { return StoredSecrets::sealDeviceMap(std::move(map)); }
+Json protectStoredMap(Json map) {
+  // Every writer of a record (layout store, sync, web and raw imports) stores
+  // its layout the same way.
+  if (const auto& storedLayout = storeHooks().storedLayoutText) {
+    const auto layout = map.find(DeviceKeys::kLayoutData);
+    if (layout != map.end() && layout->is_string() && !layout->get_ref<const std::string&>().empty())
+      *layout = storedLayout(jsonString(*layout)).toStdString();
+  }
+  return StoredSecrets::sealDeviceMap(std::move(map));
+}
 
 Json restoreStoredMap(Json map) {
   StoredSecrets::openDeviceMap(map);
@@ -51,15 +69,6 @@ Json restoreStoredMap(Json map) {
 
 using detail::deviceStore;
 using detail::devicesBoxOpen;
-
-namespace {
-
-DeviceStoreHooks& storeHooks() {
-  static DeviceStoreHooks hooks;
-  return hooks;
-}
-
-}  // namespace
 
 void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
 

@@ -544,6 +544,39 @@ class LayoutStorageDeviceStoreTest : public ::testing::Test {
   TempAppDirs m_dirs;
 };
 
+// With the app's store hooks, records written by other writers (an insert,
+// a received sync) keep their layout's HTTP passwords out of the store too.
+TEST_F(LayoutStorageDeviceStoreTest, RecordsOfEveryWriterKeepLayoutPasswordsOutOfTheStore) {
+  auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
+  kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
+  DeviceStoreHooks hooks;
+  hooks.storedLayoutText = [](QString text) { return kx7::layoutTextWithoutPasswords(std::move(text)); };
+  DeviceData::setHooks(std::move(hooks));
+  const auto layoutWith = [](const char* password) {
+    Json layout = doc("L", 100)->toJson();
+    layout["metadata"] = {{"httpConnections",
+                           {{"127.0.0.2:80",
+                             {{"host", "127.0.0.2"}, {"port", 80}, {"basicAuthUsername", "admin"},
+                              {"basicAuthPassword", password}}}}}};
+    return jsonEncode(layout);
+  };
+  const int id = insert("inserted", layoutWith("first-secret"));
+  ASSERT_GE(id, 0);
+  DeviceItem synced = record(id);
+  synced.layoutData = layoutWith("synced-secret");
+  const SyncApplyResult applied =
+      run(DeviceData::applySyncedDevices(Json::array({synced.toMap()}), SyncReceiveOperation::upsertKeepOthers));
+  EXPECT_EQ(applied.failed, 0);
+  run(DeviceData::getAllDevice());
+  const QString stored = record(id).layoutData;
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_FALSE(stored.contains("secret")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("admin")) << stored.toStdString();
+  EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.2:80:basicAuthPassword")], "synced-secret");
+  DeviceData::setHooks({});
+  kx7::HttpConnectionManager::resetForTests();
+}
+
 TEST_F(LayoutStorageDeviceStoreTest, WritesGoThroughTheDeviceStore) {
   const int id = insert("panel", textOf("old", 100));
   ASSERT_GE(id, 0);
