@@ -21,6 +21,7 @@
 #include "data/box_store.h"
 #include "data/box_value_codec.h"
 #include "data/device_data_state.h"
+#include "data/stored_layout_text.h"
 #include "data/device_list_order.h"
 #include "data/product_data.h"
 #include "data/stored_device_reader.h"
@@ -52,11 +53,9 @@ bool devicesBoxOpen() {
 Json protectStoredMap(Json map) {
   // Every writer of a record (layout store, sync, web and raw imports) stores
   // its layout the same way.
-  if (const auto& storedLayout = storeHooks().storedLayoutText) {
-    const auto layout = map.find(DeviceKeys::kLayoutData);
-    if (layout != map.end() && layout->is_string() && !layout->get_ref<const std::string&>().empty())
-      *layout = storedLayout(jsonString(*layout)).toStdString();
-  }
+  const auto layout = map.find(DeviceKeys::kLayoutData);
+  if (layout != map.end() && layout->is_string() && !layout->get_ref<const std::string&>().empty())
+    *layout = storedLayoutText(jsonString(*layout)).toStdString();
   return StoredSecrets::sealDeviceMap(std::move(map));
 }
 
@@ -71,6 +70,20 @@ using detail::deviceStore;
 using detail::devicesBoxOpen;
 
 void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
+
+namespace {
+std::function<QString(QString)>& storedLayoutStep() {
+  static std::function<QString(QString)> step;
+  return step;
+}
+}  // namespace
+
+void setStoredLayoutText(std::function<QString(QString)> step) { storedLayoutStep() = std::move(step); }
+
+QString storedLayoutText(QString layoutText) {
+  const auto& step = storedLayoutStep();
+  return step ? step(std::move(layoutText)) : layoutText;
+}
 
 namespace {
 

@@ -52,9 +52,6 @@ struct DeviceStoreHooks {
   // Ids of records that other records claim (hub members): the manual home
   // order places them after the visible ones.
   std::function<QSet<int>(const QList<DeviceItem>&)> claimedIds;
-  // The layout text of a record as it may be stored (HTTP passwords moved to
-  // the credential store); applied to every record the store writes.
-  std::function<QString(QString)> storedLayoutText;
 };
 
 class DeviceData {

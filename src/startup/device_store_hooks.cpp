@@ -1,6 +1,7 @@
 #include "startup/device_store_hooks.h"
 
 #include "data/device_data.h"
+#include "data/stored_layout_text.h"
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
@@ -16,8 +17,8 @@ void installDeviceStoreHooks() {
   // A record that later reuses the id must never receive this device's layout.
   hooks.deleting = [](int id) { LayoutStorage::clearPendingForDevice(id); };
   hooks.claimedIds = [](const QList<DeviceItem>& records) { return RemoteHubStore::claimedRemoteIds(records); };
-  hooks.storedLayoutText = [](QString layoutText) { return kx7::layoutTextWithoutPasswords(std::move(layoutText)); };
   DeviceData::setHooks(std::move(hooks));
+  setStoredLayoutText([](QString layoutText) { return kx7::layoutTextWithoutPasswords(std::move(layoutText)); });
 }
 
 }  // namespace brelo

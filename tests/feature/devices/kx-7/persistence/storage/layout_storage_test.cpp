@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "common/secret_store.h"
 #include "data/device_data.h"
+#include "data/stored_layout_text.h"
 #include "feature/devices/kx-7/connections/http/http_test_helpers.h"
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/models/layout_model.h"
@@ -549,9 +550,7 @@ class LayoutStorageDeviceStoreTest : public ::testing::Test {
 TEST_F(LayoutStorageDeviceStoreTest, RecordsOfEveryWriterKeepLayoutPasswordsOutOfTheStore) {
   auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
   kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
-  DeviceStoreHooks hooks;
-  hooks.storedLayoutText = [](QString text) { return kx7::layoutTextWithoutPasswords(std::move(text)); };
-  DeviceData::setHooks(std::move(hooks));
+  setStoredLayoutText([](QString text) { return kx7::layoutTextWithoutPasswords(std::move(text)); });
   const auto layoutWith = [](const char* password) {
     Json layout = doc("L", 100)->toJson();
     layout["metadata"] = {{"httpConnections",
@@ -573,7 +572,7 @@ TEST_F(LayoutStorageDeviceStoreTest, RecordsOfEveryWriterKeepLayoutPasswordsOutO
   EXPECT_FALSE(stored.contains("secret")) << stored.toStdString();
   EXPECT_TRUE(stored.contains("admin")) << stored.toStdString();
   EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.2:80:basicAuthPassword")], "synced-secret");
-  DeviceData::setHooks({});
+  setStoredLayoutText(nullptr);
   kx7::HttpConnectionManager::resetForTests();
 }
 
