@@ -21,12 +21,22 @@
 #include "data/box_store.h"
 #include "data/box_value_codec.h"
 #include "data/device_data_state.h"
+#include "data/stored_layout_text.h"
 #include "data/device_list_order.h"
 #include "data/product_data.h"
 #include "data/stored_device_reader.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {
+
+namespace {
+
+DeviceStoreHooks& storeHooks() {
+  static DeviceStoreHooks hooks;
+  return hooks;
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -40,7 +50,14 @@ bool devicesBoxOpen() {
   return s.devicesBox && s.devicesBox->isOpen();
 }
 
-Json protectStoredMap(Json map) { return StoredSecrets::sealDeviceMap(std::move(map)); }
+Json protectStoredMap(Json map) {
+  // Every writer of a record (layout store, sync, web and raw imports) stores
+  // its layout the same way.
+  const auto layout = map.find(DeviceKeys::kLayoutData);
+  if (layout != map.end() && layout->is_string() && !layout->get_ref<const std::string&>().empty())
+    *layout = storedLayoutText(jsonString(*layout)).toStdString();
+  return StoredSecrets::sealDeviceMap(std::move(map));
+}
 
 Json restoreStoredMap(Json map) {
   StoredSecrets::openDeviceMap(map);
@@ -52,16 +69,21 @@ Json restoreStoredMap(Json map) {
 using detail::deviceStore;
 using detail::devicesBoxOpen;
 
+void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
+
 namespace {
-
-DeviceStoreHooks& storeHooks() {
-  static DeviceStoreHooks hooks;
-  return hooks;
+std::function<QString(QString)>& storedLayoutStep() {
+  static std::function<QString(QString)> step;
+  return step;
 }
-
 }  // namespace
 
-void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
+void setStoredLayoutText(std::function<QString(QString)> step) { storedLayoutStep() = std::move(step); }
+
+QString storedLayoutText(QString layoutText) {
+  const auto& step = storedLayoutStep();
+  return step ? step(std::move(layoutText)) : layoutText;
+}
 
 namespace {
 

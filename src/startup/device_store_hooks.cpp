@@ -1,6 +1,8 @@
 #include "startup/device_store_hooks.h"
 
 #include "data/device_data.h"
+#include "data/stored_layout_text.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
@@ -16,6 +18,7 @@ void installDeviceStoreHooks() {
   hooks.deleting = [](int id) { LayoutStorage::clearPendingForDevice(id); };
   hooks.claimedIds = [](const QList<DeviceItem>& records) { return RemoteHubStore::claimedRemoteIds(records); };
   DeviceData::setHooks(std::move(hooks));
+  setStoredLayoutText([](QString layoutText) { return kx7::layoutTextWithoutPasswords(std::move(layoutText)); });
 }
 
 }  // namespace brelo

@@ -4,6 +4,7 @@
 // never touch the stores themselves, so tests hand them a fake.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <QCoroTask>
 #include <QString>
@@ -52,6 +53,15 @@ struct Kx7LayoutMap {
   bool hasStoredLayout = false;
 };
 
+// Thrown by saveLayoutJsonIfVersion: the stored layout's version moved on
+// before the write's turn came; nothing was written.
+class Kx7StaleLayout : public std::runtime_error {
+ public:
+  explicit Kx7StaleLayout(qint64 current)
+      : std::runtime_error("stored layout version changed"), currentEpochMs(current) {}
+  qint64 currentEpochMs;
+};
+
 // Failures are McpToolException; a device id is the tool's text as given.
 class Kx7McpBridge {
  public:
@@ -63,6 +73,15 @@ class Kx7McpBridge {
   virtual QCoro::Task<QString> getLayoutJson(QString deviceId) = 0;
   // The empty text, or the note that the layout was recovered leniently.
   virtual QCoro::Task<QString> saveLayoutJson(QString deviceId, QString layoutJson) = 0;
+  // As saveLayoutJson, but the stored version is checked again in the
+  // device's write chain, just before the write: when it is no longer
+  // `expectedEpoch` (a save that waited in the chain landed first), throws
+  // Kx7StaleLayout and writes nothing. Stores without a write chain have
+  // nothing more to check.
+  virtual QCoro::Task<QString> saveLayoutJsonIfVersion(QString deviceId, QString layoutJson, qint64 expectedEpoch) {
+    Q_UNUSED(expectedEpoch);
+    co_return co_await saveLayoutJson(deviceId, layoutJson);
+  }
   virtual std::optional<Json> liveVariableValue(const QString& variableId) = 0;
   // Writes the open layout page's live value; false when no page is open or
   // its store has no variable of that id.

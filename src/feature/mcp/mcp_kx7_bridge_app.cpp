@@ -283,6 +283,16 @@ QCoro::Task<std::shared_ptr<const Json>> AppKx7McpBridge::getSharedLayoutMap(QSt
 }
 
 QCoro::Task<QString> AppKx7McpBridge::saveLayoutJson(QString deviceId, QString layoutJson) {
+  co_return co_await saveLayoutText(deviceId, layoutJson, std::nullopt);
+}
+
+QCoro::Task<QString> AppKx7McpBridge::saveLayoutJsonIfVersion(QString deviceId, QString layoutJson,
+                                                              qint64 expectedEpoch) {
+  co_return co_await saveLayoutText(deviceId, layoutJson, expectedEpoch);
+}
+
+QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString layoutJson,
+                                                     std::optional<qint64> expectedEpoch) {
   const DeviceItem device = requireDevice(deviceId);
   Json map;
   try {
@@ -304,7 +314,14 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutJson(QString deviceId, QString l
       throw McpToolException(QStringLiteral("Layout did not pass the app deserializer: ") + errorText(e));
     }
   }
-  const bool saved = co_await LayoutStorage::saveLayoutJsonCoalesced(device, toStore);
+  bool saved = false;
+  if (expectedEpoch) {
+    const VersionedLayoutWrite write = co_await LayoutStorage::saveLayoutJsonIfVersion(device, toStore, *expectedEpoch);
+    if (write.outcome == VersionedLayoutWrite::Outcome::stale) throw Kx7StaleLayout(write.currentEpochMs);
+    saved = write.outcome == VersionedLayoutWrite::Outcome::written;
+  } else {
+    saved = co_await LayoutStorage::saveLayoutJsonCoalesced(device, toStore);
+  }
   if (!saved) throw McpToolException(QStringLiteral("Failed to persist layout for device ") + deviceId);
   if (issues.isEmpty()) co_return QString();
 
@@ -695,6 +712,19 @@ QCoro::Task<Json> AppKx7McpBridge::getLayoutKit(QString kitId, std::optional<QSt
   }
 }
 
+namespace {
+McpToolException kitLayoutConflict(qint64 expected, qint64 current) {
+  return McpToolException(QStringLiteral("layout_conflict: layout changed since this mutation started (expected "
+                                         "lastModifiedEpochMs=") +
+                              QString::number(expected) + QStringLiteral(", current=") + QString::number(current) +
+                              QStringLiteral("). Re-run kx7_get_layout and retry."),
+                          QStringLiteral("layout_conflict"),
+                          std::make_shared<Json>(Json{{"expectedEpoch", expected},
+                                                      {"currentEpoch", current},
+                                                      {"hint", "kx7_get_layout then retry with matching expected_version"}}));
+}
+}  // namespace
+
 QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
   const DeviceItem device = requireDevice(request.deviceId);
   std::optional<kx7::LayoutKitIndexEntry> entry;
@@ -776,14 +806,7 @@ QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
     }
     versionBefore = copy->lastModifiedEpochMs;
     if (!request.dryRun && request.expectedVersion && *request.expectedVersion != versionBefore)
-      throw McpToolException(QStringLiteral("layout_conflict: layout changed since this mutation started (expected "
-                                            "lastModifiedEpochMs=") +
-                                 QString::number(*request.expectedVersion) + QStringLiteral(", current=") +
-                                 QString::number(versionBefore) + QStringLiteral("). Re-run kx7_get_layout and retry."),
-                             QStringLiteral("layout_conflict"),
-                             std::make_shared<Json>(Json{{"expectedEpoch", *request.expectedVersion},
-                                                         {"currentEpoch", versionBefore},
-                                                         {"hint", "kx7_get_layout then retry with matching expected_version"}}));
+      throw kitLayoutConflict(*request.expectedVersion, versionBefore);
     const kx7::LayoutKitImportOutcome imported = kx7::LayoutKitImporter::importAtomically(
         *copy, device.ipaddr, *preflight.definition, mode, destination, pageId,
         mode == kx7::LayoutKitImportMode::custom ? request.sliceIds : std::nullopt);
@@ -809,7 +832,14 @@ QCoro::Task<Json> AppKx7McpBridge::importLayoutKit(Kx7KitImport request) {
     result["lastModifiedEpochMs"] = versionBefore;
   } else {
     const QString id = request.deviceId;
-    const QString warning = co_await saveLayoutJson(id, text);
+    QString warning;
+    try {
+      // The import was made from the layout of versionBefore: a save that
+      // lands first in the device's write chain makes it stale.
+      warning = co_await saveLayoutJsonIfVersion(id, text, versionBefore);
+    } catch (const Kx7StaleLayout& stale) {
+      throw kitLayoutConflict(request.expectedVersion.value_or(versionBefore), stale.currentEpochMs);
+    }
     result["lastModifiedEpochMs"] = copy->lastModifiedEpochMs;
     if (!warning.isEmpty()) result["saveWarning"] = u8(warning);
   }

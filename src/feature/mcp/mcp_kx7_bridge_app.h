@@ -26,6 +26,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   static Json deviceRowForMcp(const DeviceItem& device, bool detailed = false);
   QCoro::Task<QString> getLayoutJson(QString deviceId) override;
   QCoro::Task<QString> saveLayoutJson(QString deviceId, QString layoutJson) override;
+  QCoro::Task<QString> saveLayoutJsonIfVersion(QString deviceId, QString layoutJson, qint64 expectedEpoch) override;
   std::optional<Json> liveVariableValue(const QString& variableId) override;
   bool setLiveVariableValue(const QString& variableId, const Json& value) override;
   std::optional<int> openLayoutDeviceId() override;
@@ -48,6 +49,10 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString deviceId) override;
 
  private:
+  // Checks the text with the strict reader, else stores what the lenient
+  // reader recovers, on condition of the stored version when one is given.
+  QCoro::Task<QString> saveLayoutText(QString deviceId, QString layoutJson, std::optional<qint64> expectedEpoch);
+
   kx7::LayoutKitCatalogRepository m_kits;
   // Decoded layouts by record id, each with the stored text it came from.
   struct DecodedLayout {

@@ -14,6 +14,7 @@
 #include "data/stored_secrets.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
 
@@ -295,6 +296,7 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
     applyProduct(map, *product);
     DeviceItem item = addedDeviceItem(map);
+    item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
     co_return HttpResponse::json(200, successReply(kDeviceAdded));
   } catch (const std::exception& e) {
@@ -313,7 +315,10 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QString body, bool formBody) {
       for (const Json& m : restored) items.append(DeviceItem::toItem(m));
       return items;
     };
-    const QList<DeviceItem> items = co_await runOffLoop(std::move(read));
+    QList<DeviceItem> items = co_await runOffLoop(std::move(read));
+    // A layout from the browser is stored as the layout store stores one; the
+    // credential store is the loop's, so this step runs here.
+    for (DeviceItem& item : items) item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     // The list updates the devices it names (by id) and adds new ones in one
     // write; devices it leaves out stay stored.
     if (!items.isEmpty()) {

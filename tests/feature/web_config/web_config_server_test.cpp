@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include "common/debug_log.h"
+#include "feature/devices/kx-7/connections/http/http_test_helpers.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "web_config_fixture.h"
 
@@ -257,6 +259,32 @@ TEST_F(Routes, SubmitWritesTheEditedListAndRestoresOnlyUnchangedDevicesSecrets) 
   EXPECT_EQ(all[3].password, QString("new+pass"));
   EXPECT_EQ(all[4].tag, "New");
   EXPECT_EQ(all[4].id, 4);
+}
+
+// A layout sent from the browser keeps its HTTP passwords out of the store,
+// as every layout the app writes does.
+TEST_F(Routes, SubmittedLayoutsKeepTheirHttpPasswordsOutOfTheStore) {
+  auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
+  kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
+  startServer();
+  store({device(0, "Hall", "pw0")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  const Json layout = {{"name", "L"},
+                       {"metadata",
+                        {{"httpConnections",
+                          {{"127.0.0.1:80",
+                            {{"host", "127.0.0.1"}, {"port", 80}, {"basicAuthUsername", "admin"},
+                             {"basicAuthPassword", "s3cret"}}}}}}}};
+  list[0]["layoutData"] = layout.dump();
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  const QString stored = DeviceData::allDevices()[0].layoutData;
+  EXPECT_FALSE(stored.contains("s3cret")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("admin")) << stored.toStdString();
+  EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.1:80:basicAuthPassword")], "s3cret");
+  kx7::HttpConnectionManager::resetForTests();
 }
 
 TEST_F(Routes, SubmitTakesTheFormFieldThePageSends) {

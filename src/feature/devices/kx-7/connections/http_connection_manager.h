@@ -64,6 +64,8 @@ class HttpConnectionManager : public QObject {
   Q_OBJECT
  public:
   static constexpr const char* kMetadataKey = "httpConnections";
+  // The member of a connection's map that holds a password in old layouts.
+  static constexpr const char* kPasswordKey = "basicAuthPassword";
   static constexpr const char* kCookieFolderName = "http_cookies";
 
   // The process-wide manager, created at first use.
@@ -103,6 +105,10 @@ class HttpConnectionManager : public QObject {
   QCoro::Task<void> closeAll();
   // Replaces all configs from a layout's "httpConnections" object.
   void loadFromMetadata(const Json& map);
+  // Takes every password out of a layout's "httpConnections" object into
+  // the credential store, where the editor keeps them: a layout written by
+  // another writer never stores one in the clear. True when any was there.
+  bool movePasswordsToCredentialStore(Json& httpConnections);
   Json toMetadata() const;
   // Drops all clients and jars (files stay) and ends the notifier.
   void dispose();
@@ -136,5 +142,10 @@ class HttpConnectionManager : public QObject {
   std::function<void(const Json&)> m_metadataSaveHandler;
   bool m_disposed = false;
 };
+
+// A layout's JSON text as it may be stored: the passwords of its HTTP
+// connections moved to the manager's credential store, whoever wrote the
+// layout. Text without any comes back unchanged.
+QString layoutTextWithoutPasswords(QString layoutText);
 
 }  // namespace brelo::kx7

@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/connections/owner_only_file.h"
 #include "feature/devices/kx-7/connections/persistent_cookie_jar.h"
+#include "feature/devices/kx-7/models/layout_model_keys.h"
 #include "feature/devices/kx-7/models/record_json.h"
 
 namespace brelo::kx7 {
@@ -21,7 +22,7 @@ constexpr const char* kManagerLogPrefix = "HttpConnectionManager: ";
 constexpr const char* kHostKey = "host";
 constexpr const char* kPortKey = "port";
 constexpr const char* kUserKey = "basicAuthUsername";
-constexpr const char* kPasswordKey = "basicAuthPassword";
+constexpr const char* kPasswordKey = HttpConnectionManager::kPasswordKey;
 constexpr const char* kReauthKey = "reauthMacroId";
 constexpr int kFallbackPort = 80;
 constexpr const char* kRecordName = "HttpConnectionConfig";
@@ -405,6 +406,42 @@ void HttpConnectionManager::loadFromMetadata(const Json& map) {
   }
   notify();
   if (movedPassword && m_metadataSaveHandler) m_metadataSaveHandler(toMetadata());
+}
+
+bool HttpConnectionManager::movePasswordsToCredentialStore(Json& httpConnections) {
+  if (!httpConnections.is_object()) return false;
+  bool moved = false;
+  for (auto& [name, value] : httpConnections.items()) {
+    if (!value.is_object() || !value.contains(kPasswordKey)) continue;
+    try {
+      const HttpConnectionConfig config = HttpConnectionConfig::fromJson(value);
+      if (config.basicAuthPassword) credentials().write(passwordEntry(config.key()), *config.basicAuthPassword);
+    } catch (const std::exception& e) {
+      // Dropped rather than kept in the clear: the user enters it again.
+      managerLog(QStringLiteral("Failed to store the password for ") + QString::fromStdString(name) + QStringLiteral(": ") +
+                 QString::fromUtf8(e.what()));
+    }
+    value.erase(kPasswordKey);
+    moved = true;
+  }
+  return moved;
+}
+
+QString layoutTextWithoutPasswords(QString layoutText) {
+  if (!layoutText.contains(QLatin1String(HttpConnectionManager::kPasswordKey))) return layoutText;
+  Json layout;
+  try {
+    layout = jsonParseStrict(layoutText.toStdString(), "layout text");
+  } catch (const JsonError&) {
+    return layoutText;
+  }
+  if (!layout.is_object()) return layoutText;
+  const auto metadata = layout.find(LayoutModelKeys::kMetadata);
+  if (metadata == layout.end() || !metadata->is_object()) return layoutText;
+  const auto connections = metadata->find(HttpConnectionManager::kMetadataKey);
+  if (connections == metadata->end()) return layoutText;
+  if (!HttpConnectionManager::instance().movePasswordsToCredentialStore(*connections)) return layoutText;
+  return jsonEncode(layout);
 }
 
 Json HttpConnectionManager::toMetadata() const {

@@ -80,6 +80,15 @@ std::shared_ptr<QStringList> groupTextFormList(const Json* v) {
   return out;
 }
 
+// An optional text of a group or mapping: a value of another kind reads as
+// none instead of failing the record, so one stray value never costs the
+// whole group.
+std::optional<QString> groupOptionalText(const Json& map, const char* key) {
+  const Json* v = field(map, key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return jsonString(*v);
+}
+
 JsonPtr groupReadOriginalLayouts(const Json* v) {
   if (!v) return nullptr;
   if (!v->is_object()) fail(kGroupRecord, kGroupOriginalLayouts, "must be a map");
@@ -130,7 +139,7 @@ IndexMapping::IndexMapping(QString placeholderName_, QString indexName_, qint64 
 
 IndexMappingPtr IndexMapping::fromJson(const Json& map) {
   IndexOperationType op = IndexOperationType::direct;
-  if (const auto text = optText(map, kMapOperationType, kMappingRecord)) {
+  if (const auto text = groupOptionalText(map, kMapOperationType)) {
     for (IndexOperationType t : {IndexOperationType::lookup, IndexOperationType::offset, IndexOperationType::multiply,
                                  IndexOperationType::expression, IndexOperationType::listLookup}) {
       if (*text == indexOperationTypeName(t)) op = t;
@@ -139,9 +148,9 @@ IndexMappingPtr IndexMapping::fromJson(const Json& map) {
   auto m = std::make_shared<IndexMapping>(requireText(map, kMapPlaceholderName, kMappingRecord),
                                           requireText(map, kMapIndexName, kMappingRecord),
                                           requireInt(map, kMapIndexValue, kMappingRecord), op);
-  m->lookupVariableId = optText(map, kMapLookupVariableId, kMappingRecord);
-  m->expression = optText(map, kMapExpression, kMappingRecord);
-  m->listValues = optText(map, kMapListValues, kMappingRecord);
+  m->lookupVariableId = groupOptionalText(map, kMapLookupVariableId);
+  m->expression = groupOptionalText(map, kMapExpression);
+  m->listValues = groupOptionalText(map, kMapListValues);
   m->offset = optNumber(map, kMapOffset, kMappingRecord);
   m->multiplier = optNumber(map, kMapMultiplier, kMappingRecord);
   return m;
@@ -193,9 +202,9 @@ ButtonGroupPtr ButtonGroup::fromJson(const Json& map) {
     protocol = protocolFromTextIgnoringCase(jsonString(*v));
   }
   std::optional<ConnectionStrategy> strategy;
-  if (const auto text = optText(map, kGroupConnectionStrategy, kGroupRecord)) strategy = connectionStrategyFromText(*text);
+  if (const auto text = groupOptionalText(map, kGroupConnectionStrategy)) strategy = connectionStrategyFromText(*text);
   std::optional<HttpMethod> method;
-  if (const auto text = optText(map, kGroupHttpMethod, kGroupRecord)) method = httpMethodFromText(*text);
+  if (const auto text = groupOptionalText(map, kGroupHttpMethod)) method = httpMethodFromText(*text);
   std::optional<qint64> port;
   if (const Json* v = field(map, kGroupPort)) {
     if (!v->is_number()) fail(kGroupRecord, kGroupPort, "must be a number");
@@ -221,7 +230,7 @@ ButtonGroupPtr ButtonGroup::fromJson(const Json& map) {
   auto g = std::make_shared<ButtonGroup>(std::move(id), std::move(name), std::move(componentIds),
                                          std::move(commandTemplate), groupReadMappings(map, kGroupIndexMappings),
                                          groupReadMappings(map, kGroupLabelIndexMappings), protocol,
-                                         optText(map, kGroupSharedCommandId, kGroupRecord));
+                                         groupOptionalText(map, kGroupSharedCommandId));
   g->childType = childType;
   g->originalLayouts = std::move(originalLayouts);
   g->connectionStrategy = strategy;
@@ -229,19 +238,19 @@ ButtonGroupPtr ButtonGroup::fromJson(const Json& map) {
   g->port = port;
   g->optionsList = std::move(optionsList);
   g->optionsDisplayLabels = std::move(optionsDisplayLabels);
-  g->sharedMacroId = optText(map, kGroupSharedMacroId, kGroupRecord);
-  g->sharedVariableId = optText(map, kGroupSharedVariableId, kGroupRecord);
+  g->sharedMacroId = groupOptionalText(map, kGroupSharedMacroId);
+  g->sharedVariableId = groupOptionalText(map, kGroupSharedVariableId);
   g->sharedVariableShowSelected = boolOr(map, kGroupSharedVariableShowSelected, true, kGroupRecord);
   g->gridColumns = optInt(map, kGroupGridColumns, kGroupRecord);
   if (const Json* v = field(map, kGroupCustomValueMappings)) {
     if (!v->is_object()) fail(kGroupRecord, kGroupCustomValueMappings, "must be a map");
     g->customValueMappings = makeJsonPtr(*v);
   }
-  g->labelTemplate = optText(map, kGroupLabelTemplate, kGroupRecord).value_or(QString());
+  g->labelTemplate = groupOptionalText(map, kGroupLabelTemplate).value_or(QString());
   if (const Json* v = field(map, kGroupCustomLabelIds)) {
     *g->customLabelIds = requireTextList(*v, kGroupCustomLabelIds, kGroupRecord);
   }
-  g->target = optText(map, kGroupTarget, kGroupRecord);
+  g->target = groupOptionalText(map, kGroupTarget);
   g->appendCrlf = optBool(map, kGroupAppendCrlf, kGroupRecord);
   if (const Json* v = field(map, kGroupUdpFrame)) {
     const QString frame = textForm(*v).trimmed().toLower();

@@ -16,6 +16,7 @@
 #include "common/socket_support.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "common/async/async_latch.h"
 #include "common/async/start_detached.h"
@@ -161,6 +162,7 @@ QCoro::Task<bool> writeRecord(int id, DeviceItem& record) {
 
 // ---- encoding ----
 
+
 QCoro::Task<QString> encodeOffThread(Json map) {
   auto promise = std::make_shared<QPromise<QString>>();
   QFuture<QString> future = promise->future();
@@ -203,6 +205,7 @@ struct WriteOutcome {
 // record meanwhile; a success drops the debounced save that it supersedes.
 QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text, quint64 textGeneration,
                                       quint64 queuedGeneration) {
+  text = kx7::layoutTextWithoutPasswords(std::move(text));
   DeviceState& d = device(id);
   if (d.clearedGeneration > queuedGeneration) {
     debugLog("LayoutStorage: dropped write for device " + QString::number(id) + " (its queued writes were cleared)");
@@ -466,6 +469,7 @@ QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::sha
 
 QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QString json) {
   if (layout_storage_detail::refusesRecord(device)) co_return false;
+  json = kx7::layoutTextWithoutPasswords(std::move(json));
   const int id = device.id;
   layout_storage_detail::DeviceState& d = layout_storage_detail::device(id);
   const quint64 generation = layout_storage_detail::nextGeneration();
@@ -478,6 +482,45 @@ QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QStr
   d.queued = layout_storage_detail::ChainEntry{nullptr, std::move(json), generation};
   d.notifyExternal = true;
   co_return co_await layout_storage_detail::awaitChain(id, std::move(device));
+}
+
+QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceItem device, QString json,
+                                                                         qint64 expectedEpochMs) {
+  using layout_storage_detail::findRow;
+  if (layout_storage_detail::refusesRecord(device)) co_return VersionedLayoutWrite{};
+  const int id = device.id;
+  const DeviceItem* atStart = findRow(id);
+  const QString readText = atStart ? atStart->layoutData : device.layoutData;
+
+  auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
+  VersionedLayoutWrite result;
+  try {
+    const DeviceItem* row = findRow(id);
+    const QString current = row ? row->layoutData : device.layoutData;
+    // The version as a reader of the record sees it; only read again when a
+    // write landed since the caller read it.
+    const qint64 currentEpoch =
+        current == readText ? expectedEpochMs : kx7::loadLayoutOutcomeFromText(current).model->lastModifiedEpochMs;
+    if (currentEpoch != expectedEpochMs) {
+      debugLog("LayoutStorage: refused a write for device " + QString::number(id) + " made for version " +
+               QString::number(expectedEpochMs) + " (stored version is now " + QString::number(currentEpoch) + ")");
+      result = VersionedLayoutWrite{VersionedLayoutWrite::Outcome::stale, currentEpoch};
+    } else {
+      if (row) device = *row;
+      const quint64 generation = layout_storage_detail::nextGeneration();
+      const bool ok = co_await layout_storage_detail::persistJson(id, device, std::move(json), generation);
+      if (ok) {
+        layout_storage_detail::state().lastExternalWriteDeviceId = id;
+        externalLayoutWriteVersion().increment();
+      }
+      result.outcome = ok ? VersionedLayoutWrite::Outcome::written : VersionedLayoutWrite::Outcome::failed;
+    }
+  } catch (...) {
+    layout_storage_detail::releaseWriteTurn(id, turn);
+    throw;
+  }
+  layout_storage_detail::releaseWriteTurn(id, turn);
+  co_return result;
 }
 
 QCoro::Task<void> LayoutStorage::flushAll() {
@@ -501,6 +544,15 @@ QCoro::Task<void> LayoutStorage::flushAll() {
       d.queued.reset();
       d.notifyExternal = false;
     }
+  }
+  // A write on condition of the version holds a device's turn outside the
+  // chain: taking a turn behind it waits for it.
+  QList<int> busy;
+  for (auto it = s.devices.cbegin(); it != s.devices.cend(); ++it)
+    if (it->writeTail) busy.push_back(it.key());
+  for (int id : busy) {
+    auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
+    layout_storage_detail::releaseWriteTurn(id, turn);
   }
 }
 

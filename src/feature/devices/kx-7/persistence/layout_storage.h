@@ -39,6 +39,14 @@ struct LoadedLayout {
   bool storedTextUnreadable = false;
 };
 
+// What a write on condition of the stored version did.
+struct VersionedLayoutWrite {
+  enum class Outcome { written, failed, stale };
+  Outcome outcome = Outcome::failed;
+  // For `stale`: the version the stored layout has instead.
+  qint64 currentEpochMs = 0;
+};
+
 class LayoutStorage {
  public:
   static constexpr int kDefaultDebounceMs = 800;
@@ -52,6 +60,14 @@ class LayoutStorage {
   // Put the text into the record at once, write it now and announce it as an
   // external write once it is durable.
   static QCoro::Task<bool> saveLayoutJsonCoalesced(DeviceItem device, QString json);
+  // Writes the text in the device's write chain only when, at its turn, the
+  // stored layout still has the version `expectedEpochMs` that the caller
+  // read from the record's text as it is when this call starts: a save
+  // already waiting in the chain (an editor's) is written first and makes
+  // this one stale instead of being overwritten. The text enters the record
+  // at its turn and is announced as an external write once durable.
+  static QCoro::Task<VersionedLayoutWrite> saveLayoutJsonIfVersion(DeviceItem device, QString json,
+                                                                   qint64 expectedEpochMs);
   // Write every queued save and drain every write chain.
   static QCoro::Task<void> flushAll();
   // A debounced save, or a document or text for a chain, is queued.

@@ -82,12 +82,13 @@ QCoro::Task<McpToolResult> addMacro(Kx7McpBridge& bridge, Json args) {
     if (m.is_object() && m.value("id", Json()) == macro["id"]) fail(macroExists(jsonString(macro["id"]), deviceId));
   macros.push_back(macro);
   layout["macros"] = std::move(macros);
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
   body["addedMacro"] = Json{{"id", macro["id"]}, {"name", macro["name"]}};
   putRefs(body, _macroStepDanglingRefs(layout, macro));
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -220,12 +221,13 @@ QCoro::Task<McpToolResult> deleteMacro(Kx7McpBridge& bridge, Json args) {
     if (!(m.is_object() && m.value("id", Json()) == id)) kept.push_back(m);
   if (kept.size() == macros->size()) fail(unknownMacro(macroId, deviceId));
   layout["macros"] = std::move(kept);
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
   body["deletedMacro"] = id;
   body["dangling"] = _layoutReferences(layout).macros.contains(macroId);
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -284,11 +286,12 @@ QCoro::Task<McpToolResult> deleteCommandFolder(Kx7McpBridge& bridge, Json args) 
   if (auto commands = layout.find("commands"); commands != layout.end() && commands->is_array())
     for (Json& c : *commands)
       if (c.is_object() && c.value("folderId", Json()) == id) c["folderId"] = nullptr;
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
   body["deletedFolder"] = id;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

@@ -114,12 +114,13 @@ QCoro::Task<McpToolResult> updateLayout(Kx7McpBridge& bridge, Json args) {
     updated.push_back("metadata");
   }
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["updated"] = updated;
   if (!canvas.empty()) body["pagesCanvasSynced"] = synced;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -164,13 +165,14 @@ QCoro::Task<McpToolResult> updatePage(Kx7McpBridge& bridge, Json args) {
   }
   const Json pageAfter = page;
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["updated"] = updated;
   body["page"] = pageAfter;
   if (!canvas.empty()) body["layoutCanvasSynced"] = layoutSynced;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -196,7 +198,7 @@ QCoro::Task<McpToolResult> deletePage(Kx7McpBridge& bridge, Json args) {
   }
   layout["pages"] = std::move(pages);
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   const LayoutReferences refs = _layoutReferences(layout);
   Json dangling = Json::object();
@@ -208,6 +210,7 @@ QCoro::Task<McpToolResult> deletePage(Kx7McpBridge& bridge, Json args) {
   body["device_id"] = deviceId;
   body["deletedPage"] = Json{{"id", pageId.toStdString()}, {"name", deletedName}};
   body["dangling"] = std::move(dangling);
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

@@ -156,11 +156,12 @@ QCoro::Task<McpToolResult> handleDeleteVariable(Kx7McpBridge& bridge, Json args)
     throw McpToolException(QStringLiteral("Unknown variable \"") + variableId + QStringLiteral("\" on device ") +
                            deviceId);
   layout["variables"] = std::move(kept);
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["deletedVariable"] = variableId;
   body["dangling"] = _layoutReferences(layout).variables.contains(variableId);
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

@@ -164,11 +164,12 @@ QCoro::Task<McpToolResult> addCommand(Kx7McpBridge& bridge, Json args) {
 
   commands.push_back(command);
   layout["commands"] = std::move(commands);
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
   body["addedCommand"] = std::move(command);
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -283,7 +284,7 @@ QCoro::Task<McpToolResult> updateCommand(Kx7McpBridge& bridge, Json args) {
     rebuilt.push_back(same ? merged : e);
   }
   layout["commands"] = std::move(rebuilt);
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json sharedBy = Json::array();
   for (const Json& g : objectEntries(layout, "buttonGroups")) {
@@ -303,6 +304,7 @@ QCoro::Task<McpToolResult> updateCommand(Kx7McpBridge& bridge, Json args) {
     body["sharedByGroupIds"] = std::move(sharedBy);
     body["warning"] = u8(text("sharedWarning"));
   }
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -353,7 +355,7 @@ QCoro::Task<McpToolResult> deleteCommand(Kx7McpBridge& bridge, Json args) {
       if (e != marker) rest.push_back(e);
     *order = std::move(rest);
   }
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
@@ -361,6 +363,7 @@ QCoro::Task<McpToolResult> deleteCommand(Kx7McpBridge& bridge, Json args) {
   const bool dangling = !references.empty();
   body["danglingReferences"] = std::move(references);
   if (dangling) body["note"] = u8(text("deleteNote"));
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

@@ -198,7 +198,8 @@ QCoro::Task<McpToolResult> handleAddGroup(Kx7McpBridge& bridge, Json args) {
   if (!groups.is_array()) groups = Json::array();
   groups.push_back(group);
 
-  if (!dryRun) co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  LayoutCommitResult commit;
+  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["dry_run"] = dryRun;
@@ -206,6 +207,7 @@ QCoro::Task<McpToolResult> handleAddGroup(Kx7McpBridge& bridge, Json args) {
   body["group_id"] = group["id"];
   body["group"] = group;
   if (dryRun) body["next"] = _groupFamilyText(kAsset, "addGroupDryRunNext");
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -263,11 +265,12 @@ QCoro::Task<McpToolResult> handleUpdateGroup(Kx7McpBridge& bridge, Json args) {
     if (auto found = _findComponentAcrossPages(layout, id))
       _ensureVariableForComponent(*found->component, found->pageId, layout);
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["group_id"] = groupId;
   body["updatedGroup"] = merged;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -292,12 +295,13 @@ QCoro::Task<McpToolResult> handleRemoveGroup(Kx7McpBridge& bridge, Json args) {
   *groupsIt = std::move(kept);
   for (const QString& id : memberTexts(*removed)) clearIndexValues(layout, id);
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   const Json ids = removed->value(kComponentIds, Json());
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["removed_group_id"] = groupId;
   body["removedComponentCount"] = ids.is_array() ? ids.size() : 0;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -328,12 +332,13 @@ QCoro::Task<McpToolResult> handleAddComponentToGroup(Kx7McpBridge& bridge, Json 
   (*found->component)[kIndexValues] = baked;
   _ensureVariableForComponent(*found->component, found->pageId, layout);
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["group_id"] = groupId;
   body["component_id"] = componentId;
   body["groupIndexValues"] = baked;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 
@@ -364,11 +369,12 @@ QCoro::Task<McpToolResult> handleRemoveComponentFromGroup(Kx7McpBridge& bridge, 
   clearIndexValues(layout, componentId);
   _rebakeGroupForTool(layout, left);
 
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["removed_from_group_id"] = leftId;
   body["component_id"] = componentId;
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

@@ -41,6 +41,17 @@ QString epochText(const std::optional<qint64>& epoch) {
 
 Json epochJson(const std::optional<qint64>& epoch) { return epoch ? Json(*epoch) : Json(nullptr); }
 
+McpToolException layoutConflict(const std::optional<qint64>& expected, const std::optional<qint64>& current) {
+  auto details = std::make_shared<Json>(Json{{"expectedEpoch", epochJson(expected)},
+                                             {"currentEpoch", epochJson(current)},
+                                             {"hint", "kx7_get_layout then retry with matching expected_version"}});
+  return McpToolException(QStringLiteral("layout_conflict: layout changed since this mutation started (expected "
+                                         "lastModifiedEpochMs=") +
+                              epochText(expected) + QStringLiteral(", current=") + epochText(current) +
+                              QStringLiteral("). Re-run kx7_get_layout and retry."),
+                          QStringLiteral("layout_conflict"), details);
+}
+
 }  // namespace
 
 void _setCommitClock(std::function<qint64()> clock) { clockOverride() = std::move(clock); }
@@ -140,16 +151,7 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
   if (checkConflict) {
     const std::shared_ptr<const Json> stored = co_await sharedLayoutOf(bridge, deviceId);
     const std::optional<qint64> current = _coerceEpochMs(stored->value("lastModifiedEpochMs", Json()));
-    if (expected != current) {
-      auto details = std::make_shared<Json>(Json{{"expectedEpoch", epochJson(expected)},
-                                                 {"currentEpoch", epochJson(current)},
-                                                 {"hint", "kx7_get_layout then retry with matching expected_version"}});
-      throw McpToolException(QStringLiteral("layout_conflict: layout changed since this mutation started (expected "
-                                            "lastModifiedEpochMs=") +
-                                 epochText(expected) + QStringLiteral(", current=") + epochText(current) +
-                                 QStringLiteral("). Re-run kx7_get_layout and retry."),
-                             QStringLiteral("layout_conflict"), details);
-    }
+    if (expected != current) throw layoutConflict(expected, current);
   }
 
   // Versions only grow, also within one millisecond or with the clock behind.
@@ -159,8 +161,23 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
   layout["lastModifiedEpochMs"] = previous < now ? now : previous + 1;
 
   const QString text = jsonEncode(layout);
-  const QString warning = co_await bridge.saveLayoutJson(deviceId, text);
+  QString warning;
+  if (checkConflict && expected) {
+    // The check above does not see a save already waiting in the device's
+    // write chain (an editor's); the store checks again at the write's turn.
+    try {
+      warning = co_await bridge.saveLayoutJsonIfVersion(deviceId, text, *expected);
+    } catch (const Kx7StaleLayout& stale) {
+      throw layoutConflict(expected, stale.currentEpochMs);
+    }
+  } else {
+    warning = co_await bridge.saveLayoutJson(deviceId, text);
+  }
   co_return LayoutCommitResult{warning};
+}
+
+void _attachSaveWarning(Json& body, const LayoutCommitResult& commit) {
+  if (!commit.saveWarning.isEmpty() && body.is_object()) body[kSaveWarningKey] = u8(commit.saveWarning);
 }
 
 bool _responseFormatDetailed(const Json& args) {

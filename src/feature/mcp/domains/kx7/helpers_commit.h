@@ -18,10 +18,16 @@ namespace brelo::mcp {
 
 inline constexpr const char* kConciseSteer = "Concise response. Pass response_format:\"detailed\" for full payloads.";
 
+inline constexpr const char* kSaveWarningKey = "saveWarning";
+
 struct LayoutCommitResult {
   // Empty when the layout passed the strict reader, else the recovery note.
   QString saveWarning;
 };
+
+// Puts a commit's recovery note into an answer under "saveWarning": the
+// lenient reader may have dropped entries, and an answer never hides that.
+void _attachSaveWarning(Json& body, const LayoutCommitResult& commit);
 
 QCoro::Task<Json> _decodeLayout(Kx7McpBridge& bridge, QString deviceId);
 QCoro::Task<void> _assertKx7LayoutSurface(Kx7McpBridge& bridge, QString deviceId, Json args);

@@ -154,9 +154,10 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
 
   _refuseBlockingBlunders(layout, deviceId, dryRun, {}, pageId);
 
+  LayoutCommitResult commit;
   if (!dryRun) {
     const Json commitArgs = layoutAddCommitArgs(args);
-    co_await _commitLayoutMutation(bridge, deviceId, layout, commitArgs);
+    commit = co_await _commitLayoutMutation(bridge, deviceId, layout, commitArgs);
   }
 
   Json body = Json::object();
@@ -183,6 +184,8 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
   concise["next"] = layoutAddText(dryRun ? "addPageNextDryRunConcise" : "addPageNextConcise");
 
   const Json format = Json{{"response_format", detailed ? "detailed" : "concise"}};
+  _attachSaveWarning(body, commit);
+  _attachSaveWarning(concise, commit);
   co_return _mutationJson(layout, _attachBlunders(body, layout, deviceId, pageId), format,
                           _attachBlunders(concise, layout, deviceId, pageId));
 }

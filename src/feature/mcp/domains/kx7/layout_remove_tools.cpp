@@ -69,7 +69,7 @@ QCoro::Task<McpToolResult> removeComponent(Kx7McpBridge& bridge, Json args) {
                            pageId);
 
   const Json report = _purgeResolvedComponents(layout, {RemovalTarget{componentId, pageId}});
-  co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   bool leftGroup = false;
   for (const Json& id : report.at("leftComponentIds"))
@@ -80,6 +80,7 @@ QCoro::Task<McpToolResult> removeComponent(Kx7McpBridge& bridge, Json args) {
   body["removed"] = utf8(componentId);
   body["leftGroup"] = leftGroup;
   copyPurgeMembers(report, body);
+  _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }
 

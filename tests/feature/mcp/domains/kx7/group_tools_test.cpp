@@ -360,6 +360,33 @@ TEST_F(GroupTools, UpdateGroupReplacesMembers) {
                 "kx7_update_group: \"componentIds\" must be a list of strings");
 }
 
+// An index mapping whose optional list text is a list keeps its group: the
+// reader takes it as no list instead of refusing the group.
+TEST_F(GroupTools, UpdateGroupKeepsAMappingWithAListAsListValues) {
+  const Json mapping = {{"placeholderName", "in"}, {"indexName", "index"}, {"operationType", "listLookup"},
+                        {"listValues", {"a", "b"}}};
+  const Kx7Call c = callThroughMetaTools(
+      "kx7_update_group", {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"indexMappings", {mapping}}}}});
+  ASSERT_FALSE(c.isError) << c.text.toStdString();
+  EXPECT_FALSE(c.value.contains("saveWarning")) << c.text.toStdString();
+  const Json stored = storedLayout();
+  const Json* group = groupIn(stored, "g1");
+  ASSERT_NE(group, nullptr) << stored["buttonGroups"].dump();
+  EXPECT_EQ(group->at("indexMappings")[0]["operationType"], "listLookup");
+  EXPECT_TRUE(group->at("indexMappings")[0]["listValues"].is_null());
+}
+
+// An edit that only the lenient reader takes, which drops the group, answers
+// with the recovery note instead of plain success.
+TEST_F(GroupTools, EditsSavedThroughTheLenientReaderAnswerTheirWarning) {
+  const Json c1 = callThroughMetaTools(
+      "kx7_update_group",
+      {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"customValueMappings", Json::array()}}}}).value;
+  ASSERT_TRUE(c1.contains("saveWarning")) << c1.dump();
+  EXPECT_NE(c1["saveWarning"].get<std::string>().find("Skipped invalid button group"), std::string::npos) << c1.dump();
+  EXPECT_EQ(groupIn(storedLayout(), "g1"), nullptr);
+}
+
 TEST_F(GroupTools, UpdateGroupRefusalsWriteNothing) {
   const auto patch = [](Json p) { return Json{{"device_id", "7"}, {"group_id", "g1"}, {"patch", std::move(p)}}; };
   expectRefused("kx7_update_group", patch(Json::object()), "update_group: \"patch\" must be a non-empty object");

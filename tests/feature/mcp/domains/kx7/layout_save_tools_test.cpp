@@ -6,6 +6,8 @@
 
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/kx-7/connections/http/http_test_helpers.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {
@@ -128,6 +130,28 @@ TEST_F(SaveLayoutTools, StoredLayoutSavesBackUnchanged) {
   Json stored = after;
   stored.erase("lastModifiedEpochMs");
   EXPECT_EQ(stored, read);
+}
+
+// A saved layout's HTTP passwords go to the credential store, as the
+// editor keeps them; the device store never holds one in the clear.
+TEST_F(SaveLayoutTools, HttpPasswordsAreKeptOutOfTheStoredLayout) {
+  auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
+  kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
+  putLayout(7, richLayout());
+  Json layout = storedLayout();
+  layout["metadata"] = {{"httpConnections",
+                         {{"127.0.0.1:80",
+                           {{"host", "127.0.0.1"}, {"port", 80}, {"basicAuthUsername", "admin"},
+                            {"basicAuthPassword", "s3cret"}}}}}};
+  const Kx7Call c = call("kx7_save_layout", {{"device_id", "7"}, {"layout", layout}});
+  EXPECT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+  const QString stored = store->stored(7);
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_FALSE(stored.contains("s3cret")) << stored.toStdString();
+  EXPECT_EQ(storedLayout()["metadata"]["httpConnections"]["127.0.0.1:80"],
+            Json({{"host", "127.0.0.1"}, {"port", 80}, {"basicAuthUsername", "admin"}}));
+  EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.1:80:basicAuthPassword")], "s3cret");
+  kx7::HttpConnectionManager::resetForTests();
 }
 
 TEST_F(SaveLayoutTools, KitCommandsAreKeptUnlessDroppingIsAllowed) {

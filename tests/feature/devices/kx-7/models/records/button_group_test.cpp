@@ -87,6 +87,42 @@ TEST(ButtonGroup, RejectsWrongKinds) {
   }
 }
 
+// Only the required keys and the numeric and map fields fail a group; an
+// optional text of another kind reads as none and the group stays.
+TEST(ButtonGroup, OptionalTextsOfAnotherKindReadAsNone) {
+  const std::pair<const char*, Json> groupTexts[] = {
+      {"sharedCommandId", Json(5)},      {"sharedMacroId", J("[]")},     {"sharedVariableId", Json(true)},
+      {"labelTemplate", J(R"({"a":1})")}, {"target", Json(1.5)},        {"connectionStrategy", Json(1)},
+      {"httpMethod", J(R"(["get"])")},
+  };
+  for (const auto& [key, value] : groupTexts) {
+    Json m = J(kGroupMinimal);
+    m[key] = value;
+    ButtonGroupPtr g;
+    ASSERT_NO_THROW(g = ButtonGroup::fromJson(m)) << key << " " << value.dump();
+    EXPECT_EQ(compact(g->toJson()), groupDefaultsGolden()) << key;
+  }
+  const std::pair<const char*, Json> mappingTexts[] = {
+      {"listValues", J(R"(["a","b"])")}, {"expression", Json(3)}, {"lookupVariableId", J("{}")},
+      {"operationType", Json(2)},
+  };
+  for (const auto& [key, value] : mappingTexts) {
+    Json m = J(kGroupMinimal);
+    Json mapping = J(R"({"placeholderName":"p","indexName":"i","indexValue":1,"operationType":"listLookup"})");
+    mapping[key] = value;
+    m["indexMappings"] = Json::array({mapping});
+    ButtonGroupPtr g;
+    ASSERT_NO_THROW(g = ButtonGroup::fromJson(m)) << key << " " << value.dump();
+    ASSERT_EQ(g->indexMappings->size(), 1) << key;
+    const IndexMapping& read = *g->indexMappings->front();
+    EXPECT_FALSE(read.listValues) << key;
+    EXPECT_FALSE(read.expression) << key;
+    EXPECT_FALSE(read.lookupVariableId) << key;
+    EXPECT_EQ(read.operationType,
+              std::string(key) == "operationType" ? IndexOperationType::direct : IndexOperationType::listLookup);
+  }
+}
+
 TEST(IndexMapping, ReadsWithDefaults) {
   EXPECT_EQ(compact(IndexMapping::fromJson(J(R"({"placeholderName":"p","indexName":"i","indexValue":2,)"
                                              R"("operationType":"Lookup","offset":3})"))

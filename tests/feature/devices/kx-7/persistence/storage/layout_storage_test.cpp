@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/persistence/layout_storage.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "common/json.h"
 #include "common/secret_store.h"
 #include "data/device_data.h"
+#include "data/stored_layout_text.h"
+#include "feature/devices/kx-7/connections/http/http_test_helpers.h"
+#include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "layout_store_fake.h"
 #include "support/test_support.h"
@@ -230,6 +234,92 @@ TEST_F(LayoutStorageTest, ExternalTextIsInTheRecordAtOnceAndAnnouncedWhenDurable
   EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 1);
   EXPECT_EQ(LayoutStorage::lastExternalWriteDeviceId(), 1);
   EXPECT_EQ(store->stored(1), external);
+}
+
+// A text written on condition of the version waits for its turn in the
+// chain: a document queued before it is written first and makes it stale.
+TEST_F(LayoutStorageTest, VersionedTextWaitsItsTurnAndIsRefusedWhenAWriteBeforeItMovedTheVersion) {
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutJsonCoalesced(*row(1), textOf("running", 200));
+  ASSERT_TRUE(waitFlushTried(1));
+  const auto editor = doc("editor", 200);
+  auto queued = LayoutStorage::saveLayoutImmediate(*row(1), editor);
+  auto versioned = LayoutStorage::saveLayoutJsonIfVersion(*row(1), textOf("from tool", 201), 200);
+  EXPECT_EQ(nameIn(row(1)->layoutData), "running");  // the text enters at its turn
+  gate->open();
+  const VersionedLayoutWrite outcome = run(std::move(versioned));
+  EXPECT_TRUE(run(std::move(queued)));
+  EXPECT_TRUE(run(std::move(running)));
+  EXPECT_EQ(outcome.outcome, VersionedLayoutWrite::Outcome::stale);
+  EXPECT_EQ(outcome.currentEpochMs, editor->lastModifiedEpochMs);
+  EXPECT_EQ(nameIn(store->stored(1)), "editor");
+  EXPECT_EQ(nameIn(row(1)->layoutData), "editor");
+  EXPECT_EQ(store->attempts.size(), 2);
+
+  // At the version it was made from, it is written and announced.
+  const int announced = LayoutStorage::externalLayoutWriteVersion().value();
+  const VersionedLayoutWrite again = run(
+      LayoutStorage::saveLayoutJsonIfVersion(*row(1), textOf("from tool", 900), editor->lastModifiedEpochMs));
+  EXPECT_EQ(again.outcome, VersionedLayoutWrite::Outcome::written);
+  EXPECT_EQ(nameIn(store->stored(1)), "from tool");
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), announced + 1);
+
+  // A failed store write is reported as such.
+  store->failNext();
+  const VersionedLayoutWrite failed = run(LayoutStorage::saveLayoutJsonIfVersion(*row(1), textOf("lost", 901), 900));
+  EXPECT_EQ(failed.outcome, VersionedLayoutWrite::Outcome::failed);
+  EXPECT_EQ(nameIn(row(1)->layoutData), "from tool");
+}
+
+// Whichever way a layout is written, the passwords of its HTTP connections
+// go to the credential store and never into the stored text.
+TEST_F(LayoutStorageTest, HttpPasswordsOfALayoutNeverReachTheStore) {
+  const auto withPassword = [](const QString& name) {
+    Json layout = doc(name, 500)->toJson();
+    layout["metadata"] = {{"designTarget", "ipad_air"},
+                          {"httpConnections",
+                           {{"127.0.0.2:80",
+                             {{"host", "127.0.0.2"}, {"port", 80}, {"basicAuthUsername", "admin"},
+                              {"basicAuthPassword", "s3cret"}}}}}};
+    return layout;
+  };
+  using Write = std::function<void(const Json&)>;
+  const std::pair<const char*, Write> ways[] = {
+      {"external text", [&](const Json& l) { EXPECT_TRUE(run(LayoutStorage::saveLayoutJsonCoalesced(*row(1), jsonEncode(l)))); }},
+      {"versioned text",
+       [&](const Json& l) {
+         EXPECT_EQ(run(LayoutStorage::saveLayoutJsonIfVersion(*row(1), jsonEncode(l), 100)).outcome,
+                   VersionedLayoutWrite::Outcome::written);
+       }},
+      {"document", [&](const Json& l) {
+         std::shared_ptr<LayoutModel> model = LayoutModel::fromJson(l);
+         EXPECT_TRUE(run(LayoutStorage::saveLayoutImmediate(*row(1), model)));
+       }},
+      {"debounced document", [&](const Json& l) {
+         std::shared_ptr<LayoutModel> model = LayoutModel::fromJson(l);
+         LayoutStorage::saveLayout(*row(1), model);
+         run(LayoutStorage::flushAll());
+       }},
+  };
+  for (const auto& [way, write] : ways) {
+    fresh();
+    auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
+    kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
+    addDevice(1, textOf("old", 100));
+    write(withPassword(way));
+    const QString stored = store->stored(1);
+    EXPECT_FALSE(stored.isEmpty()) << way;
+    EXPECT_FALSE(stored.contains("s3cret")) << way << ": " << stored.toStdString();
+    EXPECT_FALSE(row(1)->layoutData.contains("s3cret")) << way;
+    Json metadata = Json::parse(stored.toStdString(), nullptr, false).value("metadata", Json());
+    EXPECT_EQ(metadata["designTarget"], "ipad_air") << way;
+    EXPECT_EQ(metadata["httpConnections"]["127.0.0.2:80"],
+              Json({{"host", "127.0.0.2"}, {"port", 80}, {"basicAuthUsername", "admin"}}))
+        << way;
+    EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.2:80:basicAuthPassword")], "s3cret") << way;
+    kx7::HttpConnectionManager::resetForTests();
+  }
 }
 
 TEST_F(LayoutStorageTest, FailedExternalWriteAnnouncesNothingAndTheRecordGoesBack) {
@@ -454,6 +544,37 @@ class LayoutStorageDeviceStoreTest : public ::testing::Test {
 
   TempAppDirs m_dirs;
 };
+
+// With the app's store hooks, records written by other writers (an insert,
+// a received sync) keep their layout's HTTP passwords out of the store too.
+TEST_F(LayoutStorageDeviceStoreTest, RecordsOfEveryWriterKeepLayoutPasswordsOutOfTheStore) {
+  auto credentials = std::make_shared<kx7::test::MemoryCredentialStore>();
+  kx7::HttpConnectionManager::instance().setCredentialStore(credentials);
+  setStoredLayoutText([](QString text) { return kx7::layoutTextWithoutPasswords(std::move(text)); });
+  const auto layoutWith = [](const char* password) {
+    Json layout = doc("L", 100)->toJson();
+    layout["metadata"] = {{"httpConnections",
+                           {{"127.0.0.2:80",
+                             {{"host", "127.0.0.2"}, {"port", 80}, {"basicAuthUsername", "admin"},
+                              {"basicAuthPassword", password}}}}}};
+    return jsonEncode(layout);
+  };
+  const int id = insert("inserted", layoutWith("first-secret"));
+  ASSERT_GE(id, 0);
+  DeviceItem synced = record(id);
+  synced.layoutData = layoutWith("synced-secret");
+  const SyncApplyResult applied =
+      run(DeviceData::applySyncedDevices(Json::array({synced.toMap()}), SyncReceiveOperation::upsertKeepOthers));
+  EXPECT_EQ(applied.failed, 0);
+  run(DeviceData::getAllDevice());
+  const QString stored = record(id).layoutData;
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_FALSE(stored.contains("secret")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("admin")) << stored.toStdString();
+  EXPECT_EQ(credentials->values[QStringLiteral("http:127.0.0.2:80:basicAuthPassword")], "synced-secret");
+  setStoredLayoutText(nullptr);
+  kx7::HttpConnectionManager::resetForTests();
+}
 
 TEST_F(LayoutStorageDeviceStoreTest, WritesGoThroughTheDeviceStore) {
   const int id = insert("panel", textOf("old", 100));

@@ -14,6 +14,9 @@ class ForwardingKx7Bridge : public Kx7McpBridge {
   QCoro::Task<Json> getDevice(QString id) override { return m_inner.getDevice(id); }
   QCoro::Task<QString> getLayoutJson(QString id) override { return m_inner.getLayoutJson(id); }
   QCoro::Task<QString> saveLayoutJson(QString id, QString text) override { return m_inner.saveLayoutJson(id, text); }
+  QCoro::Task<QString> saveLayoutJsonIfVersion(QString id, QString text, qint64 expectedEpoch) override {
+    return m_inner.saveLayoutJsonIfVersion(id, text, expectedEpoch);
+  }
   std::optional<Json> liveVariableValue(const QString& id) override { return m_inner.liveVariableValue(id); }
   bool setLiveVariableValue(const QString& id, const Json& v) override { return m_inner.setLiveVariableValue(id, v); }
   std::optional<int> openLayoutDeviceId() override { return m_inner.openLayoutDeviceId(); }

@@ -1,0 +1,105 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "feature/mcp/domains/kx7/register.h"
+#include "feature/mcp/domains/kx7/support/forwarding_kx7_bridge.h"
+#include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
+
+namespace brelo::test {
+namespace layout_save_warning_test {
+
+// The app bridge whose saves report that the lenient reader recovered the
+// layout, as when it had to drop an entry.
+class RecoveringBridge final : public ForwardingKx7Bridge {
+ public:
+  using ForwardingKx7Bridge::ForwardingKx7Bridge;
+  static constexpr const char* kNote = "Recovered via lenient path with 1 issue(s): Skipped invalid button group: x";
+  QCoro::Task<QString> saveLayoutJson(QString id, QString text) override {
+    co_await m_inner.saveLayoutJson(id, text);
+    co_return QString::fromLatin1(kNote);
+  }
+  QCoro::Task<QString> saveLayoutJsonIfVersion(QString id, QString text, qint64 expectedEpoch) override {
+    co_await m_inner.saveLayoutJsonIfVersion(id, text, expectedEpoch);
+    co_return QString::fromLatin1(kNote);
+  }
+};
+
+Json button(const char* id, double x) {
+  return Json{{"id", id}, {"type", "button"}, {"text", id}, {"x", x}, {"y", 10}, {"width", 80}, {"height", 40}};
+}
+
+// Two pages; buttons b1..b4 on p1, b1 and b2 in group g1; one command, macro,
+// folder and variable.
+Json richLayout() {
+  Json layout = kx7TestLayout(Json::array({button("b1", 0), button("b2", 100), button("b3", 200), button("b4", 300)}));
+  layout["pages"][0]["components"][0]["groupIndexValues"] = {{"index", 0}};
+  layout["pages"][0]["components"][1]["groupIndexValues"] = {{"index", 1}};
+  Json second = layout["pages"][0];
+  second["id"] = "p2";
+  second["name"] = "Two";
+  second["components"] = Json::array();
+  layout["pages"].push_back(second);
+  layout["commands"] = Json::array({Json{{"id", "c1"}, {"name", "Route"}, {"type", "custom"}, {"protocol", "tcp"},
+                                         {"target", "127.0.0.1"}, {"port", 23}, {"payloadString", "R"}}});
+  layout["macros"] = Json::array({Json{{"id", "m1"}, {"name", "M"}, {"steps", Json::array()}}});
+  layout["commandFolders"] = Json::array({Json{{"id", "f1"}, {"name", "F"}}});
+  layout["variables"] = Json::array({Json{{"id", "v1"}, {"name", "V"}, {"type", "string"}, {"value", ""}}});
+  layout["buttonGroups"] = Json::array({Json{{"id", "g1"},
+                                             {"name", "Row"},
+                                             {"componentIds", {"b1", "b2"}},
+                                             {"commandTemplate", "R"},
+                                             {"sharedCommandId", "c1"}}});
+  return layout;
+}
+
+class SaveWarning : public Kx7ToolsTest {
+ protected:
+  void SetUp() override {
+    Kx7ToolsTest::SetUp();
+    recovering = std::make_unique<RecoveringBridge>(*bridge);
+    server = std::make_unique<McpServer>(QStringLiteral("Test"));
+    mcp::registerMcpKx7Tools(*server, *recovering);
+    putLayout(7, richLayout());
+  }
+  void TearDown() override {
+    server.reset();
+    recovering.reset();
+    Kx7ToolsTest::TearDown();
+  }
+  std::unique_ptr<RecoveringBridge> recovering;
+};
+
+// Every writing tool hands the recovery note of its save to the client.
+TEST_F(SaveWarning, EveryWritingToolAnswersTheRecoveryNote) {
+  const std::pair<const char*, Json> calls[] = {
+      {"kx7_update_group", {{"group_id", "g1"}, {"patch", {{"name", "N"}}}}},
+      {"kx7_add_group", {{"group", {{"name", "G"}, {"componentIds", {"b3"}}}}}},
+      {"kx7_add_component_to_group", {{"group_id", "g1"}, {"component_id", "b4"}}},
+      {"kx7_remove_component_from_group", {{"component_id", "b1"}}},
+      {"kx7_remove_group", {{"group_id", "g1"}}},
+      {"kx7_update_layout", {{"patch", {{"name", "L"}}}}},
+      {"kx7_update_page", {{"page_id", "p1"}, {"patch", {{"name", "P"}}}}},
+      {"kx7_delete_page", {{"page_id", "p2"}}},
+      {"kx7_add_command", {{"command", {{"name", "New"}, {"type", "custom"}, {"protocol", "tcp"},
+                                        {"target", "127.0.0.1"}, {"port", 23}, {"payloadString", "N"}}}}},
+      {"kx7_update_command", {{"command_id", "c1"}, {"patch", {{"name", "R2"}}}}},
+      {"kx7_delete_macro", {{"macro_id", "m1"}}},
+      {"kx7_delete_command_folder", {{"folder_id", "f1"}}},
+      {"kx7_delete_variable", {{"variable_id", "v1"}}},
+      {"kx7_remove_component", {{"page_id", "p1"}, {"component_id", "b3"}}},
+      {"kx7_add_page", {{"name", "Extra"}}},
+      {"kx7_delete_command", {{"command_id", "c1"}}},
+  };
+  for (const auto& [tool, given] : calls) {
+    Json args = given;
+    args["device_id"] = "7";
+    const Kx7Call c = call(QString::fromLatin1(tool), args);
+    ASSERT_FALSE(c.isError || c.rpcError) << tool << ": " << c.text.toStdString();
+    EXPECT_EQ(c.value.value("saveWarning", std::string()), RecoveringBridge::kNote) << tool << ": " << c.text.toStdString();
+  }
+}
+
+}  // namespace layout_save_warning_test
+}  // namespace brelo::test
