@@ -72,14 +72,14 @@ class VariablesPageWidgetTest : public ::testing::Test {
 
 TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   ASSERT_TRUE(findByText<QLabel>(page_.get(), "Page 1 | p1"));
-  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variable(s)"));
+  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variables"));
 
   auto* add = page_->findChild<QToolButton*>("addVariableButton");
   ASSERT_TRUE(add);
   add->click();
   EXPECT_EQ(layout->variables->size(), 7);
   EXPECT_EQ(reports, (QStringList{"structural", "variables"}));
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variable(s)") != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variables") != nullptr; }));
 
   // Open the page section: its group and column show; render it for review.
   page_->controller()->setSectionOpen("p1", true);
