@@ -33,7 +33,7 @@ constexpr const char* kTvRemoteHolds =
 constexpr const char* kDecoderHolds = "The decoder's sources and presets, and what it shows on its display.";
 
 // The tools hub's own texts name the two tools and what they do.
-const PlaceholderEntry kEntries[] = {
+const PlaceholderEntry kPlaceholderEntries[] = {
     {"/tools", "Tools",
      "Installer utilities that work across devices: AV Bulk Provisioning and the Network IP Scanner."},
     {"/tools/av-bulk-provision", "AV Bulk Provisioning",
@@ -93,7 +93,7 @@ const PlaceholderEntry kEntries[] = {
 std::optional<PlaceholderContent> placeholderContent(const QString& route) {
   static const QHash<QString, PlaceholderContent> table = [] {
     QHash<QString, PlaceholderContent> t;
-    for (const PlaceholderEntry& e : kEntries)
+    for (const PlaceholderEntry& e : kPlaceholderEntries)
       t.insert(QString::fromLatin1(e.route), {QString::fromUtf8(e.name), QString::fromUtf8(e.holds)});
     return t;
   }();

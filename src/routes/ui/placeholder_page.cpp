@@ -12,7 +12,7 @@ namespace {
 
 // A name for a page without an entry of its own: the words of its class,
 // never the route.
-QString fallbackName(const QString& pageClass) {
+QString placeholderFallbackName(const QString& pageClass) {
   QString name = pageClass.section(QStringLiteral("::"), 0, 0);
   return name.isEmpty() ? pageClass : name;
 }
@@ -23,7 +23,7 @@ PlaceholderPage::PlaceholderPage(QString pageClass, QString route, QWidget* pare
     : Page(parent), m_pageClass(std::move(pageClass)), m_route(std::move(route)) {
   setObjectName(QStringLiteral("placeholderPage"));
   const std::optional<PlaceholderContent> content = placeholderContent(m_route);
-  m_name = content ? content->name : fallbackName(m_pageClass);
+  m_name = content ? content->name : placeholderFallbackName(m_pageClass);
   m_holds = content ? content->holds : QString();
 
   auto* col = new QVBoxLayout(this);
