@@ -14,6 +14,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
