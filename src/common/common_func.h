@@ -82,6 +82,10 @@ struct PdfManual {
 // Copies the model's manual; none for the application's own kinds (negative
 // ids) and when the copy fails. `open` (the PDF viewer page) gets the result.
 QCoro::Task<std::optional<PdfManual>> getPdf(QString modelId, std::function<void(const PdfManual&)> open = {});
+// What a manual or details button says when there is nothing to open, so
+// the tap never goes unanswered.
+inline constexpr const char* kNoManual = "No manual is available for this model.";
+void showNoManual();
 
 // --- confirmation ---
 // The yes/no dialog behind an interface so the flow runs without widgets.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include "common/app_paths.h"
 #include "widgets/theme.h"
@@ -55,6 +56,32 @@ QRect CustomCard::descriptionRect() const {
   return QRect(b.left(), t.bottom() + 1, b.width(), b.bottom() - t.bottom());
 }
 
+QStringList CustomCard::titleLines() const {
+  const QFont font = theme::font(kTitlePoints);
+  const QFontMetrics fm(font);
+  const int width = titleRect().width();
+  const QString& title = m_category.title;
+  if (fm.horizontalAdvance(title) <= width) return {title};
+  QStringList lines;
+  QTextLayout layout(title, font);
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(wrap);
+  layout.beginLayout();
+  while (lines.size() < kTitleMaxLines) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (lines.size() == kTitleMaxLines - 1) {
+      lines.push_back(fm.elidedText(title.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+      break;
+    }
+    lines.push_back(title.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
 void CustomCard::paintEvent(QPaintEvent*) {
   const theme::ColorScheme& s = theme::colorScheme();
   QPainter p(this);
@@ -68,8 +95,7 @@ void CustomCard::paintEvent(QPaintEvent*) {
   p.setPen(s.onPrimaryContainer);
   p.setFont(theme::font(kTitlePoints));
   const QRect t = titleRect();
-  const QString title = QFontMetrics(p.font()).elidedText(m_category.title, Qt::ElideRight, t.width());
-  p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+  p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft, titleLines().join(QLatin1Char('\n')));
 
   const QRect pic = pictureRect();
   if (!m_picture.isNull()) {

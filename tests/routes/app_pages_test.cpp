@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -146,19 +147,58 @@ TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
   EXPECT_EQ(found, 2);
 }
 
-TEST_F(AppPagesTest, PlaceholdersNameTheirPageAndRoute) {
-  // Every route whose page has not landed yet shows a placeholder naming it.
+TEST_F(AppPagesTest, PlaceholdersSayInPlainWordsWhatTheirPageWillHold) {
+  // Every route whose page has not landed yet shows a placeholder: the
+  // product or tool by name and what its page will hold, never the page
+  // class or the route.
   int placeholders = 0;
   for (const AppRoute& r : AppPages::pages()) {
+    SCOPED_TRACE(r.name.toStdString());
     std::unique_ptr<Page> page(r.build());
     auto* placeholder = qobject_cast<PlaceholderPage*>(innerPage(page.get()));
     if (!placeholder) continue;
     ++placeholders;
     EXPECT_EQ(placeholder->route(), r.name);
     EXPECT_EQ(placeholder->pageClass(), r.pageClass);
-    EXPECT_EQ(page->title(), r.pageClass);
+    EXPECT_FALSE(placeholder->holds().isEmpty());
+    EXPECT_FALSE(page->title().isEmpty());
+    EXPECT_NE(page->title(), r.pageClass);
+    for (QLabel* label : placeholder->findChildren<QLabel*>()) {
+      const QString text = label->text();
+      EXPECT_FALSE(text.contains(r.name)) << text.toStdString();
+      EXPECT_FALSE(text.contains(r.pageClass)) << text.toStdString();
+      for (const char* word : {"Route", "MainPage", "Page", "::"})
+        EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
+    }
   }
   EXPECT_GT(placeholders, 0) << "no placeholder left: drop this test";
+}
+
+TEST_F(AppPagesTest, ThePlaceholdersOfTheToolsNameTheToolsAndAModelPageNamesTheOpenedModel) {
+  const struct {
+    const char* route;
+    const char* title;
+    const char* holds;
+  } cases[] = {
+      {"/tools", "Tools", "AV Bulk Provisioning"},
+      {"/tools/network-scanner", "Network IP Scanner", "Find devices on your subnet and import them into the device list"},
+      {"/MainPageKX305", "KX-305 matrix and video-wall controller", "video walls"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    PlaceholderPage page(QStringLiteral("SomePage"), QLatin1String(c.route));
+    EXPECT_EQ(page.title(), QLatin1String(c.title));
+    EXPECT_TRUE(page.holds().contains(QLatin1String(c.holds))) << page.holds().toStdString();
+  }
+  // One page serves the KX-709 and the KX-834: the record says which.
+  PlaceholderPage shared(QStringLiteral("KX-709/KX-834 main page"), QStringLiteral("/MainPageKX709"));
+  RouteArgs args;
+  DeviceItem item;
+  item.kxId = QStringLiteral("834");
+  item.displayName = QStringLiteral("AV-over-IP transmitter/receiver");
+  args.deviceItem = item;
+  shared.start(args);
+  EXPECT_EQ(shared.title(), QStringLiteral("KX-834 AV-over-IP transmitter/receiver"));
 }
 
 }  // namespace

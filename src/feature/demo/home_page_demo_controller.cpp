@@ -96,7 +96,10 @@ QCoro::Task<void> HomePageDemoController::openAndReload(QPointer<PageContext> co
 
 QCoro::Task<void> HomePageDemoController::onPressed(DeviceItem item) {
   const ProductItem* product = lookupProduct(item);
-  if (!product) co_return;
+  if (!product) {
+    showNoManual();
+    co_return;
+  }
   const QString kxId = product->kxId;
   auto opening = openMenu(kxId);
   co_await std::move(opening);
@@ -104,7 +107,8 @@ QCoro::Task<void> HomePageDemoController::onPressed(DeviceItem item) {
 
 QCoro::Task<void> HomePageDemoController::openMenu(QString kxId) {
   auto manual = getPdf(kxId, [](const PdfManual& m) { demoOpenViewer(m.path, m.title); });
-  co_await std::move(manual);
+  const std::optional<PdfManual> opened = co_await std::move(manual);
+  if (!opened) showNoManual();
 }
 
 QCoro::Task<void> HomePageDemoController::openCatalog() {

@@ -37,8 +37,8 @@ inline constexpr const char* kSwitchTitle = "MCP server (LAN tooling)";
 inline constexpr const char* kLoading = "Loading…";
 inline constexpr const char* kEnabledNotListening =
     "Enabled in settings but not listening — check port/bind, then toggle or Save.";
-inline constexpr const char* kOffSubtitle =
-    "HTTP Basic auth. Debug builds default on until you change this; release defaults off.";
+// What the user can do, not how the build seeds the switch.
+inline constexpr const char* kOffSubtitle = "Off. Switch it on to let assistants on your network connect with HTTP Basic auth.";
 inline constexpr const char* kListeningPrefix = "Listening on port ";
 inline constexpr const char* kListeningSuffix = " with HTTP Basic auth.";
 inline constexpr const char* kPortLabel = "Port";

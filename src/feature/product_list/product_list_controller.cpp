@@ -129,7 +129,10 @@ QCoro::Task<void> ProductListController::openMenu(QString kxId, QString modelNam
   const QString fileName = kxId + QStringLiteral(".pdf");
   const QString assetPath = QStringLiteral("source/pdf/") + fileName;
   const std::optional<QString> path = co_await fromAsset(assetPath, fileName);
-  if (!path) co_return;  // fromAsset has logged why
+  if (!path) {  // fromAsset has logged why; the user hears that there is none
+    showNoManual();
+    co_return;
+  }
   AppShell* shell = AppShell::instance();
   if (!shell) co_return;
   startDetached(shell->openPdfViewer(*path, modelName), QStringLiteral("open manual"));

@@ -3,43 +3,74 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "routes/ui/placeholder_contents.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
+namespace {
+
+// A name for a page without an entry of its own: the words of its class,
+// never the route.
+QString placeholderFallbackName(const QString& pageClass) {
+  QString name = pageClass.section(QStringLiteral("::"), 0, 0);
+  return name.isEmpty() ? pageClass : name;
+}
+
+}  // namespace
+
 PlaceholderPage::PlaceholderPage(QString pageClass, QString route, QWidget* parent)
     : Page(parent), m_pageClass(std::move(pageClass)), m_route(std::move(route)) {
   setObjectName(QStringLiteral("placeholderPage"));
+  const std::optional<PlaceholderContent> content = placeholderContent(m_route);
+  m_name = content ? content->name : placeholderFallbackName(m_pageClass);
+  m_holds = content ? content->holds : QString();
+
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
   col->addStretch(1);
-  auto* name = new QLabel(m_pageClass, this);
-  name->setObjectName(QStringLiteral("placeholderClass"));
-  name->setFont(theme::font(theme::kTitleLarge, true));
-  name->setAlignment(Qt::AlignCenter);
-  name->setWordWrap(true);
-  auto* routeLabel = new QLabel(m_route.isEmpty() ? QString() : QStringLiteral("Route %1").arg(m_route), this);
-  routeLabel->setObjectName(QStringLiteral("placeholderRoute"));
-  routeLabel->setFont(theme::font(theme::kBodyMedium));
-  routeLabel->setAlignment(Qt::AlignCenter);
+  m_nameLabel = new QLabel(m_name, this);
+  m_nameLabel->setObjectName(QStringLiteral("placeholderName"));
+  m_nameLabel->setFont(theme::font(theme::kTitleLarge, true));
+  m_nameLabel->setAlignment(Qt::AlignCenter);
+  m_nameLabel->setWordWrap(true);
+  auto* holds = new QLabel(m_holds, this);
+  holds->setObjectName(QStringLiteral("placeholderHolds"));
+  holds->setFont(theme::font(theme::kBodyLarge));
+  holds->setAlignment(Qt::AlignCenter);
+  holds->setWordWrap(true);
+  holds->setVisible(!m_holds.isEmpty());
   auto* notice = new QLabel(QString::fromLatin1(kPlaceholderNotice), this);
+  notice->setObjectName(QStringLiteral("placeholderNotice"));
   notice->setFont(theme::font(theme::kBodyMedium));
   notice->setAlignment(Qt::AlignCenter);
   notice->setWordWrap(true);
   QPalette dim = notice->palette();
   dim.setColor(QPalette::WindowText, theme::withOpacity(theme::kOnSurface, 0.7));
   notice->setPalette(dim);
-  routeLabel->setPalette(dim);
-  col->addWidget(name);
-  col->addWidget(routeLabel);
-  col->addWidget(notice);
+  // Long sentences read better in a column than across a wide window.
+  constexpr int kTextColumn = 640;
+  for (QLabel* l : {m_nameLabel, holds, notice}) {
+    l->setMaximumWidth(kTextColumn);
+    col->addWidget(l, 0, Qt::AlignHCenter);
+  }
   col->addStretch(1);
 }
 
 void PlaceholderPage::start(const RouteArgs& args) {
   m_args = args;
   ++m_starts;
+  // A page shared by several models names the one that was opened.
+  if (args.deviceItem && !args.deviceItem->displayName.trimmed().isEmpty()) {
+    const DeviceItem& item = *args.deviceItem;
+    bool numeric = false;
+    const int id = item.kxId.toInt(&numeric);
+    const QString model = numeric && id >= 0 ? QStringLiteral("KX-%1 ").arg(item.kxId) : QString();
+    m_name = model + item.displayName.trimmed();
+    m_nameLabel->setText(m_name);
+    setWindowTitle(m_name);
+  }
 }
 
 }  // namespace brelo

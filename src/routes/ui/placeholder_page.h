@@ -1,9 +1,12 @@
 #pragma once
-// Stands in for a page that a later change builds: it names the page (its
-// class and route) and offers Back through the top bar.
+// Stands in for a page that a later change builds: it names the product or
+// tool the page is for, says in plain words what the page will hold, and
+// offers Back through the top bar. The page class and route stay internal.
 #include <QString>
 
 #include "widgets/shell/page.h"
+
+class QLabel;
 
 namespace brelo {
 
@@ -15,7 +18,10 @@ class PlaceholderPage : public Page {
   PlaceholderPage(QString pageClass, QString route, QWidget* parent = nullptr);
   QString pageClass() const { return m_pageClass; }
   QString route() const { return m_route; }
-  QString title() const override { return m_pageClass; }
+  // The product or tool the page is for.
+  QString title() const override { return m_name; }
+  // What the page will hold (empty when the route has no text of its own).
+  QString holds() const { return m_holds; }
   void start(const RouteArgs& args) override;
   // What start() was given (tests read it).
   const RouteArgs& startArgs() const { return m_args; }
@@ -24,6 +30,9 @@ class PlaceholderPage : public Page {
  private:
   QString m_pageClass;
   QString m_route;
+  QString m_name;
+  QString m_holds;
+  QLabel* m_nameLabel = nullptr;
   RouteArgs m_args;
   int m_starts = 0;
 };

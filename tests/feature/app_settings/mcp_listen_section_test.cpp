@@ -125,6 +125,9 @@ TEST_F(McpSection, LoadSeedsTheDefaultsAndStartsNothingWhenOff) {
   EXPECT_EQ(pref("mcp_basic_user"), QString("brelo"));
   EXPECT_TRUE(fake.starts.isEmpty());
   EXPECT_EQ(section.switchSubtitle(), QString::fromUtf8(mcp_section_text::kOffSubtitle));
+  // The user reads it: no notes about kinds of builds.
+  EXPECT_FALSE(section.switchSubtitle().contains(QStringLiteral("build"), Qt::CaseInsensitive));
+  EXPECT_TRUE(section.switchSubtitle().contains(QStringLiteral("HTTP Basic auth")));
   EXPECT_TRUE(messages.isEmpty());
 }
 

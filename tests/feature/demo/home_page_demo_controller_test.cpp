@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
@@ -143,9 +144,18 @@ TEST_F(DemoControllerTest, DetailsOpenTheManualOnlyForMakerModels) {
   panel.kxId = "-2";
   run(controller.onPressed(panel));
   EXPECT_TRUE(shell.pdfsOpened.isEmpty());
+  // The tap is answered, not ignored.
+  ASSERT_EQ(shell.bars.size(), 1);
+  EXPECT_EQ(shell.bars[0].text, QString::fromLatin1(kNoManual));
   run(controller.onPressed(controller.deviceList[1]));  // KX-8
   ASSERT_EQ(shell.pdfsOpened.size(), 1);
   EXPECT_TRUE(shell.pdfsOpened[0].endsWith("/8.pdf|KX-8 Manual"));
+  EXPECT_EQ(shell.bars.size(), 1);
+  // A maker model whose manual is not shipped says so too.
+  run(controller.onPressed(controller.deviceList[2]));  // KX-30
+  EXPECT_EQ(shell.pdfsOpened.size(), 1);
+  ASSERT_EQ(shell.bars.size(), 2);
+  EXPECT_EQ(shell.bars[1].text, QString::fromLatin1(kNoManual));
 }
 
 TEST_F(DemoControllerTest, TheCatalogAndAboutOpenFromTheTitleBar) {

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "common/common_func.h"
 #include "common/debug_log.h"
 #include "feature/product_list/catalogue_fixture.h"
 #include "feature/product_list/catalogue_layout.h"
@@ -160,9 +161,13 @@ TEST_F(ProductListControllerTest, OpenMenuShowsTheManualTitledByModelName) {
   EXPECT_EQ(QFileInfo(path).fileName(), "0.pdf");
   EXPECT_TRUE(QFileInfo(path).absolutePath().startsWith(QFileInfo(assets.documents()).absoluteFilePath()));
   // A missing manual opens nothing; the copy says why.
+  EXPECT_TRUE(shell.bars.isEmpty());
   run(controller.openMenu("8", "KX-8"));
   EXPECT_EQ(shell.pdfsOpened.size(), 1);
   EXPECT_TRUE(DebugLog::contains("fromAsset error"));
+  // ... and the user hears that there is none.
+  ASSERT_EQ(shell.bars.size(), 1);
+  EXPECT_EQ(shell.bars[0].text, QString::fromLatin1(kNoManual));
 }
 
 class ProductListSortTest : public ::testing::Test {

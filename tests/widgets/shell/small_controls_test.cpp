@@ -132,5 +132,25 @@ TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST(CustomCard, ATitleTooWideForItsHalfWrapsWholeInsteadOfBeingCut) {
+  const struct {
+    const char* title;
+    qsizetype lines;
+  } cases[] = {{"Audio", 1}, {"AV Network Switches", 2}, {"Matrices and Processors", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CategoryItem category;
+    category.title = QString::fromLatin1(c.title);
+    CustomCard card(category, [] {});
+    card.resize(card.sizeHint());
+    const QStringList lines = card.titleLines();
+    EXPECT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), category.title);
+    const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), card.titleRect().width()) << line.toStdString();
+    EXPECT_LE(fm.height() * lines.size(), card.titleRect().height());
+  }
+}
+
 }  // namespace
 }  // namespace brelo::test

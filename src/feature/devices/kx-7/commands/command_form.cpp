@@ -9,6 +9,7 @@
 #include "common/log_redact.h"
 #include "feature/devices/kx-7/commands/command_form_checks.h"
 #include "feature/devices/kx-7/commands/command_form_texts.h"
+#include "feature/devices/kx-7/commands/command_library_texts.h"
 #include "feature/devices/kx-7/commands/tcp_command_helpers.h"
 #include "feature/devices/kx-7/commands/udp_framing.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
@@ -905,7 +906,7 @@ CommandForm::BatchPrepared CommandForm::prepareBatch() const {
 }
 
 QString CommandForm::batchConfirmHeading() const {
-  return QStringLiteral("Update %1 command(s) with:").arg(m_args.batchCommands.size());
+  return QStringLiteral("Update %1 with:").arg(command_library_texts::commandCount(m_args.batchCommands.size()));
 }
 
 CommandForm::BatchApplied CommandForm::applyBatch(const BatchCommandPatch& patch) {
@@ -920,7 +921,7 @@ CommandForm::BatchApplied CommandForm::applyBatch(const BatchCommandPatch& patch
       syncGroupTemplateForCommand(*next, LayoutCommand::parseEscapeSequences(patch.payload));
   }
   const qsizetype n = m_args.batchCommands.size();
-  if (unchanged == 0) out.message = QStringLiteral("Updated %1 command(s).").arg(n);
+  if (unchanged == 0) out.message = QStringLiteral("Updated %1.").arg(command_library_texts::commandCount(n));
   else
     out.message = QStringLiteral("Batch apply: %1 changed, %2 unchanged (no effective change for some commands).")
                       .arg(n - unchanged)

@@ -1,6 +1,17 @@
 #pragma once
 // The texts of the "Commands" tab, its dialogs and its messages.
+#include "common/count_text.h"
+
 namespace brelo::kx7::command_library_texts {
+
+// Counts read "1 command" and "7 commands"; the texts below take the whole
+// count as %1 or after it.
+inline constexpr char kCommandOne[] = "command";
+inline constexpr char kCommandMany[] = "commands";
+inline constexpr char kSelectedCommandOne[] = "selected command";
+inline constexpr char kSelectedCommandMany[] = "selected commands";
+inline QString commandCount(qsizetype n) { return countText(n, kCommandOne, kCommandMany); }
+inline QString selectedCommandCount(qsizetype n) { return countText(n, kSelectedCommandOne, kSelectedCommandMany); }
 
 inline constexpr char kCommandPrefix[] = "c:";
 inline constexpr char kFolderPrefix[] = "f:";
@@ -41,12 +52,10 @@ inline constexpr char kMenuSwitchFirst[] = "Switch to Details layout first";
 // Sections.
 inline constexpr char kOrphanedTitle[] = "Invalid folder reference";
 inline constexpr char kUncategorizedTitle[] = "Uncategorized";
-inline constexpr char kCountSuffix[] = " command(s)";
-inline constexpr char kMatchingSuffix[] = " command(s) matching filter";
+inline constexpr char kMatchingSuffix[] = " matching filter";
 inline constexpr char kOrphanedSub[] =
-    " command(s) \u2014 folderId does not match any folder (e.g. broken JSON or migration). Use \u201cMove to "
-    "folder\u201d to fix.";
-inline constexpr char kOrphanedMatchingSub[] = " command(s) matching filter \u2014 folderId does not match any folder.";
+    " \u2014 their folder is missing from this layout. Use \u201cMove to folder\u201d to fix.";
+inline constexpr char kOrphanedMatchingSub[] = " matching filter \u2014 their folder is missing from this layout.";
 inline constexpr char kEmptyFolder[] = "No commands in this folder";
 inline constexpr char kOrphanNote[] = "folderId \"%1\" has no matching folder in this layout.";
 
@@ -91,7 +100,7 @@ inline constexpr char kDeleteFolderText[] =
     "Delete folder \"%1\"? Commands in this folder will become uncategorized.";
 inline constexpr char kDeleteFolderWithCommandsText[] =
     "Delete folder \"%1\" and all commands in it? This cannot be undone.";
-inline constexpr char kFolderDuplicated[] = "Folder duplicated with %1 command(s)";
+inline constexpr char kFolderDuplicated[] = "Folder duplicated with %1";
 inline constexpr char kFolderDuplicatedEmpty[] = "Folder duplicated (empty)";
 inline constexpr char kBatchEditTitle[] = "Batch edit: ";
 inline constexpr char kBatchEditChoose[] = "Choose commands to open in the batch editor (%1/%2).";
@@ -111,17 +120,17 @@ inline constexpr char kSelectedCount[] = "%1 selected";
 inline constexpr char kSelectFolderLabel[] = "Select all commands matching filter in folder ";
 inline constexpr char kSelectUncategorizedLabel[] = "Select all commands matching filter in uncategorized section";
 inline constexpr char kSelectOrphanedLabel[] = "Select all commands matching filter in invalid folder reference section";
-inline constexpr char kMoveTitle[] = "Move %1 command(s) to\u2026";
+inline constexpr char kMoveTitle[] = "Move %1 to\u2026";
 inline constexpr char kMoveNoFolder[] = "No folder (uncategorized)";
 inline constexpr char kUncategorizedLabel[] = "uncategorized";
 inline constexpr char kConfirmMove[] = "Confirm move";
-inline constexpr char kConfirmMoveText[] = "Move %1 command(s) to \"%2\"?";
+inline constexpr char kConfirmMoveText[] = "Move %1 to \"%2\"?";
 inline constexpr char kMove[] = "Move";
-inline constexpr char kMoved[] = "Moved %1 command(s) to \"%2\"";
+inline constexpr char kMoved[] = "Moved %1 to \"%2\"";
 inline constexpr char kDeleteSelectedTitle[] = "Delete selected commands";
-inline constexpr char kDeleteSelectedText[] = "Delete %1 selected command(s)?";
+inline constexpr char kDeleteSelectedText[] = "Delete %1?";
 inline constexpr char kDeleteSelectedFoot[] = "This only removes commands (not folders).";
-inline constexpr char kDeletedSelected[] = "Deleted %1 selected command(s)";
+inline constexpr char kDeletedSelected[] = "Deleted %1";
 
 // JSON view and paste.
 inline constexpr char kCommandJsonTitle[] = "Command JSON: ";
@@ -132,7 +141,7 @@ inline constexpr char kReplaceCommandHint[] =
 inline constexpr char kIdMismatch[] = "JSON command id \"%1\" must match \"%2\"";
 inline constexpr char kReplaceFolderConfirmTitle[] = "Replace folder from JSON?";
 inline constexpr char kReplaceFolderConfirmText[] =
-    "This removes all %1 command(s) in \"%2\" and replaces them with the pasted bundle. Button groups that reference "
+    "This removes %1 in \"%2\" and replaces them with the pasted bundle. Button groups that reference "
     "removed command ids may need fixing in the layout editor.";
 inline constexpr char kContinue[] = "Continue";
 inline constexpr char kPasteFolderTitle[] = "Paste folder JSON";
@@ -140,7 +149,7 @@ inline constexpr char kPasteFolderHint[] =
     "Paste a breloCommandFolderBundle object. Command ids must not conflict with commands outside this folder.";
 
 // Generation.
-inline constexpr char kGenerated[] = "Added %1 command(s) to \"%2\"";
+inline constexpr char kGenerated[] = "Added %1 to \"%2\"";
 
 // Insertion on a layout.
 inline constexpr char kSelectForInsert[] =

@@ -27,9 +27,10 @@ CanvasDropPointer& CanvasDropPointer::instance() {
   return *pointer;
 }
 
-void CanvasDropPointer::begin(ComponentPtr item, const QPointF& globalPosition) {
+void CanvasDropPointer::begin(ComponentPtr item, const QPointF& globalPosition, PlaceAt placeAt) {
   if (m_phase == CanvasDropPointerPhase::dragging) return;
   m_item = std::move(item);
+  m_placeAt = std::move(placeAt);
   m_globalPosition = globalPosition;
   m_phase = CanvasDropPointerPhase::dragging;
   emit changed();
@@ -58,8 +59,9 @@ void CanvasDropPointer::cancel() {
 }
 
 void CanvasDropPointer::clear() {
-  if (m_phase == CanvasDropPointerPhase::idle && !m_item && !m_globalPosition) return;
+  if (m_phase == CanvasDropPointerPhase::idle && !m_item && !m_globalPosition && !m_placeAt) return;
   m_item.reset();
+  m_placeAt = nullptr;
   m_globalPosition.reset();
   m_phase = CanvasDropPointerPhase::idle;
   emit changed();
@@ -199,7 +201,9 @@ void CanvasPaletteDrop::acceptPaletteComponent(const ComponentPtr& item) {
   const QPointF topLeft = componentTopLeftForDropCenter(*item, snapToGrid(*center));
   item->x = topLeft.x();
   item->y = topLeft.y();
-  if (m_hooks.onComponentAdded) m_hooks.onComponentAdded(item);
+  // A stand-in is never added: its controls are made after the drop, where it lay.
+  const CanvasDropPointer::PlaceAt placeAt = m_pointer.placeAt();
+  if (!placeAt && m_hooks.onComponentAdded) m_hooks.onComponentAdded(item);
   m_pointer.clear();
   if (!canvasExists()) return;
   m_paletteGhost.reset();
@@ -216,6 +220,8 @@ void CanvasPaletteDrop::acceptPaletteComponent(const ComponentPtr& item) {
   }
   if (m_hooks.forgetPressedComponent) m_hooks.forgetPressedComponent();
   rebuild();
+  // Last: it may open a dialog, and the drag is over by now.
+  if (placeAt) placeAt(topLeft);
 }
 
 void CanvasPaletteDrop::endPaletteDragSession() {

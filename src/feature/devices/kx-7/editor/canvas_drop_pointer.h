@@ -23,14 +23,20 @@ enum class CanvasDropPointerPhase { idle, dragging, dropped, cancelled };
 class CanvasDropPointer : public QObject {
   Q_OBJECT
  public:
+  // Runs instead of adding the dragged item when the controls are made only
+  // after the drop (Row, Grid): given the item's top-left in canvas units.
+  using PlaceAt = std::function<void(const QPointF& canvasTopLeft)>;
+
   // Created on first use; lives for the whole process.
   static CanvasDropPointer& instance();
 
   const ComponentPtr& item() const { return m_item; }
+  const PlaceAt& placeAt() const { return m_placeAt; }
   const std::optional<QPointF>& globalPosition() const { return m_globalPosition; }
   CanvasDropPointerPhase phase() const { return m_phase; }
 
-  void begin(ComponentPtr item, const QPointF& globalPosition);
+  // `item` is what the ghost shows; with `placeAt` it is only a stand-in.
+  void begin(ComponentPtr item, const QPointF& globalPosition, PlaceAt placeAt = {});
   void update(const QPointF& globalPosition);
   void end(const QPointF& globalPosition);
   void cancel();
@@ -43,6 +49,7 @@ class CanvasDropPointer : public QObject {
   CanvasDropPointer() = default;
 
   ComponentPtr m_item;
+  PlaceAt m_placeAt;
   std::optional<QPointF> m_globalPosition;
   CanvasDropPointerPhase m_phase = CanvasDropPointerPhase::idle;
 };

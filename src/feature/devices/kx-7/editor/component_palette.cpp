@@ -144,9 +144,14 @@ QList<DraggablePaletteItem> ComponentPalette::draggableItems() const {
   };
 }
 
-void ComponentPalette::requestRowGrid(bool grid) const {
+void ComponentPalette::requestRowGrid(bool grid, std::optional<QPointF> dropTopLeft) const {
   if (!m_inputs.layoutModel || !m_inputs.onRowGridRequested) return;
-  m_inputs.onRowGridRequested(grid);
+  m_inputs.onRowGridRequested(grid, dropTopLeft);
+}
+
+ComponentPtr ComponentPalette::createRowGridStandIn(bool grid) {
+  return std::make_shared<ButtonComponent>(generateId(), QLatin1String(grid ? palette_texts::kGrid : palette_texts::kRow),
+                                           0, 0, 100, 50);
 }
 
 QCoro::Task<void> ComponentPalette::openLayoutKitCatalog() const {
@@ -195,8 +200,9 @@ PaletteDragAxis paletteDragAxis(QPointF pressPos, QPointF currentPos, double tou
 }
 
 PaletteItemDrag::PaletteItemDrag(std::function<ComponentPtr()> createComponent, CanvasDropPointer& pointer,
-                                 std::function<void()> redraw)
-    : m_createComponent(std::move(createComponent)), m_pointer(pointer), m_redraw(std::move(redraw)) {}
+                                 std::function<void()> redraw, std::function<void(const QPointF&)> placeAt)
+    : m_createComponent(std::move(createComponent)), m_pointer(pointer), m_redraw(std::move(redraw)),
+      m_placeAt(std::move(placeAt)) {}
 
 PaletteItemDrag::~PaletteItemDrag() {
   if (!m_dragging) return;
@@ -214,7 +220,7 @@ bool PaletteItemDrag::start(QPointF windowPos, bool shown) {
     finish(true);
     return false;
   }
-  m_pointer.begin(std::move(made), windowPos);
+  m_pointer.begin(std::move(made), windowPos, m_placeAt);
   return true;
 }
 

@@ -67,8 +67,9 @@ struct ComponentPaletteInputs {
       onMultipleComponentsAdded;
   std::shared_ptr<LayoutModel> layoutModel;  // may be null: no layout open
   std::function<QCoro::Task<void>()> onOpenLayoutKitCatalog;
-  // The row/grid flow behind the "Row" and "Grid" entries (true: grid); may be empty.
-  std::function<void(bool grid)> onRowGridRequested;
+  // The row/grid flow behind the "Row" and "Grid" entries (true: grid), with
+  // the canvas point the entry was dropped on (none: tapped); may be empty.
+  std::function<void(bool grid, std::optional<QPointF> dropTopLeft)> onRowGridRequested;
 };
 
 // What a preset builder makes: new controls and, for a generated set, their group.
@@ -116,8 +117,11 @@ class ComponentPalette {
   // The thirteen draggable entries, top to bottom.
   QList<DraggablePaletteItem> draggableItems() const;
 
-  // The "Row" / "Grid" entries: nothing without a layout.
-  void requestRowGrid(bool grid) const;
+  // The "Row" / "Grid" entries, tapped or dropped at `dropTopLeft`: nothing
+  // without a layout.
+  void requestRowGrid(bool grid, std::optional<QPointF> dropTopLeft = std::nullopt) const;
+  // What the canvas shows while "Row" or "Grid" is dragged: one default cell.
+  static ComponentPtr createRowGridStandIn(bool grid);
   // The "Layout kits..." entry.
   QCoro::Task<void> openLayoutKitCatalog() const;
 
@@ -147,8 +151,10 @@ PaletteDragAxis paletteDragAxis(QPointF pressPos, QPointF currentPos, double tou
 // pointer, so at most one palette drag runs at a time.
 class PaletteItemDrag {
  public:
+  // With `placeAt` the made component is a stand-in: a drop runs `placeAt`
+  // instead of adding it (see CanvasDropPointer::PlaceAt).
   PaletteItemDrag(std::function<ComponentPtr()> createComponent, CanvasDropPointer& pointer,
-                  std::function<void()> redraw = {});
+                  std::function<void()> redraw = {}, std::function<void(const QPointF&)> placeAt = {});
   // An entry discarded mid-drag cancels its drag without redrawing.
   ~PaletteItemDrag();
   PaletteItemDrag(const PaletteItemDrag&) = delete;
@@ -169,6 +175,7 @@ class PaletteItemDrag {
   std::function<ComponentPtr()> m_createComponent;
   CanvasDropPointer& m_pointer;
   std::function<void()> m_redraw;
+  std::function<void(const QPointF&)> m_placeAt;
   bool m_dragging = false;
 };
 

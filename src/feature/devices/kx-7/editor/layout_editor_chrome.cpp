@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "feature/devices/kx-7/components/pan_zoom_controller.h"
 
@@ -89,6 +90,15 @@ QRectF LayoutEditorChrome::componentsBounds(const QList<ComponentPtr>& component
 }
 
 void LayoutEditorChrome::offsetComponentsToOrigin(const QList<ComponentPtr>& components) {
+  const QRectF bounds = componentsBounds(components);
+  if (bounds.isNull() && components.isEmpty()) return;
+  if (std::abs(kPlacementOrigin - bounds.left()) < kChromeNoShift &&
+      std::abs(kPlacementOrigin - bounds.top()) < kChromeNoShift)
+    return;
+  offsetComponentsTo(components, QPointF(kPlacementOrigin, kPlacementOrigin));
+}
+
+void LayoutEditorChrome::offsetComponentsTo(const QList<ComponentPtr>& components, const QPointF& topLeft) {
   double minX = std::numeric_limits<double>::infinity();
   double minY = std::numeric_limits<double>::infinity();
   for (const auto& c : components) {
@@ -97,14 +107,79 @@ void LayoutEditorChrome::offsetComponentsToOrigin(const QList<ComponentPtr>& com
     minY = std::min(minY, c->y);
   }
   if (!std::isfinite(minX) || !std::isfinite(minY)) return;
-  const double dx = kPlacementOrigin - minX;
-  const double dy = kPlacementOrigin - minY;
-  if (std::abs(dx) < kChromeNoShift && std::abs(dy) < kChromeNoShift) return;
+  const double dx = topLeft.x() - minX;
+  const double dy = topLeft.y() - minY;
   for (const auto& c : components) {
     if (!c) continue;
     c->x += dx;
     c->y += dy;
   }
+}
+
+QPointF LayoutEditorChrome::freePlacement(const QSizeF& size, const QList<QRectF>& occupied, const QRectF& view,
+                                          double gap) {
+  const QPointF origin(std::max(view.left() + kPlacementOrigin, kPlacementOrigin),
+                       std::max(view.top() + kPlacementOrigin, kPlacementOrigin));
+  // Candidate corners: the origin, and just right of or below each box. The
+  // spot below everything is always among them, so one is always free.
+  QList<double> xs{origin.x()};
+  QList<double> ys{origin.y()};
+  for (const QRectF& r : occupied) {
+    if (r.right() + gap > origin.x()) xs.push_back(r.right() + gap);
+    if (r.bottom() + gap > origin.y()) ys.push_back(r.bottom() + gap);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Exactly `gap` apart counts as clear.
+  const double keep = std::max(0.0, gap - kChromeNoShift);
+  const auto isClear = [&](const QRectF& spot, const QList<QRectF>& band) {
+    const QRectF kept = spot.adjusted(-keep, -keep, keep, keep);
+    return std::none_of(band.cbegin(), band.cend(), [&](const QRectF& r) {
+      const QRectF overlap = kept.intersected(r);
+      return overlap.width() > 0 && overlap.height() > 0;
+    });
+  };
+  // The clear spot nearest to the origin; both lists ascend, so a row or a
+  // column already farther than the best one found ends the scan.
+  const auto nearest = [&](bool insideView) -> std::optional<QPointF> {
+    std::optional<QPointF> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (double y : ys) {
+      const double dy = y - origin.y();
+      if (dy * dy >= bestDistance) break;
+      if (insideView && y + size.height() > view.bottom()) break;
+      // Only the boxes that reach into this band can block a spot in it.
+      QList<QRectF> band;
+      for (const QRectF& r : occupied)
+        if (r.bottom() + keep > y && r.top() - keep < y + size.height()) band.push_back(r);
+      for (double x : xs) {
+        const double dx = x - origin.x();
+        const double distance = dx * dx + dy * dy;
+        if (distance >= bestDistance) break;
+        if (insideView && x + size.width() > view.right()) break;
+        if (!isClear(QRectF(QPointF(x, y), size), band)) continue;
+        best = QPointF(x, y);
+        bestDistance = distance;
+      }
+    }
+    return best;
+  };
+  if (view.isValid())
+    if (const std::optional<QPointF> inView = nearest(true)) return *inView;
+  return nearest(false).value_or(origin);
+}
+
+void LayoutEditorChrome::placeClearOf(const QList<ComponentPtr>& components, const QList<ComponentPtr>& existing,
+                                      const QRectF& view) {
+  const QRectF bounds = componentsBounds(components);
+  if (bounds.isNull() && components.isEmpty()) return;
+  QList<QRectF> occupied;
+  occupied.reserve(existing.size());
+  for (const auto& c : existing)
+    if (c) occupied.push_back(QRectF(c->x, c->y, c->width, c->height));
+  offsetComponentsTo(components, freePlacement(bounds.size(), occupied, view));
 }
 
 bool LayoutEditorChrome::placementLikelyNeedsFit(const QList<ComponentPtr>& components, double screenWidth) {

@@ -333,8 +333,8 @@ QList<CommandListSection> CommandLibraryState::sections() const {
   }
   auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
   auto subtitle = [&](qsizetype n, qsizetype m) {
-    return filtering ? QString::number(m) + QString::fromUtf8(command_library_texts::kMatchingSuffix)
-                     : QString::number(n) + QString::fromUtf8(command_library_texts::kCountSuffix);
+    return filtering ? command_library_texts::commandCount(m) + QString::fromUtf8(command_library_texts::kMatchingSuffix)
+                     : command_library_texts::commandCount(n);
   };
   for (const auto& f : orderedFolders()) {
     CommandListSection s;
@@ -358,8 +358,10 @@ QList<CommandListSection> CommandLibraryState::sections() const {
       s.expanded = m_orphanedExpanded;
       s.key = QStringLiteral("folder:orphanedFolder:%1").arg(flag(s.expanded));
       s.title = QString::fromUtf8(command_library_texts::kOrphanedTitle);
-      s.subtitle = filtering ? QString::number(s.shown.size()) + QString::fromUtf8(command_library_texts::kOrphanedMatchingSub)
-                             : QString::number(s.members.size()) + QString::fromUtf8(command_library_texts::kOrphanedSub);
+      s.subtitle = filtering ? command_library_texts::commandCount(s.shown.size()) +
+                                   QString::fromUtf8(command_library_texts::kOrphanedMatchingSub)
+                             : command_library_texts::commandCount(s.members.size()) +
+                                   QString::fromUtf8(command_library_texts::kOrphanedSub);
       out.push_back(std::move(s));
     }
   }
@@ -715,7 +717,7 @@ std::optional<QString> CommandLibraryState::duplicateFolder(const QString& folde
   }
   finishChange();
   const QString message = copies.isEmpty() ? QString::fromUtf8(command_library_texts::kFolderDuplicatedEmpty)
-                                           : QString::fromUtf8(command_library_texts::kFolderDuplicated).arg(copies.size());
+                                           : QString::fromUtf8(command_library_texts::kFolderDuplicated).arg(command_library_texts::commandCount(copies.size()));
   Q_EMIT messageRequested(message, command_library_texts::kShortMessageMs);
   return message;
 }
@@ -731,7 +733,7 @@ BulkDeletePlan CommandLibraryState::bulkDeletePlan() const {
   for (qsizetype i = 0; i < plan.victims.size() && i < 6; ++i) names << plan.victims[i]->name;
   QString list = names.join(QStringLiteral(", "));
   if (plan.victims.size() > 6) list += QStringLiteral(", ...");
-  plan.text = QString::fromUtf8(command_library_texts::kDeleteSelectedText).arg(plan.victims.size()) + QStringLiteral("\n\n") + list +
+  plan.text = QString::fromUtf8(command_library_texts::kDeleteSelectedText).arg(command_library_texts::selectedCommandCount(plan.victims.size())) + QStringLiteral("\n\n") + list +
               QStringLiteral("\n\n") + QString::fromUtf8(command_library_texts::kDeleteSelectedFoot);
   return plan;
 }
@@ -745,7 +747,7 @@ int CommandLibraryState::deleteSelectedCommands(const BulkDeletePlan& plan) {
   m_layout->bumpModificationEpoch();
   finishChange();
   const int k = static_cast<int>(plan.victims.size());
-  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kDeletedSelected).arg(k), command_library_texts::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kDeletedSelected).arg(command_library_texts::selectedCommandCount(k)), command_library_texts::kShortMessageMs);
   return k;
 }
 
@@ -782,7 +784,7 @@ void CommandLibraryState::applyGeneratedCommands(const CommandFolder& folder, co
   insertGeneratedCommandsInOrder(*m_layout, folder.id, commands);
   m_layout->bumpModificationEpoch();
   finishChange();
-  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kGenerated).arg(commands.size()).arg(folder.name), command_library_texts::kShortMessageMs);
+  Q_EMIT messageRequested(QString::fromUtf8(command_library_texts::kGenerated).arg(command_library_texts::commandCount(commands.size())).arg(folder.name), command_library_texts::kShortMessageMs);
 }
 
 // ---- insertion on a layout ----

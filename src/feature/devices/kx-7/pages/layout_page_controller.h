@@ -14,6 +14,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -170,8 +172,13 @@ class LayoutPageController : public QObject {
   void onComponentUpdated(const ComponentPtr& component);
   void onComponentsGeometryCommitted(const QList<ComponentPtr>& components);
   bool geometryCommitAffectsPropertyPanel(const QSet<QString>& ids) const;
+  // A batch lands clear of the page's controls in the visible free area, or
+  // with its top-left at `at` (canvas units) when the user dropped it there.
   void onMultipleComponentsAdded(const QList<ComponentPtr>& components, const ButtonGroupPtr& group,
-                                 const LayoutCommandPtr& command, const std::optional<QString>& placementLabel);
+                                 const LayoutCommandPtr& command, const std::optional<QString>& placementLabel,
+                                 const std::optional<QPointF>& at = std::nullopt);
+  // The part of the canvas the editor's panels leave visible, in canvas units.
+  QRectF visibleEditArea() const;
   // The kit catalogue closed; `result` none when nothing was applied.
   void onLayoutKitCatalogClosed(const std::optional<LayoutKitSelectionSyncResult>& result);
   // A stream reported its picture size; recorded once while unknown.

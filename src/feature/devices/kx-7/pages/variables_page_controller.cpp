@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "common/count_text.h"
 #include "common/json.h"
 #include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
 #include "feature/devices/kx-7/models/components/button_component.h"
@@ -145,7 +146,24 @@ QString variableDisplayName(const LayoutVariable& variable) {
   return variableDisplayNameIsId(variable) ? variable.id : variable.name.trimmed();
 }
 
-QString variableCountText(qsizetype count) { return QString::number(count) + QString::fromUtf8(variables_page_text::kCountSuffix); }
+bool isGeneratedId(const QString& id) {
+  static const QRegularExpression generated(QStringLiteral("^(?:[A-Za-z]+_)?\\d{10,}(?:_\\d+)?$"));
+  return generated.match(id).hasMatch();
+}
+
+QString variableNameInColumn(const LayoutVariable& variable, const QString& componentId, const QString& componentLabel) {
+  const QString name = variableDisplayName(variable);
+  if (componentId.isEmpty() || !isGeneratedId(componentId) || componentLabel.trimmed().isEmpty() ||
+      componentLabel == componentId)
+    return name;
+  QString shown = name;
+  shown.replace(componentId, componentLabel.trimmed());
+  return shown;
+}
+
+QString variableCountText(qsizetype count) {
+  return countText(count, variables_page_text::kVariableOne, variables_page_text::kVariableMany);
+}
 
 QString clearConfirmationText(int count) {
   return count == 1 ? QString::fromUtf8(variables_page_text::kClearOne) : QString::fromUtf8(variables_page_text::kClearMany).arg(count);

@@ -903,17 +903,17 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(command_library_texts::kMoveTitle).arg(n), folders);
+  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(command_library_texts::kMoveTitle).arg(command_library_texts::commandCount(n)), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);
   const bool yes = co_await askChoice(this, QString::fromUtf8(command_library_texts::kConfirmMove),
-                                      QString::fromUtf8(command_library_texts::kConfirmMoveText).arg(n).arg(label),
+                                      QString::fromUtf8(command_library_texts::kConfirmMoveText).arg(command_library_texts::commandCount(n)).arg(label),
                                       QString::fromUtf8(command_library_texts::kMove), false);
   if (!self || !yes) co_return;
   m_state->setCommandsFolderBatch(m_state->selectedIds(), target);
   m_state->clearCommandSelection();
-  showMessage(QString::fromUtf8(command_library_texts::kMoved).arg(n).arg(label), 0);
+  showMessage(QString::fromUtf8(command_library_texts::kMoved).arg(command_library_texts::commandCount(n)).arg(label), 0);
 }
 
 QCoro::Task<void> CommandLibraryPage::deleteSelectedCommands() {
@@ -959,7 +959,7 @@ QCoro::Task<void> CommandLibraryPage::promptReplaceFolderFromJson(QString folder
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->commandsForFolder(folderId).size();
   const bool go = co_await askChoice(this, QString::fromUtf8(command_library_texts::kReplaceFolderConfirmTitle),
-                                     QString::fromUtf8(command_library_texts::kReplaceFolderConfirmText).arg(n).arg(folder->name),
+                                     QString::fromUtf8(command_library_texts::kReplaceFolderConfirmText).arg(command_library_texts::commandCount(n)).arg(folder->name),
                                      QString::fromUtf8(command_library_texts::kContinue), false);
   if (!self || !go) co_return;
   PasteJsonApply apply = [self, folder](QString text) -> QCoro::Task<void> {

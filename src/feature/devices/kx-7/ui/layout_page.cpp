@@ -210,7 +210,7 @@ void LayoutPage::showPlacementMessage(const QString& message, bool offerFit) {
 
 void LayoutPage::showMessage(const QString& message) { showPlacementMessage(message, false); }
 
-QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid) {
+QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid, std::optional<QPointF> at) {
   QPointer<LayoutPage> self(this);
   const std::shared_ptr<LayoutModel> layout = m_controller->layout();
   if (!layout) co_return;
@@ -235,7 +235,17 @@ QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid) {
     }
   }
   if (!m_palette) co_return;
-  ComponentPalette::createRowOrGrid(*request, m_palette->palette().inputs(), [self](const QString& message) {
+  ComponentPaletteInputs inputs = m_palette->palette().inputs();
+  if (at) {
+    // Dropped from the palette: the set starts where the drop was.
+    QPointer<LayoutPageController> controller(m_controller);
+    inputs.onMultipleComponentsAdded = [controller, at](const QList<ComponentPtr>& components,
+                                                        const ButtonGroupPtr& group, const LayoutCommandPtr& command,
+                                                        const std::optional<QString>& label) {
+      if (controller) controller->onMultipleComponentsAdded(components, group, command, label, at);
+    };
+  }
+  ComponentPalette::createRowOrGrid(*request, inputs, [self](const QString& message) {
     if (self) self->showMessage(message);
   });
 }
@@ -541,8 +551,8 @@ QWidget* LayoutPage::buildEditView() {
     const std::optional<LayoutKitSelectionSyncResult> result = co_await open();
     if (controller) controller->onLayoutKitCatalogClosed(result);
   };
-  pin.onRowGridRequested = [guard](bool grid) {
-    if (guard) startDetached(guard->runRowGridFlow(grid), QStringLiteral("row/grid generation"));
+  pin.onRowGridRequested = [guard](bool grid, std::optional<QPointF> at) {
+    if (guard) startDetached(guard->runRowGridFlow(grid, at), QStringLiteral("row/grid generation"));
   };
   const MatrixPresetAsk askMatrix = [guard](QObject*) -> QCoro::Task<std::optional<MatrixPresetDialogResult>> {
     if (!guard) co_return std::nullopt;

@@ -101,7 +101,8 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   void showMessage(const QString& message);
   // The palette's "Row" / "Grid" entries: the cell-type dialog, then the
   // button grid or row dialog when needed, then the generated batch.
-  QCoro::Task<void> runRowGridFlow(bool grid);
+  // `at`: the canvas point "Row" or "Grid" was dropped on; none when tapped.
+  QCoro::Task<void> runRowGridFlow(bool grid, std::optional<QPointF> at = std::nullopt);
 
   LayoutPageArgs m_args;
   LayoutPageController* m_controller = nullptr;

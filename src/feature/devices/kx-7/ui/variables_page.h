@@ -80,7 +80,7 @@ class VariablesPage : public QWidget {
   QWidget* buildPageSection(const VariablePageSection& section);
   QWidget* buildGroupSection(const QString& pageId, const VariableGroupSection& group);
   QWidget* buildColumn(const VariableComponentColumn& column);
-  QWidget* buildRow(const LayoutVariablePtr& variable);
+  QWidget* buildRow(const LayoutVariablePtr& variable, const VariableComponentColumn& column);
   QWidget* buildUngroupedSection(const QList<LayoutVariablePtr>& variables);
   QWidget* buildUngroupedTile(const LayoutVariablePtr& variable);
   QWidget* bulkMenuButton(const QList<LayoutVariablePtr>& variables);

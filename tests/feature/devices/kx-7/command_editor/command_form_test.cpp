@@ -429,7 +429,7 @@ TEST_F(BatchFormTest, ApplyCountsUnchangedCommands) {
 
   f->setText(Field::port, QString());
   const auto cleared = f->applyBatch(*f->prepareBatch().patch);
-  EXPECT_EQ(cleared.message, QStringLiteral("Updated 3 command(s)."));
+  EXPECT_EQ(cleared.message, QStringLiteral("Updated 3 commands."));
   EXPECT_FALSE(cleared.commands[0]->port);
 }
 

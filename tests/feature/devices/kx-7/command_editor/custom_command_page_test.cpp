@@ -222,7 +222,7 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   ASSERT_TRUE(page->batchDialog());
   QStringList lines;
   for (QLabel* l : page->batchDialog()->findChildren<QLabel*>()) lines << l->text();
-  EXPECT_TRUE(lines.contains(QStringLiteral("Update 2 command(s) with:")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Update 2 commands with:")));
   EXPECT_TRUE(lines.contains(QStringLiteral("• Port (clear)")));
   page->batchDialog()->findChild<QPushButton*>(QStringLiteral("applyBatchButton"))->click();
   ASSERT_EQ(result.size(), 2);
@@ -231,7 +231,7 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
   // The result outlives the editor: it shows on the bar of the page it returns to.
   EXPECT_TRUE(test::waitUntil([&] { return nav.currentPage()->messageBar()->showing(); }));
-  EXPECT_EQ(nav.currentPage()->messageBar()->text(), QStringLiteral("Updated 2 command(s)."));
+  EXPECT_EQ(nav.currentPage()->messageBar()->text(), QStringLiteral("Updated 2 commands."));
 }
 
 TEST_F(CustomCommandPageTest, VariablePickerInsertsAtTheCursor) {

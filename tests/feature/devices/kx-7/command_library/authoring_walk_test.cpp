@@ -254,7 +254,7 @@ TEST_F(AuthoringWalkTest, WriteTestSaveBatchEditMoveDeleteGenerateInsert) {
   EXPECT_EQ(commandNamed(QStringLiteral("Projector 1"))->port, 8080);
   EXPECT_EQ(commandNamed(QStringLiteral("Projector 2"))->port, 8080);
   EXPECT_EQ(commandNamed(QStringLiteral("Projector on"))->port, http.port());
-  EXPECT_TRUE(waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Updated 2 command(s)."); }));
+  EXPECT_TRUE(waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Updated 2 commands."); }));
 
   // ---- delete the first command through Select mode ----
   ASSERT_TRUE(library());

@@ -144,7 +144,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   gen->targetsField()->setPlainText(QStringLiteral("127.0.0.2:23\n127.0.0.3:23"));
   gen->generateButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commands->size() == 3; }));
-  EXPECT_EQ(fx.shown.last(), "Added 2 command(s) to \"Lights\"");
+  EXPECT_EQ(fx.shown.last(), "Added 2 commands to \"Lights\"");
   EXPECT_EQ(fx.layout->commands->at(1)->name, "Rx 1");
 
   // Bulk delete the first command.
@@ -158,7 +158,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   EXPECT_TRUE(confirm->textLabel()->text().contains("Projector on"));
   confirm->okButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commands->size() == 2; }));
-  EXPECT_EQ(fx.shown.last(), "Deleted 1 selected command(s)");
+  EXPECT_EQ(fx.shown.last(), "Deleted 1 selected command");
 
   // Insert the two generated commands as a grid.
   page.state().selectAllFilteredCommands();
@@ -214,7 +214,7 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
   startDetached(fx.page->promptReplaceFolderFromJson(QStringLiteral("f1")), QStringLiteral("replace"));
   auto* ask = waitForLibraryDialog<ChoiceDialog>(*fx.page);
   ASSERT_NE(ask, nullptr);
-  EXPECT_TRUE(ask->textLabel()->text().startsWith("This removes all 1 command(s) in \"Rack B\""));
+  EXPECT_TRUE(ask->textLabel()->text().startsWith("This removes 1 command in \"Rack B\""));
   ask->cancelButton()->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(fx.page->findChild<PasteJsonDialog*>(), nullptr);

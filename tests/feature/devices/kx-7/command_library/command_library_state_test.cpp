@@ -105,16 +105,33 @@ TEST(CommandLibraryState, SectionsFilterAndEmptyStates) {
   ASSERT_EQ(sections.size(), 4);
   EXPECT_EQ(sections[2].title, "Invalid folder reference");
   EXPECT_EQ(sections[3].title, "Uncategorized");
-  EXPECT_EQ(sections[0].subtitle, "1 command(s)");
+  EXPECT_EQ(sections[0].subtitle, "1 command");
   EXPECT_EQ(sections[0].key, "folder:f1:false");
+  // The lost command's section says so in the user's words, not the field's.
+  EXPECT_TRUE(sections[2].subtitle.startsWith(QString::fromUtf8("1 command \u2014 their folder is missing"))) << sections[2].subtitle.toStdString();
+  EXPECT_FALSE(sections[2].subtitle.contains("folderId"));
 
   lib.state->setSearchText(QStringLiteral("  POWER "));
   sections = lib.state->sections();
   ASSERT_EQ(sections.size(), 1);
   EXPECT_EQ(sections[0].title, "Lights");
-  EXPECT_EQ(sections[0].subtitle, "1 command(s) matching filter");
+  EXPECT_EQ(sections[0].subtitle, "1 command matching filter");
   lib.state->setSearchText(QStringLiteral("zzz"));
   EXPECT_EQ(lib.state->body(), CommandListBody::noMatch);
+}
+
+TEST(CommandLibraryTexts, CountsReadInPlainWords) {
+  const struct {
+    qsizetype n;
+    const char* commands;
+    const char* selected;
+  } cases[] = {{0, "0 commands", "0 selected commands"},
+               {1, "1 command", "1 selected command"},
+               {7, "7 commands", "7 selected commands"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(command_library_texts::commandCount(c.n), QString::fromLatin1(c.commands));
+    EXPECT_EQ(command_library_texts::selectedCommandCount(c.n), QString::fromLatin1(c.selected));
+  }
 }
 
 TEST(CommandLibraryState, EmptyFolderIdIsUncategorizedAndMovingAnOrphanFixesIt) {
@@ -232,7 +249,7 @@ TEST(CommandLibraryState, DuplicateFolderPlacesCopiesAfterTheSourceEntry) {
   ASSERT_EQ(copies.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lib.order().indexOf("c:" + copies[i]->id), 4 + i);
   EXPECT_TRUE(lib.state->folderExpanded(copy->id));
-  EXPECT_EQ(lib.messages.last(), "Folder duplicated with 3 command(s)");
+  EXPECT_EQ(lib.messages.last(), "Folder duplicated with 3 commands");
 
   lib.folder("f9", "Empty", false);
   lib.state->duplicateFolder("f9");
@@ -300,7 +317,7 @@ TEST(CommandLibraryState, BulkDeleteNamesAtMostSixAndKeepsBuiltIns) {
     EXPECT_TRUE(plan.text.contains("N0, N1, N2, N3, N4, N5"));
     EXPECT_EQ(plan.text.contains("N5, ..."), c.ellipsis);
     EXPECT_FALSE(plan.text.contains("N6"));
-    EXPECT_TRUE(plan.text.startsWith(QStringLiteral("Delete %1 selected command(s)?\n\n").arg(c.count)));
+    EXPECT_TRUE(plan.text.startsWith(QStringLiteral("Delete %1 selected commands?\n\n").arg(c.count)));
     EXPECT_TRUE(plan.text.endsWith("\n\nThis only removes commands (not folders)."));
   }
   LibraryFixture lib(false);

@@ -112,7 +112,7 @@ TEST(GenerateFolderCommands, PlacedAfterTheFolderLastCommandWithTheSavePath) {
   EXPECT_EQ(*layout->commandOrder, QStringList({"f:f1", "c:a", "c:g1", "c:g2", "c:b"}));
   EXPECT_EQ(dirty, 1);
   EXPECT_GT(layout->lastModifiedEpochMs, epoch);
-  EXPECT_EQ(messages.last(), "Added 2 command(s) to \"Rack\"");
+  EXPECT_EQ(messages.last(), "Added 2 commands to \"Rack\"");
 }
 
 TEST(InsertCommandsPlan, GridShapeAndPreview) {

@@ -227,6 +227,15 @@ PaletteEntryWidget::PaletteEntryWidget(Kind kind, QString label, PaletteIcon ico
   }
 }
 
+void PaletteEntryWidget::setDropPlacement(std::function<ComponentPtr()> standIn,
+                                          std::function<void(const QPointF&)> placeAt) {
+  cancelDrag();
+  QPointer<PaletteEntryWidget> self(this);
+  m_drag = std::make_unique<PaletteItemDrag>(std::move(standIn), CanvasDropPointer::instance(), [self] {
+    if (self) self->update();
+  }, std::move(placeAt));
+}
+
 QSize PaletteEntryWidget::sizeHint() const { return QSize(kComponentPaletteWidth - 16, kEntryHeight); }
 
 QPointF PaletteEntryWidget::windowPos(QPointF local) const {
@@ -298,7 +307,7 @@ void PaletteEntryWidget::mouseReleaseEvent(QMouseEvent* event) {
     QPointer<PaletteEntryWidget> self(this);
     m_drag->end(windowPos(event->position()), isVisible());
     if (!self) return;
-  } else if (axis == PaletteDragAxis::undecided && m_kind != Kind::draggable && m_onTap &&
+  } else if (axis == PaletteDragAxis::undecided && m_onTap &&
              rect().contains(event->position().toPoint())) {
     m_onTap();
     return;
@@ -361,6 +370,12 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
         PaletteEntryWidget::Kind::tap, QLatin1String(grid ? palette_texts::kGrid : palette_texts::kRow),
         grid ? PaletteIcon::gridOn : PaletteIcon::listView, {}, [palette, grid] { palette->requestRowGrid(grid); },
         content);
+    // Dragged like the other entries: the set is made where it is dropped.
+    e->setDropPlacement([grid] { return ComponentPalette::createRowGridStandIn(grid); },
+                        [self, grid](const QPointF& topLeft) {
+                          if (self) self->m_palette.requestRowGrid(grid, topLeft);
+                        });
+    e->setVerticalScroll(scrollBy);
     column->addWidget(e);
   }
   column->addWidget(divider(content));

@@ -27,6 +27,10 @@ class PaletteEntryWidget : public QWidget {
   PaletteEntryWidget(Kind kind, QString label, PaletteIcon icon, std::function<ComponentPtr()> createComponent,
                      std::function<void()> onTap, QWidget* parent = nullptr);
 
+  // A tap entry that can also be dragged onto the canvas: `standIn` is what
+  // the canvas shows, `placeAt` runs with its top-left once it is dropped.
+  void setDropPlacement(std::function<ComponentPtr()> standIn, std::function<void(const QPointF&)> placeAt);
+
   const QString& label() const { return m_label; }
   bool isDragging() const { return m_drag && m_drag->isDragging(); }
   // Vertical moves scroll the list instead of dragging.

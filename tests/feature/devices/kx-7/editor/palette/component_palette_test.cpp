@@ -167,7 +167,7 @@ TEST(ComponentPaletteDefaults, ANewPageJumpButtonTargetsTheSecondPageElseTheOnly
 TEST(ComponentPaletteEntries, RowAndGridNeedALayout) {
   QList<bool> requested;
   ComponentPaletteInputs in;
-  in.onRowGridRequested = [&](bool grid) { requested.push_back(grid); };
+  in.onRowGridRequested = [&](bool grid, std::optional<QPointF>) { requested.push_back(grid); };
   ComponentPalette without(in);
   without.requestRowGrid(false);
   without.requestRowGrid(true);

@@ -40,6 +40,7 @@ class PaletteDropTest : public ::testing::Test {
     row->setSpacing(0);
     ComponentPaletteInputs pin;
     pin.layoutModel = model;
+    pin.onRowGridRequested = [this](bool grid, std::optional<QPointF> at) { rowGridAsked.push_back({grid, at}); };
     palette = new ComponentPaletteView(pin, {}, &window);
     row->addWidget(palette);
 
@@ -77,6 +78,7 @@ class PaletteDropTest : public ::testing::Test {
   ComponentPaletteView* palette = nullptr;
   LayoutCanvas* canvas = nullptr;
   QList<ComponentPtr> added;
+  QList<std::pair<bool, std::optional<QPointF>>> rowGridAsked;
 };
 
 TEST_F(PaletteDropTest, AButtonDraggedOntoTheCanvasLandsSnappedUnderThePointer) {
@@ -102,6 +104,46 @@ TEST_F(PaletteDropTest, AButtonDraggedOntoTheCanvasLandsSnappedUnderThePointer) 
   EXPECT_EQ(QRectF(added[0]->x, added[0]->y, added[0]->width, added[0]->height), QRectF(230, 155, 100, 50));
   EXPECT_FALSE(entry->isDragging());
   EXPECT_EQ(CanvasDropPointer::instance().phase(), CanvasDropPointerPhase::idle);
+}
+
+TEST_F(PaletteDropTest, RowAndGridAreDraggedLikeTheOtherEntriesAndAskForTheirSetWhereDropped) {
+  struct Case {
+    const char* label;
+    bool grid;
+    QPoint over;            // in the canvas viewport
+    QPointF standInTopLeft; // the 100 x 50 stand-in centred on the snapped point
+  };
+  const Case cases[] = {{"Grid", true, {303, 197}, {230, 155}}, {"Row", false, {170, 80}, {100, 35}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    rowGridAsked.clear();
+    PaletteEntryWidget* entry = palette->entry(QLatin1String(c.label));
+    ASSERT_NE(entry, nullptr);
+    const QPoint start(20, entry->height() / 2);
+    QTest::mousePress(entry, Qt::LeftButton, {}, start);
+    QTest::mouseMove(entry, start + QPoint(40, 2));
+    ASSERT_TRUE(entry->isDragging());
+    const QPoint over = on(entry, canvas->viewport(), c.over);
+    QTest::mouseMove(entry, over);
+    ASSERT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
+    EXPECT_EQ(canvas->paletteGhostItem()->pos(), c.standInTopLeft);
+    QTest::mouseRelease(entry, Qt::LeftButton, {}, over);
+
+    // The stand-in is never added; the set is asked for at its place.
+    EXPECT_TRUE(added.isEmpty());
+    ASSERT_EQ(rowGridAsked.size(), 1);
+    EXPECT_EQ(rowGridAsked[0].first, c.grid);
+    EXPECT_EQ(rowGridAsked[0].second, std::optional<QPointF>(c.standInTopLeft));
+    EXPECT_FALSE(entry->isDragging());
+    EXPECT_EQ(CanvasDropPointer::instance().phase(), CanvasDropPointerPhase::idle);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
+  }
+  // A tap still opens the flow, with no drop point.
+  rowGridAsked.clear();
+  PaletteEntryWidget* grid = palette->entry(QStringLiteral("Grid"));
+  QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rect().center());
+  ASSERT_EQ(rowGridAsked.size(), 1);
+  EXPECT_EQ(rowGridAsked[0].second, std::nullopt);
 }
 
 TEST_F(PaletteDropTest, ReleasedOverThePaletteTheControlIsDropped) {
@@ -195,7 +237,7 @@ TEST(PaletteTaps, WithoutALayoutRowGridAndPresetsDoNothingWhileTheKitEntryStillO
     int rowGrid = 0, placed = 0, kits = 0;
     ComponentPaletteInputs in;
     if (withLayout) in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
-    in.onRowGridRequested = [&](bool) { ++rowGrid; };
+    in.onRowGridRequested = [&](bool, std::optional<QPointF>) { ++rowGrid; };
     in.onMultipleComponentsAdded = [&](const QList<ComponentPtr>&, const ButtonGroupPtr&, const LayoutCommandPtr&,
                                        const std::optional<QString>&) { ++placed; };
     in.onOpenLayoutKitCatalog = [&]() -> QCoro::Task<void> {

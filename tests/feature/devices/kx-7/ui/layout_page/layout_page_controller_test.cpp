@@ -364,7 +364,13 @@ QList<ComponentPtr> buttonGrid(int rows, int columns, double w, double h, double
   return cells;
 }
 
-TEST_F(LayoutPageControllerTest, AGeneratedGridLandsAtTheOriginAndIsAnnounced) {
+bool overlapsAny(const ComponentPtr& c, const QList<ComponentPtr>& others) {
+  const QRectF box(c->x, c->y, c->width, c->height);
+  return std::any_of(others.cbegin(), others.cend(),
+                     [&](const ComponentPtr& o) { return box.intersects(QRectF(o->x, o->y, o->width, o->height)); });
+}
+
+TEST_F(LayoutPageControllerTest, AGeneratedGridLandsClearOfThePageControlsInTheViewAndIsAnnounced) {
   auto layout = makeLayout();
   auto page = make(argsFor(layout));
   const QList<ComponentPtr> grid = buttonGrid(8, 8, 100, 50, 10, QPointF(333, 444));
@@ -373,11 +379,15 @@ TEST_F(LayoutPageControllerTest, AGeneratedGridLandsAtTheOriginAndIsAnnounced) {
   group->name = QStringLiteral("Grid group");
   auto command = std::make_shared<LayoutCommand>(*layout->commands->last());
   command->id = QStringLiteral("gridcmd");
-  const qsizetype before = page->currentPage()->components.size();
+  const QList<ComponentPtr> before = page->currentPage()->components;
   page->onMultipleComponentsAdded(grid, group, command, QStringLiteral(" Button grid "));
 
-  EXPECT_EQ(page->currentPage()->components.size(), before + 64);
-  EXPECT_EQ(QPointF(grid.first()->x, grid.first()->y), QPointF(12, 12));
+  EXPECT_EQ(page->currentPage()->components.size(), before.size() + 64);
+  // Not over the controls at the top-left, and not under the palette (the
+  // view starts 200 to the right of the canvas origin here).
+  for (const ComponentPtr& cell : grid) EXPECT_FALSE(overlapsAny(cell, before)) << cell->id.toStdString();
+  EXPECT_EQ(QPointF(grid.first()->x, grid.first()->y), QPointF(212, 100));
+  EXPECT_TRUE(page->visibleEditArea().contains(LayoutEditorChrome::componentsBounds(grid)));
   EXPECT_EQ(layout->getGroupById(QStringLiteral("ng")), group);
   EXPECT_EQ(layout->commands->last(), command);
   EXPECT_TRUE(page->commandsMap().contains(QStringLiteral("gridcmd")));
@@ -385,14 +395,32 @@ TEST_F(LayoutPageControllerTest, AGeneratedGridLandsAtTheOriginAndIsAnnounced) {
   EXPECT_EQ(dirty, 1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].first,
-            QStringLiteral("Placed Button grid at (12, 12) — 870×470 px. Collapse sidebars or tap Fit if clipped."));
+            QStringLiteral("Placed Button grid at (212, 100) — 870×470 px. Collapse sidebars or tap Fit if clipped."));
   EXPECT_FALSE(host.messages[0].second);  // 870 wide on 1920: fits
 
-  // Without a label the group's name; without both the count.
-  page->onMultipleComponentsAdded(buttonGrid(1, 2, 40, 40, 5, QPointF()), group, nullptr, std::nullopt);
-  EXPECT_TRUE(host.messages[1].first.startsWith(QStringLiteral("Placed Grid group at (12, 12)")));
-  page->onMultipleComponentsAdded(buttonGrid(1, 3, 40, 40, 5, QPointF()), nullptr, nullptr, std::nullopt);
-  EXPECT_TRUE(host.messages[2].first.startsWith(QStringLiteral("Placed 3 controls at (12, 12)")));
+  // Without a label the group's name; without both the count. Each new set
+  // keeps clear of the ones placed before it.
+  const QList<ComponentPtr> second = buttonGrid(1, 2, 40, 40, 5, QPointF());
+  page->onMultipleComponentsAdded(second, group, nullptr, std::nullopt);
+  EXPECT_TRUE(host.messages[1].first.startsWith(QStringLiteral("Placed Grid group at (")));
+  const QList<ComponentPtr> third = buttonGrid(1, 3, 40, 40, 5, QPointF());
+  page->onMultipleComponentsAdded(third, nullptr, nullptr, std::nullopt);
+  EXPECT_TRUE(host.messages[2].first.startsWith(QStringLiteral("Placed 3 controls at (")));
+  QList<ComponentPtr> earlier = before + grid;
+  for (const ComponentPtr& cell : second) EXPECT_FALSE(overlapsAny(cell, earlier));
+  earlier += second;
+  for (const ComponentPtr& cell : third) EXPECT_FALSE(overlapsAny(cell, earlier));
+}
+
+TEST_F(LayoutPageControllerTest, ASetDroppedOnTheCanvasStartsWhereItWasDropped) {
+  auto page = make(argsFor(makeLayout()));
+  // Over the existing controls, since the user put it there.
+  const QList<ComponentPtr> row = buttonGrid(1, 3, 100, 50, 10, QPointF(500, 500));
+  page->onMultipleComponentsAdded(row, nullptr, nullptr, QStringLiteral("Button row"), QPointF(90, 10));
+  EXPECT_EQ(QPointF(row[0]->x, row[0]->y), QPointF(90, 10));
+  EXPECT_EQ(QPointF(row[2]->x, row[2]->y), QPointF(310, 10));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages[0].first.startsWith(QStringLiteral("Placed Button row at (90, 10)")));
 }
 
 TEST_F(LayoutPageControllerTest, FitIsOfferedForTallOrWideSetsOnly) {

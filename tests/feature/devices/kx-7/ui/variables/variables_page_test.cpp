@@ -72,14 +72,14 @@ class VariablesPageWidgetTest : public ::testing::Test {
 
 TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   ASSERT_TRUE(findByText<QLabel>(page_.get(), "Page 1 | p1"));
-  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variable(s)"));
+  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variables"));
 
   auto* add = page_->findChild<QToolButton*>("addVariableButton");
   ASSERT_TRUE(add);
   add->click();
   EXPECT_EQ(layout->variables->size(), 7);
   EXPECT_EQ(reports, (QStringList{"structural", "variables"}));
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variable(s)") != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variables") != nullptr; }));
 
   // Open the page section: its group and column show; render it for review.
   page_->controller()->setSectionOpen("p1", true);
@@ -112,6 +112,60 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page_.get(), QPoint(page_->width() / 2, page_->height() - 4)));
   EXPECT_FALSE(page_->controller()->expandedSectionKey());
   EXPECT_EQ(reports.mid(2), (QStringList{"structural", "variables"}));
+}
+
+TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
+  theme::applyTheme(*qApp);
+  const QString made = QStringLiteral("1734567890123_5");
+  const QString freeId = QStringLiteral("var_1734567890124");
+  auto layout = LayoutModel::empty();
+  auto& page = *layout->pages->at(0);
+  page.id = QStringLiteral("p1");
+  page.components << std::make_shared<ButtonComponent>(made, QStringLiteral("Power"), 0, 0, 10, 10);
+  page.components << std::make_shared<ButtonComponent>(QStringLiteral("mute_btn"), QStringLiteral("Mute"), 0, 20, 10, 10);
+  layout->variables->append(std::make_shared<LayoutVariable>(made, QStringLiteral("Button ") + made, VariableType::string,
+                                                             makeJsonPtr(Json("on")), "p1", made));
+  layout->variables->append(std::make_shared<LayoutVariable>("mute_btn", "Button mute_btn", VariableType::string,
+                                                             makeJsonPtr(Json("off")), "p1", "mute_btn"));
+  layout->variables->append(std::make_shared<LayoutVariable>(freeId, "New variable", VariableType::string, nullptr,
+                                                             std::nullopt, std::nullopt));
+  layout->variables->append(std::make_shared<LayoutVariable>("level", "Level", VariableType::number,
+                                                             makeJsonPtr(Json(2.5)), std::nullopt, std::nullopt));
+  GlobalEditModeController editMode;
+  VariablesPageArgs args;
+  args.layout = layout.get();
+  args.editModeController = &editMode;
+  VariablesPage view(std::move(args));
+  view.resize(900, 640);
+  view.show();
+  const auto anyLabelContains = [&](const QString& part) {
+    for (QLabel* l : view.findChildren<QLabel*>())
+      if (l->isVisible() && l->text().contains(part)) return true;
+    return false;
+  };
+
+  view.controller()->setSectionOpen("p1", true);
+  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(&view, "Button Power") != nullptr; }));
+  EXPECT_FALSE(anyLabelContains(QStringLiteral("1734567890123")));
+  // An id someone chose still shows, as the page always showed it.
+  EXPECT_TRUE(findByText<QLabel>(&view, "mute_btn"));
+  EXPECT_TRUE(findByText<QLabel>(&view, "Button mute_btn"));
+
+  view.controller()->setSectionOpen("_ungrouped", true);
+  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
+  EXPECT_TRUE(findByText<QLabel>(&view, "New variable"));
+  EXPECT_FALSE(anyLabelContains(freeId));
+  // The layout keeps its ids and names.
+  EXPECT_EQ(layout->variables->at(0)->name, QStringLiteral("Button ") + made);
+  EXPECT_EQ(layout->variables->at(2)->id, freeId);
+}
+
+TEST(VariablesPageIds, WhatCountsAsAClockMadeId) {
+  const std::pair<const char*, bool> cases[] = {{"1734567890123_5", true}, {"var_1734567890124", true},
+                                                {"var_1734567890124_2", true}, {"1734567890123", true},
+                                                {"level", false}, {"btn_power", false}, {"in1", false},
+                                                {"var_12", false}};
+  for (const auto& [id, generated] : cases) EXPECT_EQ(isGeneratedId(QString::fromLatin1(id)), generated) << id;
 }
 
 TEST_F(VariablesPageWidgetTest, DetailDialogSavesTheValueAsRuntimeState) {
