@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/common_func.h"
 #include "common/debug_log.h"
 
 namespace brelo {
@@ -66,6 +67,14 @@ void showLoadingOverlay(int durationSeconds, const QString& message, const QStri
   bar.actionText = actionText;
   bar.onTap = std::move(onAction);
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
+}
+
+void showNoManual() {
+  AppShell* shell = AppShell::instance();
+  if (!shell) return;
+  AppShell::GlobalBar bar;
+  bar.text = QString::fromLatin1(kNoManual);
+  shell->showGlobalBar(std::move(bar));
 }
 
 }  // namespace brelo

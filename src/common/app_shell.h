@@ -117,4 +117,7 @@ void showLoadingOverlay(int durationSeconds = kDefaultBarSeconds, const QString&
 void showLoadingOverlay(int durationSeconds, const QString& message, const QString& actionText,
                         std::function<void()> onAction);
 
+// The global bar saying that the model has no manual to open.
+void showNoManual();
+
 }  // namespace brelo

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "common/app_paths.h"
-#include "common/app_shell.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 
@@ -223,14 +222,6 @@ QCoro::Task<std::optional<PdfManual>> getPdf(QString modelId, std::function<void
   PdfManual manual{*path, QStringLiteral("KX-") + modelId + QStringLiteral(" Manual")};
   if (open) open(manual);
   co_return manual;
-}
-
-void showNoManual() {
-  AppShell* shell = AppShell::instance();
-  if (!shell) return;
-  AppShell::GlobalBar bar;
-  bar.text = QString::fromLatin1(kNoManual);
-  shell->showGlobalBar(std::move(bar));
 }
 
 QCoro::Task<bool> showConfirmationModal(ConfirmationPrompt& prompt, QString message,

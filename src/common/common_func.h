@@ -85,7 +85,6 @@ QCoro::Task<std::optional<PdfManual>> getPdf(QString modelId, std::function<void
 // What a manual or details button says when there is nothing to open, so
 // the tap never goes unanswered.
 inline constexpr const char* kNoManual = "No manual is available for this model.";
-void showNoManual();
 
 // --- confirmation ---
 // The yes/no dialog behind an interface so the flow runs without widgets.
