@@ -225,6 +225,8 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
       debugLog(QString::fromUtf8(home_text::kLogLoggedIn) + QString::number(attempt));
       break;
     }
+    // A stored password that cannot be read stays unreadable on a second try.
+    if (!outcome.error.isEmpty()) break;
   }
   if (!allowed()) {
     closeAllSnackbars();
@@ -239,7 +241,9 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   noteAnswered(device, loginResult.result);
   if (isMounted(context)) {
     closeAllSnackbars();
-    if (connResultMessage(loginResult.result) == QString::fromUtf8(kMsgNetworkError))
+    if (!loginResult.error.isEmpty())
+      context->showMessage(loginResult.error);
+    else if (connResultMessage(loginResult.result) == QString::fromUtf8(kMsgNetworkError))
       reportUnreachable(device);
     else
       checkConnResult(context.data(), loginResult.result);
