@@ -308,7 +308,7 @@ TEST_F(DeviceCrud, UpdateRefusalsChangeNothing) {
   };
   const std::vector<Refusal> cases = {
       {Json{{"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
-      {Json{{"device_id", 7.5}, {"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
+      {Json{{"device_id", 7}, {"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
       {Json{{"device_id", idText}}, "update_device: \"patch\" must be a non-empty object", nullptr},
       {Json{{"device_id", idText}, {"patch", Json::object()}}, "update_device: \"patch\" must be a non-empty object",
        nullptr},
