@@ -11,6 +11,7 @@
 #include "feature/devices/kx-7/ui/layout_page.h"
 #include "feature/devices/kx-7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "widgets/shell/message_bar.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 

@@ -2,12 +2,12 @@
 
 #include "feature/mcp/domains/kx7/resources.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
-#include "feature/mcp/mcp_kx7_bridge_app.h"
+#include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
 
-void registerMcpKx7Tools(McpServer& server, AppKx7McpBridge& bridge) {
+void registerMcpKx7Tools(McpServer& server, Kx7McpBridge& bridge) {
   // The tool families first, then the resources and the prompts.
   _registerDeviceTools(server, bridge);
   _registerLayoutTools(server, bridge);
@@ -21,7 +21,7 @@ void registerMcpKx7Tools(McpServer& server, AppKx7McpBridge& bridge) {
   _registerKitTools(server, bridge);
 
   Kx7ResourceSources sources;
-  AppKx7McpBridge* held = &bridge;
+  Kx7McpBridge* held = &bridge;
   sources.listDevices = [held]() -> QCoro::Task<Json> { co_return co_await held->listDevices(); };
   sources.listComponentPresets = [held]() -> QCoro::Task<Json> {
     const std::optional<QString> anyKind;

@@ -8,14 +8,14 @@
 
 namespace brelo {
 class McpServer;
-class AppKx7McpBridge;
+class Kx7McpBridge;
 }  // namespace brelo
 
 namespace brelo::mcp {
 
 // Registers the whole kx7 domain (tools, then resources, then prompts) on
 // the server; the server lists them in that order.
-void registerMcpKx7Tools(McpServer& server, AppKx7McpBridge& bridge);
+void registerMcpKx7Tools(McpServer& server, Kx7McpBridge& bridge);
 
 // A tool input schema: "$defs" (only the shared definitions the properties
 // reach), "type": "object", "properties", "required" (when not empty).

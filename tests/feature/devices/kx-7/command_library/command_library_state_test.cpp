@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
+#include "feature/devices/kx-7/commands/command_library_texts.h"
 #include "feature/devices/kx-7/device.h"
 #include "feature/devices/kx-7/models/command_folder_json_bundle.h"
 #include "feature/devices/kx-7/models/layout_errors.h"
