@@ -168,16 +168,21 @@ TEST_F(RouteGuardTest, SingleDeviceModeSwitchedOffElsewhereLeavesWithoutAsking) 
   EXPECT_EQ(dialogsShown, 0);
 }
 
-TEST_F(RouteGuardTest, ALockOnWithoutAStoredPasswordTurnsItselfOffSoLeavingAsksNothing) {
+TEST_F(RouteGuardTest, ALockOnWithoutAStoredPasswordStaysOnAndAnyEntryLeaves) {
   settings(true, true);
-  EXPECT_FALSE(SettingsLock::enabled());
-  EXPECT_EQ(run(AppData::get("settings_lock_enabled")), QString("false"));
-  EXPECT_FALSE(DeviceRouteGuardState::active);
+  // The user's switch is left as it was: the lock still guards leaving.
+  EXPECT_TRUE(SettingsLock::enabled());
+  EXPECT_EQ(run(AppData::get("settings_lock_enabled")), QString("true"));
+  EXPECT_TRUE(DeviceRouteGuardState::active);
   DeviceRouteShell* page = openDevice("/MainPageKX519");
   ASSERT_TRUE(page);
   pressBack();
+  DeviceExitDialog* dialog = waitForDialog(page);
+  ASSERT_TRUE(dialog);
+  dialog->passwordField()->setText("anything");
+  dialog->unlockButton()->click();
   EXPECT_TRUE(waitUntil([&] { return device->done; }));
-  EXPECT_EQ(dialogsShown, 0);
+  EXPECT_EQ(dialogsShown, 1);
 }
 
 TEST_F(RouteGuardTest, OnlyLeavingTheControlPanelDismissesButtonBubbles) {

@@ -248,7 +248,8 @@ TEST_F(MacroFolderTools, SaveNotesReachTheAnswer) {
   EXPECT_TRUE(batch.value.value("saveWarning", std::string()).starts_with("Recovered via lenient path")) << batch.text.toStdString();
   const Kx7Call add = call("kx7_add_macro", {{"device_id", "7"}, {"macro", {{"name", "C"}, {"steps", odd}}}});
   ASSERT_FALSE(add.isError) << add.text.toStdString();
-  EXPECT_FALSE(add.value.contains("saveWarning"));
+  // An added macro saved through the lenient reader says so too.
+  EXPECT_TRUE(add.value.value("saveWarning", std::string()).starts_with("Recovered via lenient path")) << add.text.toStdString();
 }
 
 TEST_F(MacroFolderTools, UpdateMacroRefusals) {
