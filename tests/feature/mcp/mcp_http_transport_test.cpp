@@ -104,7 +104,13 @@ TEST_F(McpHttp, BodySizeLimit) {
   const auto ok = send(request("POST", "/mcp", exact, good));
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
-  const auto over = send(request("POST", "/mcp", exact + " ", good));
+  // Refused on its head, before any of the body is read: the client sends
+  // only the head, as one that waits for an early answer would.
+  const QByteArray overRequest = request("POST", "/mcp", exact + " ", good);
+  test::RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(port));
+  client.send(overRequest.left(overRequest.indexOf("\r\n\r\n") + 4));
+  const auto over = client.readReply();
   ASSERT_TRUE(over);
   EXPECT_EQ(over->status, 400);
   EXPECT_EQ(over->body.toStdString(), R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Request body exceeds 1048576 bytes"}})J");

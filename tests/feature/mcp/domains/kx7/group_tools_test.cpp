@@ -376,15 +376,15 @@ TEST_F(GroupTools, UpdateGroupKeepsAMappingWithAListAsListValues) {
   EXPECT_TRUE(group->at("indexMappings")[0]["listValues"].is_null());
 }
 
-// An edit that only the lenient reader takes, which drops the group, answers
-// with the recovery note instead of plain success.
-TEST_F(GroupTools, EditsSavedThroughTheLenientReaderAnswerTheirWarning) {
-  const Json c1 = callThroughMetaTools(
+// A patch the reader could only take by dropping the group is refused before
+// anything is saved: the group stays and the answer says why.
+TEST_F(GroupTools, APatchThatWouldDropTheGroupIsRefusedAndTheGroupStays) {
+  const Kx7Call c = callThroughMetaTools(
       "kx7_update_group",
-      {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"customValueMappings", Json::array()}}}}).value;
-  ASSERT_TRUE(c1.contains("saveWarning")) << c1.dump();
-  EXPECT_NE(c1["saveWarning"].get<std::string>().find("Skipped invalid button group"), std::string::npos) << c1.dump();
-  EXPECT_EQ(groupIn(storedLayout(), "g1"), nullptr);
+      {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"customValueMappings", Json::array()}}}});
+  EXPECT_TRUE(c.isError) << c.text.toStdString();
+  EXPECT_EQ(c.text.toStdString(), "update_group: \"customValueMappings\" must be an object (got: array)");
+  EXPECT_NE(groupIn(storedLayout(), "g1"), nullptr);
 }
 
 TEST_F(GroupTools, UpdateGroupRefusalsWriteNothing) {
