@@ -13,8 +13,8 @@ QWidget* routePage(const char* route) {
   return nullptr;
 }
 
-Registrar placeholderToolsSample({"placeholder_tools", QSize(1100, 700), [] { return routePage("/tools"); }});
-Registrar placeholderDeviceSample({"placeholder_kx305", QSize(1100, 700), [] { return routePage("/MainPageKX305"); }});
+Registrar placeholderToolsSample({"placeholder_tools", QSize(1100, 700), [] { return routePage("/tools"); }, {}});
+Registrar placeholderDeviceSample({"placeholder_kx305", QSize(1100, 700), [] { return routePage("/MainPageKX305"); }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery

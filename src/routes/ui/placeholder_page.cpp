@@ -1,5 +1,6 @@
 #include "routes/ui/placeholder_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -49,12 +50,24 @@ PlaceholderPage::PlaceholderPage(QString pageClass, QString route, QWidget* pare
   QPalette dim = notice->palette();
   dim.setColor(QPalette::WindowText, theme::withOpacity(theme::kOnSurface, 0.7));
   notice->setPalette(dim);
-  // Long sentences read better in a column than across a wide window.
+  // Long sentences read better in a column than across a wide window. The
+  // column is a widget of its own: a wrapped label placed with an alignment
+  // would be given one line's height and cut.
   constexpr int kTextColumn = 640;
+  auto* column = new QWidget(this);
+  column->setMaximumWidth(kTextColumn);
+  auto* text = new QVBoxLayout(column);
+  text->setContentsMargins(0, 0, 0, 0);
+  text->setSpacing(theme::kSpacingSmall);
   for (QLabel* l : {m_nameLabel, holds, notice}) {
-    l->setMaximumWidth(kTextColumn);
-    col->addWidget(l, 0, Qt::AlignHCenter);
+    l->setParent(column);
+    text->addWidget(l);
   }
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(column, 4);
+  row->addStretch(1);
+  col->addLayout(row);
   col->addStretch(1);
 }
 
