@@ -328,7 +328,7 @@ TEST_F(McpAppDomains, RawExportIsTextAndRedacted) {
 // ---- sync ----
 
 TEST_F(McpAppDomains, ScanListensForTheGivenIntegerElse2500Ms) {
-  fake.found = {SyncRecipient{QStringLiteral("127.0.0.2"), 8081}, SyncRecipient{QStringLiteral("127.0.0.3"), 9000}};
+  fake.found = {SyncRecipient{QStringLiteral("127.0.0.2"), 8081, {}, false}, SyncRecipient{QStringLiteral("127.0.0.3"), 9000, {}, false}};
   EXPECT_EQ(ok("sync_scan", {{"timeout_ms", 300}}).dump(),
             R"J({"recipients":[{"host":"127.0.0.2","port":8081},{"host":"127.0.0.3","port":9000}]})J");
   fake.found.clear();
@@ -377,7 +377,7 @@ TEST_F(McpAppDomains, LiveSendNeedsConfirmAndAScannedRecipient) {
             refusal("sync_recipient_unknown", "127.0.0.2:9000 was not found by sync_scan; scan for receivers first"));
   EXPECT_TRUE(fake.sent.isEmpty());
 
-  fake.found = {SyncRecipient{QStringLiteral("127.0.0.2"), 9000}};
+  fake.found = {SyncRecipient{QStringLiteral("127.0.0.2"), 9000, {}, false}};
   ok("sync_scan", {{"timeout_ms", 10}});
   // Another port of the scanned host is still unknown.
   EXPECT_EQ(call("sync_send", {{"host", "127.0.0.2"}, {"confirm", true}, {"execute", true}})["structuredContent"]["code"],

@@ -381,10 +381,12 @@ TEST_F(Kx7BridgeKitImport, RefusedRequests) {
     ASSERT_TRUE(t) << c.name;
     EXPECT_EQ(t->message, c.message) << c.name;
     EXPECT_EQ(t->code, c.code) << c.name;
-    if (QString(c.name) == "unknown slices")
+    if (QString(c.name) == "unknown slices") {
       EXPECT_EQ(t->details, (Json{{"missingIds", {"zz"}}, {"knownIds", {"a", "b"}}}));
-    if (QString(c.name) == "mode off")
+    }
+    if (QString(c.name) == "mode off") {
       EXPECT_EQ(t->details, (Json{{"kit_id", "mx"}, {"mode", "full"}, {"enabledModes", {"minimal", "custom"}}}));
+    }
   }
   EXPECT_TRUE(store->attempts.isEmpty());
 

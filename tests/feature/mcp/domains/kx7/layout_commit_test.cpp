@@ -210,7 +210,9 @@ TEST_F(LayoutCommit, SurfaceCheck) {
     bridge.row = c.row;
     const auto t = thrownBy([&] { run(_assertKx7LayoutSurface(bridge, "7", c.args)); });
     EXPECT_EQ(!t, c.passes) << c.name;
-    if (t) EXPECT_EQ(t->code, "non_kx7_surface") << c.name;
+    if (t) {
+      EXPECT_EQ(t->code, "non_kx7_surface") << c.name;
+    }
   }
 
   bridge.row = other;
@@ -263,7 +265,9 @@ TEST(LayoutAnswers, ResponseFormat) {
     const Json args = c.value.is_null() ? Json::object() : Json{{"response_format", c.value}};
     const auto t = thrownBy([&] { EXPECT_EQ(_responseFormatDetailed(args), c.detailed.value_or(false)); });
     EXPECT_EQ(!t, c.detailed.has_value()) << c.value.dump();
-    if (t) EXPECT_EQ(t->message, "response_format must be \"concise\" or \"detailed\" (got: full)");
+    if (t) {
+      EXPECT_EQ(t->message, "response_format must be \"concise\" or \"detailed\" (got: full)");
+    }
   }
 
   const Json layout = Json{{"lastModifiedEpochMs", 77}};
