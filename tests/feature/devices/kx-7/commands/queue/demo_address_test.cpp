@@ -5,34 +5,12 @@
 #include <vector>
 
 #include "common/address_markers.h"
-#include "fakes/udp_peer_fake.h"
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
 namespace {
 
-using brelo::test::UdpPeerFake;
-
-QCoro::Task<TcpSendOutcome> demoTcpSent() { co_return TcpSendOutcome{true, QStringLiteral("sent"), QString()}; }
-
-class DemoAddressTest : public QueueTestBase {
- protected:
-  FakeHttpEndpoint http;
-  UdpPeerFake udpPeer;
-  quint16 udpPort = 0;
-  QStringList tcpHosts;
-  void SetUp() override {
-    QueueTestBase::SetUp();
-    http.install();
-    CommandExecutorTransports::instance().sendTcp = [this](LayoutCommandPtr, QString host, int) {
-      tcpHosts << host;
-      return demoTcpSent();
-    };
-    udpPort = udpPeer.bind(QHostAddress::LocalHost, 0);
-    ASSERT_NE(udpPort, 0);
-  }
-  qsizetype sentCount() const { return tcpHosts.size() + http.calls.size() + udpPeer.count(); }
-};
+class DemoAddressTest : public RecordingTransportsTest {};
 
 TEST_F(DemoAddressTest, NothingIsSentAndThePageIsToldOnEveryProtocol) {
   QStringList told;

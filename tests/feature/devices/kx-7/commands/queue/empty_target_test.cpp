@@ -4,35 +4,12 @@
 
 #include <vector>
 
-#include "fakes/udp_peer_fake.h"
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
 namespace {
 
-using brelo::test::UdpPeerFake;
-
-QCoro::Task<TcpSendOutcome> emptyTargetTcpSent() { co_return TcpSendOutcome{true, QStringLiteral("sent"), QString()}; }
-
-class EmptyTargetTest : public QueueTestBase {
- protected:
-  FakeHttpEndpoint http;
-  UdpPeerFake udpPeer;
-  quint16 udpPort = 0;
-  QStringList tcpHosts;
-  void SetUp() override {
-    QueueTestBase::SetUp();
-    http.install();
-    CommandExecutorTransports::instance().sendTcp = [this](LayoutCommandPtr, QString host, int) {
-      tcpHosts << host;
-      return emptyTargetTcpSent();
-    };
-    udpPort = udpPeer.bind(QHostAddress::LocalHost, 0);
-    ASSERT_NE(udpPort, 0);
-  }
-  // What reached any transport so far.
-  qsizetype sentCount() const { return tcpHosts.size() + http.calls.size() + udpPeer.count(); }
-};
+class EmptyTargetTest : public RecordingTransportsTest {};
 
 TEST_F(EmptyTargetTest, RefusedOnEveryProtocol) {
   struct Case {

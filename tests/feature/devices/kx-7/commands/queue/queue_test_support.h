@@ -16,6 +16,7 @@
 #include "common/command_errors.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/commands/command_executor_transports.h"
+#include "fakes/udp_peer_fake.h"
 #include "support/test_support.h"
 
 // Readable QString values in failure messages.
@@ -106,6 +107,30 @@ class QueueTestBase : public ::testing::Test {
     DebugLog::clearRecent();
   }
   void TearDown() override { test::resetProcessWide(); }
+};
+
+inline QCoro::Task<TcpSendOutcome> recordedTcpSent() { co_return TcpSendOutcome{true, QStringLiteral("sent"), QString()}; }
+
+// Every transport replaced by a recorder (TCP hosts, the HTTP endpoint, a UDP
+// peer on loopback), for tests of what does or does not leave the queue.
+class RecordingTransportsTest : public QueueTestBase {
+ protected:
+  FakeHttpEndpoint http;
+  test::UdpPeerFake udpPeer;
+  quint16 udpPort = 0;
+  QStringList tcpHosts;
+  void SetUp() override {
+    QueueTestBase::SetUp();
+    http.install();
+    CommandExecutorTransports::instance().sendTcp = [this](LayoutCommandPtr, QString host, int) {
+      tcpHosts << host;
+      return recordedTcpSent();
+    };
+    udpPort = udpPeer.bind(QHostAddress::LocalHost, 0);
+    ASSERT_NE(udpPort, 0);
+  }
+  // What reached any transport so far.
+  qsizetype sentCount() const { return tcpHosts.size() + http.calls.size() + udpPeer.count(); }
 };
 
 }  // namespace brelo::kx7::queue_test
