@@ -52,6 +52,9 @@ async function main() {
   const read = await client.readResource({ uri: RESOURCE_URI });
   if (read.contents.length !== 1 || read.contents[0].uri !== RESOURCE_URI) fail("resources/read: wrong contents");
   JSON.parse(read.contents[0].text);
+  // Clients of the resources capability ask for templates too; none are offered.
+  const templates = (await client.listResourceTemplates()).resourceTemplates;
+  if (!Array.isArray(templates) || templates.length !== 0) fail("resources/templates/list: expected an empty list");
 
   const prompts = (await client.listPrompts()).prompts;
   const prompt = prompts.find((p) => p.name === PROMPT);

@@ -241,6 +241,13 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
     }
     if (auth == McpQuickAuth::verified) throttle->recordSuccess(peer);
     if (req.method == "POST") {
+      if (auto refused = mcpProtocolVersionRefusal(req.header(kMcpProtocolVersionHeader))) {
+        http::HttpResponse r;
+        r.status = refused->status;
+        r.contentType = kJsonType;
+        r.body = refused->body;
+        return r;
+      }
       bool ok = false;
       const auto length = req.header("content-length");
       if (length && length->trimmed().toLongLong(&ok) > kMcpMaxBodyBytes && ok) {

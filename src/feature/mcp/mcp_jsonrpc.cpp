@@ -54,16 +54,21 @@ std::optional<Json> validateRequest(const Json& request) {
   const auto id = request.find("id");
   if (id != request.end() && !id->is_null() && !id->is_string() && !id->is_number())
     return jsonRpcError(*id, mcp_rpc::kInvalidRequest, QStringLiteral("Invalid Request: id must be a string or number"));
+  const Json replyId = id != request.end() ? *id : Json(nullptr);
+  // JSON-RPC 2.0 requires the member; a peer without it speaks another protocol.
+  const auto version = request.find("jsonrpc");
+  if (version == request.end() || !version->is_string() || version->get_ref<const std::string&>() != mcp_rpc::kVersion)
+    return jsonRpcError(replyId, mcp_rpc::kInvalidRequest, QStringLiteral("Invalid Request: jsonrpc must be \"2.0\""));
   const auto method = request.find("method");
   if (method == request.end() || !method->is_string() || method->get_ref<const std::string&>().empty())
-    return jsonRpcError(id != request.end() ? *id : Json(nullptr), mcp_rpc::kInvalidRequest,
+    return jsonRpcError(replyId, mcp_rpc::kInvalidRequest,
                         QStringLiteral("Invalid Request: method must be a non-empty string"));
   return std::nullopt;
 }
 
 Json jsonRpcResult(const Json& id, Json result) {
   Json out = Json::object();
-  out["jsonrpc"] = "2.0";
+  out["jsonrpc"] = mcp_rpc::kVersion;
   out["id"] = id;
   out["result"] = std::move(result);
   return out;
@@ -71,7 +76,7 @@ Json jsonRpcResult(const Json& id, Json result) {
 
 Json jsonRpcError(const Json& id, int code, const QString& message) {
   Json out = Json::object();
-  out["jsonrpc"] = "2.0";
+  out["jsonrpc"] = mcp_rpc::kVersion;
   out["id"] = id;
   out["error"] = {{"code", code}, {"message", message.toStdString()}};
   return out;

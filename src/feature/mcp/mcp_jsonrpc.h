@@ -11,6 +11,7 @@
 namespace brelo {
 
 namespace mcp_rpc {
+inline constexpr const char* kVersion = "2.0";
 constexpr int kParseError = -32700;
 constexpr int kInvalidRequest = -32600;
 constexpr int kMethodNotFound = -32601;
@@ -29,7 +30,8 @@ struct McpParsedPayload {
 // None for an empty body, bad JSON, a value that is neither an object nor a
 // non-empty array of objects, or nesting past kMaxNestingDepth.
 std::optional<McpParsedPayload> parsePayload(std::string_view body);
-// An error envelope for a malformed request, else none.
+// An error envelope for a malformed request (an id that is neither text nor
+// number, a "jsonrpc" other than "2.0", no method), else none.
 std::optional<Json> validateRequest(const Json& request);
 Json jsonRpcResult(const Json& id, Json result);
 Json jsonRpcError(const Json& id, int code, const QString& message);

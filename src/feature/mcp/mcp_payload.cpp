@@ -38,4 +38,13 @@ QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray bod
   co_return McpPayloadAnswer{200, QByteArray::fromStdString(responses.front())};
 }
 
+std::optional<McpPayloadAnswer> mcpProtocolVersionRefusal(const std::optional<QByteArray>& header) {
+  if (!header) return std::nullopt;
+  const QByteArray version = header->trimmed();
+  if (version == McpServer::kProtocolVersion) return std::nullopt;
+  return payloadError(mcp_rpc::kInvalidRequest, QStringLiteral("Unsupported MCP-Protocol-Version: ") + QString::fromUtf8(version) +
+                                                    QStringLiteral(" (supported: ") + QLatin1String(McpServer::kProtocolVersion) +
+                                                    QStringLiteral(")"));
+}
+
 }  // namespace brelo

@@ -1,6 +1,8 @@
 #pragma once
 // One POST body to the status and body of its answer, independent of the
 // HTTP server that carries it.
+#include <optional>
+
 #include <QByteArray>
 #include <QCoroTask>
 
@@ -19,5 +21,11 @@ struct McpPayloadAnswer {
 // body that is no JSON-RPC message, or a batch (protocol 2025-06-18 has
 // none); 202 and no body for a lone notification; else 200 and the answer.
 QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body);
+
+inline constexpr const char* kMcpProtocolVersionHeader = "mcp-protocol-version";
+// The protocol version header of a POST. Absent, the version negotiated at
+// initialize is assumed (the server speaks one); a version the server does not
+// speak gets 400 with a JSON-RPC error (id null), as the transport requires.
+std::optional<McpPayloadAnswer> mcpProtocolVersionRefusal(const std::optional<QByteArray>& header);
 
 }  // namespace brelo

@@ -6,6 +6,7 @@
 
 #include "common/json.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_hot_catalog.h"
 #include "feature/mcp/mcp_jsonrpc.h"
 #include "feature/mcp/mcp_search_tags.h"
@@ -30,6 +31,15 @@ const Json* jsonMember(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
+}
+
+// Arguments of another type than the tool declares are refused as a tool
+// failure, the same answer a tool's own reader gives.
+std::optional<McpToolResult> argumentRefusal(const McpTool& tool, const Json& arguments) {
+  if (!tool.inputSchema || !mcpServerChecksArgumentTypes(tool.domain)) return std::nullopt;
+  const auto refusal = mcpArgumentTypeRefusal(tool.name, *tool.inputSchema, arguments, mcpHandlerCheckedArguments(tool.name));
+  if (!refusal) return std::nullopt;
+  return McpToolException(*refusal).toToolResult();
 }
 
 QString unknownToolMessage(const QString& name) {
@@ -187,7 +197,7 @@ Json McpResource::toJson() const {
   out["uri"] = serverUtf8(uri);
   out["name"] = serverUtf8(name);
   if (description) out["description"] = serverUtf8(*description);
-  out["mimeType"] = "application/json";
+  out["mimeType"] = serverUtf8(mimeType);
   return out;
 }
 
@@ -251,10 +261,10 @@ std::shared_ptr<McpServer::LockTicket> McpServer::queueToolLock(const QString& k
 }
 
 QString McpServer::deviceLockKey(const Json& arguments) {
-  const Json* id = jsonMember(arguments, "device_id");
-  if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
-    return QStringLiteral("device:") + QString::fromStdString(id->get_ref<const std::string&>());
-  return QStringLiteral("device:_");
+  // Read as the tools read it, so 7 and "7" queue behind each other.
+  const Json* id = jsonMember(arguments, kMcpDeviceIdArgument);
+  const std::optional<QString> text = id ? mcpDeviceIdText(*id) : std::nullopt;
+  return QStringLiteral("device:") + text.value_or(QStringLiteral("_"));
 }
 
 const QSet<QString>& McpServer::deviceLockedTools() {
@@ -409,6 +419,9 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request, std::string* 
     co_return jsonRpcResult(id, Json{{"resources", std::move(list)}});
   }
   if (method == QLatin1String("resources/read")) co_return co_await resourcesRead(id, params);
+  // No resource is parameterised; clients of the resources capability ask anyway.
+  if (method == QLatin1String("resources/templates/list"))
+    co_return jsonRpcResult(id, Json{{"resourceTemplates", Json::array()}});
   if (method == QLatin1String("resources/subscribe") || method == QLatin1String("resources/unsubscribe") ||
       method == QLatin1String("completion/complete"))
     co_return jsonRpcError(id, mcp_rpc::kMethodNotFound, method + QStringLiteral(" is not supported by this server"));
@@ -455,6 +468,7 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params, std::string* e
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams,
                            QStringLiteral("tools/call: \"arguments\" must be an object when present"));
   Json arguments = args && args->is_object() ? *args : Json::object();
+  if (auto refused = argumentRefusal(*tool, arguments)) co_return jsonRpcResult(id, std::move(*refused).toJson());
   // The registry never changes while serving, so the handler copy is only
   // a guard against a tool replaced mid-call by a test.
   McpToolHandler handler = tool->handler;
@@ -488,6 +502,7 @@ QCoro::Task<McpToolResult> McpServer::runHandler(McpToolHandler handler, Json ar
 QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
   const McpTool* tool = findTool(name);
   if (!tool) throw McpToolException(unknownToolMessage(name));
+  if (auto refused = argumentRefusal(*tool, arguments)) co_return std::move(*refused);
   McpToolHandler handler = tool->handler;
   if (deviceLockedTools().contains(name)) {
     const auto ticket = queueToolLock(deviceLockKey(arguments));
@@ -506,12 +521,13 @@ QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {
   if (it == m_resourceIndex.constEnd())
     co_return jsonRpcError(id, mcp_rpc::kInvalidParams, QStringLiteral("Unknown resource: ") + uri);
   const auto reader = m_resources[*it].reader;
+  const QString mimeType = m_resources[*it].mimeType;
   try {
     QString text;
     if (reader) text = co_await reader();
     Json content = Json::object();
     content["uri"] = serverUtf8(uri);
-    content["mimeType"] = "application/json";
+    content["mimeType"] = serverUtf8(mimeType);
     content["text"] = serverUtf8(text);
     co_return jsonRpcResult(id, Json{{"contents", Json::array({std::move(content)})}});
   } catch (...) {

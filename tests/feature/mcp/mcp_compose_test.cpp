@@ -1,6 +1,8 @@
 // The composed server and the answers to whole request bodies.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "common/json.h"
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context.h"
@@ -31,7 +33,7 @@ class McpComposed : public ::testing::Test {
   std::unique_ptr<McpServer> server{buildMcpBreloServer(app, bridge)};
 
   Json read(const char* uri) {
-    return Json::parse(*test::answer(*server, std::string(R"J({"id":1,"method":"resources/read","params":{"uri":")J") + uri + "\"}}"));
+    return Json::parse(*test::answer(*server, std::string(R"J({"jsonrpc":"2.0","id":1,"method":"resources/read","params":{"uri":")J") + uri + "\"}}"));
   }
 };
 
@@ -78,7 +80,7 @@ TEST_F(McpComposed, RegistriesInOrder) {
                                              "webconfig_stop", "list_mcp_domains", "mcp_search_tools", "mcp_describe_tool", "mcp_invoke_readonly_tool",
                                              "mcp_invoke_tool"}));
   // tools/list shows the 31 hot tools only.
-  const Json listed = Json::parse(*test::answer(*server, R"J({"id":1,"method":"tools/list"})J"));
+  const Json listed = Json::parse(*test::answer(*server, R"J({"jsonrpc":"2.0","id":1,"method":"tools/list"})J"));
   EXPECT_EQ(listed["result"]["tools"].size(), 31u);
   std::vector<std::string> uris;
   for (const McpResource& r : server->resources()) uris.push_back(r.uri.toStdString());
@@ -88,10 +90,30 @@ TEST_F(McpComposed, RegistriesInOrder) {
                                             "brelo://kx7/group-template-grammar", "brelo://kx7/layout-fields",
                                             "brelo://domains", "brelo://app/prefs", "brelo://sync/status", "brelo://webconfig/status"}));
   EXPECT_TRUE(server->progressiveDisclosureActive());
-  const Json list = Json::parse(*test::answer(*server, R"J({"id":1,"method":"resources/list"})J"));
+  const Json list = Json::parse(*test::answer(*server, R"J({"jsonrpc":"2.0","id":1,"method":"resources/list"})J"));
   EXPECT_EQ(list["result"]["resources"][8].dump(),
             R"J({"uri":"brelo://domains","name":"Domain catalog","description":"Hot-tier tools per domain plus extendedToolCount (no extended names).","mimeType":"application/json"})J");
   EXPECT_EQ(list["result"]["resources"][9].dump(), R"J({"uri":"brelo://app/prefs","name":"App prefs (allowlisted)","mimeType":"application/json"})J");
+}
+
+// The placeholders send clients to tools: those must be callable names, and
+// the sentences are labelled as text.
+TEST_F(McpComposed, PlaceholderResourcesNameRegisteredTools) {
+  static const QRegularExpression toolWord(QStringLiteral("the (\\S+) tool"));
+  const Json list = Json::parse(*test::answer(*server, R"J({"jsonrpc":"2.0","id":1,"method":"resources/list"})J"));
+  for (const char* uri : {"brelo://kx7/device/_/layout", "brelo://kx7/device/_/pages"}) {
+    SCOPED_TRACE(uri);
+    const Json content = read(uri)["result"]["contents"].at(0);
+    EXPECT_EQ(content["mimeType"], "text/plain");
+    QString description;
+    for (const Json& r : list["result"]["resources"])
+      if (r["uri"] == uri) description = QString::fromStdString(r["description"].get<std::string>());
+    for (const QString& text : {QString::fromStdString(content["text"].get<std::string>()), description}) {
+      const auto named = toolWord.match(text);
+      ASSERT_TRUE(named.hasMatch()) << text.toStdString();
+      EXPECT_NE(server->findTool(named.captured(1)), nullptr) << named.captured(1).toStdString();
+    }
+  }
 }
 
 TEST_F(McpComposed, DomainModulesAndCatalogue) {
@@ -123,7 +145,7 @@ TEST_F(McpComposed, InstructionsAndInitialize) {
   EXPECT_FALSE(server->instructions().endsWith(QLatin1Char('\n')));
   // No password of any kind is handed to clients.
   EXPECT_FALSE(server->instructions().contains(QStringLiteral("tuvaq")));
-  const Json init = Json::parse(*test::answer(*server, R"J({"id":1,"method":"initialize"})J"));
+  const Json init = Json::parse(*test::answer(*server, R"J({"jsonrpc":"2.0","id":1,"method":"initialize"})J"));
   EXPECT_EQ(init["result"]["instructions"], server->instructions().toStdString());
 }
 
@@ -161,7 +183,7 @@ TEST(McpPayload, BodiesToStatusAndAnswer) {
       {"a lone notification", R"J({"jsonrpc":"2.0","method":"notifications/initialized"})J", 202, ""},
       {"a batch", "[" + ping + "]", 400,
        R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batch requests are not supported in protocol version 2025-06-18"}})J"},
-      {"a batch of notifications", R"J([{"method":"notifications/initialized"},{"method":"notifications/initialized"}])J", 400,
+      {"a batch of notifications", R"J([{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","method":"notifications/initialized"}])J", 400,
        R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batch requests are not supported in protocol version 2025-06-18"}})J"},
       {"invalid UTF-8", "{\"id\":1,\"method\":\"p\xff\"}", 400,
        R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Request body is not valid UTF-8"}})J"},
@@ -169,7 +191,7 @@ TEST(McpPayload, BodiesToStatusAndAnswer) {
        R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Request body is not valid UTF-8"}})J"},
       {"empty", "", 400, kNotAMessage},
       {"blanks", "  \r\n", 400, kNotAMessage},
-      {"truncated", R"J({"id":1,"method":"pi)J", 400, kNotAMessage},
+      {"truncated", R"J({"jsonrpc":"2.0","id":1,"method":"pi)J", 400, kNotAMessage},
       {"a number", "42", 400, kNotAMessage},
       {"a text", "\"ping\"", 400, kNotAMessage},
       {"null", "null", 400, kNotAMessage},

@@ -87,7 +87,7 @@ TEST_F(McpDeviceLock, OneDeviceInOrderOthersBeside) {
 }
 
 TEST_F(McpDeviceLock, DeviceIdThatIsNoTextSharesOneChain) {
-  auto n1 = send("kx7_save_layout", {{"device_id", 7}, {"tag", "n1"}});
+  auto n1 = send("kx7_save_layout", {{"device_id", 7.5}, {"tag", "n1"}});
   auto n2 = send("kx7_save_layout", {{"tag", "n2"}});
   auto n3 = send("kx7_save_layout", {{"device_id", ""}, {"tag", "n3"}});
   ASSERT_TRUE(test::waitUntil([&] { return started(tools, "n1"); }));
@@ -100,6 +100,21 @@ TEST_F(McpDeviceLock, DeviceIdThatIsNoTextSharesOneChain) {
   tools.gate("n3").open();
   for (auto* t : {&n1, &n2, &n3}) test::run(std::move(*t));
   EXPECT_FALSE(server.hasToolLock(QStringLiteral("device:_")));
+}
+
+// The tools read the number 7 as the id text 7, so both forms share its chain.
+TEST_F(McpDeviceLock, DeviceIdAsAnIntegerJoinsTheChainOfItsText) {
+  auto asText = send("kx7_save_layout", {{"device_id", "7"}, {"tag", "t"}});
+  auto asNumber = send("kx7_save_layout", {{"device_id", 7}, {"tag", "n"}});
+  ASSERT_TRUE(test::waitUntil([&] { return started(tools, "t"); }));
+  EXPECT_FALSE(started(tools, "n"));
+  EXPECT_FALSE(server.hasToolLock(QStringLiteral("device:_")));
+  tools.gate("t").open();
+  ASSERT_TRUE(test::waitUntil([&] { return started(tools, "n"); }));
+  tools.gate("n").open();
+  test::run(std::move(asText));
+  test::run(std::move(asNumber));
+  EXPECT_FALSE(server.hasToolLock(QStringLiteral("device:7")));
 }
 
 TEST_F(McpDeviceLock, FailedCallDoesNotBlockTheNext) {
@@ -128,7 +143,10 @@ TEST_F(McpDeviceLock, CallToolTakesTheSameChain) {
 
 TEST(McpDeviceLockKey, FromTheDeviceIdArgument) {
   EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", "12"}}), QStringLiteral("device:12"));
-  EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", 12}}), QStringLiteral("device:_"));
+  EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", 12}}), QStringLiteral("device:12"));
+  EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", -3}}), QStringLiteral("device:-3"));
+  EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", 12.5}}), QStringLiteral("device:_"));
+  EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", true}}), QStringLiteral("device:_"));
   EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", ""}}), QStringLiteral("device:_"));
   EXPECT_EQ(McpServer::deviceLockKey(Json::array()), QStringLiteral("device:_"));
   EXPECT_EQ(McpServer::deviceLockedTools().size(), 61);

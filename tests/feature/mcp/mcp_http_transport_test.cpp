@@ -118,6 +118,38 @@ TEST_F(McpHttp, BodySizeLimit) {
   EXPECT_EQ(send(request("POST", "/mcp", kPing, good))->body, kPong);
 }
 
+TEST_F(McpHttp, ProtocolVersionHeader) {
+  struct Case {
+    const char* label;
+    QByteArray header;  // empty: none sent
+    int status;
+  };
+  const Case cases[] = {
+      {"absent: the negotiated version", {}, 200},
+      {"the version spoken", "MCP-Protocol-Version: 2025-06-18\r\n", 200},
+      {"header name in any case", "mcp-protocol-version: 2025-06-18\r\n", 200},
+      {"an older version", "MCP-Protocol-Version: 2024-11-05\r\n", 400},
+      {"a later version", "MCP-Protocol-Version: 2099-01-01\r\n", 400},
+      {"not a version", "MCP-Protocol-Version: latest\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto reply = send(request("POST", "/mcp", kPing, good, c.header));
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(reply->body, kPong);
+    }
+  }
+  const auto refused = send(request("POST", "/mcp", kPing, good, "MCP-Protocol-Version: 2024-11-05\r\n"));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->header("content-type"), QByteArray("application/json; charset=utf-8"));
+  EXPECT_EQ(refused->body.toStdString(),
+            R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Unsupported MCP-Protocol-Version: 2024-11-05 (supported: 2025-06-18)"}})J");
+  // Credentials are still asked for first.
+  EXPECT_EQ(send(request("POST", "/mcp", kPing, std::nullopt, "MCP-Protocol-Version: 2024-11-05\r\n"))->status, 401);
+}
+
 TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(send(request("POST", "/mcp", kPing, basic("brelo:guess")))->status, 401);
   const auto refused = send(request("POST", "/mcp", kPing, good));
@@ -282,7 +314,7 @@ TEST(McpStarterIo, ListenersPerHostAndStop) {
   other.port = port == 65535 ? 1 : port + 1;
   EXPECT_EQ(test::run(mcp_starter_io::start(test::makeFixtureServer().release(), other)), std::optional<int>(port));
 
-  const auto listed = test::RawHttpClient::exchange(port, request("POST", "/mcp", R"J({"id":2,"method":"tools/list"})J", basic("brelo:pw")));
+  const auto listed = test::RawHttpClient::exchange(port, request("POST", "/mcp", R"J({"jsonrpc":"2.0","id":2,"method":"tools/list"})J", basic("brelo:pw")));
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->status, 200);
   EXPECT_EQ(Json::parse(listed->body.toStdString())["result"]["tools"].size(), 5u);
@@ -311,7 +343,7 @@ TEST(McpStarterIo, StopWhileACallRuns) {
   ASSERT_EQ(test::run(mcp_starter_io::start(server.release(), config)), std::optional<int>(port));
   test::RawHttpClient client;
   ASSERT_TRUE(client.connectTo(port));
-  client.send(request("POST", "/mcp", R"J({"id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
+  client.send(request("POST", "/mcp", R"J({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"slow_tool"}})J", basic("u:p")));
   ASSERT_TRUE(test::waitUntil([&] { return raw->activeRequests() == 1; }));
   test::run(mcp_starter_io::stop());
   gate.open();

@@ -194,6 +194,18 @@ TEST_F(McpMetaTools, InvokeWrapsTheTargetsAnswer) {
   EXPECT_EQ(spike["structuredContent"]["experimental"], true);
 }
 
+TEST_F(McpMetaTools, InvokeCarriesATextOnlyAnswerInTheResult) {
+  const QString exported = QStringLiteral("{\"devices\": []}\n");
+  server->registerTool(test::makeTool(QStringLiteral("app_export_raw_config"), true, [exported](Json) -> QCoro::Task<McpToolResult> {
+    co_return McpToolResult::text(exported);
+  }, QStringLiteral("app")));
+  const Json r = call("mcp_invoke_readonly_tool", {{"name", "app_export_raw_config"}});
+  EXPECT_FALSE(r.value("isError", false));
+  EXPECT_EQ(r["content"], Json::array({{{"type", "text"}, {"text", exported.toStdString()}}}));
+  EXPECT_EQ(r["structuredContent"]["invoked_tool"], "app_export_raw_config");
+  EXPECT_EQ(r["structuredContent"]["result"], exported.toStdString());
+}
+
 TEST_F(McpMetaTools, DomainCatalogue) {
   const Json r = call("list_mcp_domains", Json::object())["structuredContent"];
   // Hot: kx7_get_layout and the five meta tools.

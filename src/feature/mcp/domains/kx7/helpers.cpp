@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "feature/devices/kx-7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -326,6 +327,10 @@ bool _argIsTrue(const Json& args, const char* key) {
 
 QString _requireString(const Json& args, const QString& key) {
   const Json* v = helpersMember(args, helpersKey(key).c_str());
+  // Clients coerce a device id such as "0" to the number 0; it names the same device.
+  if (v && key == QLatin1String(kMcpDeviceIdArgument)) {
+    if (const std::optional<QString> id = mcpDeviceIdText(*v)) return *id;
+  }
   if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) {
     helpersFail(QLatin1String(kHelpersMissingParameter) + key);
   }

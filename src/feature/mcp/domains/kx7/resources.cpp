@@ -205,6 +205,8 @@ void _registerResources(McpServer& server, Kx7ResourceSources sources) {
     resource.name = QString::fromStdString(row.at("name").get<std::string>());
     resource.description = QString::fromStdString(row.at("description").get<std::string>());
     const std::string uri = resource.uri.toStdString();
+    // The placeholders hold a sentence, not JSON.
+    if (row.contains("mimeType")) resource.mimeType = QString::fromStdString(row.at("mimeType").get<std::string>());
     if (row.contains("text")) {
       const QString text = QString::fromStdString(row.at("text").get<std::string>());
       resource.reader = [text]() { return readFixed(text); };

@@ -171,7 +171,7 @@ TEST_F(CommandExecTools, ExecutionStateIsTheOneQueue) {
   EXPECT_EQ(nine.value["blockedWaitingReauth"], seven.value["blockedWaitingReauth"]);
 
   EXPECT_EQ(call("kx7_get_execution_state", {{"device_id", "x7"}}).text, "device_id must be numeric (got: x7)");
-  EXPECT_EQ(call("kx7_get_execution_state", {{"device_id", 7}}).text, "Missing or invalid required parameter: device_id");
+  EXPECT_EQ(call("kx7_get_execution_state", {{"device_id", 7.5}}).text, "Missing or invalid required parameter: device_id");
 }
 
 }  // namespace command_exec_tools_test

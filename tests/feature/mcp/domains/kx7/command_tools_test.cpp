@@ -297,7 +297,7 @@ TEST_F(CommandTools, AddRefusalsWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"no device", {{"command", {{"name", "X"}}}}, "Missing or invalid required parameter: device_id"},
-      {"numeric device", {{"device_id", 7}, {"command", {{"name", "X"}}}}, "Missing or invalid required parameter: device_id"},
+      {"numeric device", {{"device_id", 7.5}, {"command", {{"name", "X"}}}}, "Missing or invalid required parameter: device_id"},
       {"not an object", {{"device_id", "7"}, {"command", "X"}}, "add_command: \"command\" must be an object"},
       {"missing command", {{"device_id", "7"}}, "add_command: \"command\" must be an object"},
       {"upper-case TCP", {{"device_id", "7"}, {"command", {{"name", "X"}, {"protocol", "TCP"}, {"port", 23}}}},

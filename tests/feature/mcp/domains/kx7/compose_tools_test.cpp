@@ -302,7 +302,7 @@ TEST_F(ComposeTools, RefusalsChangeNothing) {
     std::string message;
     std::string code;
   } cases[] = {
-      {{{"device_id", 7}}, "Missing or invalid required parameter: device_id", ""},
+      {{{"device_id", 7.5}}, "Missing or invalid required parameter: device_id", ""},
       {{{"device_id", "7"}, {"style", "fancy"}}, "compose_matrix_page: style must be polished or minimal (got: fancy)", ""},
       {{{"device_id", "7"}, {"style", "  "}}, "compose_matrix_page: style must be polished or minimal (got:   )", ""},
       {{{"device_id", "7"}, {"style", 3}}, "compose_matrix_page: style must be polished or minimal (got: 3)", ""},

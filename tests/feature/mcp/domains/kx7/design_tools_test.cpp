@@ -197,7 +197,7 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
     const Kx7Call huge = scale({{"scale", 1e308}, {"dry_run", dryRun}});
     EXPECT_TRUE(huge.rpcError || huge.isError) << huge.text.toStdString();
   }
-  EXPECT_EQ(callThroughMetaTools("kx7_scale_layout", Json{{"device_id", 7}, {"scale", 0.5}}).text.toStdString(),
+  EXPECT_EQ(callThroughMetaTools("kx7_scale_layout", Json{{"device_id", 7.5}, {"scale", 0.5}}).text.toStdString(),
             "Missing or invalid required parameter: device_id");
   EXPECT_EQ(storedLayout(), stored);
 }

@@ -308,7 +308,7 @@ TEST_F(DeviceCrud, UpdateRefusalsChangeNothing) {
   };
   const std::vector<Refusal> cases = {
       {Json{{"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
-      {Json{{"device_id", 7}, {"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
+      {Json{{"device_id", 7.5}, {"patch", {{"tag", "x"}}}}, "Missing or invalid required parameter: device_id", nullptr},
       {Json{{"device_id", idText}}, "update_device: \"patch\" must be a non-empty object", nullptr},
       {Json{{"device_id", idText}, {"patch", Json::object()}}, "update_device: \"patch\" must be a non-empty object",
        nullptr},
@@ -368,7 +368,7 @@ TEST_F(DeviceCrud, DeletesADeviceOnce) {
   EXPECT_EQ(c.text.toStdString(), "Unknown device: " + idText);
 
   const QString kept = add(Json{{"product_kx_id", "-2"}, {"name", "Kept"}, {"ip", "127.0.0.41"}});
-  for (const Json& args : {Json::object(), Json{{"device_id", 1}}, Json{{"device_id", ""}}}) {
+  for (const Json& args : {Json::object(), Json{{"device_id", 1.5}}, Json{{"device_id", ""}}}) {
     c = callThroughMetaTools("kx7_delete_device", args);
     EXPECT_EQ(c.text, "Missing or invalid required parameter: device_id");
   }

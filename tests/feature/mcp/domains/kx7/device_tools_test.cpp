@@ -204,7 +204,7 @@ TEST_F(DeviceTools, GetDeviceRefusals) {
   };
   const std::vector<Refusal> cases = {
       {Json::object(), "Missing or invalid required parameter: device_id"},
-      {Json{{"device_id", 7}}, "Missing or invalid required parameter: device_id"},
+      {Json{{"device_id", 7.5}}, "Missing or invalid required parameter: device_id"},
       {Json{{"device_id", ""}}, "Missing or invalid required parameter: device_id"},
       {Json{{"device_id", nullptr}}, "Missing or invalid required parameter: device_id"},
       {Json{{"device_id", Json::array({"7"})}}, "Missing or invalid required parameter: device_id"},
@@ -222,6 +222,13 @@ TEST_F(DeviceTools, GetDeviceRefusals) {
     EXPECT_TRUE(c.isError);
     EXPECT_EQ(c.text.toStdString(), r.message);
   }
+  // Clients coerce the id text 7 to the number 7: it names the same record.
+  for (const Json& id : {Json(7), Json(7u)}) {
+    const Kx7Call numeric = callThroughMetaTools("kx7_get_device", Json{{"device_id", id}});
+    ASSERT_FALSE(numeric.isError) << numeric.text.toStdString();
+    EXPECT_EQ(numeric.value["id"], "7");
+  }
+  EXPECT_EQ(callThroughMetaTools("kx7_get_device", Json{{"device_id", 42}}).text.toStdString(), "Unknown device: 42");
   // Blanks around the digits name the same record; the answer keeps its own id text.
   const Kx7Call spaced = callThroughMetaTools("kx7_get_device", Json{{"device_id", " 7 "}});
   ASSERT_FALSE(spaced.isError) << spaced.text.toStdString();

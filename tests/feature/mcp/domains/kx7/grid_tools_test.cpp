@@ -195,7 +195,7 @@ TEST_F(GridTools, RefusalsChangeNothing) {
        "create_component_grid: grid 2008×104 at (0,0) exceeds canvas 1920×1080. width/height (aliases "
        "cell_width/cell_height) are PER CELL, not the full grid.", ""},
       {dropdownArgs({{"page_id", "nope"}}), "Unknown page \"nope\" on device 7", ""},
-      {dropdownArgs({{"device_id", 7}}), "Missing or invalid required parameter: device_id", ""},
+      {dropdownArgs({{"device_id", 7.5}}), "Missing or invalid required parameter: device_id", ""},
       {dropdownArgs({{"page_id", ""}}), "Missing or invalid required parameter: page_id", ""},
       {dropdownArgs({{"rows", "2"}}), "rows must be a positive integer (got: 2)", ""},
       {dropdownArgs({{"options", Json::array()}}),

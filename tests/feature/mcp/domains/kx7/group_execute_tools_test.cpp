@@ -273,7 +273,7 @@ TEST_F(GroupExecute, Refusals) {
   }
   for (const char* key : {"device_id", "group_id", "component_id"}) {
     Json args = {{"device_id", "7"}, {"group_id", "g1"}, {"component_id", "b1"}};
-    args[key] = 7;
+    args[key] = 7.5;
     const Kx7Call r = call("kx7_execute_group_command", args);
     EXPECT_EQ(r.text.toStdString(), std::string("Missing or invalid required parameter: ") + key);
   }

@@ -481,7 +481,7 @@ TEST_F(GroupTools, BadArgumentsAndStaleVersions) {
   };
   const Case cases[] = {
       {"kx7_list_groups", Json::object(), "Missing or invalid required parameter: device_id"},
-      {"kx7_list_groups", {{"device_id", 7}}, "Missing or invalid required parameter: device_id"},
+      {"kx7_list_groups", {{"device_id", 7.5}}, "Missing or invalid required parameter: device_id"},
       {"kx7_remove_group", {{"device_id", "7"}, {"group_id", ""}}, "Missing or invalid required parameter: group_id"},
       {"kx7_remove_group", {{"device_id", "7"}, {"group_id", huge}}, "Group \"" + huge + "\" not found on device 7"},
       {"kx7_add_component_to_group", {{"device_id", "7"}, {"group_id", "g1"}},

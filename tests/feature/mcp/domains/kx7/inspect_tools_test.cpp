@@ -308,7 +308,7 @@ TEST_F(InspectTools, BadArguments) {
       {{{"device_id", "7"}, {"component_ids", {"b1", 2}}}, "inspect_components: component_ids must be a string array"},
       {{{"device_id", "7"}, {"component_ids", "b1"}}, "inspect_components: component_ids must be a string array"},
       {{{"device_id", "7"}, {"group_id", "g-none"}}, "inspect_components: group \"g-none\" not found"},
-      {{{"device_id", 7}}, "Missing or invalid required parameter: device_id"},
+      {{{"device_id", 7.5}}, "Missing or invalid required parameter: device_id"},
       {{{"device_id", "99"}}, "Unknown device: 99"},
       {{{"device_id", "x7"}}, "device_id must be numeric (got: x7)"},
   };

@@ -257,7 +257,7 @@ TEST_F(KitTools, ImportRefusalsStoreNothing) {
   noPage.erase("page_id");
   const std::vector<Refusal> cases = {
       {"no device", noDevice, "Missing or invalid required parameter: device_id", nullptr},
-      {"numeric device id", args(Json{{"device_id", 7}}), "Missing or invalid required parameter: device_id", nullptr},
+      {"numeric device id", args(Json{{"device_id", 7.5}}), "Missing or invalid required parameter: device_id", nullptr},
       {"no page, even for libraryOnly", noPage, "Missing or invalid required parameter: page_id", nullptr},
       {"empty kit", args(Json{{"kit_id", ""}}), "Missing or invalid required parameter: kit_id", nullptr},
       {"capital mode", args(Json{{"mode", "Minimal"}}),

@@ -238,7 +238,7 @@ TEST_F(Kx7LayoutFixTools, Refusals) {
   const Case cases[] = {
       {"no device", Json::object(),
        [](const Kx7Call& r) { EXPECT_EQ(r.text, "Missing or invalid required parameter: device_id"); }},
-      {"device a number", Json{{"device_id", 7}},
+      {"device a number", Json{{"device_id", 7.5}},
        [](const Kx7Call& r) { EXPECT_EQ(r.text, "Missing or invalid required parameter: device_id"); }},
       {"page a number", Json{{"device_id", "7"}, {"page_id", 1}},
        [](const Kx7Call& r) {

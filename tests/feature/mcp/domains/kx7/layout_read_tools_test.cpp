@@ -317,9 +317,9 @@ TEST_F(LayoutReadTools, GetLayoutRefusals) {
   EXPECT_TRUE(c.text.startsWith(QStringLiteral("Tool kx7_get_layout failed: "))) << c.text.toStdString();
 }
 
-TEST_F(LayoutReadTools, DeviceIdMustBeNonEmptyText) {
+TEST_F(LayoutReadTools, DeviceIdMustBeTextOrInteger) {
   for (const char* tool : {"kx7_get_layout", "kx7_list_pages", "kx7_get_layout_metrics"}) {
-    for (const Json& id : {Json(), Json(7), Json(""), Json::array({"7"})}) {
+    for (const Json& id : {Json(), Json(7.5), Json(""), Json::array({"7"})}) {
       SCOPED_TRACE(std::string(tool) + " " + id.dump());
       Json args = Json::object();
       if (!id.is_null()) args["device_id"] = id;

@@ -332,7 +332,7 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
   const Json before = storedLayout();
   for (const char* tool : {"kx7_review_layout", "kx7_verify_layout"}) {
     SCOPED_TRACE(tool);
-    for (const Json& bad : {Json::object(), Json{{"device_id", 7}}, Json{{"device_id", ""}}}) {
+    for (const Json& bad : {Json::object(), Json{{"device_id", 7.5}}, Json{{"device_id", ""}}}) {
       const Kx7Call c = callThroughMetaTools(tool, bad);
       EXPECT_TRUE(c.isError) << bad.dump();
       EXPECT_EQ(c.text.toStdString(), "Missing or invalid required parameter: device_id");

@@ -383,7 +383,7 @@ TEST_F(SaveLayoutTools, RefusalsByCase) {
   };
   const std::vector<Case> cases = {
       {"no device", {{"layout", stored}}, nullptr, "Missing or invalid required parameter: device_id"},
-      {"numeric device", {{"device_id", 7}, {"layout", stored}}, nullptr,
+      {"numeric device", {{"device_id", 7.5}, {"layout", stored}}, nullptr,
        "Missing or invalid required parameter: device_id"},
       {"layout text", {{"device_id", "7"}, {"layout", stored.dump()}}, nullptr, "save_layout: \"layout\" must be an object"},
       {"layout list", {{"device_id", "7"}, {"layout", Json::array()}}, nullptr, "save_layout: \"layout\" must be an object"},

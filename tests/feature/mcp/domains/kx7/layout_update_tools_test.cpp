@@ -196,11 +196,11 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
     return Json{{"device_id", "7"}, {"page_id", page}, {"component_id", component}, {"patch", std::move(patch)}};
   };
   Json numericDevice = args(Json{{"x", 1}});
-  numericDevice["device_id"] = 7;
+  numericDevice["device_id"] = 7.5;
   Json noComponent = args(Json{{"x", 1}});
   noComponent.erase("component_id");
   const Case cases[] = {
-      {"device id as number", numericDevice, "Missing or invalid required parameter: device_id", nullptr},
+      {"device id as a fraction", numericDevice, "Missing or invalid required parameter: device_id", nullptr},
       {"page id empty", args(Json{{"x", 1}}, "b1", ""), "Missing or invalid required parameter: page_id", nullptr},
       {"component id missing", noComponent, "Missing or invalid required parameter: component_id", nullptr},
       {"empty patch", args(Json::object()), "update_component: \"patch\" must be a non-empty object", nullptr},

@@ -229,7 +229,7 @@ TEST_F(Kx7PresetTools, RefusalsWriteNothing) {
   const std::vector<Bad> bad{
       {{{"preset_id", ""}}, "Missing or invalid required parameter: preset_id", nullptr},
       {{{"page_id", 5}}, "Missing or invalid required parameter: page_id", nullptr},
-      {{{"device_id", 7}}, "Missing or invalid required parameter: device_id", nullptr},
+      {{{"device_id", 7.5}}, "Missing or invalid required parameter: device_id", nullptr},
       {{{"origin_x", "10"}}, "insert_component_preset: origin_x must be a number (got: 10)", "invalid_origin"},
       {{{"origin_y", Json::array({1})}}, "insert_component_preset: origin_y must be a number (got: [1])", "invalid_origin"},
       {{{"shared_command_id", 3}}, "insert_component_preset: shared_command_id must be a string",

@@ -43,12 +43,12 @@ struct Fixture {
     return answers.at(0);
   }
   // The text of a read, or the error message when the read failed.
-  std::string read(const std::string& uri) {
+  std::string read(const std::string& uri, const std::string& mimeType = "application/json") {
     const Json answer = rpc("resources/read", Json{{"uri", uri}});
     if (answer.contains("error")) return "error: " + answer["error"]["message"].get<std::string>();
     const Json& content = answer["result"]["contents"].at(0);
     EXPECT_EQ(content["uri"], uri);
-    EXPECT_EQ(content["mimeType"], "application/json");
+    EXPECT_EQ(content["mimeType"], mimeType);
     return content["text"].get<std::string>();
   }
   Json readJson(const std::string& uri) { return Json::parse(read(uri)); }
@@ -65,27 +65,31 @@ using Keys = std::vector<std::string>;
 TEST(Kx7Resources, ListShowsTheEightInOrder) {
   Fixture f;
   const Json list = f.rpc("resources/list", Json::object())["result"]["resources"];
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"brelo://kx7/devices", "Device list"},
-      {"brelo://kx7/device/_/layout", "Layout (documentation placeholder)"},
-      {"brelo://kx7/device/_/pages", "Page summary (documentation placeholder)"},
-      {"brelo://kx7/design", "Design contract"},
-      {"brelo://kx7/easy-mode", "Easy mode (ELI5)"},
-      {"brelo://kx7/agent-playbook", "Agent happy-path playbook"},
-      {"brelo://kx7/group-template-grammar", "Group template grammar"},
-      {"brelo://kx7/layout-fields", "Layout field catalog"},
+  struct Row {
+    std::string uri, name, mimeType;
+  };
+  // The two placeholders hold a sentence, so they are labelled as text.
+  const std::vector<Row> expected = {
+      {"brelo://kx7/devices", "Device list", "application/json"},
+      {"brelo://kx7/device/_/layout", "Layout (documentation placeholder)", "text/plain"},
+      {"brelo://kx7/device/_/pages", "Page summary (documentation placeholder)", "text/plain"},
+      {"brelo://kx7/design", "Design contract", "application/json"},
+      {"brelo://kx7/easy-mode", "Easy mode (ELI5)", "application/json"},
+      {"brelo://kx7/agent-playbook", "Agent happy-path playbook", "application/json"},
+      {"brelo://kx7/group-template-grammar", "Group template grammar", "application/json"},
+      {"brelo://kx7/layout-fields", "Layout field catalog", "application/json"},
   };
   ASSERT_EQ(list.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].first);
-    EXPECT_EQ(list[i]["uri"], expected[i].first);
-    EXPECT_EQ(list[i]["name"], expected[i].second);
-    EXPECT_EQ(list[i]["mimeType"], "application/json");
+    SCOPED_TRACE(expected[i].uri);
+    EXPECT_EQ(list[i]["uri"], expected[i].uri);
+    EXPECT_EQ(list[i]["name"], expected[i].name);
+    EXPECT_EQ(list[i]["mimeType"], expected[i].mimeType);
     EXPECT_EQ(keysOf(list[i]), (Keys{"uri", "name", "description", "mimeType"}));
   }
   EXPECT_EQ(list[0]["description"], "All devices (id, name, host, layout name).");
   EXPECT_EQ(list[2]["description"],
-            "Placeholder: per-device page summaries come from the list_pages tool (brelo://device/<id>/pages is not a "
+            "Placeholder: per-device page summaries come from the kx7_list_pages tool (brelo://device/<id>/pages is not a "
             "live resource in v1).");
 }
 
@@ -95,8 +99,10 @@ TEST(Kx7Resources, DeviceListAndPlaceholderTexts) {
   f.devices = Json::parse(R"([{"id":"d2","name":"Rack","host":"127.0.0.2","layoutName":null},{"id":"d1","name":"Été"}])");
   EXPECT_EQ(f.read("brelo://kx7/devices"),
             R"([{"id":"d2","name":"Rack","host":"127.0.0.2","layoutName":null},{"id":"d1","name":"Été"}])");
-  EXPECT_EQ(f.read("brelo://kx7/device/_/layout"), "Use the get_layout tool with device_id <id> to fetch a layout.");
-  EXPECT_EQ(f.read("brelo://kx7/device/_/pages"), "Use the list_pages tool with device_id <id> for a specific device.");
+  EXPECT_EQ(f.read("brelo://kx7/device/_/layout", "text/plain"),
+            "Use the kx7_get_layout tool with device_id <id> to fetch a layout.");
+  EXPECT_EQ(f.read("brelo://kx7/device/_/pages", "text/plain"),
+            "Use the kx7_list_pages tool with device_id <id> for a specific device.");
   f.devicesFail = true;
   EXPECT_EQ(f.read("brelo://kx7/devices"), "error: Reading brelo://kx7/devices failed: device store offline");
 }

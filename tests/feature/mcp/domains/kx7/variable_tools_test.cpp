@@ -147,7 +147,7 @@ TEST_F(VariableTools, RefusedUpsertsTouchNothing) {
   const auto page = openPage(7);
   expectRefused("kx7_set_variable", {{"device_id", "7"}, {"variable", "vol"}}, "set_variable: \"variable\" must be an object");
   expectRefused("kx7_set_variable", {{"device_id", "7"}}, "set_variable: \"variable\" must be an object");
-  expectRefused("kx7_set_variable", {{"device_id", 7}, {"variable", Json::object()}},
+  expectRefused("kx7_set_variable", {{"device_id", 7.5}, {"variable", Json::object()}},
                 "Missing or invalid required parameter: device_id");
   expectRefused("kx7_set_variable",
                 {{"device_id", "7"}, {"variable", {{"id", "vol"}, {"value", 1}}}, {"expected_version", 12345}}, "",

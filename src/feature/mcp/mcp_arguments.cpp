@@ -1,0 +1,132 @@
+#include "feature/mcp/mcp_arguments.h"
+
+#include <QHash>
+
+#include "common/json.h"
+
+namespace brelo {
+
+namespace {
+
+// $ref chains and anyOf nests deeper than this are not followed (accepted).
+constexpr int kArgSchemaDepth = 8;
+
+const char* argKindName(const Json& v) {
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return "boolean";
+  if (v.is_number_integer()) return "integer";
+  if (v.is_number()) return "number";
+  if (v.is_string()) return "string";
+  if (v.is_array()) return "array";
+  return "object";
+}
+
+// Unknown type names accept anything: the check only refuses what it knows.
+bool argMatchesType(const std::string& type, const Json& v) {
+  if (type == "string") return v.is_string();
+  if (type == "integer" || type == "number") return v.is_number();
+  if (type == "boolean") return true;
+  if (type == "object") return v.is_object();
+  if (type == "array") return v.is_array();
+  if (type == "null") return v.is_null();
+  return true;
+}
+
+// "#/$defs/<name>" of the tool's own schema; nullptr for anything else.
+const Json* argResolveRef(const Json& root, const Json& property) {
+  const auto ref = property.find("$ref");
+  if (ref == property.end() || !ref->is_string()) return nullptr;
+  const std::string& text = ref->get_ref<const std::string&>();
+  static const std::string prefix = "#/$defs/";
+  if (text.compare(0, prefix.size(), prefix) != 0) return nullptr;
+  const auto defs = root.find("$defs");
+  if (defs == root.end() || !defs->is_object()) return nullptr;
+  const auto def = defs->find(text.substr(prefix.size()));
+  return def == defs->end() ? nullptr : &*def;
+}
+
+// True when the value fits the property; `expected` collects the declared
+// type names for the message.
+bool argFits(const Json& root, const Json& property, const Json& v, QStringList& expected, int depth) {
+  if (!property.is_object() || depth > kArgSchemaDepth) return true;
+  if (const Json* def = argResolveRef(root, property)) return argFits(root, *def, v, expected, depth + 1);
+  const auto type = property.find("type");
+  if (type != property.end()) {
+    if (type->is_string()) {
+      expected << QString::fromStdString(type->get<std::string>());
+      return argMatchesType(type->get<std::string>(), v);
+    }
+    if (type->is_array()) {
+      bool any = false;
+      for (const Json& t : *type) {
+        if (!t.is_string()) return true;
+        expected << QString::fromStdString(t.get<std::string>());
+        any = any || argMatchesType(t.get<std::string>(), v);
+      }
+      return any;
+    }
+    return true;
+  }
+  for (const char* key : {"anyOf", "oneOf"}) {
+    const auto branches = property.find(key);
+    if (branches == property.end() || !branches->is_array()) continue;
+    for (const Json& b : *branches)
+      if (argFits(root, b, v, expected, depth + 1)) return true;
+    return branches->empty();
+  }
+  return true;
+}
+
+QString argExpectedText(QStringList types) {
+  types.removeDuplicates();
+  QString joined = types.join(QStringLiteral(" or "));
+  const bool vowel = !joined.isEmpty() && QStringLiteral("aeiou").contains(joined.front());
+  return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + joined;
+}
+
+}  // namespace
+
+std::optional<QString> mcpDeviceIdText(const Json& value) {
+  if (value.is_string() && !value.get_ref<const std::string&>().empty()) return jsonString(value);
+  if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
+  if (value.is_number_integer()) return QString::number(value.get<qint64>());
+  return std::nullopt;
+}
+
+std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
+                                              const QStringList& handlerChecked) {
+  if (!schema.is_object() || !arguments.is_object()) return std::nullopt;
+  const auto properties = schema.find("properties");
+  if (properties == schema.end() || !properties->is_object()) return std::nullopt;
+  // Declaration order, so the first refusal a client sees is stable.
+  for (auto it = properties->begin(); it != properties->end(); ++it) {
+    const auto given = arguments.find(it.key());
+    if (given == arguments.end() || given->is_null()) continue;
+    const QString key = QString::fromStdString(it.key());
+    if (handlerChecked.contains(key)) continue;
+    // The one device id reader refuses what it cannot read, with its own message.
+    if (it.key() == kMcpDeviceIdArgument) continue;
+    QStringList expected;
+    if (argFits(schema, it.value(), *given, expected, 0)) continue;
+    return tool + QStringLiteral(": \"") + key + QStringLiteral("\" must be ") + argExpectedText(expected) +
+           QStringLiteral(" (got: ") + QLatin1String(argKindName(*given)) + QLatin1Char(')');
+  }
+  return std::nullopt;
+}
+
+bool mcpServerChecksArgumentTypes(const QString& domain) { return domain != QLatin1String("kx7"); }
+
+QStringList mcpHandlerCheckedArguments(const QString& tool) {
+  static const QHash<QString, QStringList> lenient = {
+      {QStringLiteral("mcp_search_tools"), {QStringLiteral("limit"), QStringLiteral("offset")}},
+      // The target's arguments: the wrapper refuses a non-object with its own label.
+      {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
+      {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},
+      {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
+      {QStringLiteral("sync_send"), {QStringLiteral("port")}},
+      {QStringLiteral("sync_receive_start"), {QStringLiteral("port")}},
+  };
+  return lenient.value(tool);
+}
+
+}  // namespace brelo

@@ -1,0 +1,40 @@
+#pragma once
+// Tool arguments where they meet the tool's declared input schema: one type
+// check for every tool, and the one reading of a device id.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "common/json_fwd.h"
+
+namespace brelo {
+
+inline constexpr const char* kMcpDeviceIdArgument = "device_id";
+
+// A device id argument as text: a non-empty text as it is, or a JSON integer
+// as its decimal text (clients coerce "0" to 0); none for anything else.
+std::optional<QString> mcpDeviceIdText(const Json& value);
+
+// The refusal for arguments whose declared properties (required ones
+// included) hold a value of another JSON type than the schema declares, or
+// none. Left to the tool: absent and null values (tools read them as absent
+// and refuse missing required ones with their own messages), booleans
+// (switches count only when exactly true, anything else is off), numbers'
+// fractions, the properties named in `handlerChecked` (their tool reads other
+// types on purpose, or refuses them with its own message and code) and the
+// device id, which its one reader checks.
+std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
+                                              const QStringList& handlerChecked);
+
+// Whether the server checks a tool's argument types at all: the control
+// panel's layout tools read each argument themselves and refuse with their
+// own messages, so the server leaves them alone.
+bool mcpServerChecksArgumentTypes(const QString& domain);
+
+// The arguments of a server-checked tool that its handler reads leniently on
+// purpose (a page size given as text falls back to its default, a port given
+// as text is read from it).
+QStringList mcpHandlerCheckedArguments(const QString& tool);
+
+}  // namespace brelo
