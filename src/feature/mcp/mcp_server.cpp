@@ -50,7 +50,7 @@ QString unknownToolMessage(const QString& name) {
 
 // ---- results and registry entries ----
 
-Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", serverUtf8(text)}}; }
+Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", utf8 ? *utf8 : serverUtf8(text)}}; }
 
 McpToolResult::McpToolResult(std::vector<McpContentPart> c, bool e, std::shared_ptr<Json> s)
     : content(std::move(c)), isError(e), structuredContent(std::move(s)) {}
@@ -72,31 +72,31 @@ std::string mcpEncodeWithEncodedMember(const Json& object, const char* key, std:
 
 McpToolResult McpToolResult::json(const Json& value, bool isError) {
   std::shared_ptr<Json> structured;
-  auto encoded = std::make_shared<std::string>(jsonEncodeUtf8(value));
-  QString text = QString::fromStdString(*encoded);
+  auto encoded = std::make_shared<const std::string>(jsonEncodeUtf8(value));
+  std::shared_ptr<const std::string> structuredText = encoded;
   if (value.is_object()) {
     structured = std::make_shared<Json>(value);
   } else {
     const char* key = value.is_array() ? "items" : "value";
     structured = std::make_shared<Json>(Json{{key, value}});
-    *encoded = mcpEncodeWithEncodedMember(Json::object(), key, *encoded);
+    structuredText = std::make_shared<const std::string>(mcpEncodeWithEncodedMember(Json::object(), key, *encoded));
   }
-  McpToolResult result({McpContentPart{std::move(text)}}, isError, std::move(structured));
-  result.structuredJson = std::move(encoded);
+  McpToolResult result({McpContentPart{QString::fromStdString(*encoded), encoded}}, isError, std::move(structured));
+  result.structuredJson = std::move(structuredText);
   return result;
 }
 
 McpToolResult McpToolResult::json(Json&& value, bool isError) {
   if (!value.is_object()) return json(static_cast<const Json&>(value), isError);
   auto encoded = std::make_shared<const std::string>(jsonEncodeUtf8(value));
-  McpToolResult result({McpContentPart{QString::fromStdString(*encoded)}}, isError,
+  McpToolResult result({McpContentPart{QString::fromStdString(*encoded), encoded}}, isError,
                        std::make_shared<Json>(std::move(value)));
   result.structuredJson = std::move(encoded);
   return result;
 }
 
 McpToolResult McpToolResult::text(const QString& text, bool isError) {
-  return McpToolResult({McpContentPart{text}}, isError, nullptr);
+  return McpToolResult({McpContentPart{text, nullptr}}, isError, nullptr);
 }
 
 namespace {
@@ -118,15 +118,66 @@ Json McpToolResult::toJson() const& {
 }
 
 namespace {
-// The tools/call answer as sent: the envelope encoded with the structured
-// content written from its known text.
+// A text as a JSON string literal, escaped as the encoder escapes it (UTF-8
+// passes through; the text comes from a strict encoding, so it is valid).
+void appendJsonStringLiteral(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+
+// The tools/call answer as sent, written in one pass: the content texts from
+// their UTF-8 where known and the structured content from its known text.
+// The same bytes as encoding jsonRpcResult(id, result.toJson()).
 std::string encodedToolAnswer(const Json& id, const McpToolResult& result) {
-  const std::string resultText =
-      mcpEncodeWithEncodedMember(toolResultJson(result.content, result.isError, Json()), "structuredContent",
-                                 *result.structuredJson);
-  Json envelope = jsonRpcResult(id, Json::object());
-  envelope.erase("result");
-  return mcpEncodeWithEncodedMember(envelope, "result", resultText);
+  std::vector<std::string> converted;
+  size_t size = result.structuredJson->size() + 96;
+  for (const McpContentPart& p : result.content) {
+    if (!p.utf8) converted.push_back(serverUtf8(p.text));
+    size += (p.utf8 ? p.utf8->size() : converted.back().size()) * 9 / 8 + 32;
+  }
+  std::string out;
+  out.reserve(size);
+  out += "{\"jsonrpc\":\"";
+  out += mcp_rpc::kVersion;
+  out += "\",\"id\":";
+  out += jsonEncodeUtf8(id);
+  out += ",\"result\":{\"content\":[";
+  size_t next = 0;
+  for (size_t i = 0; i < result.content.size(); ++i) {
+    const McpContentPart& p = result.content[i];
+    if (i > 0) out += ',';
+    out += "{\"type\":\"text\",\"text\":";
+    appendJsonStringLiteral(out, p.utf8 ? std::string_view(*p.utf8) : std::string_view(converted[next++]));
+    out += '}';
+  }
+  out += ']';
+  if (result.isError) out += ",\"isError\":true";
+  out += ",\"structuredContent\":";
+  out += *result.structuredJson;
+  out += "}}";
+  return out;
 }
 }  // namespace
 

@@ -23,6 +23,9 @@ namespace brelo {
 
 struct McpContentPart {
   QString text;
+  // The same text as UTF-8 where it was made from an encoding (a JSON
+  // result): the answer is written from it without converting back.
+  std::shared_ptr<const std::string> utf8;
   Json toJson() const;
 };
 

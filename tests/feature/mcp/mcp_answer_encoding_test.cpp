@@ -13,7 +13,7 @@ namespace {
 // Keys in no sorted order, texts that need escaping, non-ASCII text, numbers
 // of every kind and nesting: what a second encoding could write differently.
 Json awkwardValue() {
-  return Json::parse(R"J({"zeta":1,"alpha":"quote \" backslash \\ tab \t line \n end","név":"ünïcödé ✓",
+  return Json::parse(R"J({"zeta":1,"alpha":"quote \" backslash \\ tab \t line \n end","név":"ünïcödé ✓","ctl":"\u0001\u001f\b\f\r\u007f/",
     "nested":{"list":[1,2.5,-3e-7,true,null,{"b":[],"a":{}}],"empty":""},"big":18446744073709551615,"neg":-42})J");
 }
 
