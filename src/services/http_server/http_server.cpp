@@ -117,10 +117,18 @@ using CtxHolder = std::shared_ptr<RequestContext>;
 
 constexpr qint64 kOverflowAllowance = 64 * 1024;
 
+void releaseResponseBody(void* body) { delete static_cast<QByteArray*>(body); }
+
 MHD_Response* buildResponse(const HttpResponse& r) {
-  MHD_Response* resp = MHD_create_response_from_buffer(static_cast<size_t>(r.body.size()),
-                                                       const_cast<char*>(r.body.constData()), MHD_RESPMEM_MUST_COPY);
-  if (!resp) return nullptr;
+  // The server sends from a share of the body rather than a copy of it: an
+  // answer may be megabytes (a whole layout), and a copy costs its pages.
+  auto* body = new QByteArray(r.body);
+  MHD_Response* resp = MHD_create_response_from_buffer_with_free_callback_cls(
+      static_cast<size_t>(body->size()), const_cast<char*>(body->constData()), &releaseResponseBody, body);
+  if (!resp) {
+    delete body;
+    return nullptr;
+  }
   if (!r.contentType.isEmpty()) MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.constData());
   for (const auto& [k, v] : r.headers) MHD_add_response_header(resp, k.constData(), v.constData());
   return resp;
