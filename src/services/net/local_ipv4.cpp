@@ -1,4 +1,4 @@
-#include "feature/tools/av_bulk_provision/discovery/local_ipv4.h"
+#include "services/net/local_ipv4.h"
 
 #include <algorithm>
 #include <set>

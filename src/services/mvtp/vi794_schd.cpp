@@ -1,6 +1,6 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_schd.h"
+#include "services/mvtp/vi794_schd.h"
 
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_allocate.h"
+#include "services/mvtp/vi794_allocate.h"
 
 namespace brelo {
 

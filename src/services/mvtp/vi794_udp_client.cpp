@@ -1,4 +1,4 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_udp_client.h"
+#include "services/mvtp/vi794_udp_client.h"
 
 #include <map>
 #include <set>
@@ -15,11 +15,11 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/socket_support.h"
-#include "feature/tools/av_bulk_provision/discovery/local_ipv4.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_polish.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_scan_parser.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_schd.h"
+#include "services/mvtp/mvtp_codec.h"
+#include "services/mvtp/vi794_polish.h"
+#include "services/mvtp/vi794_scan_parser.h"
+#include "services/mvtp/vi794_schd.h"
+#include "services/net/local_ipv4.h"
 #include "common/async/precise_timer.h"
 
 namespace brelo {

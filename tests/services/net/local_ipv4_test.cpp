@@ -2,8 +2,8 @@
 
 #include "data/app_data.h"
 #include "data/device_data.h"
-#include "feature/tools/av_bulk_provision/discovery/discovery_bind_preference.h"
-#include "feature/tools/av_bulk_provision/discovery/local_ipv4.h"
+#include "services/net/discovery_bind_preference.h"
+#include "services/net/local_ipv4.h"
 #include "support/test_support.h"
 
 namespace brelo {

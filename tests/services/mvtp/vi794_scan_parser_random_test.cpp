@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_scan_parser.h"
+#include "services/mvtp/vi794_scan_parser.h"
 
 namespace brelo {
 namespace {

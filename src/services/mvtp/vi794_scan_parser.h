@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "common/json_fwd.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_allocate.h"
+#include "services/mvtp/vi794_allocate.h"
 
 namespace brelo {
 

@@ -1,7 +1,7 @@
-#include "feature/tools/av_bulk_provision/discovery/discovery_bind_preference.h"
+#include "services/net/discovery_bind_preference.h"
 
 #include "data/app_data.h"
-#include "feature/tools/av_bulk_provision/discovery/local_ipv4.h"
+#include "services/net/local_ipv4.h"
 
 namespace brelo {
 

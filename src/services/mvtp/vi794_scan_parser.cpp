@@ -1,4 +1,4 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_scan_parser.h"
+#include "services/mvtp/vi794_scan_parser.h"
 
 #include <map>
 #include <set>

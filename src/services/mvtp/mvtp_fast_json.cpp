@@ -1,4 +1,4 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_fast_json.h"
+#include "services/mvtp/mvtp_fast_json.h"
 
 #include <limits>
 

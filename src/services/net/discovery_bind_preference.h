@@ -7,7 +7,7 @@
 #include <QString>
 #include <QCoroTask>
 
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_udp_client.h"
+#include "services/mvtp/vi794_udp_client.h"
 
 namespace brelo {
 

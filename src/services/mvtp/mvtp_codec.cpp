@@ -1,10 +1,10 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+#include "services/mvtp/mvtp_codec.h"
 
 #include <QString>
 
 #include "common/json.h"
 #include "common/json_read.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_fast_json.h"
+#include "services/mvtp/mvtp_fast_json.h"
 
 namespace brelo {
 

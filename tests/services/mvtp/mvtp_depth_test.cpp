@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+#include "services/mvtp/mvtp_codec.h"
 
 namespace brelo {
 namespace {

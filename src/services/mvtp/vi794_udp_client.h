@@ -14,7 +14,7 @@
 #include <QCoroTask>
 
 #include "common/json_fwd.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_allocate.h"
+#include "services/mvtp/vi794_allocate.h"
 
 class QUdpSocket;
 

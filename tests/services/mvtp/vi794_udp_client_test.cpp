@@ -6,11 +6,11 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/socket_support.h"
-#include "feature/tools/av_bulk_provision/discovery/local_ipv4.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_schd.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_udp_client.h"
 #include "fakes/udp_peer_fake.h"
+#include "services/mvtp/mvtp_codec.h"
+#include "services/mvtp/vi794_schd.h"
+#include "services/mvtp/vi794_udp_client.h"
+#include "services/net/local_ipv4.h"
 #include "support/test_support.h"
 
 namespace brelo {

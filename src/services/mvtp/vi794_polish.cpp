@@ -1,7 +1,7 @@
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_polish.h"
+#include "services/mvtp/vi794_polish.h"
 
 #include "common/json.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_allocate.h"
+#include "services/mvtp/vi794_allocate.h"
 
 namespace brelo {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_allocate.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_polish.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_scan_parser.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_schd.h"
+#include "services/mvtp/mvtp_codec.h"
+#include "services/mvtp/vi794_allocate.h"
+#include "services/mvtp/vi794_polish.h"
+#include "services/mvtp/vi794_scan_parser.h"
+#include "services/mvtp/vi794_schd.h"
 
 namespace brelo {
 namespace {
@@ -208,7 +208,7 @@ TEST(Vi794SchdTest, ResetPairLayout) {
 }  // namespace
 }  // namespace brelo
 
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_fast_json.h"
+#include "services/mvtp/mvtp_fast_json.h"
 
 namespace brelo {
 namespace {
