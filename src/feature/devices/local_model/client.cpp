@@ -1,10 +1,9 @@
-#include "feature/devices/kx519/client.h"
+#include "feature/devices/local_model/client.h"
 
-#include "feature/devices/kx519/parser.h"
 #include "feature/devices/local_model/local_model.h"
 #include "services/shared_http_service.h"
 
-namespace brelo::kx519 {
+namespace brelo::switch_cgi {
 
 namespace client_detail {
 
@@ -41,11 +40,13 @@ QCoro::Task<Reply> send(QString url, std::optional<QByteArray> body, HttpOptions
 
 }  // namespace client_detail
 
+bool replyIsNotAuth(const QString& body) { return body.contains(QLatin1String(kNotAuthMarker)); }
+
 bool Reply::ok() const { return answered && status == 200 && !replyIsNotAuth(text); }
 
 QString Client::url(const QString& path) const { return QStringLiteral("http://") + m_address + path; }
 
-QString Client::setUrl(const QString& command) const { return url(QLatin1String(paths::kSetPrefix) + command); }
+QString Client::setUrl(const QString& command) const { return url(QLatin1String(kSetPrefix) + command); }
 
 QCoro::Task<Reply> Client::get(QString path) const {
   const QString target = url(path);
@@ -72,4 +73,4 @@ QCoro::Task<Reply> Client::post(QString command, QString body, std::chrono::mill
   co_return co_await client_detail::send(target, bytes, options);
 }
 
-}  // namespace brelo::kx519
+}  // namespace brelo::switch_cgi

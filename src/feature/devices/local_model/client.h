@@ -1,8 +1,8 @@
 #pragma once
-// KX-519/KX-765 switch: the CGI protocol on the wire. Reads are GETs of
-// "/cgi/get.cgi?cmd=<name>", writes form POSTs to "/cgi/set.cgi?cmd=<name>";
-// both go through the shared HTTP client. Answers are given back as values:
-// nothing here raises.
+// The managed switches' CGI protocol on the wire, shared by the switch
+// families. Reads are GETs of "/cgi/get.cgi?cmd=<name>", writes form POSTs to
+// "/cgi/set.cgi?cmd=<name>"; both go through the shared HTTP client. Answers
+// are given back as values: nothing here raises.
 #include <chrono>
 
 #include <QByteArray>
@@ -11,9 +11,16 @@
 #include <QStringList>
 #include <QCoroTask>
 
-#include "feature/devices/kx519/constants.h"
+namespace brelo::switch_cgi {
 
-namespace brelo::kx519 {
+inline constexpr const char* kGetPrefix = "/cgi/get.cgi?cmd=";
+inline constexpr const char* kSetPrefix = "/cgi/set.cgi?cmd=";
+// What a switch answers to a session it does not (or no longer) accept.
+inline constexpr const char* kNotAuthMarker = "\"reason\":\"notAuth\"";
+inline constexpr std::chrono::milliseconds kRequestTimeout{5000};
+
+// The body holds the switch's "not logged in" answer.
+bool replyIsNotAuth(const QString& body);
 
 // One request's outcome: an answer (any status below 500) or a failure.
 struct Reply {
@@ -46,4 +53,4 @@ class Client {
   std::chrono::milliseconds m_timeout;
 };
 
-}  // namespace brelo::kx519
+}  // namespace brelo::switch_cgi
