@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo {
 

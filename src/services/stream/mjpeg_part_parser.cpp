@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/mjpeg_part_parser.h"
+#include "services/stream/mjpeg_part_parser.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 
 #include "fake_media_backend.h"
-#include "feature/devices/kx-7/stream/stream_preview_switcher.h"
+#include "services/stream/stream_preview_switcher.h"
 #include "support/test_support.h"
 
 namespace brelo::stream_test {

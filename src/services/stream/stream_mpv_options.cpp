@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "services/stream/stream_mpv_options.h"
 
 #include "common/debug_log.h"
 

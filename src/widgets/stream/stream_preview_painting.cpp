@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/ui/stream_preview_painting.h"
+#include "widgets/stream/stream_preview_painting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_media_backend.h"
 #include "fakes/mjpeg_fake.h"
 #include "feature/devices/kx-7/components/ui/control_feedback.h"
-#include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
-#include "feature/devices/kx-7/stream/stream_preview_switcher.h"
-#include "stream_test_images.h"
+#include "services/stream/fake_media_backend.h"
+#include "services/stream/mjpeg_stream_client.h"
+#include "services/stream/stream_preview_player.h"
+#include "services/stream/stream_preview_switcher.h"
+#include "services/stream/stream_test_images.h"
 #include "support/staggered_timing.h"
 #include "support/test_support.h"
 

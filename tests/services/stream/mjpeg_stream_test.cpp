@@ -7,9 +7,9 @@
 
 #include "fake_media_backend.h"
 #include "fakes/mjpeg_fake.h"
-#include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
 #include "services/shared_http_service.h"
+#include "services/stream/mjpeg_stream_client.h"
+#include "services/stream/stream_preview_player.h"
 #include "stream_test_images.h"
 #include "support/test_support.h"
 

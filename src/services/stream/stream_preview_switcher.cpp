@@ -1,8 +1,8 @@
-#include "feature/devices/kx-7/stream/stream_preview_switcher.h"
+#include "services/stream/stream_preview_switcher.h"
 
 #include <QEasingCurve>
 
-#include "feature/devices/kx-7/stream/stream_preview_texts.h"
+#include "services/stream/stream_preview_texts.h"
 
 namespace brelo {
 

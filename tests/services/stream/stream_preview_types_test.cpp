@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo {
 namespace {

@@ -6,7 +6,7 @@
 // render requests arrive on its threads and are handled on the UI thread.
 #include <QPointer>
 
-#include "feature/devices/kx-7/stream/stream_media_backend.h"
+#include "services/stream/stream_media_backend.h"
 
 struct mpv_handle;
 struct mpv_render_context;

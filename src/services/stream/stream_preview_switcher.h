@@ -17,7 +17,7 @@
 #include <QVariantAnimation>
 
 #include "common/async/precise_timer.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/stream/stream_preview_player.h"
 
 namespace brelo {
 

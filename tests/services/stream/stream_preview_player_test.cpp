@@ -9,8 +9,8 @@
 
 #include "common/debug_log.h"
 #include "fake_media_backend.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/stream/stream_mpv_options.h"
+#include "services/stream/stream_preview_player.h"
 #include "support/test_support.h"
 
 namespace brelo::stream_test {

@@ -10,12 +10,12 @@
 #include <QPainter>
 
 #include "common/json.h"
-#include "fake_media_backend.h"
 #include "fakes/mjpeg_fake.h"
 #include "feature/devices/kx-7/components/layout_rtsp_state.h"
 #include "feature/devices/kx-7/components/ui/layout_rtsp_item.h"
 #include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
-#include "stream_test_images.h"
+#include "services/stream/fake_media_backend.h"
+#include "services/stream/stream_test_images.h"
 #include "support/test_support.h"
 
 namespace brelo::kx7 {

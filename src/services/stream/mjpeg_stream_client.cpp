@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
+#include "services/stream/mjpeg_stream_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -18,10 +18,10 @@
 #include <QCoroTask>
 
 #include "common/async/precise_timer.h"
-#include "feature/devices/kx-7/models/image_display.h"
-#include "feature/devices/kx-7/stream/mjpeg_stream_client.h"
-#include "feature/devices/kx-7/stream/stream_media_backend.h"
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
+#include "services/stream/image_fit.h"
+#include "services/stream/mjpeg_stream_client.h"
+#include "services/stream/stream_media_backend.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo {
 

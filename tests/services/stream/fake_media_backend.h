@@ -14,8 +14,8 @@
 
 #include <QCoroTimer>
 
-#include "feature/devices/kx-7/stream/stream_media_backend.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/stream/stream_media_backend.h"
+#include "services/stream/stream_preview_player.h"
 
 namespace brelo::stream_test {
 

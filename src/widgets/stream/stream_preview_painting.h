@@ -7,8 +7,8 @@
 #include <QRectF>
 #include <QString>
 
-#include "feature/devices/kx-7/models/image_display.h"
-#include "feature/devices/kx-7/stream/stream_media_backend.h"
+#include "services/stream/image_fit.h"
+#include "services/stream/stream_media_backend.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
+#include "services/stream/stream_preview_types.h"
 
 #include <initializer_list>
 

@@ -9,9 +9,9 @@
 #include "common/debug_log.h"
 #include "fakes/http_fake.h"
 #include "fakes/mjpeg_fake.h"
-#include "feature/devices/kx-7/stream/mpv_stream_backend.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/stream/mpv_stream_backend.h"
+#include "services/stream/stream_mpv_options.h"
+#include "services/stream/stream_preview_player.h"
 #include "stream_test_images.h"
 #include "support/test_support.h"
 

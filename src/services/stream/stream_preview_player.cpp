@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/stream_preview_player.h"
+#include "services/stream/stream_preview_player.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,9 +7,9 @@
 
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/stream/mpv_stream_backend.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
-#include "feature/devices/kx-7/stream/stream_preview_texts.h"
+#include "services/stream/mpv_stream_backend.h"
+#include "services/stream/stream_mpv_options.h"
+#include "services/stream/stream_preview_texts.h"
 
 namespace brelo {
 

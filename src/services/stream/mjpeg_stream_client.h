@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "common/async/precise_timer.h"
-#include "feature/devices/kx-7/stream/mjpeg_part_parser.h"
+#include "services/stream/mjpeg_part_parser.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include "feature/devices/kx-7/stream/mjpeg_part_parser.h"
+#include "services/stream/mjpeg_part_parser.h"
 
 namespace brelo {
 namespace {

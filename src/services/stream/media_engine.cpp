@@ -1,4 +1,4 @@
-#include "feature/devices/kx-7/stream/media_engine.h"
+#include "services/stream/media_engine.h"
 
 #include <clocale>
 #include <string>
