@@ -1,4 +1,4 @@
-// Driver figures: one full status poll of a 48-port KX-765 switch from the
+// KX-519 figures: one full status poll of a 48-port KX-765 switch from the
 // loopback switch (eight reads, checks, parse and cache write), beside the
 // same eight reads fetched with a bare QNetworkAccessManager.
 // Binds 127.0.52.1:80: run inside `unshare --net` with lo up, as root.
@@ -6,20 +6,18 @@
 
 #include <memory>
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QCoroNetworkReply>
 
-#include "common/debug_log.h"
 #include "common/json.h"
 #include "fakes/cgi_switch_fake.h"
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/parser.h"
 #include "support/test_support.h"
 
-namespace {
+namespace kx519_bench {
 
 constexpr const char* kBenchSwitch = "127.0.52.1";
 
@@ -86,14 +84,4 @@ void BM_Kx519Poll_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Kx519Poll_Floor)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  brelo::DebugLog::setEcho(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace kx519_bench
