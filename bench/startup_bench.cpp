@@ -8,16 +8,16 @@
 #include <QCoroTask>
 
 #include "app/main_window.h"
-#include "widgets/shell/page.h"
-#include "widgets/theme.h"
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/devices/driver_registry.h"
-#include "feature/devices/kx-7/stream/media_engine.h"
+#include "services/stream/media_engine.h"
 #include "startup/startup_sequence.h"
+#include "widgets/shell/page.h"
+#include "widgets/theme.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "common/json.h"
 #include "common/tcp.h"
 #include "fakes/tcp_line_fake.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+#include "services/mvtp/mvtp_codec.h"
 #include "support/test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "common/json.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+#include "services/mvtp/mvtp_codec.h"
 
 namespace brelo::test {
 

@@ -1,1 +1,1 @@
-brelo_test_group(test_sockets NET DIRS common/sockets feature/tools/av_bulk_provision)
+brelo_test_group(test_sockets NET DIRS common/sockets services/mvtp services/net)

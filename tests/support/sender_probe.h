@@ -16,10 +16,10 @@
 #include "common/telnet.h"
 #include "common/udp.h"
 #include "feature/devices/kx-7/connections/connection_manager.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_udp_client.h"
 #include "fakes/http_fake.h"
 #include "fakes/tcp_line_fake.h"
 #include "fakes/udp_peer_fake.h"
+#include "services/mvtp/vi794_udp_client.h"
 #include "services/shared_http_service.h"
 #include "support/test_support.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 
+#include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
@@ -23,8 +24,8 @@ namespace paths {
 inline constexpr const char* kLoginQuery = kSwitchLoginQueryPath;
 inline constexpr const char* kLoginAuth = kSwitchLoginAuthPath;
 inline constexpr const char* kLogout = kSwitchLogoutPath;
-inline constexpr const char* kGetPrefix = "/cgi/get.cgi?cmd=";
-inline constexpr const char* kSetPrefix = "/cgi/set.cgi?cmd=";
+inline constexpr const char* kGetPrefix = switch_cgi::kGetPrefix;
+inline constexpr const char* kSetPrefix = switch_cgi::kSetPrefix;
 inline constexpr const char* kRoutingVlan = "/cgi/get.cgi?cmd=port_hdmiportVlan";
 inline constexpr const char* kPortRoles = "/cgi/get.cgi?cmd=port_hdmiport";
 inline constexpr const char* kPanelInfo = "/cgi/get.cgi?cmd=panel_info";
@@ -180,7 +181,7 @@ inline constexpr const char* kNewMode = "new mode: ";
 }  // namespace logs
 
 // Waits of the driver; each is a parameter with these defaults.
-inline constexpr std::chrono::milliseconds kRequestTimeout{5000};
+inline constexpr std::chrono::milliseconds kRequestTimeout = switch_cgi::kRequestTimeout;
 inline constexpr std::chrono::milliseconds kPortEditTimeout{4000};
 inline constexpr std::chrono::milliseconds kRoutingPause{1000};
 inline constexpr std::chrono::milliseconds kOperationRoutingPause{2000};

@@ -11,7 +11,7 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "data/device_item.h"
-#include "feature/devices/kx519/client.h"
+#include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
 #include "services/shared_http_service.h"
 
@@ -56,6 +56,8 @@ void sortBy(Json& list, const char* key) {
 }  // namespace device_detail
 
 using namespace device_detail;
+using switch_cgi::Client;
+using switch_cgi::Reply;
 
 struct Device::RoutingBatch {
   int mode = 1;

@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "common/json_read.h"
 #include "feature/devices/kx519/constants.h"
+#include "feature/devices/local_model/client.h"
 
 namespace brelo::kx519 {
 
@@ -199,7 +200,7 @@ Json defaultSettings(int portCount, const std::function<int(int)>& random) {
   return s;
 }
 
-bool replyIsNotAuth(const QString& body) { return body.contains(QLatin1String("\"reason\":\"notAuth\"")); }
+bool replyIsNotAuth(const QString& body) { return switch_cgi::replyIsNotAuth(body); }
 
 QString repairReplyBody(const QString& body) {
   QString text = body.trimmed();

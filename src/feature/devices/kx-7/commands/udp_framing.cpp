@@ -1,7 +1,7 @@
 #include "feature/devices/kx-7/commands/udp_framing.h"
 
 #include "common/command_errors.h"
-#include "feature/tools/av_bulk_provision/endpoint/vi794/mvtp_codec.h"
+#include "services/mvtp/mvtp_codec.h"
 
 namespace brelo::kx7 {
 

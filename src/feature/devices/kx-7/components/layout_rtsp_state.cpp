@@ -4,9 +4,9 @@
 
 #include "common/json.h"
 #include "feature/devices/kx-7/components/popup_menu_logic.h"
-#include "feature/devices/kx-7/stream/stream_preview_texts.h"
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
 #include "feature/devices/kx-7/utils/value_text.h"
+#include "services/stream/stream_preview_texts.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo::kx7 {
 

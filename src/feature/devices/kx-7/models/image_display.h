@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "common/json_fwd.h"
+#include "services/stream/image_fit.h"
 
 namespace brelo {
 
-enum class ImageFit { cover, contain, fill, fitWidth, fitHeight, scaleDown, none };
 enum class ImageAlignment {
   center,
   topLeft,

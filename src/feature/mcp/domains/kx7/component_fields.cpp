@@ -8,10 +8,10 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
 #include "feature/mcp/domains/kx7/component_coercion.h"
 #include "feature/mcp/domains/kx7/helpers.h"
+#include "services/stream/stream_mpv_options.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo::mcp {
 

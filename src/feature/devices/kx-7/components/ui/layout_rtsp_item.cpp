@@ -15,8 +15,8 @@
 #include <QCoroTimer>
 
 #include "common/async/start_detached.h"
-#include "feature/devices/kx-7/stream/stream_preview_texts.h"
-#include "feature/devices/kx-7/stream/ui/stream_preview_painting.h"
+#include "services/stream/stream_preview_texts.h"
+#include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {

@@ -10,7 +10,7 @@
 
 #include "feature/devices/kx-7/components/layout_rtsp_state.h"
 #include "feature/devices/kx-7/components/ui/runtime_control_item.h"
-#include "feature/devices/kx-7/stream/stream_preview_switcher.h"
+#include "services/stream/stream_preview_switcher.h"
 
 namespace brelo::kx7 {
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
-#include "feature/devices/kx-7/stream/stream_preview_types.h"
+#include "services/stream/stream_mpv_options.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo::kx7 {
 

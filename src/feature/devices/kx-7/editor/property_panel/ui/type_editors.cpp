@@ -27,7 +27,7 @@
 #include "feature/devices/kx-7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx-7/editor/property_panel/rtsp_editing.h"
-#include "feature/devices/kx-7/stream/stream_mpv_options.h"
+#include "services/stream/stream_mpv_options.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/action_items_view.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/colour_dialog.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/command_field_decor.h"

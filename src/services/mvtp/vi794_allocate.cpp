@@ -1,0 +1,85 @@
+#include "services/mvtp/vi794_allocate.h"
+
+#include <QRegularExpression>
+
+#include "common/json.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr char kVi794LinkLocalPrefix[] = "169.254.20.";
+constexpr char kVi794LinkLocalGateway[] = "169.254.8.1";
+
+QString vi794JoinPairs(const QString& hex) {
+  QStringList pairs;
+  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) pairs << hex.mid(i, 2);
+  return pairs.join(QLatin1Char('-'));
+}
+
+}  // namespace
+
+bool Vi794ScanCandidate::isDecoderChannel() const {
+  return Vi794Allocate::normalizeChannelId(channelId).endsWith(QLatin1String("-00-00")) ||
+         unitType == Vi794Allocate::kDecoderUnitType;
+}
+
+bool Vi794ScanCandidate::isEncoderChannel() const {
+  return Vi794Allocate::normalizeChannelId(channelId).endsWith(QLatin1String("-00-01"));
+}
+
+QString Vi794Allocate::normalizeChannelId(const QString& id) {
+  const QString lower = id.toLower();
+  QString hex;
+  hex.reserve(lower.size());
+  for (QChar c : lower) {
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))) hex += c;
+  }
+  if (hex.size() == 12) return vi794JoinPairs(hex) + QStringLiteral("-00-00");
+  if (hex.size() == 16) return vi794JoinPairs(hex);
+  static const QRegularExpression dashed(QStringLiteral("^[0-9a-fA-F\\-]{23}$"));
+  if (id.contains(QLatin1Char('-')) && dashed.match(id).hasMatch()) return lower;
+  return id.trimmed().toLower();
+}
+
+bool Vi794Allocate::sameChannelId(const QString& a, const QString& b) {
+  return normalizeChannelId(a) == normalizeChannelId(b);
+}
+
+Json Vi794Allocate::buildScanCommand() { return Json{{"cmd", "scan"}}; }
+
+std::optional<Vi794ScanCandidate> Vi794Allocate::nextUnusedDecoderCandidate(
+    const QList<Vi794ScanCandidate>& candidates, const std::set<QString>& usedIds) {
+  for (const Vi794ScanCandidate& c : candidates) {
+    if (usedIds.count(normalizeChannelId(c.channelId))) continue;
+    if (!c.isDecoderChannel()) continue;
+    const bool onFactoryNet = !c.address || c.address->isEmpty() || *c.address == QLatin1String(kVi794FactoryAddress) ||
+                              c.address->startsWith(QLatin1String(kVi794FactoryPrefix));
+    if (onFactoryNet) return c;
+  }
+  return std::nullopt;
+}
+
+QString Vi794Allocate::gatewayFor(const QString& ip) {
+  if (ip.startsWith(QLatin1String(kVi794LinkLocalPrefix))) return QString::fromLatin1(kVi794LinkLocalGateway);
+  const QStringList parts = ip.split(QLatin1Char('.'));
+  if (parts.size() == 4) return parts.mid(0, 3).join(QLatin1Char('.')) + QStringLiteral(".1");
+  return QString::fromLatin1(kVi794LinkLocalGateway);
+}
+
+Json Vi794Allocate::buildAllocateConfig(const QString& channelId, const QString& ip) {
+  Json params = Json::array();
+  params.push_back(Json{{"additional param/dhcp", 0}});
+  params.push_back(Json{{"additional param/ip", ("[" + ip + "]:0|112").toStdString()}});
+  params.push_back(Json{{"additional param/gw", gatewayFor(ip).toStdString()}});
+  params.push_back(Json{{"additional param/dhcp2", 0}});
+  params.push_back(Json{{"additional param/ip2", "[192.168.5.100]:0|120"}});
+  params.push_back(Json{{"additional param/gw2", "192.168.5.1"}});
+  Json command = Json::object();
+  command["cmd"] = "config";
+  command["mac"] = normalizeChannelId(channelId).toStdString();
+  command["params"] = std::move(params);
+  return command;
+}
+
+}  // namespace brelo
