@@ -107,7 +107,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const QByteArray name = found->service.name.toUtf8();
     const QByteArray type = found->service.type.toUtf8();
     const QByteArray domain = found->service.domain.toUtf8();
-    for (const auto& [interfaceIndex, protocol] : found->links) {
+    const auto links = found->links;
+    for (const auto& [interfaceIndex, protocol] : links) {
       // Addresses of the family the service was seen on, so a service on both
       // families yields both.
       AvahiServiceResolver* r =

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
+
 struct AvahiWatch {
   int fd = -1;
   AvahiWatchCallback callback = nullptr;
@@ -79,9 +81,8 @@ AvahiTimeout* timeoutNew(const AvahiPoll*, const struct timeval* tv, AvahiTimeou
   auto* t = new AvahiTimeout;
   t->callback = callback;
   t->userdata = userdata;
-  t->timer = new QTimer;
+  t->timer = new PreciseTimer;
   t->timer->setSingleShot(true);
-  t->timer->setTimerType(Qt::PreciseTimer);
   QObject::connect(t->timer, &QTimer::timeout, t->timer, [t] { t->callback(t, t->userdata); });
   timeoutUpdate(t, tv);
   return t;

@@ -21,8 +21,8 @@ namespace {
 
 // What a discovery does with a browser: resolve what is found, keep what is
 // resolved, forget what is removed.
-struct Consumer {
-  explicit Consumer(MdnsBrowser& b) : browser(b) {
+struct MdnsConsumer {
+  explicit MdnsConsumer(MdnsBrowser& b) : browser(b) {
     QObject::connect(&browser, &MdnsBrowser::serviceFound, &browser, [this](const MdnsService& s) {
       events << QStringLiteral("found ") + s.name;
       browser.resolve(s);
@@ -41,7 +41,7 @@ struct Consumer {
   QMap<QString, MdnsService> resolved;
 };
 
-MdnsService service(const char* name, const char* type, QStringList addresses, QMap<QString, QString> txt = {}) {
+MdnsService mdnsService(const char* name, const char* type, QStringList addresses, QMap<QString, QString> txt = {}) {
   MdnsService s;
   s.name = QString::fromUtf8(name);
   s.type = QString::fromLatin1(type);
@@ -56,11 +56,11 @@ MdnsService service(const char* name, const char* type, QStringList addresses, Q
 
 TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   MemoryMdnsNetwork network;
-  network.announce(service("Rack A", "_netaudio-arc._udp", {"192.168.1.20", "fe80::1%eth0"},
+  network.announce(mdnsService("Rack A", "_netaudio-arc._udp", {"127.0.61.20", "::1"},
                            {{"router_vers", "4.2.1"}, {"bare", ""}}));
-  network.announce(service("Living Room", "_companion-link._tcp", {"192.168.1.30"}));
+  network.announce(mdnsService("Living Room", "_companion-link._tcp", {"127.0.61.30"}));
   std::unique_ptr<MdnsBrowser> browser = network.factory()();
-  Consumer consumer(*browser);
+  MdnsConsumer consumer(*browser);
 
   const MdnsStartResult started = test::run(browser->start(QStringLiteral("_netaudio-arc._udp")));
   ASSERT_TRUE(started.ok);
@@ -71,12 +71,12 @@ TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   EXPECT_EQ(rack.domain, "local");
   EXPECT_EQ(rack.host, "rack-a.local");
   EXPECT_EQ(rack.port, 4440);
-  EXPECT_EQ(rack.addresses, (QStringList{"192.168.1.20", "fe80::1%eth0"}));
+  EXPECT_EQ(rack.addresses, (QStringList{"127.0.61.20", "::1"}));
   EXPECT_EQ(rack.txt.value("router_vers"), "4.2.1");
   EXPECT_TRUE(rack.txt.contains("bare"));
 
-  network.announce(service("Stage Box", "_netaudio-arc._udp", {"192.168.1.21"}));
-  network.withdraw(service("Rack A", "_netaudio-arc._udp", {}));
+  network.announce(mdnsService("Stage Box", "_netaudio-arc._udp", {"127.0.61.21"}));
+  network.withdraw(mdnsService("Rack A", "_netaudio-arc._udp", {}));
   ASSERT_TRUE(test::waitUntil([&] { return consumer.events.size() == 5; }));
   EXPECT_EQ(consumer.events, (QStringList{"found Rack A", "resolved Rack A", "found Stage Box", "removed Rack A",
                                           "resolved Stage Box"}));
@@ -86,7 +86,7 @@ TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   // Stopped: nothing more reaches the consumer, while another browse still sees the network.
   browser->stop();
   EXPECT_FALSE(browser->isRunning());
-  network.announce(service("Late", "_netaudio-arc._udp", {"192.168.1.22"}));
+  network.announce(mdnsService("Late", "_netaudio-arc._udp", {"127.0.61.22"}));
   std::unique_ptr<MdnsBrowser> other = network.factory()();
   QSignalSpy found(other.get(), &MdnsBrowser::serviceFound);
   ASSERT_TRUE(test::run(other->start(QStringLiteral("_netaudio-arc._udp"))).ok);
