@@ -27,9 +27,9 @@ namespace brelo::test {
 enum class FakeOutcome { answered, stalled, dropped };
 
 struct FakeRequestRecord {
-  int unit = 0;      // which device of the fake
-  QString address;   // its loopback address
-  QString what;      // "GET /cgi/get.cgi?cmd=sys_acct", a command line, ...
+  int unit = 0;     // which device of the fake
+  QString address;  // its loopback address
+  QString what;     // "GET /cgi/get.cgi?cmd=sys_acct", a command line, ...
   QByteArray body;
   std::chrono::steady_clock::time_point at;  // when it came in
   FakeOutcome outcome = FakeOutcome::answered;
@@ -37,9 +37,9 @@ struct FakeRequestRecord {
 
 // The faults of one device; a test sets them as it goes.
 struct FakeFaults {
-  bool stalled = false;                 // take requests, never answer them
-  int dropNext = 0;                     // the next this many requests are dropped
-  std::chrono::milliseconds delay{0};   // before every answer
+  bool stalled = false;                // take requests, never answer them
+  int dropNext = 0;                    // the next this many requests are dropped
+  std::chrono::milliseconds delay{0};  // before every answer
 };
 
 class DeviceFake : public QObject {

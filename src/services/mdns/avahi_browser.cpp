@@ -37,9 +37,7 @@ class AvahiThread {
     return *thread;
   }
   // Runs `job` on the Avahi thread, after the jobs posted before it.
-  void post(std::function<void()> job) {
-    QMetaObject::invokeMethod(m_context, std::move(job), Qt::QueuedConnection);
-  }
+  void post(std::function<void()> job) { QMetaObject::invokeMethod(m_context, std::move(job), Qt::QueuedConnection); }
   // Only on the Avahi thread.
   const AvahiPoll* poll() {
     if (!m_poll) m_poll = std::make_unique<QtAvahiPoll>();
@@ -80,7 +78,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void open(const QString& type, const QString& domain) {
     if (m_closed) return;
     int error = 0;
-    m_client = avahi_client_new(AvahiThread::instance().poll(), AvahiClientFlags(0), &Session::onClientState, this, &error);
+    m_client =
+        avahi_client_new(AvahiThread::instance().poll(), AvahiClientFlags(0), &Session::onClientState, this, &error);
     if (!m_client) {
       reportStarted(false, AvahiMdnsBrowser::errorText(error));
       return;
@@ -163,8 +162,9 @@ class Session : public std::enable_shared_from_this<Session> {
     self->closeLater();
   }
 
-  static void onBrowse(AvahiServiceBrowser*, AvahiIfIndex interfaceIndex, AvahiProtocol protocol, AvahiBrowserEvent event,
-                       const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* userdata) {
+  static void onBrowse(AvahiServiceBrowser*, AvahiIfIndex interfaceIndex, AvahiProtocol protocol,
+                       AvahiBrowserEvent event, const char* name, const char* type, const char* domain,
+                       AvahiLookupResultFlags, void* userdata) {
     auto* self = static_cast<Session*>(userdata);
     if (self->m_closed) return;
     switch (event) {
@@ -201,10 +201,10 @@ class Session : public std::enable_shared_from_this<Session> {
     }
   }
 
-  static void onResolve(AvahiServiceResolver* resolver, AvahiIfIndex interfaceIndex, AvahiProtocol, AvahiResolverEvent event,
-                        const char* name, const char* type, const char* domain, const char* hostName,
-                        const AvahiAddress* address, uint16_t port, AvahiStringList* txt, AvahiLookupResultFlags,
-                        void* userdata) {
+  static void onResolve(AvahiServiceResolver* resolver, AvahiIfIndex interfaceIndex, AvahiProtocol,
+                        AvahiResolverEvent event, const char* name, const char* type, const char* domain,
+                        const char* hostName, const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
+                        AvahiLookupResultFlags, void* userdata) {
     auto* self = static_cast<Session*>(userdata);
     self->m_resolvers.erase(resolver);
     if (event == AVAHI_RESOLVER_FOUND && !self->m_closed) {
@@ -269,9 +269,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace avahi_browser_detail
 
-using avahi_browser_detail::AvahiThread;
-using avahi_browser_detail::Session;
-
 AvahiMdnsBrowser::AvahiMdnsBrowser(QObject* parent) : MdnsBrowser(parent) {}
 
 AvahiMdnsBrowser::~AvahiMdnsBrowser() { stop(); }
@@ -292,8 +289,9 @@ QCoro::Task<MdnsStartResult> AvahiMdnsBrowser::start(QString serviceType, QStrin
   const quint64 generation = ++m_generation;
   m_starting = true;
   m_startResult.reset();
-  m_session = std::make_shared<Session>(this, generation);
-  AvahiThread::instance().post([session = m_session, serviceType, domain] { session->open(serviceType, domain); });
+  m_session = std::make_shared<avahi_browser_detail::Session>(this, generation);
+  avahi_browser_detail::AvahiThread::instance().post(
+      [session = m_session, serviceType, domain] { session->open(serviceType, domain); });
   QPointer<AvahiMdnsBrowser> self(this);
   AvahiMdnsBrowser* sender = this;
   const auto signal = &AvahiMdnsBrowser::startSettled;
@@ -311,7 +309,7 @@ QCoro::Task<MdnsStartResult> AvahiMdnsBrowser::start(QString serviceType, QStrin
 
 void AvahiMdnsBrowser::resolve(const MdnsService& service) {
   if (!m_running || !m_session) return;
-  AvahiThread::instance().post([session = m_session, service] { session->resolve(service); });
+  avahi_browser_detail::AvahiThread::instance().post([session = m_session, service] { session->resolve(service); });
 }
 
 void AvahiMdnsBrowser::stop() {
@@ -319,7 +317,7 @@ void AvahiMdnsBrowser::stop() {
   m_running = false;
   if (m_session) {
     m_session->detach();
-    AvahiThread::instance().post([session = std::move(m_session)] { session->close(); });
+    avahi_browser_detail::AvahiThread::instance().post([session = std::move(m_session)] { session->close(); });
     m_session.reset();
   }
   if (m_starting) settleStart(MdnsStartResult{false, QString::fromLatin1(kStoppedText)});
@@ -337,7 +335,7 @@ void AvahiMdnsBrowser::handleStarted(quint64 generation, bool ok, const QString&
     debugLog(QStringLiteral("mdns: %1").arg(error));
     if (m_session) {
       m_session->detach();
-      AvahiThread::instance().post([session = std::move(m_session)] { session->close(); });
+      avahi_browser_detail::AvahiThread::instance().post([session = std::move(m_session)] { session->close(); });
       m_session.reset();
     }
   }

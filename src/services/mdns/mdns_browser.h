@@ -56,7 +56,8 @@ class MdnsBrowser : public QObject {
   // Starts browsing `serviceType` in `domain`; completes once the browse
   // runs, or fails (bounded in time) with a text for the user. A running
   // browse is stopped first.
-  virtual QCoro::Task<MdnsStartResult> start(QString serviceType, QString domain = QString::fromLatin1(kLocalDomain)) = 0;
+  virtual QCoro::Task<MdnsStartResult> start(QString serviceType,
+                                             QString domain = QString::fromLatin1(kLocalDomain)) = 0;
   // Asks for a found service to be resolved; serviceResolved follows (once
   // per address family or interface it answers on), or nothing when it
   // cannot be resolved.

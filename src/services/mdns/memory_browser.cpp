@@ -46,7 +46,8 @@ void MemoryMdnsBrowser::later(Deliver deliver) {
 MemoryMdnsBrowser::MemoryMdnsBrowser(MemoryMdnsNetwork* network, QObject* parent)
     : MdnsBrowser(parent), m_network(network) {
   connect(m_network, &MemoryMdnsNetwork::announced, this, [this](const MdnsService& s, bool isNew) {
-    if (isNew && browses(s)) later([this, id = MdnsService{s.name, s.type, s.domain, {}, 0, {}, {}}] { Q_EMIT serviceFound(id); });
+    if (isNew && browses(s))
+      later([this, id = MdnsService{s.name, s.type, s.domain, {}, 0, {}, {}}] { Q_EMIT serviceFound(id); });
   });
   connect(m_network, &MemoryMdnsNetwork::withdrawn, this, [this](const MdnsService& s) {
     if (browses(s)) later([this, s] { Q_EMIT serviceRemoved(s); });
@@ -64,7 +65,8 @@ QCoro::Task<MdnsStartResult> MemoryMdnsBrowser::start(QString serviceType, QStri
   m_domain = domain.isEmpty() ? QString::fromLatin1(kLocalDomain) : domain;
   m_running = true;
   for (const MdnsService& s : m_network->services())
-    if (browses(s)) later([this, id = MdnsService{s.name, s.type, s.domain, {}, 0, {}, {}}] { Q_EMIT serviceFound(id); });
+    if (browses(s))
+      later([this, id = MdnsService{s.name, s.type, s.domain, {}, 0, {}, {}}] { Q_EMIT serviceFound(id); });
   co_return MdnsStartResult{true, QString()};
 }
 

@@ -56,8 +56,8 @@ MdnsService mdnsService(const char* name, const char* type, QStringList addresse
 
 TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   MemoryMdnsNetwork network;
-  network.announce(mdnsService("Rack A", "_netaudio-arc._udp", {"127.0.61.20", "::1"},
-                           {{"router_vers", "4.2.1"}, {"bare", ""}}));
+  network.announce(
+      mdnsService("Rack A", "_netaudio-arc._udp", {"127.0.61.20", "::1"}, {{"router_vers", "4.2.1"}, {"bare", ""}}));
   network.announce(mdnsService("Living Room", "_companion-link._tcp", {"127.0.61.30"}));
   std::unique_ptr<MdnsBrowser> browser = network.factory()();
   MdnsConsumer consumer(*browser);
@@ -111,7 +111,8 @@ class AvahiMdns : public ::testing::Test {
  protected:
   static QString busPath() {
     static const QString path = [] {
-      const QString dir = QDir::temp().filePath(QStringLiteral("brelo-mdns-%1").arg(QCoreApplication::applicationPid()));
+      const QString dir =
+          QDir::temp().filePath(QStringLiteral("brelo-mdns-%1").arg(QCoreApplication::applicationPid()));
       QDir().mkpath(dir);
       return dir + QStringLiteral("/system_bus_socket");
     }();
