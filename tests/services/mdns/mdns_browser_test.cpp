@@ -123,7 +123,10 @@ class AvahiMdns : public ::testing::Test {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + busPath()).toLocal8Bit().constData(), 1);
   }
   static void TearDownTestSuite() { QDir(QFileInfo(busPath()).path()).removeRecursively(); }
-  void SetUp() override { QFile::remove(busPath()); }
+  void SetUp() override {
+    QDir().mkpath(QFileInfo(busPath()).path());
+    QFile::remove(busPath());
+  }
   void TearDown() override { QFile::remove(busPath()); }
 };
 
@@ -153,7 +156,7 @@ TEST_F(AvahiMdns, ADaemonThatNeverAnswersFailsTheStartInItsTimeAndBlocksNothing)
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, kNoAnswerText);
   EXPECT_FALSE(browser.isRunning());
-  EXPECT_FALSE(held.isEmpty());
+  EXPECT_TRUE(test::waitUntil([&] { return !held.isEmpty(); }));  // it did reach the listener
 
   // Stopped while it waits: the start ends at once with its own text.
   AvahiMdnsBrowser second;
