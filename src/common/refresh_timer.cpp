@@ -1,5 +1,7 @@
 #include "common/refresh_timer.h"
 
+#include <QSet>
+
 #include "common/command_queue.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
@@ -12,6 +14,27 @@ namespace brelo {
 namespace refresh_timer_detail {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Drivers whose poll is on the wire. A poll can outlast the period (a
+// multi-switch read, a device that stopped answering); ticks meanwhile are
+// skipped rather than stacking a second poll on the same device. Keyed by the
+// driver, not the timer, so a restarted timer does not stack one either; the
+// tick holds the driver alive while it is listed.
+QSet<const DeviceDriver*>& pollsInFlight() {
+  static QSet<const DeviceDriver*> drivers;
+  return drivers;
+}
+
+class PollInFlight {
+ public:
+  explicit PollInFlight(const DeviceDriver* driver) : m_driver(driver) { pollsInFlight().insert(driver); }
+  ~PollInFlight() { pollsInFlight().remove(m_driver); }
+  PollInFlight(const PollInFlight&) = delete;
+  PollInFlight& operator=(const PollInFlight&) = delete;
+
+ private:
+  const DeviceDriver* m_driver;
+};
 
 bool autoRefreshBlocks(const Json& settings) {
   if (settings.is_null() || !settings.is_object()) return false;
@@ -41,6 +64,11 @@ QCoro::Task<void> tick(std::weak_ptr<DeviceDriver> weak, QPointer<QTimer> timer,
       debugLog(QStringLiteral("%1 %2 refresh timer canceled").arg(tag, label));
       co_return;
     }
+    if (pollsInFlight().contains(driver.get())) {
+      debugLog(QStringLiteral("%1 %2 tick skipped: the previous poll is still running").arg(tag, label));
+      co_return;
+    }
+    const PollInFlight inFlight(driver.get());
     // 2. Snapshot before the poll.
     QString before;
     try {

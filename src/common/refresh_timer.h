@@ -16,7 +16,8 @@ namespace brelo {
 inline constexpr std::chrono::milliseconds kDefaultRefreshPeriod{5000};
 
 // Cancels the driver's running timer, starts a new periodic one (first tick
-// one period from now), stores it in driver->time and returns it.
+// one period from now), stores it in driver->time and returns it. A tick
+// that comes while the same driver's previous poll still runs is skipped.
 QTimer* refreshTimer(const QString& label, const DriverPtr& driver, QPointer<PageContext> context,
                      std::chrono::milliseconds delay = kDefaultRefreshPeriod, bool suppressPrint = false);
 

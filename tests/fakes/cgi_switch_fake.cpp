@@ -40,15 +40,14 @@ std::pair<int, int> portRange(const QString& list) {
 using namespace cgi_switch_fake_detail;
 
 CgiSwitchFake::CgiSwitchFake(const QString& address, QString check, bool json)
-    : http(QHostAddress(address)), checkCommand(std::move(check)), jsonLogin(json) {
+    : DeviceFake(QStringList{address}),
+      http(server(0)),
+      checkCommand(std::move(check)),
+      jsonLogin(json),
+      dropNext(faults(0).dropNext) {
+  QObject::connect(this, &DeviceFake::cameUp, this, [this](int) { loggedIn = false; });
   modulusData = "{\"modulus\":\"" + key.modulusHex().toLatin1() + "\"}";
   http.on("GET", "/cgi/get.cgi", [this](const HttpFakeRequest& r) {
-    if (dropNext > 0) {
-      --dropNext;
-      HttpFakeResponse gone;
-      gone.closeWithoutAnswer = true;
-      return gone;
-    }
     if (r.query == "cmd=home_login")
       return HttpFakeResponse::text(loginQueryStatus, "{\"data\":" + modulusData + "}", "application/json");
     if (hdmi) return handleRead(r);
@@ -58,12 +57,6 @@ CgiSwitchFake::CgiSwitchFake(const QString& address, QString check, bool json)
                                   "application/json");
   });
   http.on("*", "/cgi/set.cgi", [this](const HttpFakeRequest& r) {
-    if (dropNext > 0) {
-      --dropNext;
-      HttpFakeResponse gone;
-      gone.closeWithoutAnswer = true;
-      return gone;
-    }
     if (r.query == "cmd=home_logout") {
       loggedIn = false;
       return HttpFakeResponse::text(logoutStatus, "{}");

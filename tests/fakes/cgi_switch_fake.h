@@ -6,6 +6,8 @@
 // roles, names and link states, routing of four modes as bit fields of
 // output ports, accounts; it answers the status reads and takes the writes
 // of its CGI API, and can answer slowly, wrongly, not at all, or reboot.
+// The loopback server, the request log and the faults (drop, stall, reboot)
+// come from DeviceFake; a reboot of the fake forgets the login.
 #include <array>
 #include <chrono>
 #include <map>
@@ -14,15 +16,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include "fakes/device_fake.h"
 #include "fakes/http_fake.h"
 #include "fakes/rsa_test_key.h"
 
 namespace brelo::test {
 
-struct CgiSwitchFake {
+struct CgiSwitchFake : DeviceFake {
   explicit CgiSwitchFake(const QString& address, QString checkCommand, bool jsonLogin = false);
 
-  HttpFake http;
+  HttpFake& http;  // the switch's web server on its address, port 80
   RsaTestKey key;
   QString checkCommand;  // the get.cgi command that shows whether the login holds
   bool jsonLogin;        // the form arrives as the only member name of a JSON object
@@ -71,10 +74,11 @@ struct CgiSwitchFake {
   std::map<QString, std::chrono::milliseconds> delays;
   // Reads answer "notAuth" until a login succeeded.
   bool readsNeedLogin = true;
-  // The next this many requests of any kind are dropped without an answer (a reboot).
-  int dropNext = 0;
+  // The next this many requests of any kind are dropped without an answer
+  // (a switch restarting); the same count as faults().dropNext.
+  int& dropNext;
   std::vector<Write> writes;
-  int reboots = 0;
+  int reboots = 0;  // reboot commands taken
 
   // The reply texts the switch gives now.
   QByteArray statusReply(const QString& command) const;

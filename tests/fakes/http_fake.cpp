@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <vector>
+
 namespace brelo::test {
 
 namespace http_fake_detail {
@@ -129,6 +131,19 @@ HttpFake::~HttpFake() {
 
 bool HttpFake::listen() { return m_server.isListening() || m_server.listen(m_address, m_port); }
 
+void HttpFake::close() {
+  m_server.close();
+  std::vector<QTcpSocket*> open;
+  for (const auto& [socket, conn] : m_state) open.push_back(socket);
+  for (QTcpSocket* socket : open) socket->abort();  // the disconnected handler forgets it
+  for (auto& [socket, conn] : m_state) {             // any that never were connected
+    socket->disconnect(this);
+    socket->deleteLater();
+    delete conn;
+  }
+  m_state.clear();
+}
+
 QString HttpFake::url(const QString& path) const {
   QString base = QStringLiteral("http://") + host();
   if (port() != 80) base += QLatin1Char(':') + QString::number(port());
@@ -237,7 +252,8 @@ void HttpFake::handleData(QTcpSocket* socket) {
     req.query = q < 0 ? QString() : QString::fromLatin1(req.target.mid(q + 1));
 
     m_requests.append(req);
-    const HttpFakeResponse response = dispatch(req);
+    const HttpFakeResponse response =
+        m_interceptor ? m_interceptor(req, [this, &req] { return dispatch(req); }) : dispatch(req);
     Q_EMIT requestReceived(static_cast<int>(m_requests.size()) - 1);
     conn->busy = true;
     if (response.delay.count() > 0) {

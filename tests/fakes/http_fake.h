@@ -70,6 +70,10 @@ struct HttpFakeResponse {
 };
 
 using HttpFakeHandler = std::function<HttpFakeResponse(const HttpFakeRequest&)>;
+// Sees every request before its route: answers in the route's place (a fault
+// of the device), or calls `route` for the route's answer and may change it.
+using HttpFakeInterceptor =
+    std::function<HttpFakeResponse(const HttpFakeRequest&, const std::function<HttpFakeResponse()>& route)>;
 
 // The "Sx" login of the key=value matrices: POST "/login.set<ms>" with the
 // body "#login id=<user> psd=<password>" and the cookies sx_login_name and
@@ -94,6 +98,9 @@ class HttpFake : public QObject {
   ~HttpFake() override;
 
   bool listen();
+  // Stops listening and aborts every open connection (a device going away);
+  // listen() brings it back.
+  void close();
   bool isListening() const { return m_server.isListening(); }
   QString host() const { return m_address.toString(); }
   quint16 port() const { return m_server.isListening() ? m_server.serverPort() : m_port; }
@@ -108,6 +115,7 @@ class HttpFake : public QObject {
   // Answers of paths without a route (default: 404 "Not Found").
   void setFallback(HttpFakeHandler handler);
   void enableSxLogin(const SxLoginConfig& config);
+  void setInterceptor(HttpFakeInterceptor interceptor) { m_interceptor = std::move(interceptor); }
 
   const QList<HttpFakeRequest>& requests() const { return m_requests; }
   int requestCount() const { return static_cast<int>(m_requests.size()); }
@@ -144,6 +152,7 @@ class HttpFake : public QObject {
   };
   QList<Route> m_routes;
   HttpFakeHandler m_fallback;
+  HttpFakeInterceptor m_interceptor;
   QList<HttpFakeRequest> m_requests;
   int m_connections = 0;
   int m_closedConnections = 0;

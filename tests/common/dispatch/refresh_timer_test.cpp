@@ -104,6 +104,28 @@ TEST(RefreshTimer, SkipsPollWhenHeldBack) {
   d->cancelRefreshTimer();
 }
 
+TEST(RefreshTimer, APollThatOutlastsThePeriodIsNotStacked) {
+  auto d = makeDriver();
+  test::Latch latch;
+  d->pollLatch = &latch;  // the device stops answering mid-poll
+  PageContext ctx;
+  DebugLog::clearRecent();
+  refreshTimer("main", d, &ctx, 10ms);
+  ASSERT_TRUE(test::waitUntil([&] { return d->polls == 1; }, 5s));
+  ASSERT_TRUE(test::waitUntil(
+      [] { return DebugLog::contains("Rack A main tick skipped: the previous poll is still running"); }, 5s));
+  // A timer started anew on the same driver does not stack one either.
+  refreshTimer("status", d, &ctx, 10ms);
+  ASSERT_TRUE(test::waitUntil(
+      [] { return DebugLog::contains("Rack A status tick skipped: the previous poll is still running"); }, 5s));
+  EXPECT_EQ(d->polls, 1);
+  EXPECT_EQ(d->refresh.value(), 0);
+  // Once it ends, the page redraws and the next tick polls again.
+  latch.release();
+  ASSERT_TRUE(test::waitUntil([&] { return d->polls >= 2 && d->refresh.value() >= 2; }, 5s));
+  d->cancelRefreshTimer();
+}
+
 TEST(RefreshTimer, UnmountedPageStopsTheTimer) {
   auto d = makeDriver();
   auto ctx = std::make_unique<PageContext>();
