@@ -17,6 +17,7 @@
 #include "data/product_data.h"
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/kx-7/stream/media_engine.h"
+#include "feature/mcp/mcp_listen_settings.h"
 #include "startup/startup_sequence.h"
 
 namespace {
@@ -44,6 +45,9 @@ void seedStore(int count) {
     batch.push_back(d);
   }
   QCoro::waitFor(DeviceData::insertDevices(batch));
+  // An installation that has started before: the listener's credentials
+  // exist, so no timed start pays their one-time key derivation.
+  QCoro::waitFor(McpListenSettings::load());
   DeviceData::resetForTests();
 }
 
