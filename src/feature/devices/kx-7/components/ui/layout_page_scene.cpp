@@ -26,8 +26,17 @@ LayoutPageScene::LayoutPageScene(ControlEnvironmentPtr environment, QList<Compon
     m_layer->setZValue(std::numeric_limits<qreal>::lowest());
     addItem(m_layer);
     m_layer->setArea(sceneRect());
-    connect(this, &QGraphicsScene::sceneRectChanged, this, [this](const QRectF& area) { m_layer->setArea(area); });
+    connect(this, &QGraphicsScene::sceneRectChanged, this, [this](const QRectF& area) {
+      if (m_layer) m_layer->setArea(area);
+    });
   }
+}
+
+LayoutPageScene::~LayoutPageScene() {
+  // The picture goes first: the hosts and controls the scene deletes next
+  // must not reach it.
+  delete m_layer;
+  m_layer = nullptr;
 }
 
 QList<ComponentHostItem*> LayoutPageScene::hostsByZ() const {

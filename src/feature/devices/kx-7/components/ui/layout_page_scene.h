@@ -19,6 +19,7 @@ class LayoutPageScene : public QGraphicsScene, public ControlChangeListener {
   Q_OBJECT
  public:
   LayoutPageScene(ControlEnvironmentPtr environment, QList<ComponentPtr> components, QObject* parent = nullptr);
+  ~LayoutPageScene() override;
 
   // The view settings a layout page is drawn with: no frame, items keep
   // their own painter state, the whole viewport redrawn on a change (cheap
