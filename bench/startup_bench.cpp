@@ -14,6 +14,7 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/devices/driver_registry.h"
+#include "feature/mcp/mcp_listen_settings.h"
 #include "services/stream/media_engine.h"
 #include "startup/startup_sequence.h"
 #include "widgets/shell/page.h"
@@ -44,6 +45,9 @@ void seedStore(int count) {
     batch.push_back(d);
   }
   QCoro::waitFor(DeviceData::insertDevices(batch));
+  // An installation that has started before: the listener's credentials
+  // exist, so no timed start pays their one-time key derivation.
+  QCoro::waitFor(McpListenSettings::load());
   DeviceData::resetForTests();
 }
 

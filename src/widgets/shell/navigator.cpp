@@ -160,19 +160,8 @@ QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArg
   auto* col = new QVBoxLayout(e.frame);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  e.top = makeNavTopBar(e.frame);
-  col->addWidget(e.top.bar);
   page->setParent(e.frame);
   col->addWidget(page, 1);
-  if (QWidget* actions = page->topBarActions()) {
-    // The page's buttons take the place that balances Back.
-    auto* row = static_cast<QHBoxLayout*>(e.top.bar->layout());
-    row->replaceWidget(e.top.balance, actions);
-    e.top.balance->hide();
-    actions->setParent(e.top.bar);
-    actions->show();
-  }
-  connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
   QPointer<Page> guard(page);
   connect(page, &QWidget::windowTitleChanged, this, [this, guard] {
     const int i = indexOf(guard);
@@ -192,9 +181,26 @@ QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArg
   co_return RouteResult(wait->result);
 }
 
+void Navigator::ensureTopBar(Entry& e) {
+  if (e.top.bar || !e.page) return;
+  e.top = makeNavTopBar(e.frame);
+  static_cast<QVBoxLayout*>(e.frame->layout())->insertWidget(0, e.top.bar);
+  if (QWidget* actions = e.page->topBarActions()) {
+    // The page's buttons take the place that balances Back.
+    auto* row = static_cast<QHBoxLayout*>(e.top.bar->layout());
+    row->replaceWidget(e.top.balance, actions);
+    e.top.balance->hide();
+    actions->setParent(e.top.bar);
+    actions->show();
+  }
+  connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
+}
+
 void Navigator::updateTopBar(Entry& entry) {
   if (!entry.page) return;
   const bool own = entry.page->property(kOwnTopBarProperty).toBool();
+  if (own && !entry.top.bar) return;
+  ensureTopBar(entry);
   entry.top.bar->setVisible(!own);
   entry.top.title->setText(entry.page->title());
   entry.top.back->setVisible(indexOf(entry.page) > 0);

@@ -75,6 +75,9 @@ class Navigator : public QWidget {
   QCoro::Task<RouteResult> pushEntry(Page* page, QString name, RouteArgs args);
   QWidget* frameFor(Page* page);
   void updateTopBar(Entry& entry);
+  // The bar above a page, made when the page first needs one (a page that
+  // draws its own bar never does).
+  void ensureTopBar(Entry& entry);
   void removeEntry(size_t index, const RouteResult& result);
   int indexOf(const Page* page) const;
   void showTop();

@@ -2,6 +2,8 @@
 // long press, the drag handles and the empty home page's buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "common/app_paths.h"
 #include "common/controller_registry.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
@@ -18,6 +21,7 @@
 #include "feature/home_list/ui/my_home_page.h"
 #include "widgets/device_tile/product_list_tile.h"
 #include "widgets/device_tile/tile_painter.h"
+#include "widgets/theme.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
@@ -105,6 +109,26 @@ TEST_F(HomePageWidgetTest, DevicesShowTheListAndTheFallbackBanner) {
   EXPECT_TRUE(page->bannerShown());
   DeviceData::storageFallbackMode().setValue(false);
   EXPECT_FALSE(page->bannerShown());
+}
+
+TEST_F(HomePageWidgetTest, OnATallPageThePictureReachesUpToTheAppBar) {
+  auto page = openHome();
+  page->resize(900, 1000);  // taller than the picture fitted to the width
+  ASSERT_TRUE(waitUntil([&] { return page->backgroundLoaded(); }));
+  const QImage picture(Assets::path(QString::fromUtf8(home_text::kBackgroundAsset)));
+  ASSERT_FALSE(picture.isNull());
+  const int pictureTop = page->height() - picture.height() * page->width() / picture.width();
+  ASSERT_GT(pictureTop, 100);
+  const QWidget* bar = page->findChild<QWidget*>(QStringLiteral("homeAppBar"));
+  ASSERT_NE(bar, nullptr);
+  const QImage shot = page->grab().toImage();
+  const int x = page->width() / 2;
+  const QColor underBar = shot.pixelColor(x, bar->geometry().bottom() + 2);
+  const QColor topOfPicture = shot.pixelColor(x, pictureTop + 1);
+  EXPECT_NE(underBar, QColor(theme::kSurface));
+  EXPECT_LE(std::abs(underBar.red() - topOfPicture.red()), 3);
+  EXPECT_LE(std::abs(underBar.green() - topOfPicture.green()), 3);
+  EXPECT_LE(std::abs(underBar.blue() - topOfPicture.blue()), 3);
 }
 
 TEST_F(HomePageWidgetTest, LongPressTogglesEditModeAndHandlesReorder) {

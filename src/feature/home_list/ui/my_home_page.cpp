@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QImage>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -54,6 +55,21 @@ class HomeBusyRing : public QWidget {
   QTimer m_timer;
   int m_angle = 90;
 };
+
+// The mean colour of a picture's top row (the surface colour without one).
+QColor topEdgeColour(const QPixmap& picture) {
+  if (picture.isNull()) return theme::kSurface;
+  const QImage row = picture.toImage().copy(0, 0, picture.width(), 1).convertToFormat(QImage::Format_RGB32);
+  qint64 r = 0, g = 0, b = 0;
+  for (int x = 0; x < row.width(); ++x) {
+    const QRgb c = row.pixel(x, 0);
+    r += qRed(c);
+    g += qGreen(c);
+    b += qBlue(c);
+  }
+  const qint64 n = qMax(1, row.width());
+  return QColor(int(r / n), int(g / n), int(b / n));
+}
 
 class HomeGlyphButton : public QToolButton {
  public:
@@ -148,6 +164,7 @@ void MyHomePage::start(const RouteArgs& args) {
   // so the page shows at once.
   QTimer::singleShot(0, this, [this] {
     m_background.load(Assets::path(QString::fromUtf8(home_text::kBackgroundAsset)));
+    m_backgroundTop = topEdgeColour(m_background);
     update();
   });
 }
@@ -269,10 +286,15 @@ void MyHomePage::redraw() {
 
 void MyHomePage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), theme::kSurface);
-  if (m_background.isNull() || width() <= 0) return;
-  // Fitted to the width, at the bottom.
+  if (m_background.isNull() || width() <= 0) {
+    p.fillRect(rect(), theme::kSurface);
+    return;
+  }
+  // Fitted to the width, at the bottom. On a page taller than the picture
+  // the space above it takes the colour of its top edge: the plain surface
+  // there would be a band between the app bar and the picture.
   const int h = m_background.height() * width() / qMax(1, m_background.width());
+  if (h < height()) p.fillRect(QRect(0, 0, width(), height() - h), m_backgroundTop);
   p.drawPixmap(QRect(0, height() - h, width(), h), m_background);
 }
 

@@ -3,6 +3,7 @@
 // the storage-fallback banner, and the body its controller chooses: the
 // spinner of the first load, the empty home page, the device list, or the
 // single-device placeholder.
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 
@@ -36,6 +37,8 @@ class MyHomePage : public Page {
   Body body() const { return m_body; }
   bool bannerShown() const;
   bool listActionsShown() const;
+  // The background picture has been loaded (it is read after the first frame).
+  bool backgroundLoaded() const { return !m_background.isNull(); }
   QToolButton* menuButton() {
     buildMenu();
     return m_menu;
@@ -64,6 +67,8 @@ class MyHomePage : public Page {
   EmptyHomeWidget* m_empty = nullptr;
   DeviceListWidget* m_list = nullptr;
   QPixmap m_background;
+  // The picture's top edge: the page above the picture continues in it.
+  QColor m_backgroundTop;
   Body m_body = Body::blank;
 };
 

@@ -1,6 +1,7 @@
 #include "feature/devices/kx-7/components/ui/layout_page_scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QPixmapCache>
 #include <QSet>
@@ -20,6 +21,58 @@ LayoutPageScene::LayoutPageScene(ControlEnvironmentPtr environment, QList<Compon
   restack();
   for (const auto& c : std::as_const(m_components))
     if (c && m_byId.value(c->id) == c && !m_hosts.contains(c->id)) mount(c);
+  if (m_environment && !m_environment->isEditMode) {
+    m_layer = new PagePaintLayer([this] { return hostsByZ(); });
+    m_layer->setZValue(std::numeric_limits<qreal>::lowest());
+    addItem(m_layer);
+    m_layer->setArea(sceneRect());
+    connect(this, &QGraphicsScene::sceneRectChanged, this, [this](const QRectF& area) {
+      if (m_layer) m_layer->setArea(area);
+    });
+  }
+}
+
+LayoutPageScene::~LayoutPageScene() {
+  // The picture goes first: the hosts and controls the scene deletes next
+  // must not reach it.
+  delete m_layer;
+  m_layer = nullptr;
+}
+
+QList<ComponentHostItem*> LayoutPageScene::hostsByZ() const {
+  QList<ComponentHostItem*> hosts;
+  hosts.reserve(m_hosts.size());
+  for (const auto& c : std::as_const(m_components))
+    if (ComponentHostItem* h = c ? m_hosts.value(c->id) : nullptr; h && h->component() == c) hosts.append(h);
+  std::stable_sort(hosts.begin(), hosts.end(),
+                   [](const ComponentHostItem* a, const ComponentHostItem* b) { return a->zValue() < b->zValue(); });
+  return hosts;
+}
+
+void LayoutPageScene::invalidatePageLayer() {
+  if (m_layer) m_layer->invalidate();
+}
+
+void LayoutPageScene::controlChanged(RuntimeControlItem* control, bool redrawOnly) {
+  if (!m_layer) return;
+  // A live control redraws over the picture; the picture stays as it is.
+  if (redrawOnly && control && !control->isPaintedByPage() && control->isLive()) return;
+  m_layer->invalidate();
+}
+
+bool LayoutPageScene::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ApplicationFontChange:
+      invalidatePageLayer();
+      break;
+    default:
+      break;
+  }
+  return QGraphicsScene::event(event);
 }
 
 void LayoutPageScene::restack() {
@@ -46,12 +99,14 @@ void LayoutPageScene::syncComponents(const QList<ComponentPtr>& components) {
     if (!live) {
       delete it.value();
       it = m_hosts.erase(it);
+      invalidatePageLayer();
       continue;
     }
     if (it.value()->component() != live) {
       // Replaced by an updated copy: a new control for the new object.
       delete it.value();
       it = m_hosts.erase(it);
+      invalidatePageLayer();
       continue;
     }
     it.value()->setZValue(m_z.value(it.key()));
@@ -67,6 +122,7 @@ void LayoutPageScene::mount(const ComponentPtr& c) {
   host->setZValue(m_z.value(c->id));
   addItem(host);
   m_hosts.insert(c->id, host);
+  invalidatePageLayer();
 }
 
 void LayoutPageScene::setMounted(const QSet<QString>& ids) {
@@ -77,6 +133,7 @@ void LayoutPageScene::setMounted(const QSet<QString>& ids) {
     }
     delete it.value();
     it = m_hosts.erase(it);
+    invalidatePageLayer();
   }
   for (const QString& id : ids) {
     if (m_hosts.contains(id)) continue;
@@ -98,6 +155,7 @@ void LayoutPageScene::syncGeometry(const QString& componentId) {
 void LayoutPageScene::rebuildControl(const QString& componentId) {
   if (ComponentHostItem* h = host(componentId))
     h->setControl(RuntimeControlBuilder::build(m_environment, h->component(), m_components));
+  invalidatePageLayer();
 }
 
 }  // namespace brelo::kx7

@@ -8,14 +8,18 @@
 #include <QHash>
 #include <QSet>
 
+#include "feature/devices/kx-7/components/ui/page_paint_layer.h"
 #include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
 
 namespace brelo::kx7 {
 
-class LayoutPageScene : public QGraphicsScene {
+// In run mode the still controls are drawn as one picture (PagePaintLayer)
+// that any change of a control, its host or the page draws again.
+class LayoutPageScene : public QGraphicsScene, public ControlChangeListener {
   Q_OBJECT
  public:
   LayoutPageScene(ControlEnvironmentPtr environment, QList<ComponentPtr> components, QObject* parent = nullptr);
+  ~LayoutPageScene() override;
 
   // The view settings a layout page is drawn with: no frame, items keep
   // their own painter state, the whole viewport redrawn on a change (cheap
@@ -36,6 +40,17 @@ class LayoutPageScene : public QGraphicsScene {
   // A component's content changed: rebuilds only its control.
   void rebuildControl(const QString& componentId);
 
+  // The picture of the still controls (run mode only, else null).
+  PagePaintLayer* pageLayer() const { return m_layer; }
+  // Something the picture cannot see changed (the look of the page).
+  void invalidatePageLayer();
+  void controlChanged(RuntimeControlItem* control, bool redrawOnly) override;
+  // The hosts, bottom first.
+  QList<ComponentHostItem*> hostsByZ() const;
+
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   ControlEnvironmentPtr m_environment;
   QList<ComponentPtr> m_components;
@@ -45,6 +60,7 @@ class LayoutPageScene : public QGraphicsScene {
   QHash<QString, ComponentHostItem*> m_hosts;
   QHash<QString, qreal> m_z;               // stacking place by id
   QHash<QString, ComponentPtr> m_byId;     // the first component of each id
+  PagePaintLayer* m_layer = nullptr;
 };
 
 }  // namespace brelo::kx7

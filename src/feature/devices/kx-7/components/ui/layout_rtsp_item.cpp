@@ -67,6 +67,10 @@ LayoutRTSP::~LayoutRTSP() {
 
 void LayoutRTSP::onVariableChanged() { rebuild(); }
 
+bool LayoutRTSP::isLive() const {
+  return m_switcher || m_pulse.state() == QAbstractAnimation::Running || RuntimeControlItem::isLive();
+}
+
 void LayoutRTSP::rebuild() {
   const RTSPComponent* c = m_inputs.component.get();
   m_url = c ? effectiveStreamUrl(*c, m_variable) : QString();

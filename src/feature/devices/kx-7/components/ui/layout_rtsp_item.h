@@ -38,6 +38,8 @@ class LayoutRTSP : public RuntimeControlItem {
   ~LayoutRTSP() override;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  // A preview draws its frames and pulse on its own.
+  bool isLive() const override;
 
   const QString& effectiveUrl() const { return m_url; }
   const LayoutRtspInputs& inputs() const { return m_inputs; }

@@ -26,6 +26,7 @@ class LayoutSliderItem : public RuntimeControlItem {
   bool isDragging() const { return m_dragging; }
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  bool isLive() const override { return m_dragging || RuntimeControlItem::isLive(); }
 
  protected:
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

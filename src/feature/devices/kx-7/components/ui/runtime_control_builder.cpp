@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/components/ui/runtime_control_builder.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include "feature/devices/kx-7/components/button_press.h"
@@ -241,8 +242,29 @@ RadioGroupItem::RadioGroupItem(const ControlEnvironmentPtr& env, const Component
 ComponentHostItem::ComponentHostItem(ComponentPtr component, RuntimeControlItem* control, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_component(std::move(component)) {
   setFlag(QGraphicsItem::ItemHasNoContents);
+  setFlag(QGraphicsItem::ItemSendsGeometryChanges);
   syncGeometry();
   setControl(control);
+}
+
+QVariant ComponentHostItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  switch (change) {
+    case ItemVisibleHasChanged:
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+    case ItemZValueHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemChildAddedChange:
+    case ItemChildRemovedChange:
+      if (auto* listener = dynamic_cast<ControlChangeListener*>(scene())) listener->controlChanged(nullptr, false);
+      break;
+    default:
+      break;
+  }
+  return QGraphicsObject::itemChange(change, value);
 }
 
 void ComponentHostItem::syncGeometry() {

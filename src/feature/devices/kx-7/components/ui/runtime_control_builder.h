@@ -78,6 +78,9 @@ class ComponentHostItem : public QGraphicsObject {
   // Replaces the control (content changes).
   void setControl(RuntimeControlItem* control);
 
+ protected:
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
  private:
   ComponentPtr m_component;
   RuntimeControlItem* m_control = nullptr;

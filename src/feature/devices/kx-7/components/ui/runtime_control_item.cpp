@@ -17,6 +17,8 @@ RuntimeControlItem::RuntimeControlItem(ControlEnvironmentPtr environment, QSizeF
   // Each control paints on a layer of its own: a repaint of the page blits
   // what did not change instead of drawing every label again.
   setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  // Moves reach itemChange, so the page's picture follows them.
+  setFlag(QGraphicsItem::ItemSendsGeometryChanges);
 }
 
 RuntimeControlItem::~RuntimeControlItem() { unwatchVariables(); }
@@ -74,6 +76,44 @@ void RuntimeControlItem::unwatchVariables() {
 }
 
 void RuntimeControlItem::onVariableChanged() { update(); }
+
+void RuntimeControlItem::update(const QRectF& rect) {
+  notifyScene(true);
+  QGraphicsObject::update(rect);
+}
+
+void RuntimeControlItem::notifyScene(bool redrawOnly) {
+  if (auto* listener = dynamic_cast<ControlChangeListener*>(scene())) listener->controlChanged(this, redrawOnly);
+}
+
+void RuntimeControlItem::setPaintedByPage(bool on) {
+  if (on == m_paintedByPage) return;
+  if (on) m_hadNoContents = flags().testFlag(ItemHasNoContents);
+  m_paintedByPage = on;
+  setFlag(ItemHasNoContents, on || m_hadNoContents);
+}
+
+QVariant RuntimeControlItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  switch (change) {
+    case ItemVisibleHasChanged:
+    case ItemEnabledHasChanged:
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+    case ItemZValueHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemParentHasChanged:
+    case ItemChildAddedChange:
+    case ItemChildRemovedChange:
+      notifyScene(false);
+      break;
+    default:
+      break;
+  }
+  return QGraphicsObject::itemChange(change, value);
+}
 
 void RuntimeControlItem::handleTap() {}
 

@@ -15,6 +15,19 @@
 
 namespace brelo::kx7 {
 
+class RuntimeControlItem;
+
+// Hears of every redraw and every change of place, stacking or visibility of
+// the controls on its scene (the page keeps a picture of its still controls).
+// `control` is null for a change of a control's host.
+class ControlChangeListener {
+ public:
+  virtual void controlChanged(RuntimeControlItem* control, bool redrawOnly) = 0;
+
+ protected:
+  ~ControlChangeListener() = default;
+};
+
 class RuntimeControlItem : public QGraphicsObject {
   Q_OBJECT
  public:
@@ -45,6 +58,20 @@ class RuntimeControlItem : public QGraphicsObject {
   // Drives a tap from code (tests, keyboard); ignored in edit mode.
   void tap();
 
+  // Redraws the control and tells the scene's listener. Hides
+  // QGraphicsItem::update, so every redraw a control asks for passes here.
+  void update(const QRectF& rect = QRectF());
+  // The control changes on its own or under the pointer (a held press, a
+  // drag, a running stream): the page paints it over its picture of the
+  // still controls instead of inside it.
+  virtual bool isLive() const { return m_pressed; }
+  // The page's picture holds this control: the scene skips the item and the
+  // page paints it when the picture is drawn again.
+  bool isPaintedByPage() const { return m_paintedByPage; }
+  void setPaintedByPage(bool on);
+  // Whether the item draws anything itself (its children may).
+  bool hasOwnContents() const { return m_paintedByPage ? !m_hadNoContents : !flags().testFlag(ItemHasNoContents); }
+
  protected:
   // Redraws on every change of `variable` until unwatched or destroyed.
   void watchVariable(const LayoutVariablePtr& variable);
@@ -58,12 +85,17 @@ class RuntimeControlItem : public QGraphicsObject {
 
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
  private:
+  void notifyScene(bool redrawOnly);
+
   ControlEnvironmentPtr m_environment;
   QSizeF m_size;
   QVector<QMetaObject::Connection> m_variableConnections;
   bool m_pressed = false;
+  bool m_paintedByPage = false;
+  bool m_hadNoContents = false;
 };
 
 }  // namespace brelo::kx7

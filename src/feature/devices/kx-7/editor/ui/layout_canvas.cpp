@@ -218,8 +218,24 @@ void LayoutCanvas::settleZoom() {
     if (item->cacheMode() == QGraphicsItem::ItemCoordinateCache) item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
+void LayoutCanvas::holdPagePicture() {
+  PagePaintLayer* layer = m_scene->pageLayer();
+  if (!layer) return;
+  layer->setSuspended(true);
+  if (!m_pictureSettle) {
+    m_pictureSettle = new QTimer(this);
+    m_pictureSettle->setSingleShot(true);
+    m_pictureSettle->setInterval(kZoomSettleMs);
+    connect(m_pictureSettle, &QTimer::timeout, this, [this] {
+      if (PagePaintLayer* l = m_scene->pageLayer()) l->setSuspended(false);
+    });
+  }
+  m_pictureSettle->start();
+}
+
 void LayoutCanvas::onTransformationChanged() {
   endDragLayer();  // the picture holds the old view
+  holdPagePicture();
   const double zoomNow = m_controller ? m_controller->zoomLevel() : 1.0;
   if (std::fabs(zoomNow - transform().m11()) > kPanZoomEpsilon) beginZoomGesture();
   applyTransformation();

@@ -108,6 +108,10 @@ class LayoutCanvas : public QGraphicsView {
   // settles they draw again at the screen's resolution.
   void beginZoomGesture();
   void settleZoom();
+  // While the view pans or zooms, the run page's picture of its still
+  // controls would be drawn anew on every frame: the controls paint from
+  // their own caches until the view has settled.
+  void holdPagePicture();
   bool mustKeepMounted(const QString& componentId) const;
   static void paintLockChip(QPainter& painter, const UIComponent& component, bool locked);
   bool editMousePress(QMouseEvent* event);
@@ -130,6 +134,7 @@ class LayoutCanvas : public QGraphicsView {
   bool m_definedClampScheduled = false;
   bool m_zooming = false;
   class QTimer* m_zoomSettle = nullptr;
+  class QTimer* m_pictureSettle = nullptr;
   double m_lastScale = 1.0;
   class CanvasBottomBar* m_bottomBar = nullptr;
   std::unique_ptr<CanvasGestures> m_gestures;
