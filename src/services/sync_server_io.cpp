@@ -36,8 +36,35 @@ SyncHttpReply syncErrorReply(const QString& message) {
 
 namespace {
 
+// Counts the values of a JSON text without keeping them; stops at the cap.
+struct SyncValueCounter : nlohmann::json_sax<Json> {
+  qint64 values = 0;
+  bool more() { return ++values <= kMaxSyncBodyValues; }
+  bool null() override { return more(); }
+  bool boolean(bool) override { return more(); }
+  bool number_integer(number_integer_t) override { return more(); }
+  bool number_unsigned(number_unsigned_t) override { return more(); }
+  bool number_float(number_float_t, const string_t&) override { return more(); }
+  bool string(string_t&) override { return more(); }
+  bool binary(binary_t&) override { return more(); }
+  bool start_object(std::size_t) override { return more(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return more(); }
+  bool end_array() override { return true; }
+  // A malformed text is the strict reader's to report.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+bool syncBodyHasTooManyValues(const QByteArray& body) {
+  SyncValueCounter counter;
+  Json::sax_parse(std::string_view(body.constData(), size_t(body.size())), &counter);
+  return counter.values > kMaxSyncBodyValues;
+}
+
 SyncRequestPayload readBody(const QByteArray& body) {
   if (!body.isValidUtf8()) throw std::runtime_error(sync_receive_text::kInvalidUtf8);
+  if (syncBodyHasTooManyValues(body)) throw std::runtime_error(sync_receive_text::kBodyTooLarge);
   Json value;
   try {
     value = jsonParseStrict(std::string_view(body.constData(), size_t(body.size())), sync_receive_text::kInvalidJson);

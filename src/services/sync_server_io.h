@@ -33,6 +33,10 @@ inline constexpr const char* kForeignHost = "Host is not an address of this devi
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
 // so this leaves room for large layouts without letting a sender exhaust memory.
 inline constexpr qint64 kMaxSyncBodyBytes = 64LL * 1024 * 1024;
+// And a body of more JSON values than this is refused before it is read
+// into memory: tiny values cost the reader a hundred times their bytes, and
+// a device is a few dozen values (its layout is one text).
+inline constexpr qint64 kMaxSyncBodyValues = 2'000'000;
 
 // Applies or refuses one received payload; raising refuses it with what().
 using SyncPayloadHandler = std::function<QCoro::Task<void>(SyncRequestPayload payload, QString senderIp)>;

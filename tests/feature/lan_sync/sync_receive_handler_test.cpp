@@ -84,6 +84,27 @@ TEST(SyncReceiveHandler, ABodyCutAtTheCapIsRefused) {
   EXPECT_EQ(seen.calls, 0);
 }
 
+// Tiny values cost the reader far more than their bytes: a body of more
+// values than a device list has is refused before it is read into memory.
+TEST(SyncReceiveHandler, ABodyOfTooManyValuesIsRefusedUnread) {
+  auto listOf = [](qint64 values) {
+    QByteArray body = "{\"devices\":[";
+    body.reserve(values * 2 + 16);
+    for (qint64 i = 1; i < values; ++i) body += i == 1 ? "0" : ",0";
+    return body + "]}";
+  };
+  Seen seen;
+  // The map and the list are values too.
+  const SyncHttpReply over = post(listOf(kMaxSyncBodyValues), recorder(seen));
+  EXPECT_EQ(over.status, 400);
+  EXPECT_EQ(bodyOf(over)["message"], sync_receive_text::kBodyTooLarge);
+  EXPECT_EQ(seen.calls, 0);
+  // At the cap the body is read and handed over.
+  const SyncHttpReply at = post(listOf(kMaxSyncBodyValues - 1), recorder(seen));
+  EXPECT_EQ(at.status, 200) << bodyOf(at).dump();
+  EXPECT_EQ(seen.calls, 1);
+}
+
 TEST(SyncReceiveHandler, ARefusalOfTheOwnerIs400WithItsText) {
   SyncPayloadHandler refuse = [](SyncRequestPayload, QString) -> QCoro::Task<void> {
     throw std::runtime_error("declined by the user");
