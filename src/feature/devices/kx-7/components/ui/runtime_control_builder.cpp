@@ -248,22 +248,8 @@ ComponentHostItem::ComponentHostItem(ComponentPtr component, RuntimeControlItem*
 }
 
 QVariant ComponentHostItem::itemChange(GraphicsItemChange change, const QVariant& value) {
-  switch (change) {
-    case ItemVisibleHasChanged:
-    case ItemPositionHasChanged:
-    case ItemTransformHasChanged:
-    case ItemRotationHasChanged:
-    case ItemScaleHasChanged:
-    case ItemTransformOriginPointHasChanged:
-    case ItemZValueHasChanged:
-    case ItemOpacityHasChanged:
-    case ItemChildAddedChange:
-    case ItemChildRemovedChange:
-      if (auto* listener = dynamic_cast<ControlChangeListener*>(scene())) listener->controlChanged(nullptr, false);
-      break;
-    default:
-      break;
-  }
+  if (changeShowsOnPage(change))
+    if (auto* listener = dynamic_cast<ControlChangeListener*>(scene())) listener->controlChanged(nullptr, false);
   return QGraphicsObject::itemChange(change, value);
 }
 

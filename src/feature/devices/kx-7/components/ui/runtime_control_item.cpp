@@ -93,25 +93,28 @@ void RuntimeControlItem::setPaintedByPage(bool on) {
   setFlag(ItemHasNoContents, on || m_hadNoContents);
 }
 
-QVariant RuntimeControlItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+bool changeShowsOnPage(QGraphicsItem::GraphicsItemChange change) {
   switch (change) {
-    case ItemVisibleHasChanged:
-    case ItemEnabledHasChanged:
-    case ItemPositionHasChanged:
-    case ItemTransformHasChanged:
-    case ItemRotationHasChanged:
-    case ItemScaleHasChanged:
-    case ItemTransformOriginPointHasChanged:
-    case ItemZValueHasChanged:
-    case ItemOpacityHasChanged:
-    case ItemParentHasChanged:
-    case ItemChildAddedChange:
-    case ItemChildRemovedChange:
-      notifyScene(false);
-      break;
+    case QGraphicsItem::ItemVisibleHasChanged:
+    case QGraphicsItem::ItemEnabledHasChanged:
+    case QGraphicsItem::ItemPositionHasChanged:
+    case QGraphicsItem::ItemTransformHasChanged:
+    case QGraphicsItem::ItemRotationHasChanged:
+    case QGraphicsItem::ItemScaleHasChanged:
+    case QGraphicsItem::ItemTransformOriginPointHasChanged:
+    case QGraphicsItem::ItemZValueHasChanged:
+    case QGraphicsItem::ItemOpacityHasChanged:
+    case QGraphicsItem::ItemParentHasChanged:
+    case QGraphicsItem::ItemChildAddedChange:
+    case QGraphicsItem::ItemChildRemovedChange:
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+QVariant RuntimeControlItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (changeShowsOnPage(change)) notifyScene(false);
   return QGraphicsObject::itemChange(change, value);
 }
 

@@ -28,6 +28,10 @@ class ControlChangeListener {
   ~ControlChangeListener() = default;
 };
 
+// Whether an item change alters what the page shows (place, stacking,
+// visibility, look), so the page's picture of its still controls is stale.
+bool changeShowsOnPage(QGraphicsItem::GraphicsItemChange change);
+
 class RuntimeControlItem : public QGraphicsObject {
   Q_OBJECT
  public:
