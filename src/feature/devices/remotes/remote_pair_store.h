@@ -15,22 +15,24 @@
 #include <QString>
 
 #include "data/device_item.h"
+#include "data/stored_secrets.h"
 
 namespace brelo {
 
 namespace RemotePairKeys {
-inline constexpr const char* kPairToken = "pairToken";
-inline constexpr const char* kClientKey = "clientKey";
-inline constexpr const char* kAppleTvCredentials = "appleTvCredentials";
+// The five secrets share their names with the store that seals them.
+inline constexpr const char* kPairToken = StoredSecretKeys::kPairToken;
+inline constexpr const char* kClientKey = StoredSecretKeys::kClientKey;
+inline constexpr const char* kAppleTvCredentials = StoredSecretKeys::kAppleTvCredentials;
 inline constexpr const char* kAppleTvPort = "appleTvPort";
 inline constexpr const char* kTransport = "transport";
-inline constexpr const char* kAdbKey = "adbKey";
+inline constexpr const char* kAdbKey = StoredSecretKeys::kAdbKey;
 inline constexpr const char* kAdbKeyApproved = "adbKeyApproved";
 inline constexpr const char* kTclPhoneId = "tclPhoneId";
 inline constexpr const char* kTclPower = "tclPower";
 inline constexpr const char* kSamsungPower = "samsungPower";
 inline constexpr const char* kAtvCertPem = "atvCertPem";
-inline constexpr const char* kAtvKeyPem = "atvKeyPem";
+inline constexpr const char* kAtvKeyPem = StoredSecretKeys::kAtvKeyPem;
 inline constexpr const char* kAtvPaired = "atvPaired";
 inline constexpr const char* kTlsCertFp = "tlsCertFp";
 inline constexpr const char* kTvHwId = "tvHwId";
