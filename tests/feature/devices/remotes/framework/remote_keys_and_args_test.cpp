@@ -41,7 +41,7 @@ TEST(RemoteKeySupport, KeySetsFollowTheModelId) {
     EXPECT_EQ(RemoteKeySupport::keysForKxId(QString::fromLatin1(id)), allRemoteKeys()) << id;
   const QList<RemoteKey> apple = RemoteKeySupport::keysForKxId(QStringLiteral("-17"));
   EXPECT_EQ(apple.size(), 12);
-  for (RemoteKey key : allRemoteKeys()) EXPECT_EQ(apple.contains(key), !appleMissing.contains(key)) << remoteKeyName(key);
+  for (RemoteKey key : allRemoteKeys()) EXPECT_EQ(apple.contains(key), !appleMissing.contains(key)) << remoteKeyName(key).toStdString();
   for (const char* id : {"-18", "-19", "-20", "-13", "-1", "", "10", " -10"})
     EXPECT_TRUE(RemoteKeySupport::keysForKxId(QString::fromLatin1(id)).isEmpty()) << id;
 }

@@ -18,9 +18,10 @@ const QHostAddress kDevice(QStringLiteral("127.0.40.2"));
 
 TEST(WakeOnLan, ParseMacAcceptsAnyNotationOfTwelveHexDigits) {
   const MacBytes expected = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
-  for (const char* text : {"00:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", " 001a.2b3c.4d5e ", "001A2B3C4D5E", "mac 00:1a:2b:3c:4d:5e"})
+  for (const char* text : {"00:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", " 001a.2b3c.4d5e ", "001A2B3C4D5E", "hw 00:1a:2b:3c:4d:5e;"})
     EXPECT_EQ(WakeOnLan::parseMac(QString::fromLatin1(text)), expected) << text;
-  for (const char* text : {"00:1a:2b:3c:4d:5", "00:1a:2b:3c:4d:5e:6", "", "zz:zz:zz:zz:zz:zz", "00:1a:2b:3c:4d:5e:ff"})
+  for (const char* text : {"00:1a:2b:3c:4d:5", "00:1a:2b:3c:4d:5e:6", "", "zz:zz:zz:zz:zz:zz", "00:1a:2b:3c:4d:5e:ff",
+                           "mac 00:1a:2b:3c:4d:5e" /* the a and c of "mac" count */})
     EXPECT_FALSE(WakeOnLan::parseMac(QString::fromLatin1(text))) << text;
 }
 
@@ -91,7 +92,9 @@ TEST(WakeOnLan, SendsToTheBroadcastPortsThenTheDeviceBestEffort) {
       for (const auto& d : peer->datagrams())
         if (d.data != kMarker) ports << d.localPort;
       std::sort(ports.begin(), ports.end());
-      if (!ports.isEmpty()) EXPECT_EQ(ports, QList<quint16>({7, 9})) << row.why;
+      if (!ports.isEmpty()) {
+        EXPECT_EQ(ports, QList<quint16>({7, 9})) << row.why;
+      }
     }
     for (const QByteArray& p : packets(broadcast) + packets(device)) EXPECT_EQ(p, expectedPacket) << row.why;
   }
