@@ -1,1 +1,2 @@
-brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs feature/devices/remotes)
+brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs feature/devices/remotes
+  EXCLUDE feature/devices/remotes/framework)

@@ -54,57 +54,6 @@ bool Vi794ChannelInput::sameChannelId(const QString& a, const QString& b) {
   return normalizeChannelId(a) == normalizeChannelId(b);
 }
 
-std::optional<QString> RemotePairStore::readMacAddress(const DeviceItem& record) {
-  const Json data = dataObject(record);
-  const QString mac = stringOf(data, "macAddress");
-  if (!mac.isEmpty()) return mac;
-  const QString hw = stringOf(data, "tvHwId");
-  if (hw.startsWith(QLatin1String("mac:"))) return hw.mid(4);
-  return std::nullopt;
-}
-
-bool RemotePairStore::readWolEnabled(const DeviceItem& record) {
-  const Json data = dataObject(record);
-  auto it = data.find("wolEnabled");
-  return it != data.end() && it->is_boolean() ? it->get<bool>() : true;
-}
-
-void RemotePairStore::writeMacAddress(DeviceItem& record, const std::optional<QString>& mac) {
-  Json data = dataObject(record);
-  const QString text = mac ? mac->trimmed().toLower() : QString();
-  if (text.isEmpty()) data.erase("macAddress");
-  else data["macAddress"] = text;
-  writeData(record, data);
-}
-
-void RemotePairStore::writeWolEnabled(DeviceItem& record, bool on) {
-  Json data = dataObject(record);
-  data["wolEnabled"] = on;
-  writeData(record, data);
-}
-
-void RemotePairStore::writeAppleTvPort(DeviceItem& record, std::optional<int> port) {
-  Json data = dataObject(record);
-  if (port && *port >= 1 && *port <= 65535) data["appleTvPort"] = *port;
-  else data.erase("appleTvPort");
-  writeData(record, data);
-}
-
-std::optional<int> RemotePairStore::readAppleTvPort(const DeviceItem& record) {
-  const Json data = dataObject(record);
-  auto it = data.find("appleTvPort");
-  if (it == data.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<int>();
-}
-
-void RemotePairStore::clearPairing(DeviceItem& record) {
-  Json data = dataObject(record);
-  for (const char* key : {"pairToken", "clientKey", "transport", "adbKey", "adbKeyApproved", "tclPhoneId", "tclPower",
-                          "samsungPower", "atvPaired", "appleTvCredentials", "pairingForgotten"})
-    data.erase(key);
-  record.data = data.empty() ? QString() : jsonEncode(data);
-}
-
 QString Vi794ChannelInput::formatChannelInput(const QString& text) { return pairs(hexDigits(text).left(16), QStringLiteral("-")); }
 
 QString Vi794ChannelInput::commitChannel(const QString& text) {

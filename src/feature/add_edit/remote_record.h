@@ -1,27 +1,15 @@
 #pragma once
-// What the remote add and edit page keeps in a remote's data object: the
-// Wake-on-LAN MAC and switch, the Apple TV port, the pairing keys that an
-// address change drops, and a decoder unit's channel id. Writes change the
-// record in memory only; the page saves it.
+// A decoder unit's channel id as the remote add and edit page keeps it in the
+// record's data object (the pairing keys go through RemotePairStore). Writes
+// change the record in memory only; the page saves it.
 #include <optional>
 
 #include <QString>
 
 #include "data/device_item.h"
+#include "feature/devices/remotes/remote_pair_store.h"
 
 namespace brelo {
-
-class RemotePairStore {
- public:
-  static std::optional<QString> readMacAddress(const DeviceItem& record);
-  static bool readWolEnabled(const DeviceItem& record);
-  static void writeMacAddress(DeviceItem& record, const std::optional<QString>& mac);
-  static void writeWolEnabled(DeviceItem& record, bool on);
-  // A port outside 1..65535 (or none) removes it.
-  static void writeAppleTvPort(DeviceItem& record, std::optional<int> port);
-  static std::optional<int> readAppleTvPort(const DeviceItem& record);
-  static void clearPairing(DeviceItem& record);
-};
 
 class Vi794ChannelInput {
  public:

@@ -14,7 +14,19 @@ constexpr std::array<std::pair<RemoteKey, const char*>, 17> kRemoteKeyNames = {{
     {RemoteKey::mute, "mute"},       {RemoteKey::powerOn, "powerOn"},   {RemoteKey::powerOff, "powerOff"},
     {RemoteKey::info, "info"},       {RemoteKey::instantReplay, "instantReplay"},
 }};
+constexpr const char* kRemoteKeyEnumName = "RemoteKey.";
 }  // namespace
+
+QString remoteKeyText(RemoteKey key) { return QLatin1String(kRemoteKeyEnumName) + remoteKeyName(key); }
+
+const QList<RemoteKey>& allRemoteKeys() {
+  static const QList<RemoteKey> keys = [] {
+    QList<RemoteKey> out;
+    for (const auto& entry : kRemoteKeyNames) out << entry.first;
+    return out;
+  }();
+  return keys;
+}
 
 QString remoteKeyName(RemoteKey key) {
   for (const auto& [k, name] : kRemoteKeyNames)

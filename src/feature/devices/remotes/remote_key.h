@@ -2,6 +2,7 @@
 // The keys a remote can send, by name.
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 namespace brelo {
@@ -12,6 +13,10 @@ enum class RemoteKey {
 };
 
 QString remoteKeyName(RemoteKey key);
+// "RemoteKey." + the value name.
+QString remoteKeyText(RemoteKey key);
+// All keys in their order.
+const QList<RemoteKey>& allRemoteKeys();
 // Exact, case-sensitive match of a key name.
 std::optional<RemoteKey> remoteKeyFromName(const QString& name);
 

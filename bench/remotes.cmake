@@ -1,0 +1,2 @@
+brelo_bench(bench_remotes SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/remotes/tv_web_socket_bench.cpp)
+brelo_use_websockets(${CMAKE_CURRENT_SOURCE_DIR} remotes/tv_web_socket_bench.cpp)

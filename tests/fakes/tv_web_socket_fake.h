@@ -1,0 +1,79 @@
+#pragma once
+// A TV's secure WebSocket control port on loopback: TLS with a self-signed
+// certificate made at start (regenerable, as after a TV reset), scripted
+// replies to text frames, frames pushed to every client, a stall mode in
+// which connections are never answered, and a log of what happened. Qt
+// WebSockets stays inside the source; the header forward-declares it.
+#include <functional>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace brelo::test {
+
+class TvWebSocketFake : public QObject {
+  Q_OBJECT
+ public:
+  struct LogEntry {
+    QString event;  // "connected", "frame", "closed", "sslError"
+    QString text;   // the frame, or the error
+    qint64 atMs = 0;
+  };
+  // The frames to answer one received frame with.
+  using Script = std::function<QStringList(const QString& frame)>;
+
+  explicit TvWebSocketFake(QObject* parent = nullptr);
+  ~TvWebSocketFake() override;
+
+  bool listen(const QHostAddress& address, quint16 port = 0);
+  QString host() const;
+  quint16 port() const;
+  QUrl url(const QString& path = QStringLiteral("/")) const;
+
+  // A new self-signed certificate and key, served from the next connection.
+  void regenerateCertificate();
+  const QSslCertificate& certificate() const { return m_certificate; }
+  // Lower-case hex SHA-1 of the certificate's DER form.
+  QString fingerprint() const;
+
+  void setScript(Script script) { m_script = std::move(script); }
+  void sendToAll(const QString& frame);
+  // While on, new connections wait unanswered (no TLS, no WebSocket handshake).
+  void setStalled(bool stalled);
+  void closeAll();
+
+  const QList<LogEntry>& log() const { return m_log; }
+  QStringList frames() const;
+  int connectionCount() const { return m_connections; }
+  int openClients() const { return static_cast<int>(m_clients.size()); }
+
+ Q_SIGNALS:
+  void clientConnected();
+  void frameReceived(const QString& frame);
+
+ private:
+  void handleNewConnection();
+  void record(const QString& event, const QString& text = QString());
+
+  std::unique_ptr<QWebSocketServer> m_server;
+  QSslCertificate m_certificate;
+  QSslKey m_key;
+  Script m_script;
+  QList<QWebSocket*> m_clients;
+  QList<LogEntry> m_log;
+  QElapsedTimer m_clock;
+  int m_connections = 0;
+};
+
+}  // namespace brelo::test

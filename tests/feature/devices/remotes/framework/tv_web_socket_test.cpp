@@ -1,0 +1,141 @@
+// The TV WebSocket client against a loopback TLS TV: pinned on first use,
+// trusted again, refused after the TV's certificate changed, and a stalled
+// handshake ended by the connect limit.
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include "fakes/tv_web_socket_fake.h"
+#include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/remote_pair_store.h"
+#include "feature/devices/remotes/transport/insecure_web_socket.h"
+#include "support/test_support.h"
+
+namespace brelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QHostAddress kTvAddress(QStringLiteral("127.0.40.3"));
+
+QCoro::Task<std::optional<RemoteError>> openError(QWebSocket* socket, std::chrono::milliseconds wait) {
+  try {
+    co_await InsecureWebSocket::waitOpen(socket, wait);
+  } catch (const RemoteError& e) {
+    co_return e;
+  }
+  co_return std::nullopt;
+}
+
+// A TV record whose pin the client's report writes, as the remote hub does.
+struct TvBench {
+  test::TvWebSocketFake tv;
+  DeviceItem record;
+  int reports = 0;
+
+  TvBench() {
+    tv.setScript([](const QString& frame) { return QStringList{QStringLiteral("echo:") + frame}; });
+  }
+  bool listen() { return tv.listen(kTvAddress); }
+
+  std::unique_ptr<QWebSocket> open(std::chrono::milliseconds limit = InsecureWebSocket::kConnectTimeout) {
+    TvTlsClient client = InsecureWebSocket::createPermissiveClient(
+        [this](const QString& fp) {
+          ++reports;
+          RemotePairStore::writeTlsCertFp(record, fp);
+        },
+        RemotePairStore::readTlsCertFp(record));
+    client.connectTimeout = limit;
+    return std::unique_ptr<QWebSocket>(InsecureWebSocket::connect(tv.url(QStringLiteral("/api/v2")), client));
+  }
+};
+
+TEST(TvWebSocket, PinsOnFirstUseThenTrustsTheSameCertificateWithoutReportingIt) {
+  TvBench bench;
+  ASSERT_TRUE(bench.listen());
+  EXPECT_EQ(InsecureWebSocket::createPermissiveClient({}, std::nullopt).connectTimeout, 12s);
+
+  auto first = bench.open();
+  EXPECT_FALSE(test::run(openError(first.get(), 5s)));
+  EXPECT_EQ(bench.reports, 1);
+  EXPECT_EQ(RemotePairStore::readTlsCertFp(bench.record), bench.tv.fingerprint());
+  QSignalSpy replies(first.get(), &QWebSocket::textMessageReceived);
+  first->sendTextMessage(QStringLiteral("{\"method\":\"ms.remote.control\"}"));
+  ASSERT_TRUE(replies.wait(5000));
+  EXPECT_EQ(replies.first().first().toString(), QStringLiteral("echo:{\"method\":\"ms.remote.control\"}"));
+  EXPECT_EQ(bench.tv.frames(), QStringList({QStringLiteral("{\"method\":\"ms.remote.control\"}")}));
+
+  auto again = bench.open();
+  EXPECT_FALSE(test::run(openError(again.get(), 5s)));
+  EXPECT_EQ(bench.reports, 1);
+  EXPECT_EQ(bench.tv.connectionCount(), 2);
+}
+
+TEST(TvWebSocket, ACertificateThatChangedIsRefusedWithTheRePairText) {
+  TvBench bench;
+  ASSERT_TRUE(bench.listen());
+  auto first = bench.open();
+  ASSERT_FALSE(test::run(openError(first.get(), 5s)));
+  const QString pin = RemotePairStore::readTlsCertFp(bench.record).value_or(QString());
+  first->close();
+
+  bench.tv.regenerateCertificate();
+  auto changed = bench.open();
+  const std::optional<RemoteError> error = test::run(openError(changed.get(), 5s));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), RemoteErrorKind::peer);
+  EXPECT_TRUE(InsecureWebSocket::refusedCertificate(changed.get()));
+  EXPECT_EQ(friendlyRemoteError(*error, QStringLiteral("Samsung TV")),
+            QString::fromLatin1(InsecureWebSocket::kCertificateChangedText));
+  // A changed certificate is not the TV revoking the pairing: the token stays.
+  EXPECT_FALSE(looksLikePairingAuthFailure(*error));
+  EXPECT_EQ(bench.reports, 1);
+  EXPECT_EQ(RemotePairStore::readTlsCertFp(bench.record), pin);
+  EXPECT_EQ(bench.tv.connectionCount(), 1);
+
+  // Re-pairing drops the pin, so the new certificate is trusted and pinned.
+  RemotePairStore::clearTlsCertFp(bench.record);
+  auto repaired = bench.open();
+  EXPECT_FALSE(test::run(openError(repaired.get(), 5s)));
+  EXPECT_EQ(RemotePairStore::readTlsCertFp(bench.record), bench.tv.fingerprint());
+}
+
+TEST(TvWebSocket, TheConnectLimitEndsAStalledHandshake) {
+  TvBench bench;
+  ASSERT_TRUE(bench.listen());
+  bench.tv.setStalled(true);
+  QElapsedTimer clock;
+  clock.start();
+  auto stalled = bench.open(300ms);
+  const std::optional<RemoteError> error = test::run(openError(stalled.get(), 10s));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), RemoteErrorKind::timeout);
+  EXPECT_GE(clock.elapsed(), 300);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_NE(stalled->state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(bench.reports, 0);
+  EXPECT_EQ(friendlyRemoteError(*error, QStringLiteral("LG TV")),
+            QStringLiteral("Timed out waiting for approval on the LG TV. Keep the TV on, watch for the Allow / Accept "
+                           "prompt, then try again."));
+}
+
+TEST(TvWebSocket, ANetworkFailureIsASocketErrorAndNeverADenial) {
+  // Nothing listens on this address and port.
+  TvTlsClient client = InsecureWebSocket::createPermissiveClient({}, std::nullopt);
+  std::unique_ptr<QWebSocket> socket(InsecureWebSocket::connect(QUrl(QStringLiteral("wss://127.0.40.4:8002/")), client));
+  const std::optional<RemoteError> error = test::run(openError(socket.get(), 5s));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), RemoteErrorKind::socket);
+  EXPECT_FALSE(looksLikePairingAuthFailure(*error));
+  EXPECT_EQ(friendlyRemoteError(*error, QStringLiteral("Samsung TV")),
+            QStringLiteral("Cannot reach Samsung TV at this IP. Check Wi\u2011Fi / subnet and that the TV is on."));
+}
+
+}  // namespace
+}  // namespace brelo
