@@ -24,6 +24,7 @@ inline constexpr int kHighWordOutputs = 24;
 inline constexpr int kAdminPriv = 15;
 inline constexpr std::chrono::milliseconds kRoutingPause{1000};
 inline constexpr std::chrono::milliseconds kOwnAddressPause{500};
+inline constexpr std::chrono::milliseconds kPortEditTimeout{4000};
 
 namespace paths {
 inline constexpr const char* kLogout = kSwitchLogoutPath;
@@ -41,6 +42,18 @@ inline constexpr const char* kModeSuffix = "&mode=";
 // Commands of the write script ("/cgi/set.cgi?cmd=<command>").
 namespace commands {
 inline constexpr const char* kRoutingEdit = "hdmi_hdmiportVlanEdit";
+inline constexpr const char* kPresetRename = "hdmi_hdmiPresetRename";
+inline constexpr const char* kPortEdit = "hdmi_hdmiportEdit";
+inline constexpr const char* kAccountAdd = "sys_acctAdd";
+inline constexpr const char* kAccountEdit = "sys_acctEdit";
+inline constexpr const char* kAccountDelete = "sys_acctDel";
+inline constexpr const char* kReboot = "sys_reboot";
+}
+
+namespace actions {
+inline constexpr const char* kAdd = "add";
+inline constexpr const char* kEdit = "edit";
+inline constexpr const char* kDelete = "delete";
 }  // namespace commands
 
 namespace keys {
@@ -145,11 +158,32 @@ inline constexpr const char* kRoutingFailed = "Failed to send routing to switch 
 inline constexpr const char* kNoConnections = "Switch %1 has no connections, skipping routing command";
 inline constexpr const char* kNoLocalIndex = "Could not calculate local port index for global port %1 in switch %2";
 inline constexpr const char* kBadAddress = "KX655: the device address is not a dotted IPv4 address: ";
+inline constexpr const char* kPostSetting = "postSetting: ";
+inline constexpr const char* kPreviousMode = "previous mode for switch %1: %2";
+inline constexpr const char* kNewMode = "new mode: %1 applied to all switches";
+inline constexpr const char* kPresetNamesAll = "remoteSetPresetNames for all switches";
+inline constexpr const char* kPresetNamesApply = "apply from modes to all switches";
+inline constexpr const char* kPresetNamesSkip = "Skipping preset names for switch %1 (demo mode or invalid IP)";
+inline constexpr const char* kPresetNamesFor = "Setting preset names for switch %1 at %2";
+inline constexpr const char* kPresetNameFailed = "Failed to set preset name for switch %1: %2";
+inline constexpr const char* kNoSwitchId = "Port %1 does not have a switch ID";
+inline constexpr const char* kSetPortMode = "setPortMode for switch %1 at %2: %3";
+inline constexpr const char* kRebootSkip = "Skipping reboot for switch %1 (demo mode or invalid IP)";
+inline constexpr const char* kRebooting = "Rebooting switch %1 at %2";
+inline constexpr const char* kRebootSent = "Reboot command sent to switch %1";
+inline constexpr const char* kRebootFailed = "Failed to reboot switch %1: %2";
 }  // namespace logs
 
 namespace texts {
 // Shown when the record's address can be neither polled nor run as demo.
 inline constexpr const char* kBadAddress = "Invalid IP address";
+inline constexpr const char* kSending = "Sending command...";
+inline constexpr const char* kSentToAll = "Command sent to all switches";
+inline constexpr const char* kPortNotFound = "Port not found in any switch";
+inline constexpr const char* kSwitchNotFound = "Switch not found";
+// A write asked for before the first poll finished.
+inline constexpr const char* kNotLoadedYet = "Switch status not read yet - please try again";
+inline constexpr const char* kChangeFailed = "Change failed";
 }  // namespace texts
 
 }  // namespace brelo::kx655

@@ -1,5 +1,6 @@
 #include "feature/devices/kx655/device.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -16,12 +17,21 @@
 #include "data/device_item.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
+#include "feature/devices/local_model/rsa_encrypt.h"
 
 namespace brelo::kx655 {
 
 namespace device_detail {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// A member of an object, or null (also for a value that is no object).
+const Json& field(const Json& object, const char* key) {
+  static const Json none;
+  if (!object.is_object()) return none;
+  const auto it = object.find(key);
+  return it == object.end() ? none : *it;
+}
 
 // The decoded body of one read, or why it could not be read.
 struct ReadResult {
@@ -398,11 +408,11 @@ QCoro::Task<bool> Device::sendRouting(int mode) {
     bool ok = false;
     const qint64 id = QString::fromStdString(it.key()).toLongLong(&ok);
     if (!ok) continue;
-    const Json& data = (*it)[paths::kRoutingVlan].is_object() ? (*it)[paths::kRoutingVlan].value(keys::kData, Json()) : Json();
+    const Json& data = field((*it)[paths::kRoutingVlan], keys::kData);
     if (!data.is_object() || !data.contains(keys::kInputs) || !data[keys::kInputs].is_array()) continue;
     for (const Json& in : data[keys::kInputs])
-      if (in.is_object() && (replyInt(in.value(keys::kOutmap, Json())).value_or(0) != 0 ||
-                             replyInt(in.value(keys::kOutmap2, Json())).value_or(0) != 0))
+      if (in.is_object() && (replyInt(field(in, keys::kOutmap)).value_or(0) != 0 ||
+                             replyInt(field(in, keys::kOutmap2)).value_or(0) != 0))
         routedBefore.insert(id);
   }
   parseSettings(ports());
@@ -488,6 +498,286 @@ QCoro::Task<bool> Device::postRouting(int mode, std::set<std::int64_t> routedBef
   }
   m_routingChain.release();
   co_return batch->ok;
+}
+
+void Device::refuseNotLoaded(const QPointer<PageContext>& context, const QString& what) {
+  debugLog(QStringLiteral("KX655: ") + what + QStringLiteral(" refused: the switches' state was not read yet"));
+  if (isMounted(context)) context->showMessage(QLatin1String(texts::kNotLoadedYet));
+}
+
+QCoro::Task<bool> Device::postSetting(QString body, QString address, QString command, QPointer<PageContext> context) {
+  debugLog(QLatin1String(logs::kPostSetting) + redactFormForLog(body) + QStringLiteral(", ") + item.ipaddr);
+  if (address == QLatin1String(kDemoAddress)) co_return true;
+  // Before the first poll a write would go out on guessed state; the page says so.
+  if (!settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("postSetting"));
+    co_return false;
+  }
+  const Client client(address, requestTimeout);
+  const Reply reply = co_await client.post(command, body);
+  if (!reply.answered) {
+    debugLog(QStringLiteral("KX655: postSetting failed: ") + reply.error);
+    if (isMounted(context)) context->showMessage(QLatin1String(texts::kChangeFailed));
+    co_return false;
+  }
+  co_return reply.status == 200;
+}
+
+QCoro::Task<bool> Device::loadModeOnPressed(int index) {
+  const int mode = index + 1;
+  if (mode < 1 || mode > kPresetCount) co_return false;
+  // Every switch that has answered takes its own preset N (demo or not).
+  std::set<std::int64_t> all;
+  for (const Json& entry : switchListOf(settings())) {
+    const auto id = replyInt(entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json());
+    if (!id) continue;
+    const std::string sid = std::to_string(*id);
+    if (!settings().contains(sid) || !settings()[sid].is_object()) continue;
+    all.insert(*id);
+    Json preset = settings()[sid].contains(presetPath(mode).toStdString()) ? settings()[sid][presetPath(mode).toStdString()] : Json();
+    Json& vlan = settings()[sid][paths::kRoutingVlan];
+    if (!vlan.is_object()) vlan = Json::object();
+    Json& data = vlan[keys::kData];
+    if (!data.is_object()) data = Json::object();
+    debugLog(QString::fromLatin1(logs::kPreviousMode).arg(*id).arg(jsonValueText(field(data, keys::kActiveMode))));
+    if (preset.is_object() && preset.contains(keys::kData) && preset[keys::kData].is_object())
+      for (auto it = preset[keys::kData].begin(); it != preset[keys::kData].end(); ++it) data[it.key()] = *it;
+    data[keys::kActiveMode] = mode;
+  }
+  try {
+    parsePorts(settings());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("KX655: loadModeOnPressed: ") + errorText(e));
+  }
+  updateLists();
+  refresh.increment();
+  debugLog(QString::fromLatin1(logs::kNewMode).arg(index));
+  if (isDemo()) co_return true;
+  debugLog(QStringLiteral("KX655: loadModeOnPressed: ") + setPostString(mode));
+  // A preset without routes must clear the switch, so every switch is sent.
+  co_return co_await postRouting(mode, std::move(all));
+}
+
+QString Device::setPostString(int mode) const { return kx655::setPostString(ports(), mode); }
+
+QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContext> context) {
+  debugLog(QLatin1String(logs::kPresetNamesAll));
+  debugLog(QLatin1String(logs::kPresetNamesApply));
+  QList<bool> results;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("remoteSetPresetNames"));
+    co_return results;
+  }
+  QPointer<Device> self(this);
+  pauseTimer = true;
+  if (isMounted(context)) context->showMessage(QLatin1String(texts::kSending));
+  const Json switches = switchListOf(settings());
+  for (const Json& entry : switches) {
+    const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
+    const Json ipValue = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+    const QString ip = ipValue.is_string() ? jsonString(ipValue) : QString();
+    if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) {
+      debugLog(QString::fromLatin1(logs::kPresetNamesSkip).arg(id));
+      continue;
+    }
+    debugLog(QString::fromLatin1(logs::kPresetNamesFor).arg(id, ip));
+    for (int i = 1; i <= kParsedPresets; ++i) {
+      const std::string key = std::to_string(i);
+      const Json& record = names.is_object() && names.contains(key) ? names[key] : Json();
+      const QString name = record.is_object() && record.contains(keys::kName) ? jsonValueText(record[keys::kName]) : QString();
+      const QString body = presetRenameBody(i, name);
+      const QString command = QLatin1String(commands::kPresetRename);
+      const bool ok = co_await postSetting(body, ip, command, context);
+      if (!self) co_return results;
+      if (!ok) debugLog(QString::fromLatin1(logs::kPresetNameFailed).arg(id, QStringLiteral("not taken")));
+      results << ok;
+    }
+  }
+  if (isMounted(context) && results.contains(true)) context->showMessage(QLatin1String(texts::kSentToAll));
+  pauseTimer = false;
+  refresh.increment();
+  co_return results;
+}
+
+QCoro::Task<bool> Device::remoteSetPresetNames(Json names, QPointer<PageContext> context) {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("remoteSetPresetNames"));
+    co_return false;
+  }
+  const QList<bool> results = co_await sendPresetNames(std::move(names), context);
+  co_return !results.contains(false);
+}
+
+QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QString type) {
+  PortModeResult result;
+  const std::string key = std::to_string(g);
+  const Json& entry = ports().contains(key) ? ports()[key] : Json();
+  const auto id = replyInt(entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json());
+  if (!id) {
+    debugLog(QString::fromLatin1(logs::kNoSwitchId).arg(g));
+    result.error = QLatin1String(texts::kPortNotFound);
+    co_return result;
+  }
+  const std::string sid = std::to_string(*id);
+  if (!settings().contains(sid) || !settings()[sid].is_object()) {
+    debugLog(QString::fromLatin1(logs::kSwitchNotFound).arg(*id));
+    result.error = QLatin1String(texts::kSwitchNotFound);
+    co_return result;
+  }
+  result.switchId = static_cast<int>(*id);
+  const int local = getLocalPortIndex(g, static_cast<int>(*id));
+  const std::string descp = name.toStdString();
+  {
+    Json& record = settings()[sid];
+    Json inputs = Json::array();
+    Json outputs = Json::array();
+    {
+      Json& vlanData = record[paths::kRoutingVlan][keys::kData];
+      if (!vlanData.is_object()) vlanData = Json::object();
+      if (vlanData[keys::kInputs].is_array())
+        for (const Json& in : vlanData[keys::kInputs])
+          if (replyInt(field(in, keys::kInPort)) != local) inputs.push_back(in);
+      if (vlanData[keys::kOutputs].is_array())
+        for (const Json& out : vlanData[keys::kOutputs])
+          if (replyInt(field(out, keys::kOutPort)) != local) outputs.push_back(out);
+    }
+    const char* kind = type == QLatin1String(kinds::kInput)    ? kinds::kInputText
+                       : type == QLatin1String(kinds::kOutput) ? kinds::kOutputText
+                       : type == QLatin1String(kinds::kMgmt)   ? kinds::kMgmtText
+                                                               : nullptr;
+    if (kind) {
+      Json& list = record[paths::kPortList][keys::kData][keys::kPorts];
+      if (!list.is_array()) list = Json::array();
+      if (local >= 0 && static_cast<size_t>(local) < list.size())
+        list[static_cast<size_t>(local)] = Json{{keys::kDescp, descp}, {keys::kModetype, kind}};
+    }
+    if (type == QLatin1String(kinds::kInput)) {
+      ports()[key] = Json{{keys::kInPort, local}, {keys::kDescp, descp}, {keys::kOutmap, 0}, {keys::kSwitchId, *id}};
+      inputs.push_back(Json{{keys::kInPort, local}, {keys::kDescp, descp}, {keys::kOutmap, 0}});
+    } else if (type == QLatin1String(kinds::kOutput)) {
+      ports()[key] = Json{{keys::kOutPort, local}, {keys::kDescp, descp}, {keys::kInput, nullptr}, {keys::kSwitchId, *id}};
+      outputs.push_back(Json{{keys::kOutPort, local}, {keys::kDescp, descp}, {keys::kInput, nullptr}});
+    } else if (type == QLatin1String(kinds::kMgmt)) {
+      ports()[key] = Json{{keys::kDescp, descp}, {keys::kSwitchId, *id}};
+    }
+    auto byNumber = [](const char* k) {
+      return [k](const Json& a, const Json& b) {
+        return replyInt(field(a, k)).value_or(0) < replyInt(field(b, k)).value_or(0);
+      };
+    };
+    std::stable_sort(inputs.begin(), inputs.end(), byNumber(keys::kInPort));
+    std::stable_sort(outputs.begin(), outputs.end(), byNumber(keys::kOutPort));
+    // Looked up again: adding the port list to the record may have moved it.
+    Json& data = settings()[sid][paths::kRoutingVlan][keys::kData];
+    data[keys::kInputs] = std::move(inputs);
+    data[keys::kOutputs] = std::move(outputs);
+  }
+  result.success = true;
+  if (!isDemo()) {
+    QString ip;
+    for (const Json& s : switchListOf(settings()))
+      if (s.is_object() && replyInt(field(s, keys::kSwitchId)) == *id) {
+        const Json& a = field(s, keys::kIpaddr);
+        ip = a.is_string() ? jsonString(a) : QString();
+        break;
+      }
+    if (!ip.isEmpty() && ip != QLatin1String(kDemoAddress)) {
+      const QString body = portEditBody(local, name, type);
+      debugLog(QString::fromLatin1(logs::kSetPortMode).arg(*id).arg(ip, body));
+      QPointer<Device> self(this);
+      const Client client(ip, requestTimeout);
+      const QString command = QLatin1String(commands::kPortEdit);
+      const Reply reply = co_await client.post(command, body, portEditTimeout);
+      if (!self) co_return result;
+      if (!(reply.answered && reply.status == 200)) {
+        result.success = false;
+        result.error = reply.answered ? QStringLiteral("status %1").arg(reply.status) : reply.error;
+        debugLog(QStringLiteral("KX655: setPortMode failed: ") + result.error);
+      }
+    }
+  }
+  refresh.increment();
+  co_return result;
+}
+
+QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
+                                        std::optional<QString> priv, QPointer<PageContext> context) {
+  const bool add = action == QLatin1String(actions::kAdd);
+  const bool edit = action == QLatin1String(actions::kEdit);
+  const bool remove = action == QLatin1String(actions::kDelete);
+  if (!add && !edit && !remove) co_return false;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("manageAccount"));
+    co_return false;
+  }
+  const QString level = priv.value_or(QStringLiteral("1"));
+  QString body;
+  QString command;
+  if (add || edit) {
+    QString secret;
+    if (!isDemo()) {
+      // Passwords never travel in the clear: without the login's modulus the change is refused.
+      if (!isHexText(modulus)) {
+        debugLog(QStringLiteral("KX655: manageAccount refused: no RSA modulus from the login"));
+        co_return false;
+      }
+      try {
+        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("KX655: manageAccount: ") + errorText(e));
+        co_return false;
+      }
+    }
+    body = accountBody(user, secret, level);
+    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
+  } else {
+    body = accountDeleteBody(user);
+    command = QLatin1String(commands::kAccountDelete);
+  }
+  Json& record = settings()["1"];
+  if (!record.is_object()) record = Json::object();
+  Json& data = record[paths::kAccounts][keys::kData];
+  if (!data.is_object()) data = Json::object();
+  Json& users = data[keys::kUsers];
+  if (!users.is_array()) users = Json::array();
+  if (add) {
+    bool isNumber = false;
+    const int p = level.toInt(&isNumber);
+    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, isNumber ? Json(p) : Json(level.toStdString())}});
+  } else if (remove) {
+    Json kept = Json::array();
+    for (Json& u : users)
+      if (!(u.is_object() && field(u, keys::kUser) == user.toStdString())) kept.push_back(std::move(u));
+    users = std::move(kept);
+  }
+  const QString address = item.ipaddr;
+  co_return co_await postSetting(body, address, command, context);
+}
+
+bool Device::reboot() {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("reboot"));
+    return false;
+  }
+  bool ok = true;
+  for (const Json& entry : switchListOf(settings())) {
+    const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
+    const Json ipValue = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+    const QString ip = ipValue.is_string() ? jsonString(ipValue) : QString();
+    if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) {
+      debugLog(QString::fromLatin1(logs::kRebootSkip).arg(id));
+      continue;
+    }
+    debugLog(QString::fromLatin1(logs::kRebooting).arg(id, ip));
+    try {
+      startDetached(postSetting(rebootBody(), ip, QLatin1String(commands::kReboot)), QStringLiteral("KX655 reboot"));
+      debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
+    } catch (const std::exception& e) {
+      debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 // --- record ---

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QList>
@@ -113,6 +114,37 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // answered 200.
   QCoro::Task<bool> sendRouting(int mode);
 
+  // POSTs a form body to a write command of `address`. True on status 200
+  // (and on the demo address, without traffic). Before the first poll has
+  // finished nothing is sent: false, and the page is told.
+  QCoro::Task<bool> postSetting(QString body, QString address, QString command, QPointer<PageContext> context = {});
+  // Loads preset index + 1 into every switch that has a status record and
+  // sends each usable switch its routing. True when every post answered 200.
+  QCoro::Task<bool> loadModeOnPressed(int index);
+  // The routing body of the whole port table in `mode`.
+  QString setPostString(int mode) const;
+  // Preset names 1..8 to every usable switch, switch after switch; one result per post.
+  QCoro::Task<QList<bool>> sendPresetNames(Json modes, QPointer<PageContext> context);
+  bool hasRemoteSetPresetNames() const override { return true; }
+  // True when every name was taken.
+  QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context) override;
+  struct PortModeResult {
+    bool success = false;
+    QString error;  // "Port not found in any switch", "Switch not found", or why the switch did not take it
+    int switchId = 0;  // whose port list reply now holds the change (when found)
+  };
+  // New name and type ("Input", "Output", "Mgmt") of the port at a global
+  // index, in the cache at once and on its switch.
+  QCoro::Task<PortModeResult> setPortMode(QString name, int globalIndex, QString type);
+  // "add", "edit" or "delete" on switch 1's accounts. `password` is the typed
+  // one: it travels only RSA-encrypted under the login's modulus, so add and
+  // edit are refused without one. True when the switch answered 200.
+  QCoro::Task<bool> manageAccount(QString action, QString user, std::optional<QString> password = std::nullopt,
+                                  std::optional<QString> priv = std::nullopt, QPointer<PageContext> context = {});
+  // Starts the reboot of every usable switch; false when one could not be started.
+  bool reboot();
+  std::chrono::milliseconds portEditTimeout = kPortEditTimeout;
+
   // --- record ---
   // `savemodelist`, `portnamelist` and `modenamelist` from the document.
   void writeStateToRecord();
@@ -122,6 +154,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   void pauseRefresh(std::chrono::milliseconds pause);
+  void refuseNotLoaded(const QPointer<PageContext>& context, const QString& what);
 
   std::unique_ptr<Json> m_selectedOutputs;
   AsyncSerial m_routingChain;

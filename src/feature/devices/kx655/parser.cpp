@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include "common/address_markers.h"
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -536,6 +539,66 @@ int getLocalPortIndex(const Json& settings, int globalIndex, int switchId) {
   }
   debugLog(QString::fromLatin1(logs::kNoLocalIndex).arg(globalIndex).arg(switchId));
   return globalIndex;
+}
+
+QString setPostString(const Json& ports, int mode) {
+  QString pairs;
+  if (ports.is_object())
+    for (size_t i = 0; i < ports.size(); ++i) {
+      const Json& e = member(ports, std::to_string(i).c_str());
+      const auto input = replyInt(member(e, keys::kInput));
+      const auto outPort = replyInt(member(e, keys::kOutPort));
+      if (input && outPort) pairs += QStringLiteral("&outport%1_%2=on").arg(*input).arg(*outPort);
+    }
+  const QString m = QString::number(mode);
+  return QStringLiteral("_ds=1&mode=") + m + QStringLiteral("&") + pairs + QStringLiteral("&presets=") + m +
+         QStringLiteral("&_de=1");
+}
+
+// --- form bodies ---
+
+namespace {
+constexpr const char* kFormStart = "_ds=1&";
+constexpr const char* kFormEnd = "&_de=1";
+constexpr const char* kRebootMember = "_ds=1&empty=1&_de=1";
+}  // namespace
+
+QString formValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+QString presetRenameBody(int preset, const QString& name) {
+  return QLatin1String(kFormStart) + QStringLiteral("selPreset=%1&presetRename=").arg(preset) + formValue(name) +
+         QLatin1String(kFormEnd);
+}
+
+QString portEditBody(int port, const QString& name, const QString& type) {
+  return QLatin1String(kFormStart) + QStringLiteral("portList=GE%1&descp=").arg(port + 1) + formValue(name) +
+         QStringLiteral("&modetype=") + formValue(type) + QLatin1String(kFormEnd);
+}
+
+QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv) {
+  return QLatin1String(kFormStart) + QStringLiteral("userName=") + formValue(user) + QStringLiteral("&password=") +
+         encryptedPassword + QStringLiteral("&confirmPassword=&priv=") + formValue(priv) + QLatin1String(kFormEnd);
+}
+
+QString accountDeleteBody(const QString& user) {
+  return QLatin1String(kFormStart) + QStringLiteral("user=") + formValue(user) + QLatin1String(kFormEnd);
+}
+
+QString rebootBody() {
+  Json body = Json::object();
+  body[kRebootMember] = Json::object();
+  return jsonEncode(body);
+}
+
+QString redactFormForLog(const QString& body) {
+  static const QRegularExpression password(QStringLiteral("((?:^|&)password=)[^&]*"));
+  QString out = body;
+  return out.replace(password, QStringLiteral("\\1***"));
+}
+
+bool isHexText(const QString& text) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
+  return hex.match(text).hasMatch();
 }
 
 // --- accounts ---

@@ -83,6 +83,24 @@ int getPortOffsetForSwitch(const Json& settings, int switchId);
 // not one of that switch's ports).
 int getLocalPortIndex(const Json& settings, int globalIndex, int switchId);
 
+// The routing body of a preset load: the pairs of every routed output of the table.
+QString setPostString(const Json& ports, int mode);
+
+// --- form bodies (every value percent-encoded) ---
+
+QString formValue(const QString& value);
+QString presetRenameBody(int preset, const QString& name);
+// `port` is the number within the switch.
+QString portEditBody(int port, const QString& name, const QString& type);
+// `encryptedPassword` is the RSA text, already URI-component encoded.
+QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv);
+QString accountDeleteBody(const QString& user);
+QString rebootBody();
+// A form body for the log: the password value replaced.
+QString redactFormForLog(const QString& body);
+// True for a non-empty text of hexadecimal digits only.
+bool isHexText(const QString& text);
+
 // --- accounts ---
 
 struct PrivilegeDecision {
