@@ -1,5 +1,7 @@
 #include "fakes/kx655_fake.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +176,33 @@ HttpFakeResponse Kx655Fake::handleSet(int i, const HttpFakeRequest& r) {
     u.routes[mode - 1] = routing;
     u.activeMode = mode;
     return json("{}");
+  }
+  std::map<QString, QString> form;
+  for (const auto& [k, v] : formPairs(r.body)) form[k] = QString::fromUtf8(QByteArray::fromPercentEncoding(v.toLatin1()));
+  if (command == "hdmi_hdmiPresetRename") {
+    const int n = form["selPreset"].toInt();
+    if (n < 1 || n > 9) return HttpFakeResponse::text(400, "{}");
+    u.presetNames[n - 1] = form["presetRename"];
+  } else if (command == "hdmi_hdmiportEdit") {
+    const int port = form["portList"].mid(2).toInt() - 1;
+    if (!form["portList"].startsWith("GE") || port < 0 || port >= static_cast<int>(u.ports.size()))
+      return HttpFakeResponse::text(400, "{}");
+    u.ports[port].descp = form["descp"];
+    u.ports[port].role = form["modetype"];
+  } else if (command == "sys_acctAdd" || command == "sys_acctEdit") {
+    // The password arrives percent-encoded Base64 under the switch's key.
+    QString sent;
+    for (const auto& [k, v] : formPairs(r.body))
+      if (k == "password") sent = v;
+    u.lastClearPassword = key.decrypt(sent);
+    const QString name = form["userName"];
+    auto it = std::find_if(u.accounts.begin(), u.accounts.end(), [&](const Account& a) { return a.user == name; });
+    if (command == "sys_acctAdd" && it == u.accounts.end()) u.accounts.push_back(Account{name, form["priv"].toInt()});
+    else if (it != u.accounts.end()) it->priv = form["priv"].toInt();
+  } else if (command == "sys_acctDel") {
+    std::erase_if(u.accounts, [&](const Account& a) { return a.user == form["user"]; });
+  } else if (command == "sys_reboot") {
+    ++u.reboots;
   }
   return json("{}");
 }

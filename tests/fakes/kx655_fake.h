@@ -49,7 +49,8 @@ struct Kx655Fake : DeviceFake {
     // Answers by the text after "cmd=" ("sys_acct", "hdmi_hdmiPresets&selPreset=3"),
     // in place of the switch's own.
     std::map<QString, HttpFakeResponse> overrides;
-    QByteArray lastClearPassword;
+    QByteArray lastClearPassword;  // of the last login or account change
+    int reboots = 0;
   };
 
   RsaTestKey key;
