@@ -1,37 +1,150 @@
 #include "feature/devices/kx655/device.h"
 
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include <QRandomGenerator>
+
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
+#include "common/debug_log.h"
 #include "common/json.h"
-#include "common/socket_support.h"
+#include "common/page_lifecycle.h"
+#include "data/device_data.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
-#include "feature/devices/local_model/switch_login_form.h"
+#include "feature/devices/local_model/rsa_encrypt.h"
 
 namespace brelo::kx655 {
 
-namespace {
-// The switch list until the settings document is read from the record.
-Json kx655ConstructorOptions() {
-  return Json{{"showAll", false},        {"filterMode", "All"},  {"filterInputs", Json::array()},
-              {"filterOutputs", Json::array()}, {"filterSwitch", Json::array()}, {"privilege", "user"},
-              {"switchCount", 1},
-              {"switches", Json::array({Json{{"switchId", 1},
-                                             {"ipaddr", kDemoAddress},
-                                             {"alias", "Switch1"},
-                                             {"model", "KX-655"},
-                                             {"portCount", 24}}})}};
+namespace device_detail {
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// A member of an object, or null (also for a value that is no object).
+const Json& field(const Json& object, const char* key) {
+  static const Json none;
+  if (!object.is_object()) return none;
+  const auto it = object.find(key);
+  return it == object.end() ? none : *it;
 }
-}  // namespace
+
+// The decoded body of one read, or why it could not be read.
+struct ReadResult {
+  std::optional<Json> body;
+  QString error;
+  bool requestFailed = false;
+};
+
+bool failedRequest(const ReadResult& r) { return r.requestFailed; }
+
+// Every routed pair of a routing body starts so.
+constexpr const char* kPairMarker = "&outport";
+
+ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path) {
+  if (!reply.answered) return {std::nullopt, path + QStringLiteral(": ") + reply.error, true};
+  try {
+    return {jsonDecode(reply.text), QString(), false};
+  } catch (const std::exception& e) {
+    return {std::nullopt, path + QStringLiteral(": ") + errorText(e), false};
+  }
+}
+
+}  // namespace device_detail
+
+using namespace device_detail;
+using switch_cgi::Client;
+using switch_cgi::Reply;
+
+struct Device::RoutingBatch {
+  int mode = 1;
+  std::set<std::int64_t> routedBefore;
+  bool done = false;
+  bool ok = false;
+};
 
 Device::Device()
-    : SwitchCgiLogin(Steps{.logName = QStringLiteral("KX655"),
+    : SwitchCgiLogin(Steps{.logName = QLatin1String(logs::kName),
                            .logoutFirst = true,
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
-                           .checkRequiresObject = true}) {
+                           .checkRequiresObject = true}),
+      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
+      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
+        co_return co_await DeviceData::updateDevice(record.id, record);
+      }),
+      m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;
-  presetCount = 9;
-  settings()["options"] = kx655ConstructorOptions();
+  presetCount = kPresetCount;
+  settings() = constructorSettings();
+  modes() = constructorModes();
+  ports() = Json::object();
+  for (int k = 1; k <= kPorts24; ++k) ports()[std::to_string(k)] = Json::object();
+}
+
+Device::~Device() = default;
+
+Json& Device::selectedOutputs() { return *m_selectedOutputs; }
+
+// --- start, login, logout ---
+
+void Device::init() {
+  portCount = portCountForModel(item.kxId);
+  try {
+    if (item.savemodelist.isEmpty() && !item.portnamelist.isEmpty()) {
+      debugLog(QLatin1String(logs::kMigrating));
+      const Json old = jsonDecode(item.portnamelist);
+      if (!old.is_object()) throw std::runtime_error("the stored port list is not a map");
+      settings() = migrateLegacy(old, settings(), item.ipaddr, portCount);
+      item.savemodelist = jsonEncode(settings());
+      item.portnamelist.clear();
+    } else if (item.savemodelist.isEmpty()) {
+      throw std::runtime_error(logs::kNoSavedSettings);
+    } else {
+      Json doc = jsonDecode(item.savemodelist);
+      if (!doc.is_object()) throw std::runtime_error("the saved settings are not a map");
+      settings() = std::move(doc);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QLatin1String(logs::kInitError) + errorText(e));
+    settings() = defaultSkeleton(item.ipaddr, portCount, random);
+  }
+  // The preset parse mirrors names into this list; a migrated document may lack it.
+  Json& options = settings()[keys::kOptions];
+  if (!options.is_object()) options = Json::object();
+  if (!options[keys::kModeNames].is_array() || options[keys::kModeNames].size() < static_cast<size_t>(kPresetCount))
+    options[keys::kModeNames] = defaultModeNames();
+
+  bool loaded = false;
+  if (!item.portnamelist.isEmpty()) {
+    try {
+      Json table = jsonDecode(item.portnamelist);
+      if (!table.is_object()) throw std::runtime_error("the stored port table is not a map");
+      ports() = std::move(table);
+      loaded = true;
+      debugLog(QLatin1String(logs::kPortsLoaded) + QString::number(ports().size()) + QStringLiteral(" entries"));
+    } catch (const std::exception& e) {
+      debugLog(QLatin1String(logs::kPortsLoadError) + errorText(e));
+    }
+  }
+  if (!loaded) {
+    try {
+      parsePorts(settings());
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("KX655: init: ") + errorText(e));
+    }
+  }
+  if (ports().empty() || !ports().contains("0")) initDevice(*this);
+  startDetached(updateUserOperationMode(), QStringLiteral("KX655 updateUserOperationMode"));
+  updateLists();
+  debugLog(QLatin1String(logs::kInitComplete) + QString::number(ports().size()) + QStringLiteral(", inputList count: ") +
+           QString::number(inputList.size()) + QStringLiteral(", outputList count: ") + QString::number(outputList.size()));
+  refresh.setValue(0);
 }
 
 QCoro::Task<ConnResult> Device::loginToSwitch(QString address, QString user, QString password) {
@@ -56,5 +169,623 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 }
 
 QCoro::Task<int> Device::logout() { return logoutMultiSwitch(item.ipaddr, settings()); }
+
+// --- polling ---
+
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { return getAllSettings(); }
+
+QCoro::Task<void> Device::getAllSettings() {
+  if (isDemo()) {
+    debugLog(QLatin1String(logs::kDemoSkip));
+    settingsLoaded = true;
+    updateLists();
+    debugLog(QLatin1String(logs::kDemoListsUpdated) + QString::number(inputList.size()) + QStringLiteral(", outputList: ") +
+             QString::number(outputList.size()));
+    refresh.increment();
+    pauseTimer = false;
+    co_return;
+  }
+  if (!checkIp(item.ipaddr)) {
+    // A host name or a typo is not the demo: the page says what is wrong.
+    debugLog(QLatin1String(logs::kBadAddress) + item.ipaddr);
+    addressError = QLatin1String(texts::kBadAddress);
+    refresh.increment();
+    co_return;
+  }
+  addressError.clear();
+  QPointer<Device> self(this);
+  bool listOk = true;
+  const Json switches = switchListOf(settings());
+  for (const Json& entry : switches) {
+    const Json id = entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json();
+    const Json address = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+    if (!id.is_number_integer() || !address.is_string()) {
+      debugLog(QStringLiteral("KX655: getAllSettings: switch list entry %1 has no integer switchId or text ipaddr")
+                   .arg(jsonEncode(entry)));
+      listOk = false;
+      break;
+    }
+    const QString ip = jsonString(address);
+    if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) continue;
+    const std::int64_t switchId = id.get<std::int64_t>();
+    debugLog(QLatin1String(logs::kGetAllSettingsFor) + QString::number(switchId) + QStringLiteral(" at ") + ip);
+    co_await pollSwitch(switchId, ip);
+    if (!self) co_return;
+  }
+  if (listOk) {
+    try {
+      parsePorts(settings());
+      parsePresets(settings());
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("KX655: getAllSettings: ") + errorText(e));
+    }
+  }
+  // Without an account list the privilege stays as it was; the poll goes on.
+  const bool ruled = co_await updateUserOperationMode();
+  if (!self) co_return;
+  if (!ruled) debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept"));
+  updateLists();
+  settingsLoaded = true;
+  writeStateToRecord();
+  refresh.increment();
+}
+
+QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
+  QPointer<Device> self(this);
+  const QString name = QString::number(id);
+  const QStringList reads = pollPaths();
+  const Client client(address, requestTimeout);
+  auto readAll = [&]() -> QCoro::Task<QList<ReadResult>> {
+    const QList<Reply> replies = co_await client.getAll(reads);
+    QList<ReadResult> out;
+    for (qsizetype i = 0; i < replies.size(); ++i) out << decodeReply(replies[i], reads[i]);
+    co_return out;
+  };
+  QList<ReadResult> results = co_await readAll();
+  if (!self) co_return;
+  bool notAuth = false;
+  for (const ReadResult& r : results) notAuth = notAuth || (r.body && isNotAuth(*r.body));
+  bool afterLogin = false;
+  if (notAuth) {
+    debugLog(QLatin1String(logs::kAuthRequired) + name + QLatin1String(logs::kAuthRequiredTail));
+    ConnResult result = ConnResult::failed;
+    if (item.username && item.password) {
+      const QString user = *item.username;
+      const QString password = *item.password;
+      try {
+        result = co_await loginToSwitch(address, user, password);
+      } catch (const std::exception& e) {
+        debugLog(QLatin1String(logs::kFetchError) + name + QStringLiteral(": ") + errorText(e));
+        co_return;
+      }
+      if (!self) co_return;
+    }
+    if (result != ConnResult::success) {
+      debugLog(QLatin1String(logs::kRetryLoginFailed) + name);
+      co_return;
+    }
+    debugLog(QLatin1String(logs::kRetryLoggedIn) + name + QLatin1String(logs::kRetryLoggedInTail));
+    results = co_await readAll();
+    if (!self) co_return;
+    afterLogin = true;
+  }
+  // A failed request drops the switch for this poll; an unreadable body
+  // stops the store there, the paths before it keep their new replies.
+  for (const ReadResult& r : results)
+    if (!r.body && !r.error.isEmpty() && failedRequest(r)) {
+      debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
+               QStringLiteral(": ") + r.error);
+      co_return;
+    }
+  QString failure;
+  qsizetype storeUpTo = results.size();
+  for (qsizetype i = 0; i < results.size(); ++i) {
+    if (!results[i].body) {
+      failure = results[i].error;
+      storeUpTo = i;
+      break;
+    }
+  }
+  Json& record = settings()[name.toStdString()];
+  if (!record.is_object()) record = Json::object();
+  for (qsizetype i = 0; i < storeUpTo; ++i) record[reads[i].toStdString()] = *results[i].body;
+  if (!failure.isEmpty())
+    debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
+             QStringLiteral(": ") + failure);
+}
+
+Json Device::parsePorts(const Json& source) {
+  // The demo keeps its local edits.
+  if (isDemo() && ports().contains("0")) return ports();
+  Json table = kx655::parsePorts(source, ports());
+  ports() = std::move(table);
+  return ports();
+}
+
+Json Device::parsePresets(const Json& source) {
+  if (&source == &settings()) {
+    kx655::parsePresets(settings(), modes());
+  } else {
+    Json copy = source;
+    kx655::parsePresets(copy, modes());
+  }
+  return modes();
+}
+
+QCoro::Task<bool> Device::updateUserOperationMode() {
+  const Json* users = primaryUsers(settings());
+  if (!users) co_return false;
+  const QString old = privilege();
+  const PrivilegeDecision decision = decidePrivilege(*users, item.usernameOrEmpty());
+  if (decision.privilege == old) co_return true;
+  settings()[keys::kOptions][keys::kPrivilege] = decision.privilege.toStdString();
+  debugLog(QLatin1String(logs::kPrivilegeChange) + old + QStringLiteral(" to ") + decision.privilege +
+           QStringLiteral(" on basis of ") + decision.scheme);
+  if (isDemo() || !recordSaver) co_return true;
+  writeStateToRecord();
+  const DeviceItem record = item;
+  co_await recordSaver(record);
+  co_return true;
+}
+
+void Device::updateLists() {
+  inputList = sortedPortKeys(ports(), keys::kInPort);
+  outputList = sortedPortKeys(ports(), keys::kOutPort);
+}
+
+Json Device::getPrimarySwitchData() const {
+  if (settings().contains("1") && settings()["1"].is_object()) return settings()["1"];
+  return Json::object();
+}
+
+// --- views ---
+
+QString Device::getPortName(const Json& entry) const { return kx655::getPortName(entry, settings()); }
+
+QStringList Device::parseConnectedPorts(const Json& entry) const { return kx655::parseConnectedPorts(entry, ports(), settings()); }
+
+Outmaps Device::generateOutmaps(const QList<int>& outPorts) const { return kx655::generateOutmaps(outPorts, portCount); }
+
+Json& Device::parseSettings(const Json& portTable) {
+  if (&portTable == &ports()) {
+    kx655::parseSettings(settings(), ports(), portCount);
+  } else {
+    const Json copy = portTable;
+    kx655::parseSettings(settings(), copy, portCount);
+  }
+  return settings();
+}
+
+QString Device::setPostStringForSwitch(int mode, int switchId) const {
+  return kx655::setPostStringForSwitch(settings(), mode, switchId);
+}
+
+int Device::getPortOffsetForSwitch(int switchId) const { return kx655::getPortOffsetForSwitch(settings(), switchId); }
+
+int Device::getLocalPortIndex(int globalIndex, int switchId) const {
+  return kx655::getLocalPortIndex(settings(), globalIndex, switchId);
+}
+
+QString Device::privilege() const {
+  const Json& options = settings().contains(keys::kOptions) ? settings()[keys::kOptions] : Json();
+  if (options.is_object() && options.contains(keys::kPrivilege) && options[keys::kPrivilege].is_string())
+    return jsonString(options[keys::kPrivilege]);
+  return QLatin1String(kPrivilegeUser);
+}
+
+bool Device::isAdmin() const { return privilege() == QLatin1String(kPrivilegeAdmin); }
+
+bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
+
+int Device::activeMode() const {
+  const Json& mode = replyData(settings(), QStringLiteral("1"), paths::kRoutingVlan);
+  return mode.is_object() && mode.contains(keys::kActiveMode) ? static_cast<int>(replyInt(mode[keys::kActiveMode]).value_or(1)) : 1;
+}
+
+int Device::routingMode() const { return isAdmin() ? activeMode() : 1; }
+
+// --- writes ---
+
+void Device::pauseRefresh(std::chrono::milliseconds pause) {
+  pauseTimer = true;
+  QPointer<Device> self(this);
+  PreciseTimer* delay = PreciseTimer::singleShot(this);
+  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
+  QObject::connect(delay, &QTimer::timeout, this, [self]() {
+    if (!self) return;
+    self->pauseTimer = false;
+    self->refresh.increment();
+  });
+  delay->start(static_cast<int>(pause.count()));
+}
+
+QCoro::Task<bool> Device::sendRouting(int mode) {
+  // Switches routed before this edit get their routing even when the edit
+  // left them none: the body without pairs is what clears them.
+  std::set<std::int64_t> routedBefore;
+  for (auto it = settings().begin(); it != settings().end(); ++it) {
+    if (!it->is_object() || !it->contains(paths::kRoutingVlan)) continue;
+    bool ok = false;
+    const qint64 id = QString::fromStdString(it.key()).toLongLong(&ok);
+    if (!ok) continue;
+    const Json& data = field((*it)[paths::kRoutingVlan], keys::kData);
+    if (!data.is_object() || !data.contains(keys::kInputs) || !data[keys::kInputs].is_array()) continue;
+    for (const Json& in : data[keys::kInputs])
+      if (in.is_object() && (replyInt(field(in, keys::kOutmap)).value_or(0) != 0 ||
+                             replyInt(field(in, keys::kOutmap2)).value_or(0) != 0))
+        routedBefore.insert(id);
+  }
+  parseSettings(ports());
+  try {
+    parsePorts(settings());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("KX655: sendRouting: ") + errorText(e));
+  }
+  updateLists();
+  refresh.increment();
+  pauseRefresh(routingPause);
+
+  // The edit becomes the routing of `mode` on every switch and that mode's
+  // snapshot, whatever mode the switch ran before.
+  const std::string snapshot = modeSnapshotPath(mode).toStdString();
+  for (const Json& entry : switchListOf(settings())) {
+    const auto id = replyInt(entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json());
+    if (!id) continue;
+    const std::string sid = std::to_string(*id);
+    if (!settings().contains(sid) || !settings()[sid].is_object() || !settings()[sid].contains(paths::kRoutingVlan)) continue;
+    Json& vlan = settings()[sid][paths::kRoutingVlan];
+    if (!vlan.is_object()) continue;
+    if (!vlan[keys::kData].is_object()) vlan[keys::kData] = Json::object();
+    vlan[keys::kData][keys::kActiveMode] = mode;
+    // A copy of its own, taken before the record grows (that moves its members).
+    Json copy = vlan;
+    settings()[sid][snapshot] = std::move(copy);
+  }
+  co_return co_await postRouting(mode, std::move(routedBefore));
+}
+
+QCoro::Task<bool> Device::postRouting(int mode, std::set<std::int64_t> routedBefore) {
+  std::shared_ptr<RoutingBatch> batch = m_pendingRouting;
+  if (!batch) {
+    batch = std::make_shared<RoutingBatch>();
+    m_pendingRouting = batch;
+  }
+  batch->mode = mode;
+  batch->routedBefore.insert(routedBefore.begin(), routedBefore.end());
+  QPointer<Device> self(this);
+  co_await m_routingChain.acquire();
+  if (!self) co_return false;
+  if (!batch->done) {
+    // The first holder of a batch sends the routing as it stands now, for
+    // every write that joined it while the previous one was on the wire.
+    if (m_pendingRouting == batch) m_pendingRouting.reset();
+    bool ok = true;
+    const Json switches = switchListOf(settings());
+    for (const Json& entry : switches) {
+      const Json idValue = entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json();
+      const Json ipValue = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+      const auto id = replyInt(idValue);
+      const QString ip = ipValue.is_string() ? jsonString(ipValue) : QString();
+      if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) continue;
+      if (!id) {
+        debugLog(QStringLiteral("KX655: sendRouting: switch list entry without an integer switchId"));
+        ok = false;
+        break;
+      }
+      const std::string sid = std::to_string(*id);
+      if (!settings().contains(sid) || !settings()[sid].is_object() || !settings()[sid].contains(paths::kRoutingVlan)) {
+        debugLog(QString::fromLatin1(logs::kNoRoutingData).arg(*id));
+        continue;
+      }
+      const QString body = setPostStringForSwitch(batch->mode, static_cast<int>(*id));
+      if (!body.contains(QLatin1String(kPairMarker)) && !batch->routedBefore.count(*id)) {
+        debugLog(QString::fromLatin1(logs::kNoConnections).arg(*id));
+        continue;
+      }
+      const Client client(ip, requestTimeout);
+      const QString command = QLatin1String(commands::kRoutingEdit);
+      const Reply reply = co_await client.post(command, body);
+      if (!self) co_return false;
+      if (reply.answered && reply.status == 200) {
+        debugLog(QString::fromLatin1(logs::kRoutingSent).arg(*id).arg(ip));
+      } else {
+        debugLog(QString::fromLatin1(logs::kRoutingFailed).arg(*id).arg(ip));
+        ok = false;
+      }
+    }
+    batch->ok = ok;
+    batch->done = true;
+  }
+  m_routingChain.release();
+  co_return batch->ok;
+}
+
+void Device::refuseNotLoaded(const QPointer<PageContext>& context, const QString& what) {
+  debugLog(QStringLiteral("KX655: ") + what + QStringLiteral(" refused: the switches' state was not read yet"));
+  if (isMounted(context)) context->showMessage(QLatin1String(texts::kNotLoadedYet));
+}
+
+QCoro::Task<bool> Device::postSetting(QString body, QString address, QString command, QPointer<PageContext> context) {
+  debugLog(QLatin1String(logs::kPostSetting) + redactFormForLog(body) + QStringLiteral(", ") + item.ipaddr);
+  if (address == QLatin1String(kDemoAddress)) co_return true;
+  // Before the first poll a write would go out on guessed state; the page says so.
+  if (!settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("postSetting"));
+    co_return false;
+  }
+  const Client client(address, requestTimeout);
+  const Reply reply = co_await client.post(command, body);
+  if (!reply.answered) {
+    debugLog(QStringLiteral("KX655: postSetting failed: ") + reply.error);
+    if (isMounted(context)) context->showMessage(QLatin1String(texts::kChangeFailed));
+    co_return false;
+  }
+  co_return reply.status == 200;
+}
+
+QCoro::Task<bool> Device::loadModeOnPressed(int index) {
+  const int mode = index + 1;
+  if (mode < 1 || mode > kPresetCount) co_return false;
+  // Every switch that has answered takes its own preset N (demo or not).
+  std::set<std::int64_t> all;
+  for (const Json& entry : switchListOf(settings())) {
+    const auto id = replyInt(entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json());
+    if (!id) continue;
+    const std::string sid = std::to_string(*id);
+    if (!settings().contains(sid) || !settings()[sid].is_object()) continue;
+    all.insert(*id);
+    Json preset = settings()[sid].contains(presetPath(mode).toStdString()) ? settings()[sid][presetPath(mode).toStdString()] : Json();
+    Json& vlan = settings()[sid][paths::kRoutingVlan];
+    if (!vlan.is_object()) vlan = Json::object();
+    Json& data = vlan[keys::kData];
+    if (!data.is_object()) data = Json::object();
+    debugLog(QString::fromLatin1(logs::kPreviousMode).arg(*id).arg(jsonValueText(field(data, keys::kActiveMode))));
+    if (preset.is_object() && preset.contains(keys::kData) && preset[keys::kData].is_object())
+      for (auto it = preset[keys::kData].begin(); it != preset[keys::kData].end(); ++it) data[it.key()] = *it;
+    data[keys::kActiveMode] = mode;
+  }
+  try {
+    parsePorts(settings());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("KX655: loadModeOnPressed: ") + errorText(e));
+  }
+  updateLists();
+  refresh.increment();
+  debugLog(QString::fromLatin1(logs::kNewMode).arg(index));
+  if (isDemo()) co_return true;
+  debugLog(QStringLiteral("KX655: loadModeOnPressed: ") + setPostString(mode));
+  // A preset without routes must clear the switch, so every switch is sent.
+  co_return co_await postRouting(mode, std::move(all));
+}
+
+QString Device::setPostString(int mode) const { return kx655::setPostString(ports(), mode); }
+
+QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContext> context) {
+  debugLog(QLatin1String(logs::kPresetNamesAll));
+  debugLog(QLatin1String(logs::kPresetNamesApply));
+  QList<bool> results;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("remoteSetPresetNames"));
+    co_return results;
+  }
+  QPointer<Device> self(this);
+  pauseTimer = true;
+  if (isMounted(context)) context->showMessage(QLatin1String(texts::kSending));
+  const Json switches = switchListOf(settings());
+  for (const Json& entry : switches) {
+    const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
+    const Json ipValue = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+    const QString ip = ipValue.is_string() ? jsonString(ipValue) : QString();
+    if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) {
+      debugLog(QString::fromLatin1(logs::kPresetNamesSkip).arg(id));
+      continue;
+    }
+    debugLog(QString::fromLatin1(logs::kPresetNamesFor).arg(id, ip));
+    for (int i = 1; i <= kParsedPresets; ++i) {
+      const std::string key = std::to_string(i);
+      const Json& record = names.is_object() && names.contains(key) ? names[key] : Json();
+      const QString name = record.is_object() && record.contains(keys::kName) ? jsonValueText(record[keys::kName]) : QString();
+      const QString body = presetRenameBody(i, name);
+      const QString command = QLatin1String(commands::kPresetRename);
+      const bool ok = co_await postSetting(body, ip, command, context);
+      if (!self) co_return results;
+      if (!ok) debugLog(QString::fromLatin1(logs::kPresetNameFailed).arg(id, QStringLiteral("not taken")));
+      results << ok;
+    }
+  }
+  if (isMounted(context) && results.contains(true)) context->showMessage(QLatin1String(texts::kSentToAll));
+  pauseTimer = false;
+  refresh.increment();
+  co_return results;
+}
+
+QCoro::Task<bool> Device::remoteSetPresetNames(Json names, QPointer<PageContext> context) {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("remoteSetPresetNames"));
+    co_return false;
+  }
+  const QList<bool> results = co_await sendPresetNames(std::move(names), context);
+  co_return !results.contains(false);
+}
+
+QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QString type) {
+  PortModeResult result;
+  const std::string key = std::to_string(g);
+  const Json& entry = ports().contains(key) ? ports()[key] : Json();
+  const auto id = replyInt(entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json());
+  if (!id) {
+    debugLog(QString::fromLatin1(logs::kNoSwitchId).arg(g));
+    result.error = QLatin1String(texts::kPortNotFound);
+    co_return result;
+  }
+  const std::string sid = std::to_string(*id);
+  if (!settings().contains(sid) || !settings()[sid].is_object()) {
+    debugLog(QString::fromLatin1(logs::kSwitchNotFound).arg(*id));
+    result.error = QLatin1String(texts::kSwitchNotFound);
+    co_return result;
+  }
+  result.switchId = static_cast<int>(*id);
+  const int local = getLocalPortIndex(g, static_cast<int>(*id));
+  const std::string descp = name.toStdString();
+  {
+    Json& record = settings()[sid];
+    Json inputs = Json::array();
+    Json outputs = Json::array();
+    {
+      Json& vlanData = record[paths::kRoutingVlan][keys::kData];
+      if (!vlanData.is_object()) vlanData = Json::object();
+      if (vlanData[keys::kInputs].is_array())
+        for (const Json& in : vlanData[keys::kInputs])
+          if (replyInt(field(in, keys::kInPort)) != local) inputs.push_back(in);
+      if (vlanData[keys::kOutputs].is_array())
+        for (const Json& out : vlanData[keys::kOutputs])
+          if (replyInt(field(out, keys::kOutPort)) != local) outputs.push_back(out);
+    }
+    const char* kind = type == QLatin1String(kinds::kInput)    ? kinds::kInputText
+                       : type == QLatin1String(kinds::kOutput) ? kinds::kOutputText
+                       : type == QLatin1String(kinds::kMgmt)   ? kinds::kMgmtText
+                                                               : nullptr;
+    if (kind) {
+      Json& list = record[paths::kPortList][keys::kData][keys::kPorts];
+      if (!list.is_array()) list = Json::array();
+      if (local >= 0 && static_cast<size_t>(local) < list.size())
+        list[static_cast<size_t>(local)] = Json{{keys::kDescp, descp}, {keys::kModetype, kind}};
+    }
+    if (type == QLatin1String(kinds::kInput)) {
+      ports()[key] = Json{{keys::kInPort, local}, {keys::kDescp, descp}, {keys::kOutmap, 0}, {keys::kSwitchId, *id}};
+      inputs.push_back(Json{{keys::kInPort, local}, {keys::kDescp, descp}, {keys::kOutmap, 0}});
+    } else if (type == QLatin1String(kinds::kOutput)) {
+      ports()[key] = Json{{keys::kOutPort, local}, {keys::kDescp, descp}, {keys::kInput, nullptr}, {keys::kSwitchId, *id}};
+      outputs.push_back(Json{{keys::kOutPort, local}, {keys::kDescp, descp}, {keys::kInput, nullptr}});
+    } else if (type == QLatin1String(kinds::kMgmt)) {
+      ports()[key] = Json{{keys::kDescp, descp}, {keys::kSwitchId, *id}};
+    }
+    auto byNumber = [](const char* k) {
+      return [k](const Json& a, const Json& b) {
+        return replyInt(field(a, k)).value_or(0) < replyInt(field(b, k)).value_or(0);
+      };
+    };
+    std::stable_sort(inputs.begin(), inputs.end(), byNumber(keys::kInPort));
+    std::stable_sort(outputs.begin(), outputs.end(), byNumber(keys::kOutPort));
+    // Looked up again: adding the port list to the record may have moved it.
+    Json& data = settings()[sid][paths::kRoutingVlan][keys::kData];
+    data[keys::kInputs] = std::move(inputs);
+    data[keys::kOutputs] = std::move(outputs);
+  }
+  result.success = true;
+  if (!isDemo()) {
+    QString ip;
+    for (const Json& s : switchListOf(settings()))
+      if (s.is_object() && replyInt(field(s, keys::kSwitchId)) == *id) {
+        const Json& a = field(s, keys::kIpaddr);
+        ip = a.is_string() ? jsonString(a) : QString();
+        break;
+      }
+    if (!ip.isEmpty() && ip != QLatin1String(kDemoAddress)) {
+      const QString body = portEditBody(local, name, type);
+      debugLog(QString::fromLatin1(logs::kSetPortMode).arg(*id).arg(ip, body));
+      QPointer<Device> self(this);
+      const Client client(ip, requestTimeout);
+      const QString command = QLatin1String(commands::kPortEdit);
+      const Reply reply = co_await client.post(command, body, portEditTimeout);
+      if (!self) co_return result;
+      if (!(reply.answered && reply.status == 200)) {
+        result.success = false;
+        result.error = reply.answered ? QStringLiteral("status %1").arg(reply.status) : reply.error;
+        debugLog(QStringLiteral("KX655: setPortMode failed: ") + result.error);
+      }
+    }
+  }
+  refresh.increment();
+  co_return result;
+}
+
+QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
+                                        std::optional<QString> priv, QPointer<PageContext> context) {
+  const bool add = action == QLatin1String(actions::kAdd);
+  const bool edit = action == QLatin1String(actions::kEdit);
+  const bool remove = action == QLatin1String(actions::kDelete);
+  if (!add && !edit && !remove) co_return false;
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded(context, QStringLiteral("manageAccount"));
+    co_return false;
+  }
+  const QString level = priv.value_or(QStringLiteral("1"));
+  QString body;
+  QString command;
+  if (add || edit) {
+    QString secret;
+    if (!isDemo()) {
+      // Passwords never travel in the clear: without the login's modulus the change is refused.
+      if (!isHexText(modulus)) {
+        debugLog(QStringLiteral("KX655: manageAccount refused: no RSA modulus from the login"));
+        co_return false;
+      }
+      try {
+        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("KX655: manageAccount: ") + errorText(e));
+        co_return false;
+      }
+    }
+    body = accountBody(user, secret, level);
+    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
+  } else {
+    body = accountDeleteBody(user);
+    command = QLatin1String(commands::kAccountDelete);
+  }
+  Json& record = settings()["1"];
+  if (!record.is_object()) record = Json::object();
+  Json& data = record[paths::kAccounts][keys::kData];
+  if (!data.is_object()) data = Json::object();
+  Json& users = data[keys::kUsers];
+  if (!users.is_array()) users = Json::array();
+  if (add) {
+    bool isNumber = false;
+    const int p = level.toInt(&isNumber);
+    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, isNumber ? Json(p) : Json(level.toStdString())}});
+  } else if (remove) {
+    Json kept = Json::array();
+    for (Json& u : users)
+      if (!(u.is_object() && field(u, keys::kUser) == user.toStdString())) kept.push_back(std::move(u));
+    users = std::move(kept);
+  }
+  const QString address = item.ipaddr;
+  co_return co_await postSetting(body, address, command, context);
+}
+
+bool Device::reboot() {
+  if (!isDemo() && !settingsLoaded) {
+    refuseNotLoaded({}, QStringLiteral("reboot"));
+    return false;
+  }
+  bool ok = true;
+  for (const Json& entry : switchListOf(settings())) {
+    const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
+    const Json ipValue = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
+    const QString ip = ipValue.is_string() ? jsonString(ipValue) : QString();
+    if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) {
+      debugLog(QString::fromLatin1(logs::kRebootSkip).arg(id));
+      continue;
+    }
+    debugLog(QString::fromLatin1(logs::kRebooting).arg(id, ip));
+    try {
+      startDetached(postSetting(rebootBody(), ip, QLatin1String(commands::kReboot)), QStringLiteral("KX655 reboot"));
+      debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
+    } catch (const std::exception& e) {
+      debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// --- record ---
+
+void Device::writeStateToRecord() {
+  item.savemodelist = jsonEncode(settings());
+  item.portnamelist = jsonEncode(ports());
+  item.modenamelist = jsonEncode(modes());
+}
 
 }  // namespace brelo::kx655

@@ -1,7 +1,214 @@
 #include "feature/devices/kx778/device.h"
 
+#include "common/common_func.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/device_item.h"
+
 namespace brelo::kx778 {
 
-Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {}
+namespace kx778_detail {
+
+Json zeros(int count) { return Json(std::vector<int>(static_cast<size_t>(count), 0)); }
+
+Json names(const char* prefix, int count) {
+  Json out = Json::array();
+  for (int i = 1; i <= count; ++i) out.push_back(prefix + std::to_string(i));
+  return out;
+}
+
+Json defaultNames() {
+  return Json{{"inputs", names("Input", kPortCount)}, {"outputs", names("Output", kPortCount)}, {"presets", names("Scene", kPresetCount)}};
+}
+
+QString nameAt(const Json& settings, const char* list, int index) {
+  if (!settings.is_object() || !settings.contains("name") || !settings["name"].is_object()) return {};
+  const Json& n = settings["name"];
+  if (!n.contains(list) || !n[list].is_array() || index >= static_cast<int>(n[list].size())) return {};
+  const Json& v = n[list][static_cast<size_t>(index)];
+  return v.is_string() ? jsonString(v) : QString();
+}
+
+struct FactoryRow {
+  const char* category;
+  const char* title;
+  const char* desc;
+  const char* io;  // null: none
+};
+
+constexpr FactoryRow kFactory[] = {
+    {"Matrix", "Matrix 1-2-3-4", "Spreads inputs across all outputs", "0123"},
+    {"Matrix", "All > Input 1", "Sets all outputs to Input 1", "0000"},
+    {"Matrix", "All > Input 2", "Sets all outputs to Input 2", "1111"},
+    {"Matrix", "All > Input 3", "Sets all outputs to Input 3", "2222"},
+    {"Matrix", "All > Input 4", "Sets all outputs to Input 4", "3333"},
+    {"Video Wall", "2x2", "Standard 2x2 Video Wall", "0000"},
+    {"Video Wall", "2x1, 2x1", "2x1 Video Walls displayed vertically, arranged horizontally", "0101"},
+    {"Video Wall", "2x1", "2x1 Video Wall displayed vertically, with two other separate outputs", "0x0x"},
+    {"Video Wall", "1x2, 1x2", "1x2 Video Walls displayed horizontally, arranged vertically", "0011"},
+    {"Video Wall", "1x2", "1x2 Video Wall displayed horizontally, with two other separate outputs", "00xx"},
+    {"Video Wall", "1x2, 2x1", "A 1x2 Video Wall in horizontal, and a 2x1 Video Wall in vertical", "0011"},
+    {"Video Wall", "3x1", "3x1 Video Wall, with one other separate output", "000x"},
+    {"Video Wall", "1x3", "1x3 Video Wall, with one other separate output", "000x"},
+    {"Video Wall", "4x1", "4x1 Video Wall displayed vertically", "0000"},
+    {"Video Wall", "1x4", "1x4 Video Wall displayed horizontally", "0000"},
+    {"Video Wall", "(F) 2x2", "(Flipped) Standard 2x2 Video Wall", "0000"},
+    {"Video Wall", "(F) 2x1, 2x1", "(Flipped) 2x1 Video Walls displayed vertically, arranged horizontally", "0101"},
+    {"Video Wall", "(F) 2x1", "(Flipped) 2x1 Video Wall displayed vertically, with two other separate outputs", "0x0x"},
+    {"Video Wall", "(F) 1x2, 1x2", "(Flipped) 1x2 Video Walls displayed horizontally, arranged vertically", "0011"},
+    {"Video Wall", "(F) 1x2", "(Flipped) 1x2 Video Wall displayed horizontally, with two other separate outputs", "00xx"},
+    {"Video Wall", "(F) 1x2, 2x1", "(Flipped) A 1x2 Video Wall in horizontal, and a 2x1 Video Wall in vertical", "0011"},
+    {"Video Wall", "(F) 3x1", "(Flipped) 3x1 Video Wall, with one other separate output", "000x"},
+    {"Video Wall", "(F) 1x3", "(Flipped) 1x3 Video Wall, with one other separate output", "000x"},
+    {"Video Wall", "(F) 4x1", "(Flipped) 4x1 Video Wall displayed vertically", "0000"},
+    {"Video Wall", "(F) 1x4", "(Flipped) 1x4 Video Wall displayed horizontally", "0000"},
+    {"MultiView", "2x2", "Standard 2x2 MultiView", nullptr},
+    {"MultiView", "3x2 L", "One large, three small inputs, arranged horizontally", "0123"},
+    {"MultiView", "2x3 U", "One large, three small inputs, arranged vertically", "0123"},
+    {"MultiView", "4x1", "Four inputs arranged vertically", "0123"},
+    {"MultiView", "1x4", "Four inputs arranged horizontally", "0123"},
+};
+
+}  // namespace kx778_detail
+
+using namespace kx778_detail;
+
+const sx_status::Layout& statusLayout() {
+  static const sx_status::Layout layout{585,
+                                        {{"onoff_in", 4, 4},
+                                         {"source_mx", 12, 4},
+                                         {"onoff_out", 20, 4},
+                                         {"format", 24, 4},
+                                         {"audio_delay_val", 277, 8},
+                                         {"audio_hdmi_onoff", 289, 4},
+                                         {"audio_hdmi_src", 293, 4},
+                                         {"audio_dec_onoff", 297, 4},
+                                         {"audio_dec_src", 301, 4}}};
+  return layout;
+}
+
+Json constructorSettings() {
+  Json s = Json::object();
+  for (const sx_status::Field& f : statusLayout().fields) s[f.key] = zeros(f.count);
+  s["name"] = defaultNames();
+  return s;
+}
+
+Json fallbackSettings() {
+  Json s = constructorSettings();
+  s["onoff_in"] = Json::array({1, 1, 1, 1});
+  s["onoff_out"] = Json::array({1, 1, 1, 1});
+  s["source_mx"] = Json::array({0, 1, 0, 3});
+  s["format"] = Json::array({2, 0, 0, 0});
+  return s;
+}
+
+Json factoryPresets() {
+  Json table = Json::object();
+  int number = 0;
+  for (const FactoryRow& row : kFactory) {
+    Json entry{{"title", row.title}, {"desc", row.desc}, {"preset", number}};
+    if (row.io) entry["i/o"] = row.io;
+    table[row.category][std::to_string(number)] = std::move(entry);
+    ++number;
+  }
+  return table;
+}
+
+std::optional<Json> parseStatus(const QByteArray& block, const Json& previous) {
+  std::optional<Json> fresh = sx_status::parseSxStatusBlock(block, statusLayout());
+  if (!fresh) return std::nullopt;
+  // The name tail is not decoded: the names stay as they were.
+  (*fresh)["name"] = previous.is_object() && previous.contains("name") ? previous["name"] : defaultNames();
+  return fresh;
+}
+
+Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
+  inputCount = kPortCount;
+  outputCount = kPortCount;
+  settings() = constructorSettings();
+  ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
+  modes() = Json::object();
+  for (int n = 1; n <= kPresetCount; ++n)
+    modes()[std::to_string(n)] = Json{{"name", "Preset" + std::to_string(n)}, {"data", Json::object()}};
+  modes()["factoryPresets"] = factoryPresets();
+  parsePorts(settings());
+}
+
+const Json& Device::factoryPresetTable() const {
+  static const Json table = factoryPresets();
+  return table;
+}
+
+QCoro::Task<ConnResult> Device::login(DeviceItem record) {
+  item = record;
+  QPointer<Device> self(this);
+  const ConnResult result = co_await SxLoginDriver::login(record);
+  if (!self) co_return result;
+  if (result == ConnResult::success && record.username && record.password)
+    cookie = QStringLiteral("sx_login_name=") + base64UrlEncode(*record.username) + QStringLiteral("; sx_login_pwd=") +
+             base64UrlEncode(*record.password);
+  co_return result;
+}
+
+bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
+
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { return getAllSettings(); }
+
+QCoro::Task<void> Device::getAllSettings() {
+  if (isDemo()) co_return;  // the demo keeps its map throughout
+  QPointer<Device> self(this);
+  std::optional<QByteArray> block;
+  if (statusReader) block = co_await statusReader(*this);
+  if (!self) co_return;
+  std::optional<Json> fresh = block ? parseStatus(*block, settings()) : std::nullopt;
+  if (fresh) {
+    settings() = std::move(*fresh);
+  } else {
+    if (block) debugLog(QStringLiteral("KX778: the status block is shorter than its slots"));
+    if (!settings().is_object() || settings().size() <= kSmallMapKeys) settings() = fallbackSettings();
+  }
+  parsePorts(settings());
+  parsePresets(settings());
+}
+
+Json Device::parsePorts(const Json& source) {
+  const Json s = source;
+  Json& inputs = ports()["inputs"];
+  Json& outputs = ports()["outputs"];
+  if (!inputs.is_object()) inputs = Json::object();
+  if (!outputs.is_object()) outputs = Json::object();
+  const Json& routes = s.is_object() && s.contains("source_mx") ? s["source_mx"] : Json();
+  for (int n = 1; n <= kPortCount; ++n) {
+    const std::string key = std::to_string(n);
+    QString outName = nameAt(s, "outputs", n - 1);
+    QString inName = nameAt(s, "inputs", n - 1);
+    if (outName.isEmpty()) outName = QStringLiteral("Output%1").arg(n);
+    if (inName.isEmpty()) inName = QStringLiteral("Input%1").arg(n);
+    Json& out = outputs[key];
+    if (!out.is_object()) out = Json::object();
+    out["name"] = outName.toStdString();
+    const bool routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1) &&
+                        routes[static_cast<size_t>(n - 1)].is_number_integer();
+    out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1) : std::string();
+    Json& in = inputs[key];
+    if (!in.is_object()) in = Json::object();
+    in["name"] = inName.toStdString();
+  }
+  return ports();
+}
+
+Json Device::parsePresets(const Json& source) {
+  const Json s = source;
+  for (int n = 1; n <= kPresetCount; ++n) {
+    const std::string key = std::to_string(n);
+    QString name = nameAt(s, "presets", n - 1);
+    if (name.isEmpty()) name = QStringLiteral("Preset%1").arg(n);
+    Json& mode = modes()[key];
+    if (!mode.is_object()) mode = Json{{"data", Json::object()}};
+    mode["name"] = name.toStdString();
+  }
+  return modes();
+}
 
 }  // namespace brelo::kx778

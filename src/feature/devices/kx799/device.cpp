@@ -1,10 +1,74 @@
 #include "feature/devices/kx799/device.h"
 
+#include <stdexcept>
+
+#include "common/common_func.h"
+#include "common/debug_log.h"
 #include "common/json.h"
+#include "common/tcp.h"
+#include "data/device_item.h"
+#include "services/shared_http_service.h"
 
 namespace brelo::kx799 {
 
-Device::Device() : SxLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {}
+namespace kx799_detail {
+
+constexpr const char* kTransportKey = "cliTransport";
+constexpr const char* kHttpName = "http";
+constexpr const char* kTcpName = "tcp";
+constexpr const char* kTcpLabel = "TCP:5000";
+constexpr const char* kHttpLabel = "HTTP";
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+Json repeated(int value, int count = kPortCount) { return Json(std::vector<int>(static_cast<size_t>(count), value)); }
+
+Json counting() {
+  Json out = Json::array();
+  for (int i = 0; i < kPortCount; ++i) out.push_back(i);
+  return out;
+}
+
+Json names(const char* prefix, int count) {
+  Json out = Json::array();
+  for (int i = 1; i <= count; ++i) out.push_back(prefix + std::to_string(i));
+  return out;
+}
+
+QString listName(const Json& settings, const char* list, int index) {
+  if (!settings.is_object() || !settings.contains("name") || !settings["name"].is_object()) return {};
+  const Json& names = settings["name"];
+  if (!names.contains(list) || !names[list].is_array() || index >= static_cast<int>(names[list].size())) return {};
+  const Json& v = names[list][static_cast<size_t>(index)];
+  return v.is_string() ? jsonString(v).trimmed() : QString();
+}
+
+}  // namespace kx799_detail
+
+using namespace kx799_detail;
+
+Json constructorSettings() {
+  Json s = Json::object();
+  for (const char* key : {"onoff_in", "onoff_out", "audio_hdmi_onoff", "audio_dec_onoff"}) s[key] = repeated(1);
+  s["audio_arc_onoff"] = repeated(0);
+  s["source_mx"] = counting();
+  s["audio_hdmi_src"] = counting();
+  s["audio_analog_src"] = counting();
+  s[kTransportKey] = kHttpName;
+  s["name"] = Json{{"edids", names("EDID", 24)},
+                   {"currentEdid", names("EDID", kPortCount)},
+                   {"inputs", names("Input", kPortCount)},
+                   {"outputs", names("Output", kPortCount)},
+                   {"presets", names("Preset", kPortCount)}};
+  return s;
+}
+
+Device::Device() : SxLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
+  inputCount = kPortCount;
+  outputCount = kPortCount;
+  settings() = constructorSettings();
+  ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
+  parsePorts(settings());
+}
 
 Json Device::userLockableMap() const {
   Json map = Json::object();
@@ -12,6 +76,118 @@ Json Device::userLockableMap() const {
   map["deviceProperties"] = lockableGroup("deviceProperties", {"manual", "Product Manual", "reboot", "Reboot", "networkMode", "Network Mode (HTTP / TCP)"});
   map["presets"] = lockableGroup("presets", {"modeNameSetup", "Preset Names", "saveMode", "Save Preset", "loadMode", "Load Preset", "clearMode", "Clear Preset"});
   return map;
+}
+
+QCoro::Task<ConnResult> Device::login(DeviceItem record) {
+  item = record;
+  QPointer<Device> self(this);
+  const ConnResult result = co_await SxLoginDriver::login(record);
+  if (!self) co_return result;
+  if (result == ConnResult::success && record.username && record.password)
+    cookie = QStringLiteral("sx_login_name=") + base64UrlEncode(*record.username) + QStringLiteral("; sx_login_pwd=") +
+             base64UrlEncode(*record.password);
+  co_return result;
+}
+
+Kx799CliTransport Device::cliTransport() const {
+  const Json& s = settings();
+  return s.is_object() && s.contains(kTransportKey) && jsonValueText(s[kTransportKey]) == QLatin1String(kTcpName)
+             ? Kx799CliTransport::tcp
+             : Kx799CliTransport::http;
+}
+
+void Device::setCliTransport(Kx799CliTransport transport) {
+  settings()[kTransportKey] = transport == Kx799CliTransport::tcp ? kTcpName : kHttpName;
+  refresh.increment();
+}
+
+QString Device::cliTransportLabel() const {
+  return QLatin1String(cliTransport() == Kx799CliTransport::tcp ? kTcpLabel : kHttpLabel);
+}
+
+bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
+
+QCoro::Task<bool> Device::postCommand(QString command, QString mode) {
+  if (cliTransport() == Kx799CliTransport::tcp) co_return co_await sendTcpCli(std::move(command));
+  if (isDemo()) co_return true;
+  const QString url = QStringLiteral("http://") + item.ipaddr + QLatin1Char('/') + mode;
+  HttpOptions options = SharedHttpService::createOptions(QString::fromLatin1(kFormType));
+  if (!cookie.isEmpty()) options.headers = HttpRequestHeaders{{QStringLiteral("Cookie"), cookie}};
+  try {
+    const HttpBody body = command.toUtf8();
+    const HttpResponse reply = co_await SharedHttpService::post(url, body, options);
+    if (reply.statusCode >= 200 && reply.statusCode < 300) co_return true;
+    debugLog(QStringLiteral("KX799 postCommand %1: status %2").arg(mode).arg(reply.statusCode));
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("KX799 postCommand %1: ").arg(mode) + QString::fromUtf8(e.what()));
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> Device::sendTcpCli(QString command) {
+  if (isDemo()) {
+    debugLog(QStringLiteral("KX799 TCP (demo): ") + command);
+    co_return true;
+  }
+  if (!checkIp(item.ipaddr)) co_return false;
+  TcpOneshotTimings timings;
+  timings.connectTimeout = tcpConnectTimeout;
+  timings.minTransmitWaitMs = static_cast<int>(tcpTransmitWait.count());
+  timings.maxTransmitWaitMs = static_cast<int>(tcpTransmitWait.count());
+  timings.closeTimeout = tcpCloseTimeout;
+  const QString host = item.ipaddr;
+  const QByteArray line = command.toUtf8() + '\r';
+  const std::optional<QString> failure = co_await sendTCPOneshotReporting(host, cliPort, line, timings);
+  if (failure) {
+    debugLog(QStringLiteral("KX799 TCP: ") + *failure);
+    co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { return getAllSettings(); }
+
+QCoro::Task<void> Device::getAllSettings() {
+  parsePorts(settings());
+  if (isDemo() || !statusReader) {
+    refresh.increment();
+    co_return;
+  }
+  QPointer<Device> self(this);
+  std::optional<Json> state = co_await statusReader(*this);
+  if (!self) co_return;
+  if (state && state->is_object()) {
+    // The transport is the user's choice, not the device's.
+    (*state)[kTransportKey] = settings().contains(kTransportKey) ? settings()[kTransportKey] : Json(kHttpName);
+    settings() = std::move(*state);
+  }
+  parsePorts(settings());
+  refresh.increment();
+}
+
+Json Device::parsePorts(const Json& source) {
+  const Json s = source;
+  Json& inputs = ports()["inputs"];
+  Json& outputs = ports()["outputs"];
+  if (!inputs.is_object()) inputs = Json::object();
+  if (!outputs.is_object()) outputs = Json::object();
+  const Json& routes = s.is_object() && s.contains("source_mx") ? s["source_mx"] : Json();
+  for (int n = 1; n <= kPortCount; ++n) {
+    const std::string key = std::to_string(n);
+    QString inName = listName(s, "inputs", n - 1);
+    QString outName = listName(s, "outputs", n - 1);
+    if (inName.isEmpty()) inName = QStringLiteral("Input%1").arg(n);
+    if (outName.isEmpty()) outName = QStringLiteral("Output%1").arg(n);
+    Json& in = inputs[key];
+    if (!in.is_object()) in = Json::object();
+    in["name"] = inName.toStdString();
+    Json& out = outputs[key];
+    if (!out.is_object()) out = Json::object();
+    out["name"] = outName.toStdString();
+    const bool routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1) && routes[static_cast<size_t>(n - 1)].is_number_integer();
+    out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1) : key;
+  }
+  return ports();
 }
 
 }  // namespace brelo::kx799

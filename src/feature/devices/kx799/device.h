@@ -1,16 +1,60 @@
 #pragma once
-// KX-799 HDMI matrix processor: the driver as far as the login dispatch, the page lifecycle
-// and the user lock need it; it logs in with the shared Sx web login.
+// KX-799 HDMI matrix processor (eight outputs, eight inputs): logs in with the
+// shared Sx web login and keeps the login cookie; sends its command lines
+// over HTTP (a form POST to a command path, with the cookie) or as one line
+// to TCP port 5000, as the record chooses; keeps the last polled state in
+// `settings` and the port table the pages draw.
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
 #include "feature/devices/local_model/sx_login_driver.h"
 
 namespace brelo::kx799 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX799"};
+inline constexpr int kPortCount = 8;
+inline constexpr quint16 kCliPort = 5000;
+
+// How command lines reach the device.
+enum class Kx799CliTransport { http, tcp };
+
+// The state a new driver (and the demo) starts with.
+Json constructorSettings();
 
 class Device : public SxLoginDriver {
  public:
   Device();
   Json userLockableMap() const override;
+
+  // Empty until a login of this driver succeeded.
+  QString cookie;
+  // Waits of the TCP line (tests run them short).
+  std::chrono::milliseconds tcpConnectTimeout{3000};
+  std::chrono::milliseconds tcpTransmitWait{50};
+  std::chrono::milliseconds tcpCloseTimeout{1000};
+  quint16 cliPort = kCliPort;
+  // Reads the device's status map; unset, a poll keeps the state it has.
+  std::function<QCoro::Task<std::optional<Json>>(Device&)> statusReader;
+
+  QCoro::Task<ConnResult> login(DeviceItem record) override;
+
+  Kx799CliTransport cliTransport() const;
+  void setCliTransport(Kx799CliTransport transport);
+  QString cliTransportLabel() const;
+
+  // One command line: over TCP, or one HTTP attempt to the path `mode`.
+  // True when it went out (HTTP: status 200..299); the demo sends nothing.
+  QCoro::Task<bool> postCommand(QString command, QString mode = QString());
+  QCoro::Task<bool> sendTcpCli(QString command);
+
+  bool hasGetAllSettings() const override { return true; }
+  QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
+  QCoro::Task<void> getAllSettings();
+  Json parsePorts(const Json& settings) override;
+  bool isDemo() const;
 };
 
 }  // namespace brelo::kx799

@@ -1,0 +1,210 @@
+// The KX-655 driver against loopback switches: start, the thirteen reads of
+// every switch, a dropped session, switches that fail, the demo and a bad
+// address, the privilege after a poll.
+#include <gtest/gtest.h>
+
+#include "feature/devices/kx655/kx655_fixture.h"
+
+using namespace brelo;
+using namespace kx655_test;
+
+namespace kx655_poll_test {
+
+int readsOf(const test::Kx655Fake& fake, int unit) { return fake.readCount(unit); }
+
+}  // namespace kx655_poll_test
+using namespace kx655_poll_test;
+
+TEST(Kx655Poll, ReadsEverySwitchIntoOneTable) {
+  MatrixBench bench;
+  bench.fake.unit(1).ports[2].descp = "Camera";
+  bench.fake.route(1, 1, 2, 14);
+  bench.fake.unit(0).presetNames[2] = "Lecture";
+  bench.start();
+  EXPECT_EQ(readsOf(bench.fake, 0), 13);
+  EXPECT_EQ(readsOf(bench.fake, 1), 13);
+  const Json& doc = bench.device->settings();
+  ASSERT_TRUE(doc.contains("2"));
+  for (const QString& path : kx655::pollPaths()) EXPECT_TRUE(doc["2"].contains(path.toStdString())) << path.toStdString();
+  ASSERT_EQ(bench.device->ports().size(), 48U);
+  EXPECT_EQ(bench.entry(26)["descp"], "Camera");
+  EXPECT_EQ(bench.entry(38)["input"], 2);  // port 14 of switch 2
+  EXPECT_EQ(bench.device->modes()["3"]["name"], "Lecture");
+  EXPECT_EQ(bench.device->inputList.size(), 22);
+  EXPECT_EQ(bench.device->inputList.front(), 0);
+  EXPECT_EQ(bench.device->inputList[11], 24);
+  EXPECT_EQ(bench.device->refresh.value(), 1);
+  // The record texts are the document, the table and the presets.
+  EXPECT_EQ(jsonDecode(bench.device->item.savemodelist), doc);
+  EXPECT_EQ(jsonDecode(bench.device->item.portnamelist), bench.device->ports());
+  EXPECT_EQ(jsonDecode(bench.device->item.modenamelist), bench.device->modes());
+  EXPECT_EQ(bench.device->privilege(), "admin");
+}
+
+TEST(Kx655Poll, DroppedSessionLogsInOnceAndReadsAgain) {
+  MatrixBench bench;
+  bench.start();
+  bench.fake.clearLog();
+  bench.fake.dropSession(1);
+  bench.fake.route(1, 1, 0, 12);
+  DebugLog::clearRecent();
+  test::run(bench.device->getAllSettings());
+  EXPECT_TRUE(DebugLog::contains("Authentication required for switch 2, attempting login..."));
+  EXPECT_TRUE(DebugLog::contains("Successfully logged into switch 2, retrying getAllSettings..."));
+  EXPECT_EQ(bench.fake.unit(1).logins, 2);
+  EXPECT_EQ(bench.fake.unit(0).logins, 1);
+  EXPECT_EQ(readsOf(bench.fake, 1), 26 + 1);  // two rounds and the login's check read
+  EXPECT_EQ(bench.entry(36)["input"], 0);
+
+  // A login that fails leaves the switch's replies as they were.
+  bench.fake.dropSession(1);
+  bench.fake.route(1, 1, 1, 12);
+  bench.device->item.password = QStringLiteral("changed");
+  DebugLog::clearRecent();
+  test::run(bench.device->getAllSettings());
+  EXPECT_TRUE(DebugLog::contains("Failed to login to switch 2"));
+  EXPECT_EQ(bench.entry(36)["input"], 0);
+  EXPECT_EQ(bench.device->refresh.value(), 3);
+}
+
+TEST(Kx655Poll, FailingSwitchesKeepTheirOldReplies) {
+  struct Row {
+    const char* name;
+    std::function<void(MatrixBench&)> fault;
+    bool firstPathsNew;  // the reads before the broken one take the new state
+  };
+  const std::vector<Row> rows = {
+      {"stalled", [](MatrixBench& b) { b.fake.faults(1).stalled = true; }, false},
+      {"server error", [](MatrixBench& b) { b.fake.unit(1).overrides["panel_info"] = test::HttpFakeResponse::text(500, "{}"); },
+       false},
+      {"not JSON", [](MatrixBench& b) { b.fake.unit(1).overrides["panel_info"] = test::HttpFakeResponse::text(200, "<html>"); },
+       true},
+  };
+  for (const Row& row : rows) {
+    MatrixBench bench;
+    bench.start();
+    const Json oldPanel = bench.device->settings()["2"]["/cgi/get.cgi?cmd=panel_info"];
+    bench.fake.route(0, 1, 0, 12);
+    bench.fake.route(1, 1, 0, 12);
+    bench.fake.unit(1).ports[0].linkup = false;
+    row.fault(bench);
+    DebugLog::clearRecent();
+    test::run(bench.device->getAllSettings());
+    EXPECT_TRUE(DebugLog::contains("Error fetching data for switch 2: ")) << row.name;
+    EXPECT_EQ(bench.entry(12)["input"], 0) << row.name;  // switch 1 polled
+    EXPECT_EQ(bench.device->settings()["2"]["/cgi/get.cgi?cmd=panel_info"], oldPanel) << row.name;
+    EXPECT_EQ(bench.entry(36).contains("input"), row.firstPathsNew) << row.name;
+    EXPECT_EQ(bench.device->refresh.value(), 2) << row.name;
+  }
+}
+
+TEST(Kx655Poll, DemoAndUnusableAddresses) {
+  MatrixBench bench;
+  ASSERT_TRUE(bench.fake.listen());
+  bench.device->item.ipaddr = "999.999.999.999";
+  bench.device->init();
+  test::run(bench.device->getAllSettings());
+  test::run(bench.device->getAllSettings());
+  EXPECT_TRUE(bench.device->settingsLoaded);
+  EXPECT_EQ(bench.device->refresh.value(), 2);
+  EXPECT_EQ(bench.device->inputList.size(), 11);
+  EXPECT_TRUE(bench.device->item.savemodelist.isEmpty());  // nothing written to the record
+
+  // A host name is no demo: nothing is sent and the page is told.
+  MatrixBench named(2, kOtherAddress);
+  ASSERT_TRUE(named.fake.listen());
+  named.device->item.ipaddr = "switch.local";
+  named.device->init();
+  named.device->settings()["options"]["switches"] = named.switchList();
+  test::run(named.device->getAllSettings());
+  EXPECT_FALSE(named.device->settingsLoaded);
+  EXPECT_EQ(named.device->addressError, "Invalid IP address");
+  EXPECT_TRUE(named.fake.log().isEmpty());
+  EXPECT_TRUE(bench.fake.log().isEmpty());
+}
+
+TEST(Kx655Poll, PrivilegeFollowsTheAccountsOfSwitchOne) {
+  MatrixBench bench;
+  bench.start();
+  EXPECT_EQ(bench.device->privilege(), "admin");
+  const size_t savedBefore = bench.saved.size();
+  bench.fake.unit(0).accounts = {{"adminSingleAccount", 1}, {"admin", 1}};
+  bench.device->item.username = QStringLiteral("operator");
+  bench.fake.user = "operator";
+  DebugLog::clearRecent();
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(bench.device->privilege(), "user");
+  EXPECT_TRUE(DebugLog::contains(
+      "checkUserOperationMode: Changing privilege level from admin to user on basis of adminSingleAccount"));
+  ASSERT_EQ(bench.saved.size(), savedBefore + 1);
+  EXPECT_EQ(bench.device->routingMode(), 1);
+
+  // No account list: the poll still ends and the privilege stays.
+  bench.fake.unit(0).overrides["sys_acct"] = test::HttpFakeResponse::text(200, "{\"data\":{}}", "application/json");
+  bench.fake.unit(0).accounts = {{"operator", 15}};
+  bench.fake.unit(0).ports[1].descp = "Late";
+  const int before = bench.device->refresh.value();
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(bench.device->privilege(), "user");
+  EXPECT_EQ(bench.device->refresh.value(), before + 1);
+  EXPECT_EQ(bench.entry(1)["descp"], "Late");
+  EXPECT_TRUE(bench.device->item.portnamelist.contains("Late"));
+}
+
+TEST(Kx655Poll, BadSwitchEntryEndsTheLoopButNotThePoll) {
+  MatrixBench bench;
+  bench.start();
+  bench.fake.clearLog();
+  Json list = bench.switchList();
+  list[0]["switchId"] = "1";
+  bench.device->settings()["options"]["switches"] = list;
+  const int before = bench.device->refresh.value();
+  test::run(bench.device->getAllSettings());
+  EXPECT_TRUE(bench.fake.log().isEmpty());
+  EXPECT_EQ(bench.device->refresh.value(), before + 1);
+}
+
+TEST(Kx655Init, RecordTextsDecideTheStart) {
+  MatrixBench bench;
+  // A new record: the skeleton with the record's address as switch 1.
+  bench.device->init();
+  EXPECT_EQ(bench.device->settings()["options"]["switches"][0]["ipaddr"], bench.fake.address(0).toStdString());
+  EXPECT_EQ(bench.device->ports()["0"]["inPort"], 0);
+  EXPECT_EQ(bench.device->outputList.size(), 11);
+  EXPECT_EQ(bench.device->portCount, 24);
+
+  // A saved document and port table are taken as stored.
+  MatrixBench stored;
+  Json doc = kx655::defaultSkeleton("127.0.66.1", 24, [](int) { return 0; });
+  doc["options"]["filterMode"] = "Input";
+  stored.device->item.savemodelist = jsonEncode(doc);
+  stored.device->item.portnamelist = jsonEncode(Json{{"0", Json{{"inPort", 0}, {"descp", "Kept"}, {"switchId", 1}}}});
+  stored.device->item.kxId = "656";
+  stored.device->init();
+  EXPECT_EQ(stored.device->settings()["options"]["filterMode"], "Input");
+  EXPECT_EQ(stored.device->ports().size(), 1U);
+  EXPECT_EQ(stored.device->getPortName(stored.device->ports()["0"]), "Kept");
+  EXPECT_EQ(stored.device->portCount, 48);
+
+  // An older record that kept everything in its port list is migrated.
+  MatrixBench older;
+  Json legacy = Json::object();
+  legacy["/cgi/get.cgi?cmd=hdmi_hdmiport"] = doc["1"]["/cgi/get.cgi?cmd=hdmi_hdmiport"];
+  legacy["/cgi/get.cgi?cmd=hdmi_hdmiportVlan"] = doc["1"]["/cgi/get.cgi?cmd=hdmi_hdmiportVlan"];
+  older.device->item.portnamelist = jsonEncode(legacy);
+  DebugLog::clearRecent();
+  older.device->init();
+  EXPECT_TRUE(DebugLog::contains("Migrating KX-655 from old portnamelist format to standard format"));
+  EXPECT_TRUE(older.device->item.portnamelist.isEmpty());
+  EXPECT_FALSE(older.device->item.savemodelist.isEmpty());
+  EXPECT_EQ(older.device->ports()["11"]["outPort"], 11);
+  EXPECT_EQ(older.device->settings()["options"]["modeNames"].size(), 9U);
+
+  // An unreadable document falls back to the skeleton.
+  MatrixBench broken;
+  broken.device->item.savemodelist = "{not json";
+  DebugLog::clearRecent();
+  broken.device->init();
+  EXPECT_TRUE(DebugLog::contains("Settings initialization error: "));
+  EXPECT_EQ(broken.device->ports()["0"]["inPort"], 0);
+}

@@ -1,0 +1,1 @@
+brelo_test_group(test_kx655 NET DIRS feature/devices/kx655 EXCLUDE feature/devices/kx655/ui)

@@ -1,0 +1,1 @@
+brelo_test_group(test_kx965 NET DIRS feature/devices/kx965 EXCLUDE feature/devices/kx965/ui)
