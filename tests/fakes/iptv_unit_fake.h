@@ -1,0 +1,82 @@
+#pragma once
+// KX-709/KX-834 units on loopback, one per 127.0.0.N address: UDP 9002
+// answers the scan frame, TCP 9001 takes IPTV_CMD frames and answers each by
+// connecting back to the sender address and reply port the frame names (from
+// the unit's own address), and Telnet 9999 answers the command lines with
+// scripted, split, wrong-case or silent answers. Each unit keeps its name,
+// group id, type and address.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include "fakes/device_fake.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+namespace brelo::test {
+
+class IptvUnitFake : public DeviceFake {
+  Q_OBJECT
+ public:
+  enum class TelnetStyle {
+    normal,     // echo line, value line, prompt, in one chunk
+    split,      // the echo first, the value `splitGap` later
+    wrongCase,  // "OK" instead of "Ok" for the set commands
+    silent,     // takes the line, never answers
+    echoOnly,   // repeats the command word and nothing else
+  };
+
+  struct Unit {
+    QString name;
+    int groupId = 0;
+    bool transmitter = false;
+    int port = 9001;  // reported in the scan reply
+    int deviceState = 1;
+    int streamType = 2;
+    int streamingMode = 3;
+    TelnetStyle telnet = TelnetStyle::normal;
+    bool connectBack = true;  // answer frames on the reply port
+    // Overrides the sender field of reply frames ("" keeps the unit's address).
+    QString replySender;
+    QStringList telnetLines;  // command lines received
+    QList<int> frameCommands;  // command ids received over TCP
+    QStringList namesSet;
+  };
+
+  // `addresses`: one unit each; the ports are the units' real ones unless given.
+  explicit IptvUnitFake(const QStringList& addresses, quint16 tcpPort = 9001, quint16 udpPort = 9002,
+                        quint16 telnetPort = 9999, QObject* parent = nullptr);
+  ~IptvUnitFake() override;
+
+  bool listen();
+  Unit& unit(int i);
+  std::chrono::milliseconds splitGap{300};
+
+  // The scan reply datagram of unit `i` (as the unit would send it).
+  QByteArray scanReply(int i) const;
+
+ Q_SIGNALS:
+  void frameAnswered(int unit, int commandId);
+
+ private:
+  struct Sockets;
+  void handleFrame(int i, const QByteArray& frame);
+  void handleTelnetLine(int i, QTcpSocket* socket, const QString& line);
+  void answerScan(int i, QUdpSocket* socket);
+  void connectBack(int i, QHostAddress to, quint16 port, QByteArray frame);
+
+  quint16 m_tcpPort;
+  quint16 m_udpPort;
+  quint16 m_telnetPort;
+  std::vector<Unit> m_state;
+  std::vector<std::unique_ptr<Sockets>> m_sockets;
+};
+
+}  // namespace brelo::test
