@@ -80,6 +80,27 @@ bool IptvUnitFake::listen() {
   return true;
 }
 
+bool IptvUnitFake::listenScanGroup(const QString& groupAddress) {
+  m_scanGroup = std::make_unique<QUdpSocket>();
+  if (!m_scanGroup->bind(QHostAddress(groupAddress), m_udpPort)) return false;
+  QUdpSocket* s = m_scanGroup.get();
+  connect(s, &QUdpSocket::readyRead, this, [this, s] {
+    while (s->hasPendingDatagrams()) {
+      QByteArray data(static_cast<qsizetype>(s->pendingDatagramSize()), '\0');
+      QHostAddress from;
+      quint16 fromPort = 0;
+      s->readDatagram(data.data(), data.size(), &from, &fromPort);
+      const auto d = decodeIptvCmd(data);
+      if (!d || d->commandId != 254) continue;
+      const quint16 replyPort = static_cast<quint16>((static_cast<quint8>(data[12]) << 8) | static_cast<quint8>(data[13]));
+      for (int i = 0; i < unitCount(); ++i)
+        if (admit(i, QStringLiteral("scan")) == FakeOutcome::answered)
+          s->writeDatagram(scanReply(i), from, replyPort ? replyPort : fromPort);
+    }
+  });
+  return true;
+}
+
 QByteArray IptvUnitFake::scanReply(int i) const {
   const Unit& u = m_state.at(static_cast<size_t>(i));
   QByteArray p = u.name.toLatin1().left(32);

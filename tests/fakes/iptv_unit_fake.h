@@ -56,6 +56,9 @@ class IptvUnitFake : public DeviceFake {
   ~IptvUnitFake() override;
 
   bool listen();
+  // One more scan socket on `address` (a loopback stand-in for the broadcast
+  // address) that answers a scan for every unit that is up.
+  bool listenScanGroup(const QString& address);
   Unit& unit(int i);
   std::chrono::milliseconds splitGap{300};
 
@@ -77,6 +80,7 @@ class IptvUnitFake : public DeviceFake {
   quint16 m_telnetPort;
   std::vector<Unit> m_state;
   std::vector<std::unique_ptr<Sockets>> m_sockets;
+  std::unique_ptr<QUdpSocket> m_scanGroup;
 };
 
 }  // namespace brelo::test

@@ -320,7 +320,6 @@ QCoro::Task<void> Device::udpPolling(std::optional<int> overrideListenDuration,
   options.sendRepeats = 2;
   options.sendRepeatGap = scanRepeatGap;
   options.broadcastAddress = scanBroadcastAddress;
-  options.host = scanHost;
   options.buildSendData = [this, sender](quint16 p) { return generateUDPCommand(sender, p); };
   const QByteArray first = generateUDPCommand(sender, 0);
   const int port = udpPort;

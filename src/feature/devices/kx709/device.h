@@ -18,6 +18,7 @@
 
 #include "common/basic_driver.h"
 #include "common/json.h"
+#include "common/udp.h"
 #include "feature/devices/kx709/client.h"
 #include "feature/devices/kx709/constants.h"
 
@@ -82,8 +83,8 @@ class Device : public NoLoginDriver {
 
   // --- parameters (tests set them) ---
   int replyPort = kReplyPort;  // the listener's port, named in every frame
-  QString scanBroadcastAddress = QString::fromLatin1("255.255.255.255");
-  std::optional<QString> scanHost;  // a scan sent to this host instead of the broadcast
+  // Where scans go; tests give a loopback address.
+  QString scanBroadcastAddress = QString::fromLatin1(kUdpLimitedBroadcast);
   std::chrono::milliseconds entryGap = kEntryGap;
   std::chrono::milliseconds scanRepeatGap = kScanRepeatGap;
   std::chrono::milliseconds faultPeriod = kFaultPeriod;
