@@ -81,7 +81,6 @@ using namespace std::chrono_literals;
 
 Device::Device()
     : NoLoginDriver(QString::fromLatin1(kModelId)),
-      localIpChooser([this](bool) -> QCoro::Task<QString> { co_return QString(localIp); }),
       recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
         co_return co_await DeviceData::updateDevice(record.id, record);
       }),
@@ -304,7 +303,7 @@ QCoro::Task<void> Device::udpPolling(std::optional<int> overrideListenDuration,
     }
   } inFlight{self};
 
-  const QString local = co_await localIpChooser(true);
+  const QString local = co_await ensureLocalIp(true);
   if (!self) co_return;
   const QString sender = iptvNormalizeSenderIp(local);
   const Json scan = settings()[keys::kScanParams];
@@ -495,7 +494,7 @@ QCoro::Task<void> Device::processTcpQueue() {
   tcpQueueRunning = true;
   const bool frames = std::any_of(tcpQueue.begin(), tcpQueue.end(), [this](const QueueEntry& e) { return e.port == tcpPort; });
   if (frames && !telnetMode()) {
-    localIp = co_await localIpChooser(false);
+    co_await ensureLocalIp(false);
     if (!self) co_return;
     const bool listening = co_await ensureTcpReplyServer();
     if (!self) co_return;

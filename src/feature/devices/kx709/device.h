@@ -90,9 +90,6 @@ class Device : public NoLoginDriver {
   std::chrono::milliseconds faultPeriod = kFaultPeriod;
   TelnetTimings telnetTimings;
   FrameSendTimings frameTimings;
-  // Chooses `localIp` before scans and frame runs (argument: realign to the
-  // units' subnets); the default keeps the current one.
-  std::function<QCoro::Task<QString>(bool)> localIpChooser;
   std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
   // --- contract ---
@@ -126,6 +123,17 @@ class Device : public NoLoginDriver {
   Json parseUdpMessage(const QByteArray& datagram, int nextId);
   QByteArray generateUDPCommand(const QString& senderIp, int replyPort) const;
   void resetUdpDiscoveryWindow();
+
+  // Stores a new bind choice (none or a non-address: automatic) and reopens
+  // the discovery window.
+  QCoro::Task<void> applyDiscoveryBind(std::optional<QString> ip);
+
+  // --- local address ---
+  std::optional<QString> discoveryBindLocalIp() const;
+  QStringList _preferredScanPrefixes();
+  QCoro::Task<bool> _nicStillPresent(QString ip);
+  QCoro::Task<QString> ensureLocalIp(bool realignToUnits = false);
+  QCoro::Task<void> initializeIp();
 
   // --- queue ---
   QByteArray generateTCPCommand(const QString& operation, const FrameArgs& args = {}) const;

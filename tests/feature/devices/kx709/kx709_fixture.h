@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "fakes/iptv_unit_fake.h"
 #include "feature/devices/kx709/device.h"
+#include "services/net/local_ipv4.h"
 #include "support/test_support.h"
 
 namespace kx709_test {
@@ -34,6 +35,16 @@ inline Json unitRecord(int id, const QString& name, const QString& ip, const cha
   u["type"] = type;
   return u;
 }
+
+// The machine's interfaces as a test gives them; none by default, so the
+// driver keeps 127.0.0.1 and the units answer on loopback.
+struct FakeNics {
+  explicit FakeNics(QList<brelo::PlatformIpv4Interface> nics = {}, std::optional<QString> wifi = std::nullopt) {
+    brelo::LocalIpv4Platform::setInterfaceQuery([nics](bool) { return std::optional(nics); });
+    brelo::LocalIpv4Platform::setWifiQuery([wifi] { return wifi; });
+  }
+  ~FakeNics() { brelo::LocalIpv4Platform::reset(); }
+};
 
 struct UnitsBench {
   explicit UnitsBench(int count = 4) : fake(IptvUnitFake::loopbackAddresses(QString::fromLatin1(kFirstUnit), count)) {
@@ -68,6 +79,7 @@ struct UnitsBench {
 
   void setMode(const char* mode) { device->settings()["networkControlMode"] = mode; }
 
+  FakeNics nics;
   IptvUnitFake fake;
   std::shared_ptr<Device> device;
   std::vector<brelo::DeviceItem> saved;
