@@ -63,6 +63,10 @@ bool IptvUnitFake::listen() {
     QTcpServer* telnet = s.telnet.get();
     connect(telnet, &QTcpServer::newConnection, this, [this, i, telnet] {
       while (QTcpSocket* c = telnet->nextPendingConnection()) {
+        Unit& u = unit(i);
+        ++u.telnetConnects;
+        u.telnetConnectTimes << std::chrono::steady_clock::now();
+        if (!u.banner.isEmpty()) c->write(u.banner.toLatin1());
         auto buffer = std::make_shared<QByteArray>();
         connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
         connect(c, &QTcpSocket::readyRead, this, [this, i, c, buffer] {
@@ -197,7 +201,16 @@ void IptvUnitFake::handleTelnetLine(int i, QTcpSocket* socket, const QString& li
   const QString word = line.section(QLatin1Char(' '), 0, 0);
   const QString arg = line.section(QLatin1Char(' '), 1);
   QString value;
-  if (word == QLatin1String("get_group_id")) {
+  if (u.refuse.contains(word)) {
+    value = QStringLiteral("invalid input");
+  } else if (word == QLatin1String("get_static_ip")) {
+    value = QStringLiteral("Ip : %1\r\nNetmask: %2\r\nGateway: %3")
+                .arg(u.staticIp.isEmpty() ? address(i) : u.staticIp, u.netmask, u.gateway);
+  } else if (word == QLatin1String("get_mac_address")) {
+    value = u.mac + QStringLiteral("  ");
+  } else if (word == QLatin1String("set_static_ip") || word == QLatin1String("set_dhcp")) {
+    value = QStringLiteral("ok");
+  } else if (word == QLatin1String("get_group_id")) {
     value = QString::number(u.groupId);
   } else if (word == QLatin1String("get_device_name")) {
     value = u.name;

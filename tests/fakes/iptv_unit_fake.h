@@ -45,7 +45,16 @@ class IptvUnitFake : public DeviceFake {
     bool connectBack = true;  // answer frames on the reply port
     // Overrides the sender field of reply frames ("" keeps the unit's address).
     QString replySender;
+    QString mac = QStringLiteral("AA:BB:CC:00:11:22");
+    QString netmask = QStringLiteral("255.255.255.0");
+    QString gateway = QStringLiteral("127.0.70.254");
+    // Reported by get_static_ip ("" reports the unit's own address).
+    QString staticIp;
+    QString banner;  // sent when a Telnet connection opens
+    QStringList refuse;  // command words answered with "invalid input"
     QStringList telnetLines;  // command lines received
+    int telnetConnects = 0;
+    QList<std::chrono::steady_clock::time_point> telnetConnectTimes;
     QList<int> frameCommands;  // command ids received over TCP
     QStringList namesSet;
   };
