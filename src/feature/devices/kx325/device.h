@@ -65,6 +65,12 @@ class Device : public DeviceDriver {
   std::chrono::milliseconds poeSettle{5000};  // polls pause after a PoE write
 
   static Json defaultSettings();
+  // The settings document as stored: every switch block's password sealed.
+  static Json sealSwitchPasswords(Json doc);
+  static void openSwitchPasswords(Json& doc);
+  // `modenamelist` := the sealed settings document; false (text kept) when
+  // the passwords cannot be sealed.
+  bool storeSettingsText();
   // Default or stored state for `item`, then the port map and lists.
   void init();
   bool isDemo() const;

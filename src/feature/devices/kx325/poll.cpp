@@ -5,6 +5,7 @@
 
 #include "common/async/precise_timer.h"
 #include "common/debug_log.h"
+#include "common/secret_store.h"
 #include "data/device_item.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
@@ -37,6 +38,38 @@ Json repeated(int n, const Json& value) {
 }
 
 }  // namespace poll_detail
+
+Json Device::sealSwitchPasswords(Json doc) {
+  if (!doc.is_object()) return doc;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == keys::kSettings || !it.value().is_object()) continue;
+    Json& sw = it.value()[keys::kSettings];
+    if (sw.is_object() && sw.contains(keys::kPassword) && sw[keys::kPassword].is_string())
+      sw[keys::kPassword] = SecretStore::protect(sw[keys::kPassword].get<QString>());
+  }
+  return doc;
+}
+
+void Device::openSwitchPasswords(Json& doc) {
+  if (!doc.is_object()) return;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == keys::kSettings || !it.value().is_object()) continue;
+    Json& sw = it.value()[keys::kSettings];
+    if (sw.is_object() && sw.contains(keys::kPassword) && sw[keys::kPassword].is_string())
+      sw[keys::kPassword] = SecretStore::open(sw[keys::kPassword].get<QString>()).value;
+  }
+}
+
+bool Device::storeSettingsText() {
+  try {
+    item.modenamelist = jsonEncode(sealSwitchPasswords(settings()));
+    return true;
+  } catch (const std::exception& e) {
+    // The record keeps its last text rather than a password in the clear.
+    debugLog(QStringLiteral("kx325: switch passwords not sealed, settings not stored: ") + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
 
 using namespace poll_detail;
 
@@ -118,12 +151,15 @@ void Device::init() {
     settings() = defaultSettings();
     ports() = Json::object();
   }
-  if (item.modenamelist.isEmpty()) item.modenamelist = jsonEncode(settings());
+  if (item.modenamelist.isEmpty()) storeSettingsText();
   if (item.portnamelist.isEmpty()) item.portnamelist = jsonEncode(ports());
   // A stored text that is no map leaves the state just built.
   try {
     Json s = jsonDecode(item.modenamelist);
-    if (s.is_object()) settings() = std::move(s);
+    if (s.is_object()) {
+      openSwitchPasswords(s);
+      settings() = std::move(s);
+    }
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("init settings: ") + QString::fromUtf8(e.what()));
   }
@@ -251,7 +287,7 @@ QCoro::Task<void> Device::getAllSettings() {
   updateLists();
   if (pauseTimer) co_return;
   item.portnamelist = jsonEncode(ports());
-  item.modenamelist = jsonEncode(settings());
+  storeSettingsText();
   refresh.increment();
 }
 

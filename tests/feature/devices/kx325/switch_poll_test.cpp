@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/debug_log.h"
 #include "common/json.h"
+#include "common/secret_store.h"
 #include "fakes/poe_switch_fake.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
@@ -163,4 +165,24 @@ TEST(Kx325Init, NewRecordsOpenWithOneSwitchOfTheirPorts) {
   d.init();
   EXPECT_EQ(d.ports()["1"]["name"], "Cam");
   EXPECT_EQ(d.settings()["settings"]["switchCount"], 0);
+}
+
+TEST(Kx325Record, SwitchPasswordsAreStoredSealedAndNeverLogged) {
+  brelo::DebugLog::clearRecent();
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  run(b.device.getAllSettings());
+  const QString stored = b.device.item.modenamelist;
+  EXPECT_FALSE(stored.contains(QStringLiteral("sw2-pass")));
+  EXPECT_TRUE(stored.contains(QLatin1String(brelo::SecretStore::kMarker)));
+  for (const QString& line : brelo::DebugLog::recent()) {
+    EXPECT_FALSE(line.contains(QStringLiteral("sw2-pass"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("rec-pass"))) << line.toStdString();
+  }
+  // The record opens again with the plain password in memory.
+  Device again;
+  again.item = b.device.item;
+  again.init();
+  EXPECT_EQ(again.loginFor(QStringLiteral("2")).password, QStringLiteral("sw2-pass"));
+  EXPECT_EQ(again.settings()["2"]["settings"]["password"], "sw2-pass");
 }
