@@ -102,6 +102,11 @@ class Device : public DeviceDriver {
   // PoE power of ports of the switch with block key switchIndex + 1; true on 200.
   QCoro::Task<bool> setPoe(int port, bool enabled, int switchIndex);
   QCoro::Task<bool> batchSetPoe(QList<int> ports, bool enabled, int switchIndex);
+  // Creates the router's input VLANs on one switch, one after another
+  // (`vlanJobGap` apart), and writes the membership of the inputs that sit
+  // on it; one result per input (true when the switch created it).
+  QCoro::Task<QList<bool>> setupSwitchVlans(SwitchLogin login, QString switchId, Json settingsDocument);
+  std::chrono::milliseconds vlanJobGap{1500};
   // Restarts every switch; true only when every switch answered 200.
   QCoro::Task<bool> reboot();
 

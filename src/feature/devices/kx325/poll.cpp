@@ -319,6 +319,73 @@ QCoro::Task<bool> Device::batchSetPoe(QList<int> portList, bool enabled, int swi
   co_return a.status == 200;
 }
 
+QCoro::Task<QList<bool>> Device::setupSwitchVlans(SwitchLogin login, QString switchId, Json doc) {
+  if (login.address == QLatin1String(kDemoAddress)) co_return QList<bool>(128, true);
+  QPointer<Device> self(this);
+  const Json inputs = at(at(doc, keys::kSettings), keys::kInputs);
+  QList<bool> results;
+  if (!inputs.is_array()) co_return results;
+  bool first = true;
+  for (const Json& e : inputs) {
+    if (!first) {
+      co_await preciseSleep(vlanJobGap);
+      if (!self) co_return results;
+    }
+    first = false;
+    const int vid = intAt(e, keys::kVid);
+    const QString vidText = QString::number(vid);
+    debugLog(QStringLiteral("Processing VLAN ") + vidText);
+    QList<int> members;
+    if (textAt(e, keys::kSwitchId) == switchId) members << intAt(e, keys::kPortNumber);
+    const Json mask = createMask(members);
+    const QString lo = mask[keys::kMskLo].get<QString>();
+    const QString hi = mask[keys::kMskHi].get<QString>();
+    const QString isRange = members.size() > 1 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString cookie = QStringLiteral("ItemName=undefined; UserNameUrl=%1; SelectMenu=pic_network; userName=%1; "
+                                          "password=%2; globalLangCode=en; vldcode=; BeforeTimeoutUrl=en/vlan_create.htm; "
+                                          "VID_VALUE=%3; VALUE_DEC=%3; is_range_VALUE=%4; Msk_VALUE=%5%2C%6")
+                               .arg(login.username, login.password, vidText, isRange)
+                               .arg(lo.toULongLong(nullptr, 16))
+                               .arg(hi.toULongLong(nullptr, 16));
+    const HttpRequestHeaders headers{
+        {QStringLiteral("Accept"), QStringLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,*/*;q=0.8")},
+        {QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate")},
+        {QStringLiteral("Accept-Language"), QStringLiteral("en-US,en;q=0.9")},
+        {QStringLiteral("Cache-Control"), QStringLiteral("max-age=0")},
+        {QStringLiteral("Connection"), QStringLiteral("keep-alive")},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")},
+        {QStringLiteral("Host"), login.address},
+        {QStringLiteral("Origin"), QStringLiteral("http://") + login.address},
+        {QStringLiteral("Referer"), httpUrl(login.address, "/clientcookie/vlan.cgi?act=create")},
+        {QStringLiteral("Cookie"), cookie},
+        {QStringLiteral("Upgrade-Insecure-Requests"), QStringLiteral("1")},
+        {QStringLiteral("User-Agent"), QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, "
+                                                      "like Gecko) Chrome/91.0.4472.124 Safari/537.36")},
+    };
+    const QByteArray createBody = ("MskLow=0x" + lo + "&MskHi=0x" + hi + "&is_range=" + isRange + "&is_desc=1&VID=" + vidText +
+                                   "&vlanDec=" + vidText + "&ok=Apply")
+                                      .toLatin1();
+    const QString post = QStringLiteral("POST");
+    const QString createPath = QStringLiteral("/clientcookie/vlan_create.cgi");
+    const SwitchAnswer created = co_await authenticatedRequest(login, post, createPath, createBody, headers);
+    if (!self) co_return results;
+    // The input's own switch (its VLAN id is switch id x 100 + port) also
+    // gets the membership.
+    if (vid / 100 == switchId.toInt()) {
+      const QByteArray modifyBody = ("VID=" + vidText + "&MskLow=0x" + lo + "&MskHi=0x" + hi + "&is_desc=255&ok=Apply").toLatin1();
+      const QString modifyPath = QStringLiteral("/en/vlan_modify.cgi");
+      co_await authenticatedRequest(login, post, modifyPath, modifyBody);
+      if (!self) co_return results;
+    }
+    if (created.status != 200) {
+      debugLog(QStringLiteral("Request failed with status: %1").arg(created.status));
+      debugLog(QStringLiteral("Max attempts reached for VLAN ") + vidText);
+    }
+    results << (created.status == 200);
+  }
+  co_return results;
+}
+
 QCoro::Task<bool> Device::reboot() {
   if (isDemo()) co_return true;
   QPointer<Device> self(this);

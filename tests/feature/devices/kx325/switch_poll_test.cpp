@@ -186,3 +186,36 @@ TEST(Kx325Record, SwitchPasswordsAreStoredSealedAndNeverLogged) {
   EXPECT_EQ(again.loginFor(QStringLiteral("2")).password, QStringLiteral("sw2-pass"));
   EXPECT_EQ(again.settings()["2"]["settings"]["password"], "sw2-pass");
 }
+
+TEST(Kx325Writes, VlansAreCreatedOnEachSwitchAndJoinedOnTheirOwn) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  b.device.vlanJobGap = 20ms;
+  b.fake.unit(0).vlans.clear();
+  Json doc = b.device.settings();
+  doc["settings"]["inputs"] = Json::array({Json::object({{"portNumber", 3}, {"vid", 103}, {"switchId", "1"}}),
+                                           Json::object({{"portNumber", 1}, {"vid", 201}, {"switchId", "2"}})});
+  const auto results = run(b.device.setupSwitchVlans(b.device.loginFor(QStringLiteral("1")), QStringLiteral("1"), doc));
+  EXPECT_EQ(results, (QList<bool>{true, true}));
+  const auto created = b.fake.writesTo(QStringLiteral("/clientcookie/vlan_create.cgi"));
+  ASSERT_EQ(created.size(), 2);
+  EXPECT_EQ(created[0].form.at(QStringLiteral("MskLow")), QStringLiteral("0x00000004"));
+  EXPECT_EQ(created[0].form.at(QStringLiteral("MskHi")), QStringLiteral("0x00000000"));
+  EXPECT_EQ(created[0].form.at(QStringLiteral("is_range")), QStringLiteral("0"));
+  EXPECT_EQ(created[1].form.at(QStringLiteral("MskLow")), QStringLiteral("0x00000000"));
+  const auto modified = b.fake.writesTo(QStringLiteral("/en/vlan_modify.cgi"));
+  ASSERT_EQ(modified.size(), 1);
+  EXPECT_EQ(modified[0].form.at(QStringLiteral("VID")), QStringLiteral("103"));
+  EXPECT_EQ(b.fake.unit(0).vlans[103], (std::pair<quint32, quint32>{4u, 0u}));
+  EXPECT_EQ(b.fake.unit(0).vlans[201], (std::pair<quint32, quint32>{0u, 0u}));
+  // A switch that refuses the login reports each VLAN as not created.
+  b.fake.unit(1).loginStatus = 403;
+  const auto refused = run(b.device.setupSwitchVlans(b.device.loginFor(QStringLiteral("2")), QStringLiteral("2"), doc));
+  EXPECT_EQ(refused, (QList<bool>{false, false}));
+  // The demo address sends nothing and answers 128 successes.
+  b.fake.clearLog();
+  brelo::kx325::SwitchLogin demo{QStringLiteral("999.999.999.999"), QString(), QString()};
+  EXPECT_EQ(run(b.device.setupSwitchVlans(demo, QStringLiteral("1"), doc)), QList<bool>(128, true));
+  EXPECT_TRUE(b.fake.log().isEmpty());
+
+}
