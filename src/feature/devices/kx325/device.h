@@ -107,10 +107,27 @@ class Device : public DeviceDriver {
   // on it; one result per input (true when the switch created it).
   QCoro::Task<QList<bool>> setupSwitchVlans(SwitchLogin login, QString switchId, Json settingsDocument);
   std::chrono::milliseconds vlanJobGap{1500};
+  // --- routing page ---
+  std::chrono::milliseconds routingPause{4000};
+  void toggleOutput(int position);
+  void selectAllOutputs();
+  // Routes the selected outputs to the input at `position`: the input's VLAN
+  // on every switch holding one of them, and the VLAN each moved output
+  // leaves, without it. Nothing happens without a selected output.
+  QCoro::Task<void> routeToInput(int position);
+  // Takes the selected outputs off the inputs they play, on every switch.
+  QCoro::Task<void> unlinkSelected();
+  // The VLAN membership of an input on one switch as the port records say:
+  // its own port (on its switch), the switch's link ports and its outputs there.
+  QList<int> derivedMembers(const Json& input, int switchNumber) const;
   // Restarts every switch; true only when every switch answered 200.
   QCoro::Task<bool> reboot();
 
  private:
+  void pauseRefresh(std::chrono::milliseconds pause);
+  QCoro::Task<void> writeVlan(int switchNumber, int vid, QList<int> members);
+  Json* recordAt(int position, const char* type);
+
   QString m_kindId = QStringLiteral("325");
 };
 

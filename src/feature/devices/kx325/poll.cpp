@@ -16,18 +16,18 @@ namespace brelo::kx325 {
 
 namespace poll_detail {
 
-const Json& at(const Json& map, const char* key) {
+const Json& member(const Json& map, const char* key) {
   static const Json null;
   return map.is_object() && map.contains(key) ? map[key] : null;
 }
 
 QString textAt(const Json& map, const char* key) {
-  const Json& v = at(map, key);
+  const Json& v = member(map, key);
   return v.is_string() ? v.get<QString>() : QString();
 }
 
 int intAt(const Json& map, const char* key, int fallback = 0) {
-  const Json& v = at(map, key);
+  const Json& v = member(map, key);
   return v.is_number_integer() ? v.get<int>() : fallback;
 }
 
@@ -85,14 +85,14 @@ Json Device::defaultSettings() {
 
 bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
 
-const Json& Device::routerBlock() const { return at(settings(), keys::kSettings); }
+const Json& Device::routerBlock() const { return member(settings(), keys::kSettings); }
 
 int Device::switchCount() const { return intAt(routerBlock(), keys::kSwitchCount); }
 
-const Json& Device::switchBlock(const QString& id) const { return at(settings(), id.toStdString().c_str()); }
+const Json& Device::switchBlock(const QString& id) const { return member(settings(), id.toStdString().c_str()); }
 
 SwitchLogin Device::loginFor(const QString& id) const {
-  const Json& s = at(switchBlock(id), keys::kSettings);
+  const Json& s = member(switchBlock(id), keys::kSettings);
   SwitchLogin l{textAt(s, keys::kSwitchIp), textAt(s, keys::kUsername), textAt(s, keys::kPassword)};
   if (l.address.isEmpty()) l.address = item.ipaddr;
   if (l.username.isEmpty() && l.password.isEmpty()) {
@@ -173,7 +173,7 @@ void Device::init() {
   if (switchCount() > 1) {
     int total = 0;
     for (int s = 1; s <= switchCount(); ++s)
-      total += intAt(at(switchBlock(QString::number(s)), keys::kSettings), keys::kSwitchPortCount);
+      total += intAt(member(switchBlock(QString::number(s)), keys::kSettings), keys::kSwitchPortCount);
     portCount = total;
   }
   updateLists();
@@ -185,8 +185,8 @@ Json Device::parsePorts(const Json& s) {
 }
 
 void Device::updateLists() {
-  inputPorts = portKeysFor(at(routerBlock(), keys::kInputs), ports(), kTypeTx);
-  outputPorts = portKeysFor(at(routerBlock(), keys::kOutputs), ports(), kTypeRx);
+  inputPorts = portKeysFor(member(routerBlock(), keys::kInputs), ports(), kTypeTx);
+  outputPorts = portKeysFor(member(routerBlock(), keys::kOutputs), ports(), kTypeRx);
   debugLog(QStringLiteral("ports"));
 }
 
@@ -260,8 +260,8 @@ QCoro::Task<void> Device::getAllSettings() {
     QList<Read> reads;
     if (refresh.value() == 0) reads << Read{QString::fromLatin1(pages::kPoeSummary), QString::fromLatin1(pages::kPoePattern)};
     const Json& router = routerBlock();
-    if (at(router, keys::kRoutingEnabled) == true && at(router, keys::kInputs).is_array())
-      for (const Json& e : at(router, keys::kInputs))
+    if (member(router, keys::kRoutingEnabled) == true && member(router, keys::kInputs).is_array())
+      for (const Json& e : member(router, keys::kInputs))
         reads << Read{QLatin1String(pages::kVlanPrefix) + QString::number(intAt(e, keys::kVid)),
                       QString::fromLatin1(pages::kVlanPattern)};
     // All pages of one switch at once; every read logs in on its own.
@@ -275,7 +275,7 @@ QCoro::Task<void> Device::getAllSettings() {
     Json& poe = copy[pages::kPoeSummary];
     if (!poe.is_object() || poe.empty()) {
       debugLog(QStringLiteral("error fetching poe data"));
-      poe = at(switchBlock(id), pages::kPoeSummary);
+      poe = member(switchBlock(id), pages::kPoeSummary);
       if (poe.is_null()) copy.erase(pages::kPoeSummary);
     } else {
       normalizePoeSummary(poe);
@@ -291,6 +291,14 @@ QCoro::Task<void> Device::getAllSettings() {
   refresh.increment();
 }
 
+void Device::pauseRefresh(std::chrono::milliseconds pause) {
+  pauseTimer = true;
+  preciseSingleShot(pause, this, [this] {
+    pauseTimer = false;
+    refresh.increment();
+  });
+}
+
 QCoro::Task<bool> Device::setPoe(int port, bool enabled, int switchIndex) {
   const QList<int> one{port};
   co_return co_await batchSetPoe(one, enabled, switchIndex);
@@ -299,11 +307,7 @@ QCoro::Task<bool> Device::setPoe(int port, bool enabled, int switchIndex) {
 QCoro::Task<bool> Device::batchSetPoe(QList<int> portList, bool enabled, int switchIndex) {
   if (isDemo()) co_return true;
   QPointer<Device> self(this);
-  pauseTimer = true;
-  preciseSingleShot(poeSettle, this, [this] {
-    pauseTimer = false;
-    refresh.increment();
-  });
+  pauseRefresh(poeSettle);
   refresh.setValue(0);
   QStringList list;
   for (int p : portList) list << QString::number(p);
@@ -322,7 +326,7 @@ QCoro::Task<bool> Device::batchSetPoe(QList<int> portList, bool enabled, int swi
 QCoro::Task<QList<bool>> Device::setupSwitchVlans(SwitchLogin login, QString switchId, Json doc) {
   if (login.address == QLatin1String(kDemoAddress)) co_return QList<bool>(128, true);
   QPointer<Device> self(this);
-  const Json inputs = at(at(doc, keys::kSettings), keys::kInputs);
+  const Json inputs = member(member(doc, keys::kSettings), keys::kInputs);
   QList<bool> results;
   if (!inputs.is_array()) co_return results;
   bool first = true;
