@@ -620,6 +620,12 @@ void Device::handlePollingFault() {
 
 bool Device::tcpReplyServerListening() const { return m_replyServer != nullptr; }
 
+qsizetype Device::replyBufferedBytes() const {
+  qsizetype n = 0;
+  for (const QByteArray& b : m_replyBuffers) n += b.size();
+  return n;
+}
+
 int Device::listeningReplyPort() const { return m_replyServer ? m_replyServer->serverPort() : 0; }
 
 QCoro::Task<bool> Device::ensureTcpReplyServer() {

@@ -154,6 +154,8 @@ class Device : public NoLoginDriver {
   // The bound port while listening (tests bind port 0).
   int listeningReplyPort() const;
   void parseDeviceTcpMessage(const QByteArray& frame, const QString& remoteAddress);
+  // Bytes received on reply connections that make no whole frame yet.
+  qsizetype replyBufferedBytes() const;
 
  private:
   QCoro::Task<void> runWorker(QList<QueueEntry> entries);

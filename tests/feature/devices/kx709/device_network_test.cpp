@@ -26,17 +26,20 @@ void enablePolling(Device& d, bool discovery) {
   d.settings()["scanParams"]["discovery"] = discovery ? 1 : 0;
 }
 
-// Sends `chunks` to the driver's listener from `from`, one write each.
+// Sends `chunks` to the driver's listener from `from`, one write each; every
+// chunk but the last is waited for until the listener holds it, so the
+// listener sees them as separate segments.
 void sendToListener(const Device& d, const QString& from, const QList<QByteArray>& chunks) {
   QTcpSocket s;
   ASSERT_TRUE(s.bind(QHostAddress(from), 0));
   s.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(d.listeningReplyPort()));
   ASSERT_TRUE(s.waitForConnected(2000));
-  for (const QByteArray& c : chunks) {
-    s.write(c);
+  for (qsizetype i = 0; i < chunks.size(); ++i) {
+    s.write(chunks[i]);
     ASSERT_TRUE(s.waitForBytesWritten(2000));
-    // Let the listener take this segment before the next one goes.
-    waitUntil([] { return false; }, 30ms);
+    if (i + 1 < chunks.size()) {
+      ASSERT_TRUE(waitUntil([&] { return d.replyBufferedBytes() >= chunks[i].size(); }, 2s));
+    }
   }
   s.disconnectFromHost();
 }
@@ -122,11 +125,10 @@ TEST(Kx709Network, ListenerTakesSplitAndJoinedFramesFromKnownUnitsOnly) {
 
   // A peer that is no unit of this installation, and a unit naming another unit.
   sendToListener(*b.device, QStringLiteral("127.0.70.50"), {groupReply(77, QStringLiteral("127.0.70.50"))});
-  sendToListener(*b.device, a, {groupReply(78, b.fake.address(1))});
   // A name with a control character is refused.
   QByteArray bell("Ro\x07om");
   bell.append(QByteArray(27, '\0'));
-  sendToListener(*b.device, a, {encodeIptvCmd(32, bell, a, 51011), groupReply(43, a)});
+  sendToListener(*b.device, a, {groupReply(78, b.fake.address(1)) + encodeIptvCmd(32, bell, a, 51011) + groupReply(43, a)});
   ASSERT_TRUE(waitUntil([&] { return b.record("rx", 0)["groupId"] == 43; }, 2s));
   EXPECT_EQ(b.record("rx", 1)["groupId"], -1);
   EXPECT_EQ(b.record("rx", 0)["name"], "Lobby");
