@@ -120,6 +120,8 @@ class Device : public DeviceDriver {
   // The VLAN membership of an input on one switch as the port records say:
   // its own port (on its switch), the switch's link ports and its outputs there.
   QList<int> derivedMembers(const Json& input, int switchNumber) const;
+  // Saves the running configuration of every switch (answers not examined).
+  QCoro::Task<void> saveConfig();
   // Restarts every switch; true only when every switch answered 200.
   QCoro::Task<bool> reboot();
 

@@ -390,6 +390,19 @@ QCoro::Task<QList<bool>> Device::setupSwitchVlans(SwitchLogin login, QString swi
   co_return results;
 }
 
+QCoro::Task<void> Device::saveConfig() {
+  if (isDemo()) co_return;
+  QPointer<Device> self(this);
+  for (int s = 1; s <= switchCount(); ++s) {
+    const SwitchLogin login = loginFor(QString::number(s));
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("/en/save_config.cgi");
+    const QByteArray body("CCMD=");
+    co_await authenticatedRequest(login, method, path, body);
+    if (!self) co_return;
+  }
+}
+
 QCoro::Task<bool> Device::reboot() {
   if (isDemo()) co_return true;
   QPointer<Device> self(this);

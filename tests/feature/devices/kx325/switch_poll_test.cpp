@@ -145,6 +145,19 @@ TEST(Kx325Writes, RebootIsTrueOnlyWhenEverySwitchTookIt) {
   EXPECT_FALSE(run(b.device.reboot()));
 }
 
+TEST(Kx325Writes, SaveGoesToEverySwitchWithItsOwnLogin) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  run(b.device.saveConfig());
+  const auto w = b.fake.writesTo(QStringLiteral("/en/save_config.cgi"));
+  ASSERT_EQ(w.size(), 2);
+  EXPECT_EQ(w[0].unit, 0);
+  EXPECT_EQ(w[1].unit, 1);
+  EXPECT_EQ(w[1].cookieUser, QStringLiteral("sw2"));
+  EXPECT_EQ(w[1].host, b.fake.address(1));
+  EXPECT_TRUE(w[0].form.count(QStringLiteral("CCMD")));
+}
+
 TEST(Kx325Init, NewRecordsOpenWithOneSwitchOfTheirPorts) {
   for (const auto& [kx, count] : std::vector<std::pair<const char*, int>>{{"325", 24}, {"254", 48}}) {
     Device d;
