@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "feature/devices/local_model/client.h"
+#include "feature/devices/local_model/switch_cgi_forms.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
@@ -37,16 +38,16 @@ inline constexpr const char* kModeSuffix = "&mode=";
 namespace commands {
 inline constexpr const char* kRoutingEdit = "port_hdmiportVlanEdit";
 inline constexpr const char* kPortEdit = "port_hdmiportEdit";
-inline constexpr const char* kAccountAdd = "sys_acctAdd";
-inline constexpr const char* kAccountEdit = "sys_acctEdit";
-inline constexpr const char* kAccountDelete = "sys_acctDel";
-inline constexpr const char* kReboot = "sys_reboot";
+inline constexpr const char* kAccountAdd = switch_cgi::kAccountAddCommand;
+inline constexpr const char* kAccountEdit = switch_cgi::kAccountEditCommand;
+inline constexpr const char* kAccountDelete = switch_cgi::kAccountDeleteCommand;
+inline constexpr const char* kReboot = switch_cgi::kRebootCommand;
 }  // namespace commands
 
 // Form framing of every write.
-inline constexpr const char* kFormStart = "_ds=1&";
-inline constexpr const char* kFormEnd = "&_de=1";
-inline constexpr const char* kRebootMember = "_ds=1&empty=1&_de=1";
+using switch_cgi::kFormEnd;
+using switch_cgi::kFormStart;
+using switch_cgi::kRebootMember;
 
 namespace keys {
 inline constexpr const char* kOptions = "options";

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QRegularExpression>
-#include <QUrl>
 
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -455,26 +453,9 @@ PrivilegeDecision decidePrivilege(const Json& users, const QString& userName) {
   return PrivilegeDecision{QLatin1String(admin ? kPrivilegeAdmin : kPrivilegeUser), scheme};
 }
 
-QString formValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
-
 QString portEditBody(int port, const QString& name, const QString& role) {
   return QLatin1String(kFormStart) + QStringLiteral("portList=") + formValue(portLabel(port)) + QStringLiteral("&descp=") +
          formValue(name) + QStringLiteral("&modetype=") + formValue(role) + QLatin1String(kFormEnd);
-}
-
-QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv) {
-  return QLatin1String(kFormStart) + QStringLiteral("userName=") + formValue(user) + QStringLiteral("&password=") +
-         encryptedPassword + QStringLiteral("&confirmPassword=&priv=") + formValue(priv) + QLatin1String(kFormEnd);
-}
-
-QString accountDeleteBody(const QString& user) {
-  return QLatin1String(kFormStart) + QStringLiteral("user=") + formValue(user) + QLatin1String(kFormEnd);
-}
-
-QString rebootBody() {
-  Json body = Json::object();
-  body[kRebootMember] = Json::object();
-  return jsonEncode(body);
 }
 
 QStringList resetBodies(int portCount) {
@@ -493,17 +474,6 @@ QStringList resetBodies(int portCount) {
                   portLabel(r.last) + QStringLiteral("&descp=&modetype=") + QLatin1String(r.role) + QLatin1String(kFormEnd);
   }
   return bodies;
-}
-
-QString redactFormForLog(const QString& body) {
-  static const QRegularExpression password(QStringLiteral("((?:^|&)password=)[^&]*"));
-  QString out = body;
-  return out.replace(password, QStringLiteral("\\1***"));
-}
-
-bool isHexText(const QString& text) {
-  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
-  return hex.match(text).hasMatch();
 }
 
 }  // namespace brelo::kx519

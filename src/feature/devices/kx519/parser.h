@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "common/json_fwd.h"
+#include "feature/devices/local_model/switch_cgi_forms.h"
 
 namespace brelo::kx519 {
 
@@ -109,19 +110,17 @@ PrivilegeDecision decidePrivilege(const Json& users, const QString& userName);
 const Json& cachedUsers(const Json& settings);
 
 // --- form bodies (every value percent-encoded) ---
+// The shared ones: framing, accounts, reboot, the log form.
+using switch_cgi::accountBody;
+using switch_cgi::accountDeleteBody;
+using switch_cgi::formValue;
+using switch_cgi::isHexText;
+using switch_cgi::rebootBody;
+using switch_cgi::redactFormForLog;
 
-QString formValue(const QString& value);
 QString portEditBody(int port, const QString& name, const QString& role);
-// `password` is the RSA text of the login, already URI-component encoded.
-QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv);
-QString accountDeleteBody(const QString& user);
-QString rebootBody();
 // The three bodies that give the ports the default layout with no names.
 QStringList resetBodies(int portCount);
-// A form body for the log: the password value replaced.
-QString redactFormForLog(const QString& body);
 
-// True for a non-empty text of hexadecimal digits only.
-bool isHexText(const QString& text);
 
 }  // namespace brelo::kx519

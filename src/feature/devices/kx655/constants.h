@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "feature/devices/local_model/client.h"
+#include "feature/devices/local_model/switch_cgi_forms.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
@@ -44,10 +45,10 @@ namespace commands {
 inline constexpr const char* kRoutingEdit = "hdmi_hdmiportVlanEdit";
 inline constexpr const char* kPresetRename = "hdmi_hdmiPresetRename";
 inline constexpr const char* kPortEdit = "hdmi_hdmiportEdit";
-inline constexpr const char* kAccountAdd = "sys_acctAdd";
-inline constexpr const char* kAccountEdit = "sys_acctEdit";
-inline constexpr const char* kAccountDelete = "sys_acctDel";
-inline constexpr const char* kReboot = "sys_reboot";
+inline constexpr const char* kAccountAdd = switch_cgi::kAccountAddCommand;
+inline constexpr const char* kAccountEdit = switch_cgi::kAccountEditCommand;
+inline constexpr const char* kAccountDelete = switch_cgi::kAccountDeleteCommand;
+inline constexpr const char* kReboot = switch_cgi::kRebootCommand;
 }
 
 namespace actions {

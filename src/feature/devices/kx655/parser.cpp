@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <QRegularExpression>
-#include <QUrl>
 
 #include "common/address_markers.h"
 #include "common/debug_log.h"
@@ -12,6 +10,9 @@
 #include "feature/devices/kx655/constants.h"
 
 namespace brelo::kx655 {
+
+using switch_cgi::kFormEnd;
+using switch_cgi::kFormStart;
 
 namespace parser_detail {
 
@@ -453,7 +454,7 @@ void parseSettings(Json& settings, const Json& ports, int portCount) {
 
 QString setPostStringForSwitch(const Json& settings, int mode, int switchId) {
   const QString m = QString::number(mode);
-  const QString bare = QStringLiteral("_ds=1&mode=") + m + QStringLiteral("&&presets=") + m + QStringLiteral("&_de=1");
+  const QString bare = QLatin1String(kFormStart) + QStringLiteral("mode=") + m + QStringLiteral("&&presets=") + m + QLatin1String(kFormEnd);
   const Json& record = member(settings, idText(switchId).c_str());
   if (!record.is_object()) {
     debugLog(QString::fromLatin1(logs::kSwitchNotFound).arg(switchId));
@@ -481,8 +482,8 @@ QString setPostStringForSwitch(const Json& settings, int mode, int switchId) {
         }
     }
   }
-  return QStringLiteral("_ds=1&mode=") + m + QStringLiteral("&") + pairs + QStringLiteral("&presets=") + m +
-         QStringLiteral("&_de=1");
+  return QLatin1String(kFormStart) + QStringLiteral("mode=") + m + QStringLiteral("&") + pairs + QStringLiteral("&presets=") + m +
+         QLatin1String(kFormEnd);
 }
 
 QStringList parseConnectedPorts(const Json& entry, const Json& ports, const Json& settings) {
@@ -551,19 +552,11 @@ QString setPostString(const Json& ports, int mode) {
       if (input && outPort) pairs += QStringLiteral("&outport%1_%2=on").arg(*input).arg(*outPort);
     }
   const QString m = QString::number(mode);
-  return QStringLiteral("_ds=1&mode=") + m + QStringLiteral("&") + pairs + QStringLiteral("&presets=") + m +
-         QStringLiteral("&_de=1");
+  return QLatin1String(kFormStart) + QStringLiteral("mode=") + m + QStringLiteral("&") + pairs + QStringLiteral("&presets=") + m +
+         QLatin1String(kFormEnd);
 }
 
 // --- form bodies ---
-
-namespace {
-constexpr const char* kFormStart = "_ds=1&";
-constexpr const char* kFormEnd = "&_de=1";
-constexpr const char* kRebootMember = "_ds=1&empty=1&_de=1";
-}  // namespace
-
-QString formValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 QString presetRenameBody(int preset, const QString& name) {
   return QLatin1String(kFormStart) + QStringLiteral("selPreset=%1&presetRename=").arg(preset) + formValue(name) +
@@ -573,32 +566,6 @@ QString presetRenameBody(int preset, const QString& name) {
 QString portEditBody(int port, const QString& name, const QString& type) {
   return QLatin1String(kFormStart) + QStringLiteral("portList=GE%1&descp=").arg(port + 1) + formValue(name) +
          QStringLiteral("&modetype=") + formValue(type) + QLatin1String(kFormEnd);
-}
-
-QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv) {
-  return QLatin1String(kFormStart) + QStringLiteral("userName=") + formValue(user) + QStringLiteral("&password=") +
-         encryptedPassword + QStringLiteral("&confirmPassword=&priv=") + formValue(priv) + QLatin1String(kFormEnd);
-}
-
-QString accountDeleteBody(const QString& user) {
-  return QLatin1String(kFormStart) + QStringLiteral("user=") + formValue(user) + QLatin1String(kFormEnd);
-}
-
-QString rebootBody() {
-  Json body = Json::object();
-  body[kRebootMember] = Json::object();
-  return jsonEncode(body);
-}
-
-QString redactFormForLog(const QString& body) {
-  static const QRegularExpression password(QStringLiteral("((?:^|&)password=)[^&]*"));
-  QString out = body;
-  return out.replace(password, QStringLiteral("\\1***"));
-}
-
-bool isHexText(const QString& text) {
-  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
-  return hex.match(text).hasMatch();
 }
 
 // --- accounts ---

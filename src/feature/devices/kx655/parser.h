@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "common/json_fwd.h"
+#include "feature/devices/local_model/switch_cgi_forms.h"
 
 namespace brelo::kx655 {
 
@@ -87,19 +88,17 @@ int getLocalPortIndex(const Json& settings, int globalIndex, int switchId);
 QString setPostString(const Json& ports, int mode);
 
 // --- form bodies (every value percent-encoded) ---
+// The shared ones: framing, accounts, reboot, the log form.
+using switch_cgi::accountBody;
+using switch_cgi::accountDeleteBody;
+using switch_cgi::formValue;
+using switch_cgi::isHexText;
+using switch_cgi::rebootBody;
+using switch_cgi::redactFormForLog;
 
-QString formValue(const QString& value);
 QString presetRenameBody(int preset, const QString& name);
 // `port` is the number within the switch.
 QString portEditBody(int port, const QString& name, const QString& type);
-// `encryptedPassword` is the RSA text, already URI-component encoded.
-QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv);
-QString accountDeleteBody(const QString& user);
-QString rebootBody();
-// A form body for the log: the password value replaced.
-QString redactFormForLog(const QString& body);
-// True for a non-empty text of hexadecimal digits only.
-bool isHexText(const QString& text);
 
 // --- accounts ---
 

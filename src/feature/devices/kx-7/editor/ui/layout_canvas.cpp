@@ -197,14 +197,23 @@ void LayoutCanvas::applyTransformation() {
   viewport()->update();
 }
 
-void LayoutCanvas::beginZoomGesture() {
-  if (!m_zoomSettle) {
-    m_zoomSettle = new QTimer(this);
-    m_zoomSettle->setSingleShot(true);
-    m_zoomSettle->setInterval(kZoomSettleMs);
-    connect(m_zoomSettle, &QTimer::timeout, this, &LayoutCanvas::settleZoom);
+// One settle for every change of the view: a zoom's cached controls and the
+// run page's picture both return once the view has stood still.
+void LayoutCanvas::restartViewSettle() {
+  if (!m_viewSettle) {
+    m_viewSettle = new QTimer(this);
+    m_viewSettle->setSingleShot(true);
+    m_viewSettle->setInterval(kZoomSettleMs);
+    connect(m_viewSettle, &QTimer::timeout, this, [this] {
+      settleZoom();
+      if (PagePaintLayer* layer = m_scene->pageLayer()) layer->setSuspended(false);
+    });
   }
-  m_zoomSettle->start();
+  m_viewSettle->start();
+}
+
+void LayoutCanvas::beginZoomGesture() {
+  restartViewSettle();
   if (m_zooming) return;
   m_zooming = true;
   for (QGraphicsItem* item : m_scene->items())
@@ -222,15 +231,7 @@ void LayoutCanvas::holdPagePicture() {
   PagePaintLayer* layer = m_scene->pageLayer();
   if (!layer) return;
   layer->setSuspended(true);
-  if (!m_pictureSettle) {
-    m_pictureSettle = new QTimer(this);
-    m_pictureSettle->setSingleShot(true);
-    m_pictureSettle->setInterval(kZoomSettleMs);
-    connect(m_pictureSettle, &QTimer::timeout, this, [this] {
-      if (PagePaintLayer* l = m_scene->pageLayer()) l->setSuspended(false);
-    });
-  }
-  m_pictureSettle->start();
+  restartViewSettle();
 }
 
 void LayoutCanvas::onTransformationChanged() {

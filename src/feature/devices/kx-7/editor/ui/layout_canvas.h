@@ -112,6 +112,7 @@ class LayoutCanvas : public QGraphicsView {
   // controls would be drawn anew on every frame: the controls paint from
   // their own caches until the view has settled.
   void holdPagePicture();
+  void restartViewSettle();
   bool mustKeepMounted(const QString& componentId) const;
   static void paintLockChip(QPainter& painter, const UIComponent& component, bool locked);
   bool editMousePress(QMouseEvent* event);
@@ -133,8 +134,7 @@ class LayoutCanvas : public QGraphicsView {
   bool m_clamping = false;
   bool m_definedClampScheduled = false;
   bool m_zooming = false;
-  class QTimer* m_zoomSettle = nullptr;
-  class QTimer* m_pictureSettle = nullptr;
+  class QTimer* m_viewSettle = nullptr;
   double m_lastScale = 1.0;
   class CanvasBottomBar* m_bottomBar = nullptr;
   std::unique_ptr<CanvasGestures> m_gestures;

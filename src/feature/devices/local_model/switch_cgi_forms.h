@@ -1,0 +1,32 @@
+#pragma once
+// The write forms the switch CGI protocol shares across its families: the
+// framing of every form, the account and reboot writes, and the form text
+// for the log. Family-specific forms (routing, ports, presets) stay with
+// their families and use the framing from here.
+#include <QString>
+
+namespace brelo::switch_cgi {
+
+// Form framing of every write.
+inline constexpr const char* kFormStart = "_ds=1&";
+inline constexpr const char* kFormEnd = "&_de=1";
+inline constexpr const char* kRebootMember = "_ds=1&empty=1&_de=1";
+
+// Account and reboot commands of the write script ("/cgi/set.cgi?cmd=<command>").
+inline constexpr const char* kAccountAddCommand = "sys_acctAdd";
+inline constexpr const char* kAccountEditCommand = "sys_acctEdit";
+inline constexpr const char* kAccountDeleteCommand = "sys_acctDel";
+inline constexpr const char* kRebootCommand = "sys_reboot";
+
+// One form value, percent-encoded.
+QString formValue(const QString& value);
+// `encryptedPassword` is the RSA text of the password, already URI-component encoded.
+QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv);
+QString accountDeleteBody(const QString& user);
+QString rebootBody();
+// A form body for the log: the password value replaced.
+QString redactFormForLog(const QString& body);
+// True for a non-empty text of hexadecimal digits only.
+bool isHexText(const QString& text);
+
+}  // namespace brelo::switch_cgi
