@@ -188,7 +188,7 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
     // A target that answers text only (an exported file, a report) would
     // leave clients that read structured content empty-handed.
     QStringList parts;
-    for (const McpContentPart& p : result.content) parts << p.text;
+    for (const McpContentPart& p : result.content) parts << p.text();
     wrapper["result"] = metaUtf8(parts.join(QLatin1Char('\n')));
   }
   McpToolResult out(std::move(result.content), result.isError, std::make_shared<Json>(std::move(wrapper)));

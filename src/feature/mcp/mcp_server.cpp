@@ -50,7 +50,9 @@ QString unknownToolMessage(const QString& name) {
 
 // ---- results and registry entries ----
 
-Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", utf8 ? *utf8 : serverUtf8(text)}}; }
+QString McpContentPart::text() const { return utf8 ? QString::fromStdString(*utf8) : m_text; }
+
+Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", utf8 ? *utf8 : serverUtf8(m_text)}}; }
 
 McpToolResult::McpToolResult(std::vector<McpContentPart> c, bool e, std::shared_ptr<Json> s)
     : content(std::move(c)), isError(e), structuredContent(std::move(s)) {}
@@ -81,7 +83,7 @@ McpToolResult McpToolResult::json(const Json& value, bool isError) {
     structured = std::make_shared<Json>(Json{{key, value}});
     structuredText = std::make_shared<const std::string>(mcpEncodeWithEncodedMember(Json::object(), key, *encoded));
   }
-  McpToolResult result({McpContentPart{QString::fromStdString(*encoded), encoded}}, isError, std::move(structured));
+  McpToolResult result({McpContentPart(encoded)}, isError, std::move(structured));
   result.structuredJson = std::move(structuredText);
   return result;
 }
@@ -89,14 +91,14 @@ McpToolResult McpToolResult::json(const Json& value, bool isError) {
 McpToolResult McpToolResult::json(Json&& value, bool isError) {
   if (!value.is_object()) return json(static_cast<const Json&>(value), isError);
   auto encoded = std::make_shared<const std::string>(jsonEncodeUtf8(value));
-  McpToolResult result({McpContentPart{QString::fromStdString(*encoded), encoded}}, isError,
+  McpToolResult result({McpContentPart(encoded)}, isError,
                        std::make_shared<Json>(std::move(value)));
   result.structuredJson = std::move(encoded);
   return result;
 }
 
 McpToolResult McpToolResult::text(const QString& text, bool isError) {
-  return McpToolResult({McpContentPart{text, nullptr}}, isError, nullptr);
+  return McpToolResult({McpContentPart(text)}, isError, nullptr);
 }
 
 namespace {
@@ -147,6 +149,19 @@ void appendJsonStringLiteral(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The length of text as appendJsonStringLiteral writes it, quotes included,
+// so the answer is reserved once (a layout's text escapes one byte in six).
+size_t jsonStringLiteralSize(std::string_view text) {
+  size_t size = text.size() + 2;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const bool shortForm = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+    size += shortForm ? 1 : 5;
+  }
+  return size;
+}
+
 // The tools/call answer as sent, written in one pass: the content texts from
 // their UTF-8 where known and the structured content from its known text.
 // The same bytes as encoding jsonRpcResult(id, result.toJson()).
@@ -154,8 +169,8 @@ std::string encodedToolAnswer(const Json& id, const McpToolResult& result) {
   std::vector<std::string> converted;
   size_t size = result.structuredJson->size() + 96;
   for (const McpContentPart& p : result.content) {
-    if (!p.utf8) converted.push_back(serverUtf8(p.text));
-    size += (p.utf8 ? p.utf8->size() : converted.back().size()) * 9 / 8 + 32;
+    if (!p.utf8) converted.push_back(serverUtf8(p.text()));
+    size += jsonStringLiteralSize(p.utf8 ? std::string_view(*p.utf8) : std::string_view(converted.back())) + 32;
   }
   std::string out;
   out.reserve(size);

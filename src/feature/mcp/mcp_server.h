@@ -21,12 +21,20 @@
 
 namespace brelo {
 
-struct McpContentPart {
-  QString text;
-  // The same text as UTF-8 where it was made from an encoding (a JSON
-  // result): the answer is written from it without converting back.
-  std::shared_ptr<const std::string> utf8;
+// One text part of a tool result. A part made from an encoding (a JSON
+// result) keeps only the UTF-8: the answer on the wire is written from it,
+// and the UTF-16 form is made only for a caller that asks for text().
+class McpContentPart {
+ public:
+  explicit McpContentPart(QString text) : m_text(std::move(text)) {}
+  explicit McpContentPart(std::shared_ptr<const std::string> utf8) : utf8(std::move(utf8)) {}
+  QString text() const;
   Json toJson() const;
+
+  std::shared_ptr<const std::string> utf8;  // set for parts made from an encoding
+
+ private:
+  QString m_text;
 };
 
 struct McpToolResult {

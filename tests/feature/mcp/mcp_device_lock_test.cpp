@@ -138,7 +138,7 @@ TEST_F(McpDeviceLock, CallToolTakesTheSameChain) {
   ASSERT_TRUE(test::waitUntil([&] { return started(tools, "c"); }));
   tools.gate("c").open();
   test::run(std::move(viaRpc));
-  EXPECT_EQ(test::run(std::move(direct)).content[0].text, QStringLiteral("c"));
+  EXPECT_EQ(test::run(std::move(direct)).content[0].text(), QStringLiteral("c"));
 }
 
 TEST(McpDeviceLockKey, FromTheDeviceIdArgument) {

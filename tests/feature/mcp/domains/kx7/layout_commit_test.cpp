@@ -288,7 +288,7 @@ TEST(LayoutAnswers, ResponseFormat) {
     ASSERT_TRUE(result.structuredContent);
     EXPECT_EQ(result.structuredContent->dump(), s.answer.dump());
     ASSERT_EQ(result.content.size(), 1u);
-    EXPECT_EQ(Json::parse(result.content.front().text.toStdString()), s.answer);
+    EXPECT_EQ(Json::parse(result.content.front().text().toStdString()), s.answer);
   }
 }
 
