@@ -53,6 +53,13 @@ struct Kx7LayoutMap {
   bool hasStoredLayout = false;
 };
 
+// The same read as a shared read-only map, for answers that hold the whole
+// document and are written without a copy of it.
+struct Kx7SharedLayoutRead {
+  std::shared_ptr<const Json> layout;
+  bool hasStoredLayout = false;
+};
+
 // Thrown by saveLayoutJsonIfVersion: the stored layout's version moved on
 // before the write's turn came; nothing was written.
 class Kx7StaleLayout : public std::runtime_error {
@@ -130,6 +137,12 @@ class Kx7McpBridge {
     const Json row = co_await getDevice(deviceId);
     out.hasStoredLayout = row.is_object() && row.value("hasLayout", Json()) == Json(true);
     co_return out;
+  }
+
+  // getLayoutMap's read, shared: the app hands out the decoded map it keeps.
+  virtual QCoro::Task<Kx7SharedLayoutRead> getSharedLayoutRead(QString deviceId) {
+    Kx7LayoutMap read = co_await getLayoutMap(deviceId);
+    co_return Kx7SharedLayoutRead{std::make_shared<const Json>(std::move(read.layout)), read.hasStoredLayout};
   }
 
   // The layout that getLayoutJson answers, as a shared read-only map, for

@@ -1,6 +1,9 @@
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 
 #include <chrono>
+#include <vector>
+
+#include <QCoreApplication>
 
 #include "common/debug_log.h"
 #include "data/device_data.h"
@@ -265,6 +268,14 @@ QCoro::Task<Kx7LayoutMap> AppKx7McpBridge::getLayoutMap(QString deviceId) {
   co_return out;
 }
 
+QCoro::Task<Kx7SharedLayoutRead> AppKx7McpBridge::getSharedLayoutRead(QString deviceId) {
+  const DeviceItem device = requireDevice(deviceId);
+  Kx7SharedLayoutRead out;
+  out.layout = co_await getSharedLayoutMap(deviceId);
+  out.hasStoredLayout = !device.layoutData.isEmpty();
+  co_return out;
+}
+
 QCoro::Task<std::shared_ptr<const Json>> AppKx7McpBridge::getSharedLayoutMap(QString deviceId) {
   const DeviceItem device = requireDevice(deviceId);
   const auto cached = m_decodedLayouts.constFind(device.id);
@@ -276,9 +287,20 @@ QCoro::Task<std::shared_ptr<const Json>> AppKx7McpBridge::getSharedLayoutMap(QSt
   const bool clean = outcome.hadStoredLayout && !outcome.usedLenientRecovery && !outcome.invalidJson &&
                      !outcome.storedTextUnreadable;
   constexpr qsizetype kDecodedLayoutsKept = 8;
-  if (m_decodedLayouts.size() >= kDecodedLayoutsKept) m_decodedLayouts.clear();
+  // Maps that leave the cache are freed once the answer is on its way: a
+  // large layout takes milliseconds to free.
+  std::vector<std::shared_ptr<const Json>> leaving;
+  if (m_decodedLayouts.size() >= kDecodedLayoutsKept) {
+    for (DecodedLayout& entry : m_decodedLayouts) leaving.push_back(std::move(entry.map));
+    m_decodedLayouts.clear();
+  } else if (const auto old = m_decodedLayouts.find(device.id); old != m_decodedLayouts.end()) {
+    leaving.push_back(std::move(old->map));
+  }
   if (clean) m_decodedLayouts.insert(device.id, DecodedLayout{device.layoutData, map});
   else m_decodedLayouts.remove(device.id);
+  if (QCoreApplication* app = QCoreApplication::instance(); app && !leaving.empty())
+    QMetaObject::invokeMethod(app, [held = std::make_shared<decltype(leaving)>(std::move(leaving))] { held->clear(); },
+                              Qt::QueuedConnection);
   co_return map;
 }
 

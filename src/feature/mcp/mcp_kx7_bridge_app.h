@@ -46,6 +46,7 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<Json> getLayoutKit(QString kitId, std::optional<QString> query, std::optional<QString> view) override;
   QCoro::Task<Json> importLayoutKit(Kx7KitImport request) override;
   QCoro::Task<Kx7LayoutMap> getLayoutMap(QString deviceId) override;
+  QCoro::Task<Kx7SharedLayoutRead> getSharedLayoutRead(QString deviceId) override;
   QCoro::Task<std::shared_ptr<const Json>> getSharedLayoutMap(QString deviceId) override;
 
  private:

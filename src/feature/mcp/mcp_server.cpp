@@ -101,6 +101,40 @@ McpToolResult McpToolResult::text(const QString& text, bool isError) {
   return McpToolResult({McpContentPart(text)}, isError, nullptr);
 }
 
+McpToolResult McpToolResult::jsonWithMembers(std::shared_ptr<const Json> object, Json members) {
+  std::string encoded = jsonEncodeUtf8(*object);
+  // "{...}" without its closing brace, then each member.
+  encoded.pop_back();
+  bool first = object->empty();
+  for (const auto& [key, value] : members.items()) {
+    if (!first) encoded += ',';
+    first = false;
+    encoded += jsonEncodeUtf8(Json(key));
+    encoded += ':';
+    encoded += jsonEncodeUtf8(value);
+  }
+  encoded += '}';
+  auto text = std::make_shared<const std::string>(std::move(encoded));
+  McpToolResult result({McpContentPart(text)}, false, nullptr);
+  result.structuredJson = std::move(text);
+  result.structuredBase = std::move(object);
+  result.structuredMembers = std::make_shared<const Json>(std::move(members));
+  return result;
+}
+
+void McpToolResult::materializeStructured() {
+  if (structuredContent || !structuredBase) return;
+  auto built = std::make_shared<Json>(*structuredBase);
+  for (const auto& [key, value] : structuredMembers->items()) (*built)[key] = value;
+  structuredContent = std::move(built);
+  structuredBase.reset();
+  structuredMembers.reset();
+}
+
+bool McpToolResult::hasStructured() const {
+  return structuredBase || (structuredContent && !structuredContent->is_null());
+}
+
 namespace {
 // The result map of a tools/call answer; `structured` is copied or moved in.
 template <typename Structured>
@@ -116,6 +150,11 @@ Json toolResultJson(const std::vector<McpContentPart>& content, bool isError, St
 }  // namespace
 
 Json McpToolResult::toJson() const& {
+  if (structuredBase) {
+    McpToolResult built = *this;
+    built.materializeStructured();
+    return std::move(built).toJson();
+  }
   return toolResultJson(content, isError, structuredContent ? *structuredContent : Json());
 }
 
@@ -197,6 +236,7 @@ std::string encodedToolAnswer(const Json& id, const McpToolResult& result) {
 }  // namespace
 
 Json McpToolResult::toJson() && {
+  materializeStructured();
   if (!structuredContent) return toolResultJson(content, isError, Json());
   // Moved out only when this result is the content's only holder.
   if (structuredContent.use_count() == 1) return toolResultJson(content, isError, std::move(*structuredContent));
@@ -540,7 +580,7 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params, std::string* e
   McpToolHandler handler = tool->handler;
   try {
     McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
-    if (encoded && result.structuredJson && result.structuredContent && !result.structuredContent->is_null()) {
+    if (encoded && result.structuredJson && result.hasStructured()) {
       *encoded = encodedToolAnswer(id, result);
       co_return Json();
     }
@@ -573,9 +613,14 @@ QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
   if (deviceLockedTools().contains(name)) {
     const auto ticket = queueToolLock(deviceLockKey(arguments));
     co_await ticket->turn();
-    co_return co_await runHandler(std::move(handler), std::move(arguments));
+    McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
+    result.materializeStructured();
+    co_return result;
   }
-  co_return co_await runHandler(std::move(handler), std::move(arguments));
+  // In-process callers read the structured content itself.
+  McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
+  result.materializeStructured();
+  co_return result;
 }
 
 QCoro::Task<Json> McpServer::resourcesRead(Json id, Json params) {

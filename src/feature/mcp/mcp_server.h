@@ -46,6 +46,9 @@ struct McpToolResult {
   // the structured content from this text instead of encoding it again.
   // Whoever changes structuredContent afterwards resets it.
   std::shared_ptr<const std::string> structuredJson;
+  // The shared object and the members jsonWithMembers adds, until built.
+  std::shared_ptr<const Json> structuredBase;
+  std::shared_ptr<const Json> structuredMembers;
 
   McpToolResult() = default;
   McpToolResult(std::vector<McpContentPart> content, bool isError, std::shared_ptr<Json> structuredContent);
@@ -53,6 +56,15 @@ struct McpToolResult {
   // The same, taking the value over: large answers are not copied.
   static McpToolResult json(Json&& value, bool isError = false);
   static McpToolResult text(const QString& text, bool isError = false);
+  // A shared read-only object with `members` (an object of keys the object
+  // lacks) added last: the answer on the wire is written from the object
+  // without a copy; the structured content is made only when an in-process
+  // caller needs it (materializeStructured).
+  static McpToolResult jsonWithMembers(std::shared_ptr<const Json> object, Json members);
+  // Builds structuredContent from the shared object, if this result has one.
+  void materializeStructured();
+  // Whether the result carries structured content, built or shared.
+  bool hasStructured() const;
   Json toJson() const&;
   // Moves the structured content out when this result is its only holder.
   Json toJson() &&;

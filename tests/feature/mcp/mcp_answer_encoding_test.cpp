@@ -17,6 +17,14 @@ Json awkwardValue() {
     "nested":{"list":[1,2.5,-3e-7,true,null,{"b":[],"a":{}}],"empty":""},"big":18446744073709551615,"neg":-42})J");
 }
 
+Json addedMembers() { return Json{{"hasLayout", true}, {"note", "é \"x\"\n"}, {"list", Json::array({1, Json::object()})}}; }
+
+Json withAddedMembers(Json base) {
+  const Json members = addedMembers();
+  for (const auto& [key, value] : members.items()) base[key] = value;
+  return base;
+}
+
 std::unique_ptr<McpServer> makeEncodingServer() {
   auto s = std::make_unique<McpServer>(QStringLiteral("x"));
   auto tool = [&s](const char* name, McpToolHandler handler) {
@@ -44,6 +52,13 @@ std::unique_ptr<McpServer> makeEncodingServer() {
   tool("kx7_get_command", [](Json) -> QCoro::Task<McpToolResult> {
     throw McpToolException(QStringLiteral("get_command: gone"), QStringLiteral("not_found"));
     co_return McpToolResult();
+  });
+  // A shared map with members added last, over a full and an empty map.
+  tool("kx7_list_variables", [](Json) -> QCoro::Task<McpToolResult> {
+    co_return McpToolResult::jsonWithMembers(std::make_shared<const Json>(awkwardValue()), addedMembers());
+  });
+  tool("kx7_list_groups", [](Json) -> QCoro::Task<McpToolResult> {
+    co_return McpToolResult::jsonWithMembers(std::make_shared<const Json>(Json::object()), addedMembers());
   });
   registerMcpMetaTools(*s, {{QStringLiteral("kx7"), QStringLiteral("kx7_"), QStringLiteral("notes"), {}}});
   return s;
@@ -121,6 +136,25 @@ TEST_F(McpAnswerEncoding, InvokedTextAndFailingToolsAreSentAsHandleGivesThem) {
   const Json failed = answerOf(invokeText("kx7_get_command"))["result"];
   EXPECT_EQ(failed["isError"], true);
   EXPECT_EQ(failed["structuredContent"]["result"], (Json{{"error", "get_command: gone"}, {"code", "not_found"}}));
+}
+
+TEST_F(McpAnswerEncoding, ASharedMapWithAddedMembersReadsTheSameEverywhere) {
+  const std::pair<const char*, Json> cases[] = {{"kx7_list_variables", withAddedMembers(awkwardValue())},
+                                                {"kx7_list_groups", withAddedMembers(Json::object())}};
+  for (const auto& [name, expected] : cases) {
+    const Json r = answerOf(callText(name, Json::object()))["result"];
+    // Members come last, in their order, in the text and the structured content.
+    EXPECT_EQ(r["content"][0]["text"].get<std::string>(), expected.dump()) << name;
+    EXPECT_EQ(r["structuredContent"].dump(), expected.dump()) << name;
+    const Json invokedAnswer = answerOf(invokeText(name));
+    ASSERT_TRUE(invokedAnswer.contains("result")) << invokedAnswer.dump();
+    const Json invoked = invokedAnswer["result"];
+    EXPECT_EQ(invoked["structuredContent"]["result"], expected) << name;
+    // In-process callers get the structured content built.
+    const McpToolResult direct = test::run(server->callTool(QString::fromLatin1(name), Json::object()));
+    ASSERT_TRUE(direct.structuredContent) << name;
+    EXPECT_EQ(direct.structuredContent->dump(), expected.dump()) << name;
+  }
 }
 
 TEST_F(McpAnswerEncoding, OtherMethodsAreSentAsHandleGivesThem) {

@@ -152,6 +152,10 @@ int helpersHexDigit(QChar c) {
 // --- finders ---
 
 Json* _findPage(Json& layout, const QString& pageId) { return helpersFindIn(layout, "pages", pageId); }
+// The finder never writes: the read-only form shares it.
+const Json* _findPage(const Json& layout, const QString& pageId) {
+  return helpersFindIn(const_cast<Json&>(layout), "pages", pageId);
+}
 Json* _findComponent(Json& page, const QString& componentId) { return helpersFindIn(page, "components", componentId); }
 Json* _findCommand(Json& layout, const QString& commandId) { return helpersFindIn(layout, "commands", commandId); }
 Json* _findMacro(Json& layout, const QString& macroId) { return helpersFindIn(layout, "macros", macroId); }

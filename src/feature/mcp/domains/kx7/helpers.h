@@ -18,6 +18,7 @@ namespace brelo::mcp {
 // Layout "pages" / page "components" / layout "commands" / layout "macros":
 // the first object entry whose text "id" equals the id.
 Json* _findPage(Json& layout, const QString& pageId);
+const Json* _findPage(const Json& layout, const QString& pageId);
 Json* _findComponent(Json& page, const QString& componentId);
 Json* _findCommand(Json& layout, const QString& commandId);
 Json* _findMacro(Json& layout, const QString& macroId);

@@ -32,11 +32,12 @@ McpToolResult layoutReadResult(Json answer) { return McpToolResult::json(std::mo
 QCoro::Task<McpToolResult> layoutReadGetLayout(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   // One read for the layout and the record's "hasLayout": the whole document
-  // may be large, and the device row would parse the stored text again.
-  Kx7LayoutMap read = co_await bridge.getLayoutMap(deviceId);
-  if (!read.layout.is_object())
+  // may be large, and the device row would parse the stored text again. The
+  // map is shared with the bridge's cache; each answer copies only its part.
+  const Kx7SharedLayoutRead read = co_await bridge.getSharedLayoutRead(deviceId);
+  if (!read.layout || !read.layout->is_object())
     throw McpToolException(QStringLiteral("Layout for ") + deviceId + QStringLiteral(" is not a LayoutModel object"));
-  Json layout = std::move(read.layout);
+  const Json& layout = *read.layout;
   const bool hasLayout = read.hasStoredLayout;
 
   const Json pageId = layoutReadArgOrNull(args, "page_id");
@@ -48,18 +49,20 @@ QCoro::Task<McpToolResult> layoutReadGetLayout(Kx7McpBridge& bridge, Json args) 
   const bool detailed = _responseFormatDetailed(args);
 
   if (detailed && pageId.is_null()) {
-    layout["hasLayout"] = hasLayout;
-    layout["bootstrap"] = bootstrap;
-    layout["response_format"] = "detailed";
-    co_return layoutReadResult(std::move(layout));
+    Json members = {{"hasLayout", hasLayout}, {"bootstrap", bootstrap}, {"response_format", "detailed"}};
+    const bool holdsMember = layout.contains("hasLayout") || layout.contains("bootstrap") || layout.contains("response_format");
+    if (!holdsMember) co_return McpToolResult::jsonWithMembers(read.layout, std::move(members));
+    Json whole = layout;
+    for (auto& [key, value] : members.items()) whole[key] = std::move(value);
+    co_return layoutReadResult(std::move(whole));
   }
   if (detailed) {
     if (!pageId.is_string()) throw std::runtime_error("page_id must be a string (got: " + _kindName(pageId).toStdString() + ")");
     const QString wanted = jsonString(pageId);
-    Json* page = _findPage(layout, wanted);
+    const Json* page = _findPage(layout, wanted);
     if (!page)
       throw McpToolException(QStringLiteral("Unknown page \"") + wanted + QStringLiteral("\" on device ") + deviceId);
-    Json answer = std::move(*page);
+    Json answer = *page;
     answer["response_format"] = "detailed";
     co_return layoutReadResult(std::move(answer));
   }
