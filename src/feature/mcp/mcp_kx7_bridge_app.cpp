@@ -279,7 +279,13 @@ QCoro::Task<Kx7SharedLayoutRead> AppKx7McpBridge::getSharedLayoutRead(QString de
 QCoro::Task<std::shared_ptr<const Json>> AppKx7McpBridge::getSharedLayoutMap(QString deviceId) {
   const DeviceItem device = requireDevice(deviceId);
   const auto cached = m_decodedLayouts.constFind(device.id);
-  if (cached != m_decodedLayouts.constEnd() && cached->storedText == device.layoutData) co_return cached->map;
+  // The cache holds a copy of the record's text, so while nobody wrote the
+  // record both share one buffer: equal without comparing megabytes.
+  const auto sameText = [&device](const QString& stored) {
+    return (stored.constData() == device.layoutData.constData() && stored.size() == device.layoutData.size()) ||
+           stored == device.layoutData;
+  };
+  if (cached != m_decodedLayouts.constEnd() && sameText(cached->storedText)) co_return cached->map;
   const kx7::LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(device);
   auto map = std::make_shared<const Json>(outcome.model->toJson());
   // Only a clean read is a function of the stored text alone: the empty
