@@ -231,11 +231,11 @@ QCoro::Task<bool> RoutingWizard::submitForm(int step, QString action) {
     case 1:
       debugLog(QStringLiteral("case 1"));
       if (stepChanged[1]) {
-        Json& router = settings[keys::kSettings];
         for (PortKind kind : wz::kKinds) {
           int sum = 0;
           for (int k = 1; k <= switchTotal(); ++k) sum += wz::intAt(switchSettings(k), wz::countKey(kind));
-          router[wz::countKey(kind)] = sum;
+          // Not a held reference: a block made above may move the router block.
+          settings[keys::kSettings][wz::countKey(kind)] = sum;
         }
         for (int k = 1; k <= switchTotal(); ++k) {
           rebuildBlock(k);

@@ -11,10 +11,8 @@ QToolButton* glyphButton(const char* glyph, const QColor& colour, const QString&
   b->setAutoRaise(true);
   b->setFont(theme::font(theme::kTitleLarge));
   b->setMinimumSize(40, 40);
-  QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, colour);
-  p.setColor(QPalette::WindowText, colour);
-  b->setPalette(p);
+  // The theme's style sheet would override a palette colour.
+  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:transparent;border:none;}").arg(colour.name()));
   return b;
 }
 

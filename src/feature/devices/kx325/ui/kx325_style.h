@@ -25,7 +25,7 @@ inline constexpr const char* kInputGlyph = "\u25CB";
 inline constexpr const char* kTvGlyph = "\u25AD";
 inline constexpr const char* kPoeGlyph = "\u2699";
 inline constexpr const char* kNotesGlyph = "\u2630";
-inline constexpr const char* kInfoGlyph = "\u24D8";
+inline constexpr const char* kInfoGlyph = "\u2139";
 
 QToolButton* glyphButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent);
 

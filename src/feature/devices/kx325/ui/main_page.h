@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include "feature/devices/kx325/main_page_controller.h"
+#include "feature/devices/kx325/ui/routing_wizard_page.h"
+#include "feature/devices/kx325/ui/tab_page.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -18,9 +20,6 @@ class PendingRefreshIndicator;
 }
 
 namespace brelo::kx325 {
-
-class TabPage;
-class RoutingWizardPage;
 
 class MainPage : public Page {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
@@ -82,6 +83,12 @@ OperationPage::OperationPage(DevicePtr device, std::chrono::milliseconds period,
 
 OperationPage::~OperationPage() { stopPageTimer(device()); }
 
+void OperationPage::resizeEvent(QResizeEvent* event) {
+  TabPage::resizeEvent(event);
+  // The layout follows the window's orientation.
+  if ((width() > height()) != m_drawnWide) scheduleRedraw();
+}
+
 QString OperationPage::shownSwitch() const { return QString::number(m_tabs->currentIndex() + 1); }
 
 void OperationPage::runAll(bool on) {
@@ -111,6 +118,7 @@ void OperationPage::redraw() {
   QList<Json> records;
   for (const QString& k : keysHere) records << d->ports()[k.toStdString()];
   const bool wide = width() > height();
+  m_drawnWide = wide;
   const bool favourites = anyFavorite(*d);
   m_columns = gridColumns(*d, wide);
   QPointer<OperationPage> self(this);
@@ -172,10 +180,12 @@ void OperationPage::redraw() {
   auto* buttons = new QHBoxLayout;
   m_allOff = new QPushButton(QString::fromLatin1(texts::kAllOff), all);
   m_allOff->setObjectName(QStringLiteral("kx325AllOff"));
-  m_allOff->setStyleSheet(QStringLiteral("color:%1;border-radius:4px;").arg(theme::kError.name()));
+  const QString bulk = QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %1;border-radius:4px;"
+                                      "padding:6px 18px;}");
+  m_allOff->setStyleSheet(bulk.arg(theme::kError.name()));
   m_allOn = new QPushButton(QString::fromLatin1(texts::kAllOn), all);
   m_allOn->setObjectName(QStringLiteral("kx325AllOn"));
-  m_allOn->setStyleSheet(QStringLiteral("color:%1;border-radius:4px;").arg(theme::kPrimary.name()));
+  m_allOn->setStyleSheet(bulk.arg(theme::kPrimary.name()));
   buttons->addStretch(1);
   buttons->addWidget(m_allOff);
   buttons->addStretch(1);
@@ -203,6 +213,8 @@ void OperationPage::redraw() {
     auto* name = new QLabel(opd::textOf(r, keys::kName), card);
     name->setTextFormat(Qt::PlainText);
     name->setFont(theme::font(12));
+    // Long names are cut, so narrow windows keep their columns.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(number);
     top->addSpacing(12);
     top->addWidget(name, 1);

@@ -40,6 +40,7 @@ class OperationPage : public TabPage {
 
  protected:
   void redraw() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void runAll(bool on);
@@ -53,6 +54,7 @@ class OperationPage : public TabPage {
   QList<QToolButton*> m_cardStars;
   QList<QCheckBox*> m_favoriteSwitches;
   int m_columns = 3;
+  bool m_drawnWide = true;
 };
 
 }  // namespace brelo::kx325

@@ -178,7 +178,7 @@ void RoutingWizardPage::buildProperties(QVBoxLayout* col) {
     left->addWidget(new QLabel(QLatin1String(wizard::kSwitch) + QString::number(s + 1)));
     QLineEdit* ports = nullptr;
     QWidget* portsBox = wpd::field(QString::fromLatin1(wizard::kPortsLabel), row.ports, row.portsMessage, false, &ports);
-    portsBox->setMaximumWidth(90);
+    portsBox->setFixedWidth(130);
     left->addWidget(portsBox);
     left->addStretch(1);
     connect(ports, &QLineEdit::textEdited, this, [this, s](const QString& t) { m_wizard->editPorts(s, t); });
@@ -236,6 +236,8 @@ void RoutingWizardPage::buildPorts(QVBoxLayout* col) {
     for (int k = 0; k < 3; ++k) {
       const auto kind = static_cast<PortKind>(k);
       auto* grid = new QGridLayout;
+      // Every column its share, so a short row keeps the grid's width per field.
+      for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
       const int n = s - 1 < form.perSwitch[static_cast<size_t>(k)].size() ? form.perSwitch[static_cast<size_t>(k)][s - 1] : 0;
       for (int j = 0; j < n; ++j) {
         const int g = m_wizard->runningIndex(kind, s, j);
