@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -113,6 +114,14 @@ RoutingWizardPage::RoutingWizardPage(DevicePtr device, QWidget* parent) : Page(p
 
 RoutingWizardPage::~RoutingWizardPage() { context()->setMounted(false); }
 
+int RoutingWizardPage::portColumns() const { return height() > 0 && double(width()) / height() > 1.5 ? 7 : 4; }
+
+void RoutingWizardPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  // The ports grids follow the window's shape; typed texts live in the wizard.
+  if (m_wizard->currentStep == 2 && portColumns() != m_drawnColumns) redraw();
+}
+
 void RoutingWizardPage::redraw() {
   ++m_generation;
   const int step = m_wizard->currentStep;
@@ -216,7 +225,8 @@ void RoutingWizardPage::buildPorts(QVBoxLayout* col) {
   title->setText(title->text() + QString::number(form.switchCount) + QLatin1String(wizard::kSwitchesSuffix));
   col->addWidget(title);
   col->addWidget(wpd::hint(wizard::kPortsHint, nullptr));
-  const int columns = height() > 0 && double(width()) / height() > 1.5 ? 7 : 4;
+  const int columns = portColumns();
+  m_drawnColumns = columns;
   QList<QLineEdit*> order;
   for (int s = 1; s <= form.switchCount; ++s) {
     const Json& sw = m_wizard->settings.contains(std::to_string(s)) ? m_wizard->settings[std::to_string(s)][keys::kSettings] : Json();

@@ -52,6 +52,8 @@ class RoutingWizardPage : public Page {
   QCoro::Task<void> runLine(QPointer<QLabel> line, int switchNumber, int index, int generation, QString first, QString vid);
   QCoro::Task<void> runCreate();
   void focusNext(QLineEdit* from);
+  int portColumns() const;
+  void resizeEvent(QResizeEvent* event) override;
 
   std::unique_ptr<RoutingWizard> m_wizard;
   QTabBar* m_tabs;
@@ -66,6 +68,7 @@ class RoutingWizardPage : public Page {
   QPushButton* m_refresh = nullptr;
   int m_generation = 0;
   int m_pendingLines = 0;
+  int m_drawnColumns = 0;
 };
 
 }  // namespace brelo::kx325

@@ -292,3 +292,14 @@ TEST(Kx325Pages, TheStatusTabListsInputsThenOutputs) {
   EXPECT_EQ(status->shownPorts(), (QStringList{"1", "5", "6", "27"}));
   EXPECT_EQ(b.device->routerBlock()["lastViewed"], "status");
 }
+
+TEST(Kx325Pages, OnlyTheWideNameFormWritesEachKeystrokeIntoThePortRecord) {
+  PageBench b(true);
+  for (const int width : {499, 500}) {
+    brelo::kx325::PortNameChangeModal325 dialog(b.device, nullptr, width);
+    EXPECT_EQ(dialog.landscape(), width >= 500);
+    dialog.nameFields()[1]->setText(QStringLiteral("Typed %1").arg(width));
+    Q_EMIT dialog.nameFields()[1]->textEdited(dialog.nameFields()[1]->text());
+    EXPECT_EQ(b.device->ports()["2"]["name"] == Json(QStringLiteral("Typed %1").arg(width).toStdString()), width >= 500) << width;
+  }
+}
