@@ -310,3 +310,20 @@ TEST(Kx325Wizard, ADemoSwitchIsFoundWithoutARequest) {
   EXPECT_TRUE(r[0].vlanExists);
   EXPECT_EQ(static_cast<int>(b.fake.log().size()), 0);
 }
+
+TEST(Kx325Wizard, BackOnTheFirstStepAsksAndAnEarlierStepForgetsTheLaterOnes) {
+  for (const bool answer : {false, true}) {
+    WizardBench b(answer);
+    run(b.wizard->backPressed());
+    EXPECT_EQ(b.questions, QStringList{QString::fromLatin1(brelo::kx325::wizard::kDiscardQuestion)});
+    EXPECT_EQ(b.closes, answer ? 1 : 0);
+  }
+  WizardBench b;
+  run(b.wizard->pickCount(1));
+  b.wizard->stepCompleted = {true, true, true, true};
+  b.wizard->stepChanged[1] = true;
+  run(b.wizard->backPressed());  // step 1 changed: its cancel runs
+  EXPECT_EQ(b.wizard->currentStep, 0);
+  EXPECT_EQ(b.wizard->stepCompleted, (std::array<bool, 4>{true, false, false, false}));
+  EXPECT_TRUE(b.questions.isEmpty());
+}
