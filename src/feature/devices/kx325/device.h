@@ -1,7 +1,7 @@
 #pragma once
 // KX-325/KX-254 PoE managed switch: the driver as far as the login dispatch,
-// the page lifecycle and the user lock need it. Its login is the switch's web
-// form login; polling and VLAN routing are still to come.
+// the pages and the user lock need it: the switch's web form login, the poll
+// of every switch, PoE writes and VLAN routing.
 #include <chrono>
 #include <functional>
 
@@ -73,6 +73,14 @@ class Device : public DeviceDriver {
   bool storeSettingsText();
   // Default or stored state for `item`, then the port map and lists.
   void init();
+  // The port map and the (sealed) settings document into the record's texts;
+  // false when the settings could not be sealed (the old text stays).
+  bool writeStateToRecord();
+  // Writes the record to the device store; tests give their own.
+  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+  // The record (texts as they stand) into the store; true at once for the
+  // demo address, unless `evenDemo` (the PoE page's favourites).
+  QCoro::Task<bool> storeRecord(bool evenDemo = false);
   bool isDemo() const;
   // The router block ("settings" of the settings document).
   const Json& routerBlock() const;

@@ -183,6 +183,12 @@ Json& derivePorts(const Json& settings, Json& ports) {
   const Json& router = at(settings, keys::kSettings);
   if (!(at(router, keys::kRoutingEnabled).is_boolean() && at(router, keys::kRoutingEnabled).get<bool>())) return ports;
   const int switchCount = intOf(at(router, keys::kSwitchCount), 0);
+  // The masks are the routing: a receiver that is in no input's VLAN any
+  // more (another client took it out) plays nothing.
+  for (auto it = ports.begin(); it != ports.end(); ++it)
+    if (it.value().is_object() && at(it.value(), keys::kType).is_string() &&
+        at(it.value(), keys::kType).get<std::string>() == kTypeRx)
+      it.value()[keys::kInputs] = Json::array();
   const Json& inputs = at(router, keys::kInputs);
   if (inputs.is_array()) {
     for (const Json& e : inputs) {

@@ -6,6 +6,7 @@
 #include "common/async/precise_timer.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
+#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
@@ -72,6 +73,18 @@ bool Device::storeSettingsText() {
 }
 
 using namespace poll_detail;
+
+bool Device::writeStateToRecord() {
+  item.portnamelist = jsonEncode(ports());
+  return storeSettingsText();
+}
+
+QCoro::Task<bool> Device::storeRecord(bool evenDemo) {
+  if (isDemo() && !evenDemo) co_return true;
+  DeviceItem record = item;
+  if (recordSaver) co_return co_await recordSaver(record);
+  co_return co_await DeviceData::updateDevice(record.id, record);
+}
 
 Json Device::defaultSettings() {
   Json router = Json::object({{keys::kLastViewed, "poe"},

@@ -152,3 +152,20 @@ TEST(Kx325Parser, ConnectedNamesSkipThePlaceholderNames) {
   EXPECT_EQ(parseConnectedPorts(ports["1"], ports), QStringList{"A tv"});
   EXPECT_TRUE(parseConnectedPorts(portRecord("1", 9, nullptr, "Link", "x"), ports).isEmpty());
 }
+
+TEST(Kx325Parser, AReceiverInNoInputsVlanPlaysNothing) {
+  Json settings = Json::object();
+  const Json input = Json::object({{"portNumber", 1}, {"position", 0}, {"vid", 101}, {"switchId", "1"}, {"type", "Tx"}});
+  settings["settings"] = Json::object({{"routingEnabled", true}, {"switchCount", 1}, {"inputs", Json::array({input})}});
+  // Another client took port 5 out of VLAN 101; only port 6 is left.
+  settings["1"] = Json::object({{std::string(pages::kVlanPrefix) + "101", Json::object({{"PortMask", Json::array({"33", "0"})}})}});
+  Json ports = Json::object({{"1", portRecord("1", 1, 0, "Tx", "Camera")},
+                             {"2", portRecord("1", 5, 0, "Rx", "TV 1")},
+                             {"3", portRecord("1", 6, 1, "Rx", "TV 2")}});
+  ports["2"]["inputs"] = Json::array({0});
+  ports["1"]["outputs"] = Json::array({0});
+  derivePorts(settings, ports);
+  EXPECT_EQ(ports["2"]["inputs"], Json::array());
+  EXPECT_EQ(ports["3"]["inputs"], Json::array({0}));
+  EXPECT_EQ(ports["1"]["outputs"], Json::array({1}));
+}

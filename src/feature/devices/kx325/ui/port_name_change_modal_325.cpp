@@ -1,0 +1,125 @@
+#include "feature/devices/kx325/ui/port_name_change_modal_325.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/kx325/constants.h"
+#include "feature/devices/kx325/device.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx325 {
+
+PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* messages, int windowWidth, QWidget* parent)
+    : QDialog(parent), m_device(std::move(device)), m_target(messages), m_landscape(windowWidth >= kLandscapeWidth) {
+  setObjectName(QStringLiteral("kx325PortNames"));
+  setWindowTitle(QString::fromLatin1(texts::kPortNamesTitle));
+  auto* col = new QVBoxLayout(this);
+  auto* title = new QLabel(QString::fromLatin1(texts::kPortNamesTitle), this);
+  title->setAlignment(Qt::AlignCenter);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(title);
+  auto* content = new QWidget;
+  auto* fields = new QVBoxLayout(content);
+  for (const PortNameField& f : portNameFields(*m_device)) {
+    auto* label = new QLabel(f.label, content);
+    auto* edit = new QLineEdit(f.name, content);
+    edit->setObjectName(QStringLiteral("kx325PortName"));
+    auto* message = new QLabel(content);
+    message->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
+    message->hide();
+    fields->addWidget(label);
+    fields->addWidget(edit);
+    fields->addWidget(message);
+    m_fields << edit;
+    m_messages << message;
+    m_keys << f.key;
+    const QString key = f.key;
+    connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) {
+      if (m_landscape) setPortName(*m_device, key, text);
+      checkAll();
+    });
+  }
+  fields->addStretch(1);
+  auto* area = new QScrollArea(this);
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  col->addWidget(area, 1);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  m_reset = new QPushButton(QString::fromLatin1(texts::kReset), this);
+  m_reset->setFlat(true);
+  m_reset->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
+  m_save = new QPushButton(QString::fromLatin1(texts::kSave), this);
+  m_save->setDefault(true);
+  actions->addWidget(m_reset);
+  actions->addWidget(m_save);
+  col->addLayout(actions);
+  connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+  connect(m_reset, &QPushButton::clicked, this, [this] {
+    QPointer<PortNameChangeModal325> self(this);
+    auto ask = [](QPointer<PortNameChangeModal325> dialog) -> QCoro::Task<void> {
+      const std::optional<bool> answer = co_await askConfirmation(dialog.data(), QString::fromLatin1(texts::kResetQuestion));
+      if (dialog) dialog->reset(answer);
+    };
+    startDetached(ask(self), QStringLiteral("KX325 reset names"));
+  });
+  // Wide: the window's width and 40 % of a typical window's height.
+  resize(m_landscape ? std::max(windowWidth, kLandscapeWidth) : std::min(windowWidth, kLandscapeWidth - 1), 420);
+}
+
+PortNameChangeModal325::~PortNameChangeModal325() { m_context.setMounted(false); }
+
+void PortNameChangeModal325::checkAll() {
+  for (qsizetype i = 0; i < m_fields.size(); ++i) {
+    const QString message = validation(m_fields[i]->text());
+    m_messages[i]->setText(message);
+    m_messages[i]->setVisible(!message.isEmpty());
+  }
+}
+
+void PortNameChangeModal325::save() {
+  QStringList names;
+  for (QLineEdit* f : m_fields) names << f->text();
+  startDetached(runSave(names), QStringLiteral("KX325 save names"));
+}
+
+void PortNameChangeModal325::reset(std::optional<bool> confirmed) {
+  startDetached(runReset(confirmed), QStringLiteral("KX325 reset names"));
+}
+
+QCoro::Task<void> PortNameChangeModal325::runSave(QStringList names) {
+  QPointer<PortNameChangeModal325> self(this);
+  const DevicePtr device = m_device;
+  const PortNamesOutcome out = co_await savePortNames(device, names, &m_context);
+  if (!self) co_return;
+  for (qsizetype i = 0; i < out.messages.size() && i < m_messages.size(); ++i) {
+    m_messages[i]->setText(out.messages[i]);
+    m_messages[i]->setVisible(!out.messages[i].isEmpty());
+  }
+  if (out.closed) {
+    if (m_target) m_target->showMessage(out.bar);
+    accept();
+  }
+  Q_EMIT finishedAction();
+}
+
+QCoro::Task<void> PortNameChangeModal325::runReset(std::optional<bool> confirmed) {
+  QPointer<PortNameChangeModal325> self(this);
+  const DevicePtr device = m_device;
+  const PortNamesOutcome out = co_await resetPortNames(device, confirmed, &m_context);
+  if (!self) co_return;
+  if (out.closed) {
+    if (m_target) m_target->showMessage(out.bar);
+    accept();
+  }
+  Q_EMIT finishedAction();
+}
+
+}  // namespace brelo::kx325

@@ -1,0 +1,63 @@
+#include "feature/devices/kx325/ui/widgets/generic_chip_325.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "feature/devices/kx325/constants.h"
+#include "feature/devices/kx325/device.h"
+#include "feature/devices/kx325/page_logic.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx325 {
+
+namespace chip_325_detail {
+const QColor kOrange{0xFF, 0x98, 0x00};
+const QColor kBlue{0x21, 0x96, 0xF3};
+
+QPixmap canvas() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  return pm;
+}
+}  // namespace chip_325_detail
+namespace c325 = chip_325_detail;
+
+QIcon generic_chip_325::inputIcon() {
+  QPixmap pm = c325::canvas();
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(theme::kOnSurface, 3));
+  p.drawEllipse(QRectF(5, 5, 22, 22));
+  return QIcon(pm);
+}
+
+QIcon generic_chip_325::outputIcon() {
+  QPixmap pm = c325::canvas();
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(theme::kOnSurface, 2.5));
+  p.drawRoundedRect(QRectF(3, 6, 26, 17), 2, 2);
+  p.drawLine(QPointF(10, 27), QPointF(22, 27));
+  return QIcon(pm);
+}
+
+SwitchChip* generic_chip_325::makeChip(const Json& record, const QString& kind, const DevicePtr& device,
+                                       SwitchChip::OnSelected onTap, QWidget* parent) {
+  const bool input = kind == QLatin1String(SwitchChipTexts::kInPort);
+  const int position = record.is_object() && record.contains(keys::kPosition) && record[keys::kPosition].is_number_integer()
+                           ? record[keys::kPosition].get<int>()
+                           : -1;
+  const QString type = record.is_object() && record.contains(keys::kType) && record[keys::kType].is_string()
+                           ? record[keys::kType].get<QString>()
+                           : QString();
+  const bool selected = input ? device->selectedInputs.contains(position) && type == QLatin1String(kTypeTx)
+                              : device->selectedOutputs.contains(position) && type == QLatin1String(kTypeRx);
+  const QString name = record.is_object() && record.contains(keys::kName) && record[keys::kName].is_string()
+                           ? record[keys::kName].get<QString>()
+                           : QString();
+  const QString connections = connectedText(generic_chip_325::parseConnectedPorts(record, *device));
+  return new SwitchChip(position, input ? inputIcon() : outputIcon(), input ? c325::kOrange : c325::kBlue, name, connections,
+                        selected, std::move(onTap), kind, device, parent);
+}
+
+}  // namespace brelo::kx325
