@@ -4,6 +4,7 @@
 
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
 #include "routes/ui/app_pages.h"
 #include "feature/home_list/ui/my_home_page.h"
@@ -135,16 +136,26 @@ TEST_F(AppPagesTest, TheControlPanelRouteBuildsItsDevicePageInsideTheGuard) {
   ADD_FAILURE() << "no /MainPageKX-7 route";
 }
 
-TEST_F(AppPagesTest, TheSwitchRoutesBuildTheSwitchPageInsideTheGuard) {
-  int found = 0;
-  for (const AppRoute& r : AppPages::pages()) {
-    if (r.name != QLatin1String("/MainPageKX519") && r.name != QLatin1String("/MainPageKX765")) continue;
-    std::unique_ptr<Page> page(r.build());
-    EXPECT_TRUE(qobject_cast<DeviceRouteShell*>(page.get())) << r.name.toStdString();
-    EXPECT_TRUE(qobject_cast<kx519::MainPage*>(innerPage(page.get()))) << r.name.toStdString();
-    ++found;
+TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
+  struct FamilyRoute {
+    const char* route;
+    bool (*isMainPage)(QWidget*);
+  };
+  const FamilyRoute cases[] = {
+      {"/MainPageKX519", [](QWidget* w) { return qobject_cast<kx519::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX765", [](QWidget* w) { return qobject_cast<kx519::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX325", [](QWidget* w) { return qobject_cast<kx325::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX254", [](QWidget* w) { return qobject_cast<kx325::MainPage*>(w) != nullptr; }},
+  };
+  for (const FamilyRoute& c : cases) {
+    const AppRoute* found = nullptr;
+    for (const AppRoute& r : AppPages::pages())
+      if (r.name == QLatin1String(c.route)) found = &r;
+    ASSERT_TRUE(found) << c.route;
+    std::unique_ptr<Page> page(found->build());
+    EXPECT_TRUE(qobject_cast<DeviceRouteShell*>(page.get())) << c.route;
+    EXPECT_TRUE(c.isMainPage(innerPage(page.get()))) << c.route;
   }
-  EXPECT_EQ(found, 2);
 }
 
 TEST_F(AppPagesTest, PlaceholdersSayInPlainWordsWhatTheirPageWillHold) {

@@ -15,6 +15,8 @@
 #include "feature/home_list/home_page_controller.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx325/device.h"
+#include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "routes/ui/device_route_shell.h"
@@ -80,6 +82,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();
   if (route == QLatin1String(kx519::kMainRoutes[0])) return new kx519::MainPage();
   if (route == QLatin1String(kx519::kMainRoutes[1])) return new kx519::MainPage();
+  for (const char* kx325Route : kx325::kMainRoutes)
+    if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   return new PlaceholderPage(pageClass, route);
 }
 
