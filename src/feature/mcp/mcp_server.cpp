@@ -582,6 +582,10 @@ QCoro::Task<Json> McpServer::toolsCallSteps(Json id, Json params, std::string* e
     McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
     if (encoded && result.structuredJson && result.hasStructured()) {
       *encoded = encodedToolAnswer(id, result);
+      // A large result takes milliseconds to free: that happens once the
+      // answer is on its way.
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [held = std::make_shared<McpToolResult>(std::move(result))] {}, Qt::QueuedConnection);
       co_return Json();
     }
     co_return jsonRpcResult(id, std::move(result).toJson());
