@@ -22,7 +22,7 @@ DiscoveryBindNicSelector::DiscoveryBindNicSelector(bool enabled, std::optional<Q
   setObjectName(QStringLiteral("discoveryBindNicSelector"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  auto* caption = new QLabel(QStringLiteral("\u2B82  ") + QLatin1String(kLabel), this);
+  auto* caption = new QLabel(QStringLiteral("\u21C4  ") + QLatin1String(kLabel), this);
   caption->setFont(theme::font(theme::kBodySmall));
   col->addWidget(caption);
   m_loadingLabel = new QLabel(QString::fromUtf8(kLoading), this);
