@@ -168,7 +168,7 @@ GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget*
   m_addGroup = new QPushButton(QStringLiteral("+"), this);
   m_addGroup->setObjectName(QStringLiteral("kx709AddGroup"));
   m_addGroup->setFixedSize(48, 48);
-  m_addGroup->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:24px;font-size:22px;}")
+  m_addGroup->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:24px;padding:0;font-size:20px;font-weight:bold;}")
                                 .arg(theme::kPrimary.name()));
   connect(m_addGroup, &QPushButton::clicked, this, [this] { openAddGroup(); });
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { scheduleRebuild(); });
@@ -264,7 +264,10 @@ void GroupsPage::rebuild() {
                               .arg(none ? QStringLiteral("transparent") : color.name()));
       auto* bandRow = new QHBoxLayout(band);
       bandRow->setContentsMargins(4, 2, 4, 2);
-      auto* playingLabel = new QLabel(playing, band);
+      auto* playingLabel = new QLabel(band);
+      // Long transmitter names end in an ellipsis beside the group-id pill.
+      playingLabel->setText(playingLabel->fontMetrics().elidedText(playing, Qt::ElideRight, std::max(20, tileWidth - 56)));
+      playingLabel->setToolTip(playing);
       playingLabel->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(none ? "white" : "black"));
       bandRow->addWidget(playingLabel, 1);
       auto* pill = new QLabel(QString::number(intAt(*rx, keys::kGroupId, -1)), band);

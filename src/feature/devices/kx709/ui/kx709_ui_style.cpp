@@ -43,6 +43,12 @@ QColor tileColor(TileColor role) {
   return theme::kPrimaryContainer;
 }
 
+QString toggleStyle() {
+  return QStringLiteral("QToolButton{border:1px solid %1;border-radius:4px;padding:4px 10px;}"
+                        "QToolButton:checked{background:%1;color:white;}")
+      .arg(theme::kPrimary.name());
+}
+
 QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setText(QString::fromUtf8(glyph));

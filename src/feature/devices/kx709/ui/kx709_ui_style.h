@@ -28,12 +28,14 @@ inline constexpr const char* kWarningGlyph = "\u26A0";
 inline constexpr const char* kEditNoteGlyph = "\u270E";
 inline constexpr const char* kAddGlyph = "+";
 inline constexpr const char* kDeleteGlyph = "\u2716";
-inline constexpr const char* kEthernetGlyph = "\u2B82";
+inline constexpr const char* kEthernetGlyph = "\u21C4";
 
 // "None" is transparent; an unknown name is blue.
 QColor groupColor(const QString& name);
 QString groupIconGlyph(const QString& name);
 QColor tileColor(TileColor role);
+// The style sheet of a two-way toggle button: the chosen one filled.
+QString toggleStyle();
 QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent);
 
 }  // namespace brelo::kx709::style

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "widgets/discovery_bind_nic_selector.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
@@ -91,6 +92,7 @@ SettingsPage::SettingsPage(DevicePtr device, QWidget* parent) : Page(parent), m_
     m_modes[i]->setText(controlModes()[i].toUpper());
     m_modes[i]->setCheckable(true);
     m_modes[i]->setMinimumWidth(90);
+    m_modes[i]->setStyleSheet(style::toggleStyle());
     connect(m_modes[i], &QToolButton::clicked, this, [this, i] {
       m_logic.setMode(i);
       sync();

@@ -11,6 +11,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx709/unit_dialogs.h"
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/theme.h"
 
@@ -65,6 +66,7 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   for (QToolButton* b : {m_single, m_range}) {
     b->setCheckable(true);
     b->setMinimumWidth(110);
+    b->setStyleSheet(style::toggleStyle());
     modes->addWidget(b);
   }
   modes->addStretch();

@@ -17,7 +17,9 @@ GroupIdDisplayChip::GroupIdDisplayChip(Device& device, const Json& unit, const Q
     case ChipKind::pill: {
       const QColor fill = m_view.conflict ? theme::kError : style::kPillBlue;
       setText(m_view.label);
-      setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:8px;padding:2px 8px;").arg(fill.name()));
+      // A white rim keeps a clash's red pill visible on the red card.
+      setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:8px;padding:2px 8px;%2")
+                        .arg(fill.name(), m_view.conflict ? QStringLiteral("border:1px solid white;") : QString()));
       break;
     }
     case ChipKind::plain:
