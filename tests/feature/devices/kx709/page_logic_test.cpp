@@ -320,3 +320,31 @@ TEST(Kx709GroupDialog, SaveNeedsANameAndDeleteLeavesTheRoutes) {
   o.storeResult = false;
   EXPECT_FALSE(run(saveGroup(o.device, 6, QStringLiteral("Bar 2"), QStringLiteral("Red"), QStringLiteral("Bar"))).stored);
 }
+
+// Against loopback units: a Telnet assignment sends the group id, then the
+// name; a TCP one the group-id frame only.
+TEST(Kx709DevicesPage, AssignmentSendsGroupIdThenNameInTelnetAndOneFrameInTcp) {
+  UnitsBench b(3);
+  b.listen();
+  b.fake.unit(2).transmitter = true;
+  b.addKnown(0, 1);
+  b.addKnown(1, 2);
+  b.addKnown(2, 1);
+  b.record("tx", 0)["groupId"] = 9;
+  b.record("rx", 0)["name"] = "Bar";
+  b.device->selectedUnits = {rx(1)};
+  EXPECT_EQ(run(tapCard(b.device, tx(1))), TapOutcome::assigned);
+  EXPECT_EQ(b.fake.unit(0).telnetLines, (QStringList{"set_group_id 9", "set_device_name Bar"}));
+  EXPECT_EQ(b.fake.unit(0).groupId, 9);
+  EXPECT_TRUE(b.fake.unit(1).telnetLines.isEmpty());
+  EXPECT_EQ(b.record("rx", 0)["groupId"], 9);
+
+  b.setMode("tcp");
+  b.record("tx", 0)["groupId"] = 11;
+  b.device->selectedUnits = {rx(2)};
+  run(tapCard(b.device, tx(1)));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return b.fake.unit(1).groupId == 11; }, 3s));
+  EXPECT_EQ(b.fake.unit(1).frameCommands, QList<int>{5});
+  EXPECT_TRUE(b.fake.unit(1).telnetLines.isEmpty());
+  run(b.device->closeTcpReplyServer());
+}
