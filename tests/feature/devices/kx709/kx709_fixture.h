@@ -23,6 +23,9 @@ using brelo::test::IptvUnitFake;
 inline constexpr const char* kFirstUnit = "127.0.70.1";
 inline constexpr const char* kScanGroup = "127.0.70.255";
 
+inline UnitRef rxRef(int id) { return UnitRef{QStringLiteral("rx"), id}; }
+inline UnitRef txRef(int id) { return UnitRef{QStringLiteral("tx"), id}; }
+
 // A unit record as the add dialog makes it.
 inline Json unitRecord(int id, const QString& name, const QString& ip, const char* type, int groupId = -1) {
   Json u = Json::object();

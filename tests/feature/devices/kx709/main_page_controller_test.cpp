@@ -200,3 +200,16 @@ TEST(Kx709MainPage, CloseWritesTheStateIntoTheRecordAndStoresIt) {
   EXPECT_FALSE(d.tcpReplyServerListening());
   EXPECT_FALSE(d.time);
 }
+
+TEST(Kx709MainPage, LifecycleChangesResumePollingAfterAFaultShutDown) {
+  MainPageBench b;
+  b.start();
+  b.scan()["resumePolling"] = 1;
+  b.scan()["polling"] = 0;
+  run(b.controller.handleLifecycle(brelo::AppLifecycleState::resumed));
+  EXPECT_EQ(b.scan()["polling"], 1);
+  b.scan()["resumePolling"] = 0;
+  b.scan()["polling"] = 0;
+  run(b.controller.handleLifecycle(brelo::AppLifecycleState::inactive));
+  EXPECT_EQ(b.scan()["polling"], 0);
+}

@@ -9,9 +9,6 @@ using brelo::test::run;
 
 namespace {
 
-UnitRef rx(int id) { return UnitRef{QStringLiteral("rx"), id}; }
-UnitRef tx(int id) { return UnitRef{QStringLiteral("tx"), id}; }
-
 Json group(int id, const char* name, std::initializer_list<int> receivers) {
   Json g = Json::object();
   g["id"] = id;
@@ -45,7 +42,7 @@ TEST(Kx709DevicesPage, SharedTransmitterGroupIdsAreConflictsAndWinOverTheSelecti
   EXPECT_FALSE(r.conflict);
   EXPECT_TRUE(d.groupIdConflicts.isEmpty()) << "a receiver card leaves no conflict behind";
 
-  d.selectedUnits = {rx(1)};
+  d.selectedUnits = {rxRef(1)};
   EXPECT_EQ(cardView(d, o.record("tx", 2), 2).color, TileColor::primaryHalf);
   EXPECT_EQ(cardView(d, o.record("tx", 1), 1).color, TileColor::error);
   EXPECT_EQ(cardView(d, o.record("rx", 0), 0).color, TileColor::onPrimaryContainerHalf);
@@ -93,14 +90,14 @@ TEST(Kx709DevicesPage, BannerCountsPickedReceiversUnlessARawBarIsUp) {
   o.add("rx", 2, "B", "10.0.0.2");
   Device& d = *o.device;
   EXPECT_FALSE(selectionBanner(d, false));
-  EXPECT_EQ(run(tapCard(o.device, rx(1))), TapOutcome::toggled);
+  EXPECT_EQ(run(tapCard(o.device, rxRef(1))), TapOutcome::toggled);
   EXPECT_EQ(selectionBanner(d, false), QStringLiteral("1 receiver selected."));
-  run(tapCard(o.device, rx(2)));
+  run(tapCard(o.device, rxRef(2)));
   EXPECT_EQ(selectionBanner(d, false), QStringLiteral("2 receivers selected."));
   EXPECT_FALSE(selectionBanner(d, true));
   EXPECT_EQ(selectionBanner(d, false), QStringLiteral("2 receivers selected."));
-  run(tapCard(o.device, rx(1)));
-  EXPECT_EQ(d.selectedUnits, QList<UnitRef>{rx(2)});
+  run(tapCard(o.device, rxRef(1)));
+  EXPECT_EQ(d.selectedUnits, QList<UnitRef>{rxRef(2)});
   clearSelection(d);
   EXPECT_FALSE(selectionBanner(d, false));
 }
@@ -111,12 +108,12 @@ TEST(Kx709DevicesPage, TransmitterTapNeedsAPickedReceiverAndRoutesWithoutGroupSe
   o.add("tx", 1, "Cam", "127.0.70.202", -1);
   Device& d = *o.device;
   d.pauseTimer = true;
-  EXPECT_EQ(run(tapCard(o.device, tx(1))), TapOutcome::needReceiver);
+  EXPECT_EQ(run(tapCard(o.device, txRef(1))), TapOutcome::needReceiver);
   EXPECT_EQ(o.record("rx", 0)["groupId"], 4);
   EXPECT_FALSE(d.pauseTimer);
 
-  d.selectedUnits = {rx(1)};
-  EXPECT_EQ(run(tapCard(o.device, tx(1))), TapOutcome::assigned);
+  d.selectedUnits = {rxRef(1)};
+  EXPECT_EQ(run(tapCard(o.device, txRef(1))), TapOutcome::assigned);
   EXPECT_EQ(o.record("rx", 0)["groupId"], -1);
   EXPECT_TRUE(d.tcpQueue.isEmpty());
   EXPECT_TRUE(d.selectedUnits.isEmpty());
@@ -126,7 +123,7 @@ TEST(Kx709DevicesPage, TransmitterTapNeedsAPickedReceiverAndRoutesWithoutGroupSe
 TEST(Kx709DevicesPage, LongPressOpensTheEditorOnlyWhenPortEditIsAllowed) {
   OfflineDevice o;
   o.add("rx", 1, "A", "10.0.0.1");
-  o.device->selectedUnits = {rx(1)};
+  o.device->selectedUnits = {rxRef(1)};
   EXPECT_TRUE(beginEdit(*o.device));
   EXPECT_TRUE(o.device->pauseTimer);
   EXPECT_TRUE(o.device->selectedUnits.isEmpty());
@@ -134,7 +131,7 @@ TEST(Kx709DevicesPage, LongPressOpensTheEditorOnlyWhenPortEditIsAllowed) {
   EXPECT_FALSE(o.device->pauseTimer);
 
   lockFunctions(o.device->item, "ports", {"portEdit"});
-  o.device->selectedUnits = {rx(1)};
+  o.device->selectedUnits = {rxRef(1)};
   EXPECT_FALSE(beginEdit(*o.device));
   EXPECT_FALSE(o.device->pauseTimer);
   EXPECT_EQ(o.device->selectedUnits.size(), 1);
@@ -183,7 +180,7 @@ TEST(Kx709GroupsPage, TitlesIconsColoursAndTiles) {
   g["color"] = "Mauve";
   EXPECT_EQ(groupIconName(g), "TV");
   EXPECT_EQ(groupColorName(g), "Blue");
-  EXPECT_EQ(groupTiles(*o.device, g), QList<UnitRef>{rx(1)});
+  EXPECT_EQ(groupTiles(*o.device, g), QList<UnitRef>{rxRef(1)});
   EXPECT_EQ(playingTransmitterName(*o.device, o.record("rx", 0)), "Cam");
   o.record("rx", 0)["groupId"] = 6;
   EXPECT_EQ(playingTransmitterName(*o.device, o.record("rx", 0)), "");
@@ -264,7 +261,7 @@ TEST(Kx709GroupsPage, TelnetGroupRouteQueuesGroupIdThenNameForEachMember) {
   o.record("rx", 1).erase("name");
   Device& d = *o.device;
   d.settings()["groups"] = Json::array({group(4, "Patio", {1, 2, 3})});
-  run(routeGroup(o.device, 4, tx(1)));
+  run(routeGroup(o.device, 4, txRef(1)));
   EXPECT_EQ(o.record("rx", 0)["groupId"], 12);
   EXPECT_EQ(o.record("rx", 1)["groupId"], 12);
   EXPECT_EQ(o.record("rx", 2)["groupId"], 1) << "listed, but its commandGroup lacks the group";
@@ -280,7 +277,7 @@ TEST(Kx709GroupsPage, TelnetGroupRouteQueuesGroupIdThenNameForEachMember) {
 
   d.tcpQueue.clear();
   d.settings()["networkControlMode"] = "tcp";
-  run(routeReceiver(o.device, rx(3), tx(1)));
+  run(routeReceiver(o.device, rxRef(3), txRef(1)));
   EXPECT_EQ(o.record("rx", 2)["groupId"], 12);
   ASSERT_EQ(d.tcpQueue.size(), 1);
   EXPECT_EQ(d.tcpQueue[0].port, 9001);
@@ -332,8 +329,8 @@ TEST(Kx709DevicesPage, AssignmentSendsGroupIdThenNameInTelnetAndOneFrameInTcp) {
   b.addKnown(2, 1);
   b.record("tx", 0)["groupId"] = 9;
   b.record("rx", 0)["name"] = "Bar";
-  b.device->selectedUnits = {rx(1)};
-  EXPECT_EQ(run(tapCard(b.device, tx(1))), TapOutcome::assigned);
+  b.device->selectedUnits = {rxRef(1)};
+  EXPECT_EQ(run(tapCard(b.device, txRef(1))), TapOutcome::assigned);
   EXPECT_EQ(b.fake.unit(0).telnetLines, (QStringList{"set_group_id 9", "set_device_name Bar"}));
   EXPECT_EQ(b.fake.unit(0).groupId, 9);
   EXPECT_TRUE(b.fake.unit(1).telnetLines.isEmpty());
@@ -341,8 +338,8 @@ TEST(Kx709DevicesPage, AssignmentSendsGroupIdThenNameInTelnetAndOneFrameInTcp) {
 
   b.setMode("tcp");
   b.record("tx", 0)["groupId"] = 11;
-  b.device->selectedUnits = {rx(2)};
-  run(tapCard(b.device, tx(1)));
+  b.device->selectedUnits = {rxRef(2)};
+  run(tapCard(b.device, txRef(1)));
   ASSERT_TRUE(brelo::test::waitUntil([&] { return b.fake.unit(1).groupId == 11; }, 3s));
   EXPECT_EQ(b.fake.unit(1).frameCommands, QList<int>{5});
   EXPECT_TRUE(b.fake.unit(1).telnetLines.isEmpty());

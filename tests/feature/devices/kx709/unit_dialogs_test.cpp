@@ -10,8 +10,6 @@ using brelo::test::waitUntil;
 
 namespace {
 
-UnitRef rx(int id) { return UnitRef{QStringLiteral("rx"), id}; }
-
 EditForm nameAndGroup(const QString& name, const QString& groupId) {
   EditForm f;
   f.name = name;
@@ -90,7 +88,7 @@ TEST(Kx709AddDialog, SingleAddMakesTheRecordAndQueuesItsNameRequest) {
   EXPECT_EQ(d.tcpQueue[0].telnetCommand, "get_device_name");
   EXPECT_EQ(d.tcpQueue[0].port, 9999);
   EXPECT_EQ(d.tcpQueue[0].caller, "getDeviceName");
-  EXPECT_EQ(d.tcpQueue[0].unit, rx(5));
+  EXPECT_EQ(d.tcpQueue[0].unit, rxRef(5));
   EXPECT_EQ(o.saved.size(), 1u);
 
   d.settings()["networkControlMode"] = "tcp";
@@ -201,13 +199,13 @@ TEST(Kx709EditDialog, AddressFieldsReachTheRecordOnlyWithTheSetIpCommand) {
   f.name = QStringLiteral("Bar 2");
   f.nameEdited = true;
   // Debug off with an address typed earlier: only the name changes.
-  EditOutcome out = run(saveUnitEdit(o.device, rx(1), f));
+  EditOutcome out = run(saveUnitEdit(o.device, rxRef(1), f));
   EXPECT_TRUE(out.saved);
   EXPECT_EQ(o.record("rx", 0)["name"], "Bar 2");
   EXPECT_EQ(o.record("rx", 0)["ip"], "10.0.0.1");
   EXPECT_FALSE(o.record("rx", 0).contains("subnet"));
   f.debug = true;
-  run(saveUnitEdit(o.device, rx(1), f));
+  run(saveUnitEdit(o.device, rxRef(1), f));
   EXPECT_EQ(o.record("rx", 0)["ip"], "10.0.0.1");
   EXPECT_FALSE(o.record("rx", 0).contains("gateway"));
   EXPECT_TRUE(o.device->tcpQueue.isEmpty());
@@ -219,14 +217,14 @@ TEST(Kx709EditDialog, InvalidFormChangesNothingAndAFailedStoreIsReported) {
   o.add("rx", 1, "Bar", "10.0.0.1", 2);
   EditForm f = editFormFor(o.record("rx", 0));
   f.name.clear();
-  EXPECT_FALSE(run(saveUnitEdit(o.device, rx(1), f)).saved);
+  EXPECT_FALSE(run(saveUnitEdit(o.device, rxRef(1), f)).saved);
   EXPECT_EQ(o.record("rx", 0)["name"], "Bar");
   EXPECT_FALSE(o.device->pauseTimer);
 
   OfflineDevice p(false);
   p.add("rx", 1, "Bar", "127.0.70.201", 2);
   p.storeResult = false;
-  const EditOutcome out = run(saveUnitEdit(p.device, rx(1), editFormFor(p.record("rx", 0))));
+  const EditOutcome out = run(saveUnitEdit(p.device, rxRef(1), editFormFor(p.record("rx", 0))));
   EXPECT_TRUE(out.saved);
   EXPECT_FALSE(out.stored);
 }
@@ -239,8 +237,8 @@ TEST(Kx709EditDialog, DeleteRemovesTheAddressFromItsListAndTheGroups) {
   o.add("tx", 1, "Cam", "10.0.0.1");
   Device& d = *o.device;
   d.settings()["groups"] = Json::array({Json{{"id", 0}, {"receivers", {1, 3}}}, Json{{"id", 1}, {"receivers", {1}}}});
-  d.selectedUnits = {rx(3)};
-  EXPECT_TRUE(run(deleteUnit(o.device, rx(1))));
+  d.selectedUnits = {rxRef(3)};
+  EXPECT_TRUE(run(deleteUnit(o.device, rxRef(1))));
   ASSERT_EQ(d.units("rx").size(), 1u);
   EXPECT_EQ(o.record("rx", 0)["name"], "Patio");
   EXPECT_EQ(d.units("tx").size(), 1u);
@@ -262,14 +260,14 @@ TEST(Kx709EditDialog, SavesSendTheEditedFieldsInEachMode) {
   EditForm f = editFormFor(b.record("rx", 0));
   f.name = QStringLiteral("Bar");
   f.nameEdited = true;
-  run(saveUnitEdit(b.device, rx(1), f));
+  run(saveUnitEdit(b.device, rxRef(1), f));
   ASSERT_TRUE(waitUntil([&] { return !b.device->tcpQueueRunning && b.fake.unit(0).telnetLines.size() == 1; }, 5s));
   EXPECT_EQ(b.fake.unit(0).telnetLines, QStringList{QStringLiteral("set_device_name Bar")});
 
   f.nameEdited = false;
   f.groupId = QStringLiteral("7");
   f.groupIdEdited = true;
-  run(saveUnitEdit(b.device, rx(1), f));
+  run(saveUnitEdit(b.device, rxRef(1), f));
   ASSERT_TRUE(waitUntil([&] { return !b.device->tcpQueueRunning && b.fake.unit(0).telnetLines.size() == 3; }, 5s));
   EXPECT_EQ(b.fake.unit(0).telnetLines.mid(1), (QStringList{"set_group_id 7", "set_device_name Bar"}));
   EXPECT_EQ(b.fake.unit(0).groupId, 7);
@@ -282,7 +280,7 @@ TEST(Kx709EditDialog, SavesSendTheEditedFieldsInEachMode) {
   f.subnet = QStringLiteral("255.255.255.0");
   f.gateway = QStringLiteral("0.0.0.0");
   f.groupId = QStringLiteral("8");
-  run(saveUnitEdit(b.device, rx(1), f));
+  run(saveUnitEdit(b.device, rxRef(1), f));
   EXPECT_EQ(b.record("rx", 0)["ip"], "127.0.70.60");
   EXPECT_EQ(b.record("rx", 0)["subnet"], "255.255.255.0");
   EXPECT_EQ(b.record("rx", 0)["gateway"], "0.0.0.0");
