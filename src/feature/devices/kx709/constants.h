@@ -77,6 +77,8 @@ inline constexpr const char* kStreamType = "device_stream_type";
 inline constexpr const char* kStreamingMode = "device_streaming_mode";
 inline constexpr const char* kVideoLockStatus = "videoLockStatus";
 inline constexpr const char* kCommandGroup = "commandGroup";
+inline constexpr const char* kSubnet = "subnet";
+inline constexpr const char* kGateway = "gateway";
 // groups
 inline constexpr const char* kColor = "color";
 inline constexpr const char* kIcon = "icon";
@@ -120,5 +122,131 @@ inline constexpr std::chrono::milliseconds kFaultPeriod{300000};
 inline constexpr int kFaultLimit = 100;
 inline constexpr int kUnitFaultLimit = 5;  // more consecutive faults mark the unit disconnected
 inline constexpr int kDiscoveryWindowPolls = 2;
+
+// What the pages and dialogs show, each in one place.
+namespace texts {
+// main page
+inline constexpr const char* kManual = "Product Manual";
+inline constexpr const char* kRefreshGroupIds = "Refresh Group IDs";
+inline constexpr const char* kRefreshNames = "Refresh Device Names";
+inline constexpr const char* kSettings = "Settings";
+inline constexpr const char* kDeviceEditing = "Device Editing: ";
+inline constexpr const char* kEnabled = "Enabled";
+inline constexpr const char* kDisabled = "Disabled";
+inline constexpr const char* kDevicesTab = "Devices";
+inline constexpr const char* kGroupsTab = "Groups";
+inline constexpr const char* kAddAll = "Add All";
+inline constexpr const char* kScreenDevices = "devices";
+inline constexpr const char* kScreenGroups = "groups";
+// devices page
+inline constexpr const char* kReceivers = "Receivers";
+inline constexpr const char* kTransmitters = "Transmitters";
+inline constexpr const char* kAddReceivers = "Add receivers";
+inline constexpr const char* kAddTransmitters = "Add transmitters";
+inline constexpr const char* kOneSelected = "1 receiver selected.";
+inline constexpr const char* kManySelected = " receivers selected.";
+inline constexpr const char* kSelectReceiverFirst = "Please select a receiver first";
+inline constexpr const char* kGroupIdConflict = "Group ID conflict";
+inline constexpr const char* kDefaultName = "Default name";
+inline constexpr const char* kDefaultIp = "Default IP";
+inline constexpr const char* kDefaultRxIp = "192.168.1.12";
+inline constexpr const char* kDefaultTxIp = "192.168.1.11";
+// add dialog
+inline constexpr const char* kSingle = "Single";
+inline constexpr const char* kIpRange = "IP Range";
+inline constexpr const char* kAddReceiver = "Add a receiver";
+inline constexpr const char* kAddTransmitter = "Add a transmitter";
+inline constexpr const char* kAddRangeReceivers = "Add a range of receivers";
+inline constexpr const char* kAddRangeTransmitters = "Add a range of transmitters";
+inline constexpr const char* kIpLabel = "IP";
+inline constexpr const char* kStartingIp = "Starting IP";
+inline constexpr const char* kEndingIp = "Ending IP";
+inline constexpr const char* kInvalidAddress = "Invalid: IP Address";
+inline constexpr const char* kDuplicatedAddress = "Duplicated: IP Address";
+inline constexpr const char* kInvalidRange = "Invalid Range";
+inline constexpr const char* kBelowStart = "IP < Start";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kAdd = "Add";
+inline constexpr const char* kSave = "Save";
+inline constexpr const char* kDelete = "Delete";
+// edit dialog
+inline constexpr const char* kEdit = "Edit ";
+inline constexpr const char* kTransmitter = "Transmitter";
+inline constexpr const char* kReceiver = "Receiver";
+inline constexpr const char* kNameLabel = "Name";
+inline constexpr const char* kGroupIdLabel = "Group ID";
+inline constexpr const char* kIpAddressLabel = "IP Address";
+inline constexpr const char* kSubnetLabel = "Subnet Mask";
+inline constexpr const char* kGatewayLabel = "Gateway";
+inline constexpr const char* kDebug = "Debug";
+inline constexpr const char* kRequiredName = "Required: Name";
+inline constexpr const char* kNameLimit = "Limit: 32 characters";
+inline constexpr const char* kRequiredGroupId = "Required: Group ID";
+inline constexpr const char* kGroupIdRange = "Group ID Range: 0-99";
+inline constexpr const char* kIpExists = "IP already exists";
+inline constexpr const char* kRequiredIp = "Required: IP Address";
+inline constexpr const char* kInvalidIp = "Invalid IP Address";
+inline constexpr const char* kRequiredSubnet = "Required: Subnet Mask";
+inline constexpr const char* kInvalidSubnet = "Invalid Subnet Mask";
+inline constexpr const char* kRequiredGateway = "Required: Gateway";
+inline constexpr const char* kInvalidGateway = "Invalid Gateway";
+inline constexpr const char* kAnyGateway = "0.0.0.0";
+// A failed store of the device record (the dialogs report it, no success).
+inline constexpr const char* kStoreFailed = "The device record could not be saved.";
+// groups page and group dialog
+inline constexpr const char* kGroupPrefix = "Group ";
+inline constexpr const char* kAddNewGroup = "Add new group";
+inline constexpr const char* kSelectReceiversFor = "Select receivers for ";
+inline constexpr const char* kEditGroup = "Edit Group";
+inline constexpr const char* kEnterName = "Please enter a name";
+inline constexpr const char* kUnnamedUnit = "Brelo";
+inline constexpr const char* kColorNone = "None";
+inline constexpr const char* kDefaultIcon = "TV";
+inline constexpr const char* kDefaultColor = "Blue";
+inline constexpr const char* kChipPrefix = "G";
+// settings page
+inline constexpr const char* kSettingsSuffix = " Settings";
+inline constexpr const char* kPolling = "Polling";
+inline constexpr const char* kInterval = "Interval:";
+inline constexpr const char* kSeconds = " seconds";
+inline constexpr const char* kUdpDiscovery = "UDP Discovery";
+inline constexpr const char* kNetworkProtocol = "Network Protocol:";
+inline constexpr const char* kRebootLabel = "Reboot:";
+inline constexpr const char* kReboot = "Reboot";
+inline constexpr const char* kAllDevices = "All Devices";
+inline constexpr const char* kAllRxDevices = "All RX Devices";
+inline constexpr const char* kAllTxDevices = "All TX Devices";
+inline constexpr const char* kRebootAll = "All";
+inline constexpr const char* kRebootAllRx = "All RX";
+inline constexpr const char* kRebootAllTx = "All TX";
+inline constexpr const char* kRebootConfirm = "Are you sure you want to reboot selected?";
+}  // namespace texts
+
+// Callers of queue entries the pages make.
+namespace callers {
+inline constexpr const char* kSetGroupId = "setGroupId";
+inline constexpr const char* kSetDeviceName = "setDeviceName";
+inline constexpr const char* kAddSingleGetName = "addTxRxSingleGetName";
+inline constexpr const char* kGetDeviceName = "getDeviceName";
+inline constexpr const char* kAddMultipleGetName = "addTxRxMultipleGetName";
+inline constexpr const char* kEditName = "editTxRx setDeviceName";
+inline constexpr const char* kEditGroupId = "editTxRx setGroupId";
+inline constexpr const char* kEditGroupIdName = "setGroupId setDeviceName";
+inline constexpr const char* kEditSetIp = "editTxRx setIp";
+inline constexpr const char* kEditDhcpOff = "editTxRx setDhcpOff";
+inline constexpr const char* kEditReboot = "editTxRx setIp - reboot";
+inline constexpr const char* kRouteSingle = "setGroupId for single";
+inline constexpr const char* kRouteGroup = "setGroupId for group";
+inline constexpr const char* kRouteGroupTelnet = "groups_page groupId for group";
+inline constexpr const char* kRouteGroupName = "setDeviceName for group UDP fix";
+}  // namespace callers
+
+// User-lock keys the pages ask.
+namespace locks {
+inline constexpr const char* kPortGroupsEdit = "portGroupsEdit";
+inline constexpr const char* kPortAdd = "portAdd";
+inline constexpr const char* kPortEdit = "portEdit";
+inline constexpr const char* kDebugFeatures = "debugFeatures";
+}  // namespace locks
 
 }  // namespace brelo::kx709

@@ -16,6 +16,7 @@
 #include "common/udp.h"
 #include "data/device_data.h"
 #include "feature/devices/kx709/iptv_cmd_codec.h"
+#include "feature/devices/kx709/record_fields.h"
 
 namespace brelo::kx709 {
 
@@ -166,6 +167,45 @@ Json* Device::unit(const UnitRef& ref) {
   for (Json& u : units(type))
     if (u.is_object() && intAt(u, keys::kId, -1) == ref.id) return &u;
   return nullptr;
+}
+
+const QStringList& Device::groupColors() {
+  static const QStringList names = {QStringLiteral("None"),   QStringLiteral("Blue"),   QStringLiteral("Red"),
+                                    QStringLiteral("Green"),  QStringLiteral("Yellow"), QStringLiteral("Purple"),
+                                    QStringLiteral("Orange"), QStringLiteral("Pink"),   QStringLiteral("Teal"),
+                                    QStringLiteral("Cyan"),   QStringLiteral("Brown")};
+  return names;
+}
+
+const QStringList& Device::groupIcons() {
+  static const QStringList names = {
+      QStringLiteral("None"),   QStringLiteral("TV"),      QStringLiteral("Light"),    QStringLiteral("Bar"),
+      QStringLiteral("Outdoor"), QStringLiteral("Home"),   QStringLiteral("Couch"),    QStringLiteral("Bed"),
+      QStringLiteral("Kitchen"), QStringLiteral("Bathroom"), QStringLiteral("Garage"), QStringLiteral("Office"),
+      QStringLiteral("Desk"),   QStringLiteral("Door"),    QStringLiteral("Window"),   QStringLiteral("Up"),
+      QStringLiteral("Down"),   QStringLiteral("Left"),    QStringLiteral("Right")};
+  return names;
+}
+
+TileColor Device::getListTileColor(const QList<UnitRef>& selected, const Json& u, const QString& type) {
+  groupIdConflicts.clear();
+  const bool tx = type == QLatin1String(keys::kTx);
+  if (tx) {
+    const int groupId = intAt(u, keys::kGroupId, -1);
+    int count = 0;
+    for (const Json& other : units(keys::kTx))
+      if (intAt(other, keys::kGroupId, -1) != -1 && intAt(other, keys::kGroupId, -1) == groupId &&
+          textAt(other, keys::kType) == QLatin1String(keys::kTx))
+        ++count;
+    if (count > 1) {
+      groupIdConflicts << groupId;
+      debugLog(QStringLiteral("groupIdConflicts: [%1]").arg(groupId));
+      return TileColor::error;
+    }
+  }
+  if (!selected.isEmpty() && tx) return TileColor::primaryHalf;
+  if (type == QLatin1String(keys::kRx) && selected.contains(refOf(u, keys::kRx))) return TileColor::onPrimaryContainerHalf;
+  return TileColor::primaryContainer;
 }
 
 UnitRef Device::refOf(const Json& u, const char* type) const { return UnitRef{QString::fromLatin1(type), intAt(u, keys::kId, -1)}; }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "common/basic_driver.h"
 #include "common/json.h"
@@ -40,6 +41,9 @@ struct UnitRef {
   int id = 0;
   bool operator==(const UnitRef&) const = default;
 };
+
+// The card colour of a unit, as a role of the page's theme.
+enum class TileColor { error, primaryHalf, onPrimaryContainerHalf, primaryContainer };
 
 struct QueueEntry {
   QString ip;
@@ -81,6 +85,10 @@ class Device : public NoLoginDriver {
   Json discoveredUnits = Json::array();
   bool deviceEditing = false;
 
+  // Names a group's colour and icon can take, in table order.
+  static const QStringList& groupColors();
+  static const QStringList& groupIcons();
+
   // --- parameters (tests set them) ---
   int replyPort = kReplyPort;  // the listener's port, named in every frame
   // Where scans go; tests give a loopback address.
@@ -116,6 +124,9 @@ class Device : public NoLoginDriver {
   Json* unit(const UnitRef& ref);
   UnitRef refOf(const Json& unitRecord, const char* type) const;
   bool telnetMode() const;
+  // The card colour of `unit`; rebuilds `groupIdConflicts` as it goes, so
+  // the card's subtitle and chip read what this call found.
+  TileColor getListTileColor(const QList<UnitRef>& selected, const Json& unit, const QString& type);
 
   // --- discovery ---
   QCoro::Task<void> udpPolling(std::optional<int> overrideListenDuration = std::nullopt,
@@ -167,5 +178,7 @@ class Device : public NoLoginDriver {
   QHash<QTcpSocket*, QByteArray> m_replyBuffers;
   std::unique_ptr<PreciseTimer> m_faultResetTimer;
 };
+
+using DevicePtr = std::shared_ptr<Device>;
 
 }  // namespace brelo::kx709

@@ -23,6 +23,9 @@ using brelo::test::IptvUnitFake;
 inline constexpr const char* kFirstUnit = "127.0.70.1";
 inline constexpr const char* kScanGroup = "127.0.70.255";
 
+inline UnitRef rxRef(int id) { return UnitRef{QStringLiteral("rx"), id}; }
+inline UnitRef txRef(int id) { return UnitRef{QStringLiteral("tx"), id}; }
+
 // A unit record as the add dialog makes it.
 inline Json unitRecord(int id, const QString& name, const QString& ip, const char* type, int groupId = -1) {
   Json u = Json::object();
@@ -35,6 +38,35 @@ inline Json unitRecord(int id, const QString& name, const QString& ip, const cha
   u["type"] = type;
   return u;
 }
+
+// Locks `keys` of `group` in the record's user lock.
+inline void lockFunctions(brelo::DeviceItem& item, const char* group, std::initializer_list<const char*> keys) {
+  Json data = Json::object();
+  data["installer"]["userLock"] = true;
+  for (const char* k : keys) data["installer"]["lockedFunctions"][group][k]["enabled"] = true;
+  item.data = brelo::jsonEncode(data);
+}
+
+// A driver that talks to no unit: the demo record, or any address with no
+// fake behind it; stores are counted and answer `storeResult`.
+struct OfflineDevice {
+  explicit OfflineDevice(bool demo = true) : device(std::make_shared<Device>()) {
+    device->item.id = 9;
+    device->item.tag = QStringLiteral("Lobby AV");
+    device->item.ipaddr = demo ? QStringLiteral("999.999.999.999") : QStringLiteral("127.0.70.200");
+    device->recordSaver = [this](brelo::DeviceItem record) -> QCoro::Task<bool> {
+      saved.push_back(record);
+      co_return storeResult;
+    };
+  }
+  Json& record(const char* type, int index) { return device->units(type)[static_cast<size_t>(index)]; }
+  void add(const char* type, int id, const QString& name, const QString& ip, int groupId = -1) {
+    device->units(type).push_back(unitRecord(id, name, ip, type, groupId));
+  }
+  std::shared_ptr<Device> device;
+  std::vector<brelo::DeviceItem> saved;
+  bool storeResult = true;
+};
 
 // The machine's interfaces as a test gives them; none by default, so the
 // driver keeps 127.0.0.1 and the units answer on loopback.

@@ -1,0 +1,372 @@
+#include "feature/devices/kx709/ui/groups_page.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx709/record_fields.h"
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "feature/devices/kx709/ui/widgets/edit_group_alert_dialog.h"
+#include "widgets/shell/dialog_wait.h"
+
+namespace brelo::kx709 {
+
+namespace groups_page_detail {
+
+using device_detail::intAt;
+using device_detail::textAt;
+
+QIcon colorDot(const QColor& c) {
+  QPixmap p(14, 14);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(Qt::gray, 1));
+  g.setBrush(c);
+  g.drawEllipse(1, 1, 12, 12);
+  return QIcon(p);
+}
+
+QString cardStyle(bool on) {
+  return on ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:6px;padding:6px;}").arg(theme::kPrimary.name())
+            : QStringLiteral("QPushButton{background:%1;color:%2;border-radius:6px;padding:6px;}")
+                  .arg(style::kLightGrey.name(), style::kDarkText.name());
+}
+
+QWidget* windowOf(QWidget* w) { return w->window() ? w->window() : w; }
+
+}  // namespace groups_page_detail
+
+using namespace groups_page_detail;
+
+// --- member dialog ---
+
+SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int groupId, QWidget* parent)
+    : QDialog(parent), m_device(std::move(device)), m_groupId(groupId) {
+  setObjectName(QStringLiteral("kx709SelectReceiversDialog"));
+  setModal(true);
+  const Json* g = groupById(*m_device, groupId);
+  auto* col = new QVBoxLayout(this);
+  auto* title = new QLabel(QLatin1String(texts::kSelectReceiversFor) + (g ? textAt(*g, keys::kName) : QString()), this);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(title);
+  m_selected = groupMembers(*m_device, groupId);
+  QWidget* win = parent ? windowOf(parent) : nullptr;
+  const QSize area = win ? win->size() : QSize(800, 600);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setMinimumSize(area.width() * 8 / 10, area.height() / 2);
+  auto* inner = new QWidget(scroll);
+  auto* grid = new QGridLayout(inner);
+  const int columns = std::max(1, area.width() / 150);
+  int i = 0;
+  for (const Json& rx : m_device->units(keys::kRx)) {
+    const int id = intAt(rx, keys::kId, -1);
+    auto* card = new QPushButton(textAt(rx, keys::kName) + QLatin1Char('\n') + textAt(rx, keys::kIp), inner);
+    card->setProperty("receiverId", id);
+    card->setMinimumHeight(56);
+    paint(card, m_selected.contains(id));
+    connect(card, &QPushButton::clicked, this, [this, card, id] {
+      if (m_selected.contains(id))
+        m_selected.remove(id);
+      else
+        m_selected.insert(id);
+      paint(card, m_selected.contains(id));
+    });
+    m_cards << card;
+    grid->addWidget(card, i / columns, i % columns);
+    ++i;
+  }
+  grid->setRowStretch(i / columns + 1, 1);
+  scroll->setWidget(inner);
+  col->addWidget(scroll, 1);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  auto* cancel = new QPushButton(QLatin1String(texts::kCancel), this);
+  auto* save = new QPushButton(QLatin1String(texts::kSave), this);
+  actions->addWidget(cancel);
+  actions->addWidget(save);
+  col->addLayout(actions);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+}
+
+void SelectReceiversAlertDialog::paint(QPushButton* card, bool on) { card->setStyleSheet(cardStyle(on)); }
+
+void SelectReceiversAlertDialog::save() {
+  applyMembers(*m_device, m_groupId, m_selected);
+  accept();
+}
+
+// --- add-group dialog ---
+
+AddGroupDialog::AddGroupDialog(DevicePtr device, QString* pendingColor, QWidget* parent)
+    : QDialog(parent), m_device(std::move(device)), m_pending(pendingColor) {
+  setObjectName(QStringLiteral("kx709AddGroupDialog"));
+  setModal(true);
+  auto* col = new QVBoxLayout(this);
+  auto* title = new QLabel(QLatin1String(texts::kAddNewGroup), this);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(title);
+  m_name = new QLineEdit(newGroupName(*m_device), this);
+  col->addWidget(m_name);
+  m_color = new QComboBox(this);
+  for (const QString& c : Device::groupColors()) m_color->addItem(colorDot(style::groupColor(c)), c, c);
+  m_color->setCurrentIndex(std::max(0, static_cast<int>(m_color->findData(*m_pending))));
+  col->addWidget(m_color);
+  connect(m_color, &QComboBox::currentIndexChanged, this, [this](int i) {
+    *m_pending = i < 0 ? QString::fromLatin1(texts::kColorNone) : m_color->itemData(i).toString();
+    m_device->refresh.increment();
+  });
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  auto* cancel = new QPushButton(QLatin1String(texts::kCancel), this);
+  auto* save = new QPushButton(QLatin1String(texts::kSave), this);
+  actions->addWidget(cancel);
+  actions->addWidget(save);
+  col->addLayout(actions);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+  resize(340, 10);
+}
+
+void AddGroupDialog::save() {
+  addGroup(*m_device, m_name->text(), *m_pending);
+  accept();
+}
+
+// --- page ---
+
+GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)),
+      m_pendingColor(QString::fromLatin1(texts::kColorNone)) {
+  setObjectName(QStringLiteral("kx709GroupsPage"));
+  fixDuplicateReceiverIdsInGroups(*m_device);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget(scroll);
+  m_sections = new QVBoxLayout(inner);
+  scroll->setWidget(inner);
+  col->addWidget(scroll);
+  m_addGroup = new QPushButton(QStringLiteral("+"), this);
+  m_addGroup->setObjectName(QStringLiteral("kx709AddGroup"));
+  m_addGroup->setFixedSize(48, 48);
+  m_addGroup->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:24px;padding:0;font-size:20px;font-weight:bold;}")
+                                .arg(theme::kPrimary.name()));
+  connect(m_addGroup, &QPushButton::clicked, this, [this] { openAddGroup(); });
+  connect(&m_device->refresh, &IntNotifier::changed, this, [this] { scheduleRebuild(); });
+  rebuild();
+}
+
+void GroupsPage::scheduleRebuild() {
+  if (m_rebuildPending) return;
+  m_rebuildPending = true;
+  QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
+void GroupsPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_addGroup->move(width() - m_addGroup->width() - 16, height() - m_addGroup->height() - 16);
+  m_addGroup->raise();
+  QWidget* win = windowOf(this);
+  if (tileColumns(win->width(), win->height()) != m_builtColumns) scheduleRebuild();
+}
+
+void GroupsPage::rebuild() {
+  m_rebuildPending = false;
+  m_titles.clear();
+  m_tiles.clear();
+  m_routeButtons.clear();
+  if (m_body) {
+    m_sections->removeWidget(m_body);
+    m_body->deleteLater();
+  }
+  m_body = new QWidget(this);
+  auto* col = new QVBoxLayout(m_body);
+  QWidget* win = windowOf(this);
+  m_builtColumns = tileColumns(win->width(), win->height());
+  const double aspect = tileAspect(win->width(), win->height());
+  const int tileWidth = std::max(100, (width() > 0 ? width() - 40 : win->width()) / m_builtColumns - 8);
+  const Json groups = m_device->settings()[keys::kGroups];
+  int section = 0;
+  for (const Json& group : groups.is_array() ? groups : Json::array()) {
+    const int groupId = intAt(group, keys::kId, -1);
+    const QString colorName = groupColorName(group);
+    const QColor color = style::groupColor(colorName);
+    const bool none = colorName == QLatin1String(texts::kColorNone);
+    auto* head = new QHBoxLayout;
+    auto* icon = new QLabel(style::groupIconGlyph(groupIconName(group)), m_body);
+    icon->setFont(theme::font(theme::kTitleLarge));
+    icon->setStyleSheet(QStringLiteral("color:%1;").arg((none ? style::kTileBorderFallback : color).name()));
+    head->addWidget(icon);
+    const QString title = groupTitle(group, section);
+    m_titles << title;
+    auto* titleLabel = new QLabel(title, m_body);
+    titleLabel->setFont(theme::font(theme::kTitleMedium, true));
+    head->addWidget(titleLabel, 1);
+    if (m_device->deviceEditing) {
+      auto* edit = style::iconButton(style::kEditNoteGlyph, theme::kOnSurface, QLatin1String(texts::kEditGroup), m_body);
+      connect(edit, &QToolButton::clicked, this, [this, groupId] { openEditGroup(groupId); });
+      head->addWidget(edit);
+      auto* add = style::iconButton(style::kAddGlyph, theme::kOnSurface, QLatin1String(texts::kSelectReceiversFor), m_body);
+      connect(add, &QToolButton::clicked, this, [this, groupId] { openMembers(groupId); });
+      head->addWidget(add);
+    }
+    auto* route = style::iconButton(style::kInputGlyph, theme::kOnSurface, QString(), m_body);
+    connect(route, &QToolButton::clicked, this, [this, route, groupId] {
+      QMenu* menu = groupMenu(groupId);
+      menu->popup(route->mapToGlobal(QPoint(0, route->height())));
+    });
+    m_routeButtons.insert(section, route);
+    head->addWidget(route);
+    col->addLayout(head);
+    auto* rule = new QFrame(m_body);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color:grey;"));
+    col->addWidget(rule);
+    auto* grid = new QGridLayout;
+    int i = 0;
+    for (const UnitRef& ref : groupTiles(*m_device, group)) {
+      const Json* rx = m_device->unit(ref);
+      const QString playing = playingTransmitterName(*m_device, *rx);
+      auto* tile = new QPushButton(m_body);
+      tile->setFixedSize(tileWidth, static_cast<int>(tileWidth / aspect));
+      const QColor border = none ? style::kTileBorderFallback : color;
+      tile->setStyleSheet(QStringLiteral("QPushButton{border:2px solid %1;border-radius:8px;background:transparent;}")
+                              .arg(border.name()));
+      auto* tc = new QVBoxLayout(tile);
+      tc->setContentsMargins(6, 6, 6, 6);
+      auto* name = new QLabel(textAt(*rx, keys::kName), tile);
+      name->setWordWrap(true);
+      name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+      name->setAlignment(Qt::AlignCenter);
+      name->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
+      tc->addWidget(name, 1);
+      auto* band = new QFrame(tile);
+      band->setStyleSheet(QStringLiteral("QFrame{background:%1;border:none;border-radius:4px;}")
+                              .arg(none ? QStringLiteral("transparent") : color.name()));
+      auto* bandRow = new QHBoxLayout(band);
+      bandRow->setContentsMargins(4, 2, 4, 2);
+      auto* playingLabel = new QLabel(band);
+      // Long transmitter names end in an ellipsis beside the group-id pill.
+      playingLabel->setText(playingLabel->fontMetrics().elidedText(playing, Qt::ElideRight, std::max(20, tileWidth - 56)));
+      playingLabel->setToolTip(playing);
+      playingLabel->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(none ? "white" : "black"));
+      bandRow->addWidget(playingLabel, 1);
+      auto* pill = new QLabel(QString::number(intAt(*rx, keys::kGroupId, -1)), band);
+      pill->setStyleSheet(QStringLiteral("background:white;color:black;border-radius:6px;padding:0 6px;"));
+      bandRow->addWidget(pill);
+      tc->addWidget(band);
+      connect(tile, &QPushButton::clicked, this, [this, tile, ref] {
+        QMenu* menu = receiverMenu(ref);
+        menu->popup(tile->mapToGlobal(QPoint(0, tile->height())));
+      });
+      m_tiles[section] << tile;
+      grid->addWidget(tile, i / m_builtColumns, i % m_builtColumns);
+      ++i;
+    }
+    grid->setColumnStretch(m_builtColumns, 1);
+    col->addLayout(grid);
+    ++section;
+  }
+  col->addStretch();
+  m_sections->addWidget(m_body);
+  m_addGroup->setVisible(m_device->deviceEditing);
+  m_addGroup->raise();
+}
+
+QMenu* GroupsPage::transmitterMenu(const std::function<void(UnitRef)>& choose, int highlightGroupId) {
+  if (m_menu) m_menu->deleteLater();
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("kx709RouteMenu"));
+  for (const Json& tx : m_device->units(keys::kTx)) {
+    const bool isTx = textAt(tx, keys::kType) == QLatin1String(keys::kTx);
+    const int gid = intAt(tx, keys::kGroupId, -1);
+    const QString glyph = QString::fromUtf8(isTx ? style::kInputGlyph : style::kTvGlyph);
+    const QString pill = highlightGroupId == -2 ? QString::number(gid) : QLatin1String(texts::kChipPrefix) + QString::number(gid);
+    QAction* a = m_menu->addAction(glyph + QStringLiteral("  ") + textAt(tx, keys::kName) + QStringLiteral("   [") + pill +
+                                   QLatin1Char(']'));
+    const bool current = highlightGroupId != -2 && gid == highlightGroupId;
+    a->setCheckable(current);
+    a->setChecked(current);
+    const UnitRef ref = m_device->refOf(tx, keys::kTx);
+    connect(a, &QAction::triggered, this, [choose, ref] { choose(ref); });
+  }
+  return m_menu;
+}
+
+QMenu* GroupsPage::receiverMenu(const UnitRef& receiver) {
+  const Json* rx = m_device->unit(receiver);
+  const int current = rx ? intAt(*rx, keys::kGroupId, -1) : -1;
+  QPointer<GroupsPage> self(this);
+  return transmitterMenu(
+      [self, receiver](UnitRef tx) {
+        if (!self) return;
+        auto run = [](QPointer<GroupsPage> page, DevicePtr d, UnitRef r, UnitRef t) -> QCoro::Task<void> {
+          co_await routeReceiver(d, r, t);
+          if (page) Q_EMIT page->routed();
+        };
+        startDetached(run(self, self->m_device, receiver, tx), QStringLiteral("kx709 route receiver"));
+      },
+      current);
+}
+
+QMenu* GroupsPage::groupMenu(int groupId) {
+  QPointer<GroupsPage> self(this);
+  return transmitterMenu(
+      [self, groupId](UnitRef tx) {
+        if (!self) return;
+        auto run = [](QPointer<GroupsPage> page, DevicePtr d, int g, UnitRef t) -> QCoro::Task<void> {
+          co_await routeGroup(d, g, t);
+          if (page) Q_EMIT page->routed();
+        };
+        startDetached(run(self, self->m_device, groupId, tx), QStringLiteral("kx709 route group"));
+      },
+      -2);
+}
+
+void GroupsPage::track(QDialog* dialog) {
+  m_dialog = dialog;
+  auto wait = [](QPointer<GroupsPage> page, QPointer<QDialog> d) -> QCoro::Task<void> {
+    co_await showDialogAndWait(d.data());
+    if (d) d->deleteLater();
+    if (page) Q_EMIT page->dialogClosed();
+  };
+  startDetached(wait(this, dialog), QStringLiteral("kx709 groups dialog"));
+}
+
+void GroupsPage::openAddGroup() {
+  if (m_dialog) return;
+  track(new AddGroupDialog(m_device, &m_pendingColor, this));
+}
+
+void GroupsPage::openMembers(int groupId) {
+  if (m_dialog) return;
+  track(new SelectReceiversAlertDialog(m_device, groupId, this));
+  m_device->refresh.increment();
+}
+
+void GroupsPage::openEditGroup(int groupId) {
+  if (m_dialog) return;
+  track(new EditGroupAlertDialog(m_device, groupId, m_context, this));
+  m_device->refresh.increment();
+}
+
+}  // namespace brelo::kx709

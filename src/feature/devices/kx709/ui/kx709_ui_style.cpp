@@ -1,0 +1,62 @@
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
+
+#include <QHash>
+#include <QToolButton>
+
+namespace brelo::kx709::style {
+
+QColor groupColor(const QString& name) {
+  static const QHash<QString, QColor> colors = {
+      {QStringLiteral("None"), Qt::transparent},          {QStringLiteral("Blue"), QColor(0x21, 0x96, 0xF3)},
+      {QStringLiteral("Red"), QColor(0xF4, 0x43, 0x36)},    {QStringLiteral("Green"), QColor(0x4C, 0xAF, 0x50)},
+      {QStringLiteral("Yellow"), QColor(0xFF, 0xEB, 0x3B)}, {QStringLiteral("Purple"), QColor(0x9C, 0x27, 0xB0)},
+      {QStringLiteral("Orange"), QColor(0xFF, 0x98, 0x00)}, {QStringLiteral("Pink"), QColor(0xE9, 0x1E, 0x63)},
+      {QStringLiteral("Teal"), QColor(0x00, 0x96, 0x88)},   {QStringLiteral("Cyan"), QColor(0x00, 0xBC, 0xD4)},
+      {QStringLiteral("Brown"), QColor(0x79, 0x55, 0x48)},
+  };
+  return colors.value(name, QColor(0x21, 0x96, 0xF3));
+}
+
+QString groupIconGlyph(const QString& name) {
+  static const QHash<QString, QString> glyphs = {
+      {QStringLiteral("None"), QStringLiteral("\u25CB")},    {QStringLiteral("TV"), QStringLiteral("\u25AD")},
+      {QStringLiteral("Light"), QStringLiteral("\u263C")},   {QStringLiteral("Bar"), QStringLiteral("\u2615")},
+      {QStringLiteral("Outdoor"), QStringLiteral("\u2668")}, {QStringLiteral("Home"), QStringLiteral("\u2302")},
+      {QStringLiteral("Couch"), QStringLiteral("\u25AC")},   {QStringLiteral("Bed"), QStringLiteral("\u2550")},
+      {QStringLiteral("Kitchen"), QStringLiteral("\u2744")}, {QStringLiteral("Bathroom"), QStringLiteral("\u26B2")},
+      {QStringLiteral("Garage"), QStringLiteral("\u25A4")},  {QStringLiteral("Office"), QStringLiteral("\u25A3")},
+      {QStringLiteral("Desk"), QStringLiteral("\u2328")},    {QStringLiteral("Door"), QStringLiteral("\u25AF")},
+      {QStringLiteral("Window"), QStringLiteral("\u229E")},  {QStringLiteral("Up"), QStringLiteral("\u2191")},
+      {QStringLiteral("Down"), QStringLiteral("\u2193")},    {QStringLiteral("Left"), QStringLiteral("\u2190")},
+      {QStringLiteral("Right"), QStringLiteral("\u2192")},
+  };
+  return glyphs.value(name, QStringLiteral("\u25AD"));
+}
+
+QColor tileColor(TileColor role) {
+  switch (role) {
+    case TileColor::error: return theme::kError;
+    case TileColor::primaryHalf: return theme::withOpacity(theme::kPrimary, 0.5);
+    case TileColor::onPrimaryContainerHalf: return theme::withOpacity(theme::kOnPrimaryContainer, 0.5);
+    case TileColor::primaryContainer: break;
+  }
+  return theme::kPrimaryContainer;
+}
+
+QString toggleStyle() {
+  return QStringLiteral("QToolButton{border:1px solid %1;border-radius:4px;padding:4px 10px;}"
+                        "QToolButton:checked{background:%1;color:white;}")
+      .arg(theme::kPrimary.name());
+}
+
+QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setText(QString::fromUtf8(glyph));
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFont(theme::font(theme::kTitleLarge));
+  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(colour.name()));
+  return b;
+}
+
+}  // namespace brelo::kx709::style

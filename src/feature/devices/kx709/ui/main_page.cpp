@@ -1,0 +1,267 @@
+#include "feature/devices/kx709/ui/main_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
+#include "common/json.h"
+#include "feature/devices/kx709/record_fields.h"
+#include "feature/devices/kx709/ui/devices_page.h"
+#include "feature/devices/kx709/ui/groups_page.h"
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "feature/devices/kx709/ui/settings_page.h"
+#include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/pending_refresh_indicator.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::kx709 {
+
+namespace main_page_detail {
+
+constexpr int kMenuEntryHeight = 48;
+
+}  // namespace main_page_detail
+
+using namespace main_page_detail;
+
+DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidget* parent) : QDialog(parent) {
+  using device_detail::textAt;
+  setObjectName(QStringLiteral("kx709DiscoveredSheet"));
+  setModal(true);
+  auto* col = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addStretch();
+  m_addAll = new QPushButton(QLatin1String(texts::kAddAll), this);
+  top->addWidget(m_addAll);
+  col->addLayout(top);
+  auto* chips = new QWidget(this);
+  auto* flow = new ChipFlowLayout(chips);
+  const Json found = controller.device()->discoveredUnits;
+  int i = 0;
+  for (const Json& u : found) {
+    const bool tx = textAt(u, keys::kType) == QLatin1String(keys::kTx);
+    auto* chip = new QPushButton(QString::fromUtf8(tx ? style::kInputGlyph : style::kTvGlyph) + QStringLiteral("  ") +
+                                     textAt(u, keys::kName) + QLatin1Char('\n') + textAt(u, keys::kIp) +
+                                     QStringLiteral("   +"),
+                                 chips);
+    chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid grey;border-radius:12px;padding:6px 12px;text-align:left;}"));
+    connect(chip, &QPushButton::clicked, this, [this, &controller, i] {
+      controller.addDiscovered(i);
+      accept();
+    });
+    m_chips << chip;
+    flow->addWidget(chip);
+    ++i;
+  }
+  col->addWidget(chips, 1);
+  connect(m_addAll, &QPushButton::clicked, this, [this, &controller] {
+    controller.addAllDiscovered();
+    accept();
+  });
+  resize(520, 260);
+}
+
+MainPage::MainPage(QWidget* parent) : Page(parent) {
+  setObjectName(QStringLiteral("kx709MainPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  m_body = new QVBoxLayout;
+  col->addLayout(m_body, 1);
+  auto* addRow = new QHBoxLayout;
+  addRow->setContentsMargins(8, 4, 8, 4);
+  m_addDiscovered = new QPushButton(QStringLiteral("+"), this);
+  m_addDiscovered->setObjectName(QStringLiteral("kx709AddDiscovered"));
+  m_addDiscovered->setFixedSize(56, 40);
+  m_addDiscovered->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:12px;font-size:22px;}")
+                                     .arg(theme::kPrimary.name()));
+  addRow->addWidget(m_addDiscovered);
+  addRow->addStretch();
+  col->addLayout(addRow);
+  connect(m_addDiscovered, &QPushButton::clicked, this, [this] { openSheetOfDiscovered(); });
+
+  auto* bar = new QWidget(this);
+  bar->setAutoFillBackground(true);
+  QPalette bp = bar->palette();
+  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
+  bar->setPalette(bp);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 2, 0, 2);
+  const std::pair<const char*, const char*> tabs[] = {{texts::kDevicesTab, style::kInputGlyph},
+                                                      {texts::kGroupsTab, style::kNetworkGlyph}};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QStringLiteral("kx709Tab%1").arg(i));
+    b->setText(QString::fromUtf8(tabs[i].second) + QLatin1Char('\n') + QLatin1String(tabs[i].first));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setFont(theme::font(theme::kLabelMedium));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(b, &QToolButton::clicked, this, [this, i] {
+      if (i != m_controller.tab()) m_controller.selectTab(i);
+      else showTab(i);
+    });
+    row->addWidget(b);
+    m_tabButtons << b;
+  }
+  col->addWidget(bar);
+
+  m_actions = new QWidget(this);
+  auto* actions = new QHBoxLayout(m_actions);
+  actions->setContentsMargins(0, 0, 0, 0);
+  m_editing = style::iconButton(style::kEditNoteGlyph, Qt::white, QLatin1String(texts::kDeviceEditing), m_actions);
+  m_editing->setObjectName(QStringLiteral("kx709EditingToggle"));
+  actions->addWidget(m_editing);
+  m_menuButton = style::iconButton(style::kMenuGlyph, theme::kOnSurface, QString(), m_actions);
+  m_menuButton->setObjectName(QStringLiteral("kx709Menu"));
+  actions->addWidget(m_menuButton);
+  setTopBarActions(m_actions);
+  connect(m_editing, &QToolButton::clicked, this, [this] {
+    context()->showMessage(m_controller.toggleDeviceEditing());
+    syncBars();
+  });
+  connect(m_menuButton, &QToolButton::clicked, this, [this] {
+    QMenu* menu = buildMenu();
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+  });
+  connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
+}
+
+MainPage::~MainPage() {
+  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
+}
+
+void MainPage::start(const RouteArgs& args) {
+  m_controller.start(args.deviceArgs(), context());
+  const DevicePtr device = m_controller.device();
+  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
+  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  setWindowTitle(device->item.tag);
+  connect(&device->refresh, &IntNotifier::changed, this, [this] { syncBars(); });
+  showTab(m_controller.tab());
+}
+
+void MainPage::handleLeft(const RouteResult& result) {
+  Q_UNUSED(result);
+  if (m_sheet) m_sheet->close();
+  m_controller.dispose();
+}
+
+DevicesPage* MainPage::devicesPage() const { return qobject_cast<DevicesPage*>(m_tab.data()); }
+GroupsPage* MainPage::groupsPage() const { return qobject_cast<GroupsPage*>(m_tab.data()); }
+
+void MainPage::showTab(int index) {
+  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == index);
+  if (m_tab) {
+    m_body->removeWidget(m_tab);
+    m_tab->hide();
+    m_tab->deleteLater();
+  }
+  const DevicePtr device = m_controller.device();
+  if (index == 0) {
+    auto* page = new DevicesPage(device, context(), this);
+    page->setRawBarQuery([this] { return messageBar() && messageBar()->showing(); });
+    m_tab = page;
+  } else {
+    m_tab = new GroupsPage(device, context(), this);
+  }
+  m_body->addWidget(m_tab);
+  syncBars();
+}
+
+void MainPage::syncBars() {
+  const DevicePtr device = m_controller.device();
+  m_editing->setVisible(m_controller.editingToggleShown());
+  m_editing->setStyleSheet(QStringLiteral("QToolButton{color:%1;}")
+                               .arg((device->deviceEditing ? theme::kPrimary : QColor(Qt::white)).name()));
+  m_addDiscovered->setVisible(m_controller.addButtonShown());
+}
+
+QMenu* MainPage::buildMenu() {
+  if (m_menu) m_menu->deleteLater();
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("kx709MenuList"));
+  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  for (const MenuEntry& entry : m_controller.menu()) {
+    QAction* a = m_menu->addAction(entry.text);
+    const KebabMenu value = entry.value;
+    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
+  }
+  return m_menu;
+}
+
+void MainPage::handleMenu(KebabMenu value) {
+  const DevicePtr device = m_controller.device();
+  QPointer<MainPage> self(this);
+  auto done = [self, value] {
+    if (self) Q_EMIT self->menuHandled(value);
+  };
+  switch (value) {
+    case KebabMenu::manual: {
+      auto open = [](const PdfManual& manual) {
+        if (AppShell* shell = AppShell::instance())
+          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("kx709 manual"));
+      };
+      startDetached(getPdf(device->item.kxId, open), QStringLiteral("kx709 manual"));
+      done();
+      break;
+    }
+    case KebabMenu::refreshUnitList: {
+      auto run = [](QPointer<MainPage> page, KebabMenu v) -> QCoro::Task<void> {
+        if (!page) co_return;
+        co_await page->m_controller.refreshGroupIds();
+        if (page) Q_EMIT page->menuHandled(v);
+      };
+      startDetached(run(this, value), QStringLiteral("kx709 refresh group ids"));
+      break;
+    }
+    case KebabMenu::refreshUnitNames: {
+      auto run = [](QPointer<MainPage> page, KebabMenu v) -> QCoro::Task<void> {
+        if (!page) co_return;
+        co_await page->m_controller.refreshNames();
+        if (page) Q_EMIT page->menuHandled(v);
+      };
+      startDetached(run(this, value), QStringLiteral("kx709 refresh names"));
+      break;
+    }
+    case KebabMenu::settings:
+      startDetached(runSettings(), QStringLiteral("kx709 settings"));
+      break;
+  }
+}
+
+QCoro::Task<void> MainPage::runSettings() {
+  QPointer<MainPage> self(this);
+  Navigator* nav = Navigator::of(this);
+  if (!nav || m_settings) co_return;
+  m_controller.beginSettings();
+  auto* page = new SettingsPage(m_controller.device());
+  m_settings = page;
+  co_await nav->pushPage(page);
+  if (!self) co_return;
+  m_settings = nullptr;
+  co_await m_controller.endSettings();
+  if (self) Q_EMIT menuHandled(KebabMenu::settings);
+}
+
+void MainPage::openSheetOfDiscovered() {
+  if (m_sheet || !m_controller.addButtonShown()) return;
+  auto* sheet = new DiscoveredUnitsSheet(m_controller, this);
+  m_sheet = sheet;
+  auto wait = [](QPointer<MainPage> page, QPointer<QDialog> d) -> QCoro::Task<void> {
+    co_await showDialogAndWait(d.data());
+    if (d) d->deleteLater();
+    if (page) page->syncBars();
+  };
+  startDetached(wait(this, sheet), QStringLiteral("kx709 discovered sheet"));
+}
+
+}  // namespace brelo::kx709

@@ -1,0 +1,86 @@
+#pragma once
+// "/MainPageKX709": the screen of one KX-709 installation, a thin widget
+// over MainPageController. The navigator's top bar carries the record's
+// name, the pending-refresh spinner, the device-editing toggle (Groups tab)
+// and the menu; below come the Devices or Groups tab, the "+" for units
+// found by discovery and the tab bar.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include "feature/devices/kx709/main_page_controller.h"
+#include "widgets/shell/page.h"
+
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brelo {
+class PendingRefreshIndicator;
+}
+
+namespace brelo::kx709 {
+
+class DevicesPage;
+class GroupsPage;
+
+// The sheet of discovered units: "Add All" and one chip per unit.
+class DiscoveredUnitsSheet : public QDialog {
+  Q_OBJECT
+ public:
+  DiscoveredUnitsSheet(MainPageController& controller, QWidget* parent = nullptr);
+  QPushButton* addAllButton() const { return m_addAll; }
+  QList<QPushButton*> chips() const { return m_chips; }
+
+ private:
+  QPushButton* m_addAll;
+  QList<QPushButton*> m_chips;
+};
+
+class MainPage : public Page {
+  Q_OBJECT
+ public:
+  explicit MainPage(QWidget* parent = nullptr);
+  ~MainPage() override;
+
+  MainPageController* controller() { return &m_controller; }
+  void start(const RouteArgs& args) override;
+  void handleLeft(const RouteResult& result) override;
+
+  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
+  QToolButton* menuButton() const { return m_menuButton; }
+  QToolButton* editingToggle() const { return m_editing; }
+  QPushButton* addDiscoveredButton() const { return m_addDiscovered; }
+  DevicesPage* devicesPage() const;
+  GroupsPage* groupsPage() const;
+  QMenu* buildMenu();
+  void handleMenu(KebabMenu value);
+  // The sheet or settings page while open.
+  QWidget* openSheet() const { return m_sheet; }
+  Page* openSettings() const { return m_settings; }
+
+ Q_SIGNALS:
+  void menuHandled(brelo::kx709::KebabMenu value);
+
+ private:
+  void showTab(int index);
+  void syncBars();
+  void openSheetOfDiscovered();
+  QCoro::Task<void> runSettings();
+
+  MainPageController m_controller;
+  QWidget* m_actions;
+  PendingRefreshIndicator* m_indicator = nullptr;
+  QToolButton* m_editing;
+  QToolButton* m_menuButton;
+  QVBoxLayout* m_body;
+  QPointer<QWidget> m_tab;
+  QList<QToolButton*> m_tabButtons;
+  QPushButton* m_addDiscovered;
+  QPointer<QDialog> m_sheet;
+  QPointer<Page> m_settings;
+  QPointer<QMenu> m_menu;
+};
+
+}  // namespace brelo::kx709

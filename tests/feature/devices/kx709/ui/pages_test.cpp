@@ -1,0 +1,217 @@
+// The KX-709 main page on a navigator, opened as the route opens it, over
+// four loopback units: discovery, "Add All", routing in Telnet and TCP mode,
+// replies through the listener, edit, delete and reboot.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "../kx709_fixture.h"
+#include "common/async/start_detached.h"
+#include "common/page_lifecycle.h"
+#include "feature/devices/kx709/ui/devices_page.h"
+#include "feature/devices/kx709/ui/groups_page.h"
+#include "feature/devices/kx709/ui/main_page.h"
+#include "feature/devices/kx709/ui/settings_page.h"
+#include "feature/devices/kx709/ui/widgets/add_tx_rx_modal.h"
+#include "feature/devices/kx709/ui/widgets/edit_tx_rx_modal.h"
+#include "feature/devices/kx709/page_logic.h"
+#include "support/fake_app_shell.h"
+#include "widgets/shell/navigator.h"
+
+using namespace kx709_test;
+using namespace brelo::kx709;
+using brelo::test::waitUntil;
+
+namespace {
+
+struct PageBench {
+  explicit PageBench(Json stored) {
+    brelo::PageLifecycle::resetForTests();
+    brelo::PageLifecycle::setRecordSaver([](brelo::DeviceItem, bool) -> QCoro::Task<bool> { co_return true; });
+    units.listen();
+    units.device->replyPort = 0;
+    units.device->item.tag = QStringLiteral("Venue AV");
+    units.device->item.kxId = QStringLiteral("709");
+    units.device->item.savemodelist = brelo::jsonEncode(stored);
+    nav = std::make_unique<brelo::Navigator>();
+    nav->resize(1000, 700);
+    nav->show();
+    brelo::startDetached(nav->pushPage(new brelo::Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->secondLength = std::chrono::milliseconds(200);
+    QObject::connect(page->context(), &brelo::PageContext::messageRequested,
+                     [this](const QString& text, int) { messages << text; });
+    brelo::RouteArgs args;
+    args.device = units.device;
+    args.deviceItem = units.device->item;
+    brelo::startDetached(nav->pushPage(page, args), QStringLiteral("kx709 page"));
+  }
+  ~PageBench() {
+    nav.reset();
+    brelo::PageLifecycle::setRecordSaver({});
+  }
+  Device& device() { return *units.device; }
+  DevicesPage* devices() {
+    DevicesPage* p = nullptr;
+    waitUntil([&] { return (p = page ? page->devicesPage() : nullptr) != nullptr; });
+    return p;
+  }
+  TxRxListViewCard* card(const char* type, const QString& ip) {
+    TxRxListViewCard* found = nullptr;
+    waitUntil([&] {
+      DevicesPage* d = page ? page->devicesPage() : nullptr;
+      if (!d) return false;
+      for (TxRxListViewCard* c : d->cards(QLatin1String(type)))
+        if (const Json* u = device().unit(c->unit()); u && (*u)["ip"] == ip.toStdString()) found = c;
+      return found != nullptr;
+    });
+    return found;
+  }
+  void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+  // The record at `ip` in the list of `type`, and its position there.
+  Json& record(const char* type, const QString& ip) {
+    for (Json& u : device().units(type))
+      if (u["ip"] == ip.toStdString()) return u;
+    static Json none;
+    return none;
+  }
+  int position(const char* type, const QString& ip) {
+    int i = 0;
+    for (const Json& u : device().units(type)) {
+      if (u["ip"] == ip.toStdString()) return i;
+      ++i;
+    }
+    return -1;
+  }
+
+  brelo::test::FakeAppShell shell;
+  UnitsBench units;
+  std::unique_ptr<brelo::Navigator> nav;
+  QPointer<MainPage> page;
+  QStringList messages;
+};
+
+}  // namespace
+
+TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
+  Json stored = Device::defaultSettings();
+  stored["scanParams"]["polling"] = 1;
+  stored["scanParams"]["discovery"] = 1;
+  stored["scanParams"]["listenDuration"] = 1;
+  stored["scanParams"]["pollingInterval"] = 5;
+  PageBench b(stored);
+  for (int i = 0; i < 4; ++i) {
+    b.units.fake.unit(i).name = QStringLiteral("Unit %1").arg(i + 1);
+    b.units.fake.unit(i).transmitter = i >= 2;
+    b.units.fake.unit(i).groupId = 10 + i;
+  }
+
+  // Discovery finds all four; the "+" opens the sheet and "Add All" takes them.
+  ASSERT_TRUE(waitUntil([&] { return b.device().discoveredUnits.size() == 4; }, 10s));
+  b.device().settings()["scanParams"]["polling"] = 0;
+  ASSERT_TRUE(waitUntil([&] { return b.page->addDiscoveredButton()->isVisible(); }, 3s));
+  b.click(b.page->addDiscoveredButton());
+  auto* sheet = qobject_cast<DiscoveredUnitsSheet*>(b.page->openSheet());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->chips().size(), 4);
+  b.click(sheet->addAllButton());
+  EXPECT_EQ(b.device().units("rx").size(), 2u);
+  EXPECT_EQ(b.device().units("tx").size(), 2u);
+  ASSERT_TRUE(waitUntil([&] { return !b.page->addDiscoveredButton()->isVisible(); }, 3s));
+
+  const QString rx1 = b.units.fake.address(0), rx2 = b.units.fake.address(1);
+  const QString tx1 = b.units.fake.address(2), tx2 = b.units.fake.address(3);
+  ASSERT_TRUE(waitUntil([&] { return !b.device().tcpQueueRunning; }, 5s));
+
+  // Telnet: pick a receiver, tap a transmitter; the unit takes the group id.
+  b.click(b.card("rx", rx1));
+  ASSERT_TRUE(waitUntil([&] { return b.devices()->banner()->isVisible(); }, 3s));
+  EXPECT_EQ(b.devices()->banner()->text(), "1 receiver selected.");
+  b.click(b.card("tx", tx1));
+  ASSERT_TRUE(waitUntil([&] { return b.units.fake.unit(0).groupId == 12; }, 5s));
+  EXPECT_TRUE(b.units.fake.unit(0).telnetLines.contains(QStringLiteral("set_group_id 12")));
+
+  // TCP: a group of both receivers routed from the Groups tab.
+  b.device().settings()["networkControlMode"] = "tcp";
+  b.page->tabButtons()[1]->click();
+  GroupsPage* groups = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (groups = b.page->groupsPage()) != nullptr; }, 3s));
+  const int id1 = b.record("rx", rx1)["id"].get<int>(), id2 = b.record("rx", rx2)["id"].get<int>();
+  applyMembers(b.device(), 0, {id1, id2});
+  ASSERT_TRUE(waitUntil([&] { return !groups->tiles(0).isEmpty() && groups->tiles(0).size() == 2; }, 3s));
+  QMenu* menu = groups->groupMenu(0);
+  ASSERT_EQ(menu->actions().size(), 2);
+  menu->actions()[b.position("tx", tx2)]->trigger();
+  ASSERT_TRUE(waitUntil([&] { return b.units.fake.unit(0).groupId == 13 && b.units.fake.unit(1).groupId == 13; }, 5s));
+  EXPECT_TRUE(b.units.fake.unit(1).frameCommands.contains(5));
+
+  // Replies through the listener: the units' own group ids come back.
+  b.units.fake.unit(3).groupId = 44;
+  b.page->handleMenu(KebabMenu::refreshUnitList);
+  ASSERT_TRUE(waitUntil([&] { return b.record("tx", tx2)["groupId"] == 44; }, 5s));
+
+  // Edit a receiver's name (TCP frame), then delete the other receiver.
+  b.page->tabButtons()[0]->click();
+  TxRxListViewCard* card = b.card("rx", rx1);
+  ASSERT_TRUE(card);
+  b.devices()->longPress(card->unit());
+  auto* edit = qobject_cast<EditTxRxModal*>(b.devices()->openDialog());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->titleLabel()->text(), "Edit Receiver");
+  edit->nameField()->selectAll();
+  QTest::keyClicks(edit->nameField(), QStringLiteral("Lobby"));
+  b.click(edit->saveButton());
+  ASSERT_TRUE(waitUntil([&] { return b.units.fake.unit(0).name == "Lobby"; }, 5s));
+  EXPECT_EQ(b.record("rx", rx1)["name"], "Lobby");
+  ASSERT_TRUE(waitUntil([&] { return !b.devices()->openDialog() && !b.device().pauseTimer; }, 3s));
+
+  b.devices()->longPress(b.card("rx", rx2)->unit());
+  auto* del = qobject_cast<EditTxRxModal*>(b.devices()->openDialog());
+  ASSERT_TRUE(del);
+  b.click(del->deleteButton());
+  ASSERT_TRUE(waitUntil([&] { return b.device().units("rx").size() == 1; }, 3s));
+  EXPECT_EQ(b.device().settings()["groups"][0]["receivers"], Json::array({id1}));
+
+  // Reboot one transmitter from the settings page: a frame and a Telnet line.
+  b.page->handleMenu(KebabMenu::settings);
+  SettingsPage* settings = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (settings = qobject_cast<SettingsPage*>(b.page->openSettings())) != nullptr; }, 3s));
+  EXPECT_TRUE(b.device().pauseTimer);
+  settings->rebootTargets()->setCurrentIndex(settings->rebootTargets()->findData(tx2));
+  settings->rebootAnswered(true);
+  ASSERT_TRUE(waitUntil([&] {
+    return b.units.fake.unit(3).frameCommands.contains(240) && b.units.fake.unit(3).telnetLines.contains("reboot");
+  }, 8s));
+  brelo::startDetached(b.nav->pop(), QStringLiteral("close settings"));
+  ASSERT_TRUE(waitUntil([&] { return !b.page->openSettings() && !b.device().pauseTimer; }, 3s));
+}
+
+TEST(Kx709Pages, AddDialogChecksAndAddsAReceiver) {
+  PageBench b(Device::defaultSettings());
+  DevicesPage* devices = b.devices();
+  ASSERT_TRUE(devices->addButton(QStringLiteral("rx")));
+  EXPECT_TRUE(b.device().units("rx").empty());
+  b.click(devices->addButton(QStringLiteral("rx")));
+  auto* add = qobject_cast<AddTxRxModal*>(devices->openDialog());
+  ASSERT_TRUE(add);
+  QTest::keyClicks(add->ipField(), QStringLiteral("127.0.70.9"));
+  b.click(add->rangeButton());
+  EXPECT_EQ(add->startField()->text(), "127.0.70.9");
+  b.click(add->singleButton());
+  add->ipField()->clear();
+  QTest::keyClicks(add->ipField(), QStringLiteral("127.0.70"));
+  b.click(add->addButton());
+  ASSERT_TRUE(waitUntil([&] { return add->ipProblem() == "Invalid: IP Address"; }, 2s));
+  QTest::keyClicks(add->ipField(), QStringLiteral(".1"));
+  b.click(add->addButton());
+  ASSERT_TRUE(waitUntil([&] { return b.device().units("rx").size() == 1; }, 3s));
+  EXPECT_EQ(b.device().units("rx")[0]["ip"], "127.0.70.1");
+  ASSERT_EQ(b.device().tcpQueue.size(), 1) << "the name request waits for the queue's next run";
+  EXPECT_EQ(b.device().tcpQueue[0].caller, "getDeviceName");
+}
