@@ -1,0 +1,103 @@
+// Family pages from the home list, through the real window offscreen: a
+// stored record opens its family's main page from its tile, with its own
+// driver and title, and the home page comes back on leave.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "fakes/poe_switch_fake.h"
+#include "feature/devices/kx325/device.h"
+#include "feature/devices/kx325/ui/main_page.h"
+#include "feature/devices/kx709/device.h"
+#include "feature/devices/kx709/ui/main_page.h"
+#include "home_list_tap.h"
+#include "startup/startup_sequence.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace {
+
+class FamilyRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetProcessWide();
+    StartupOptions options;
+    options.initMediaEngine = [] {};
+    run(StartupSequence::run(options));
+    ASSERT_TRUE(run(ProductData::getAllProduct()));
+  }
+  void TearDown() override {
+    m_window.reset();
+    resetProcessWide();
+  }
+
+  // A stored record of the catalogue's product `kxId`.
+  DeviceItem store(const char* kxId, const QString& tag, const QString& address) {
+    const ProductItem* product = nullptr;
+    for (const ProductItem& p : ProductData::allProducts())
+      if (p.kxId == QLatin1String(kxId)) product = &p;
+    EXPECT_TRUE(product) << kxId;
+    DeviceItem d;
+    if (!product) return d;
+    d.modelid = product->id;
+    d.kxId = product->kxId;
+    d.displayName = product->displayName;
+    d.tag = tag;
+    d.ipaddr = address;
+    d.username = QStringLiteral("admin");
+    d.password = QStringLiteral("admin");
+    EXPECT_TRUE(run(DeviceData::insertDevice(d)));
+    return d;
+  }
+
+  // After the start-up sequence, as the application opens it.
+  void openWindow() {
+    m_window = std::make_unique<MainWindow>();
+    m_window->resize(900, 640);
+    m_window->show();
+    m_window->openHome();
+  }
+  MainWindow& window() { return *m_window; }
+
+  void leave() {
+    window().pop(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/"); }));
+  }
+
+  TempAppDirs m_dirs;
+  std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(FamilyRoad, AStoredPoeRouterOpensFromItsTileAndLogsIntoItsSwitch) {
+  PoeSwitchFake fake(PoeSwitchFake::loopbackAddresses(QStringLiteral("127.0.74.91"), 1));
+  fake.unit(0).poeState = QList<int>(24, 1);
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("254", QStringLiteral("Stage rack"), fake.address(0));
+  openWindow();
+  auto* page = qobject_cast<kx325::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX254")));
+  ASSERT_TRUE(page);
+  EXPECT_GE(fake.unit(0).logins, 1);
+  EXPECT_EQ(page->controller()->title(), d.tag);
+  ASSERT_TRUE(page->controller()->device());
+  EXPECT_EQ(page->controller()->device()->item.ipaddr, fake.address(0));
+  leave();
+}
+
+// Opening sends nothing to the units: discovery waits for the user or the
+// polling setting, which a new record has off.
+TEST_F(FamilyRoad, AStoredEndpointInstallationOpensOnItsDevicesTab) {
+  const DeviceItem d = store("709", QStringLiteral("Lobby endpoints"), QStringLiteral("127.0.70.90"));
+  openWindow();
+  auto* page = qobject_cast<kx709::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX709")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->controller()->device());
+  EXPECT_EQ(page->controller()->device()->item.tag, d.tag);
+  EXPECT_EQ(page->controller()->tab(), 0);
+  leave();
+}
+
+}  // namespace
+}  // namespace brelo::test
