@@ -17,8 +17,8 @@ using Host = RemoteDiscoveredHost;
 Host host(const QString& ip, const QString& name = {}, std::optional<QString> tag = {}) {
   Host h;
   h.ip = ip;
-  h.name = name;
-  h.tag = tag;
+  if (!name.isEmpty()) h.name = name;
+  h.existingTag = tag;
   return h;
 }
 
