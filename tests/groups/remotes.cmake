@@ -4,3 +4,5 @@
 brelo_test_group(test_remotes NET DIRS feature/devices/remotes/framework feature/devices/remotes/discovery)
 brelo_use_websockets(${CMAKE_CURRENT_SOURCE_DIR}
   fakes/tv_web_socket_fake.cpp feature/devices/remotes/framework/tv_web_socket_test.cpp)
+# The remote page frame, the pairing coach and the pads, offscreen.
+brelo_test_group(test_remotes_pages UI NET DIRS feature/devices/remotes/ui)
