@@ -1,6 +1,5 @@
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -79,8 +78,8 @@ RemoteStatusBanner::RemoteStatusBanner(const RemoteBannerView& view, std::functi
   if (onRetry) {
     auto* retry = new QPushButton(QString::fromLatin1(t::kRetry), this);
     retry->setObjectName(QStringLiteral("bannerRetry"));
-    retry->setStyleSheet(QStringLiteral("background: %1; padding: 4px 12px; border-radius: 6px;")
-                             .arg(theme::withOpacity(c, 0.3).name(QColor::HexArgb)));
+    retry->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 4px 12px; border-radius: 6px;")
+                             .arg(theme::withOpacity(c, 0.3).name(QColor::HexArgb), c.name()));
     connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
     col->addWidget(retry, 0, Qt::AlignLeft);
   }
@@ -127,13 +126,16 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
   m_chip = new QLabel(m_appBar);
   m_chip->setObjectName(QStringLiteral("connectionChip"));
   m_chip->setFont(theme::font(theme::kLabelSmall, true));
-  bar->addWidget(m_chip);
+  m_chip->setFixedHeight(22);
+  bar->addWidget(m_chip, 0, Qt::AlignVCenter);
   m_menuButton = new QToolButton(m_appBar);
   m_menuButton->setObjectName(QStringLiteral("padOptions"));
   m_menuButton->setToolTip(QString::fromLatin1(t::kPadOptions));
   m_menuButton->setText(QStringLiteral("\u22ee"));
   m_menuButton->setPopupMode(QToolButton::InstantPopup);
   m_menuButton->setAutoRaise(true);
+  m_menuButton->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; padding: 0 6px; } "
+                                             "QToolButton::menu-indicator { image: none; width: 0; }"));
   m_menuButton->setMenu(new QMenu(m_menuButton));
   bar->addWidget(m_menuButton);
   col->addWidget(m_appBar);
@@ -181,7 +183,7 @@ void RemoteMainScaffold::rebuild() {
   const RemoteChipView chip = m_model->chip();
   const QColor c = toneColour(chip.tone);
   m_chip->setText(chip.text);
-  m_chip->setStyleSheet(QStringLiteral("padding: 3px 10px; border-radius: 10px; background: %1; color: %2;")
+  m_chip->setStyleSheet(QStringLiteral("padding: 0 10px; border-radius: 11px; background: %1; color: %2;")
                             .arg(theme::withOpacity(c, 0.25).name(QColor::HexArgb), c.name()));
   rebuildMenu();
   clearLayout(m_bodyLayout);
@@ -274,13 +276,29 @@ void RemoteMainScaffold::chooseMenu(const QString& value) {
 
 void RemoteMainScaffold::showShortcuts() {
   if (m_model->config().extras.isEmpty()) return;
-  auto* sheet = new QDialog(this);
-  sheet->setObjectName(QStringLiteral("shortcutsSheet"));
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setWindowTitle(QString::fromLatin1(t::kShortcutsTitle));
+  if (m_sheet) m_sheet->deleteLater();
+  // A modal sheet from the bottom: a dimmed backdrop over the page (a tap on
+  // it closes the sheet) and a panel with a drag handle.
+  auto* backdrop = new QPushButton(this);
+  backdrop->setObjectName(QStringLiteral("shortcutsSheet"));
+  backdrop->setFlat(true);
+  backdrop->setStyleSheet(QStringLiteral("QPushButton#shortcutsSheet { background: %1; border: none; }")
+                              .arg(theme::withOpacity(Qt::black, 0.55).name(QColor::HexArgb)));
+  backdrop->setGeometry(rect());
+  auto* outer = new QVBoxLayout(backdrop);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addStretch(1);
+  auto* sheet = new QWidget(backdrop);
+  sheet->setObjectName(QStringLiteral("shortcutsPanel"));
+  sheet->setAttribute(Qt::WA_StyledBackground);
+  sheet->setStyleSheet(QStringLiteral("#shortcutsPanel { background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                           .arg(theme::kPrimaryContainer.name()));
+  outer->addWidget(sheet);
   auto* col = new QVBoxLayout(sheet);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
   auto* handle = new QWidget(sheet);
   handle->setFixedSize(36, 4);
+  handle->setAttribute(Qt::WA_StyledBackground);
   handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
   col->addWidget(handle, 0, Qt::AlignHCenter);
   auto* heading = new QLabel(QString::fromLatin1(t::kShortcutsTitle), sheet);
@@ -299,15 +317,26 @@ void RemoteMainScaffold::showShortcuts() {
       paintRemoteIcon(p, QRectF(0, 0, 24, 24), a.icon, theme::kOnSurface);
     }
     row->setIcon(QIcon(icon));
-    connect(row, &QPushButton::clicked, sheet, [sheet, model, a] {
-      sheet->close();
+    row->setIconSize(QSize(24, 24));
+    connect(row, &QPushButton::clicked, backdrop, [backdrop, model, a] {
+      backdrop->hide();
+      backdrop->deleteLater();
       startDetached(model->onExtra(a), QStringLiteral("RemoteMainScaffold: shortcut"));
     });
     col->addWidget(row);
   }
-  connect(sheet, &QObject::destroyed, this, [this] { m_sheet = nullptr; });
-  m_sheet = sheet;
-  sheet->show();
+  connect(backdrop, &QPushButton::clicked, backdrop, [backdrop] {
+    backdrop->hide();
+    backdrop->deleteLater();
+  });
+  m_sheet = backdrop;
+  backdrop->raise();
+  backdrop->show();
+}
+
+void RemoteMainScaffold::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  if (m_sheet) m_sheet->setGeometry(rect());
 }
 
 }  // namespace brelo

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QPointer>
 
 #include "feature/devices/remotes/remote_main_scaffold_model.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
@@ -77,6 +78,7 @@ class RemoteMainScaffold : public Page {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild();
@@ -98,7 +100,7 @@ class RemoteMainScaffold : public Page {
   RemoteStatusBanner* m_banner = nullptr;
   RemotePad* m_pad = nullptr;
   QWidget* m_customPad = nullptr;
-  QWidget* m_sheet = nullptr;
+  QPointer<QWidget> m_sheet;
   bool m_firstShow = true;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,6 +43,11 @@ struct KeySpec {
 
 const RemotePadMetrics& RemotePadMetrics::forZoom(RemotePadZoom zoom) {
   return zoom == RemotePadZoom::compact ? kCompact : kNormal;
+}
+
+QColor remoteContrastOn(const QColor& fill) {
+  const double luminance = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
+  return luminance > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
@@ -144,6 +148,7 @@ QSize RemotePadKey::sizeHint() const {
 void RemotePadKey::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) p.setOpacity(RemotePad::kDisabledOpacity);
   const QColor text = m_iconColour.value_or(theme::kOnSurface);
   if (m_shape == Shape::tile) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -170,13 +175,13 @@ void RemotePadKey::paintEvent(QPaintEvent*) {
     if (isDown()) bg = bg.lighter(140);
     p.setBrush(bg);
     p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-    const QColor iconColour = m_filled ? theme::kOnPrimary : text;
+    const QColor iconColour = m_filled ? remoteContrastOn(bg) : text;
     const qreal is = d * 0.46;
     paintRemoteIcon(p, QRectF(circle.center().x() - is / 2, circle.center().y() - is / 2, is, is), m_icon, iconColour);
     if (m_showLabel && height() > d) {
       p.setPen(theme::kOnSurface);
       p.setFont(theme::font(theme::kLabelSmall));
-      p.drawText(QRectF(-8, d, width() + 16, height() - d), Qt::AlignHCenter | Qt::AlignBottom, m_label);
+      p.drawText(QRectF(0, d, width(), height() - d), Qt::AlignHCenter | Qt::AlignBottom, m_label);
     }
   } else {
     if (isDown()) {
@@ -247,13 +252,10 @@ RemotePad::RemotePad(Config config, QWidget* parent)
   m_canvas->setAutoFillBackground(false);
   m_scroll->setWidget(m_canvas);
   build();
-  // Dimmed and deaf while not ready: no taps, holds or scrolling.
-  if (!m_config.enabled) {
-    m_opacity = new QGraphicsOpacityEffect(this);
-    m_opacity->setOpacity(kDisabledOpacity);
-    setGraphicsEffect(m_opacity);
-    m_scroll->setEnabled(false);
-  }
+  // Dimmed and deaf while not ready: no taps, holds or scrolling. Each part
+  // paints itself at the dimmed opacity (an opacity effect over a scroll
+  // area draws stale pixels).
+  if (!m_config.enabled) m_scroll->setEnabled(false);
 }
 
 int RemotePad::naturalHeight(const RemotePadMetrics& m) {
@@ -326,7 +328,8 @@ void RemotePad::buildGraphic() {
     for (const char* text : {"PLAYBACK", "VOLUME"}) {
       auto* heading = new QLabel(QLatin1String(text), m_canvas);
       heading->setAlignment(Qt::AlignCenter);
-      heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+      const double alpha = 0.7 * (m_config.enabled ? 1.0 : kDisabledOpacity);
+      heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, alpha).name(QColor::HexArgb)));
       m_headings << heading;
     }
   }
@@ -430,7 +433,8 @@ void RemotePad::placeGraphic() {
       RemotePadKey* key = m_keys[first + i];
       key->setDiameter(d);
       const int x = int(std::round(gap + i * (d + gap)));
-      key->setGeometry(x - sz(8), y, d + sz(16), keyH);
+      // Wider than the circle, so captions such as "Play/Pause" fit.
+      key->setGeometry(x - sz(24), y, d + sz(48), keyH);
     }
     y += keyH;
   };
@@ -483,6 +487,7 @@ bool RemotePad::eventFilter(QObject* watched, QEvent* event) {
     auto* disc = static_cast<QWidget*>(watched);
     QPainter p(disc);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity());
     p.setPen(QPen(m_config.accent, 2));
     p.setBrush(neutralSurface());
     p.drawEllipse(QRectF(disc->rect()).adjusted(1.5, 1.5, -1.5, -1.5));

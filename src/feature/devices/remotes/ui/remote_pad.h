@@ -17,7 +17,6 @@
 #include "feature/devices/remotes/remote_pad_settings.h"
 
 class QScrollArea;
-class QGraphicsOpacityEffect;
 
 namespace brelo {
 
@@ -27,6 +26,9 @@ struct RemotePadMetrics {
   int sectionGap, rowGap, labelGap;
   static const RemotePadMetrics& forZoom(RemotePadZoom zoom);
 };
+
+// Black or white, whichever reads on `fill` (brand accents run from pale to dark).
+QColor remoteContrastOn(const QColor& fill);
 
 // Draws the pad's line icons by name ("power", "home", "volUp", ...).
 void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
@@ -103,6 +105,7 @@ class RemotePad : public QWidget {
   const Config& config() const { return m_config; }
   // The graphic pad's scale and whether it sits in a scrolling view.
   double scale() const { return m_scale; }
+  double opacity() const { return m_config.enabled ? 1.0 : kDisabledOpacity; }
   bool scrolls() const;
   QList<RemotePadKey*> keys() const;
   RemotePadKey* key(const QString& label) const;
@@ -128,7 +131,6 @@ class RemotePad : public QWidget {
   QList<RemotePadKey*> m_keys;
   QList<QWidget*> m_headings;
   double m_scale = 1.0;
-  QGraphicsOpacityEffect* m_opacity = nullptr;
 };
 
 }  // namespace brelo

@@ -32,10 +32,10 @@ QPixmap badge(const QColor& accent, bool failed) {
   p.setBrush(accent);
   p.drawEllipse(0, 0, kSize, kSize);
   if (failed) {
-    p.drawPixmap(8, 8, icons::error(24, theme::kOnPrimary));
+    p.drawPixmap(8, 8, icons::error(24, remoteContrastOn(accent)));
   } else {
     // A small television.
-    p.setPen(QPen(theme::kOnPrimary, 2));
+    p.setPen(QPen(remoteContrastOn(accent), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(9, 11, 22, 15), 2, 2);
     p.drawLine(QPointF(15, 30), QPointF(25, 30));
@@ -103,9 +103,12 @@ void RemotePairingCoach::setInputs(Inputs inputs) {
                                "QProgressBar { border: none; background: %2; border-radius: 3px; }"
                                "QProgressBar::chunk { background: %1; border-radius: 3px; }")
                     .arg(a.name(), theme::kPrimaryContainer.name()));
-  m_retry->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px 14px; border-radius: 6px;")
-                             .arg(a.name(), theme::kOnPrimary.name()));
-  m_rePair->setStyleSheet(QStringLiteral("border: 1px solid %1; padding: 6px 14px; border-radius: 6px;").arg(a.name()));
+  m_retry->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px 14px; border-radius: 6px; border: none;")
+                             .arg(a.name(), remoteContrastOn(a).name()));
+  // Outlined: the accent ring on the card's own background.
+  m_rePair->setStyleSheet(QStringLiteral("background: transparent; color: %2; border: 1px solid %1; padding: 6px 14px; "
+                                         "border-radius: 6px;")
+                              .arg(a.name(), theme::kOnSurface.name()));
   m_spinner->setColor(a);
   refresh();
 }

@@ -120,7 +120,8 @@ TEST_F(RemotePages, ConnectingDimsThePadUnderASpinnerBanner) {
             controller->statusText().value_or(QStringLiteral("Connecting\u2026")));
   ASSERT_NE(page->pad(), nullptr);
   EXPECT_FALSE(page->pad()->config().enabled);
-  EXPECT_NE(page->pad()->graphicsEffect(), nullptr);
+  EXPECT_EQ(page->pad()->opacity(), 0.42);
+  EXPECT_FALSE(page->pad()->key(QStringLiteral("Home"))->isEnabled());
   // A dimmed pad ignores taps.
   QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
   EXPECT_TRUE(controller->sentKeys.isEmpty());
