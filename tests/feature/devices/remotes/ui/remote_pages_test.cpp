@@ -205,7 +205,9 @@ TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {
   EXPECT_EQ(doubled->key(QStringLiteral("OK"))->diameter(), int(200 * 0.32 * 2));
   QWidget narrowHost;
   RemotePad* narrow = padIn(narrowHost, RemotePadZoom::fit, RemotePadLayout::graphic, {200, 800});
-  EXPECT_LE(narrow->key(QStringLiteral("Back"))->geometry().right(), 200 + 8);
+  // The top row's circles shrink to stay inside a pad narrower than the row.
+  const RemotePadKey* back = narrow->key(QStringLiteral("Back"));
+  EXPECT_LE(back->geometry().center().x() + back->diameter() / 2, 200);
   QWidget compactHost;
   RemotePad* compact = padIn(compactHost, RemotePadZoom::compact, RemotePadLayout::graphic, {400, 700});
   EXPECT_EQ(compact->key(QStringLiteral("Home"))->diameter(), 48);
