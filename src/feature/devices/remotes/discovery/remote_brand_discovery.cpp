@@ -113,7 +113,7 @@ QList<Host> reachableOf(const QList<Host>& hosts) {
   return out;
 }
 
-std::optional<QString> textOf(const Json& object, const char* key) {
+std::optional<QString> samsungTextOf(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::nullopt;
   return jsonValueText(*it);
@@ -336,10 +336,10 @@ QCoro::Task<Host> RemoteBrandDiscovery::probeSamsung(Host host) const {
   if (body.is_object()) {
     const auto device = body.find("device");
     if (device != body.end() && device->is_object()) {
-      std::optional<QString> name = textOf(*device, "name");
-      if (!name) name = textOf(*device, "deviceName");
-      std::optional<QString> model = textOf(*device, "modelName");
-      if (!model) model = textOf(*device, "type");
+      std::optional<QString> name = samsungTextOf(*device, "name");
+      if (!name) name = samsungTextOf(*device, "deviceName");
+      std::optional<QString> model = samsungTextOf(*device, "modelName");
+      if (!model) model = samsungTextOf(*device, "type");
       changes.name = decodeSamsungLabel(name);
       changes.model = decodeSamsungLabel(model);
     }

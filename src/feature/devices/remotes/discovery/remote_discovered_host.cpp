@@ -22,21 +22,21 @@ std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text) {
   return t;
 }
 
-std::optional<QString> textField(const Json& map, const char* key) {
+std::optional<QString> cacheTextField(const Json& map, const char* key) {
   const auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
   if (!it->is_string()) throw std::runtime_error(std::string("cache entry: \"") + key + "\" is not a text");
   return jsonString(*it);
 }
 
-std::optional<int> intField(const Json& map, const char* key) {
+std::optional<int> cacheIntField(const Json& map, const char* key) {
   const auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
   if (!it->is_number_integer()) throw std::runtime_error(std::string("cache entry: \"") + key + "\" is not an integer");
   return it->get<int>();
 }
 
-std::optional<QDateTime> dateField(const Json& map, const char* key) {
+std::optional<QDateTime> cacheDateField(const Json& map, const char* key) {
   const auto it = map.find(key);
   if (it == map.end() || !it->is_string()) return std::nullopt;
   const QString text = jsonString(*it).trimmed();
@@ -121,13 +121,13 @@ QString RemoteDiscoveredHost::subtitle() const {
 RemoteDiscoveredHost RemoteDiscoveredHost::fromCacheJson(const Json& map, const QString& kxId) {
   RemoteDiscoveredHost h;
   h.kxId = kxId;
-  h.ip = textField(map, "ip").value_or(QString());
-  h.port = intField(map, "port");
-  h.name = textField(map, "name");
-  h.model = textField(map, "model");
-  h.serial = textField(map, "serial");
+  h.ip = cacheTextField(map, "ip").value_or(QString());
+  h.port = cacheIntField(map, "port");
+  h.name = cacheTextField(map, "name");
+  h.model = cacheTextField(map, "model");
+  h.serial = cacheTextField(map, "serial");
   h.sources = {RemoteDiscoverySource::cached};
-  h.lastSeen = dateField(map, "lastSeen");
+  h.lastSeen = cacheDateField(map, "lastSeen");
   return h;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kSsdpHostLine[] = "HOST: 239.255.255.250:1900";
 constexpr int kMx = 2;
-constexpr int kMulticastHops = 2;
+constexpr int kSsdpMulticastHops = 2;
 
 std::runtime_error socketError(const char* what, const QUdpSocket& socket) {
   return std::runtime_error(std::string("SSDP search: ") + what + ": " + socket.errorString().toStdString());
@@ -65,7 +65,7 @@ QCoro::Task<QList<SsdpReply>> RemoteSsdpClient::search(Accept accept, int defaul
   auto socket = std::make_unique<QUdpSocket>();
   if (!socket->bind(target.bindAddress, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
     throw socketError("bind failed", *socket);
-  socket->setSocketOption(QAbstractSocket::MulticastTtlOption, kMulticastHops);
+  socket->setSocketOption(QAbstractSocket::MulticastTtlOption, kSsdpMulticastHops);
 
   QMap<QString, SsdpReply> held;
   QUdpSocket* s = socket.get();

@@ -40,7 +40,7 @@ QColor tone(RemoteTone tone) {
   return theme::withOpacity(theme::kOnSurface, 0.6);
 }
 
-void clearLayout(QVBoxLayout* layout) {
+void clearScaffoldBody(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
@@ -186,7 +186,7 @@ void RemoteMainScaffold::rebuild() {
   m_chip->setStyleSheet(QStringLiteral("padding: 0 10px; border-radius: 11px; background: %1; color: %2;")
                             .arg(theme::withOpacity(c, 0.25).name(QColor::HexArgb), c.name()));
   rebuildMenu();
-  clearLayout(m_bodyLayout);
+  clearScaffoldBody(m_bodyLayout);
   m_coach = nullptr;
   m_banner = nullptr;
   m_pad = nullptr;

@@ -25,7 +25,7 @@ const QColor kPowerOff{0xD3, 0x2F, 0x2F};
 constexpr int kLabelHeight = 18;
 constexpr int kHeadingHeight = 16;
 constexpr int kTileIcon = 26;
-constexpr int kTileRadius = 12;
+constexpr int kPadTileRadius = 12;
 constexpr int kGridColumns = 4;
 
 const RemotePadMetrics kNormal{200, 56, 48, true, 16, 14, 6};
@@ -154,7 +154,7 @@ void RemotePadKey::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
     p.setBrush(isDown() ? neutralSurface().lighter(150) : neutralSurface());
-    p.drawRoundedRect(r, kTileRadius, kTileRadius);
+    p.drawRoundedRect(r, kPadTileRadius, kPadTileRadius);
     const int labelH = m_showLabel ? kLabelHeight : 0;
     const qreal block = kTileIcon + (m_showLabel ? 4 + labelH : 0);
     const qreal top = (height() - block) / 2.0;
