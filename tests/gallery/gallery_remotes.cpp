@@ -127,3 +127,63 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
 
 }  // namespace
 }  // namespace brelo::test::gallery::remotes_samples
+
+// ---- the scene kit, in its three size classes ----
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "widgets/remote_scene/remote_pane_canvas.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/theme.h"
+
+namespace brelo::test::gallery::remotes_samples {
+namespace {
+
+QWidget* buttonRow(QWidget* parent, const QStringList& labels) {
+  auto* row = new QWidget(parent);
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 0, 0, 0);
+  for (const QString& t : labels) l->addWidget(new QPushButton(t, row));
+  l->addStretch(1);
+  return row;
+}
+
+QWidget* scene(bool embedded) {
+  return new RemoteSceneScaffold(
+      QStringLiteral("Bar decoder"), embedded,
+      [](QWidget* parent, bool) { return QList<QWidget*>{new QPushButton(QStringLiteral("Refresh"), parent)}; },
+      [](QWidget* parent, const RemoteSceneLayoutInfo& info) {
+        RemoteSceneSlots s;
+        auto* banner = new QLabel(QStringLiteral("The decoder has not reported its windows yet."), parent);
+        banner->setWordWrap(true);
+        banner->setStyleSheet(QStringLiteral("background: #3a2a00; padding: 6px; border-radius: 8px;"));
+        s.banner = banner;
+        s.layoutBar = buttonRow(parent, {QStringLiteral("Quad"), QStringLiteral("Single"), QStringLiteral("PiP")});
+        RemotePaneCanvas::Config c;
+        c.panes = {RemotePaneItem{1, 0, 0, 0.5, 0.5, QStringLiteral("Camera 1"), QStringLiteral("10.0.0.21")},
+                   RemotePaneItem{2, 0.5, 0, 0.5, 0.5, QStringLiteral("Lectern PC"), QStringLiteral("10.0.0.22"), true},
+                   RemotePaneItem{3, 0, 0.5, 0.5, 0.5, QString(), QString(), false, true},
+                   RemotePaneItem{4, 0.5, 0.5, 0.5, 0.5, QStringLiteral("Media player")}};
+        c.aspectRatio = 1920.0 / 1080.0;
+        c.maxHeight = info.canvasMaxHeight();
+        c.compact = info.compact;
+        s.canvas = new RemotePaneCanvas(c, parent);
+        auto* sources = new QWidget;
+        auto* sl = new QVBoxLayout(sources);
+        for (const char* name : {"Camera 1", "Camera 2", "Lectern PC", "Media player", "Signage"})
+          sl->addWidget(new QPushButton(QLatin1String(name), sources));
+        sl->addStretch(1);
+        s.sources = sources;
+        s.stagedBar = buttonRow(parent, {QStringLiteral("Discard"), QStringLiteral("Apply")});
+        return s;
+      });
+}
+
+Registrar sceneTight({"remotes_scene_compact_tight", QSize(400, 560), [] { return scene(true); }, {}});
+Registrar scenePortrait({"remotes_scene_compact", QSize(700, 900), [] { return scene(false); }, {}});
+Registrar sceneWide({"remotes_scene_wide", QSize(1000, 600), [] { return scene(false); }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery::remotes_samples
