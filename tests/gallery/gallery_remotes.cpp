@@ -130,25 +130,17 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
 
 // ---- the scene kit, in its three size classes ----
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "widgets/remote_scene/remote_pane_canvas.h"
+#include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::remotes_samples {
 namespace {
-
-QWidget* buttonRow(QWidget* parent, const QStringList& labels) {
-  auto* row = new QWidget(parent);
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  for (const QString& t : labels) l->addWidget(new QPushButton(t, row));
-  l->addStretch(1);
-  return row;
-}
 
 QWidget* scene(bool embedded) {
   return new RemoteSceneScaffold(
@@ -160,7 +152,17 @@ QWidget* scene(bool embedded) {
         banner->setWordWrap(true);
         banner->setStyleSheet(QStringLiteral("background: #3a2a00; padding: 6px; border-radius: 8px;"));
         s.banner = banner;
-        s.layoutBar = buttonRow(parent, {QStringLiteral("Quad"), QStringLiteral("Single"), QStringLiteral("PiP")});
+        RemoteLayoutFavoriteBar::Config bar;
+        bar.all = {{QStringLiteral("quad"), QStringLiteral("2\u00d72"), true},
+                   {QStringLiteral("single"), QStringLiteral("Single"), true},
+                   {QStringLiteral("lobby"), QStringLiteral("Lobby"), false}};
+        bar.favorites = {bar.all[0], bar.all[2]};
+        bar.selectedId = QStringLiteral("quad");
+        bar.compact = info.compact;
+        bar.menuTooltip = QStringLiteral("All layouts");
+        bar.dropdownLabel = QStringLiteral("Preset");
+        bar.customHint = QStringLiteral("Custom (unsaved)");
+        s.layoutBar = new RemoteLayoutFavoriteBar(bar, parent);
         RemotePaneCanvas::Config c;
         c.panes = {RemotePaneItem{1, 0, 0, 0.5, 0.5, QStringLiteral("Camera 1"), QStringLiteral("10.0.0.21")},
                    RemotePaneItem{2, 0.5, 0, 0.5, 0.5, QStringLiteral("Lectern PC"), QStringLiteral("10.0.0.22"), true},
@@ -176,7 +178,10 @@ QWidget* scene(bool embedded) {
           sl->addWidget(new QPushButton(QLatin1String(name), sources));
         sl->addStretch(1);
         s.sources = sources;
-        s.stagedBar = buttonRow(parent, {QStringLiteral("Discard"), QStringLiteral("Apply")});
+        RemoteStagedApplyBar::Config staged;
+        staged.pendingCount = 2;
+        staged.compact = info.compact;
+        s.stagedBar = new RemoteStagedApplyBar(staged, parent);
         return s;
       });
 }
