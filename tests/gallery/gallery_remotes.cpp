@@ -137,6 +137,7 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::remotes_samples {
@@ -172,12 +173,14 @@ QWidget* scene(bool embedded) {
         c.maxHeight = info.canvasMaxHeight();
         c.compact = info.compact;
         s.canvas = new RemotePaneCanvas(c, parent);
-        auto* sources = new QWidget;
-        auto* sl = new QVBoxLayout(sources);
-        for (const char* name : {"Camera 1", "Camera 2", "Lectern PC", "Media player", "Signage"})
-          sl->addWidget(new QPushButton(QLatin1String(name), sources));
-        sl->addStretch(1);
-        s.sources = sources;
+        RemoteSourceChipBar::Config chips;
+        chips.items = {{QStringLiteral("c1"), QStringLiteral("Camera 1"), QStringLiteral("10.0.0.21")},
+                       {QStringLiteral("c2"), QStringLiteral("Camera 2"), QStringLiteral("10.0.0.23")},
+                       {QStringLiteral("pc"), QStringLiteral("Lectern PC"), QStringLiteral("10.0.0.22"), true},
+                       {QStringLiteral("mp"), QStringLiteral("Media player"), QString()},
+                       {QStringLiteral("sg"), QStringLiteral("Signage"), QString()}};
+        chips.emptyText = QStringLiteral("No visible sources");
+        s.sources = new RemoteSourceChipBar(chips);
         RemoteStagedApplyBar::Config staged;
         staged.pendingCount = 2;
         staged.compact = info.compact;
@@ -189,6 +192,24 @@ QWidget* scene(bool embedded) {
 Registrar sceneTight({"remotes_scene_compact_tight", QSize(400, 560), [] { return scene(true); }, {}});
 Registrar scenePortrait({"remotes_scene_compact", QSize(700, 900), [] { return scene(false); }, {}});
 Registrar sceneWide({"remotes_scene_wide", QSize(1000, 600), [] { return scene(false); }, {}});
+Registrar sourceFilter({"remotes_source_filter", QSize(420, 220), [] {
+                          RemoteSourceChipBar::Config c;
+                          c.items = {{QStringLiteral("c1"), QStringLiteral("Camera 1"), QStringLiteral("10.0.0.21")},
+                                     {QStringLiteral("c2"), QStringLiteral("Camera 2"), QStringLiteral("10.0.0.23")},
+                                     {QStringLiteral("lb"), QStringLiteral("Lobby encoder"), QString()}};
+                          c.query = QStringLiteral("cam");
+                          c.showFilter = true;
+                          c.onShowHide = [] {};
+                          c.emptyText = QStringLiteral("No matching sources");
+                          c.alignment = Qt::AlignLeft;
+                          return new RemoteSourceChipBar(c);
+                        }, {}});
+Registrar sourceVisibility({"remotes_source_visibility", QSize(400, 480), [] {
+                              return new RemoteSourceVisibilityDialog(
+                                  {{QStringLiteral("c1"), QStringLiteral("Camera 1"), true, QStringLiteral("10.0.0.21")},
+                                   {QStringLiteral("c2"), QStringLiteral("Camera 2"), false, QStringLiteral("10.0.0.23")},
+                                   {QStringLiteral("lb"), QStringLiteral("Lobby encoder"), true, QString()}});
+                            }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery::remotes_samples
