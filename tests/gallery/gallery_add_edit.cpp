@@ -152,17 +152,17 @@ class SampleDiscovery : public RemoteBrandDiscovery {
     a.ip = QStringLiteral("192.168.1.50");
     a.name = QStringLiteral("Living Room Roku");
     a.model = QStringLiteral("Ultra");
-    a.tag = QStringLiteral("Lounge Roku");
-    a.responded = true;
+    a.existingTag = QStringLiteral("Lounge Roku");
+    a.reachable = true;
     a.sources = {RemoteDiscoverySource::saved, RemoteDiscoverySource::ssdp};
     RemoteDiscoveredHost b;
     b.ip = QStringLiteral("192.168.1.57");
     b.name = QStringLiteral("Bedroom Roku");
-    b.responded = true;
+    b.reachable = true;
     b.sources = {RemoteDiscoverySource::ssdp};
     RemoteDiscoveredHost c;
     c.ip = QStringLiteral("192.168.1.58");
-    c.responded = false;
+    c.reachable = false;
     c.sources = {RemoteDiscoverySource::cached};
     return {a, b, c};
   }

@@ -772,10 +772,10 @@ QCoro::Task<void> AddEditController::findOnNetwork() {
     auto onFound = [self, g, kx](const RemoteDiscoveredHost& host) {
       if (!self || g != self->m_findGeneration) return;
       QList<RemoteDiscoveredHost> copy = self->hosts;
-      const QString key = RemoteDiscoveredHost::mergeKey(kx, host);
+      const QString key = RemoteDiscoveryCache::mergeKey(kx, host);
       bool replaced = false;
       for (RemoteDiscoveredHost& h : copy) {
-        if (RemoteDiscoveredHost::mergeKey(kx, h) != key) continue;
+        if (RemoteDiscoveryCache::mergeKey(kx, h) != key) continue;
         h = host;
         replaced = true;
         break;
@@ -806,21 +806,22 @@ QCoro::Task<void> AddEditController::findOnNetwork() {
 }
 
 void AddEditController::applyHost(const RemoteDiscoveredHost& host) {
+  const QString serial = host.serial.value_or(QString());
   bool own = false;
   if (m_edit) {
     if (isVi794())
-      own = !host.serial.trimmed().isEmpty() &&
-            Vi794ChannelInput::sameChannelId(host.serial, Vi794ScenePersistence::decoderChannelOf(m_record));
+      own = !serial.trimmed().isEmpty() &&
+            Vi794ChannelInput::sameChannelId(serial, Vi794ScenePersistence::decoderChannelOf(m_record));
     else
       own = host.ip == m_originalIp;
   }
   if (host.isAlreadyAdded() && !own) {
-    message(QString::fromUtf8(kAlreadyInAppPrefix) + *host.tag + QString::fromUtf8(kAlreadyInAppSuffix));
+    message(QString::fromUtf8(kAlreadyInAppPrefix) + *host.existingTag + QString::fromUtf8(kAlreadyInAppSuffix));
     return;
   }
   ip = host.ip;
-  if (isVi794() && !host.serial.trimmed().isEmpty()) mac = Vi794ChannelInput::formatChannelInput(host.serial);
-  else if (!isVi794() && host.serial.contains(QLatin1Char(':'))) mac = host.serial;
+  if (isVi794() && !serial.trimmed().isEmpty()) mac = Vi794ChannelInput::formatChannelInput(serial);
+  else if (!isVi794() && serial.contains(QLatin1Char(':'))) mac = serial;
   if (tag.trimmed().isEmpty()) tag = host.displayLabel();
   if (m_product.kxId == QLatin1String("-17") && host.port && host.sources.contains(RemoteDiscoverySource::mdns))
     RemotePairStore::writeAppleTvPort(m_record, host.port);

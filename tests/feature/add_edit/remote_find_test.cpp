@@ -6,6 +6,8 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/add_edit_controller.h"
 #include "feature/add_edit/add_edit_fixture.h"
+#include "fakes/http_fake.h"
+#include "fakes/udp_peer_fake.h"
 #include "feature/add_edit/remote_services.h"
 
 namespace brelo::test {
@@ -17,8 +19,8 @@ using Host = RemoteDiscoveredHost;
 Host host(const QString& ip, const QString& name = {}, std::optional<QString> tag = {}) {
   Host h;
   h.ip = ip;
-  h.name = name;
-  h.tag = tag;
+  if (!name.isEmpty()) h.name = name;
+  h.existingTag = tag;
   return h;
 }
 
@@ -273,6 +275,44 @@ TEST_F(RemoteFindTest, WithoutServicesThereIsNoFindAndNoAdvanced) {
   EXPECT_FALSE(c->offersAdvanced());
   auto roku = open("-10");
   EXPECT_FALSE(roku->supportsFind());
+}
+
+// The real engine behind the page: an SSDP stand-in and a Roku on loopback.
+TEST_F(RemoteFindTest, FindOnNetworkFindsALoopbackRoku) {
+  test::HttpFake roku(QHostAddress(QStringLiteral("127.0.41.61")), 8060);
+  ASSERT_TRUE(roku.listen());
+  roku.onText("GET", "/query/device-info", 200,
+              "<device-info><user-device-name>Den Roku</user-device-name><model-name>Ultra</model-name>"
+              "<serial-number>YN00AB</serial-number></device-info>",
+              "text/xml");
+  test::UdpPeerFake group, answer;
+  ASSERT_EQ(group.bind(QHostAddress(QStringLiteral("127.0.41.60")), 1900), 1900);
+  ASSERT_NE(answer.bind(QHostAddress(QStringLiteral("127.0.41.61")), 0), 0);
+  group.setResponder([&answer](const test::UdpPeerFake::Datagram& d) {
+    answer.sendTo("HTTP/1.1 200 OK\r\nST: roku:ecp\r\nLOCATION: http://127.0.41.61:8060/\r\nSERVER: Roku/9.0\r\n\r\n",
+                  d.sender, d.senderPort);
+    return QList<test::UdpPeerFake::Reply>{};
+  });
+  RemoteBrandDiscovery::setFactory([] {
+    RemoteDiscoveryOptions o;
+    o.ssdp.group = QHostAddress(QStringLiteral("127.0.41.60"));
+    o.ssdp.bindAddress = QHostAddress(QStringLiteral("127.0.41.62"));
+    o.ssdp.resendGap = std::chrono::milliseconds(10);
+    o.ssdp.afterGap = std::chrono::milliseconds(5);
+    o.ssdp.window = std::chrono::milliseconds(250);
+    return std::make_unique<RemoteBrandDiscovery>(o);
+  });
+  auto c = open("-10");
+  ASSERT_TRUE(c->supportsFind());
+  run(c->findOnNetwork());
+  ASSERT_EQ(c->hosts.size(), 1);
+  EXPECT_EQ(c->hosts[0].ip, QStringLiteral("127.0.41.61"));
+  EXPECT_EQ(c->hosts[0].displayLabel(), QStringLiteral("Den Roku"));
+  EXPECT_EQ(c->hosts[0].reachable, true);
+  EXPECT_EQ(c->discoveryStatus, QString::fromUtf8(kMergedStatus));
+  c->applyHost(c->hosts[0]);
+  EXPECT_EQ(c->ip, QStringLiteral("127.0.41.61"));
+  EXPECT_EQ(c->tag, QStringLiteral("Den Roku"));
 }
 
 }  // namespace

@@ -555,13 +555,13 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
   if (!c->isVi794()) col->addWidget(wrapped(QString::fromLatin1(c->isEdit() ? kTapAny : kTapNew), inner));
   for (const RemoteDiscoveredHost& host : c->hosts) {
     const QString title = c->isVi794() ? host.ip : host.displayLabel();
-    const QString sub = c->isVi794() ? host.serial.trimmed() : host.subtitle();
+    const QString sub = c->isVi794() ? host.serial.value_or(QString()).trimmed() : host.subtitle();
     const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
     QStringList lines{title};
     if (!sub.isEmpty()) lines << sub;
     auto* tile = new HostTileButton(lines, trail, inner);
     tile->setObjectName(QStringLiteral("hostTile"));
-    const bool silent = host.responded == false;
+    const bool silent = host.reachable == false;
     const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
     const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
                                                : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));

@@ -1,0 +1,107 @@
+#pragma once
+// The page frame of every brand remote: an app bar with the device's name
+// and address, the connection chip and the pad options menu; under it the
+// pairing coach, or the status banner above the pad. Thin over
+// RemoteMainScaffoldModel, which holds the logic and owns the controller.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QColor>
+#include <QPointer>
+
+#include "feature/devices/remotes/remote_main_scaffold_model.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
+#include "widgets/shell/page.h"
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brelo {
+
+class RemotePairingCoach;
+
+// What the frame hands a brand page that draws its own pad.
+struct RemotePadBuildArgs {
+  std::function<void(RemoteKey)> onSend;
+  bool enabled = false;
+  QColor accent;
+  std::optional<QString> powerOnHint, powerOffHint;
+};
+
+struct RemoteScaffoldLook {
+  QColor accent;
+  std::optional<QString> powerOnHint, powerOffHint;
+  bool embedded = false;
+  std::function<QWidget*(QWidget* parent, const RemotePadBuildArgs&)> padBuilder;
+};
+
+// The banner above the pad.
+class RemoteStatusBanner : public QWidget {
+  Q_OBJECT
+ public:
+  RemoteStatusBanner(const RemoteBannerView& view, std::function<void()> onRetry, QWidget* parent = nullptr);
+  const RemoteBannerView& view() const { return m_view; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  RemoteBannerView m_view;
+};
+
+class RemoteMainScaffold : public Page {
+  Q_OBJECT
+ public:
+  RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> model, RemoteScaffoldLook look, QWidget* parent = nullptr);
+  ~RemoteMainScaffold() override;
+
+  RemoteMainScaffoldModel* model() const { return m_model.get(); }
+  QString title() const override { return m_model->titleLine(); }
+
+  // What is on screen (for tests and the gallery).
+  QLabel* chip() const { return m_chip; }
+  QLabel* titleLabel() const { return m_title; }
+  QLabel* addressLabel() const { return m_address; }
+  QToolButton* menuButton() const { return m_menuButton; }
+  RemotePairingCoach* coach() const { return m_coach; }
+  RemoteStatusBanner* banner() const { return m_banner; }
+  RemotePad* pad() const { return m_pad; }
+  QWidget* appBar() const { return m_appBar; }
+  QWidget* accentLine() const { return m_accentLine; }
+  // The menu as built now: its entries' texts, dividers as "--".
+  QStringList menuTexts() const;
+  void chooseMenu(const QString& value);
+  // The shortcuts sheet, while open.
+  QWidget* shortcutsSheet() const { return m_sheet; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+  void rebuildMenu();
+  void showShortcuts();
+  QColor toneColour(RemoteTone tone) const;
+
+  std::unique_ptr<RemoteMainScaffoldModel> m_model;
+  RemoteScaffoldLook m_look;
+  QWidget* m_appBar;
+  QLabel* m_title = nullptr;
+  QLabel* m_address = nullptr;
+  QLabel* m_chip;
+  QToolButton* m_menuButton;
+  QWidget* m_accentLine = nullptr;
+  QWidget* m_body;
+  QVBoxLayout* m_bodyLayout;
+  RemotePairingCoach* m_coach = nullptr;
+  RemoteStatusBanner* m_banner = nullptr;
+  RemotePad* m_pad = nullptr;
+  QWidget* m_customPad = nullptr;
+  QPointer<QWidget> m_sheet;
+  bool m_firstShow = true;
+};
+
+}  // namespace brelo

@@ -1,0 +1,136 @@
+#pragma once
+// The on-screen keypad of the brand remotes: a drawn remote with a round
+// direction pad (graphic) or a four-column grid of tiles, sized by the shared
+// zoom. It only reports presses; the page frame sends and reports failures.
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include "common/async/precise_timer.h"
+#include "feature/devices/remotes/remote_key.h"
+#include "feature/devices/remotes/remote_main_scaffold_model.h"
+#include "feature/devices/remotes/remote_pad_settings.h"
+
+class QScrollArea;
+
+namespace brelo {
+
+struct RemotePadMetrics {
+  int dpadSize, buttonSize, smallButtonSize;
+  bool showLabels;
+  int sectionGap, rowGap, labelGap;
+  static const RemotePadMetrics& forZoom(RemotePadZoom zoom);
+};
+
+// Black or white, whichever reads on `fill` (brand accents run from pale to dark).
+QColor remoteContrastOn(const QColor& fill);
+
+// Draws the pad's line icons by name ("power", "home", "volUp", ...).
+void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
+
+// One key: a circle (graphic pad), a plain icon (direction) or a tile (grid).
+class RemotePadKey : public QAbstractButton {
+  Q_OBJECT
+ public:
+  enum class Shape { circle, plain, tile };
+  static constexpr std::chrono::milliseconds kRepeatPeriod{140};
+
+  RemotePadKey(Shape shape, QString icon, QString label, QWidget* parent = nullptr);
+  void setIconColour(std::optional<QColor> c) { m_iconColour = c; update(); }
+  void setFilled(bool filled, QColor fill) { m_filled = filled; m_fill = fill; update(); }
+  void setRing(std::optional<QColor> ring) { m_ring = ring; update(); }
+  void setShowLabel(bool show) { m_showLabel = show; }
+  void setRepeats(bool repeats) { m_repeats = repeats; }
+  bool repeats() const { return m_repeats; }
+  bool repeating() const { return m_repeat.isActive(); }
+  QString label() const { return m_label; }
+  // The circle's diameter (circle keys) or the icon box (plain keys).
+  void setDiameter(int d) { m_diameter = d; }
+  int diameter() const { return m_diameter; }
+  QSize sizeHint() const override;
+
+ Q_SIGNALS:
+  // One tap, the hold's first send, and every repeat.
+  void fired();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void handleHold();
+  void stopRepeat();
+
+  Shape m_shape;
+  QString m_icon, m_label;
+  std::optional<QColor> m_iconColour, m_ring;
+  QColor m_fill;
+  bool m_filled = false;
+  bool m_showLabel = true;
+  bool m_repeats = false;
+  bool m_held = false;
+  int m_diameter = 56;
+  PreciseTimer m_hold;
+  PreciseTimer m_repeat;
+};
+
+class RemotePad : public QWidget {
+  Q_OBJECT
+ public:
+  struct Config {
+    std::function<void(RemoteKey)> onSend;
+    bool enabled = true;
+    QColor accent;
+    std::optional<QString> powerOnHint, powerOffHint;
+    RemotePadZoom zoom = RemotePadZoom::fit;
+    RemotePadLayout layout = RemotePadLayout::graphic;
+    QList<RemotePadAction> extras;
+    std::function<void(const RemotePadAction&)> onExtra;
+  };
+  // The graphic pad's layout box at scale 1.
+  static constexpr int kNaturalWidth = 340;
+  static constexpr int kFitHeight = 610;
+  static constexpr double kMinFitScale = 0.82;
+  static constexpr double kDisabledOpacity = 0.42;
+
+  explicit RemotePad(Config config, QWidget* parent = nullptr);
+
+  const Config& config() const { return m_config; }
+  // The graphic pad's scale and whether it sits in a scrolling view.
+  double scale() const { return m_scale; }
+  double opacity() const { return m_config.enabled ? 1.0 : kDisabledOpacity; }
+  bool scrolls() const;
+  QList<RemotePadKey*> keys() const;
+  RemotePadKey* key(const QString& label) const;
+  // Height of the graphic pad's column at scale 1.
+  static int naturalHeight(const RemotePadMetrics& m);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void buildGraphic();
+  void buildGrid();
+  void placeGraphic();
+  RemotePadKey* addKey(QWidget* parent, RemotePadKey::Shape shape, const QString& icon, const QString& label,
+                       std::optional<RemoteKey> key);
+
+  Config m_config;
+  const RemotePadMetrics* m_metrics;
+  QScrollArea* m_scroll = nullptr;
+  QWidget* m_canvas = nullptr;  // the graphic pad's keys sit on it
+  QList<RemotePadKey*> m_keys;
+  QList<QWidget*> m_headings;
+  double m_scale = 1.0;
+};
+
+}  // namespace brelo

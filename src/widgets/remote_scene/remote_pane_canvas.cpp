@@ -1,0 +1,155 @@
+#include "widgets/remote_scene/remote_pane_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace {
+
+constexpr double kTilePadding = 4;
+constexpr double kTileRadius = 6;
+
+QColor surfaceHigh() { return theme::kPrimaryContainer.lighter(130); }
+QColor surfaceHighest() { return theme::kPrimaryContainer.lighter(160); }
+QColor outlineVariant() { return theme::withOpacity(theme::kOnSurface, 0.3); }
+
+void drawCheckCircle(QPainter& p, QPointF topLeft, double size) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(topLeft, QSizeF(size, size)));
+  p.setPen(QPen(QColor(0x15, 0x65, 0xC0), std::max(1.5, size * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF o = topLeft;
+  p.drawPolyline(QPolygonF({o + QPointF(size * 0.27, size * 0.52), o + QPointF(size * 0.44, size * 0.68),
+                            o + QPointF(size * 0.74, size * 0.34)}));
+  p.restore();
+}
+
+}  // namespace
+
+RemotePaneCanvas::RemotePaneCanvas(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
+  setObjectName(QStringLiteral("paneCanvas"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setCursor(Qt::PointingHandCursor);
+}
+
+RemotePaneCanvasGeometry RemotePaneCanvas::geometryNow() const {
+  return RemotePaneCanvasGeometry::fit(width(), height(), m_config.aspectRatio, m_config.maxHeight, m_config.compact);
+}
+
+QRectF RemotePaneCanvas::canvasRect() const {
+  const QSizeF s = geometryNow().size;
+  return QRectF((width() - s.width()) / 2.0, (height() - s.height()) / 2.0, s.width(), s.height());
+}
+
+QSize RemotePaneCanvas::sizeHint() const { return {320, heightForWidth(320)}; }
+
+int RemotePaneCanvas::heightForWidth(int w) const {
+  const double h = w / RemotePaneCanvasGeometry::sanitizedAspect(m_config.aspectRatio);
+  return int(std::ceil(m_config.maxHeight ? std::min(h, *m_config.maxHeight) : h));
+}
+
+void RemotePaneCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const RemotePaneCanvasGeometry g = geometryNow();
+  const QRectF box = canvasRect();
+  QPainterPath clip;
+  clip.addRoundedRect(box, g.radius, g.radius);
+  p.setPen(QPen(outlineVariant(), 1));
+  p.setBrush(theme::withOpacity(surfaceHighest(), 0.35));
+  p.drawPath(clip);
+  p.setClipPath(clip);
+  const std::optional<int> selected = remoteSelectedPane(m_config.panes);
+  const QColor tertiary = theme::kTertiary;
+  for (const RemotePaneItem& pane : m_config.panes) {
+    const QRectF r = g.paneRect(pane).translated(box.topLeft());
+    if (r.width() <= 0 || r.height() <= 0) continue;
+    p.save();
+    p.setOpacity(selected && *selected != pane.index ? kRemoteUnselectedPaneOpacity : 1.0);
+    const bool assigned = !pane.empty();
+    const QColor fill = pane.selected ? m_config.accent
+                        : assigned    ? theme::withOpacity(m_config.accent, 0.72)
+                                      : surfaceHigh();
+    const QColor border = pane.pending ? tertiary : pane.selected ? QColor(Qt::white) : theme::withOpacity(outlineVariant(), 0.6);
+    const double bw = pane.selected || pane.pending ? 2 : 1;
+    p.setPen(QPen(border, bw));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), kTileRadius, kTileRadius);
+    const QRectF inner = r.adjusted(kTilePadding, kTilePadding, -kTilePadding, -kTilePadding);
+    const RemotePaneTileText t = remotePaneTileText(pane, inner.size());
+    const QColor text = pane.selected || assigned ? QColor(Qt::white) : theme::kOnSurfaceVariant;
+    QFont main = theme::font(1);
+    main.setPixelSize(t.mainSize);
+    main.setWeight(QFont::DemiBold);
+    p.setFont(main);
+    p.setPen(text);
+    const QFontMetricsF fm(main);
+    const double lineH = fm.height();
+    const double detailH = t.detail ? 2 + 12 : 0;
+    // Wrap and cut to the line limit, then centre the block.
+    QStringList lines;
+    {
+      QString rest = t.main;
+      while (!rest.isEmpty() && lines.size() < t.maxLines) {
+        int n = int(rest.size());
+        while (n > 1 && fm.horizontalAdvance(rest.left(n)) > inner.width()) --n;
+        if (n < rest.size()) {
+          const int space = int(rest.left(n).lastIndexOf(QLatin1Char(' ')));
+          if (space > 0) n = space;
+        }
+        QString line = rest.left(n).trimmed();
+        rest = rest.mid(n).trimmed();
+        if (lines.size() == t.maxLines - 1 && !rest.isEmpty()) {
+          line = fm.elidedText(line + QLatin1Char(' ') + rest, Qt::ElideRight, inner.width());
+          rest.clear();
+        }
+        lines << line;
+      }
+    }
+    const double blockH = lines.size() * lineH + detailH;
+    double y = inner.top() + std::max(0.0, (inner.height() - blockH) / 2.0);
+    for (const QString& line : lines) {
+      p.drawText(QRectF(inner.left(), y, inner.width(), lineH), Qt::AlignHCenter | Qt::AlignVCenter, line);
+      y += lineH;
+    }
+    if (t.detail) {
+      QFont df = theme::font(1);
+      df.setPixelSize(10);
+      p.setFont(df);
+      p.setPen(theme::withOpacity(text, 0.85));
+      p.drawText(QRectF(inner.left(), y + 2, inner.width(), 12), Qt::AlignHCenter | Qt::AlignVCenter,
+                 QFontMetricsF(df).elidedText(*t.detail, Qt::ElideRight, inner.width()));
+    }
+    if (pane.pending) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(tertiary);
+      p.drawEllipse(QRectF(r.right() - 4 - t.pendingDot, r.top() + 4, t.pendingDot, t.pendingDot));
+    }
+    if (t.checkMark) drawCheckCircle(p, r.topLeft() + QPointF(4, 4), t.checkSize);
+    p.restore();
+  }
+}
+
+void RemotePaneCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_config.onTapPane) return;
+  const RemotePaneCanvasGeometry g = geometryNow();
+  const QPointF at = event->position() - canvasRect().topLeft();
+  if (!QRectF(QPointF(0, 0), g.size).contains(at)) return;
+  // Later panes lie above earlier ones.
+  for (auto it = m_config.panes.crbegin(); it != m_config.panes.crend(); ++it) {
+    if (g.paneRect(*it).contains(at)) {
+      m_config.onTapPane(it->index);
+      return;
+    }
+  }
+}
+
+}  // namespace brelo

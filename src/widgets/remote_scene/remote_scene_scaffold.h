@@ -1,0 +1,59 @@
+#pragma once
+// The frame of the decoder scene pages: title and actions, an optional
+// banner, the layout bar, the pane canvas, the source picker and the staged
+// apply bar, in two columns on a wide body and stacked otherwise. The page
+// owns the scene and builds the slot contents for the size class it is given.
+#include <functional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "feature/devices/remotes/remote_scene_layout.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace brelo {
+
+struct RemoteSceneSlots {
+  QWidget* banner = nullptr;
+  QWidget* layoutBar = nullptr;
+  QWidget* canvas = nullptr;
+  QWidget* sources = nullptr;
+  QWidget* stagedBar = nullptr;
+};
+
+class RemoteSceneScaffold : public QWidget {
+  Q_OBJECT
+ public:
+  using ActionsBuilder = std::function<QList<QWidget*>(QWidget* parent, bool compact)>;
+  using SlotsBuilder = std::function<RemoteSceneSlots(QWidget* parent, const RemoteSceneLayoutInfo& info)>;
+
+  RemoteSceneScaffold(QString title, bool embedded, ActionsBuilder actions, SlotsBuilder slotsBuilder,
+                      QWidget* parent = nullptr);
+
+  // The page's scene changed: the slots are built again.
+  void refresh();
+  const RemoteSceneLayoutInfo& info() const { return m_info; }
+  bool twoColumns() const { return m_info.wide; }
+  QLabel* titleLabel() const { return m_title; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+
+  QString m_titleText;
+  bool m_embedded;
+  ActionsBuilder m_actions;
+  SlotsBuilder m_slots;
+  QWidget* m_appBar = nullptr;
+  QLabel* m_title = nullptr;
+  QWidget* m_body;
+  RemoteSceneLayoutInfo m_info;
+  bool m_built = false;
+};
+
+}  // namespace brelo

@@ -1,0 +1,279 @@
+// The remote page frame, the pairing coach and the pad, offscreen over the
+// scripted controller: every connection state, the menu, re-pair, the
+// shortcuts sheet, the bar of a failed send, pad geometry and the repeat.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "data/store_fixture.h"
+#include "fakes/scripted_remote_controller.h"
+#include "feature/devices/remotes/remote_pad_settings.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
+#include "feature/devices/remotes/ui/remote_pairing_coach.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
+#include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
+
+namespace brelo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ScriptedRemoteController;
+using State = RemoteConnectionState;
+
+const QColor kAccent{0x14, 0x28, 0xA0};
+
+class RemotePages : public test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    open();
+    RemotePadSettings::zoom = RemotePadZoom::fit;
+    RemotePadSettings::layout = RemotePadLayout::graphic;
+  }
+  void TearDown() override {
+    page.reset();
+    RemotePadSettings::zoom = RemotePadZoom::fit;
+    RemotePadSettings::layout = RemotePadLayout::graphic;
+    StoreTest::TearDown();
+  }
+  void make(bool pairing, QList<RemotePadAction> extras = {}, bool embedded = false) {
+    auto c = std::make_unique<ScriptedRemoteController>(QStringLiteral("Samsung TV Remote"));
+    controller = c.get();
+    RemoteScaffoldConfig config;
+    config.title = QStringLiteral("Samsung TV Remote");
+    config.supportsPairing = pairing;
+    config.tvLabel = QStringLiteral("Samsung TV");
+    config.approvalTimeout = 30s;
+    config.extras = std::move(extras);
+    DeviceItem d;
+    d.tag = QStringLiteral("Lounge TV");
+    d.ipaddr = QStringLiteral("192.168.1.20");
+    auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(c), config, d);
+    RemoteScaffoldLook look;
+    look.accent = kAccent;
+    look.powerOnHint = QStringLiteral("Wake the TV");
+    look.embedded = embedded;
+    page = std::make_unique<RemoteMainScaffold>(std::move(model), look);
+    page->resize(420, 820);
+  }
+  ScriptedRemoteController* controller = nullptr;
+  std::unique_ptr<RemoteMainScaffold> page;
+};
+
+TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
+  make(true);
+  auto latch = std::make_shared<AsyncLatch>();
+  controller->holdConnect = latch;
+  controller->connectScript = {{.asksForApproval = true, .error = RemoteError::peer(QStringLiteral("denied"))}};
+  EXPECT_EQ(page->chip()->text(), QStringLiteral("Idle"));
+  EXPECT_FALSE(page->pad()->config().enabled);
+  page->show();  // the connect starts after the first frame
+  ASSERT_TRUE(test::waitUntil([&] { return controller->connectionState() == State::awaitingTvApproval; }));
+  ASSERT_TRUE(test::waitUntil([&] { return page->coach() != nullptr; }));
+  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Lounge TV"));
+  EXPECT_EQ(page->addressLabel()->text(), QStringLiteral("192.168.1.20"));
+  EXPECT_EQ(page->chip()->text(), QStringLiteral("Pairing"));
+  EXPECT_EQ(page->pad(), nullptr);
+  EXPECT_EQ(page->coach()->headline(), QStringLiteral("Look at your TV"));
+  EXPECT_EQ(page->coach()->countdownText(), QStringLiteral("Waiting for TV approval \u00b7 30s"));
+  EXPECT_EQ(page->coach()->progressBar()->value(), 1000);
+  EXPECT_FALSE(page->coach()->retryButton()->isVisibleTo(page->coach()));
+  EXPECT_FALSE(page->menuTexts().contains(QStringLiteral("Re-pair this TV")));
+  latch->open();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Offline"); }));
+  ASSERT_NE(page->coach(), nullptr);
+  EXPECT_EQ(page->coach()->headline(), QStringLiteral("Pairing didn\u2019t finish"));
+  EXPECT_TRUE(page->coach()->retryButton()->isVisibleTo(page->coach()));
+  EXPECT_TRUE(page->coach()->rePairButton()->isVisibleTo(page->coach()));
+  EXPECT_TRUE(page->menuTexts().contains(QStringLiteral("Re-pair this TV")));
+  // Try again: this time it connects and the live pad comes back.
+  controller->holdConnect.reset();
+  page->coach()->retryButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connected"); }));
+  EXPECT_EQ(controller->connectAttempts, 2);
+  ASSERT_NE(page->pad(), nullptr);
+  EXPECT_TRUE(page->pad()->config().enabled);
+  EXPECT_EQ(page->banner(), nullptr);
+  // Re-pair from the menu.
+  page->chooseMenu(QStringLiteral("repair"));
+  EXPECT_TRUE(test::waitUntil([&] { return controller->rePairs == 1; }));
+}
+
+TEST_F(RemotePages, ConnectingDimsThePadUnderASpinnerBanner) {
+  make(false);
+  controller->holdConnect = std::make_shared<AsyncLatch>();
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connecting"); }));
+  ASSERT_NE(page->banner(), nullptr);
+  EXPECT_TRUE(page->banner()->view().spinner);
+  // The controller's progress text, else the state's own.
+  EXPECT_EQ(page->banner()->findChild<QLabel*>("bannerText")->text(),
+            controller->statusText().value_or(QStringLiteral("Connecting\u2026")));
+  ASSERT_NE(page->pad(), nullptr);
+  EXPECT_FALSE(page->pad()->config().enabled);
+  EXPECT_EQ(page->pad()->opacity(), 0.42);
+  EXPECT_FALSE(page->pad()->key(QStringLiteral("Home"))->isEnabled());
+  // A dimmed pad ignores taps.
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  EXPECT_TRUE(controller->sentKeys.isEmpty());
+  controller->holdConnect->open();
+}
+
+TEST_F(RemotePages, AFailedSendShowsTheFriendlyBar) {
+  make(false);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connected"); }));
+  controller->sendError = RemoteError::timeout(QStringLiteral("no reply"));
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar() && page->messageBar()->showing(); }));
+  EXPECT_EQ(page->messageBar()->text(), friendlyRemoteError(*controller->sendError, QStringLiteral("Samsung TV Remote")));
+}
+
+TEST_F(RemotePages, ShortcutsSheetRunsTheChosenAction) {
+  int ran = 0;
+  RemotePadAction menu{QStringLiteral("menu"), QStringLiteral("Menu"), QStringLiteral("menu"), [&ran]() -> QCoro::Task<void> {
+                         ++ran;
+                         co_return;
+                       }};
+  make(false, {menu});
+  page->show();
+  EXPECT_EQ(page->menuTexts(), (QStringList{"Fit to screen", "100%", "Compact", "--", "Graphic remote", "Grid", "--",
+                                            "Shortcuts\u2026"}));
+  page->chooseMenu(QStringLiteral("shortcuts"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->shortcutsSheet() != nullptr; }));
+  auto* row = page->shortcutsSheet()->findChild<QPushButton*>("shortcutRow");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(), QStringLiteral("Menu"));
+  row->click();
+  EXPECT_TRUE(test::waitUntil([&] { return ran == 1; }));
+  // The grid layout shows the extra as an eighteenth tile.
+  page->chooseMenu(QStringLiteral("layout-grid"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->pad() && page->pad()->config().layout == RemotePadLayout::grid; }));
+  EXPECT_EQ(page->pad()->keys().size(), 18);
+}
+
+TEST_F(RemotePages, EmbeddedFrameHasNoTitleNoLineAndALowBar) {
+  make(false, {}, true);
+  EXPECT_EQ(page->titleLabel(), nullptr);
+  EXPECT_EQ(page->accentLine(), nullptr);
+  EXPECT_EQ(page->appBar()->height() == 40 || page->appBar()->maximumHeight() == 40, true);
+}
+
+RemotePad* padIn(QWidget& host, RemotePadZoom zoom, RemotePadLayout layout, QSize box, std::function<void(RemoteKey)> onSend = {},
+                 bool enabled = true) {
+  RemotePad::Config c;
+  c.onSend = std::move(onSend);
+  c.enabled = enabled;
+  c.accent = kAccent;
+  c.zoom = zoom;
+  c.layout = layout;
+  auto* pad = new RemotePad(c, &host);
+  pad->resize(box);
+  host.resize(box);
+  pad->show();
+  host.show();
+  QApplication::processEvents();
+  return pad;
+}
+
+TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {
+  struct Row {
+    QSize box;
+    RemotePadZoom zoom;
+    double scale;
+    bool scrolls;
+  };
+  for (const Row& r : {Row{{680, 1220}, RemotePadZoom::fit, 2.0, false}, Row{{340, 500}, RemotePadZoom::fit, 1.0, true},
+                       Row{{200, 800}, RemotePadZoom::fit, 1.0, false}, Row{{680, 1220}, RemotePadZoom::full, 1.0, true},
+                       Row{{680, 1220}, RemotePadZoom::compact, 1.0, true}}) {
+    QWidget host;
+    RemotePad* pad = padIn(host, r.zoom, RemotePadLayout::graphic, r.box);
+    EXPECT_DOUBLE_EQ(pad->scale(), r.scale) << r.box.width() << "x" << r.box.height();
+    EXPECT_EQ(pad->scrolls(), r.scrolls) << r.box.width() << "x" << r.box.height();
+  }
+  QWidget host;
+  RemotePad* doubled = padIn(host, RemotePadZoom::fit, RemotePadLayout::graphic, {680, 1220});
+  EXPECT_EQ(doubled->key(QStringLiteral("OK"))->diameter(), int(200 * 0.32 * 2));
+  QWidget narrowHost;
+  RemotePad* narrow = padIn(narrowHost, RemotePadZoom::fit, RemotePadLayout::graphic, {200, 800});
+  // The top row's circles shrink to stay inside a pad narrower than the row.
+  const RemotePadKey* back = narrow->key(QStringLiteral("Back"));
+  EXPECT_LE(back->geometry().center().x() + back->diameter() / 2, 200);
+  QWidget compactHost;
+  RemotePad* compact = padIn(compactHost, RemotePadZoom::compact, RemotePadLayout::graphic, {400, 700});
+  EXPECT_EQ(compact->key(QStringLiteral("Home"))->diameter(), 48);
+  EXPECT_EQ(RemotePad::naturalHeight(RemotePadMetrics::forZoom(RemotePadZoom::fit)), 592);
+}
+
+TEST(RemotePad, GridShowsSeventeenTilesInFiveRows) {
+  QWidget host;
+  RemotePad* pad = padIn(host, RemotePadZoom::fit, RemotePadLayout::grid, {400, 700});
+  const QList<RemotePadKey*> tiles = pad->keys();
+  ASSERT_EQ(tiles.size(), 17);
+  EXPECT_EQ(tiles[16]->label(), QStringLiteral("Replay"));
+  EXPECT_GT(tiles[16]->y(), tiles[12]->y());
+  EXPECT_EQ(tiles[16]->x(), tiles[0]->x());  // the fifth row holds Replay alone
+  EXPECT_EQ(tiles[12]->y(), tiles[15]->y());
+  EXPECT_EQ(tiles[0]->toolTip(), QStringLiteral("On"));
+  EXPECT_EQ(tiles[12]->accessibleName(), QStringLiteral("Vol \u2212"));
+}
+
+TEST(RemotePad, HoldingVolumeUpRepeatsEvery140ms) {
+  QList<qint64> at;
+  QElapsedTimer clock;
+  QWidget host;
+  RemotePad* pad = padIn(host, RemotePadZoom::fit, RemotePadLayout::graphic, {400, 700}, [&](RemoteKey k) {
+    if (k == RemoteKey::volUp) at << clock.elapsed();
+  });
+  RemotePadKey* volUp = pad->key(QStringLiteral("Vol +"));
+  ASSERT_TRUE(volUp->repeats());
+  clock.start();
+  QTest::mousePress(volUp, Qt::LeftButton, {}, volUp->rect().center());
+  // The hold, then about seven repeats in the next second.
+  ASSERT_TRUE(test::waitUntil([&] { return at.size() >= 8; }, 5s));
+  QTest::mouseRelease(volUp, Qt::LeftButton, {}, volUp->rect().center());
+  const qsizetype sent = at.size();
+  // Repeats never come early against their schedule (1 ms of clock rounding).
+  for (qsizetype i = 2; i < at.size(); ++i) EXPECT_GE(at[i] - at[1], 140 * (i - 1) - 1) << i;
+  EXPECT_FALSE(volUp->repeating());
+  // Nothing more after the release, and a release sends no extra key.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QApplication::processEvents();
+  EXPECT_EQ(at.size(), sent);
+  // A tap on a key that does not repeat sends once on release.
+  QList<RemoteKey> taps;
+  QWidget other;
+  RemotePad* p2 = padIn(other, RemotePadZoom::fit, RemotePadLayout::graphic, {400, 700}, [&](RemoteKey k) { taps << k; });
+  QTest::mouseClick(p2->key(QStringLiteral("Mute")), Qt::LeftButton);
+  EXPECT_EQ(taps, QList<RemoteKey>{RemoteKey::mute});
+}
+
+TEST(RemotePairingCoachWidget, FailedWithoutActionsShowsNoButtons) {
+  RemotePairingCoach coach;
+  RemotePairingCoach::Inputs in;
+  in.state = State::failed;
+  in.tvLabel = QStringLiteral("LG TV");
+  in.accent = kAccent;
+  in.statusText = QStringLiteral("  ");
+  coach.setInputs(in);
+  coach.show();
+  EXPECT_FALSE(coach.retryButton()->isVisibleTo(&coach));
+  EXPECT_FALSE(coach.rePairButton()->isVisibleTo(&coach));
+  EXPECT_TRUE(coach.body().startsWith(QStringLiteral("The TV didn\u2019t approve in time")));
+  in.state = State::ready;
+  coach.setInputs(in);
+  EXPECT_FALSE(coach.isVisible());
+}
+
+}  // namespace
+}  // namespace brelo

@@ -1,0 +1,67 @@
+// The scene frame's arrangement by size class and the pane canvas's fit and
+// taps, offscreen.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "widgets/remote_scene/remote_pane_canvas.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
+
+namespace brelo {
+namespace {
+
+QList<RemotePaneItem> quad() {
+  return {RemotePaneItem{1, 0, 0, 0.5, 0.5, QStringLiteral("Camera 1")}, RemotePaneItem{2, 0.5, 0, 0.5, 0.5},
+          RemotePaneItem{3, 0, 0.5, 0.5, 0.5}, RemotePaneItem{4, 0.5, 0.5, 0.5, 0.5}};
+}
+
+TEST(RemotePaneCanvasWidget, FitsCentredAndReportsTheTappedPane) {
+  QList<int> taps;
+  RemotePaneCanvas::Config c;
+  c.panes = quad();
+  c.aspectRatio = 0;  // a decoder that reported a screen of 0
+  c.onTapPane = [&taps](int i) { taps << i; };
+  RemotePaneCanvas canvas(c);
+  canvas.resize(640, 600);
+  canvas.show();
+  QApplication::processEvents();
+  EXPECT_EQ(canvas.canvasRect(), QRectF(0, 120, 640, 360));
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(480, 400));
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(100, 50));  // outside the canvas
+  EXPECT_EQ(taps, QList<int>{4});
+  EXPECT_EQ(canvas.heightForWidth(320), 180);
+}
+
+TEST(RemoteSceneScaffoldWidget, ArrangesByTheBodysSizeClass) {
+  int builds = 0;
+  RemoteSceneLayoutInfo seen;
+  RemoteSceneScaffold frame(QStringLiteral("Bar decoder"), true, {}, [&](QWidget* parent, const RemoteSceneLayoutInfo& info) {
+    ++builds;
+    seen = info;
+    RemoteSceneSlots s;
+    s.canvas = new QLabel(QStringLiteral("canvas"), parent);
+    s.sources = new QLabel(QStringLiteral("sources"));
+    return s;
+  });
+  frame.resize(560, 400);
+  frame.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(frame.twoColumns());
+  EXPECT_EQ(seen.canvasMaxHeight(), 220.0);
+  const int afterWide = builds;
+  frame.resize(580, 410);  // the same class: nothing rebuilt
+  QApplication::processEvents();
+  EXPECT_EQ(builds, afterWide);
+  frame.resize(559, 400);
+  QApplication::processEvents();
+  EXPECT_FALSE(frame.twoColumns());
+  EXPECT_TRUE(seen.compact);
+  EXPECT_EQ(seen.pad, 6);
+  ASSERT_NE(frame.titleLabel(), nullptr);
+  EXPECT_EQ(frame.titleLabel()->text(), QStringLiteral("Bar decoder"));
+}
+
+}  // namespace
+}  // namespace brelo
