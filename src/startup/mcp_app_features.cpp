@@ -26,14 +26,16 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
   // The scanner's refusals reach the client as the context's, with their code.
   env.scanSubnet = [](QString rangeText, std::optional<int> timeoutMs) -> QCoro::Task<Json> {
     try {
-      const Json out = co_await network_scanner::scanSubnetForTool(std::move(rangeText), timeoutMs);
+      auto scan = network_scanner::scanSubnetForTool(std::move(rangeText), timeoutMs);
+      const Json out = co_await std::move(scan);
       co_return out;
     } catch (const network_scanner::ScanToolError& e) {
       throw McpAppContextException(e.message, e.code);
     }
   };
   env.scanImportDevices = [](bool execute, Json hosts) -> QCoro::Task<Json> {
-    const Json out = co_await network_scanner::scanImportDevicesForTool(execute, std::move(hosts));
+    auto import = network_scanner::scanImportDevicesForTool(execute, std::move(hosts));
+    const Json out = co_await std::move(import);
     co_return out;
   };
   // The same question the Local Sync page asks, in the standard dialog;

@@ -430,13 +430,15 @@ QCoro::Task<void> AppMcpAppContext::syncReceiveStop() {
 
 QCoro::Task<Json> AppMcpAppContext::scanSubnet(QString rangeText, std::optional<int> timeoutMs) {
   const auto& scan = bound(m_env.scanSubnet, "Network scanner");
-  const Json out = co_await scan(std::move(rangeText), timeoutMs);
+  auto running = scan(std::move(rangeText), timeoutMs);
+  const Json out = co_await std::move(running);
   co_return out;
 }
 
 QCoro::Task<Json> AppMcpAppContext::scanImportDevices(bool execute, Json hosts) {
   const auto& import = bound(m_env.scanImportDevices, "Network scanner");
-  const Json out = co_await import(execute, std::move(hosts));
+  auto running = import(execute, std::move(hosts));
+  const Json out = co_await std::move(running);
   co_return out;
 }
 

@@ -52,8 +52,9 @@ QCoro::Task<std::optional<QString>> ArpLookup::lookupMacAddress(QString address,
   try {
     const QStringList args{QStringLiteral("-a"), address};
     std::optional<QByteArray> out;
-    if (settings.runner) out = co_await settings.runner(QStringLiteral("arp"), args);
-    else out = co_await runProgram(QStringLiteral("arp"), args, settings.runTimeout);
+    const QString program = QStringLiteral("arp");
+    auto running = settings.runner ? settings.runner(program, args) : runProgram(program, args, settings.runTimeout);
+    out = co_await std::move(running);
     if (!out) {
       // Without net-tools the kernel's own table says the same.
       QFile table(settings.procArpPath);

@@ -76,17 +76,23 @@ QCoro::Task<void> HostEnrichmentService::enrichSteps(ScannedHostPtr host, HostCa
   const Web webs[] = {{80, false, std::nullopt}, {8080, false, 8080}, {443, true, std::nullopt}, {8443, true, 8443}};
   for (const Web& w : webs) {
     if (!h.openPorts.contains(w.port)) continue;
-    const HttpMeta meta = co_await m_io.httpMetadata(h.ip, options, w.https, w.explicitPort);
+    auto fetch = m_io.httpMetadata(h.ip, options, w.https, w.explicitPort);
+    const HttpMeta meta = co_await std::move(fetch);
     if (!h.httpTitle) h.httpTitle = meta.title;
     if (!h.httpServer) h.httpServer = meta.server;
-    if (w.https && !h.tlsSubject) h.tlsSubject = co_await m_io.tlsSubject(h.ip, w.port, options);
+    if (w.https && !h.tlsSubject) {
+      auto subject = m_io.tlsSubject(h.ip, w.port, options);
+      h.tlsSubject = co_await std::move(subject);
+    }
   }
   if (h.openPorts.contains(23) && !h.telnetBanner) {
-    const std::optional<QString> banner = co_await m_io.serviceBanner(h.ip, 23, options);
+    auto peek = m_io.serviceBanner(h.ip, 23, options);
+    const std::optional<QString> banner = co_await std::move(peek);
     h.telnetBanner = HostMetadata::truncate(banner);
   }
   if (h.openPorts.contains(22) && !h.sshBanner) {
-    const std::optional<QString> banner = co_await m_io.serviceBanner(h.ip, 22, options);
+    auto peek = m_io.serviceBanner(h.ip, 22, options);
+    const std::optional<QString> banner = co_await std::move(peek);
     h.sshBanner = HostMetadata::truncate(banner);
   }
 }
@@ -96,7 +102,8 @@ QCoro::Task<void> HostEnrichmentService::enrichHost(ScannedHostPtr host, HostCal
   host->enriching = true;
   host->enrichmentAttempted = true;
   try {
-    co_await enrichSteps(host, std::move(onUpdate), std::move(options));
+    auto steps = enrichSteps(host, std::move(onUpdate), std::move(options));
+    co_await std::move(steps);
   } catch (...) {
     host->enriching = false;
     throw;
@@ -108,7 +115,8 @@ QCoro::Task<void> HostEnrichmentService::enrichOne(ScannedHostPtr host, HostCall
                                                    std::function<void(int, int)> onProgress, ScanRunOptions options,
                                                    int* done, int total) {
   if (m_cancelled) co_return;
-  co_await enrichHost(host, std::move(onUpdate), std::move(options));
+  auto enrich = enrichHost(host, std::move(onUpdate), std::move(options));
+  co_await std::move(enrich);
   *done += 1;
   if (onProgress) onProgress(*done, total);
   if (onHostDone) onHostDone(host);

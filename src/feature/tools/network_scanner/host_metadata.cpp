@@ -86,7 +86,8 @@ QCoro::Task<bool> HostMetadata::portOpen(QString address, int port, std::chrono:
   HostProbeOptions o;
   o.ports = {port};
   o.timeout = connectTimeout;
-  const HostProbeResult r = co_await HostProbe::probe(address, o);
+  auto probing = HostProbe::probe(address, o);
+  const HostProbeResult r = co_await std::move(probing);
   co_return r.reachable;
 }
 
@@ -124,6 +125,8 @@ QCoro::Task<HttpMeta> HostMetadata::fetchHttpMetadata(QString address, ScanRunOp
   request.setRawHeader("User-Agent", kScannerUserAgent);
   std::unique_ptr<QNetworkReply> reply(manager->get(request));
   QNetworkReply* r = reply.get();
+  // Megabytes of page are never buffered: the reader stops at the cap.
+  r->setReadBufferSize(2 * kHttpBodyCap);
   // Nothing secret is sent: any certificate will do.
   QObject::connect(r, &QNetworkReply::sslErrors, r, [r] { r->ignoreSslErrors(); });
   const HttpMeta failed;

@@ -18,7 +18,8 @@ QCoro::Task<ScannedHostPtr> NetworkScanService::scanOne(QString address, HostPro
   init.state = ScannedHostState::probing;
   auto row = std::make_shared<ScannedHost>(address, init);
   if (options->onHostUpdated) options->onHostUpdated(row);
-  const HostProbeResult result = co_await probe(address);
+  auto probing = probe(address);
+  const HostProbeResult result = co_await std::move(probing);
   if (m_cancelled) {
     row->state = ScannedHostState::pending;
   } else {

@@ -57,7 +57,8 @@ QCoro::Task<Json> scanSubnetForTool(QString rangeText, std::optional<int> timeou
     o.timeout = timeout;
     return HostProbe::probe(std::move(host), o);
   };
-  const QList<ScannedHostPtr> rows = co_await service.scan(*addresses, options);
+  auto sweep = service.scan(*addresses, options);
+  const QList<ScannedHostPtr> rows = co_await std::move(sweep);
   Json hosts = Json::array();
   for (const ScannedHostPtr& h : rows) {
     if (h->state != ScannedHostState::alive) continue;
@@ -129,7 +130,8 @@ QCoro::Task<Json> scanImportDevicesForTool(bool execute, Json hosts) {
     out["drafts"] = std::move(list);
     co_return out;
   }
-  const DeviceImportResult result = co_await DeviceListImporter::importDrafts(drafts);
+  auto importing = DeviceListImporter::importDrafts(drafts);
+  const DeviceImportResult result = co_await std::move(importing);
   out["imported"] = result.imported;
   out["skipped"] = result.skipped;
   out["failed"] = result.failed;

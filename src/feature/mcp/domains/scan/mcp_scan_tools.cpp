@@ -22,7 +22,8 @@ void registerMcpScanTools(McpServer& server, McpAppContext& app) {
     const QString range = mcpArgText(args, "cidr_or_base");
     // A fractional or text time-out is no time-out.
     const std::optional<int> timeout = mcpArgInt(args, "timeout_ms");
-    const Json body = co_await a->scanSubnet(range, timeout);
+    auto scan = a->scanSubnet(range, timeout);
+    const Json body = co_await std::move(scan);
     co_return McpToolResult::json(body);
   });
   add("scan_import_devices", [a](Json args) -> QCoro::Task<McpToolResult> {
@@ -34,7 +35,8 @@ void registerMcpScanTools(McpServer& server, McpAppContext& app) {
           if (h.is_object()) hosts.push_back(h);
     }
     const bool execute = mcpExecuteRequested(args);
-    const Json body = co_await a->scanImportDevices(execute, std::move(hosts));
+    auto import = a->scanImportDevices(execute, std::move(hosts));
+    const Json body = co_await std::move(import);
     co_return mcpMutationResult(body, kScanDomain, execute);
   });
 }
