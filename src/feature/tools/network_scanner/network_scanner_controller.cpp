@@ -105,17 +105,21 @@ bool NetworkScannerController::passesFilter(const ScannedHost& h) const {
 }
 
 void NetworkScannerController::rebuildVisible() {
-  m_visible.clear();
-  for (const ScannedHostPtr& h : m_hosts)
-    if (passesFilter(*h)) m_visible << h;
-  const bool scanning = m_isScanning;
-  auto key = [scanning](const ScannedHostPtr& h) {
+  // Keys computed once per row: the address parse is the costly part.
+  using Key = std::tuple<int, int, int, int, qint64>;
+  std::vector<std::pair<Key, ScannedHostPtr>> keyed;
+  keyed.reserve(size_t(m_hosts.size()));
+  for (const ScannedHostPtr& h : m_hosts) {
+    if (!passesFilter(*h)) continue;
     const auto o = IpRange::parseOctets(h->ip);
-    return std::make_tuple(h->stale ? 1 : 0, h->state == ScannedHostState::alive ? 0 : 1,
-                           scanning && h->state == ScannedHostState::probing ? 0 : 1,
-                           h->discoverySource == HostDiscoverySource::breloUdp ? 0 : 1, o ? IpRange::toInt32(*o) : 0);
-  };
-  std::stable_sort(m_visible.begin(), m_visible.end(), [&](const ScannedHostPtr& a, const ScannedHostPtr& b) { return key(a) < key(b); });
+    keyed.emplace_back(Key{h->stale ? 1 : 0, h->state == ScannedHostState::alive ? 0 : 1,
+                           m_isScanning && h->state == ScannedHostState::probing ? 0 : 1,
+                           h->discoverySource == HostDiscoverySource::breloUdp ? 0 : 1, o ? IpRange::toInt32(*o) : 0},
+                       h);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  m_visible.clear();
+  for (auto& [key, h] : keyed) m_visible << h;
   m_cacheValid = true;
 }
 
@@ -242,9 +246,13 @@ QHash<QString, QString> NetworkScannerController::deviceTagMap() const {
 }
 
 ScannedHostPtr NetworkScannerController::rowFor(const QString& ip) const {
-  for (const ScannedHostPtr& h : m_hosts)
-    if (h->ip == ip) return h;
-  return nullptr;
+  // The sweep asks twice per address; the index is rebuilt when rows change.
+  if (m_rowIndex.size() != m_hosts.size()) {
+    m_rowIndex.clear();
+    for (const ScannedHostPtr& h : m_hosts) m_rowIndex.insert(h->ip, h);
+  }
+  ScannedHostPtr row = m_rowIndex.value(ip);
+  return row;
 }
 
 QCoro::Task<void> NetworkScannerController::saveSession() {
@@ -268,6 +276,7 @@ void NetworkScannerController::applyProbeUpdate(const ScannedHostPtr& probed, co
     if (tags.contains(probed->ip)) init.existingDeviceTag = tags.value(probed->ip);
     row = std::make_shared<ScannedHost>(probed->ip, init);
     m_hosts << row;
+    m_rowIndex.insert(row->ip, row);
   }
   row->state = probed->state;
   row->latencyMs = probed->latencyMs;
@@ -382,6 +391,7 @@ QCoro::Task<void> NetworkScannerController::scanSteps(QStringList addresses) {
   for (const ScannedHostPtr& h : map)
     if (holdsStaleValue(*h) || h->state == ScannedHostState::alive) h->stale = true;
   m_hosts = map;
+  m_rowIndex.clear();
   notifyThrottled(true);
   const int n = int(addresses.size());
   m_phase = ScanPhase::subnet;
@@ -577,6 +587,7 @@ void NetworkScannerController::clearMarks() {
 void NetworkScannerController::clearStaleEntries() {
   m_hosts.erase(std::remove_if(m_hosts.begin(), m_hosts.end(), [](const ScannedHostPtr& h) { return h->stale; }),
                 m_hosts.end());
+  m_rowIndex.clear();
   m_statusMessage = u(kStaleCleared);
   notifyNow();
 }
@@ -584,6 +595,7 @@ void NetworkScannerController::clearStaleEntries() {
 QCoro::Task<void> NetworkScannerController::clearAllResults() {
   QPointer<NetworkScannerController> self(this);
   m_hosts.clear();
+  m_rowIndex.clear();
   auto saving = m_env.saveSession(QStringList(), QStringList());
   co_await std::move(saving);
   if (!self) co_return;

@@ -177,6 +177,7 @@ class NetworkScannerController : public QObject {
   bool m_autoEnrich = true;
   QList<ProductItem> m_products;
   QList<ScannedHostPtr> m_hosts;
+  mutable QHash<QString, ScannedHostPtr> m_rowIndex;
   ScanResultsFilter m_filter = ScanResultsFilter::alive;
   bool m_isScanning = false;
   bool m_isImporting = false;
