@@ -11,8 +11,8 @@
 #include <QTcpSocket>
 
 #include "fakes/tcp_line_fake.h"
-#include "feature/tools/network_scanner/ip_range.h"
-#include "feature/tools/network_scanner/network_scanner_controller.h"
+#include "feature/tools/network_scanner/domain/ip_range.h"
+#include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
 #include "support/test_support.h"
 
 namespace {

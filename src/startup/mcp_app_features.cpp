@@ -8,7 +8,7 @@
 #include "feature/app_settings/settings_lock.h"
 #include "feature/home_list/home_page_controller.h"
 #include "feature/mcp/mcp_app_context_app.h"
-#include "feature/tools/network_scanner/scan_tool_operations.h"
+#include "feature/tools/network_scanner/scanner/scan_tool_operations.h"
 #include "feature/web_config/web_config_server.h"
 
 namespace brelo {

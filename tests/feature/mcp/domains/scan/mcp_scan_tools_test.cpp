@@ -20,7 +20,7 @@
 #include "feature/mcp/mcp_compose.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
-#include "feature/tools/network_scanner/host_probe.h"
+#include "feature/tools/network_scanner/scanner/host_probe.h"
 #include "startup/mcp_app_features.h"
 #include "support/test_support.h"
 
