@@ -17,6 +17,7 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
+#include "feature/tools/ui/tools_hub_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
 #include "ui_pages/app_settings/app_settings_page.h"
@@ -80,6 +81,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx7::kMainRoutes[0])) return new kx7::MainPage();
   if (route == QLatin1String(kx519::kMainRoutes[0])) return new kx519::MainPage();
   if (route == QLatin1String(kx519::kMainRoutes[1])) return new kx519::MainPage();
+  if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
   return new PlaceholderPage(pageClass, route);
 }
 
