@@ -17,7 +17,7 @@ namespace brelo::tools {
 namespace {
 
 constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-constexpr ushort kGlyphHdmi = 0xe8be;    // settings_input_hdmi
+constexpr ushort kGlyphHdmi = 0xe8c2;    // settings_input_hdmi
 constexpr ushort kGlyphRadar = 0xe8e1;   // track_changes
 constexpr ushort kGlyphChevron = 0xe5cc; // chevron_right
 constexpr int kCardHeight = 84;
