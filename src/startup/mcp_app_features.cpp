@@ -8,6 +8,7 @@
 #include "feature/app_settings/settings_lock.h"
 #include "feature/home_list/home_page_controller.h"
 #include "feature/mcp/mcp_app_context_app.h"
+#include "feature/tools/network_scanner/scanner/scan_tool_operations.h"
 #include "feature/web_config/web_config_server.h"
 
 namespace brelo {
@@ -22,6 +23,21 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
   env.webStatus = [] { return WebConfigServer::instance().statusJson(); };
   env.webRunning = [] { return WebConfigServer::instance().isRunning(); };
   env.webPort = [] { return WebConfigServer::instance().port(); };
+  // The scanner's refusals reach the client as the context's, with their code.
+  env.scanSubnet = [](QString rangeText, std::optional<int> timeoutMs) -> QCoro::Task<Json> {
+    try {
+      auto scan = network_scanner::scanSubnetForTool(std::move(rangeText), timeoutMs);
+      const Json out = co_await std::move(scan);
+      co_return out;
+    } catch (const network_scanner::ScanToolError& e) {
+      throw McpAppContextException(e.message, e.code);
+    }
+  };
+  env.scanImportDevices = [](bool execute, Json hosts) -> QCoro::Task<Json> {
+    auto import = network_scanner::scanImportDevicesForTool(execute, std::move(hosts));
+    const Json out = co_await std::move(import);
+    co_return out;
+  };
   // The same question the Local Sync page asks, in the standard dialog;
   // without a window nobody can answer, so the sync is declined.
   env.confirmIncoming = [](McpIncomingSync ask) -> QCoro::Task<bool> {

@@ -41,6 +41,11 @@ class McpAppContext {
   virtual QCoro::Task<bool> verifySettingsLock(QString password);
   virtual QCoro::Task<QString> exportRawConfigJson();
 
+  // {"scanned", "alive_count", "prefix", "timeout_ms", "hosts"} of one /24.
+  virtual QCoro::Task<Json> scanSubnet(QString rangeText, std::optional<int> timeoutMs);
+  // The body of the import answer; `hosts` is the list of host maps.
+  virtual QCoro::Task<Json> scanImportDevices(bool execute, Json hosts);
+
   // Each a {"host", "port"} map, in the order found.
   virtual QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs);
   virtual QCoro::Task<Json> syncSend(QString host, int port, bool replaceAll);

@@ -65,6 +65,8 @@ QCoro::Task<void> McpAppContext::setSingleDeviceMode(std::optional<QString>, boo
 QCoro::Task<Json> McpAppContext::settingsLockStatus() { unavailable("settingsLockStatus"); co_return Json(); }
 QCoro::Task<bool> McpAppContext::verifySettingsLock(QString) { unavailable("verifySettingsLock"); co_return false; }
 QCoro::Task<QString> McpAppContext::exportRawConfigJson() { unavailable("exportRawConfigJson"); co_return QString(); }
+QCoro::Task<Json> McpAppContext::scanSubnet(QString, std::optional<int>) { unavailable("scanSubnet"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::scanImportDevices(bool, Json) { unavailable("scanImportDevices"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncScanRecipients(std::optional<int>) { unavailable("syncScanRecipients"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncSend(QString, int, bool) { unavailable("syncSend"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncSendSummary(QString, int, bool) { unavailable("syncSendSummary"); co_return Json(); }
@@ -422,6 +424,22 @@ QCoro::Task<void> AppMcpAppContext::syncReceiveStop() {
   if (!m_env.stopServer(QString::fromLatin1(kOwnerMcp)))
     throw McpAppContextException(QStringLiteral("Could not stop sync receive (ownership mismatch)."), QStringLiteral("sync_not_owned"));
   clearSyncServing(true);
+}
+
+// --- network scanner ---
+
+QCoro::Task<Json> AppMcpAppContext::scanSubnet(QString rangeText, std::optional<int> timeoutMs) {
+  const auto& scan = bound(m_env.scanSubnet, "Network scanner");
+  auto running = scan(std::move(rangeText), timeoutMs);
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+QCoro::Task<Json> AppMcpAppContext::scanImportDevices(bool execute, Json hosts) {
+  const auto& import = bound(m_env.scanImportDevices, "Network scanner");
+  auto running = import(execute, std::move(hosts));
+  const Json out = co_await std::move(running);
+  co_return out;
 }
 
 // --- web configuration ---

@@ -51,6 +51,9 @@ struct McpAppEnvironment {
   std::function<Json()> webStatus;
   std::function<bool()> webRunning;
   std::function<std::optional<int>()> webPort;
+  // The network scanner's sweep and import (bound by the startup as well).
+  std::function<QCoro::Task<Json>(QString, std::optional<int>)> scanSubnet;
+  std::function<QCoro::Task<Json>(bool, Json)> scanImportDevices;
   // Asks a human whether to apply an incoming sync; none declines every one,
   // since a peer's list must never replace records unseen.
   std::function<QCoro::Task<bool>(McpIncomingSync)> confirmIncoming;
@@ -95,6 +98,8 @@ class AppMcpAppContext final : public McpAppContext {
   QCoro::Task<bool> verifySettingsLock(QString password) override;
   QCoro::Task<QString> exportRawConfigJson() override;
 
+  QCoro::Task<Json> scanSubnet(QString rangeText, std::optional<int> timeoutMs) override;
+  QCoro::Task<Json> scanImportDevices(bool execute, Json hosts) override;
   QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs) override;
   QCoro::Task<Json> syncSend(QString host, int port, bool replaceAll) override;
   QCoro::Task<Json> syncSendSummary(QString host, int port, bool replaceAll) override;

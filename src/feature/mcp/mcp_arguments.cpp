@@ -123,6 +123,9 @@ QStringList mcpHandlerCheckedArguments(const QString& tool) {
       {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
       {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},
       {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
+      // A fractional time-out is ignored and hosts that are no list import nothing.
+      {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms")}},
+      {QStringLiteral("scan_import_devices"), {QStringLiteral("hosts")}},
       {QStringLiteral("sync_send"), {QStringLiteral("port")}},
       {QStringLiteral("sync_receive_start"), {QStringLiteral("port")}},
   };

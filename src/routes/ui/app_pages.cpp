@@ -21,6 +21,7 @@
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
+#include "feature/tools/ui/tools_hub_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
 #include "ui_pages/app_settings/app_settings_page.h"
@@ -87,6 +88,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
+  if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
   return new PlaceholderPage(pageClass, route);
 }
 

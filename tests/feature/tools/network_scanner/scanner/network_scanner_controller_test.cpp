@@ -1,0 +1,295 @@
+#include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
+
+#include <set>
+#include <stdexcept>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "common/async/precise_timer.h"
+#include "data/device_data.h"
+#include "support/test_support.h"
+
+namespace brelo::network_scanner {
+namespace {
+
+using brelo::test::run;
+using brelo::test::TempAppDirs;
+using brelo::test::waitUntil;
+using std::chrono::milliseconds;
+using namespace scanner_text;
+
+// Loopback hosts without sockets: the listed addresses answer, the rest are silent.
+struct Network {
+  std::set<QString> alive;
+  QList<HostProbeOptions> asked;
+  std::function<void(const QString&)> onProbe;
+  std::optional<QString> failOn;
+  QList<QPair<QStringList, QStringList>> saved;
+
+  ScannerControllerEnv env() {
+    ScannerControllerEnv e = ScannerControllerEnv::standard();
+    e.probe = [this](QString host, HostProbeOptions o) -> QCoro::Task<HostProbeResult> {
+      asked << o;
+      if (onProbe) onProbe(host);
+      co_await preciseSleep(milliseconds(0));
+      if (failOn == host) throw std::runtime_error("probe failed");
+      if (alive.count(host)) co_return HostProbeResult{true, 2};
+      co_return HostProbeResult::notReachable();
+    };
+    // Enrichment answers from memory: port 80 open with a title.
+    e.enrichment.portOpen = [this](QString a, int p, milliseconds) -> QCoro::Task<bool> { co_return alive.count(a) && p == 80; };
+    e.enrichment.reverseLookup = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    e.enrichment.lookupMac = [](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("02:00:00:00:00:01"); };
+    e.enrichment.httpMetadata = [](QString a, ScanRunOptions, bool, std::optional<int>) -> QCoro::Task<HttpMeta> {
+      co_return HttpMeta{QStringLiteral("Page of ") + a, std::nullopt};
+    };
+    e.wifiAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.77")); };
+    e.saveSession = [this](QStringList a, QStringList c) -> QCoro::Task<void> {
+      saved << qMakePair(a, c);
+      co_return;
+    };
+    e.drainCheck = milliseconds(5);
+    return e;
+  }
+};
+
+class ScannerControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DeviceData::setRetryDelays({0, 0, 0});
+    run(DeviceData::initDatabase());
+  }
+  void TearDown() override { DeviceData::resetForTests(); }
+
+  std::unique_ptr<NetworkScannerController> make() {
+    auto c = std::make_unique<NetworkScannerController>(net.env());
+    run(c->initialize());
+    return c;
+  }
+  static QStringList ips(const QList<ScannedHostPtr>& rows) {
+    QStringList out;
+    for (const auto& r : rows) out << r->ip;
+    return out;
+  }
+  void store(const QString& tag, const QString& ip) {
+    DeviceItem d;
+    d.tag = tag;
+    d.ipaddr = ip;
+    d.modelid = 5;
+    d.kxId = QStringLiteral("709");
+    ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  }
+
+  TempAppDirs dirs;
+  Network net;
+};
+
+TEST_F(ScannerControllerTest, InitializeSortsProductsAndTakesTheWifiSubnet) {
+  auto c = make();
+  EXPECT_EQ(c->startIp(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(c->endIp(), QStringLiteral("127.0.0.254"));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Using Wi‑Fi subnet from 127.0.0.77"));
+  ASSERT_FALSE(c->products().isEmpty());
+  for (int i = 1; i < c->products().size(); ++i)
+    EXPECT_LE(c->products()[i - 1].kxId.toInt(), c->products()[i].kxId.toInt());
+}
+
+TEST_F(ScannerControllerTest, TargetsAndManualEdits) {
+  auto c = make();
+  c->selectTargetProfile(QStringLiteral("kx709-834-key-addresses"));
+  EXPECT_EQ(c->startIp(), QStringLiteral("192.168.1.11"));
+  EXPECT_EQ(c->endIp(), QStringLiteral("192.168.1.12"));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Target: KX-709 / KX-834 factory IPs only"));
+  ASSERT_TRUE(c->activeTargetProfile());
+  c->setStartIp(QStringLiteral("  127.0.0.5 "));
+  EXPECT_EQ(c->startIp(), QStringLiteral("127.0.0.5"));
+  EXPECT_EQ(c->targetProfileId(), QStringLiteral("custom-range"));
+  EXPECT_FALSE(c->activeTargetProfile());
+}
+
+TEST_F(ScannerControllerTest, InvalidRangesStartNothing) {
+  auto c = make();
+  for (auto [start, end] : {std::pair{"192.168.1.10", "192.168.1.9"}, std::pair{"10.0.0.0", "10.0.4.1"},
+                            std::pair{"127.0.0.256", "127.0.0.3"}, std::pair{"127.0.01", "127.0.0.3"}}) {
+    c->setStartIp(QString::fromLatin1(start));
+    c->setEndIp(QString::fromLatin1(end));
+    run(c->startScan());
+    EXPECT_EQ(c->errorMessage(), QString::fromUtf8(kInvalidRange)) << start;
+    EXPECT_FALSE(c->isScanning());
+  }
+  EXPECT_TRUE(net.asked.isEmpty());
+}
+
+TEST_F(ScannerControllerTest, FastScanEnrichesDuringTheSweepAndSavesTheSession) {
+  store(QStringLiteral("Known"), QStringLiteral("127.0.0.3"));
+  net.alive = {QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.9")};
+  auto c = make();
+  c->setEndIp(QStringLiteral("127.0.0.12"));
+  run(c->startScan());
+  EXPECT_FALSE(c->isScanning());
+  EXPECT_EQ(c->phase(), ScanPhase::idle);
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Found 2 reachable"));
+  EXPECT_EQ(c->errorMessage(), std::nullopt);
+  EXPECT_EQ(net.asked.first().ports, QList<int>{80});
+  EXPECT_EQ(net.asked.first().timeout, milliseconds(400));
+  EXPECT_EQ(ips(c->visibleHosts()), (QStringList{QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.9")}));
+  const ScannedHostPtr nine = c->visibleHosts()[1];
+  EXPECT_EQ(nine->httpTitle, QStringLiteral("Page of 127.0.0.9"));
+  EXPECT_EQ(nine->macAddress, QStringLiteral("02:00:00:00:00:01"));
+  EXPECT_TRUE(nine->lastSeen);
+  EXPECT_EQ(c->visibleHosts()[0]->existingDeviceTag, QStringLiteral("Known"));
+  ASSERT_EQ(net.saved.size(), 1);
+  EXPECT_EQ(net.saved[0].first, (QStringList{QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.9")}));
+  EXPECT_EQ(net.saved[0].second, QStringList{QStringLiteral("127.0.0.9")});
+  EXPECT_EQ(c->switchCandidateIps(), QStringList{QStringLiteral("127.0.0.9")});
+  c->setFilter(ScanResultsFilter::all);
+  EXPECT_EQ(c->visibleHosts().size(), 12);
+  c->setFilter(ScanResultsFilter::inList);
+  EXPECT_EQ(ips(c->visibleHosts()), QStringList{QStringLiteral("127.0.0.3")});
+}
+
+TEST_F(ScannerControllerTest, SingularMessagesAndAutoEnrichOff) {
+  net.alive = {QStringLiteral("127.0.0.4")};
+  auto c = make();
+  c->setAutoEnrich(false);
+  c->setStartIp(QStringLiteral("127.0.0.4"));
+  c->setEndIp(QStringLiteral("127.0.0.4"));
+  QStringList statuses;
+  QObject::connect(c.get(), &NetworkScannerController::changed, [&] { statuses << c->statusMessage().value_or(QString()); });
+  run(c->startScan());
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Probing 1 address…")));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Found 1 reachable — use Enrich details for ports and web info"));
+  EXPECT_FALSE(c->visibleHosts()[0]->enrichmentAttempted);
+  EXPECT_TRUE(c->canEnrichDetails());
+  statuses.clear();
+  run(c->enrichDiscoveredHosts());
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Enriching 1 reachable host…")));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Enrichment complete · 1 reachable"));
+  EXPECT_EQ(c->visibleHosts()[0]->httpTitle, QStringLiteral("Page of 127.0.0.4"));
+  run(c->enrichDiscoveredHosts());
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("No reachable hosts need enrichment"));
+}
+
+TEST_F(ScannerControllerTest, ASecondScanKeepsSilentRowsAsLastSeen) {
+  net.alive = {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.5")};
+  auto c = make();
+  c->setEndIp(QStringLiteral("127.0.0.6"));
+  run(c->startScan());
+  net.alive = {QStringLiteral("127.0.0.5")};
+  run(c->startScan());
+  EXPECT_EQ(c->aliveCount(), 1);
+  EXPECT_EQ(c->staleCount(), 1);
+  // The confirmed row first, then the last-seen one with its details.
+  EXPECT_EQ(ips(c->visibleHosts()), (QStringList{QStringLiteral("127.0.0.5"), QStringLiteral("127.0.0.2")}));
+  const ScannedHostPtr old = c->visibleHosts()[1];
+  EXPECT_TRUE(old->stale);
+  EXPECT_EQ(old->httpTitle, QStringLiteral("Page of 127.0.0.2"));
+  EXPECT_EQ(c->hosts().size(), 6);
+  c->clearStaleEntries();
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Last-seen entries cleared"));
+  EXPECT_EQ(c->hosts().size(), 5);
+}
+
+TEST_F(ScannerControllerTest, CancelKeepsRowsEndsProbingAndSavesTheSession) {
+  net.alive = {QStringLiteral("127.0.0.1")};
+  auto c = make();
+  NetworkScannerController* raw = c.get();
+  net.onProbe = [&](const QString& host) {
+    if (host == QStringLiteral("127.0.0.60")) raw->cancelScan();
+  };
+  run(c->startScan());
+  EXPECT_FALSE(c->isScanning());
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Scan stopped · 1 reachable"));
+  EXPECT_EQ(c->probingCount(), 0);
+  EXPECT_LT(c->hosts().size(), 254);
+  EXPECT_GE(c->hosts().size(), 48);
+  EXPECT_EQ(net.saved.size(), 1);
+  EXPECT_EQ(c->aliveCount(), 1);
+}
+
+TEST_F(ScannerControllerTest, AScanErrorEndsTheRunAndShowsTheMessage) {
+  net.alive = {QStringLiteral("127.0.0.1")};
+  net.failOn = QStringLiteral("127.0.0.2");
+  auto c = make();
+  c->setEndIp(QStringLiteral("127.0.0.100"));
+  run(c->startScan());
+  EXPECT_FALSE(c->isScanning());
+  EXPECT_EQ(c->phase(), ScanPhase::idle);
+  EXPECT_EQ(c->errorMessage(), QStringLiteral("probe failed"));
+  // Rows found before the error stay.
+  EXPECT_EQ(c->aliveCount(), 1);
+  c->dismissError();
+  EXPECT_EQ(c->errorMessage(), std::nullopt);
+}
+
+TEST_F(ScannerControllerTest, MarkingFillsTheSuggestedProductAndImportRefusesUsedAddresses) {
+  store(QStringLiteral("Taken"), QStringLiteral("192.168.1.12"));
+  net.alive = {QStringLiteral("192.168.1.11"), QStringLiteral("192.168.1.12"), QStringLiteral("192.168.1.13")};
+  auto c = make();
+  EXPECT_EQ(run(c->importMarked()), std::nullopt);
+  EXPECT_EQ(c->errorMessage(), QString::fromUtf8(kNothingImportable));
+  c->selectTargetProfile(QStringLiteral("kx709-834-default-subnet"));
+  c->setStartIp(QStringLiteral("192.168.1.11"));
+  c->setEndIp(QStringLiteral("192.168.1.13"));
+  run(c->startScan());
+  ASSERT_EQ(c->aliveCount(), 3);
+  const ScannedHostPtr a = c->hosts()[0];
+  const ScannedHostPtr b = c->hosts()[1];
+  const ScannedHostPtr third = c->hosts()[2];
+  c->toggleManaged(a, true);
+  EXPECT_EQ(a->suggestedKxId, QStringLiteral("709"));
+  EXPECT_EQ(a->tag, QStringLiteral("KX-709-11"));
+  // A row in the list cannot be imported; mark it anyway with a product.
+  c->setHostProduct(third, *c->suggestedProductForHost(a));
+  c->setHostTag(third, QStringLiteral("KX-709-11"));
+  const auto result = run(c->importMarked());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->imported, 1);
+  EXPECT_EQ(result->failed, 1);
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Imported 1, skipped 0, failed 1"));
+  EXPECT_EQ(c->errorMessage(), QStringLiteral("192.168.1.13: Tag \"KX-709-11\" already exists"));
+  EXPECT_EQ(a->existingDeviceTag, QStringLiteral("KX-709-11"));
+  EXPECT_FALSE(a->managed);
+  EXPECT_EQ(b->existingDeviceTag, QStringLiteral("Taken"));
+  EXPECT_TRUE(third->managed);
+}
+
+TEST_F(ScannerControllerTest, ProgressNotificationsAreThrottledAndRunEdgesForced) {
+  net.alive = {};
+  ScannerControllerEnv e = net.env();
+  e.throttle = milliseconds(10000);
+  NetworkScannerController c(e);
+  run(c.initialize());
+  const int before = c.notificationCount();
+  run(c.startScan());
+  // 254 addresses report twice and count progress; only the forced edges and
+  // at most one timed flush get through a long throttle.
+  EXPECT_LE(c.notificationCount() - before, 6);
+  EXPECT_EQ(c.statusMessage(), QStringLiteral("No devices found"));
+}
+
+TEST_F(ScannerControllerTest, ClearAllResultsEmptiesTheSavedSession) {
+  net.alive = {QStringLiteral("127.0.0.1")};
+  auto c = make();
+  c->setEndIp(QStringLiteral("127.0.0.2"));
+  run(c->startScan());
+  run(c->clearAllResults());
+  EXPECT_TRUE(c->hosts().isEmpty());
+  EXPECT_EQ(net.saved.last(), qMakePair(QStringList(), QStringList()));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Results cleared — next scan starts fresh"));
+}
+
+TEST_F(ScannerControllerTest, DisposeSilencesTheController) {
+  auto c = make();
+  QSignalSpy spy(c.get(), &NetworkScannerController::changed);
+  c->dispose();
+  c->setStartIp(QStringLiteral("127.0.0.1"));
+  c->cancelScan();
+  EXPECT_EQ(spy.count(), 0);
+}
+
+}  // namespace
+}  // namespace brelo::network_scanner
