@@ -14,6 +14,7 @@
 #include "routes/ui/app_pages.h"
 #include "services/stream/media_engine.h"
 #include "startup/home_shell_hooks.h"
+#include "startup/remote_discovery_hooks.h"
 #include "startup/startup_sequence.h"
 #include "ui/desktop_services.h"
 #include "ui/desktop_url_opener.h"
@@ -54,6 +55,7 @@ int runApplication(QApplication& app) {
   installDriverRegistry();
   installLifecycleHandling(app);
   installHomeShellHooks();
+  installRemoteDiscovery();
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
   ShareSheet::setInstance(&DesktopShareSheet::instance());
   AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());

@@ -1,2 +1,2 @@
 brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs feature/devices/remotes
-  EXCLUDE feature/devices/remotes/framework)
+  EXCLUDE feature/devices/remotes/framework feature/devices/remotes/discovery feature/devices/remotes/ui)

@@ -1,0 +1,20 @@
+#include "startup/remote_discovery_hooks.h"
+
+#include <memory>
+
+#include "feature/add_edit/remote_record.h"
+#include "feature/devices/remotes/discovery/remote_brand_discovery.h"
+
+namespace brelo {
+
+void installRemoteDiscovery() {
+  // The decoder channel of a stored record lives with the add/edit page's
+  // record helpers, above the remote framework; it is handed down here.
+  RemoteBrandDiscovery::setFactory([] {
+    RemoteDiscoveryOptions options;
+    options.decoderChannelOf = &Vi794ScenePersistence::decoderChannelOf;
+    return std::make_unique<RemoteBrandDiscovery>(options);
+  });
+}
+
+}  // namespace brelo

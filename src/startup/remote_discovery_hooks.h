@@ -1,0 +1,7 @@
+#pragma once
+// Installs the remote discovery engine behind the add/edit page's Find.
+namespace brelo {
+
+void installRemoteDiscovery();
+
+}  // namespace brelo
