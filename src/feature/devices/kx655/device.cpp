@@ -15,6 +15,7 @@
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
 #include "data/device_item.h"
+#include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
@@ -94,6 +95,7 @@ Json& Device::selectedOutputs() { return *m_selectedOutputs; }
 // --- start, login, logout ---
 
 void Device::init() {
+  if (!streamCache) streamCache = &StreamCache::instance();
   portCount = portCountForModel(item.kxId);
   try {
     if (item.savemodelist.isEmpty() && !item.portnamelist.isEmpty()) {

@@ -26,6 +26,8 @@
 
 namespace brelo::kx655 {
 
+class StreamCache;
+
 class Device : public DeviceDriver, public SwitchCgiLogin {
  public:
   Device();
@@ -43,6 +45,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // Set when the record's address can be neither polled nor run as demo;
   // the page shows it.
   QString addressError;
+
+  // The process-wide preview cache (set by init unless a test gave one).
+  StreamCache* streamCache = nullptr;
 
   // --- parameters (tests run them short) ---
   std::chrono::milliseconds requestTimeout = switch_cgi::kRequestTimeout;
