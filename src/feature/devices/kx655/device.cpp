@@ -215,6 +215,7 @@ QCoro::Task<void> Device::getAllSettings() {
     if (!self) co_return;
   }
   if (listOk) {
+    m_routedOnSwitch = switchesWithRoutes();
     try {
       parsePorts(settings());
       parsePresets(settings());
@@ -401,10 +402,8 @@ void Device::pauseRefresh(std::chrono::milliseconds pause) {
   delay->start(static_cast<int>(pause.count()));
 }
 
-QCoro::Task<bool> Device::sendRouting(int mode) {
-  // Switches routed before this edit get their routing even when the edit
-  // left them none: the body without pairs is what clears them.
-  std::set<std::int64_t> routedBefore;
+std::set<std::int64_t> Device::switchesWithRoutes() const {
+  std::set<std::int64_t> routed;
   for (auto it = settings().begin(); it != settings().end(); ++it) {
     if (!it->is_object() || !it->contains(paths::kRoutingVlan)) continue;
     bool ok = false;
@@ -415,8 +414,17 @@ QCoro::Task<bool> Device::sendRouting(int mode) {
     for (const Json& in : data[keys::kInputs])
       if (in.is_object() && (replyInt(field(in, keys::kOutmap)).value_or(0) != 0 ||
                              replyInt(field(in, keys::kOutmap2)).value_or(0) != 0))
-        routedBefore.insert(id);
+        routed.insert(id);
   }
+  return routed;
+}
+
+QCoro::Task<bool> Device::sendRouting(int mode) {
+  // Switches routed before this edit get their routing even when the edit
+  // left them none: the body without pairs is what clears them. The pages
+  // may have rebuilt the bitmaps already, so the last known state counts too.
+  std::set<std::int64_t> routedBefore = switchesWithRoutes();
+  routedBefore.insert(m_routedOnSwitch.begin(), m_routedOnSwitch.end());
   parseSettings(ports());
   try {
     parsePorts(settings());
@@ -480,16 +488,21 @@ QCoro::Task<bool> Device::postRouting(int mode, std::set<std::int64_t> routedBef
         continue;
       }
       const QString body = setPostStringForSwitch(batch->mode, static_cast<int>(*id));
-      if (!body.contains(QLatin1String(kPairMarker)) && !batch->routedBefore.count(*id)) {
+      const bool pairs = body.contains(QLatin1String(kPairMarker));
+      // A switch a write is routing now counts as routed from here on, so an
+      // edit made while that write is on the wire can still clear it.
+      if (!pairs && !batch->routedBefore.count(*id) && !m_routedOnSwitch.count(*id)) {
         debugLog(QString::fromLatin1(logs::kNoConnections).arg(*id));
         continue;
       }
+      if (pairs) m_routedOnSwitch.insert(*id);
       const Client client(ip, requestTimeout);
       const QString command = QLatin1String(commands::kRoutingEdit);
       const Reply reply = co_await client.post(command, body);
       if (!self) co_return false;
       if (reply.answered && reply.status == 200) {
         debugLog(QString::fromLatin1(logs::kRoutingSent).arg(*id).arg(ip));
+        if (!pairs) m_routedOnSwitch.erase(*id);
       } else {
         debugLog(QString::fromLatin1(logs::kRoutingFailed).arg(*id).arg(ip));
         ok = false;

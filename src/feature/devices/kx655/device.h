@@ -160,10 +160,15 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   void pauseRefresh(std::chrono::milliseconds pause);
   void refuseNotLoaded(const QPointer<PageContext>& context, const QString& what);
+  // Switches whose cached routing holds a route.
+  std::set<std::int64_t> switchesWithRoutes() const;
 
   std::unique_ptr<Json> m_selectedOutputs;
   AsyncSerial m_routingChain;
   std::shared_ptr<RoutingBatch> m_pendingRouting;
+  // Switches that hold a route by the last poll or write: a routing edit made
+  // in the cache before the write still clears them.
+  std::set<std::int64_t> m_routedOnSwitch;
 };
 
 }  // namespace brelo::kx655
