@@ -1,0 +1,190 @@
+// The KX-655 main page, its tabs and the filter dialog, clicked offscreen
+// against two loopback switches; previews over a scripted media player.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "../kx655_fixture.h"
+#include "common/async/start_detached.h"
+#include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/filter_dialog.h"
+#include "feature/devices/kx655/ui/inputs_page.h"
+#include "feature/devices/kx655/ui/main_page.h"
+#include "feature/devices/kx655/ui/operation_page.h"
+#include "feature/devices/kx655/ui/outputs_page.h"
+#include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "services/stream/fake_media_backend.h"
+#include "support/fake_app_shell.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/switch/custom_chip.h"
+
+using namespace brelo;
+using namespace brelo::kx655;
+using namespace kx655_test;
+
+namespace kx655_pages_ui_test {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The main page on a navigator, opened as the route opens it, over two
+// loopback switches, with a preview cache of scripted players.
+struct PageBench {
+  explicit PageBench(int switches = 2) : bench(switches, "127.0.66.41") {
+    StreamPlayerDeps deps;
+    deps.backendFactory = stream_test::fakeFactory(media);
+    cache = std::make_unique<StreamCache>(deps);
+    bench.device->streamCache = cache.get();
+    bench.start();
+    nav = std::make_unique<Navigator>();
+    nav->resize(900, 640);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->refreshPeriod = std::chrono::hours(1);
+    RouteArgs args;
+    args.device = bench.device;
+    args.deviceItem = bench.device->item;
+    startDetached(nav->pushPage(page, args), QStringLiteral("KX655 page"));
+  }
+  ~PageBench() { nav.reset(); }
+
+  template <typename T>
+  T* tab(int index) {
+    page->controller()->selectTab(index);
+    T* shown = nullptr;
+    test::waitUntil([&] {
+      shown = qobject_cast<T*>(page ? page->shownTab() : nullptr);
+      return shown && shown->redraws() > 0;
+    });
+    return shown;
+  }
+  template <typename T, typename F>
+  bool afterRedraw(T* t, F action) {
+    const int before = t->redraws();
+    action();
+    return test::waitUntil([&] { return t->redraws() > before; });
+  }
+
+  test::FakeAppShell shell;
+  std::shared_ptr<stream_test::FakeMediaLog> media = std::make_shared<stream_test::FakeMediaLog>();
+  std::unique_ptr<StreamCache> cache;
+  MatrixBench bench;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+};
+
+QPushButton* buttonNamed(const QList<QPushButton*>& list, const QString& name) {
+  for (QPushButton* b : list)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+}  // namespace kx655_pages_ui_test
+using namespace kx655_pages_ui_test;
+
+TEST(Kx655Pages, TwoSwitchesShowThreeTabs) {
+  PageBench p;
+  ASSERT_TRUE(test::waitUntil([&] { return p.page->shownTab() != nullptr; }));
+  EXPECT_TRUE(p.page->tabButtons()[2]->isVisible());
+  EXPECT_FALSE(p.page->tabButtons()[3]->isVisible());  // no Status with two switches
+  EXPECT_NE(p.tab<OperationPage>(0), nullptr);
+}
+
+TEST(Kx655Pages, InputsRowOpensSelectOutputsAndRoutes) {
+  PageBench p;
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_EQ(inputs->rowButtons().size(), 22);
+  EXPECT_EQ(inputs->rowButtons()[2]->text(), "---");
+  EXPECT_FALSE(inputs->modesRow()->isVisible());  // landscape, two switches
+  inputs->rowButtons()[2]->click();
+  SelectOutputsDialog* dialog = inputs->openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QPushButton* out12 = buttonNamed(dialog->outputButtons(), "kx655Output12");
+  ASSERT_NE(out12, nullptr);
+  EXPECT_FALSE(out12->property("routed").toBool());
+  out12->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{2, 12}}; }));
+  // The dialog and the row follow the change.
+  ASSERT_TRUE(test::waitUntil([&] {
+    QPushButton* b = buttonNamed(dialog->outputButtons(), "kx655Output12");
+    return b && b->property("routed").toBool();
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->rowButtons().size() == 22 && inputs->rowButtons()[2]->text() != "---"; }));
+  // Clearing the last route of the switch sends the body without pairs.
+  buttonNamed(dialog->outputButtons(), "kx655Output12")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1).empty(); })) << p.bench.routingBodies(0).join('|').toStdString();
+  EXPECT_EQ(p.bench.routingBodies(0).back(), "_ds=1&mode=1&&presets=1&_de=1");
+}
+
+TEST(Kx655Pages, TwoInputsWithOneStreamShareOnePlayer) {
+  PageBench p;
+  Json& s = p.bench.device->settings();
+  s["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/cam"}, {"input_2", "rtsp://127.0.0.1:8554/cam"}};
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  // Input numbers 1 and 2 on both switches: four previews, one player.
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->previews().size() == 4; }));
+  EXPECT_EQ(p.cache->size(), 1);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/cam")->refCount, 4);
+  ASSERT_TRUE(test::waitUntil([&] { return p.media->creations == 1 && p.media->last(); }));
+  // A redraw keeps the running player.
+  ASSERT_TRUE(p.afterRedraw(inputs, [&] { p.bench.device->refresh.increment(); }));
+  EXPECT_EQ(p.media->creations, 1);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/cam")->refCount, 4);
+  // Another tab gives the streams back.
+  p.tab<OutputsPage>(2);
+  ASSERT_TRUE(test::waitUntil([&] { return p.cache->size() == 0; }));
+}
+
+TEST(Kx655Pages, OutputsRowChoosesItsSource) {
+  PageBench p;
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  QComboBox* row = nullptr;
+  for (QComboBox* c : outputs->choices())
+    if (c->objectName() == "kx655OutputChoice37") row = c;  // output 13 of switch 2
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->currentIndex(), -1);
+  const int index = row->findData("4_2");
+  ASSERT_GE(index, 0);
+  row->setCurrentIndex(index);
+  Q_EMIT row->activated(index);
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(1, 1) == Pairs{{4, 13}}; }));
+  EXPECT_TRUE(p.bench.routingBodies(0).isEmpty());
+}
+
+TEST(Kx655Pages, FilterNoneHidesOutputsAfterDone) {
+  PageBench p;
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  ASSERT_EQ(outputs->choices().size(), 22);
+  FilterDialog dialog(p.bench.device, p.page);
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(dialog.boxes(FilterDialogState::Column::inputs).size(), 22);
+  dialog.selectButton(FilterDialogState::Column::outputs, false)->click();
+  for (QCheckBox* b : dialog.boxes(FilterDialogState::Column::outputs)) EXPECT_FALSE(b->isChecked());
+  dialog.boxes(FilterDialogState::Column::outputs)[0]->setChecked(true);
+  ASSERT_TRUE(p.afterRedraw(outputs, [&] { dialog.doneButton()->click(); }));
+  EXPECT_EQ(outputs->choices().size(), 1);
+  EXPECT_FALSE(p.bench.device->item.portnamelist.isEmpty());
+}
+
+TEST(Kx655Pages, OperationPicksOutputsThenRoutesThemToAnInput) {
+  PageBench p;
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  auto chip = [&](const QList<SwitchChip*>& chips, const QString& name) -> SwitchChip* {
+    for (SwitchChip* c : chips)
+      if (c->objectName() == name) return c;
+    return nullptr;
+  };
+  ASSERT_TRUE(p.afterRedraw(op, [&] { chip(op->outputChips(), "kx655OutChip14")->click(); }));
+  EXPECT_TRUE(op->unlinkButton()->isEnabled());
+  chip(op->inputChips(), "kx655InChip5")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{5, 14}}; }));
+}
