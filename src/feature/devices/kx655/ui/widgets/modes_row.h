@@ -6,8 +6,11 @@
 #include <QList>
 #include <QWidget>
 
-class QHBoxLayout;
 class QPushButton;
+
+namespace brelo {
+class ChipFlowLayout;
+}
 
 namespace brelo::kx655 {
 
@@ -22,7 +25,7 @@ class ModesRow : public QWidget {
 
  private:
   std::shared_ptr<Device> m_device;
-  QHBoxLayout* m_row;
+  ChipFlowLayout* m_row;
   QList<QPushButton*> m_buttons;
 };
 
