@@ -14,6 +14,8 @@
 #include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx655/ui/stream_modal.h"
+#include "feature/devices/kx655/ui/stream_settings_page.h"
+#include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "gallery/gallery.h"
 #include "services/stream/fake_media_backend.h"
@@ -159,6 +161,18 @@ Registrar kx655StreamView({"kx655_stream_modal", QSize(800, 500), [] {
   auto* modal = qobject_cast<StreamModal*>(w);
   return modal && modal->view()->state().entry() && !modal->view()->state().entry()->lastFrame().isEmpty();
 }});
+
+Registrar kx655StreamSettings({"kx655_stream_settings", QSize(700, 720), [] {
+  auto d = kx655SampleMatrix(1);
+  d->settings()[keys::kStreams]["input_2"] = "udp://239.0.0.1:5004";
+  return inNavigator(new StreamSettingsPage(d));
+}, {}});
+
+Registrar kx655SwitchManagement({"kx655_switch_management", QSize(700, 560), [] {
+  auto d = kx655SampleMatrix(2);
+  d->settings()[keys::kOptions][keys::kSwitches][1][keys::kIpaddr] = "192.168.10.12";
+  return inNavigator(new SwitchManagementPage(d));
+}, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery::kx655_samples

@@ -17,6 +17,8 @@
 #include "feature/devices/kx655/ui/operation_page.h"
 #include "feature/devices/kx655/ui/outputs_page.h"
 #include "feature/devices/kx655/ui/status_page.h"
+#include "feature/devices/kx655/ui/stream_settings_page.h"
+#include "feature/devices/kx655/ui/switch_management_page.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -163,14 +165,35 @@ void MainPage::handleMenu(KebabMenu value) {
     case KebabMenu::reboot:
       startDetached(runReboot(), QStringLiteral("KX655 reboot"));
       break;
+    case KebabMenu::streamSettings:
+      startDetached(runPage(new StreamSettingsPage(device)), QStringLiteral("KX655 stream settings"));
+      break;
+    case KebabMenu::switchManagement:
+      startDetached(runPage(new SwitchManagementPage(device)), QStringLiteral("KX655 switch management"));
+      break;
     case KebabMenu::portInfo:
     case KebabMenu::editModeAlias:
     case KebabMenu::manageUsers:
-    case KebabMenu::streamSettings:
-    case KebabMenu::switchManagement:
-      // Their editors are opened by the pages of the next change.
+      // Their editors are not on this page yet.
       break;
   }
+}
+
+QCoro::Task<void> MainPage::runPage(Page* page) {
+  QPointer<MainPage> self(this);
+  const DevicePtr device = m_controller.device();
+  Navigator* nav = Navigator::of(this);
+  if (!nav) {
+    delete page;
+    co_return;
+  }
+  // Polls wait while the editor is open; the tabs redraw once it is closed.
+  device->pauseTimer = true;
+  m_dialog = page;
+  co_await nav->pushPage(page);
+  device->pauseTimer = false;
+  device->refresh.increment();
+  if (self) Q_EMIT self->dialogClosed();
 }
 
 QCoro::Task<void> MainPage::runFilter() {

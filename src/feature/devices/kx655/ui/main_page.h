@@ -49,6 +49,8 @@ class MainPage : public Page {
   void syncTabButtons();
   QCoro::Task<void> runReboot();
   QCoro::Task<void> runFilter();
+  // Pushes an editor page and waits until it is closed.
+  QCoro::Task<void> runPage(Page* page);
 
   MainPageController m_controller;
   QWidget* m_actions;

@@ -2,6 +2,8 @@
 // against two loopback switches; previews over a scripted media player.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -10,7 +12,10 @@
 #include "../kx655_fixture.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/filter_dialog.h"
+#include "feature/devices/kx655/ui/stream_settings_page.h"
+#include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx655/ui/operation_page.h"
@@ -187,4 +192,52 @@ TEST(Kx655Pages, OperationPicksOutputsThenRoutesThemToAnInput) {
   EXPECT_TRUE(op->unlinkButton()->isEnabled());
   chip(op->inputChips(), "kx655InChip5")->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{5, 14}}; }));
+}
+
+TEST(Kx655Pages, StreamSettingsFromTheMenuStoreAndShowThePreview) {
+  PageBench p(1);
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_TRUE(inputs->previews().isEmpty());
+  p.page->handleMenu(KebabMenu::streamSettings);
+  StreamSettingsPage* settings = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (settings = p.nav->findChild<StreamSettingsPage*>()) != nullptr; }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  ASSERT_EQ(settings->fields().size(), 11);
+  settings->fields()[0]->setText("file:///etc/passwd");
+  EXPECT_FALSE(settings->save());
+  EXPECT_EQ(settings->errorLabels()[0]->text(), "Please enter a valid URL");
+  settings->fields()[0]->setText("  rtsp://127.0.0.1:8554/zero  ");
+  settings->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(p.bench.device->settings()["streams"], (Json{{"input_0", "rtsp://127.0.0.1:8554/zero"}}));
+  auto* again = p.tab<InputsPage>(1);
+  ASSERT_TRUE(test::waitUntil([&] { return again->previews().size() == 1; }));
+}
+
+TEST(Kx655Pages, SwitchManagementRefusesDuplicateIdsAndSavesTheList) {
+  PageBench p;
+  p.page->handleMenu(KebabMenu::switchManagement);
+  SwitchManagementPage* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<SwitchManagementPage*>()) != nullptr; }));
+  ASSERT_EQ(editor->rowFields().size(), 2);
+  editor->rowFields()[1].id->setText("1");
+  QPointer<AlertDialog> alert;
+  auto outcome = std::make_shared<std::optional<SwitchListEditor::SaveOutcome>>();
+  QObject::connect(editor, &SwitchManagementPage::saved, [outcome](SwitchListEditor::SaveOutcome o) { *outcome = o; });
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return (alert = p.nav->findChild<AlertDialog*>()) && alert->isVisible(); }));
+  EXPECT_EQ(alert->windowTitle(), "Validation Error");
+  alert->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); }));
+  EXPECT_EQ(**outcome, SwitchListEditor::SaveOutcome::validationErrors);
+  EXPECT_EQ(p.bench.device->settings()["options"]["switches"].size(), 2U);
+
+  editor->rowFields()[1].id->setText("2");
+  editor->rowFields()[1].alias->setText("  Balcony  ");
+  outcome->reset();
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value() && !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(**outcome, SwitchListEditor::SaveOutcome::saved);
+  EXPECT_EQ(p.bench.device->settings()["options"]["switches"][1]["alias"], "Balcony");
 }
