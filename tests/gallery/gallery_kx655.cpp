@@ -17,6 +17,7 @@
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "gallery/gallery.h"
 #include "services/stream/fake_media_backend.h"
 #include "widgets/shell/navigator.h"
@@ -161,6 +162,10 @@ Registrar kx655StreamView({"kx655_stream_modal", QSize(800, 500), [] {
   auto* modal = qobject_cast<StreamModal*>(w);
   return modal && modal->view()->state().entry() && !modal->view()->state().entry()->lastFrame().isEmpty();
 }});
+
+Registrar kx655PresetNames({"kx655_preset_names", QSize(420, 560), [] {
+  return static_cast<QWidget*>(new ModeNameSetupAlertDialog(kx655SampleMatrix(1), nullptr));
+}, {}});
 
 Registrar kx655StreamSettings({"kx655_stream_settings", QSize(700, 720), [] {
   auto d = kx655SampleMatrix(1);

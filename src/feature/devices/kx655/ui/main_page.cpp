@@ -19,6 +19,7 @@
 #include "feature/devices/kx655/ui/status_page.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
+#include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -171,8 +172,10 @@ void MainPage::handleMenu(KebabMenu value) {
     case KebabMenu::switchManagement:
       startDetached(runPage(new SwitchManagementPage(device)), QStringLiteral("KX655 switch management"));
       break;
-    case KebabMenu::portInfo:
     case KebabMenu::editModeAlias:
+      startDetached(runPresetNames(), QStringLiteral("KX655 preset names"));
+      break;
+    case KebabMenu::portInfo:
     case KebabMenu::manageUsers:
       // Their editors are not on this page yet.
       break;
@@ -193,6 +196,19 @@ QCoro::Task<void> MainPage::runPage(Page* page) {
   co_await nav->pushPage(page);
   device->pauseTimer = false;
   device->refresh.increment();
+  if (self) Q_EMIT self->dialogClosed();
+}
+
+QCoro::Task<void> MainPage::runPresetNames() {
+  QPointer<MainPage> self(this);
+  const DevicePtr device = m_controller.device();
+  device->pauseTimer = true;
+  QPointer<ModeNameSetupAlertDialog> dialog = new ModeNameSetupAlertDialog(device, context(), this);
+  m_dialog = dialog.data();
+  co_await showDialogAndWait(dialog.data());
+  if (dialog) dialog->deleteLater();
+  device->refresh.increment();
+  device->pauseTimer = false;
   if (self) Q_EMIT self->dialogClosed();
 }
 

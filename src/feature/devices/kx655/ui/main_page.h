@@ -49,6 +49,7 @@ class MainPage : public Page {
   void syncTabButtons();
   QCoro::Task<void> runReboot();
   QCoro::Task<void> runFilter();
+  QCoro::Task<void> runPresetNames();
   // Pushes an editor page and waits until it is closed.
   QCoro::Task<void> runPage(Page* page);
 

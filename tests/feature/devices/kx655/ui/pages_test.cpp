@@ -21,6 +21,7 @@
 #include "feature/devices/kx655/ui/operation_page.h"
 #include "feature/devices/kx655/ui/outputs_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "services/stream/fake_media_backend.h"
 #include "support/fake_app_shell.h"
@@ -240,4 +241,23 @@ TEST(Kx655Pages, SwitchManagementRefusesDuplicateIdsAndSavesTheList) {
   ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value() && !p.bench.device->pauseTimer; }));
   EXPECT_EQ(**outcome, SwitchListEditor::SaveOutcome::saved);
   EXPECT_EQ(p.bench.device->settings()["options"]["switches"][1]["alias"], "Balcony");
+}
+
+TEST(Kx655Pages, PresetNamesFromTheMenuReachTheSwitch) {
+  PageBench p(1);
+  p.page->handleMenu(KebabMenu::editModeAlias);
+  ModeNameSetupAlertDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (dialog = p.nav->findChild<ModeNameSetupAlertDialog*>()) && dialog->isVisible(); }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  ASSERT_EQ(dialog->fields().size(), 8);
+  EXPECT_TRUE(dialog->fields()[0]->isEnabled());  // an administrator may rename preset 1
+  dialog->fields()[1]->setText("");
+  EXPECT_FALSE(test::run(dialog->save()));
+  EXPECT_EQ(dialog->errorLabels()[1]->text(), "Please enter a name");
+  dialog->fields()[1]->setText("Lecture");
+  dialog->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(p.bench.fake.unit(0).presetNames[1], "Lecture");
+  ModesRow* row = p.tab<InputsPage>(1)->modesRow();
+  ASSERT_TRUE(test::waitUntil([&] { return row->buttons().size() == 8 && row->buttons()[1]->toolTip() == "Lecture"; }));
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The KX-655 preset row: one button per preset, the running one filled; a
-// press shows it at once and loads it on every switch.
+// The KX-655 preset row: one button per preset in a row that scrolls
+// sideways; the running one outlined and not pressable. A press shows the
+// preset at once and loads it on every switch.
 #include <memory>
 
 #include <QList>
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
-
-namespace brelo {
-class ChipFlowLayout;
-}
+class QScrollArea;
 
 namespace brelo::kx655 {
 
@@ -23,9 +22,14 @@ class ModesRow : public QWidget {
   QList<QPushButton*> buttons() const { return m_buttons; }
   void redraw();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void sizeButtons();
   std::shared_ptr<Device> m_device;
-  ChipFlowLayout* m_row;
+  QScrollArea* m_area;
+  QHBoxLayout* m_row;
   QList<QPushButton*> m_buttons;
 };
 
