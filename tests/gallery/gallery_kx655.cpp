@@ -13,6 +13,7 @@
 #include "feature/devices/kx655/ui/filter_dialog.h"
 #include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
+#include "feature/devices/kx655/ui/port_name_change_page.h"
 #include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
@@ -165,6 +166,16 @@ Registrar kx655StreamView({"kx655_stream_modal", QSize(800, 500), [] {
 
 Registrar kx655PresetNames({"kx655_preset_names", QSize(420, 560), [] {
   return static_cast<QWidget*>(new ModeNameSetupAlertDialog(kx655SampleMatrix(1), nullptr));
+}, {}});
+
+Registrar kx655PortManagement({"kx655_port_management", QSize(900, 640), [] {
+  auto d = kx655SampleMatrix(1);
+  auto* page = new PortNameChangePage(d);
+  page->editor().rows[2].name = QStringLiteral("A name far too long for the switch to keep");
+  page->editor().rows[1].name = QStringLiteral("Lectern PC (left)");
+  page->editor().validate();
+  page->rebuild();
+  return inNavigator(page);
 }, {}});
 
 Registrar kx655StreamSettings({"kx655_stream_settings", QSize(700, 720), [] {

@@ -16,6 +16,7 @@
 #include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/operation_page.h"
 #include "feature/devices/kx655/ui/outputs_page.h"
+#include "feature/devices/kx655/ui/port_name_change_page.h"
 #include "feature/devices/kx655/ui/status_page.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
@@ -176,13 +177,16 @@ void MainPage::handleMenu(KebabMenu value) {
       startDetached(runPresetNames(), QStringLiteral("KX655 preset names"));
       break;
     case KebabMenu::portInfo:
+      // Closing it leaves the pending indicator on until the next poll.
+      startDetached(runPage(new PortNameChangePage(device), true), QStringLiteral("KX655 port management"));
+      break;
     case KebabMenu::manageUsers:
       // Their editors are not on this page yet.
       break;
   }
 }
 
-QCoro::Task<void> MainPage::runPage(Page* page) {
+QCoro::Task<void> MainPage::runPage(Page* page, bool awaitPoll) {
   QPointer<MainPage> self(this);
   const DevicePtr device = m_controller.device();
   Navigator* nav = Navigator::of(this);
@@ -195,7 +199,8 @@ QCoro::Task<void> MainPage::runPage(Page* page) {
   m_dialog = page;
   co_await nav->pushPage(page);
   device->pauseTimer = false;
-  device->refresh.increment();
+  if (awaitPoll) device->refresh.setValue(0);
+  else device->refresh.increment();
   if (self) Q_EMIT self->dialogClosed();
 }
 

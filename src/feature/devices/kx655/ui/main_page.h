@@ -50,8 +50,9 @@ class MainPage : public Page {
   QCoro::Task<void> runReboot();
   QCoro::Task<void> runFilter();
   QCoro::Task<void> runPresetNames();
-  // Pushes an editor page and waits until it is closed.
-  QCoro::Task<void> runPage(Page* page);
+  // Pushes an editor page and waits until it is closed; `awaitPoll` leaves
+  // the pending indicator on until the next poll.
+  QCoro::Task<void> runPage(Page* page, bool awaitPoll = false);
 
   MainPageController m_controller;
   QWidget* m_actions;

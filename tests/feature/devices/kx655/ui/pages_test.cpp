@@ -20,6 +20,7 @@
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx655/ui/operation_page.h"
 #include "feature/devices/kx655/ui/outputs_page.h"
+#include "feature/devices/kx655/ui/port_name_change_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
@@ -260,4 +261,30 @@ TEST(Kx655Pages, PresetNamesFromTheMenuReachTheSwitch) {
   EXPECT_EQ(p.bench.fake.unit(0).presetNames[1], "Lecture");
   ModesRow* row = p.tab<InputsPage>(1)->modesRow();
   ASSERT_TRUE(test::waitUntil([&] { return row->buttons().size() == 8 && row->buttons()[1]->toolTip() == "Lecture"; }));
+}
+
+TEST(Kx655Pages, PortManagementSavesANameAndRebuildsTheTable) {
+  PageBench p;
+  p.page->handleMenu(KebabMenu::portInfo);
+  PortNameChangePage* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<PortNameChangePage*>()) != nullptr; }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(editor->pageIndicator(), "Page 1 of 5");  // 48 ports, 10 a page
+  ASSERT_EQ(editor->nameFields().size(), 10);
+  editor->nameFields()[3]->setText(QString(33, QChar('x')));
+  auto last = std::make_shared<std::optional<PortEditor::SaveResult::Outcome>>();
+  QObject::connect(editor, &PortNameChangePage::saved, [last](const PortEditor::SaveResult& r) { *last = r.outcome; });
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
+  EXPECT_EQ(**last, PortEditor::SaveResult::Outcome::tooLong);
+  editor->nameFields()[3]->setText("  Lectern  ");
+  last->reset();
+  startDetached(editor->save(), QStringLiteral("save"));
+  AlertDialog* alert = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (alert = p.nav->findChild<AlertDialog*>()) && alert->isVisible(); }));
+  EXPECT_EQ(alert->windowTitle(), "Success");
+  alert->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
+  EXPECT_EQ(p.bench.fake.unit(0).ports[3].descp, "Lectern");
+  EXPECT_EQ(p.bench.device->ports()["3"]["descp"], "Lectern");
 }
