@@ -10,7 +10,7 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
-namespace {
+namespace kx655_filter_test {
 
 std::shared_ptr<Device> demoDevice() {
   auto device = std::make_shared<Device>();
@@ -28,7 +28,8 @@ Json panel(int count, const std::vector<int>& up) {
   return Json{{"data", {{"ports", ports}}}};
 }
 
-}  // namespace
+}  // namespace kx655_filter_test
+using namespace kx655_filter_test;
 
 TEST(Kx655Filter, HiddenPortsLeaveTheListsNeverFilteredOnesStay) {
   auto device = demoDevice();
