@@ -18,6 +18,7 @@
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "gallery/gallery.h"
 #include "services/stream/fake_media_backend.h"
@@ -176,6 +177,22 @@ Registrar kx655PortManagement({"kx655_port_management", QSize(900, 640), [] {
   page->editor().validate();
   page->rebuild();
   return inNavigator(page);
+}, {}});
+
+std::shared_ptr<Device> kx655WithAccounts() {
+  auto d = kx655SampleMatrix(1);
+  d->settings()["1"][paths::kAccounts][keys::kData][keys::kUsers] =
+      Json::array({Json{{keys::kUser, "admin"}, {keys::kPriv, 15}}, Json{{keys::kUser, "operator"}, {keys::kPriv, 1}},
+                   Json{{keys::kUser, "av_tech"}, {keys::kPriv, 15}}});
+  return d;
+}
+
+Registrar kx655ManageUsers({"kx655_manage_users", QSize(420, 320), [] {
+  return static_cast<QWidget*>(new ManageUsersAlertDialog(kx655WithAccounts(), nullptr));
+}, {}});
+
+Registrar kx655UserDetails({"kx655_user_details", QSize(380, 380), [] {
+  return static_cast<QWidget*>(new UserDetailsDialog(kx655WithAccounts(), true));
 }, {}});
 
 Registrar kx655StreamSettings({"kx655_stream_settings", QSize(700, 720), [] {

@@ -20,6 +20,7 @@
 #include "feature/devices/kx655/ui/status_page.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
+#include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -181,7 +182,7 @@ void MainPage::handleMenu(KebabMenu value) {
       startDetached(runPage(new PortNameChangePage(device), true), QStringLiteral("KX655 port management"));
       break;
     case KebabMenu::manageUsers:
-      // Their editors are not on this page yet.
+      startDetached(runManageUsers(), QStringLiteral("KX655 manage users"));
       break;
   }
 }
@@ -214,6 +215,16 @@ QCoro::Task<void> MainPage::runPresetNames() {
   if (dialog) dialog->deleteLater();
   device->refresh.increment();
   device->pauseTimer = false;
+  if (self) Q_EMIT self->dialogClosed();
+}
+
+QCoro::Task<void> MainPage::runManageUsers() {
+  QPointer<MainPage> self(this);
+  // The dialog holds the polls off itself while it is open.
+  QPointer<ManageUsersAlertDialog> dialog = new ManageUsersAlertDialog(m_controller.device(), context(), this);
+  m_dialog = dialog.data();
+  co_await showDialogAndWait(dialog.data());
+  if (dialog) dialog->deleteLater();
   if (self) Q_EMIT self->dialogClosed();
 }
 

@@ -50,6 +50,7 @@ class MainPage : public Page {
   QCoro::Task<void> runReboot();
   QCoro::Task<void> runFilter();
   QCoro::Task<void> runPresetNames();
+  QCoro::Task<void> runManageUsers();
   // Pushes an editor page and waits until it is closed; `awaitPoll` leaves
   // the pending indicator on until the next poll.
   QCoro::Task<void> runPage(Page* page, bool awaitPoll = false);

@@ -22,6 +22,7 @@
 #include "feature/devices/kx655/ui/outputs_page.h"
 #include "feature/devices/kx655/ui/port_name_change_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "services/stream/fake_media_backend.h"
@@ -287,4 +288,34 @@ TEST(Kx655Pages, PortManagementSavesANameAndRebuildsTheTable) {
   ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
   EXPECT_EQ(p.bench.fake.unit(0).ports[3].descp, "Lectern");
   EXPECT_EQ(p.bench.device->ports()["3"]["descp"], "Lectern");
+}
+
+TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
+  PageBench p(1);
+  p.page->handleMenu(KebabMenu::manageUsers);
+  ManageUsersAlertDialog* users = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (users = p.nav->findChild<ManageUsersAlertDialog*>()) && users->isVisible(); }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(users->names(), (QStringList{"admin", "user"}));
+  EXPECT_FALSE(users->editButtons()[0]->isEnabled());  // "admin" stays as it is
+  users->addButton()->click();
+  UserDetailsDialog* details = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (details = users->detailsDialog()) && details->isVisible(); }));
+  details->nameField()->setText("user");
+  details->passwordField()->setText("abc");
+  details->submitButton()->click();
+  EXPECT_EQ(details->nameError()->text(), "User already exists");
+  EXPECT_EQ(details->passwordError()->text(), "Length >= 5");
+  details->nameField()->setText("guest");
+  details->passwordField()->setText("guest-pass");
+  details->privilegeField()->setCurrentIndex(0);  // "User"
+  details->submitButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 3U && users->names().contains("guest"); }));
+  EXPECT_EQ(p.bench.fake.unit(0).accounts[2].priv, 1);
+  EXPECT_EQ(p.bench.fake.unit(0).lastClearPassword, "guest-pass");  // it travelled RSA-encrypted
+  for (QPushButton* b : users->deleteButtons())
+    if (b->objectName() == "kx655DeleteUser_guest") b->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 2U && !users->names().contains("guest"); }));
+  users->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
 }
