@@ -170,7 +170,22 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   co_return co_await loginSwitchList(switches, record.ipaddr, how);
 }
 
-QCoro::Task<int> Device::logout() { return logoutMultiSwitch(item.ipaddr, settings()); }
+QCoro::Task<int> Device::logout() {
+  QPointer<Device> self(this);
+  co_await m_sessionChain.acquire();
+  if (!self) co_return -1;
+  const QString own = item.ipaddr;
+  const Json doc = settings();
+  int result = -1;
+  try {
+    result = co_await logoutMultiSwitch(own, doc);
+  } catch (...) {
+    if (self) m_sessionChain.release();
+    throw;
+  }
+  if (self) m_sessionChain.release();
+  co_return result;
+}
 
 // --- polling ---
 
@@ -769,6 +784,20 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   co_return co_await postSetting(body, address, command, context);
 }
 
+QCoro::Task<void> Device::rebootSwitch(QString id, QString address) {
+  QPointer<Device> self(this);
+  co_await m_sessionChain.acquire();
+  if (!self) co_return;
+  try {
+    const QString body = rebootBody();
+    const QString command = QLatin1String(commands::kReboot);
+    co_await postSetting(body, address, command);
+  } catch (const std::exception& e) {
+    debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
+  }
+  if (self) m_sessionChain.release();
+}
+
 bool Device::reboot() {
   if (!isDemo() && !settingsLoaded) {
     refuseNotLoaded({}, QStringLiteral("reboot"));
@@ -784,13 +813,8 @@ bool Device::reboot() {
       continue;
     }
     debugLog(QString::fromLatin1(logs::kRebooting).arg(id, ip));
-    try {
-      startDetached(postSetting(rebootBody(), ip, QLatin1String(commands::kReboot)), QStringLiteral("KX655 reboot"));
-      debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
-    } catch (const std::exception& e) {
-      debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
-      ok = false;
-    }
+    startDetached(rebootSwitch(id, ip), QStringLiteral("KX655 reboot"));
+    debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
   }
   return ok;
 }

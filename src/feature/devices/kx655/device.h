@@ -158,6 +158,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   struct RoutingBatch;
   QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
+  QCoro::Task<void> rebootSwitch(QString id, QString address);
   void pauseRefresh(std::chrono::milliseconds pause);
   void refuseNotLoaded(const QPointer<PageContext>& context, const QString& what);
   // Switches whose cached routing holds a route.
@@ -166,6 +167,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   std::unique_ptr<Json> m_selectedOutputs;
   AsyncSerial m_routingChain;
   std::shared_ptr<RoutingBatch> m_pendingRouting;
+  // Reboot posts and the logout take turns: a logout right after a reboot
+  // (the page closes at once) must not end the session the reboot needs.
+  AsyncSerial m_sessionChain;
   // Switches that hold a route by the last poll or write: a routing edit made
   // in the cache before the write still clears them.
   std::set<std::int64_t> m_routedOnSwitch;

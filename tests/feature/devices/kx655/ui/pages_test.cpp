@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "services/stream/fake_media_backend.h"
 #include "support/fake_app_shell.h"
+#include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
 
@@ -318,4 +320,20 @@ TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 2U && !users->names().contains("guest"); }));
   users->accept();
   ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+}
+
+TEST(Kx655Pages, RebootConfirmedRestartsEverySwitchAndLeavesThePage) {
+  PageBench p;
+  QSignalSpy handled(p.page.data(), &MainPage::rebootHandled);
+  ASSERT_TRUE(test::waitUntil([&] { return p.page->shownTab() != nullptr; }));
+  p.page->handleMenu(KebabMenu::reboot);
+  ConfirmationDialog* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = p.nav->findChild<ConfirmationDialog*>()) && ask->isVisible(); }));
+  ask->continueButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return handled.count() == 1; }));
+  EXPECT_EQ(handled[0][0].value<RebootOutcome>(), RebootOutcome::rebooting);
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).reboots == 1 && p.bench.fake.unit(1).reboots == 1; }));
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->depth() == 1; }));
+  ASSERT_FALSE(p.shell.bars.isEmpty());
+  EXPECT_EQ(p.shell.bars.last().text, "Rebooting Matrix");
 }
