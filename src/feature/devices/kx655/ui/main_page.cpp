@@ -118,7 +118,7 @@ void MainPage::showTab(int index) {
   TabPage* tab = nullptr;
   StreamCache& cache = device->streamCache ? *device->streamCache : StreamCache::instance();
   switch (static_cast<Tab>(index)) {
-    case Tab::operation: tab = new OperationPage(device, this); break;
+    case Tab::operation: tab = new OperationPage(device, cache, this); break;
     case Tab::inputs: tab = new InputsPage(device, cache, this); break;
     case Tab::outputs: tab = new OutputsPage(device, this); break;
     case Tab::status: tab = new StatusPage(device, this); break;

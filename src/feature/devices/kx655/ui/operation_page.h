@@ -14,12 +14,17 @@ class SwitchChip;
 
 namespace brelo::kx655 {
 
+class CachedStreamWidget;
 class ModesRow;
+class StreamCache;
 
 class OperationPage : public TabPage {
   Q_OBJECT
  public:
-  explicit OperationPage(DevicePtr device, QWidget* parent = nullptr);
+  OperationPage(DevicePtr device, StreamCache& cache, QWidget* parent = nullptr);
+  // The previews above output chips (the input that feeds each) and beside
+  // input chips (on a wide screen), keyed by the chip's table key.
+  QList<CachedStreamWidget*> previews() const { return m_previews; }
   QList<SwitchChip*> inputChips() const { return m_inputs; }
   QList<SwitchChip*> outputChips() const { return m_outputs; }
   QPushButton* unlinkButton() const { return m_unlink; }
@@ -39,6 +44,8 @@ class OperationPage : public TabPage {
   ModesRow* m_modes;
   QList<SwitchChip*> m_inputs;
   QList<SwitchChip*> m_outputs;
+  QList<CachedStreamWidget*> m_previews;
+  StreamCache& m_cache;
 };
 
 }  // namespace brelo::kx655

@@ -337,3 +337,24 @@ TEST(Kx655Pages, RebootConfirmedRestartsEverySwitchAndLeavesThePage) {
   ASSERT_FALSE(p.shell.bars.isEmpty());
   EXPECT_EQ(p.shell.bars.last().text, "Rebooting Matrix");
 }
+
+TEST(Kx655Pages, ChipsPreviewTheirInputAndATabChangeKeepsThePlayer) {
+  PageBench p(1);
+  p.bench.fake.route(0, 1, 1, 12);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/one"}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  // The input's chip and the chip of the output it feeds.
+  ASSERT_EQ(op->previews().size(), 2);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount, 2);
+  ASSERT_TRUE(test::waitUntil([&] { return p.media->creations == 1; }));
+  // The inputs tab shows it too: its views take the stream before the old tab lets go.
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_EQ(inputs->previews().size(), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return p.cache->entry("rtsp://127.0.0.1:8554/one") &&
+                                            p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount == 1; }));
+  EXPECT_EQ(p.media->creations, 1);
+}
