@@ -15,6 +15,7 @@
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
 #include "data/device_item.h"
+#include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
@@ -94,6 +95,7 @@ Json& Device::selectedOutputs() { return *m_selectedOutputs; }
 // --- start, login, logout ---
 
 void Device::init() {
+  if (!streamCache) streamCache = &StreamCache::instance();
   portCount = portCountForModel(item.kxId);
   try {
     if (item.savemodelist.isEmpty() && !item.portnamelist.isEmpty()) {
@@ -168,7 +170,22 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   co_return co_await loginSwitchList(switches, record.ipaddr, how);
 }
 
-QCoro::Task<int> Device::logout() { return logoutMultiSwitch(item.ipaddr, settings()); }
+QCoro::Task<int> Device::logout() {
+  QPointer<Device> self(this);
+  co_await m_sessionChain.acquire();
+  if (!self) co_return -1;
+  const QString own = item.ipaddr;
+  const Json doc = settings();
+  int result = -1;
+  try {
+    result = co_await logoutMultiSwitch(own, doc);
+  } catch (...) {
+    if (self) m_sessionChain.release();
+    throw;
+  }
+  if (self) m_sessionChain.release();
+  co_return result;
+}
 
 // --- polling ---
 
@@ -213,6 +230,7 @@ QCoro::Task<void> Device::getAllSettings() {
     if (!self) co_return;
   }
   if (listOk) {
+    m_routedOnSwitch = switchesWithRoutes();
     try {
       parsePorts(settings());
       parsePresets(settings());
@@ -399,10 +417,8 @@ void Device::pauseRefresh(std::chrono::milliseconds pause) {
   delay->start(static_cast<int>(pause.count()));
 }
 
-QCoro::Task<bool> Device::sendRouting(int mode) {
-  // Switches routed before this edit get their routing even when the edit
-  // left them none: the body without pairs is what clears them.
-  std::set<std::int64_t> routedBefore;
+std::set<std::int64_t> Device::switchesWithRoutes() const {
+  std::set<std::int64_t> routed;
   for (auto it = settings().begin(); it != settings().end(); ++it) {
     if (!it->is_object() || !it->contains(paths::kRoutingVlan)) continue;
     bool ok = false;
@@ -413,8 +429,17 @@ QCoro::Task<bool> Device::sendRouting(int mode) {
     for (const Json& in : data[keys::kInputs])
       if (in.is_object() && (replyInt(field(in, keys::kOutmap)).value_or(0) != 0 ||
                              replyInt(field(in, keys::kOutmap2)).value_or(0) != 0))
-        routedBefore.insert(id);
+        routed.insert(id);
   }
+  return routed;
+}
+
+QCoro::Task<bool> Device::sendRouting(int mode) {
+  // Switches routed before this edit get their routing even when the edit
+  // left them none: the body without pairs is what clears them. The pages
+  // may have rebuilt the bitmaps already, so the last known state counts too.
+  std::set<std::int64_t> routedBefore = switchesWithRoutes();
+  routedBefore.insert(m_routedOnSwitch.begin(), m_routedOnSwitch.end());
   parseSettings(ports());
   try {
     parsePorts(settings());
@@ -478,16 +503,21 @@ QCoro::Task<bool> Device::postRouting(int mode, std::set<std::int64_t> routedBef
         continue;
       }
       const QString body = setPostStringForSwitch(batch->mode, static_cast<int>(*id));
-      if (!body.contains(QLatin1String(kPairMarker)) && !batch->routedBefore.count(*id)) {
+      const bool pairs = body.contains(QLatin1String(kPairMarker));
+      // A switch a write is routing now counts as routed from here on, so an
+      // edit made while that write is on the wire can still clear it.
+      if (!pairs && !batch->routedBefore.count(*id) && !m_routedOnSwitch.count(*id)) {
         debugLog(QString::fromLatin1(logs::kNoConnections).arg(*id));
         continue;
       }
+      if (pairs) m_routedOnSwitch.insert(*id);
       const Client client(ip, requestTimeout);
       const QString command = QLatin1String(commands::kRoutingEdit);
       const Reply reply = co_await client.post(command, body);
       if (!self) co_return false;
       if (reply.answered && reply.status == 200) {
         debugLog(QString::fromLatin1(logs::kRoutingSent).arg(*id).arg(ip));
+        if (!pairs) m_routedOnSwitch.erase(*id);
       } else {
         debugLog(QString::fromLatin1(logs::kRoutingFailed).arg(*id).arg(ip));
         ok = false;
@@ -754,6 +784,20 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   co_return co_await postSetting(body, address, command, context);
 }
 
+QCoro::Task<void> Device::rebootSwitch(QString id, QString address) {
+  QPointer<Device> self(this);
+  co_await m_sessionChain.acquire();
+  if (!self) co_return;
+  try {
+    const QString body = rebootBody();
+    const QString command = QLatin1String(commands::kReboot);
+    co_await postSetting(body, address, command);
+  } catch (const std::exception& e) {
+    debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
+  }
+  if (self) m_sessionChain.release();
+}
+
 bool Device::reboot() {
   if (!isDemo() && !settingsLoaded) {
     refuseNotLoaded({}, QStringLiteral("reboot"));
@@ -769,13 +813,8 @@ bool Device::reboot() {
       continue;
     }
     debugLog(QString::fromLatin1(logs::kRebooting).arg(id, ip));
-    try {
-      startDetached(postSetting(rebootBody(), ip, QLatin1String(commands::kReboot)), QStringLiteral("KX655 reboot"));
-      debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
-    } catch (const std::exception& e) {
-      debugLog(QString::fromLatin1(logs::kRebootFailed).arg(id, errorText(e)));
-      ok = false;
-    }
+    startDetached(rebootSwitch(id, ip), QStringLiteral("KX655 reboot"));
+    debugLog(QString::fromLatin1(logs::kRebootSent).arg(id));
   }
   return ok;
 }

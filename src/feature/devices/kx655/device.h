@@ -26,6 +26,8 @@
 
 namespace brelo::kx655 {
 
+class StreamCache;
+
 class Device : public DeviceDriver, public SwitchCgiLogin {
  public:
   Device();
@@ -43,6 +45,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // Set when the record's address can be neither polled nor run as demo;
   // the page shows it.
   QString addressError;
+
+  // The process-wide preview cache (set by init unless a test gave one).
+  StreamCache* streamCache = nullptr;
 
   // --- parameters (tests run them short) ---
   std::chrono::milliseconds requestTimeout = switch_cgi::kRequestTimeout;
@@ -153,12 +158,21 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   struct RoutingBatch;
   QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
+  QCoro::Task<void> rebootSwitch(QString id, QString address);
   void pauseRefresh(std::chrono::milliseconds pause);
   void refuseNotLoaded(const QPointer<PageContext>& context, const QString& what);
+  // Switches whose cached routing holds a route.
+  std::set<std::int64_t> switchesWithRoutes() const;
 
   std::unique_ptr<Json> m_selectedOutputs;
   AsyncSerial m_routingChain;
   std::shared_ptr<RoutingBatch> m_pendingRouting;
+  // Reboot posts and the logout take turns: a logout right after a reboot
+  // (the page closes at once) must not end the session the reboot needs.
+  AsyncSerial m_sessionChain;
+  // Switches that hold a route by the last poll or write: a routing edit made
+  // in the cache before the write still clears them.
+  std::set<std::int64_t> m_routedOnSwitch;
 };
 
 }  // namespace brelo::kx655

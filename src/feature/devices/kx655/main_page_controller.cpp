@@ -4,6 +4,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/stream_cache.h"
 
 namespace brelo::kx655 {
 
@@ -49,8 +50,12 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
     if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX655 lifecycle"));
   });
-  // Previews come with the stream cache; until it is there, say so once.
-  debugLog(QStringLiteral("KX655: no stream cache at start"));
+  if (m_device->streamCache) {
+    debugLog(QStringLiteral("KX655: Starting initial stream health checks"));
+    m_device->streamCache->startHealthChecks();
+  } else {
+    debugLog(QStringLiteral("KX655: no stream cache at start"));
+  }
 }
 
 int MainPageController::tabCount() const { return oneSwitch(*m_device) ? 4 : 3; }
@@ -79,6 +84,8 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
     case AppLifecycleState::paused: {
       debugLog(QStringLiteral("detached, inactive, or paused (%1)").arg(appLifecycleStateName(state)));
       device->cancelRefreshTimer();
+      debugLog(QStringLiteral("KX655: Stopping streams to save resources"));
+      if (device->streamCache) device->streamCache->stopAllStreams();
       co_await device->logout();
       if (!self || m_disposed) co_return;
       writeAndStore();
@@ -95,7 +102,13 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       if (!self || m_disposed) co_return;
       if (isMounted(m_context)) {
         refreshTimer(QLatin1String(kTimerMain), device, m_context, refreshPeriod);
+        if (device->streamCache) {
+          debugLog(QStringLiteral("KX655: Restarting streams after app resume"));
+          device->streamCache->restartAllStreams();
+          device->streamCache->startHealthChecks();
+        }
         device->refresh.increment();
+        debugLog(QStringLiteral("KX655: App resumed - streams will be recreated as needed"));
       }
       break;
     }

@@ -54,6 +54,23 @@ TEST(Kx655Routing, RemovingTheLastRouteClearsTheSwitch) {
   EXPECT_FALSE(bench.entry(44).contains("input"));
 }
 
+TEST(Kx655Routing, ALastRouteTakenInTheCacheFirstStillClearsTheSwitch) {
+  MatrixBench bench;
+  bench.fake.route(1, 1, 3, 20);
+  bench.start();
+  unrouteLocally(bench, 44);
+  // The pages rebuild the bitmaps before they start the write.
+  bench.device->parseSettings(bench.device->ports());
+  EXPECT_TRUE(test::run(bench.device->sendRouting(1)));
+  ASSERT_EQ(bench.routingBodies(1).size(), 1);
+  EXPECT_EQ(bench.routingBodies(1)[0], "_ds=1&mode=1&&presets=1&_de=1");
+  EXPECT_TRUE(bench.fake.routePairs(1, 1).empty());
+  // Cleared once; the next edit elsewhere leaves it alone.
+  routeLocally(bench, 12, 0);
+  EXPECT_TRUE(test::run(bench.device->sendRouting(1)));
+  EXPECT_EQ(bench.routingBodies(1).size(), 1);
+}
+
 TEST(Kx655Routing, WriteInAnotherModeSendsTheEditAndKeepsItAsThatMode) {
   MatrixBench bench(1);
   bench.start();

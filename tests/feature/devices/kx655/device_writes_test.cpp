@@ -146,3 +146,13 @@ TEST(Kx655Writes, PresetLoadAndReboot) {
   EXPECT_EQ(bodiesOf(bench, 0, "sys_reboot").value(0), "{\"_ds=1&empty=1&_de=1\":{}}");
   EXPECT_TRUE(DebugLog::contains("Skipping reboot for switch 3 (demo mode or invalid IP)"));
 }
+
+TEST(Kx655Writes, ALogoutRightAfterARebootWaitsForIt) {
+  MatrixBench bench;
+  bench.start();
+  ASSERT_TRUE(bench.device->reboot());
+  // The page closes at once and logs out of every switch.
+  test::run(bench.device->logout());
+  EXPECT_EQ(bench.fake.unit(0).reboots, 1);
+  EXPECT_EQ(bench.fake.unit(1).reboots, 1);
+}

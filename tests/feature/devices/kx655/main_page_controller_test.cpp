@@ -4,6 +4,8 @@
 
 #include "feature/devices/kx655/kx655_fixture.h"
 #include "feature/devices/kx655/main_page_controller.h"
+#include "feature/devices/kx655/stream_cache.h"
+#include "services/stream/fake_media_backend.h"
 
 using namespace brelo;
 using namespace kx655_test;
@@ -90,4 +92,33 @@ TEST(Kx655MainPage, TabsEmptyThePickedOutputs) {
   EXPECT_EQ(controller.reboot(false), kx655::RebootOutcome::cancelled);
   EXPECT_EQ(controller.reboot(true), kx655::RebootOutcome::rebooting);  // demo: nothing to start
   controller.dispose();
+}
+
+TEST(Kx655MainPage, PreviewsStopInTheBackgroundAndReopenOnResume) {
+  MatrixBench bench(1);
+  ASSERT_TRUE(bench.fake.listen());
+  auto log = std::make_shared<stream_test::FakeMediaLog>();
+  StreamPlayerDeps deps;
+  deps.backendFactory = stream_test::fakeFactory(log);
+  kx655::StreamCacheTimings timings;
+  timings.reopenDelay = 10ms;
+  kx655::StreamCache cache(deps, timings);
+  bench.device->streamCache = &cache;
+  auto entry = cache.getOrCreateStream("rtsp://127.0.0.1:8554/in1", "RTSP");
+  ASSERT_EQ(test::run(bench.device->login(bench.device->item)), ConnResult::success);
+  PageContext page;
+  kx655::MainPageController controller;
+  controller.refreshPeriod = 50ms;
+  controller.start(DeviceRouteArgs{bench.device->item, bench.device}, QPointer<PageContext>(&page));
+  EXPECT_EQ(bench.device->streamCache, &cache);
+  EXPECT_TRUE(cache.healthScheduled());
+
+  test::run(controller.handleLifecycle(AppLifecycleState::paused));
+  EXPECT_EQ(entry->player(), nullptr);
+  EXPECT_EQ(entry->refCount, 1);  // entries and counts stay
+  test::run(controller.handleLifecycle(AppLifecycleState::resumed));
+  ASSERT_TRUE(test::waitUntil([&] { return entry->player() != nullptr && log->creations == 2; }));
+  EXPECT_TRUE(cache.healthScheduled());
+  controller.dispose();
+  EXPECT_TRUE(cache.contains("rtsp://127.0.0.1:8554/in1"));  // the cache outlives the page
 }

@@ -1,0 +1,212 @@
+#include "feature/devices/kx655/ui/inputs_page.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx655/constants.h"
+#include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/routing_pages.h"
+#include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/stream_modal.h"
+#include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx655 {
+
+namespace inputs_page_detail {
+
+constexpr int kPreviewWidth = 400;
+constexpr int kPreviewHeight = 225;
+constexpr const char* kSelectAllGlyph = "\u2611";
+
+// The preview box: the shared stream, a play badge and a zoom badge; a tap
+// opens the full-screen view.
+class PreviewBox : public QFrame {
+ public:
+  PreviewBox(const QString& url, const QString& title, StreamCache& cache, QWidget* parent)
+      : QFrame(parent), m_url(url), m_title(title), m_cache(cache) {
+    setObjectName(QStringLiteral("kx655PreviewBox"));
+    setFixedHeight(kPreviewHeight);
+    setMaximumWidth(kPreviewWidth);
+    setStyleSheet(QStringLiteral("#kx655PreviewBox{background:black;border:1px solid #A5D6A7;border-radius:6px;}"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(1, 1, 1, 1);
+    view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::cover, {}, this);
+    stack->addWidget(view);
+    auto* play = new QLabel(QStringLiteral("\u25B6"), this);
+    play->setStyleSheet(QStringLiteral("background:#43A047;color:white;border-radius:4px;padding:1px 4px;"));
+    auto* zoom = new QLabel(QStringLiteral("\u2295"), this);
+    zoom->setStyleSheet(QStringLiteral("background:#424242;color:white;border-radius:4px;padding:1px 4px;"));
+    m_play = play;
+    m_zoom = zoom;
+  }
+  CachedStreamWidget* view = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QFrame::resizeEvent(e);
+    m_play->adjustSize();
+    m_zoom->adjustSize();
+    m_play->move(width() - m_play->width() - 6, 6);
+    m_zoom->move(6, 6);
+    m_play->raise();
+    m_zoom->raise();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) (new StreamModal(m_url, m_title, m_cache, window()))->open();
+  }
+
+ private:
+  QString m_url, m_title;
+  StreamCache& m_cache;
+  QLabel* m_play = nullptr;
+  QLabel* m_zoom = nullptr;
+};
+
+}  // namespace inputs_page_detail
+using namespace inputs_page_detail;
+
+// --- dialog ---
+
+SelectOutputsDialog::SelectOutputsDialog(DevicePtr device, Json input, QWidget* parent)
+    : QDialog(parent), m_device(std::move(device)), m_input(std::move(input)) {
+  setObjectName(QStringLiteral("kx655SelectOutputs"));
+  setWindowTitle(QString::fromLatin1(kSelectOutputs));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* col = new QVBoxLayout(this);
+  auto* title = new QLabel(QString::fromLatin1(kSelectOutputs), this);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(title);
+  m_flowHost = new QWidget(this);
+  auto* flow = new ChipFlowLayout(m_flowHost);
+  flow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  col->addWidget(m_flowHost, 1);
+  auto* ok = new QPushButton(QString::fromLatin1(kSelectOk), this);
+  ok->setObjectName(QStringLiteral("kx655SelectOutputsOk"));
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  actions->addWidget(ok);
+  col->addLayout(actions);
+  redrawOnRefresh(m_device, this, [this] { redraw(); });
+  redraw();
+}
+
+void SelectOutputsDialog::redraw() {
+  clearLayout(m_flowHost->layout());
+  m_buttons.clear();
+  for (const OutputButton& o : selectOutputsButtons(*m_device, m_input)) {
+    auto* b = new QPushButton(o.label, m_flowHost);
+    b->setObjectName(QStringLiteral("kx655Output%1").arg(o.key));
+    b->setProperty("routed", o.routed);
+    b->setStyleSheet(o.routed ? QStringLiteral("QPushButton{background:%1;color:black;padding:6px 12px;}").arg(theme::kPrimary.name())
+                              : QStringLiteral("QPushButton{background:white;color:black;padding:6px 12px;}"));
+    const int key = o.key;
+    connect(b, &QPushButton::clicked, this, [this, key] {
+      const Json output = m_device->ports()[std::to_string(key)];
+      toggleOutputForInput(m_device, m_input, output);
+    });
+    m_flowHost->layout()->addWidget(b);
+    m_buttons << b;
+  }
+}
+
+// --- page ---
+
+InputsPage::InputsPage(DevicePtr device, StreamCache& cache, QWidget* parent)
+    : TabPage(std::move(device), parent), m_cache(cache) {
+  setObjectName(QStringLiteral("kx655InputsPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  auto* header = new QHBoxLayout;
+  auto* heading = new QLabel(QString::fromLatin1(kSelectInput), this);
+  heading->setFont(theme::font(theme::kTitleLarge));
+  header->addWidget(heading, 1);
+  m_routeAll = new QComboBox(this);
+  m_routeAll->setObjectName(QStringLiteral("kx655InputsRouteAll"));
+  m_routeAll->setPlaceholderText(QString::fromUtf8(kSelectAllGlyph));
+  connect(m_routeAll, &QComboBox::activated, this, [this](int index) {
+    const QString value = m_routeAll->itemData(index).toString();
+    routeAllToInput(this->device(), value);
+  });
+  header->addWidget(m_routeAll, 1);
+  col->addLayout(header);
+  col->addWidget(scrollingColumn(this, &m_rows), 1);
+  m_modes = new ModesRow(this->device(), this);
+  col->addWidget(m_modes);
+  begin();
+}
+
+void InputsPage::chipOnSelected(const Json& entry, const QString& portType) {
+  if (portType != QLatin1String(keys::kInPort)) return;
+  if (m_dialog) m_dialog->close();
+  m_dialog = new SelectOutputsDialog(device(), entry, window());
+  m_dialog->open();
+}
+
+void InputsPage::resizeEvent(QResizeEvent* event) {
+  TabPage::resizeEvent(event);
+  const double aspect = height() > 0 ? double(width()) / height() : 1.0;
+  m_modes->setVisible(inputsShowModesRow(*device(), aspect));
+}
+
+void InputsPage::redraw() {
+  const DevicePtr d = device();
+  m_routeAll->clear();
+  for (const ChoiceItem& item : inputRouteAllItems(*d)) m_routeAll->addItem(item.label, item.value);
+  m_routeAll->setCurrentIndex(-1);
+  // The previews of this redraw take their streams before the old rows give
+  // theirs back, so a URL that stays keeps its running player.
+  QList<QWidget*> old;
+  while (QLayoutItem* item = m_rows->takeAt(0)) {
+    if (QWidget* w = item->widget()) old << w;
+    delete item;
+  }
+  m_rowButtons.clear();
+  m_previews.clear();
+  for (const InputRow& r : inputRows(*d)) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
+    auto* left = new QVBoxLayout;
+    auto* title = new QLabel(r.title, row);
+    title->setFont(theme::font(theme::kBodyLarge, true));
+    title->setAlignment(Qt::AlignCenter);
+    left->addWidget(title);
+    if (r.streamUrl) {
+      auto* box = new PreviewBox(*r.streamUrl, r.title, m_cache, row);
+      left->addWidget(box);
+      m_previews << box->view;
+    }
+    line->addLayout(left, 1);
+    auto* button = new QPushButton(r.subtitle, row);
+    button->setObjectName(QStringLiteral("kx655InputRow%1").arg(r.key));
+    const int key = r.key;
+    connect(button, &QPushButton::clicked, this, [this, key] {
+      chipOnSelected(device()->ports()[std::to_string(key)], QString::fromLatin1(keys::kInPort));
+    });
+    line->addWidget(button, 1);
+    m_rows->addWidget(row);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    m_rows->addWidget(divider);
+    m_rowButtons << button;
+  }
+  m_rows->addStretch(1);
+  for (QWidget* w : old) {
+    w->hide();
+    w->setParent(nullptr);
+    delete w;
+  }
+  const double aspect = height() > 0 ? double(width()) / height() : 1.0;
+  m_modes->setVisible(inputsShowModesRow(*d, aspect));
+}
+
+}  // namespace brelo::kx655

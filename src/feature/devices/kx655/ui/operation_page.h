@@ -1,0 +1,51 @@
+#pragma once
+// The KX-655 "Operation" tab: output chips are picked first, then an input
+// chip routes them all; unlink and select all in the header.
+#include <QList>
+
+#include "feature/devices/kx655/ui/tab_page.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace brelo {
+class SwitchChip;
+}
+
+namespace brelo::kx655 {
+
+class CachedStreamWidget;
+class ModesRow;
+class StreamCache;
+
+class OperationPage : public TabPage {
+  Q_OBJECT
+ public:
+  OperationPage(DevicePtr device, StreamCache& cache, QWidget* parent = nullptr);
+  // The previews above output chips (the input that feeds each) and beside
+  // input chips (on a wide screen), keyed by the chip's table key.
+  QList<CachedStreamWidget*> previews() const { return m_previews; }
+  QList<SwitchChip*> inputChips() const { return m_inputs; }
+  QList<SwitchChip*> outputChips() const { return m_outputs; }
+  QPushButton* unlinkButton() const { return m_unlink; }
+  QPushButton* selectAllButton() const { return m_selectAll; }
+
+ Q_SIGNALS:
+  void routed();
+
+ protected:
+  void redraw() override;
+
+ private:
+  QWidget* m_inputHost;
+  QWidget* m_outputHost;
+  QPushButton* m_unlink;
+  QPushButton* m_selectAll;
+  ModesRow* m_modes;
+  QList<SwitchChip*> m_inputs;
+  QList<SwitchChip*> m_outputs;
+  QList<CachedStreamWidget*> m_previews;
+  StreamCache& m_cache;
+};
+
+}  // namespace brelo::kx655

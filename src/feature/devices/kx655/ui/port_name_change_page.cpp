@@ -1,0 +1,243 @@
+#include "feature/devices/kx655/ui/port_name_change_page.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/ui/alert_dialog.h"
+#include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx655 {
+
+namespace port_page_detail {
+
+constexpr int kBarMs = 2000;
+const QColor kMgmtGrey{0x9E, 0x9E, 0x9E};
+
+QColor typeColour(const QString& label) {
+  if (label == QLatin1String("Input")) return theme::kWarning;
+  if (label == QLatin1String("Output")) return theme::kPrimary;
+  return kMgmtGrey;
+}
+
+}  // namespace port_page_detail
+using namespace port_page_detail;
+
+PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent)
+    : Page(parent), m_device(device), m_editor(std::move(device)) {
+  setObjectName(QStringLiteral("kx655PortManagement"));
+  setWindowTitle(QString::fromLatin1(kPortManagementTitle));
+  auto* actions = new QWidget(this);
+  auto* actionRow = new QHBoxLayout(actions);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  auto* refreshTop = new QToolButton(actions);
+  refreshTop->setObjectName(QStringLiteral("kx655PortsRefresh"));
+  refreshTop->setText(QStringLiteral("\u21BB"));
+  refreshTop->setAutoRaise(true);
+  connect(refreshTop, &QToolButton::clicked, this, [this] {
+    m_editor.refresh();
+    rebuild();
+    context()->showMessage(QString::fromLatin1(kFieldsReset), kBarMs);
+  });
+  actionRow->addWidget(refreshTop);
+  setTopBarActions(actions);
+
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QString::fromLatin1(kItemsPerPage), this));
+  m_perPage = new QComboBox(this);
+  m_perPage->setObjectName(QStringLiteral("kx655PortsPerPage"));
+  for (int choice : kPerPageChoices)
+    m_perPage->addItem(choice == kPerPageAll ? QStringLiteral("All") : QString::number(choice), choice);
+  connect(m_perPage, &QComboBox::activated, this, [this](int index) {
+    takeNames();
+    m_editor.changeItemsPerPage(m_perPage->itemData(index).toInt());
+    rebuild();
+  });
+  top->addWidget(m_perPage);
+  top->addStretch(1);
+  m_indicatorTop = new QLabel(this);
+  top->addWidget(m_indicatorTop);
+  col->addLayout(top);
+
+  auto* area = new QScrollArea(this);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  m_gridHost = new QWidget(area);
+  m_grid = new QGridLayout(m_gridHost);
+  m_grid->setContentsMargins(0, 0, 0, 0);
+  area->setWidget(m_gridHost);
+  col->addWidget(area, 1);
+  m_empty = new QLabel(QString::fromLatin1(kNoPorts), this);
+  m_empty->setAlignment(Qt::AlignCenter);
+  col->addWidget(m_empty, 1);
+
+  auto* bottom = new QHBoxLayout;
+  m_prev = new QToolButton(this);
+  m_prev->setText(QStringLiteral("\u25C0"));
+  m_prev->setToolTip(QString::fromLatin1(kPreviousPage));
+  connect(m_prev, &QToolButton::clicked, this, [this] {
+    takeNames();
+    m_editor.goToPage(m_editor.currentPage() - 1);
+    rebuild();
+  });
+  m_next = new QToolButton(this);
+  m_next->setText(QStringLiteral("\u25B6"));
+  m_next->setToolTip(QString::fromLatin1(kNextPage));
+  connect(m_next, &QToolButton::clicked, this, [this] {
+    takeNames();
+    m_editor.goToPage(m_editor.currentPage() + 1);
+    rebuild();
+  });
+  m_indicatorBottom = new QLabel(this);
+  bottom->addStretch(1);
+  bottom->addWidget(m_prev);
+  bottom->addWidget(m_indicatorBottom);
+  bottom->addWidget(m_next);
+  bottom->addStretch(1);
+  m_save = new QPushButton(QStringLiteral("\u2714"), this);
+  m_save->setObjectName(QStringLiteral("kx655PortsSave"));
+  m_save->setToolTip(QStringLiteral("Save"));
+  m_save->setFixedSize(56, 56);
+  connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 ports save")); });
+  bottom->addWidget(m_save);
+  col->addLayout(bottom);
+
+  m_editor.build(true);
+  rebuild();
+}
+
+QString PortNameChangePage::pageIndicator() const {
+  return QStringLiteral("Page %1 of %2").arg(m_editor.currentPage() + 1).arg(m_editor.totalPages());
+}
+
+int PortNameChangePage::columns() const {
+  const int w = window()->width();
+  return w > 1200 ? 4 : w > 800 ? 3 : w > 500 ? 2 : 1;
+}
+
+void PortNameChangePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  if (columns() != m_columns) {
+    takeNames();
+    rebuild();
+  }
+}
+
+void PortNameChangePage::takeNames() {
+  for (int i = 0; i < m_shownRows.size() && i < m_names.size(); ++i) m_editor.rows[m_shownRows[i]].name = m_names[i]->text();
+}
+
+void PortNameChangePage::rebuild() {
+  clearLayout(m_grid);
+  m_names.clear();
+  m_types.clear();
+  m_shownRows = m_editor.pageRows();
+  m_columns = columns();
+  m_perPage->setCurrentIndex(m_perPage->findData(m_editor.perPage()));
+  for (int n = 0; n < m_shownRows.size(); ++n) {
+    const int i = m_shownRows[n];
+    const PortRow& row = m_editor.rows[i];
+    auto* card = new QFrame(m_gridHost);
+    card->setObjectName(QStringLiteral("kx655PortCard"));
+    card->setStyleSheet(QStringLiteral("#kx655PortCard{border:1px solid #424242;border-radius:8px;}"));
+    auto* c = new QVBoxLayout(card);
+    auto* head = new QHBoxLayout;
+    auto* title = new QLabel(row.title(), card);
+    title->setFont(theme::font(theme::kTitleSmall, true));
+    head->addWidget(title, 1);
+    auto* type = new QToolButton(card);
+    type->setObjectName(QStringLiteral("kx655PortType%1").arg(i));
+    type->setText(row.label + QStringLiteral(" \u25BE"));
+    type->setPopupMode(QToolButton::InstantPopup);
+    type->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:black;border-radius:10px;padding:2px 10px;}")
+                            .arg(typeColour(row.label).name()));
+    auto* menu = new QMenu(type);
+    menu->setTitle(QStringLiteral("Change Port Type - %1").arg(row.portNumber));
+    for (const char* t : kPortTypes) {
+      const QString label = QString::fromLatin1(t);
+      menu->addAction(label, this, [this, i, label] {
+        takeNames();
+        m_editor.changeType(i, label);
+        rebuild();
+      });
+    }
+    type->setMenu(menu);
+    head->addWidget(type);
+    c->addLayout(head);
+    auto* nameLabel = new QLabel(QString::fromLatin1(kNameLabel), card);
+    nameLabel->setFont(theme::font(theme::kLabelMedium));
+    c->addWidget(nameLabel);
+    auto* name = new QLineEdit(row.name, card);
+    name->setObjectName(QStringLiteral("kx655PortName%1").arg(i));
+    connect(name, &QLineEdit::returnPressed, this, [this] {
+      takeNames();
+      m_editor.validate();
+      rebuild();
+    });
+    c->addWidget(name);
+    if (row.tooLong) {
+      auto* error = new QLabel(QString::fromLatin1(kTooLong), card);
+      QPalette p = error->palette();
+      p.setColor(QPalette::WindowText, theme::kError);
+      error->setPalette(p);
+      c->addWidget(error);
+    }
+    if (row.nameChanged || row.typeChanged) {
+      auto* mark = new QLabel(QStringLiteral("\u270E ") + QString::fromLatin1(kModified), card);
+      QPalette p = mark->palette();
+      p.setColor(QPalette::WindowText, theme::kWarning);
+      mark->setPalette(p);
+      c->addWidget(mark);
+    }
+    m_grid->addWidget(card, n / m_columns, n % m_columns);
+    m_names << name;
+    m_types << type;
+  }
+  m_grid->setRowStretch(m_grid->rowCount(), 1);
+  const bool any = !m_editor.rows.isEmpty();
+  m_gridHost->parentWidget()->parentWidget()->setVisible(any);
+  m_empty->setVisible(!any);
+  m_indicatorTop->setText(pageIndicator());
+  m_indicatorBottom->setText(pageIndicator());
+  m_prev->setEnabled(m_editor.currentPage() > 0);
+  m_next->setEnabled(m_editor.currentPage() < m_editor.totalPages() - 1);
+}
+
+QCoro::Task<PortEditor::SaveResult> PortNameChangePage::save() {
+  QPointer<PortNameChangePage> self(this);
+  takeNames();
+  const PortEditor::SaveResult result = co_await m_editor.save();
+  if (!self) co_return result;
+  rebuild();
+  switch (result.outcome) {
+    case PortEditor::SaveResult::Outcome::noChanges:
+      context()->showMessage(QString::fromLatin1(kNoChanges), kBarMs);
+      break;
+    case PortEditor::SaveResult::Outcome::tooLong:
+      break;  // the cards say which names are too long
+    case PortEditor::SaveResult::Outcome::saved:
+      co_await showAlert(self.data(), QString::fromLatin1(kSavedTitle), QString::fromLatin1(kSavedText));
+      break;
+    case PortEditor::SaveResult::Outcome::someFailed:
+      co_await showAlert(self.data(), QString::fromLatin1(kErrorTitle),
+                         QString::fromLatin1(kErrorPrefix) + result.failed.join(QStringLiteral("; ")));
+      break;
+  }
+  if (self) Q_EMIT self->saved(result);
+  co_return result;
+}
+
+}  // namespace brelo::kx655

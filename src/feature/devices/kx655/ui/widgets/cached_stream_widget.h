@@ -1,0 +1,38 @@
+#pragma once
+// One cached preview: the last frame of its URL's shared player, fitted into
+// the view's box on black, or the caller's error view while the stream
+// reports an error. It never follows a change of its arguments: callers key
+// a view by its URL and make a new one for another URL.
+#include <functional>
+
+#include <QWidget>
+
+#include "feature/devices/kx655/stream_cache.h"
+#include "services/stream/image_fit.h"
+
+namespace brelo::kx655 {
+
+class CachedStreamWidget : public QWidget {
+  Q_OBJECT
+ public:
+  CachedStreamWidget(QString url, QString protocol, StreamCache& cache, ImageFit fit,
+                     std::function<QWidget*(QWidget* parent)> errorWidget, QWidget* parent = nullptr);
+  CachedStreamViewState& state() { return m_state; }
+  QWidget* errorView() const { return m_error; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void sync();
+  CachedStreamViewState m_state;
+  ImageFit m_fit;
+  QWidget* m_error = nullptr;
+};
+
+// The default error view of the previews: "Stream Error" on dark grey.
+QWidget* streamErrorView(QWidget* parent);
+inline constexpr const char* kStreamErrorText = "Stream Error";
+
+}  // namespace brelo::kx655

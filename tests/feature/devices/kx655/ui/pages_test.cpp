@@ -1,0 +1,360 @@
+// The KX-655 main page, its tabs and the filter dialog, clicked offscreen
+// against two loopback switches; previews over a scripted media player.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "../kx655_fixture.h"
+#include "common/async/start_detached.h"
+#include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/alert_dialog.h"
+#include "feature/devices/kx655/ui/filter_dialog.h"
+#include "feature/devices/kx655/ui/stream_settings_page.h"
+#include "feature/devices/kx655/ui/switch_management_page.h"
+#include "feature/devices/kx655/ui/inputs_page.h"
+#include "feature/devices/kx655/ui/main_page.h"
+#include "feature/devices/kx655/ui/operation_page.h"
+#include "feature/devices/kx655/ui/outputs_page.h"
+#include "feature/devices/kx655/ui/port_name_change_page.h"
+#include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "services/stream/fake_media_backend.h"
+#include "support/fake_app_shell.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/switch/custom_chip.h"
+
+using namespace brelo;
+using namespace brelo::kx655;
+using namespace kx655_test;
+
+namespace kx655_pages_ui_test {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The main page on a navigator, opened as the route opens it, over two
+// loopback switches, with a preview cache of scripted players.
+struct PageBench {
+  explicit PageBench(int switches = 2) : bench(switches, "127.0.66.41") {
+    StreamPlayerDeps deps;
+    deps.backendFactory = stream_test::fakeFactory(media);
+    cache = std::make_unique<StreamCache>(deps);
+    bench.device->streamCache = cache.get();
+    bench.start();
+    nav = std::make_unique<Navigator>();
+    nav->resize(900, 640);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->refreshPeriod = std::chrono::hours(1);
+    RouteArgs args;
+    args.device = bench.device;
+    args.deviceItem = bench.device->item;
+    startDetached(nav->pushPage(page, args), QStringLiteral("KX655 page"));
+  }
+  ~PageBench() { nav.reset(); }
+
+  template <typename T>
+  T* tab(int index) {
+    page->controller()->selectTab(index);
+    T* shown = nullptr;
+    test::waitUntil([&] {
+      shown = qobject_cast<T*>(page ? page->shownTab() : nullptr);
+      return shown && shown->redraws() > 0;
+    });
+    return shown;
+  }
+  template <typename T, typename F>
+  bool afterRedraw(T* t, F action) {
+    const int before = t->redraws();
+    action();
+    return test::waitUntil([&] { return t->redraws() > before; });
+  }
+
+  test::FakeAppShell shell;
+  std::shared_ptr<stream_test::FakeMediaLog> media = std::make_shared<stream_test::FakeMediaLog>();
+  std::unique_ptr<StreamCache> cache;
+  MatrixBench bench;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+};
+
+QPushButton* buttonNamed(const QList<QPushButton*>& list, const QString& name) {
+  for (QPushButton* b : list)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+}  // namespace kx655_pages_ui_test
+using namespace kx655_pages_ui_test;
+
+TEST(Kx655Pages, TwoSwitchesShowThreeTabs) {
+  PageBench p;
+  ASSERT_TRUE(test::waitUntil([&] { return p.page->shownTab() != nullptr; }));
+  EXPECT_TRUE(p.page->tabButtons()[2]->isVisible());
+  EXPECT_FALSE(p.page->tabButtons()[3]->isVisible());  // no Status with two switches
+  EXPECT_NE(p.tab<OperationPage>(0), nullptr);
+}
+
+TEST(Kx655Pages, InputsRowOpensSelectOutputsAndRoutes) {
+  PageBench p;
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_EQ(inputs->rowButtons().size(), 22);
+  EXPECT_EQ(inputs->rowButtons()[2]->text(), "---");
+  EXPECT_FALSE(inputs->modesRow()->isVisible());  // landscape, two switches
+  inputs->rowButtons()[2]->click();
+  SelectOutputsDialog* dialog = inputs->openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QPushButton* out12 = buttonNamed(dialog->outputButtons(), "kx655Output12");
+  ASSERT_NE(out12, nullptr);
+  EXPECT_FALSE(out12->property("routed").toBool());
+  out12->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{2, 12}}; }));
+  // The dialog and the row follow the change.
+  ASSERT_TRUE(test::waitUntil([&] {
+    QPushButton* b = buttonNamed(dialog->outputButtons(), "kx655Output12");
+    return b && b->property("routed").toBool();
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->rowButtons().size() == 22 && inputs->rowButtons()[2]->text() != "---"; }));
+  // Clearing the last route of the switch sends the body without pairs.
+  buttonNamed(dialog->outputButtons(), "kx655Output12")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1).empty(); })) << p.bench.routingBodies(0).join('|').toStdString();
+  EXPECT_EQ(p.bench.routingBodies(0).back(), "_ds=1&mode=1&&presets=1&_de=1");
+}
+
+TEST(Kx655Pages, TwoInputsWithOneStreamShareOnePlayer) {
+  PageBench p;
+  Json& s = p.bench.device->settings();
+  s["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/cam"}, {"input_2", "rtsp://127.0.0.1:8554/cam"}};
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  // Input numbers 1 and 2 on both switches: four previews, one player.
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->previews().size() == 4; }));
+  EXPECT_EQ(p.cache->size(), 1);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/cam")->refCount, 4);
+  ASSERT_TRUE(test::waitUntil([&] { return p.media->creations == 1 && p.media->last(); }));
+  // A redraw keeps the running player.
+  ASSERT_TRUE(p.afterRedraw(inputs, [&] { p.bench.device->refresh.increment(); }));
+  EXPECT_EQ(p.media->creations, 1);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/cam")->refCount, 4);
+  // Another tab gives the streams back.
+  p.tab<OutputsPage>(2);
+  ASSERT_TRUE(test::waitUntil([&] { return p.cache->size() == 0; }));
+}
+
+TEST(Kx655Pages, OutputsRowChoosesItsSource) {
+  PageBench p;
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  QComboBox* row = nullptr;
+  for (QComboBox* c : outputs->choices())
+    if (c->objectName() == "kx655OutputChoice37") row = c;  // output 13 of switch 2
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->currentIndex(), -1);
+  const int index = row->findData("4_2");
+  ASSERT_GE(index, 0);
+  row->setCurrentIndex(index);
+  Q_EMIT row->activated(index);
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(1, 1) == Pairs{{4, 13}}; }));
+  EXPECT_TRUE(p.bench.routingBodies(0).isEmpty());
+}
+
+TEST(Kx655Pages, FilterNoneHidesOutputsAfterDone) {
+  PageBench p;
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  ASSERT_EQ(outputs->choices().size(), 22);
+  FilterDialog dialog(p.bench.device, p.page);
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(dialog.boxes(FilterDialogState::Column::inputs).size(), 22);
+  dialog.selectButton(FilterDialogState::Column::outputs, false)->click();
+  for (QCheckBox* b : dialog.boxes(FilterDialogState::Column::outputs)) EXPECT_FALSE(b->isChecked());
+  dialog.boxes(FilterDialogState::Column::outputs)[0]->setChecked(true);
+  ASSERT_TRUE(p.afterRedraw(outputs, [&] { dialog.doneButton()->click(); }));
+  EXPECT_EQ(outputs->choices().size(), 1);
+  EXPECT_FALSE(p.bench.device->item.portnamelist.isEmpty());
+}
+
+TEST(Kx655Pages, OperationPicksOutputsThenRoutesThemToAnInput) {
+  PageBench p;
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  auto chip = [&](const QList<SwitchChip*>& chips, const QString& name) -> SwitchChip* {
+    for (SwitchChip* c : chips)
+      if (c->objectName() == name) return c;
+    return nullptr;
+  };
+  ASSERT_TRUE(p.afterRedraw(op, [&] { chip(op->outputChips(), "kx655OutChip14")->click(); }));
+  EXPECT_TRUE(op->unlinkButton()->isEnabled());
+  chip(op->inputChips(), "kx655InChip5")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{5, 14}}; }));
+}
+
+TEST(Kx655Pages, StreamSettingsFromTheMenuStoreAndShowThePreview) {
+  PageBench p(1);
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_TRUE(inputs->previews().isEmpty());
+  p.page->handleMenu(KebabMenu::streamSettings);
+  StreamSettingsPage* settings = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (settings = p.nav->findChild<StreamSettingsPage*>()) != nullptr; }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  ASSERT_EQ(settings->fields().size(), 11);
+  settings->fields()[0]->setText("file:///etc/passwd");
+  EXPECT_FALSE(settings->save());
+  EXPECT_EQ(settings->errorLabels()[0]->text(), "Please enter a valid URL");
+  settings->fields()[0]->setText("  rtsp://127.0.0.1:8554/zero  ");
+  settings->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(p.bench.device->settings()["streams"], (Json{{"input_0", "rtsp://127.0.0.1:8554/zero"}}));
+  auto* again = p.tab<InputsPage>(1);
+  ASSERT_TRUE(test::waitUntil([&] { return again->previews().size() == 1; }));
+}
+
+TEST(Kx655Pages, SwitchManagementRefusesDuplicateIdsAndSavesTheList) {
+  PageBench p;
+  p.page->handleMenu(KebabMenu::switchManagement);
+  SwitchManagementPage* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<SwitchManagementPage*>()) != nullptr; }));
+  ASSERT_EQ(editor->rowFields().size(), 2);
+  editor->rowFields()[1].id->setText("1");
+  QPointer<AlertDialog> alert;
+  auto outcome = std::make_shared<std::optional<SwitchListEditor::SaveOutcome>>();
+  QObject::connect(editor, &SwitchManagementPage::saved, [outcome](SwitchListEditor::SaveOutcome o) { *outcome = o; });
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return (alert = p.nav->findChild<AlertDialog*>()) && alert->isVisible(); }));
+  EXPECT_EQ(alert->windowTitle(), "Validation Error");
+  alert->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); }));
+  EXPECT_EQ(**outcome, SwitchListEditor::SaveOutcome::validationErrors);
+  EXPECT_EQ(p.bench.device->settings()["options"]["switches"].size(), 2U);
+
+  editor->rowFields()[1].id->setText("2");
+  editor->rowFields()[1].alias->setText("  Balcony  ");
+  outcome->reset();
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value() && !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(**outcome, SwitchListEditor::SaveOutcome::saved);
+  EXPECT_EQ(p.bench.device->settings()["options"]["switches"][1]["alias"], "Balcony");
+}
+
+TEST(Kx655Pages, PresetNamesFromTheMenuReachTheSwitch) {
+  PageBench p(1);
+  p.page->handleMenu(KebabMenu::editModeAlias);
+  ModeNameSetupAlertDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (dialog = p.nav->findChild<ModeNameSetupAlertDialog*>()) && dialog->isVisible(); }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  ASSERT_EQ(dialog->fields().size(), 8);
+  EXPECT_TRUE(dialog->fields()[0]->isEnabled());  // an administrator may rename preset 1
+  dialog->fields()[1]->setText("");
+  EXPECT_FALSE(test::run(dialog->save()));
+  EXPECT_EQ(dialog->errorLabels()[1]->text(), "Please enter a name");
+  dialog->fields()[1]->setText("Lecture");
+  dialog->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+  EXPECT_EQ(p.bench.fake.unit(0).presetNames[1], "Lecture");
+  ModesRow* row = p.tab<InputsPage>(1)->modesRow();
+  ASSERT_TRUE(test::waitUntil([&] { return row->buttons().size() == 8 && row->buttons()[1]->toolTip() == "Lecture"; }));
+}
+
+TEST(Kx655Pages, PortManagementSavesANameAndRebuildsTheTable) {
+  PageBench p;
+  p.page->handleMenu(KebabMenu::portInfo);
+  PortNameChangePage* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<PortNameChangePage*>()) != nullptr; }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(editor->pageIndicator(), "Page 1 of 5");  // 48 ports, 10 a page
+  ASSERT_EQ(editor->nameFields().size(), 10);
+  editor->nameFields()[3]->setText(QString(33, QChar('x')));
+  auto last = std::make_shared<std::optional<PortEditor::SaveResult::Outcome>>();
+  QObject::connect(editor, &PortNameChangePage::saved, [last](const PortEditor::SaveResult& r) { *last = r.outcome; });
+  startDetached(editor->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
+  EXPECT_EQ(**last, PortEditor::SaveResult::Outcome::tooLong);
+  editor->nameFields()[3]->setText("  Lectern  ");
+  last->reset();
+  startDetached(editor->save(), QStringLiteral("save"));
+  AlertDialog* alert = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (alert = p.nav->findChild<AlertDialog*>()) && alert->isVisible(); }));
+  EXPECT_EQ(alert->windowTitle(), "Success");
+  alert->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
+  EXPECT_EQ(p.bench.fake.unit(0).ports[3].descp, "Lectern");
+  EXPECT_EQ(p.bench.device->ports()["3"]["descp"], "Lectern");
+}
+
+TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
+  PageBench p(1);
+  p.page->handleMenu(KebabMenu::manageUsers);
+  ManageUsersAlertDialog* users = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (users = p.nav->findChild<ManageUsersAlertDialog*>()) && users->isVisible(); }));
+  EXPECT_TRUE(p.bench.device->pauseTimer);
+  EXPECT_EQ(users->names(), (QStringList{"admin", "user"}));
+  EXPECT_FALSE(users->editButtons()[0]->isEnabled());  // "admin" stays as it is
+  users->addButton()->click();
+  UserDetailsDialog* details = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (details = users->detailsDialog()) && details->isVisible(); }));
+  details->nameField()->setText("user");
+  details->passwordField()->setText("abc");
+  details->submitButton()->click();
+  EXPECT_EQ(details->nameError()->text(), "User already exists");
+  EXPECT_EQ(details->passwordError()->text(), "Length >= 5");
+  details->nameField()->setText("guest");
+  details->passwordField()->setText("guest-pass");
+  details->privilegeField()->setCurrentIndex(0);  // "User"
+  details->submitButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 3U && users->names().contains("guest"); }));
+  EXPECT_EQ(p.bench.fake.unit(0).accounts[2].priv, 1);
+  EXPECT_EQ(p.bench.fake.unit(0).lastClearPassword, "guest-pass");  // it travelled RSA-encrypted
+  for (QPushButton* b : users->deleteButtons())
+    if (b->objectName() == "kx655DeleteUser_guest") b->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 2U && !users->names().contains("guest"); }));
+  users->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
+}
+
+TEST(Kx655Pages, RebootConfirmedRestartsEverySwitchAndLeavesThePage) {
+  PageBench p;
+  QSignalSpy handled(p.page.data(), &MainPage::rebootHandled);
+  ASSERT_TRUE(test::waitUntil([&] { return p.page->shownTab() != nullptr; }));
+  p.page->handleMenu(KebabMenu::reboot);
+  ConfirmationDialog* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = p.nav->findChild<ConfirmationDialog*>()) && ask->isVisible(); }));
+  ask->continueButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return handled.count() == 1; }));
+  EXPECT_EQ(handled[0][0].value<RebootOutcome>(), RebootOutcome::rebooting);
+  ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).reboots == 1 && p.bench.fake.unit(1).reboots == 1; }));
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->depth() == 1; }));
+  ASSERT_FALSE(p.shell.bars.isEmpty());
+  EXPECT_EQ(p.shell.bars.last().text, "Rebooting Matrix");
+}
+
+TEST(Kx655Pages, ChipsPreviewTheirInputAndATabChangeKeepsThePlayer) {
+  PageBench p(1);
+  p.bench.fake.route(0, 1, 1, 12);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/one"}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  // The input's chip and the chip of the output it feeds.
+  ASSERT_EQ(op->previews().size(), 2);
+  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount, 2);
+  ASSERT_TRUE(test::waitUntil([&] { return p.media->creations == 1; }));
+  // The inputs tab shows it too: its views take the stream before the old tab lets go.
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_EQ(inputs->previews().size(), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return p.cache->entry("rtsp://127.0.0.1:8554/one") &&
+                                            p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount == 1; }));
+  EXPECT_EQ(p.media->creations, 1);
+}
