@@ -18,6 +18,8 @@
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
+#include "feature/devices/kx655/constants.h"
+#include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
@@ -86,6 +88,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx519::kMainRoutes[0])) return new kx519::MainPage();
   if (route == QLatin1String(kx519::kMainRoutes[1])) return new kx519::MainPage();
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
+  if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();

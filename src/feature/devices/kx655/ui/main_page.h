@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "feature/devices/kx655/main_page_controller.h"
+#include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -18,8 +19,6 @@ class PendingRefreshIndicator;
 }
 
 namespace brelo::kx655 {
-
-class TabPage;
 
 inline constexpr const char* kTabTexts[] = {"Operation", "Inputs", "Outputs", "Status"};
 
