@@ -1,8 +1,7 @@
 #pragma once
-// KX-305 matrix and video-wall controller: the driver as far as the login
-// dispatch, the page lifecycle and the user lock need it. Its login opens the
-// controller's Telnet session and waits for the greeting; the session is kept
-// for the device page. The KXY command set is still to come.
+// KX-305 matrix and video-wall controller: the driver. Its login opens the
+// controller's Telnet session and waits for the greeting; the session then
+// carries every KXY command, and each reply is routed into the settings map.
 #include <QTcpSocket>
 
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "common/basic_driver.h"
 #include "common/greeting_login.h"
+#include "feature/devices/kx305/client.h"
 
 namespace brelo::kx305 {
 
@@ -18,6 +18,7 @@ inline constexpr const char* kMainRoutes[] = {"/MainPageKX305"};
 using LoginOptions = net::GreetingLoginOptions;
 
 class Device : public DeviceDriver {
+  Q_OBJECT
  public:
   Device();
   ~Device() override;
@@ -25,15 +26,39 @@ class Device : public DeviceDriver {
   QCoro::Task<ConnResult> login(DeviceItem record) override;
   Json userLockableMap() const override;
 
-  // The open session, or null.
-  QTcpSocket* session() const { return m_session.get(); }
+  bool hasGetAllSettings() const override { return true; }
+  QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
+  // The full read; with `scanNetwork` it also asks the controller to search.
+  // False when polls are paused (nothing is sent).
+  QCoro::Task<bool> readAll(bool scanNetwork);
+  bool hasParsePresets() const override { return true; }
+  Json parsePresets(const Json& settings) override;
+
+  // Sends now or queues behind the command in flight.
+  void writeCommand(const QString& command);
+  // Routes one reply into the settings map.
+  void processKxyResponse(const QString& command, const QString& reply);
+  // Demo data for the demo address; nothing for any other.
+  void initSettings();
+  QString getPreviewUrl(const QString& address) const;
+
+  // The open session, or null (none before a login, none on the demo address).
+  KxySession* session() const { return m_session.get(); }
+  // Closes the socket, the reconnect loop and the receive handler (the page
+  // closes with this).
+  void releaseSession();
   // Cleared for good when a login times out.
   bool reconnectEnabled() const { return m_reconnectEnabled; }
 
   static LoginOptions& loginOptions();
+  // Session time-outs (tests shorten them).
+  static SessionOptions& sessionOptions();
 
  private:
-  std::unique_ptr<QTcpSocket> m_session;
+  void ensureMatrixPresetScenes();
+  void createSession(std::unique_ptr<QTcpSocket> socket, bool prompted);
+
+  std::unique_ptr<KxySession> m_session;
   bool m_reconnectEnabled = true;
 };
 
