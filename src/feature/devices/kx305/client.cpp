@@ -142,6 +142,7 @@ void KxySession::handleGone(const QString& why) {
   }
   m_rxBuffer.clear();
   emit connectedChanged(false);
+  if (isIdle()) emit idle();
   manageSocketConnection();
 }
 
