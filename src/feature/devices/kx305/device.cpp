@@ -8,6 +8,7 @@
 #include "common/greeting_login.h"
 #include "common/json.h"
 #include "common/socket_support.h"
+#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/demo_data.h"
@@ -34,7 +35,10 @@ QString unitIdIn(const QString& command, const char* pattern) {
 
 }  // namespace
 
-Device::Device() {
+Device::Device()
+    : recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
+        co_return co_await DeviceData::updateDevice(record.id, record, false);
+      }) {
   presetCount = 1;
   settings() = Json::object();
   settings()[keys::kSettings] = Json{{keys::kLastViewed, "routing"}, {keys::kShowPreviews, false}};

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "common/basic_driver.h"
@@ -31,6 +32,19 @@ class Device : public DeviceDriver {
   // The full read; with `scanNetwork` it also asks the controller to search.
   // False when polls are paused (nothing is sent).
   QCoro::Task<bool> readAll(bool scanNetwork);
+  // The pages' ports map from the settings map (inputs, outputs with their
+  // routes, scenes, walls); optimistic routes younger than 15 s win. The unit
+  // records it changes are written back into the settings map by true name,
+  // so both hold the same records.
+  Json parsePorts(const Json& settings) override;
+  // The first input (or output) of the ports map named `name` by alias, true
+  // name or unit id; null when none.
+  Json findUnitByAlias(const QString& name, bool inputs) const;
+  // Writes a changed ports record back over the unit record of the same
+  // true name in the settings map (the two hold one record per unit).
+  void storeUnitRecord(const Json& record);
+  // Transmitters (or receivers) whose unit id resolves, sorted by that id.
+  Json nameableUnits(bool encoders) const;
   bool hasParsePresets() const override { return true; }
   Json parsePresets(const Json& settings) override;
 
@@ -49,6 +63,9 @@ class Device : public DeviceDriver {
   void releaseSession();
   // Cleared for good when a login times out.
   bool reconnectEnabled() const { return m_reconnectEnabled; }
+
+  // Saves the record (the device store's update without reloading the list).
+  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
   static LoginOptions& loginOptions();
   // Session time-outs (tests shorten them).
