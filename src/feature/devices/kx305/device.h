@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/basic_driver.h"
 #include "common/greeting_login.h"
@@ -17,6 +18,19 @@ namespace brelo::kx305 {
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX305"};
 
 using LoginOptions = net::GreetingLoginOptions;
+
+// One rename collected by the unit names page; `newName` is already sanitised.
+struct UnitNameEdit {
+  Json unit;
+  bool encoder = false;
+  QString newName;
+};
+
+// Units read (or, on the demo address, counted) by a name sync.
+struct NameSyncResult {
+  int dec = 0;
+  int enc = 0;
+};
 
 class Device : public DeviceDriver {
   Q_OBJECT
@@ -45,6 +59,13 @@ class Device : public DeviceDriver {
   void storeUnitRecord(const Json& record);
   // Transmitters (or receivers) whose unit id resolves, sorted by that id.
   Json nameableUnits(bool encoders) const;
+  // Reads every nameable unit's name and volumes from the controller.
+  QCoro::Task<NameSyncResult> syncUnitNames();
+  // Renames the unit on the controller and everywhere its old name is used;
+  // false (nothing sent) for an empty or unchanged name or an unknown id.
+  bool renameUnit(bool encoder, const QString& newName, Json& unit);
+  QCoro::Task<int> applyUnitNameEdits(std::vector<UnitNameEdit> edits);
+  void setEncAudioSource(const QString& source, Json& unit);
   bool hasParsePresets() const override { return true; }
   Json parsePresets(const Json& settings) override;
 
@@ -73,6 +94,7 @@ class Device : public DeviceDriver {
 
  private:
   void ensureMatrixPresetScenes();
+  QCoro::Task<NameSyncResult> enrichUnitNames();
   void createSession(std::unique_ptr<QTcpSocket> socket, bool prompted);
 
   std::unique_ptr<KxySession> m_session;
