@@ -146,10 +146,13 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
                .arg(QDateTime::currentMSecsSinceEpoch()));
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
-    const Json prior = s;
+    // The parsed list replaces the unit list, so the old one moves out as the
+    // prior state instead of copying the whole map.
+    Json prior = Json::object();
+    if (s.contains(keys::kDevices)) prior[keys::kDevices] = std::move(s[keys::kDevices]);
     Json parsed = parseGetStatusBody(reply);
     preserveUnitEnrichment(prior, parsed);
-    for (auto& [key, value] : parsed.items()) s[key] = value;
+    for (auto& [key, value] : parsed.items()) s[key] = std::move(value);
     rebindWallAliases(s);
     ensureMatrixPresetScenes();
     if (!parsed.contains(keys::kWalls) && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null()))

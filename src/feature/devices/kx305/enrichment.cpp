@@ -1,5 +1,7 @@
 #include "feature/devices/kx305/enrichment.h"
 
+#include <unordered_map>
+
 #include "common/json.h"
 #include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/kxy_protocol.h"
@@ -74,6 +76,13 @@ void applyUnitEnrichment(Json& settings, const Json& enc, const Json& dec) {
 void preserveUnitEnrichment(const Json& prior, Json& fresh) {
   if (!hasResponseList(prior, keys::kDevices) || !hasResponseList(fresh, keys::kDevices)) return;
   const Json& priorUnits = prior[keys::kDevices][keys::kResponse];
+  // The first prior unit of each id, found once rather than per fresh unit.
+  std::unordered_map<std::string, const Json*> priorByEnc, priorByDec;
+  for (const Json& old : priorUnits) {
+    if (!old.is_object()) continue;
+    if (old.contains(keys::kEncId)) priorByEnc.emplace(textOf(old[keys::kEncId]).toStdString(), &old);
+    if (old.contains(keys::kDecId)) priorByDec.emplace(textOf(old[keys::kDecId]).toStdString(), &old);
+  }
   // Rebinding changes the fresh list's input fields, never its ids or names,
   // so walking it by index while rebinding is safe.
   Json& freshUnits = fresh[keys::kDevices][keys::kResponse];
@@ -81,15 +90,12 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
     Json& unit = freshUnits[i];
     if (!unit.is_object()) continue;
     const Json* counterpart = nullptr;
-    for (const Json& old : priorUnits) {
-      if (!old.is_object()) continue;
-      if (unit.contains(keys::kEncId)) {
-        if (old.contains(keys::kEncId) && textOf(old[keys::kEncId]) == textOf(unit[keys::kEncId])) counterpart = &old;
-      } else if (unit.contains(keys::kDecId)) {
-        if (old.contains(keys::kDecId) && textOf(old[keys::kDecId]) == textOf(unit[keys::kDecId])) counterpart = &old;
-      }
-      if (counterpart) break;
-    }
+    const auto lookup = [](const auto& index, const Json& id) -> const Json* {
+      const auto it = index.find(textOf(id).toStdString());
+      return it == index.end() ? nullptr : it->second;
+    };
+    if (unit.contains(keys::kEncId)) counterpart = lookup(priorByEnc, unit[keys::kEncId]);
+    else if (unit.contains(keys::kDecId)) counterpart = lookup(priorByDec, unit[keys::kDecId]);
     if (!counterpart) continue;
     const QString oldName = unitAlias(unit);
     for (const char* field : keys::kCarriedFields)
@@ -104,17 +110,22 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
 void rebindWallAliases(Json& settings) {
   if (!settings.is_object() || !settings.contains(keys::kWalls) || !settings[keys::kWalls].is_object()) return;
   if (!hasResponseList(settings, keys::kDevices)) return;
-  const Json& units = settings[keys::kDevices][keys::kResponse];
-  const auto aliasFor = [&units](const QString& name) -> QString {
-    for (const Json& unit : units) {
-      if (!unit.is_object()) continue;
-      const bool match =
-          textOf(unit.value(keys::kTrueName, Json())) == name || (unit.contains(keys::kAliasName) && unitAlias(unit) == name) ||
-          (name.startsWith(QLatin1String(kEncPrefix)) && unit.contains(keys::kEncId) && textOf(unit[keys::kEncId]) == name.mid(4)) ||
-          (name.startsWith(QLatin1String(kDecPrefix)) && unit.contains(keys::kDecId) && textOf(unit[keys::kDecId]) == name.mid(4));
-      if (match) return unit.contains(keys::kAliasName) ? unitAlias(unit) : name;
-    }
-    return name;
+  // Every name a unit answers to, the first unit in list order winning, as
+  // the walls are rewritten cell by cell.
+  std::unordered_map<QString, QString> aliases;
+  for (const Json& unit : settings[keys::kDevices][keys::kResponse]) {
+    if (!unit.is_object()) continue;
+    const QString alias = unit.contains(keys::kAliasName) ? unitAlias(unit) : QString();
+    const bool hasAlias = unit.contains(keys::kAliasName);
+    const auto add = [&](const QString& name) { aliases.emplace(name, hasAlias ? alias : name); };
+    add(textOf(unit.value(keys::kTrueName, Json())));
+    if (hasAlias) add(alias);
+    if (unit.contains(keys::kEncId)) add(QLatin1String(kEncPrefix) + textOf(unit[keys::kEncId]));
+    if (unit.contains(keys::kDecId)) add(QLatin1String(kDecPrefix) + textOf(unit[keys::kDecId]));
+  }
+  const auto aliasFor = [&aliases](const QString& name) -> QString {
+    const auto it = aliases.find(name);
+    return it == aliases.end() ? name : it->second;
   };
   for (auto& [wallName, wall] : settings[keys::kWalls].items()) {
     if (!wall.is_object()) continue;

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <unordered_map>
+
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx305/constants.h"
@@ -43,16 +45,22 @@ Json routeMapCopies(Json& result, const Json& routes) {
   return result;
 }
 
-// The alias of the unit whose true or alias name is `name`, else `name`.
-QString aliasByName(const Json& units, const QString& name) {
+// Alias by true or alias name: the first unit in list order, its true name
+// tested before its alias.
+std::unordered_map<QString, QString> aliasesByName(const Json& units) {
+  std::unordered_map<QString, QString> aliases;
   for (const Json& unit : units) {
     if (!unit.is_object()) continue;
-    if (unit.contains(keys::kTrueName) && textOf(unit[keys::kTrueName]) == name)
-      return textOf(unit.value(keys::kAliasName, Json()));
-    if (unit.contains(keys::kAliasName) && textOf(unit[keys::kAliasName]) == name)
-      return textOf(unit[keys::kAliasName]);
+    const QString alias = textOf(unit.value(keys::kAliasName, Json()));
+    if (unit.contains(keys::kTrueName)) aliases.emplace(textOf(unit[keys::kTrueName]), alias);
+    if (unit.contains(keys::kAliasName)) aliases.emplace(alias, alias);
   }
-  return name;
+  return aliases;
+}
+
+QString aliasByName(const std::unordered_map<QString, QString>& aliases, const QString& name) {
+  const auto it = aliases.find(name);
+  return it == aliases.end() ? name : it->second;
 }
 
 Json wallRxGrid(int columns, const QStringList& ids, int rows) {
@@ -117,7 +125,7 @@ Json baseUnit(bool encoder, const QString& id, const QString& address, const Bas
   return unit;
 }
 
-Json settingsFromUnits(const Json& units, const Json* routesByDecTrueName) {
+Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
   Json routes = Json::object();
   if (routesByDecTrueName) {
     routes = *routesByDecTrueName;
@@ -131,13 +139,11 @@ Json settingsFromUnits(const Json& units, const Json* routesByDecTrueName) {
     }
   }
   Json translated = Json::object();
+  const std::unordered_map<QString, QString> aliases = aliasesByName(units);
   for (const auto& [receiver, transmitter] : routes.items()) {
-    const QString rx = aliasByName(units, QString::fromStdString(receiver));
-    translated[rx.toStdString()] = aliasByName(units, textOf(transmitter));
+    const QString rx = aliasByName(aliases, QString::fromStdString(receiver));
+    translated[rx.toStdString()] = aliasByName(aliases, textOf(transmitter));
   }
-  Json result = Json::object();
-  result[keys::kDevices] = Json{{keys::kResponse, units}};
-  if (!translated.empty()) routeMapCopies(result, translated);
   Json routeIds = Json::object();
   for (const Json& unit : units) {
     if (!unit.is_object() || unit.value(keys::kDeviceType, Json()) != kReceiver || !unit.contains(keys::kInputVideo)) continue;
@@ -146,7 +152,11 @@ Json settingsFromUnits(const Json& units, const Json* routesByDecTrueName) {
     if (at >= 0) source.remove(at, 4);
     routeIds[textOf(unit.value(keys::kDecId, Json())).toStdString()] = source;
   }
-  result[keys::kRouteIds] = routeIds;
+  Json result = Json::object();
+  result[keys::kDevices] = Json::object();
+  result[keys::kDevices][keys::kResponse] = std::move(units);
+  if (!translated.empty()) routeMapCopies(result, translated);
+  result[keys::kRouteIds] = std::move(routeIds);
   return result;
 }
 
@@ -186,7 +196,7 @@ Json parseGetStatusBody(const QString& text) {
       units.push_back(baseUnit(false, id, m.captured(3), options));
     }
   }
-  Json result = settingsFromUnits(units, &routes);
+  Json result = settingsFromUnits(std::move(units), &routes);
   result[keys::kDeviceStatus] = Json{{keys::kResponse, text}};
   Json walls = parseWallsFromStatus(text);
   if (!walls.empty()) result[keys::kWalls] = std::move(walls);
@@ -368,7 +378,7 @@ Json parseSearchBodyWithJson(const QString& text) {
                             kind.contains(QLatin1String("receiver"));
       units.push_back(baseUnit(!receiver, padUnitId(idText), address, options));
     }
-    return settingsFromUnits(units);
+    return settingsFromUnits(std::move(units));
   } catch (const std::exception&) {
     return parseSearchBody(text);
   }
@@ -401,7 +411,7 @@ Json parseSearchBody(const QString& text) {
         units.push_back(baseUnit(encoder, padUnitId(m.captured(5)), m.captured(3), options));
       }
     }
-    return settingsFromUnits(units);
+    return settingsFromUnits(std::move(units));
   }
   static const QRegularExpression idPattern = pattern(re::kKvId, true);
   static const QRegularExpression namePattern = pattern(re::kKvName, true);
@@ -425,7 +435,7 @@ Json parseSearchBody(const QString& text) {
       routes[(lat(kDecPrefix) + id).toStdString()] = lat(kEncPrefix) + padUnitId(*options.routedEncId);
     units.push_back(baseUnit(!receiver, id, ipMatch.hasMatch() ? ipMatch.captured(1) : QString(), options));
   }
-  return settingsFromUnits(units, &routes);
+  return settingsFromUnits(std::move(units), &routes);
 }
 
 void mergeSearchIntoSettings(Json& settings, const Json& fragment) {

@@ -22,7 +22,7 @@ struct BaseUnitOptions {
 Json baseUnit(bool encoder, const QString& id, const QString& address, const BaseUnitOptions& options = {});
 // The unit list with its route maps (when any) and "_routeIds". Without
 // `routesByDecTrueName` the routes come from the receivers' own sources.
-Json settingsFromUnits(const Json& units, const Json* routesByDecTrueName = nullptr);
+Json settingsFromUnits(Json units, const Json* routesByDecTrueName = nullptr);
 
 Json parseGetStatusBody(const QString& text);
 Json parseWallsFromStatus(const QString& text);
