@@ -65,6 +65,9 @@ void Device::createSession(std::unique_ptr<QTcpSocket> socket, bool prompted) {
   SessionOptions options = sessionOptions();
   options.port = loginOptions().port;
   m_session = std::make_unique<KxySession>(item.ipaddr, options);
+  // A timed-out login stops reconnecting for the driver's life, also for a
+  // session the pages' commands open later.
+  m_session->setReconnectEnabled(m_reconnectEnabled);
   connect(m_session.get(), &KxySession::replyReceived, this, &Device::processKxyResponse);
   if (socket) m_session->adopt(std::move(socket), prompted);
 }

@@ -98,6 +98,22 @@ TEST_F(Kx305Device, StatusWithoutWallsKeepsTheWallsOrCreatesAnEmptyMap) {
   EXPECT_TRUE(device.settings()["vw get"].contains("W"));
 }
 
+TEST(Kx305DeviceLogin, TimedOutLoginNeverReconnectsForLaterCommands) {
+  KxyControllerFake fake({"127.0.35.25"});
+  fake.setBanner("some other device\r\n");
+  fake.setPrompt("> ");
+  ASSERT_TRUE(fake.listenAll());
+  LoginOptions& options = Device::loginOptions();
+  const LoginOptions saved = options;
+  options.wait = std::chrono::milliseconds(300);
+  Device device;
+  EXPECT_EQ(run(device.login(record("127.0.35.25"))), ConnResult::failed);
+  options = saved;
+  EXPECT_EQ(fake.connectionCount(), 1);
+  device.writeCommand("KXY GET STATUS");
+  EXPECT_FALSE(waitUntil([&] { return fake.connectionCount() > 1; }, std::chrono::milliseconds(500)));
+}
+
 TEST(Kx305DemoDevice, ShowsTheDemoAndSendsNothing) {
   Device device;
   ASSERT_EQ(run(device.login(record("999.999.999.999"))), ConnResult::success);
