@@ -1,15 +1,17 @@
 #pragma once
-// KX-305 matrix and video-wall controller: the driver as far as the login
-// dispatch, the page lifecycle and the user lock need it. Its login opens the
-// controller's Telnet session and waits for the greeting; the session is kept
-// for the device page. The KXY command set is still to come.
+// KX-305 matrix and video-wall controller: the driver. Its login opens the
+// controller's Telnet session and waits for the greeting; the session then
+// carries every KXY command, and each reply is routed into the settings map.
 #include <QTcpSocket>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/basic_driver.h"
 #include "common/greeting_login.h"
+#include "feature/devices/kx305/client.h"
 
 namespace brelo::kx305 {
 
@@ -17,7 +19,21 @@ inline constexpr const char* kMainRoutes[] = {"/MainPageKX305"};
 
 using LoginOptions = net::GreetingLoginOptions;
 
+// One rename collected by the unit names page; `newName` is already sanitised.
+struct UnitNameEdit {
+  Json unit;
+  bool encoder = false;
+  QString newName;
+};
+
+// Units read (or, on the demo address, counted) by a name sync.
+struct NameSyncResult {
+  int dec = 0;
+  int enc = 0;
+};
+
 class Device : public DeviceDriver {
+  Q_OBJECT
  public:
   Device();
   ~Device() override;
@@ -25,15 +41,63 @@ class Device : public DeviceDriver {
   QCoro::Task<ConnResult> login(DeviceItem record) override;
   Json userLockableMap() const override;
 
-  // The open session, or null.
-  QTcpSocket* session() const { return m_session.get(); }
+  bool hasGetAllSettings() const override { return true; }
+  QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
+  // The full read; with `scanNetwork` it also asks the controller to search.
+  // False when polls are paused (nothing is sent).
+  QCoro::Task<bool> readAll(bool scanNetwork);
+  // The pages' ports map from the settings map (inputs, outputs with their
+  // routes, scenes, walls); optimistic routes younger than 15 s win. The unit
+  // records it changes are written back into the settings map by true name,
+  // so both hold the same records.
+  Json parsePorts(const Json& settings) override;
+  // The first input (or output) of the ports map named `name` by alias, true
+  // name or unit id; null when none.
+  Json findUnitByAlias(const QString& name, bool inputs) const;
+  // Writes a changed ports record back over the unit record of the same
+  // true name in the settings map (the two hold one record per unit).
+  void storeUnitRecord(const Json& record);
+  // Transmitters (or receivers) whose unit id resolves, sorted by that id.
+  Json nameableUnits(bool encoders) const;
+  // Reads every nameable unit's name and volumes from the controller.
+  QCoro::Task<NameSyncResult> syncUnitNames();
+  // Renames the unit on the controller and everywhere its old name is used;
+  // false (nothing sent) for an empty or unchanged name or an unknown id.
+  bool renameUnit(bool encoder, const QString& newName, Json& unit);
+  QCoro::Task<int> applyUnitNameEdits(std::vector<UnitNameEdit> edits);
+  void setEncAudioSource(const QString& source, Json& unit);
+  bool hasParsePresets() const override { return true; }
+  Json parsePresets(const Json& settings) override;
+
+  // Sends now or queues behind the command in flight.
+  void writeCommand(const QString& command);
+  // Routes one reply into the settings map.
+  void processKxyResponse(const QString& command, const QString& reply);
+  // Demo data for the demo address; nothing for any other.
+  void initSettings();
+  QString getPreviewUrl(const QString& address) const;
+
+  // The open session, or null (none before a login, none on the demo address).
+  KxySession* session() const { return m_session.get(); }
+  // Closes the socket, the reconnect loop and the receive handler (the page
+  // closes with this).
+  void releaseSession();
   // Cleared for good when a login times out.
   bool reconnectEnabled() const { return m_reconnectEnabled; }
 
+  // Saves the record (the device store's update without reloading the list).
+  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+
   static LoginOptions& loginOptions();
+  // Session time-outs (tests shorten them).
+  static SessionOptions& sessionOptions();
 
  private:
-  std::unique_ptr<QTcpSocket> m_session;
+  void ensureMatrixPresetScenes();
+  QCoro::Task<NameSyncResult> enrichUnitNames();
+  void createSession(std::unique_ptr<QTcpSocket> socket, bool prompted);
+
+  std::unique_ptr<KxySession> m_session;
   bool m_reconnectEnabled = true;
 };
 

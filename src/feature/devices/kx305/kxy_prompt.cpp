@@ -1,10 +1,11 @@
 #include "feature/devices/kx305/kxy_prompt.h"
 
+#include "feature/devices/kx305/constants.h"
+
 namespace brelo::kx305 {
 
 const QRegularExpression& kxyPromptRegex() {
-  static const QRegularExpression pattern(QStringLiteral("KX-IP\\d+C>\\s*$"),
-                                          QRegularExpression::MultilineOption);
+  static const QRegularExpression pattern(QString::fromLatin1(re::kPrompt), QRegularExpression::MultilineOption);
   return pattern;
 }
 

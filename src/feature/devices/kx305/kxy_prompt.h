@@ -5,7 +5,8 @@
 
 namespace brelo::kx305 {
 
-// "KX-IP<n>C>" at the end of any line (trailing white space allowed).
+// "KX-IP<n>C>" or "KX-VI794C>" at the end of any line (trailing white space
+// allowed): the reply prompt.
 const QRegularExpression& kxyPromptRegex();
 
 // True when the text shows the controller's greeting or prompt.

@@ -61,7 +61,7 @@ TEST(GreetingLogin, Kx305SucceedsOnThePromptAndKeepsTheSession) {
   kx305::Device device;
   EXPECT_EQ(test::run(device.login(controller("305", "127.0.0.1"))), ConnResult::success);
   ASSERT_TRUE(device.session());
-  EXPECT_EQ(device.session()->state(), QAbstractSocket::ConnectedState);
+  EXPECT_TRUE(device.session()->isConnected());
   EXPECT_EQ(device.settings()["login"]["response"], "login");
   // An open session answers at once, without a second connection.
   EXPECT_EQ(test::run(device.login(controller("305", "127.0.0.1"))), ConnResult::success);

@@ -1,0 +1,475 @@
+#include "feature/devices/kx305/parser.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <unordered_map>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "feature/devices/kx305/constants.h"
+#include "feature/devices/kx305/kxy_prompt.h"
+#include "feature/devices/kx305/kxy_protocol.h"
+
+namespace brelo::kx305 {
+
+namespace {
+
+QString lat(const char* text) { return QString::fromLatin1(text); }
+
+QRegularExpression pattern(const char* text, bool caseInsensitive = false, bool multiline = false) {
+  QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+  if (caseInsensitive) options |= QRegularExpression::CaseInsensitiveOption;
+  if (multiline) options |= QRegularExpression::MultilineOption;
+  return QRegularExpression(lat(text), options);
+}
+
+QStringList replyLines(const QString& text) {
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+  QStringList lines;
+  for (const QString& line : text.split(breaks)) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.isEmpty()) lines << trimmed;
+  }
+  return lines;
+}
+
+int toIntOr(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok ? value : fallback;
+}
+
+Json routeMapCopies(Json& result, const Json& routes) {
+  for (const char* key : keys::kRouteMaps) result[key] = routes;
+  return result;
+}
+
+// Alias by true or alias name: the first unit in list order, its true name
+// tested before its alias.
+std::unordered_map<QString, QString> aliasesByName(const Json& units) {
+  std::unordered_map<QString, QString> aliases;
+  for (const Json& unit : units) {
+    if (!unit.is_object()) continue;
+    const QString alias = textOf(unit.value(keys::kAliasName, Json()));
+    if (unit.contains(keys::kTrueName)) aliases.emplace(textOf(unit[keys::kTrueName]), alias);
+    if (unit.contains(keys::kAliasName)) aliases.emplace(alias, alias);
+  }
+  return aliases;
+}
+
+QString aliasByName(const std::unordered_map<QString, QString>& aliases, const QString& name) {
+  const auto it = aliases.find(name);
+  return it == aliases.end() ? name : it->second;
+}
+
+Json wallRxGrid(int columns, const QStringList& ids, int rows) {
+  columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  Json grid = Json::array();
+  qsizetype next = 0;
+  for (int r = 0; r < rows; ++r) {
+    Json row = Json::array();
+    for (int c = 0; c < columns && next < ids.size(); ++c) row.push_back(lat(kDecPrefix) + ids[next++]);
+    if (!row.empty()) grid.push_back(std::move(row));
+  }
+  if (next < ids.size()) {
+    Json rest = Json::array();
+    while (next < ids.size()) rest.push_back(lat(kDecPrefix) + ids[next++]);
+    grid.push_back(std::move(rest));
+  }
+  return grid;
+}
+
+bool startsWithAny(const QString& line, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (line.startsWith(QLatin1String(w))) return true;
+  return false;
+}
+
+std::optional<QString> firstPresent(const Json& object, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (object.contains(n) && !object[n].is_null()) return textOf(object[n]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool hasResponseList(const Json& settings, const char* key) {
+  return settings.is_object() && settings.contains(key) && settings[key].is_object() &&
+         settings[key].contains(keys::kResponse) && settings[key][keys::kResponse].is_array();
+}
+
+Json baseUnit(bool encoder, const QString& id, const QString& address, const BaseUnitOptions& options) {
+  const QString trueName = lat(encoder ? kEncPrefix : kDecPrefix) + id;
+  const QString alias = options.name && !options.name->trimmed().isEmpty() ? options.name->trimmed() : trueName;
+  const QString ip = normalizeIp(address);
+  Json unit = Json::object();
+  unit[keys::kAliasName] = alias;
+  unit[keys::kTrueName] = trueName;
+  unit[keys::kDeviceType] = lat(encoder ? kTransmitter : kReceiver);
+  unit[keys::kIp] = ip;
+  if (options.mac) unit[keys::kMac] = *options.mac;
+  unit[keys::kOnline] = options.online;
+  unit[keys::kSequence] = toIntOr(id, 0);
+  unit[keys::kShow] = true;
+  unit[encoder ? keys::kEncId : keys::kDecId] = id;
+  if (options.routedEncId) {
+    const QString source = lat(kEncPrefix) + padUnitId(*options.routedEncId);
+    for (const char* field : keys::kInputFields) unit[field] = source;
+  }
+  if (options.mode) unit[keys::kKxyMode] = *options.mode;
+  const QString preview = buildPreviewRtspUrl(ip);
+  unit[keys::kPreviewJpgUrl] = preview;
+  unit[keys::kPreviewMjpegUrl] = preview;
+  return unit;
+}
+
+Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
+  Json routes = Json::object();
+  if (routesByDecTrueName) {
+    routes = *routesByDecTrueName;
+  } else {
+    for (const Json& unit : units) {
+      if (!unit.is_object() || unit.value(keys::kDeviceType, Json()) != kReceiver) continue;
+      const Json source = unit.contains(keys::kInputVideo) ? unit[keys::kInputVideo] : unit.value(keys::kInputMatrix, Json());
+      const QString text = textOf(source);
+      if (source.is_null() || text.isEmpty() || text == QLatin1String(kNullText)) continue;
+      routes[textOf(unit.value(keys::kAliasName, Json())).toStdString()] = text;
+    }
+  }
+  Json translated = Json::object();
+  const std::unordered_map<QString, QString> aliases = aliasesByName(units);
+  for (const auto& [receiver, transmitter] : routes.items()) {
+    const QString rx = aliasByName(aliases, QString::fromStdString(receiver));
+    translated[rx.toStdString()] = aliasByName(aliases, textOf(transmitter));
+  }
+  Json routeIds = Json::object();
+  for (const Json& unit : units) {
+    if (!unit.is_object() || unit.value(keys::kDeviceType, Json()) != kReceiver || !unit.contains(keys::kInputVideo)) continue;
+    QString source = textOf(unit[keys::kInputVideo]);
+    const qsizetype at = source.indexOf(lat(kEncPrefix));
+    if (at >= 0) source.remove(at, 4);
+    routeIds[textOf(unit.value(keys::kDecId, Json())).toStdString()] = source;
+  }
+  Json result = Json::object();
+  result[keys::kDevices] = Json::object();
+  result[keys::kDevices][keys::kResponse] = std::move(units);
+  if (!translated.empty()) routeMapCopies(result, translated);
+  result[keys::kRouteIds] = std::move(routeIds);
+  return result;
+}
+
+Json parseGetStatusBody(const QString& text) {
+  static const QRegularExpression row = pattern(re::kStatusRow);
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  enum class Section { none, in, out } section = Section::none;
+  Json units = Json::array();
+  Json routes = Json::object();
+  for (const QString& line : replyLines(text)) {
+    if (line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
+      section = Section::in;
+    } else if (line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
+      section = Section::out;
+    } else if (startsWithAny(line, {"LAN", "Telnet", "DomainName", "Power", "==="})) {
+      section = Section::none;
+    } else if (section != Section::none) {
+      const QRegularExpressionMatch m = row.match(line);
+      if (!m.hasMatch()) continue;
+      const QString id = padUnitId(m.captured(1));
+      const QString rest = m.captured(4);
+      if (section == Section::in) {
+        BaseUnitOptions options;
+        options.online = rest.toUpper().contains(QLatin1String("ON"));
+        units.push_back(baseUnit(true, id, m.captured(3), options));
+        continue;
+      }
+      const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
+      BaseUnitOptions options;
+      options.online = !words.isEmpty() && words.first().toUpper() == QLatin1String("ON");
+      if (words.size() >= 3) options.mode = words[2];
+      const QString source = m.captured(2);
+      if (source != QLatin1String("000") && source.toLower() != QLatin1String(kNullText)) {
+        options.routedEncId = source;
+        routes[(lat(kDecPrefix) + id).toStdString()] = lat(kEncPrefix) + padUnitId(source);
+      }
+      units.push_back(baseUnit(false, id, m.captured(3), options));
+    }
+  }
+  Json result = settingsFromUnits(std::move(units), &routes);
+  result[keys::kDeviceStatus] = Json{{keys::kResponse, text}};
+  Json walls = parseWallsFromStatus(text);
+  if (!walls.empty()) result[keys::kWalls] = std::move(walls);
+  return result;
+}
+
+Json parseWallsFromStatus(const QString& text) {
+  static const QRegularExpression wallLine = pattern(re::kWallLine, true);
+  Json walls = Json::object();
+  auto it = wallLine.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    const QString name = m.captured(2);
+    Json wall = Json::object();
+    wall[keys::kVideoWallName] = name;
+    wall[keys::kWallHandle] = padSlotId(m.captured(1));
+    wall[keys::kName] = name;
+    wall[keys::kTx] = lat(kEncPrefix) + padUnitId(m.captured(3));
+    wall[keys::kRx] = Json::array();
+    wall[keys::kPreset] = kDefaultSlot;
+    wall[keys::kWindow] = kDefaultSlot;
+    wall[keys::kShow] = true;
+    walls[name.toStdString()] = std::move(wall);
+  }
+  return walls;
+}
+
+Json parseGetWallStatusBody(const QString& text) {
+  static const QRegularExpression wallRow = pattern(re::kWallRow);
+  static const QRegularExpression rxId = pattern(re::kWallRxId);
+  static const QRegularExpression cfgRow = pattern(re::kWallCfg);
+  static const QRegularExpression screenRow = pattern(re::kWallScreen, true);
+  enum class Mode { none, vw, vwbody, outid, cfg, screen } mode = Mode::none;
+  std::optional<QString> number, name, source;
+  int columns = 1, rows = 1;
+  QString preset = QString::fromLatin1(kDefaultSlot);
+  QStringList ids;
+  Json walls = Json::object();
+  const auto flush = [&] {
+    if (!number || !name) return;
+    Json wall = Json::object();
+    wall[keys::kVideoWallName] = *name;
+    wall[keys::kWallHandle] = *number;
+    wall[keys::kName] = *name;
+    wall[keys::kTx] = source ? lat(kEncPrefix) + padUnitId(*source) : lat(kNullText);
+    wall[keys::kRx] = wallRxGrid(columns, ids, rows);
+    wall[keys::kPreset] = preset;
+    wall[keys::kWindow] = kDefaultSlot;
+    wall[keys::kCols] = columns;
+    wall[keys::kRows] = rows;
+    wall[keys::kShow] = true;
+    walls[name->toStdString()] = std::move(wall);
+  };
+  for (const QString& line : replyLines(text)) {
+    if (line.startsWith(QLatin1String("==="))) continue;
+    if (line.startsWith(QLatin1String("VW")) && line.contains(QLatin1String("Col"))) {
+      flush();
+      number.reset();
+      name.reset();
+      source.reset();
+      ids.clear();
+      mode = Mode::vw;
+    } else if (line == QLatin1String("OutID")) {
+      mode = Mode::outid;
+    } else if (line.startsWith(QLatin1String("CFG")) && line.contains(QLatin1String("Name"))) {
+      mode = Mode::cfg;
+    } else if (line.contains(QLatin1String("Group")) && line.contains(QLatin1String("FromIn"))) {
+      mode = Mode::screen;
+    } else if (mode == Mode::vw) {
+      const QRegularExpressionMatch m = wallRow.match(line);
+      if (!m.hasMatch()) continue;
+      flush();
+      number = padSlotId(m.captured(1));
+      columns = toIntOr(m.captured(2), 1);
+      rows = toIntOr(m.captured(3), 1);
+      preset = padSlotId(m.captured(4));
+      name = m.captured(5);
+      ids.clear();
+      source.reset();
+      mode = Mode::vwbody;
+    } else if (mode == Mode::vwbody || mode == Mode::outid) {
+      const QRegularExpressionMatch m = rxId.match(line);
+      if (!m.hasMatch()) continue;
+      ids << padUnitId(m.captured(1));
+      mode = Mode::outid;
+    } else if (mode == Mode::cfg) {
+      const QRegularExpressionMatch m = cfgRow.match(line);
+      if (m.hasMatch()) preset = padSlotId(m.captured(1));
+    } else if (mode == Mode::screen) {
+      const QRegularExpressionMatch m = screenRow.match(line);
+      if (m.hasMatch() && !source) source = m.captured(2);
+    }
+  }
+  flush();
+  return walls;
+}
+
+Json parseEncStatusBody(const QString& text, const QString& askedId) {
+  static const QRegularExpression e1 = pattern(re::kE1, false, true);
+  static const QRegularExpression e2 = pattern(re::kE2, false, true);
+  static const QRegularExpression ip = pattern(re::kIp, false, true);
+  static const QRegularExpression e3 = pattern(re::kE3, false, true);
+  static const QRegularExpression e4 = pattern(re::kE4, true, true);
+  static const QRegularExpression e5 = pattern(re::kE5, true, true);
+  const QString id = padUnitId(askedId);
+  std::optional<QString> name, address, audio;
+  std::optional<int> volume;
+  if (const auto m = e1.match(text); m.hasMatch() && padUnitId(m.captured(1)) == id) name = m.captured(2);
+  if (!name)
+    if (const auto m = e2.match(text); m.hasMatch()) name = m.captured(1);
+  if (const auto m = ip.match(text); m.hasMatch()) address = normalizeIp(m.captured(1));
+  if (const auto m = e3.match(text); m.hasMatch()) volume = m.captured(1).toInt();
+  if (const auto m = e4.match(text); m.hasMatch()) name = m.captured(5);
+  if (const auto m = e5.match(text); m.hasMatch() && padUnitId(m.captured(1)) == id) {
+    audio = m.captured(4).toUpper();
+    if (!name) name = m.captured(5);
+  }
+  if (!name && !address && !volume && !audio) return Json();
+  Json result = Json::object();
+  result[keys::kEncId] = id;
+  if (name) result[keys::kName] = *name;
+  if (address) result[keys::kIp] = *address;
+  if (volume) result[keys::kVolumeInputAnalog] = *volume;
+  if (audio) result[keys::kAudioSource] = *audio;
+  return result;
+}
+
+Json parseDecStatusBody(const QString& text, const QString& askedId) {
+  static const QRegularExpression d1 = pattern(re::kD1, true, true);
+  static const QRegularExpression ip = pattern(re::kIp, false, true);
+  static const QRegularExpression d2 = pattern(re::kD2, false, true);
+  const QString id = padUnitId(askedId);
+  std::optional<QString> name, mode, address;
+  std::optional<int> volume;
+  if (const auto m = d1.match(text); m.hasMatch() && padUnitId(m.captured(1)) == id) {
+    mode = m.captured(3);
+    name = m.captured(4);
+  }
+  if (const auto m = ip.match(text); m.hasMatch()) address = normalizeIp(m.captured(1));
+  if (const auto m = d2.match(text); m.hasMatch()) volume = m.captured(1).toInt();
+  if (!name && !address && !volume) return Json();
+  Json result = Json::object();
+  result[keys::kDecId] = id;
+  if (name) result[keys::kName] = *name;
+  if (mode) result[keys::kKxyMode] = *mode;
+  if (address) result[keys::kIp] = *address;
+  if (volume) result[keys::kVolumeAll] = *volume;
+  return result;
+}
+
+Json parseSwitchRoutesFromStatus(const QString& text, const QString& receiverName) {
+  static const QRegularExpression sw = pattern(re::kSw, true);
+  Json routes = Json::object();
+  if (const auto m = sw.match(text); m.hasMatch())
+    routes[receiverName.toStdString()] = lat(kEncPrefix) + padUnitId(m.captured(1));
+  return routes;
+}
+
+Json parseSearchBodyWithJson(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (!trimmed.startsWith(QLatin1Char('[')) && !trimmed.startsWith(QLatin1Char('{'))) return parseSearchBody(text);
+  try {
+    const Json decoded = jsonDecode(trimmed);
+    Json list;
+    if (decoded.is_array()) list = decoded;
+    else if (decoded.is_object() && decoded.contains("devices") && decoded["devices"].is_array()) list = decoded["devices"];
+    else if (decoded.is_object() && decoded.contains(keys::kResponse) && decoded[keys::kResponse].is_array()) list = decoded[keys::kResponse];
+    else list = Json::array({decoded});
+    Json units = Json::array();
+    for (const Json& element : list) {
+      if (!element.is_object()) continue;
+      const QString kind = firstPresent(element, {"deviceType", "type", "role"}).value_or(QString()).toLower();
+      const QString idText = firstPresent(element, {"id", "encId", "decId", "ID"}).value_or(QStringLiteral("0"));
+      const QString address = firstPresent(element, {"ip", "IP"}).value_or(QString());
+      BaseUnitOptions options;
+      options.name = firstPresent(element, {"aliasName", "name", "NAME"}).value_or(QString());
+      options.routedEncId = firstPresent(element, {"switch", "SWITCH"});
+      const bool receiver = kind.contains(QLatin1String("dec")) || kind.contains(QLatin1String("rx")) ||
+                            kind.contains(QLatin1String("receiver"));
+      units.push_back(baseUnit(!receiver, padUnitId(idText), address, options));
+    }
+    return settingsFromUnits(std::move(units));
+  } catch (const std::exception&) {
+    return parseSearchBody(text);
+  }
+}
+
+Json parseSearchBody(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) {
+    Json empty = Json::object();
+    empty[keys::kDevices] = Json{{keys::kResponse, Json::array()}};
+    return empty;
+  }
+  Json units = Json::array();
+  if (trimmed.contains(lat(titles::kProjectInput)) || trimmed.contains(lat(titles::kProjectOutput)) ||
+      trimmed.contains(lat(titles::kScanResult))) {
+    static const QRegularExpression row = pattern(re::kSearchRow);
+    enum class Section { none, in, out, newin, newout } section = Section::none;
+    for (const QString& line : replyLines(trimmed)) {
+      if (line.contains(lat(titles::kProjectInput))) section = Section::in;
+      else if (line.contains(lat(titles::kProjectOutput))) section = Section::out;
+      else if (line.contains(lat(titles::kNewInput))) section = Section::newin;
+      else if (line.contains(lat(titles::kNewOutput))) section = Section::newout;
+      else if (startsWithAny(line, {"NO.", "None", "==="})) continue;
+      else if (section != Section::none) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.hasMatch()) continue;
+        BaseUnitOptions options;
+        options.mac = m.captured(4);
+        const bool encoder = section == Section::in || section == Section::newin;
+        units.push_back(baseUnit(encoder, padUnitId(m.captured(5)), m.captured(3), options));
+      }
+    }
+    return settingsFromUnits(std::move(units));
+  }
+  static const QRegularExpression idPattern = pattern(re::kKvId, true);
+  static const QRegularExpression namePattern = pattern(re::kKvName, true);
+  static const QRegularExpression ipPattern = pattern(re::kKvIp, true);
+  static const QRegularExpression swPattern = pattern(re::kSw, true);
+  Json routes = Json::object();
+  for (const QString& line : replyLines(trimmed)) {
+    if (kxyPromptRegex().match(line).hasMatch()) continue;
+    const QString upper = line.toUpper();
+    if (upper.startsWith(lat(cmd::kEchoPrefix))) continue;
+    const bool receiver = upper.contains(QLatin1String("DEC"));
+    if (!receiver && !upper.contains(QLatin1String("ENC"))) continue;
+    const auto idMatch = idPattern.match(line);
+    const QString id = padUnitId(idMatch.hasMatch() ? idMatch.captured(1) : QString::number(units.size() + 1));
+    BaseUnitOptions options;
+    options.online = !upper.contains(QLatin1String("OFFLINE"));
+    if (const auto m = namePattern.match(line); m.hasMatch()) options.name = m.captured(1);
+    const auto ipMatch = ipPattern.match(line);
+    if (const auto m = swPattern.match(line); m.hasMatch()) options.routedEncId = m.captured(1);
+    if (receiver && options.routedEncId)
+      routes[(lat(kDecPrefix) + id).toStdString()] = lat(kEncPrefix) + padUnitId(*options.routedEncId);
+    units.push_back(baseUnit(!receiver, id, ipMatch.hasMatch() ? ipMatch.captured(1) : QString(), options));
+  }
+  return settingsFromUnits(std::move(units), &routes);
+}
+
+void mergeSearchIntoSettings(Json& settings, const Json& fragment) {
+  if (!hasResponseList(fragment, keys::kDevices)) return;
+  if (!hasResponseList(settings, keys::kDevices)) {
+    for (const auto& [key, value] : fragment.items()) settings[key] = value;
+    return;
+  }
+  Json& known = settings[keys::kDevices][keys::kResponse];
+  for (const Json& found : fragment[keys::kDevices][keys::kResponse]) {
+    if (!found.is_object()) continue;
+    Json* match = nullptr;
+    for (Json& unit : known) {
+      if (!unit.is_object()) continue;
+      if (found.contains(keys::kEncId) && unit.contains(keys::kEncId) && unit[keys::kEncId] == found[keys::kEncId]) {
+        match = &unit;
+        break;
+      }
+      if (!found.contains(keys::kEncId) && found.contains(keys::kDecId) && unit.contains(keys::kDecId) &&
+          unit[keys::kDecId] == found[keys::kDecId]) {
+        match = &unit;
+        break;
+      }
+    }
+    if (!match) continue;
+    if (found.contains(keys::kMac)) (*match)[keys::kMac] = found[keys::kMac];
+    const QString address = textOf(found.value(keys::kIp, Json()));
+    if (!address.isEmpty() && textOf(match->value(keys::kIp, Json())).isEmpty()) {
+      (*match)[keys::kIp] = address;
+      const QString preview = buildPreviewRtspUrl(address);
+      (*match)[keys::kPreviewJpgUrl] = preview;
+      (*match)[keys::kPreviewMjpegUrl] = preview;
+    }
+  }
+}
+
+}  // namespace brelo::kx305

@@ -1,0 +1,128 @@
+// The driver against loopback controllers on 127.0.35.2x:23: the full read in
+// order, pauses, replies routed into the settings map, the unit list kept when
+// the line drops during a read, the demo address.
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "fakes/kxy_controller_fake.h"
+#include "feature/devices/kx305/device.h"
+#include "kx305_fixture.h"
+#include "support/test_support.h"
+
+using namespace brelo;
+using namespace brelo::kx305;
+using brelo::test::KxyControllerFake;
+using brelo::test::run;
+using brelo::test::waitUntil;
+
+namespace kx305_device_test {
+
+DeviceItem record(const QString& address) {
+  DeviceItem item;
+  item.ipaddr = address;
+  return item;
+}
+
+std::size_t unitCount(Device& d) {
+  const Json& s = d.settings();
+  return s.contains("config get devicejsonstring") ? s["config get devicejsonstring"]["response"].size() : 0;
+}
+
+class Kx305Device : public ::testing::Test {
+ protected:
+  void start(const QString& address) {
+    fake = std::make_unique<KxyControllerFake>(QStringList{address});
+    fake->setReply("KXY GET STATUS", kx305_fixture::kStatus);
+    fake->setReply("KXY GET WALL STATUS", kx305_fixture::kWallStatus);
+    fake->setReply("KXY SEARCH", "Scan Device Result\r\nNew Input\r\n1 1 192.168.1.11 aa:bb:01 1\r\n");
+    ASSERT_TRUE(fake->listenAll());
+    ASSERT_EQ(run(device.login(record(address))), ConnResult::success);
+  }
+  std::unique_ptr<KxyControllerFake> fake;
+  Device device;
+};
+
+TEST_F(Kx305Device, FullReadInOrderIntoTheSettingsMap) {
+  start("127.0.35.21");
+  EXPECT_TRUE(run(device.readAll(true)));
+  EXPECT_EQ(fake->commands(), (QStringList{"KXY GET STATUS", "KXY SEARCH", "KXY GET WALL STATUS"}));
+  const Json& s = device.settings();
+  EXPECT_EQ(unitCount(device), 5u);
+  EXPECT_EQ(s["config get devicejsonstring"]["response"][0]["mac"], "aa:bb:01");
+  EXPECT_EQ(s["vw get"]["Lobby"]["cols"], 2);  // the wall read replaced the status walls
+  EXPECT_EQ(s["vw get"]["Lobby"]["rx"][0][0], "DEC-001");
+  EXPECT_EQ(s["config get scenejsonstring"]["response"].size(), 9u);
+  EXPECT_EQ(s["settings"]["lastViewed"], "routing");
+
+  fake->setReply("KXY SET DEC 001 SWITCH 002 VIDEO", "OK");
+  device.writeCommand("KXY SET DEC 001 SWITCH 002 VIDEO");
+  ASSERT_TRUE(waitUntil([&] { return device.settings().contains("KXY SET DEC 001 SWITCH 002 VIDEO"); }));
+  EXPECT_EQ(device.settings()["KXY SET DEC 001 SWITCH 002 VIDEO"].dump(), R"({"response":"OK\r\n"})");
+
+  fake->setReply("KXY GET DEC 001 STATUS", "001 On 1080p Yes Video Auto Lobby\r\nSWITCH 2\r\n");
+  device.writeCommand("KXY GET DEC 001 STATUS");
+  ASSERT_TRUE(waitUntil([&] { return device.settings()["matrix get"].contains("Lobby"); }));
+  EXPECT_EQ(device.settings()["config get devicejsonstring"]["response"][2]["aliasName"], "Lobby");
+  EXPECT_EQ(device.settings()["matrix audio get"]["Lobby"], "ENC-002");
+}
+
+TEST_F(Kx305Device, PausedReadSendsNothing) {
+  start("127.0.35.22");
+  device.pauseTimer = true;
+  EXPECT_FALSE(run(device.readAll(false)));
+  EXPECT_TRUE(fake->commands().isEmpty());
+}
+
+TEST_F(Kx305Device, DroppedLineDuringTheStatusReadKeepsTheUnits) {
+  start("127.0.35.23");
+  ASSERT_TRUE(run(device.readAll(false)));
+  ASSERT_EQ(unitCount(device), 5u);
+  fake->faults().dropNext = 1;  // the status read of the next poll
+  run(device.readAll(false));
+  ASSERT_TRUE(waitUntil([&] { return fake->connectionCount() == 2 && device.session()->isIdle(); }));
+  // The new connection's banner is not taken as the status reply.
+  EXPECT_EQ(unitCount(device), 5u);
+  EXPECT_EQ(device.settings()["config get devicejsonstring"]["response"][0]["trueName"], "ENC-001");
+}
+
+TEST_F(Kx305Device, StatusWithoutWallsKeepsTheWallsOrCreatesAnEmptyMap) {
+  start("127.0.35.24");
+  fake->setReply("KXY GET STATUS", "In EDID\r\n1 HDMI 192.168.1.11 On\r\n");
+  fake->setReply("KXY GET WALL STATUS", "");
+  device.settings().erase("vw get");
+  ASSERT_TRUE(run(device.readAll(false)));
+  EXPECT_EQ(device.settings()["vw get"], Json::object());
+  device.settings()["vw get"] = Json{{"W", Json{{"tx", "ENC-001"}}}};
+  device.writeCommand("KXY GET STATUS");
+  ASSERT_TRUE(waitUntil([&] { return device.session()->isIdle(); }));
+  EXPECT_TRUE(device.settings()["vw get"].contains("W"));
+}
+
+TEST(Kx305DeviceLogin, TimedOutLoginNeverReconnectsForLaterCommands) {
+  KxyControllerFake fake({"127.0.35.25"});
+  fake.setBanner("some other device\r\n");
+  fake.setPrompt("> ");
+  ASSERT_TRUE(fake.listenAll());
+  LoginOptions& options = Device::loginOptions();
+  const LoginOptions saved = options;
+  options.wait = std::chrono::milliseconds(300);
+  Device device;
+  EXPECT_EQ(run(device.login(record("127.0.35.25"))), ConnResult::failed);
+  options = saved;
+  EXPECT_EQ(fake.connectionCount(), 1);
+  device.writeCommand("KXY GET STATUS");
+  EXPECT_FALSE(waitUntil([&] { return fake.connectionCount() > 1; }, std::chrono::milliseconds(500)));
+}
+
+TEST(Kx305DemoDevice, ShowsTheDemoAndSendsNothing) {
+  Device device;
+  ASSERT_EQ(run(device.login(record("999.999.999.999"))), ConnResult::success);
+  EXPECT_TRUE(run(device.readAll(false)));
+  EXPECT_EQ(unitCount(device), 7u);
+  EXPECT_EQ(device.ports()["outputs"].size(), 4u);
+  EXPECT_EQ(device.refresh.value(), 1);
+  device.writeCommand("KXY SET DEC 001 REBOOT");
+  EXPECT_TRUE(device.session()->isIdle());  // dropped, not queued without end
+}
+
+}  // namespace kx305_device_test

@@ -1,0 +1,180 @@
+// The Telnet session against loopback controllers on 127.0.35.x:23: replies
+// assembled up to the prompt, the queue, the banner of each connection, a
+// dropped line, a silent controller, bytes that are not UTF-8, release.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include "fakes/kxy_controller_fake.h"
+#include "feature/devices/kx305/client.h"
+#include "support/test_support.h"
+
+using namespace brelo;
+using namespace brelo::kx305;
+using brelo::test::KxyControllerFake;
+using brelo::test::waitUntil;
+
+namespace kx305_session_test {
+
+struct Reply {
+  QString command, text;
+};
+
+class Kx305Session : public ::testing::Test {
+ protected:
+  void start(const QString& address, SessionOptions options = {}) {
+    fake = std::make_unique<KxyControllerFake>(QStringList{address});
+    ASSERT_TRUE(fake->listenAll());
+    session = std::make_unique<KxySession>(address, options);
+    QObject::connect(session.get(), &KxySession::replyReceived,
+                     [this](const QString& c, const QString& t) { replies.push_back({c, t}); });
+    session->manageSocketConnection();
+    ASSERT_TRUE(waitUntil([&] { return session->isConnected(); }));
+  }
+  bool waitReplies(std::size_t n) { return waitUntil([&] { return replies.size() >= n; }); }
+
+  std::unique_ptr<KxyControllerFake> fake;
+  std::unique_ptr<KxySession> session;
+  std::vector<Reply> replies;
+};
+
+TEST_F(Kx305Session, SplitRepliesAssembleInOrderAndTheBannerIsNoReply) {
+  start("127.0.35.1");
+  fake->setChunkSize(3);
+  fake->setReply("KXY GET STATUS", "In EDID\r\n1 HDMI 192.168.1.11 On");
+  fake->setReply("KXY SET DEC 001 SWITCH 002 VIDEO", "OK");
+  session->writeCommand("KXY GET STATUS");
+  session->writeCommand("KXY SET DEC 001 SWITCH 002 VIDEO");
+  EXPECT_EQ(session->queueLength(), 1u);
+  ASSERT_TRUE(waitReplies(2));
+  EXPECT_EQ(replies[0].command, "KXY GET STATUS");
+  EXPECT_EQ(replies[0].text, "In EDID\r\n1 HDMI 192.168.1.11 On\r\n");
+  EXPECT_EQ(replies[1].text, "OK\r\n");
+  EXPECT_EQ(fake->commands(), (QStringList{"KXY GET STATUS", "KXY SET DEC 001 SWITCH 002 VIDEO"}));
+  EXPECT_TRUE(session->isIdle());
+}
+
+TEST_F(Kx305Session, ASecondPromptWithAReplyDoesNotEndTheNextReply) {
+  start("127.0.35.2");
+  fake->setReply("A", "one\r\nKX-IP552C> \r\nspill");
+  fake->setReply("B", "two");
+  session->writeCommand("A");
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].text, "one\r\n");  // the text before the first prompt
+  session->writeCommand("B");
+  ASSERT_TRUE(waitReplies(2));
+  EXPECT_EQ(replies[1].text, "two\r\n");
+}
+
+TEST_F(Kx305Session, OtherControllerPromptCompletesReplies) {
+  const QString address = "127.0.35.3";
+  fake = std::make_unique<KxyControllerFake>(QStringList{address});
+  fake->setBanner("Welcome to the KX-VI794C\r\n");
+  fake->setPrompt("KX-VI794C> ");
+  ASSERT_TRUE(fake->listenAll());
+  session = std::make_unique<KxySession>(address);
+  QObject::connect(session.get(), &KxySession::replyReceived,
+                   [this](const QString& c, const QString& t) { replies.push_back({c, t}); });
+  fake->setReply("KXY GET WALL STATUS", "VW Col");
+  session->writeCommand("KXY GET WALL STATUS");  // queued, connects, sent after the banner's prompt
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].text, "VW Col\r\n");
+}
+
+TEST_F(Kx305Session, BytesAreUtf8WithMalformedOnesReplaced) {
+  start("127.0.35.4");
+  fake->setChunkSize(1);  // splits the two bytes of "é"
+  fake->setReply("N", "Caf\xC3\xA9 \xFF end");
+  session->writeCommand("N");
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].text, QString::fromUtf8("Café \xEF\xBF\xBD end\r\n"));
+}
+
+TEST_F(Kx305Session, DroppedLineResendsTheSetCommandAndDropsTheRead) {
+  start("127.0.35.5");
+  fake->setReply("KXY SET DEC 002 REBOOT", "done");
+  fake->faults().dropNext = 1;
+  session->writeCommand("KXY GET STATUS");          // in flight when the line drops
+  session->writeCommand("KXY SET DEC 002 REBOOT");  // queued behind it
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].command, "KXY SET DEC 002 REBOOT");
+  EXPECT_EQ(replies[0].text, "done\r\n");  // not the new connection's banner
+  EXPECT_EQ(fake->connectionCount(), 2);
+  EXPECT_EQ(fake->commands(), (QStringList{"KXY GET STATUS", "KXY SET DEC 002 REBOOT"}));
+
+  fake->faults().dropNext = 1;
+  session->writeCommand("KXY SET ENC 001 LED ON");  // in flight when the line drops: sent again
+  ASSERT_TRUE(waitReplies(2));
+  EXPECT_EQ(replies[1].command, "KXY SET ENC 001 LED ON");
+  EXPECT_EQ(fake->commands().mid(2), (QStringList{"KXY SET ENC 001 LED ON", "KXY SET ENC 001 LED ON"}));
+}
+
+TEST_F(Kx305Session, SilentControllerFreesTheSessionAfterTheCommandTimeout) {
+  SessionOptions options;
+  options.commandTimeout = std::chrono::milliseconds(300);
+  start("127.0.35.6", options);
+  fake->faults().stalled = true;
+  session->writeCommand("KXY GET STATUS");
+  session->writeCommand("B");
+  ASSERT_TRUE(waitUntil([&] { return fake->commands().size() == 2; }));
+  EXPECT_TRUE(replies.empty());
+  fake->faults().stalled = false;
+  session->writeCommand("C");
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].command, "C");
+}
+
+TEST_F(Kx305Session, SendAndWaitIsBoundedAndEndsOnIdle) {
+  start("127.0.35.7");
+  QElapsedTimer clock;
+  clock.start();
+  brelo::test::run(session->sendAndWait("KXY GET STATUS", 1200));
+  EXPECT_EQ(replies.size(), 1u);  // ended on the reply, long before its bound
+  fake->faults().stalled = true;
+  clock.restart();
+  brelo::test::run(session->sendAndWait("KXY GET DEC 001 STATUS", 300));  // raised to 1 s
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST_F(Kx305Session, OneConnectionAttemptAtATimeAndReconnectAfterRefusal) {
+  const QString address = "127.0.35.8";
+  fake = std::make_unique<KxyControllerFake>(QStringList{address});
+  SessionOptions options;
+  options.reconnectDelay = std::chrono::milliseconds(100);
+  session = std::make_unique<KxySession>(address, options);
+  QSignalSpy refused(session.get(), &KxySession::connectionError);
+  session->manageSocketConnection();  // refused: nothing listens yet
+  ASSERT_TRUE(refused.wait(5000));
+  ASSERT_TRUE(fake->listenAll());
+  for (int i = 0; i < 3; ++i) session->manageSocketConnection();
+  ASSERT_TRUE(waitUntil([&] { return session->isConnected(); }));
+  EXPECT_EQ(fake->connectionCount(), 1);
+}
+
+TEST_F(Kx305Session, DemoAddressDropsCommands) {
+  KxySession demo("999.999.999.999");
+  demo.manageSocketConnection();
+  demo.writeCommand("KXY SET DEC 001 REBOOT");
+  EXPECT_TRUE(demo.isIdle());
+  EXPECT_FALSE(demo.isConnected());
+}
+
+TEST_F(Kx305Session, ReleaseClosesAndStopsReconnecting) {
+  SessionOptions options;
+  options.reconnectDelay = std::chrono::milliseconds(50);
+  start("127.0.35.9", options);
+  session->writeCommand("KXY GET STATUS");
+  session->release();
+  EXPECT_FALSE(session->isConnected());
+  EXPECT_TRUE(session->isIdle());
+  // The controller goes and comes back: a released session never returns.
+  fake->reboot(0, std::chrono::milliseconds(50));
+  ASSERT_TRUE(waitUntil([&] { return fake->rebootCount() == 1; }));
+  session->manageSocketConnection();
+  session->writeCommand("X");
+  EXPECT_FALSE(waitUntil([&] { return fake->connectionCount() > 1; }, std::chrono::milliseconds(300)));
+}
+
+}  // namespace kx305_session_test
