@@ -1,0 +1,111 @@
+#pragma once
+// KX-305 main page without a window: takes the logged-in driver from the
+// route, polls it every 15 s under "main", runs the first read, answers the
+// overflow menu and follows the application lifecycle. Closing the page
+// releases the driver's Telnet session.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include "common/app_lifecycle.h"
+#include "common/page_lifecycle.h"
+#include "feature/devices/kx305/device.h"
+
+namespace brelo::kx305 {
+
+inline constexpr const char* kTimerMain = "main";
+inline constexpr std::chrono::seconds kMainRefreshPeriod{15};
+
+namespace texts {
+inline constexpr const char* kMenuManual = "Product Manual";
+inline constexpr const char* kMenuShowPreviews = "Show Previews";
+inline constexpr const char* kMenuSyncController = "Sync Controller";
+inline constexpr const char* kMenuUnitNames = "Unit Names";
+inline constexpr const char* kMenuSyncNames = "Sync Names";
+inline constexpr const char* kMenuFilter = "Filter";
+inline constexpr const char* kMenuAudioRouting = "Audio Routing";
+inline constexpr const char* kSyncControllerTitle = "Sync Controller";
+inline constexpr const char* kSyncControllerText =
+    "This will synchronize current settings from the controller. Are you sure you want to continue?";
+inline constexpr const char* kSyncNamesTitle = "Sync Names";
+inline constexpr const char* kSyncNamesText =
+    "Fetch encoder/decoder names and volumes from the controller. This queries each unit and may take a "
+    "moment on large systems.";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kContinue = "Continue";
+inline constexpr const char* kInitialPullFailed = "Initial data pull failed: ";
+inline constexpr const char* kAudioRoutingKey = "audioRouting";
+}  // namespace texts
+
+enum class KebabMenu { manual, showPreviews, syncController, unitNames, syncNames, filter, audioRoutingToggle };
+
+struct MenuEntry {
+  KebabMenu value;
+  QString label;
+  // The switch state shown beside the entry; none for plain entries.
+  std::optional<bool> checked;
+};
+
+// settings["settings"][key] is exactly true.
+bool settingsSwitchOn(const Json& settings, const char* key);
+// Sets the switch to true unless it was exactly true (then false).
+void toggleSettingsSwitch(Json& settings, const char* key);
+QList<MenuEntry> menuEntries(const Device& device);
+
+class MainPageController : public QObject {
+  Q_OBJECT
+ public:
+  explicit MainPageController(QObject* parent = nullptr);
+  ~MainPageController() override;
+
+  // Poll period of the page (tests run it short).
+  std::chrono::milliseconds refreshPeriod = kMainRefreshPeriod;
+
+  // The route's driver (or a fresh one) with the route's record, its maps
+  // restored, polled under "main", the first read started; then observes
+  // the application lifecycle.
+  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
+  std::shared_ptr<Device> device() const { return m_device; }
+  QList<MenuEntry> menu() const { return menuEntries(*m_device); }
+
+  // "Show Previews" and "Audio Routing": toggled, redrawn and stored.
+  QCoro::Task<void> toggleSwitch(KebabMenu entry);
+  // The confirmation dialogs' answers (none: dismissed); true when the
+  // forced refresh or the name sync ran.
+  QCoro::Task<bool> syncController(std::optional<bool> answer);
+  QCoro::Task<bool> syncNames(std::optional<bool> answer);
+  // Runs `openDialog` (the port filter dialog, until it closes) under a
+  // dialog pause, then redraws and stores the visibility choices.
+  QCoro::Task<void> runFilterDialog(std::function<QCoro::Task<void>()> openDialog);
+  // Runs `openPage` (the unit names page, until it closes), then redraws.
+  QCoro::Task<void> runUnitNamesPage(std::function<QCoro::Task<void>()> openPage);
+
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
+  // The page closes: lifecycle and timer off, the Telnet session released.
+  void dispose();
+  bool disposed() const { return m_disposed; }
+
+ Q_SIGNALS:
+  // The first read has ended (false: it failed and was logged).
+  void firstReadDone(bool ok);
+  void lifecycleHandled(brelo::AppLifecycleState state);
+
+ private:
+  void startMainTimer();
+  QCoro::Task<void> firstRead();
+
+  std::shared_ptr<Device> m_device;
+  QPointer<PageContext> m_context;
+  QMetaObject::Connection m_lifecycle;
+  bool m_disposed = false;
+};
+
+}  // namespace brelo::kx305
