@@ -1,5 +1,8 @@
 #include "fakes/kx965_fake.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 namespace brelo::test {
 
 Kx965Fake::Kx965Fake(const QString& address) : DeviceFake(QStringList{address}) {
@@ -22,6 +25,23 @@ Kx965Fake::Kx965Fake(const QString& address) : DeviceFake(QStringList{address}) 
     body += "}";
     return HttpFakeResponse::text(200, body, "text/plain");
   });
+  on("POST", QStringLiteral("/*"), [this](int, const HttpFakeRequest& r) {
+    commands.append({r.path.mid(1), QString::fromUtf8(r.body), QString::fromUtf8(r.header("Cookie"))});
+    return HttpFakeResponse::text(200, "{}", "text/plain");
+  });
+}
+
+QStringList Kx965Fake::commandLines() const {
+  QStringList out;
+  for (const Kx965Command& c : commands) out << c.line;
+  return out;
+}
+
+bool Kx965Fake::waitForCommands(int count, std::chrono::milliseconds timeout) {
+  QDeadlineTimer deadline(timeout);
+  while (commands.size() < count && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return commands.size() >= count;
 }
 
 void Kx965Fake::enableLogin() { server(0).enableSxLogin(login); }

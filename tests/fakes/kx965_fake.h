@@ -1,14 +1,25 @@
 #pragma once
 // A KX-965 video wall processor on loopback (127.0.X.N, port 80): the Sx web
 // login, and its status pages ("splicing.get", ...) answered as "key":"value"
-// pairs. Pages can answer another status; the log and faults come from DeviceFake.
+// pairs; its '#' command lines are POSTed to "<endpoint>" and recorded. Pages
+// can answer another status; the log and faults come from DeviceFake.
+#include <chrono>
 #include <map>
+
+#include <QList>
+#include <QStringList>
 
 #include <QString>
 
 #include "fakes/device_fake.h"
 
 namespace brelo::test {
+
+struct Kx965Command {
+  QString endpoint;  // the path without its "/"
+  QString line;      // the body, a '#' command line
+  QString cookie;    // the Cookie header, empty when none was sent
+};
 
 struct Kx965Fake : DeviceFake {
   explicit Kx965Fake(const QString& address);
@@ -18,6 +29,11 @@ struct Kx965Fake : DeviceFake {
   // Page name -> a status other than 200 to answer.
   std::map<QString, int> pageStatus;
   SxLoginConfig login;
+  // Every command line that came in, in order.
+  QList<Kx965Command> commands;
+  QStringList commandLines() const;
+  // Spins the event loop until `count` command lines came or the time passed.
+  bool waitForCommands(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Installs the login route with `login` as it stands.
   void enableLogin();
 };
