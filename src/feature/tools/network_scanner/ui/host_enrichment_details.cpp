@@ -24,12 +24,12 @@ QString joinedPorts(const ScannedHost& host) {
 }
 
 QString outlinedStyle() {
-  return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; color: %2; }")
+  return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; color: %2; background: transparent; }")
       .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name());
 }
 
 QString textButtonStyle() {
-  return QStringLiteral("QPushButton { border: none; padding: 4px 8px; color: %1; }").arg(theme::kPrimary.name());
+  return QStringLiteral("QPushButton { border: none; padding: 4px 8px; color: %1; background: transparent; }").arg(theme::kPrimary.name());
 }
 
 }  // namespace

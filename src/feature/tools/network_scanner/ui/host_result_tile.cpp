@@ -31,7 +31,7 @@ QString muted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurfac
 
 QString outlinedButtonStyle() {
   return QStringLiteral(
-             "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; color: %2; }"
+             "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; color: %2; background: transparent; }"
              " QPushButton:disabled { color: %3; border-color: %3; }")
       .arg(muted(0.5), theme::kPrimary.name(), muted(0.3));
 }
