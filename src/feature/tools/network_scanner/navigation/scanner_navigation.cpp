@@ -4,6 +4,7 @@
 #include "data/device_data.h"
 #include "data/device_list_order.h"
 #include "feature/tools/network_scanner/import/device_list_importer.h"
+#include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
 
 namespace brelo::network_scanner {
 
@@ -39,6 +40,13 @@ void ScannerNavigation::openAvBulkProvision(const QString& ip) {
 
 void ScannerNavigation::openAddDeviceEditor(const ScannedHost& host, const ProductItem& product) {
   push(product.addActivity, addDeviceEditorArgs(host, product));
+}
+
+void ScannerNavigation::addWithEditor(NetworkScannerController& controller, const ScannedHostPtr& host) {
+  const std::optional<ProductItem> product = controller.productForHost(host);
+  if (!product) return;
+  if (host->tag.trimmed().isEmpty()) controller.setHostProduct(host, *product);
+  openAddDeviceEditor(*host, *product);
 }
 
 }  // namespace brelo::network_scanner

@@ -10,6 +10,8 @@
 
 namespace brelo::network_scanner {
 
+class NetworkScannerController;
+
 inline constexpr const char* kToolsRoute = "/tools";
 inline constexpr const char* kAvBulkProvisionRoute = "/tools/av-bulk-provision";
 inline constexpr const char* kNetworkScannerRoute = "/tools/network-scanner";
@@ -23,6 +25,9 @@ class ScannerNavigation {
   static RouteArgs addDeviceEditorArgs(const ScannedHost& host, const ProductItem& product);
   static void openAvBulkProvision(const QString& ip);
   static void openAddDeviceEditor(const ScannedHost& host, const ProductItem& product);
+  // A host tile's "Add with editor": nothing without a product; a blank tag
+  // first takes the product's default. The host stays in the scanner list.
+  static void addWithEditor(NetworkScannerController& controller, const ScannedHostPtr& host);
 };
 
 }  // namespace brelo::network_scanner

@@ -9,6 +9,8 @@
 
 #include "common/async/precise_timer.h"
 #include "data/device_data.h"
+#include "feature/tools/network_scanner/navigation/scanner_navigation.h"
+#include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
@@ -255,6 +257,33 @@ TEST_F(ScannerControllerTest, MarkingFillsTheSuggestedProductAndImportRefusesUse
   EXPECT_FALSE(a->managed);
   EXPECT_EQ(b->existingDeviceTag, QStringLiteral("Taken"));
   EXPECT_TRUE(third->managed);
+}
+
+TEST_F(ScannerControllerTest, AddWithEditorNeedsAProductAndFillsABlankTagFirst) {
+  net.alive = {QStringLiteral("127.0.0.31")};
+  auto c = make();
+  c->setStartIp(QStringLiteral("127.0.0.31"));
+  c->setEndIp(QStringLiteral("127.0.0.31"));
+  run(c->startScan());
+  ASSERT_EQ(c->hosts().size(), 1);
+  const ScannedHostPtr h = c->hosts()[0];
+  brelo::test::FakeAppShell shell;
+  shell.autoClose = true;
+  ScannerNavigation::addWithEditor(*c, h);
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  const ProductItem chosen = c->products().first();
+  c->setHostProduct(h, chosen);
+  c->setHostTag(h, QStringLiteral("  "));
+  ScannerNavigation::addWithEditor(*c, h);
+  ASSERT_EQ(shell.pushes.size(), 1);
+  const QString defaultTag = chosen.modelName + QStringLiteral("-31");
+  EXPECT_EQ(h->tag, defaultTag);
+  EXPECT_TRUE(h->managed);
+  ASSERT_TRUE(shell.pushes[0].args.item);
+  EXPECT_EQ(shell.pushes[0].args.item->tag, defaultTag);
+  EXPECT_EQ(shell.pushes[0].args.item->ipaddr, QStringLiteral("127.0.0.31"));
+  EXPECT_EQ(c->hosts().size(), 1);
+  EXPECT_TRUE(DeviceData::allDevices().isEmpty());
 }
 
 TEST_F(ScannerControllerTest, ProgressNotificationsAreThrottledAndRunEdgesForced) {

@@ -1,0 +1,61 @@
+#include "feature/tools/network_scanner/scanner/scanner_page_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
+
+namespace brelo::network_scanner {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(ScannerPageTextsTest, ElapsedDropsFractionsAndHasNoHours) {
+  EXPECT_EQ(formatScanElapsed(milliseconds(59900)), QStringLiteral("59s"));
+  EXPECT_EQ(formatScanElapsed(milliseconds(60000)), QStringLiteral("1m 0s"));
+  EXPECT_EQ(formatScanElapsed(milliseconds(3725000)), QStringLiteral("62m 5s"));
+  EXPECT_EQ(formatScanElapsed(milliseconds(0)), QStringLiteral("0s"));
+}
+
+TEST(ScannerPageTextsTest, PhaseLabelByPhase) {
+  const auto in = [](ScanPhase phase, bool scanning, bool autoEnrich, int done, int total, int alive, int enriching) {
+    ScanPhaseInputs i;
+    i.phase = static_cast<int>(phase);
+    i.scanning = scanning;
+    i.autoEnrich = autoEnrich;
+    i.progressDone = done;
+    i.progressTotal = total;
+    i.aliveCount = alive;
+    i.enrichingCount = enriching;
+    i.elapsed = milliseconds(61000);
+    return i;
+  };
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::idle, false, true, 0, 0, 3, 0)), QString());
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::idle, true, true, 0, 0, 3, 0)), QStringLiteral("Scanning… · 1m 1s"));
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::subnet, true, true, 10, 254, 3, 2)),
+            QStringLiteral("Probing subnet · 10/254 · enriching 2 · 3 alive · 1m 1s"));
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::subnet, true, false, 10, 254, 3, 2)),
+            QStringLiteral("Probing subnet · 10/254 · 3 alive · 1m 1s"));
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::subnet, true, true, 0, 0, 0, 0)), QStringLiteral("Probing subnet · 0 alive · 1m 1s"));
+  EXPECT_EQ(scanPhaseLabel(in(ScanPhase::enriching, true, true, 2, 5, 5, 3)),
+            QStringLiteral("Enriching details · 2/5 · 5 alive · 1m 1s"));
+}
+
+TEST(ScannerPageTextsTest, CountsSweepAndConfirmations) {
+  EXPECT_EQ(resultsCountsText(true, 3, 20, 1, 2), QStringLiteral("3 alive · 20 probing · 1 last seen · 2 marked"));
+  EXPECT_EQ(resultsCountsText(false, 3, 20, 1, 2), QStringLiteral("3 alive · 1 last seen · 2 marked"));
+  EXPECT_EQ(sweepDescription(ScanTuningProfile::fast, true),
+            QStringLiteral("Faster sweep (HTTP port 80); enriches hosts as they are found"));
+  EXPECT_EQ(sweepDescription(ScanTuningProfile::thorough, false),
+            QStringLiteral("Slower sweep; full port and HTTP pass after the range completes · use Enrich after scan"));
+  EXPECT_EQ(clearAllResultsText(1, 0),
+            QStringLiteral("Remove all 1 cached host and reset AV provisioning suggestions from this scanner. Your device "
+                           "list is not affected."));
+  EXPECT_EQ(clearAllResultsText(5, 2),
+            QStringLiteral("Remove all 5 cached hosts (including 2 last-seen) and reset AV provisioning suggestions from "
+                           "this scanner. Your device list is not affected."));
+  EXPECT_EQ(importReviewText(1), QStringLiteral("These 1 device will be added to your home device list:"));
+  EXPECT_EQ(importReviewText(2), QStringLiteral("These 2 devices will be added to your home device list:"));
+}
+
+}  // namespace
+}  // namespace brelo::network_scanner
