@@ -43,7 +43,9 @@ TEST(ScannedHostWebUrlsTest, OffersTheAddressesInOrderWithoutDuplicates) {
     EXPECT_EQ(texts(ScannedHostWebUrls::forHost(host)), c.expected) << c.name;
     const auto primary = ScannedHostWebUrls::primaryFor(host);
     EXPECT_EQ(primary.has_value(), !c.expected.isEmpty()) << c.name;
-    if (primary) EXPECT_EQ(primary->toString(), c.expected.first()) << c.name;
+    if (primary) {
+      EXPECT_EQ(primary->toString(), c.expected.first()) << c.name;
+    }
   }
 }
 
