@@ -1,5 +1,9 @@
 #include "feature/mcp/mcp_server.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -57,19 +61,32 @@ Json McpContentPart::toJson() const { return {{"type", "text"}, {"text", utf8 ? 
 McpToolResult::McpToolResult(std::vector<McpContentPart> c, bool e, std::shared_ptr<Json> s)
     : content(std::move(c)), isError(e), structuredContent(std::move(s)) {}
 
-std::string mcpEncodeWithEncodedMember(const Json& object, const char* key, std::string_view encodedValue) {
+namespace {
+// The compact JSON text of `object` with members added last, each given as
+// its encoded key and encoded value: "{...}" without its closing brace, then
+// the members.
+std::string encodeWithEncodedMembers(const Json& object,
+                                     const std::vector<std::pair<std::string, std::string_view>>& members) {
   std::string out = jsonEncodeUtf8(object);
-  // "{...}" without its closing brace, then the member.
   out.pop_back();
-  const size_t keyLength = std::char_traits<char>::length(key);
-  out.reserve(out.size() + keyLength + encodedValue.size() + 5);
-  if (!object.empty()) out += ',';
-  out += '"';
-  out.append(key, keyLength);
-  out += "\":";
-  out += encodedValue;
+  size_t size = out.size() + 1;
+  for (const auto& [key, value] : members) size += key.size() + value.size() + 2;
+  out.reserve(size);
+  bool first = object.empty();
+  for (const auto& [key, value] : members) {
+    if (!first) out += ',';
+    first = false;
+    out += key;
+    out += ':';
+    out += value;
+  }
   out += '}';
   return out;
+}
+}  // namespace
+
+std::string mcpEncodeWithEncodedMember(const Json& object, const char* key, std::string_view encodedValue) {
+  return encodeWithEncodedMembers(object, {{std::string("\"") + key + '"', encodedValue}});
 }
 
 McpToolResult McpToolResult::json(const Json& value, bool isError) {
@@ -102,19 +119,13 @@ McpToolResult McpToolResult::text(const QString& text, bool isError) {
 }
 
 McpToolResult McpToolResult::jsonWithMembers(std::shared_ptr<const Json> object, Json members) {
-  std::string encoded = jsonEncodeUtf8(*object);
-  // "{...}" without its closing brace, then each member.
-  encoded.pop_back();
-  bool first = object->empty();
-  for (const auto& [key, value] : members.items()) {
-    if (!first) encoded += ',';
-    first = false;
-    encoded += jsonEncodeUtf8(Json(key));
-    encoded += ':';
-    encoded += jsonEncodeUtf8(value);
-  }
-  encoded += '}';
-  auto text = std::make_shared<const std::string>(std::move(encoded));
+  std::vector<std::string> values;
+  std::vector<std::pair<std::string, std::string_view>> encoded;
+  values.reserve(members.size());
+  for (const auto& [key, value] : members.items()) values.push_back(jsonEncodeUtf8(value));
+  size_t i = 0;
+  for (const auto& [key, value] : members.items()) encoded.emplace_back(jsonEncodeUtf8(Json(key)), values[i++]);
+  auto text = std::make_shared<const std::string>(encodeWithEncodedMembers(*object, encoded));
   McpToolResult result({McpContentPart(text)}, false, nullptr);
   result.structuredJson = std::move(text);
   result.structuredBase = std::move(object);
