@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include "common/app_paths.h"
@@ -347,7 +346,7 @@ void DeviceData::resetForTests() {
   s.allDevices.clear();
   s.allDemoDevices.clear();
   s.initialised = false;
-  s.loading = false;
+  s.currentLoad.reset();
   s.densifiedFlagMemory = false;
   s.retryDelays = {250, 1000, 3000};
   storageFallbackMode().setValue(false);
@@ -403,24 +402,24 @@ QCoro::Task<void> DeviceData::initDatabase() {
 
 QCoro::Task<bool> DeviceData::getAllDevice() {
   auto& s = deviceStore();
-  if (s.loading) {
-    co_await qCoro(&s.loadSignal, &detail::DeviceLoadSignal::finished);
-    if (s.lastLoadError) std::rethrow_exception(s.lastLoadError);
-    co_return s.lastLoadResult;
+  // A waiter holds the run it waits for: a later load never answers it, and
+  // it resumes once whatever finishes in between.
+  if (const std::shared_ptr<SharedRun<bool>> running = s.currentLoad) {
+    co_await running->done.wait();
+    if (running->error) std::rethrow_exception(running->error);
+    co_return running->result;
   }
-  s.loading = true;
-  s.lastLoadError = nullptr;
-  bool result = false;
+  const auto run = std::make_shared<SharedRun<bool>>();
+  s.currentLoad = run;
   try {
-    result = co_await reloadOnce();
+    run->result = co_await reloadOnce();
   } catch (...) {
-    s.lastLoadError = std::current_exception();
+    run->error = std::current_exception();
   }
-  s.loading = false;
-  s.lastLoadResult = result;
-  Q_EMIT s.loadSignal.finished();
-  if (s.lastLoadError) std::rethrow_exception(s.lastLoadError);
-  co_return result;
+  if (s.currentLoad == run) s.currentLoad.reset();
+  run->done.open();
+  if (run->error) std::rethrow_exception(run->error);
+  co_return run->result;
 }
 
 QCoro::Task<bool> DeviceData::insertDevice(DeviceItem& item) {
@@ -691,7 +690,7 @@ QCoro::Task<void> DeviceData::applyManualHomeOrder(QList<DeviceItem> orderedVisi
   co_await s.manualOrderChain.acquire();
   AsyncSerialGuard guard(s.manualOrderChain);
   try {
-    if (s.loading) co_await getAllDevice();
+    if (s.currentLoad) co_await getAllDevice();
     QList<DeviceItem> visible;
     QSet<int> visibleIds;
     for (const DeviceItem& v : orderedVisible) {

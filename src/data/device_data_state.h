@@ -4,19 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include <QObject>
-
+#include "common/async/async_latch.h"
 #include "common/async/async_serial.h"
 #include "data/box_store.h"
 #include "data/device_item.h"
 
 namespace brelo::detail {
-
-class DeviceLoadSignal : public QObject {
-  Q_OBJECT
- Q_SIGNALS:
-  void finished();
-};
 
 struct DeviceStoreState {
   QList<DeviceItem> allDevices;
@@ -24,12 +17,10 @@ struct DeviceStoreState {
   std::shared_ptr<Box> devicesBox;
   std::shared_ptr<Box> prefsBox;
   bool initialised = false;
-  bool loading = false;
-  bool lastLoadResult = false;
-  std::exception_ptr lastLoadError;
+  // The load in flight; callers that come while it runs share its outcome.
+  std::shared_ptr<SharedRun<bool>> currentLoad;
   bool densifiedFlagMemory = false;
   std::vector<int> retryDelays{250, 1000, 3000};
-  DeviceLoadSignal loadSignal;
   AsyncSerial manualOrderChain;
 };
 

@@ -8,9 +8,12 @@
 #include "app/main_window.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "fakes/kx655_fake.h"
 #include "fakes/poe_switch_fake.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
+#include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "home_list_tap.h"
@@ -81,6 +84,21 @@ TEST_F(FamilyRoad, AStoredPoeRouterOpensFromItsTileAndLogsIntoItsSwitch) {
   ASSERT_TRUE(page);
   EXPECT_GE(fake.unit(0).logins, 1);
   EXPECT_EQ(page->controller()->title(), d.tag);
+  ASSERT_TRUE(page->controller()->device());
+  EXPECT_EQ(page->controller()->device()->item.ipaddr, fake.address(0));
+  leave();
+}
+
+// A record of one switch (no switch list yet) reads it from its own address.
+TEST_F(FamilyRoad, AStoredMultiSwitchMatrixOpensFromItsTileAndReadsItsSwitch) {
+  Kx655Fake fake(DeviceFake::loopbackAddresses(QStringLiteral("127.0.66.91"), 1));
+  fake.password = "admin";
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("655", QStringLiteral("Hall matrix"), fake.address(0));
+  openWindow();
+  auto* page = qobject_cast<kx655::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX655")));
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(waitUntil([&] { return fake.unit(0).logins >= 1; }));
   ASSERT_TRUE(page->controller()->device());
   EXPECT_EQ(page->controller()->device()->item.ipaddr, fake.address(0));
   leave();

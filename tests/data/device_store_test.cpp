@@ -317,6 +317,25 @@ TEST_F(Store, ConcurrentReloadsShareOneLoad) {
   EXPECT_EQ(DeviceData::deviceListVersion().value(), versionBefore + 1);
 }
 
+// A waiter belongs to the load it joined: when a fresh load starts while that
+// one still runs (the store was reset under it), both finish and the waiter
+// resumes once, with its own load's outcome.
+TEST_F(Store, AWaiterResumesOnceWhenAnotherLoadFinishesFirst) {
+  open();
+  DeviceItem a = record("a");
+  run(DeviceData::insertDevice(a));
+  auto first = DeviceData::getAllDevice();
+  auto waiter = DeviceData::getAllDevice();
+  DeviceData::resetForTests();
+  auto second = DeviceData::getAllDevice();
+  EXPECT_FALSE(run(std::move(second))) << "the reset store is closed";
+  EXPECT_FALSE(run(std::move(first)));
+  EXPECT_FALSE(run(std::move(waiter)));
+  open();
+  EXPECT_TRUE(run(DeviceData::getAllDevice()));
+  EXPECT_EQ(DeviceData::allDevices().size(), 1);
+}
+
 // --- catalogue check ---
 
 QList<ProductItem> catalogue(std::initializer_list<std::tuple<int, const char*, const char*, const char*>> entries) {
