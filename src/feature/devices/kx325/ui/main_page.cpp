@@ -20,6 +20,7 @@
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -27,12 +28,8 @@ namespace brelo::kx325 {
 
 namespace kx325_main_detail {
 
-struct TabSpec {
-  const char* label;
-  const char* glyph;
-};
-constexpr TabSpec kTabs[kTabCount] = {
-    {texts::kTabPoe, style::kPoeGlyph}, {texts::kTabRouting, style::kNotesGlyph}, {texts::kTabStatus, style::kInfoGlyph}};
+constexpr FamilyTabSpec kTabs[kTabCount] = {
+    {style::kPoeGlyph, texts::kTabPoe}, {style::kNotesGlyph, texts::kTabRouting}, {style::kInfoGlyph, texts::kTabStatus}};
 constexpr int kRebootBarSeconds = 4;
 constexpr int kMenuEntryHeight = 48;
 
@@ -46,38 +43,13 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  m_bar = new QWidget(this);
-  m_bar->setObjectName(QStringLiteral("kx325TabBar"));
-  m_bar->setAutoFillBackground(true);
-  QPalette bp = m_bar->palette();
-  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
-  m_bar->setPalette(bp);
-  auto* row = new QHBoxLayout(m_bar);
-  row->setContentsMargins(0, 2, 0, 2);
-  for (int i = 0; i < kTabCount; ++i) {
-    auto* b = new QToolButton(m_bar);
-    b->setObjectName(QStringLiteral("kx325Tab%1").arg(i));
-    b->setText(QString::fromUtf8(kmd::kTabs[i].glyph) + QLatin1Char('\n') + QLatin1String(kmd::kTabs[i].label));
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFont(theme::font(theme::kLabelMedium));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(b, &QToolButton::clicked, this, [this, i] { m_controller.selectTab(i); });
-    row->addWidget(b);
-    m_tabButtons << b;
-  }
-  col->addWidget(m_bar);
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
-  m_menuButton = style::glyphButton(style::kMenuGlyph, theme::kOnSurface, QString(), m_actions);
-  m_menuButton->setObjectName(QStringLiteral("kx325Menu"));
-  actions->addWidget(m_menuButton);
+  m_tabBar = new FamilyTabBar(QStringLiteral("kx325"), kmd::kTabs, this);
+  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  col->addWidget(m_tabBar);
+
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx325"), QString(), this);
   setTopBarActions(m_actions);
-  connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu* menu = buildMenu();
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-  });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
@@ -88,8 +60,7 @@ MainPage::~MainPage() {
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(m_controller.title());
   QPointer<MainPage> self(this);
   connect(&device->refresh, &IntNotifier::changed, this, [self] {
@@ -107,8 +78,8 @@ void MainPage::handleLeft(const RouteResult& result) {
 }
 
 void MainPage::refreshBar() {
-  m_bar->setVisible(m_controller.showsTabBar());
-  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == m_controller.tab());
+  m_tabBar->setVisible(m_controller.showsTabBar());
+  m_tabBar->sync(m_controller.tab());
 }
 
 void MainPage::showTab(int index) {

@@ -9,6 +9,7 @@
 #include "feature/devices/kx325/main_page_controller.h"
 #include "feature/devices/kx325/ui/routing_wizard_page.h"
 #include "feature/devices/kx325/ui/tab_page.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -31,10 +32,10 @@ class MainPage : public Page {
   void start(const RouteArgs& args) override;
   void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
-  QWidget* tabBar() const { return m_bar; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
+  QWidget* tabBar() const { return m_tabBar; }
   TabPage* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_menuButton; }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
   QMenu* buildMenu();
   void handleMenu(KebabMenu value);
   QWidget* openDialog() const { return m_dialog; }
@@ -53,13 +54,11 @@ class MainPage : public Page {
   QCoro::Task<void> runWizard();
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
-  QToolButton* m_menuButton;
   QVBoxLayout* m_body;
-  QWidget* m_bar;
+  FamilyTabBar* m_tabBar;
   QPointer<TabPage> m_tab;
-  QList<QToolButton*> m_tabButtons;
   QPointer<QWidget> m_dialog;
   QPointer<RoutingWizardPage> m_wizard;
   QPointer<QMenu> m_menu;

@@ -21,6 +21,7 @@
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -28,14 +29,10 @@ namespace brelo::kx519 {
 
 namespace main_page_detail {
 
-struct TabSpec {
-  const char* label;
-  const char* glyph;
-};
-constexpr TabSpec kTabs[kTabCount] = {{texts::kTabOperation, "\u2699"},
-                                      {texts::kTabInputs, "\u21E5"},
-                                      {texts::kTabOutputs, "\u21A6"},
-                                      {texts::kTabStatus, "\u2630"}};
+constexpr FamilyTabSpec kTabs[kTabCount] = {{"\u2699", texts::kTabOperation},
+                                            {"\u21E5", texts::kTabInputs},
+                                            {"\u21A6", texts::kTabOutputs},
+                                            {"\u2630", texts::kTabStatus}};
 
 constexpr int kRebootBarSeconds = 4;
 constexpr int kMenuEntryHeight = 48;
@@ -58,40 +55,13 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("kx519TabBar"));
-  bar->setAutoFillBackground(true);
-  QPalette bp = bar->palette();
-  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
-  bar->setPalette(bp);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 2, 0, 2);
-  for (int i = 0; i < kTabCount; ++i) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("kx519Tab%1").arg(i));
-    b->setText(QString::fromUtf8(kTabs[i].glyph) + QLatin1Char('\n') + QLatin1String(kTabs[i].label));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFont(theme::font(theme::kLabelMedium));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(b, &QToolButton::clicked, this, [this, i] { m_controller.selectTab(i); });
-    row->addWidget(b);
-    m_tabButtons.append(b);
-  }
-  col->addWidget(bar);
+  m_tabBar = new FamilyTabBar(QStringLiteral("kx519"), kTabs, this);
+  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  col->addWidget(m_tabBar);
 
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
-  m_menuButton = style::iconButton(style::kMenuGlyph, theme::kOnSurface, QLatin1String(texts::kMenuTip), m_actions);
-  m_menuButton->setObjectName(QStringLiteral("kx519Menu"));
-  actions->addWidget(m_menuButton);
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx519"), QLatin1String(texts::kMenuTip), this);
   setTopBarActions(m_actions);
-  connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu* menu = buildMenu();
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-  });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
@@ -104,8 +74,7 @@ void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
   // The spinner follows this driver, so it is made once the driver is known.
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
   QPointer<MainPage> self(this);
   connect(&device->refresh, &IntNotifier::changed, this, [self] {
@@ -121,7 +90,7 @@ void MainPage::handleLeft(const RouteResult& result) {
 }
 
 void MainPage::showTab(int index) {
-  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == index);
+  m_tabBar->sync(index);
   // Only the shown tab lives: the old one goes, and with it its timer's page.
   if (m_tab) {
     m_body->removeWidget(m_tab);

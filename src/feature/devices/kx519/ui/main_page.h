@@ -8,6 +8,7 @@
 
 #include "feature/devices/kx519/main_page_controller.h"
 #include "feature/devices/kx519/ui/tab_page.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -33,9 +34,9 @@ class MainPage : public Page {
   void handleLeft(const RouteResult& result) override;
 
   // For tests and the gallery.
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
   TabPage* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_menuButton; }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
   PendingRefreshIndicator* indicator() const { return m_indicator; }
   // The menu as it is built when it opens.
   QMenu* buildMenu();
@@ -56,12 +57,11 @@ class MainPage : public Page {
   void openTracked(D* dialog, bool pausePolling);
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
-  QToolButton* m_menuButton;
+  FamilyTabBar* m_tabBar;
   QVBoxLayout* m_body;
   QPointer<TabPage> m_tab;
-  QList<QToolButton*> m_tabButtons;
   QPointer<QWidget> m_dialog;
   QPointer<QMenu> m_menu;
 };

@@ -25,13 +25,15 @@
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
 
 namespace main_page_detail {
-constexpr const char* kTabGlyphs[] = {"\u2699", "\u21E5", "\u21A6", "\u2630"};
+constexpr FamilyTabSpec kTabs[] = {
+    {"\u2699", kTabTexts[0]}, {"\u21E5", kTabTexts[1]}, {"\u21A6", kTabTexts[2]}, {"\u2630", kTabTexts[3]}};
 constexpr int kRebootBarSeconds = 4;
 constexpr int kMenuEntryHeight = 48;
 }  // namespace main_page_detail
@@ -44,41 +46,13 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("kx655TabBar"));
-  bar->setAutoFillBackground(true);
-  QPalette bp = bar->palette();
-  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
-  bar->setPalette(bp);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 2, 0, 2);
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("kx655Tab%1").arg(i));
-    b->setText(QString::fromUtf8(kTabGlyphs[i]) + QLatin1Char('\n') + QLatin1String(kTabTexts[i]));
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFont(theme::font(theme::kLabelMedium));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(b, &QToolButton::clicked, this, [this, i] { m_controller.selectTab(i); });
-    row->addWidget(b);
-    m_tabButtons << b;
-  }
-  col->addWidget(bar);
+  m_tabBar = new FamilyTabBar(QStringLiteral("kx655"), kTabs, this);
+  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  col->addWidget(m_tabBar);
 
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
-  m_menuButton = new QToolButton(m_actions);
-  m_menuButton->setObjectName(QStringLiteral("kx655Menu"));
-  m_menuButton->setText(QStringLiteral("\u22EE"));
-  m_menuButton->setAutoRaise(true);
-  actions->addWidget(m_menuButton);
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx655"), QString(), this);
   setTopBarActions(m_actions);
-  connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu* menu = buildMenu();
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-  });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
@@ -89,8 +63,7 @@ MainPage::~MainPage() {
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
   if (!device->addressError.isEmpty()) context()->showMessage(device->addressError, 4000);
   // The Status tab comes and goes with the switch count.
@@ -106,10 +79,7 @@ void MainPage::handleLeft(const RouteResult& result) {
 
 void MainPage::syncTabButtons() {
   const int count = m_controller.tabCount();
-  for (int i = 0; i < m_tabButtons.size(); ++i) {
-    m_tabButtons[i]->setVisible(i < count);
-    m_tabButtons[i]->setChecked(i == m_controller.tab());
-  }
+  m_tabBar->sync(m_controller.tab(), count);
 }
 
 void MainPage::showTab(int index) {

@@ -8,6 +8,7 @@
 
 #include "feature/devices/kx655/main_page_controller.h"
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -32,9 +33,9 @@ class MainPage : public Page {
   void start(const RouteArgs& args) override;
   void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
   TabPage* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_menuButton; }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
   QMenu* buildMenu();
   void handleMenu(KebabMenu value);
   QWidget* openDialog() const { return m_dialog; }
@@ -55,12 +56,11 @@ class MainPage : public Page {
   QCoro::Task<void> runPage(Page* page, bool awaitPoll = false);
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
-  QToolButton* m_menuButton;
+  FamilyTabBar* m_tabBar;
   QVBoxLayout* m_body;
   QPointer<TabPage> m_tab;
-  QList<QToolButton*> m_tabButtons;
   QPointer<QWidget> m_dialog;
   QPointer<QMenu> m_menu;
 };

@@ -88,50 +88,24 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->addLayout(addRow);
   connect(m_addDiscovered, &QPushButton::clicked, this, [this] { openSheetOfDiscovered(); });
 
-  auto* bar = new QWidget(this);
-  bar->setAutoFillBackground(true);
-  QPalette bp = bar->palette();
-  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
-  bar->setPalette(bp);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 2, 0, 2);
-  const std::pair<const char*, const char*> tabs[] = {{texts::kDevicesTab, style::kInputGlyph},
-                                                      {texts::kGroupsTab, style::kNetworkGlyph}};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("kx709Tab%1").arg(i));
-    b->setText(QString::fromUtf8(tabs[i].second) + QLatin1Char('\n') + QLatin1String(tabs[i].first));
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFont(theme::font(theme::kLabelMedium));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(b, &QToolButton::clicked, this, [this, i] {
-      if (i != m_controller.tab()) m_controller.selectTab(i);
-      else showTab(i);
-    });
-    row->addWidget(b);
-    m_tabButtons << b;
-  }
-  col->addWidget(bar);
+  static constexpr FamilyTabSpec kTabs[] = {{style::kInputGlyph, texts::kDevicesTab}, {style::kNetworkGlyph, texts::kGroupsTab}};
+  m_tabBar = new FamilyTabBar(QStringLiteral("kx709"), kTabs, this);
+  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
+    if (i != m_controller.tab()) m_controller.selectTab(i);
+    else showTab(i);
+  });
+  col->addWidget(m_tabBar);
 
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx709"), QString(), this);
   m_editing = style::iconButton(style::kEditNoteGlyph, Qt::white, QLatin1String(texts::kDeviceEditing), m_actions);
   m_editing->setObjectName(QStringLiteral("kx709EditingToggle"));
-  actions->addWidget(m_editing);
-  m_menuButton = style::iconButton(style::kMenuGlyph, theme::kOnSurface, QString(), m_actions);
-  m_menuButton->setObjectName(QStringLiteral("kx709Menu"));
-  actions->addWidget(m_menuButton);
+  m_actions->addAction(m_editing);
   setTopBarActions(m_actions);
   connect(m_editing, &QToolButton::clicked, this, [this] {
     context()->showMessage(m_controller.toggleDeviceEditing());
     syncBars();
   });
-  connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu* menu = buildMenu();
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-  });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
@@ -142,8 +116,7 @@ MainPage::~MainPage() {
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
   connect(&device->refresh, &IntNotifier::changed, this, [this] { syncBars(); });
   showTab(m_controller.tab());
@@ -159,7 +132,7 @@ DevicesPage* MainPage::devicesPage() const { return qobject_cast<DevicesPage*>(m
 GroupsPage* MainPage::groupsPage() const { return qobject_cast<GroupsPage*>(m_tab.data()); }
 
 void MainPage::showTab(int index) {
-  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == index);
+  m_tabBar->sync(index);
   if (m_tab) {
     m_body->removeWidget(m_tab);
     m_tab->hide();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "feature/devices/kx709/main_page_controller.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -48,8 +49,8 @@ class MainPage : public Page {
   void start(const RouteArgs& args) override;
   void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
-  QToolButton* menuButton() const { return m_menuButton; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
   QToolButton* editingToggle() const { return m_editing; }
   QPushButton* addDiscoveredButton() const { return m_addDiscovered; }
   DevicesPage* devicesPage() const;
@@ -70,13 +71,12 @@ class MainPage : public Page {
   QCoro::Task<void> runSettings();
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
   QToolButton* m_editing;
-  QToolButton* m_menuButton;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
-  QList<QToolButton*> m_tabButtons;
+  FamilyTabBar* m_tabBar;
   QPushButton* m_addDiscovered;
   QPointer<QDialog> m_sheet;
   QPointer<Page> m_settings;
