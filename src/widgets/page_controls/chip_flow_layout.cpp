@@ -1,5 +1,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 
+#include <vector>
+
 #include <QWidget>
 
 namespace brelo {
@@ -43,18 +45,34 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   int x = area.x();
   int y = area.y();
   int runHeight = 0;
+  // One run's items and their sizes, placed once the run is complete so a
+  // centred run can shift by its spare width.
+  std::vector<std::pair<QLayoutItem*, QSize>> run;
+  const auto flush = [&] {
+    if (apply && !run.empty()) {
+      const int used = x - m_h - area.x();
+      int left = area.x() + (m_centred ? std::max(0, (area.width() - used) / 2) : 0);
+      for (const auto& [item, hint] : run) {
+        item->setGeometry(QRect(QPoint(left, y), hint));
+        left += hint.width() + m_h;
+      }
+    }
+    run.clear();
+  };
   for (QLayoutItem* item : m_items) {
     if (item->widget() && !item->widget()->isVisibleTo(parentWidget())) continue;
     const QSize hint = item->sizeHint();
     if (x > area.x() && x + hint.width() > area.right() + 1) {
+      flush();
       x = area.x();
       y += runHeight + m_v;
       runHeight = 0;
     }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+    run.emplace_back(item, hint);
     x += hint.width() + m_h;
     runHeight = std::max(runHeight, hint.height());
   }
+  flush();
   return y + runHeight - rect.y() + contentsMargins().bottom();
 }
 

@@ -11,6 +11,8 @@ class ChipFlowLayout : public QLayout {
   ~ChipFlowLayout() override;
 
   void setSpacings(int horizontal, int vertical);
+  // Runs start at the left edge (the default) or are centred (Qt::AlignHCenter).
+  void setRunAlignment(Qt::Alignment alignment) { m_centred = alignment & Qt::AlignHCenter; }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
   QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -28,6 +30,7 @@ class ChipFlowLayout : public QLayout {
   QList<QLayoutItem*> m_items;
   int m_h = 6;
   int m_v = 6;
+  bool m_centred = false;
 };
 
 }  // namespace brelo

@@ -115,7 +115,15 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
       }
     }
     const double blockH = lines.size() * lineH + detailH;
-    double y = inner.top() + std::max(0.0, (inner.height() - blockH) / 2.0);
+    // A block taller than the tile shrinks about the tile's centre (never grows).
+    p.save();
+    if (blockH > inner.height() && inner.height() > 0) {
+      const double scale = inner.height() / blockH;
+      p.translate(inner.center());
+      p.scale(scale, scale);
+      p.translate(-inner.center());
+    }
+    double y = inner.center().y() - blockH / 2.0;
     for (const QString& line : lines) {
       p.drawText(QRectF(inner.left(), y, inner.width(), lineH), Qt::AlignHCenter | Qt::AlignVCenter, line);
       y += lineH;
@@ -128,6 +136,7 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
       p.drawText(QRectF(inner.left(), y + 2, inner.width(), 12), Qt::AlignHCenter | Qt::AlignVCenter,
                  QFontMetricsF(df).elidedText(*t.detail, Qt::ElideRight, inner.width()));
     }
+    p.restore();
     if (pane.pending) {
       p.setPen(Qt::NoPen);
       p.setBrush(tertiary);

@@ -102,6 +102,7 @@ void RemoteSourceChipBar::buildChips() {
   auto* flow = new ChipFlowLayout(m_chipArea);
   flow->setContentsMargins(0, 0, 0, 0);
   flow->setSpacings(4, 4);
+  flow->setRunAlignment(m_config.alignment);
   const QList<RemoteSourceChipItem> shown =
       m_config.showFilter ? filterItems(m_config.items, m_config.query) : m_config.items;
   for (const RemoteSourceChipItem& item : shown) {

@@ -186,6 +186,8 @@ void RemoteMainScaffold::rebuild() {
   m_chip->setStyleSheet(QStringLiteral("padding: 0 10px; border-radius: 11px; background: %1; color: %2;")
                             .arg(theme::withOpacity(c, 0.25).name(QColor::HexArgb), c.name()));
   rebuildMenu();
+  // The new pad fades from where the old one was drawn.
+  const double padOpacity = m_pad ? m_pad->opacity() : -1;
   clearScaffoldBody(m_bodyLayout);
   m_coach = nullptr;
   m_banner = nullptr;
@@ -244,6 +246,7 @@ void RemoteMainScaffold::rebuild() {
     startDetached(model->onExtra(a), QStringLiteral("RemoteMainScaffold: extra"));
   };
   m_pad = new RemotePad(pad, m_body);
+  m_pad->fadeFrom(padOpacity);
   m_bodyLayout->addWidget(m_pad, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "feature/devices/remotes/remote_haptics.h"
 #include "widgets/theme.h"
@@ -148,7 +149,8 @@ QSize RemotePadKey::sizeHint() const {
 void RemotePadKey::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (!isEnabled()) p.setOpacity(RemotePad::kDisabledOpacity);
+  if (m_opacitySource) p.setOpacity(m_opacitySource());
+  else if (!isEnabled()) p.setOpacity(RemotePad::kDisabledOpacity);
   const QColor text = m_iconColour.value_or(theme::kOnSurface);
   if (m_shape == Shape::tile) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -238,6 +240,7 @@ void RemotePadKey::stopRepeat() {
 
 RemotePad::RemotePad(Config config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)), m_metrics(&RemotePadMetrics::forZoom(m_config.zoom)) {
+  m_opacity = targetOpacity();
   setObjectName(QStringLiteral("remotePad"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -258,6 +261,25 @@ RemotePad::RemotePad(Config config, QWidget* parent)
   if (!m_config.enabled) m_scroll->setEnabled(false);
 }
 
+void RemotePad::fadeFrom(double from) {
+  const double to = targetOpacity();
+  if (from == to || from < 0) return;
+  if (!m_fade) {
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(kFadeMs);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      m_opacity = v.toDouble();
+      // Every part paints itself at the pad's opacity.
+      for (QWidget* w : findChildren<QWidget*>()) w->update();
+    });
+  }
+  m_fade->stop();
+  m_opacity = from;
+  m_fade->setStartValue(from);
+  m_fade->setEndValue(to);
+  m_fade->start();
+}
+
 int RemotePad::naturalHeight(const RemotePadMetrics& m) {
   const int label = m.showLabels ? kLabelHeight : 0;
   const int heading = m.showLabels ? kHeadingHeight + m.labelGap : 0;
@@ -268,6 +290,7 @@ int RemotePad::naturalHeight(const RemotePadMetrics& m) {
 RemotePadKey* RemotePad::addKey(QWidget* parent, RemotePadKey::Shape shape, const QString& icon, const QString& label,
                                std::optional<RemoteKey> key) {
   auto* k = new RemotePadKey(shape, icon, label, parent);
+  k->setOpacitySource([this] { return m_opacity; });
   k->setShowLabel(m_metrics->showLabels);
   if (key) {
     const RemoteKey rk = *key;

@@ -18,6 +18,8 @@
 
 class QScrollArea;
 
+class QVariantAnimation;
+
 namespace brelo {
 
 struct RemotePadMetrics {
@@ -51,6 +53,8 @@ class RemotePadKey : public QAbstractButton {
   QString label() const { return m_label; }
   // The circle's diameter (circle keys) or the icon box (plain keys).
   void setDiameter(int d) { m_diameter = d; }
+  // The opacity the key paints at, the pad's while it fades.
+  void setOpacitySource(std::function<double()> source) { m_opacitySource = std::move(source); }
   int diameter() const { return m_diameter; }
   QSize sizeHint() const override;
 
@@ -79,6 +83,7 @@ class RemotePadKey : public QAbstractButton {
   int m_diameter = 56;
   PreciseTimer m_hold;
   PreciseTimer m_repeat;
+  std::function<double()> m_opacitySource;
 };
 
 class RemotePad : public QWidget {
@@ -99,13 +104,18 @@ class RemotePad : public QWidget {
   static constexpr int kFitHeight = 610;
   static constexpr double kMinFitScale = 0.82;
   static constexpr double kDisabledOpacity = 0.42;
+  static constexpr int kFadeMs = 180;
 
   explicit RemotePad(Config config, QWidget* parent = nullptr);
 
   const Config& config() const { return m_config; }
   // The graphic pad's scale and whether it sits in a scrolling view.
   double scale() const { return m_scale; }
-  double opacity() const { return m_config.enabled ? 1.0 : kDisabledOpacity; }
+  // The opacity the pad is drawn at: its target, or the way there while it fades.
+  double opacity() const { return m_opacity; }
+  double targetOpacity() const { return m_config.enabled ? 1.0 : kDisabledOpacity; }
+  // A pad that replaces one drawn at `from` fades from there to its own opacity.
+  void fadeFrom(double from);
   bool scrolls() const;
   QList<RemotePadKey*> keys() const;
   RemotePadKey* key(const QString& label) const;
@@ -131,6 +141,8 @@ class RemotePad : public QWidget {
   QList<RemotePadKey*> m_keys;
   QList<QWidget*> m_headings;
   double m_scale = 1.0;
+  double m_opacity = 1.0;
+  QVariantAnimation* m_fade = nullptr;
 };
 
 }  // namespace brelo

@@ -126,6 +126,9 @@ TEST_F(RemotePages, ConnectingDimsThePadUnderASpinnerBanner) {
   QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
   EXPECT_TRUE(controller->sentKeys.isEmpty());
   controller->holdConnect->open();
+  // Connected: the live pad comes up from the dimmed one's opacity.
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connected"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return page->pad() && page->pad()->opacity() == 1.0; }, 2s));
 }
 
 TEST_F(RemotePages, AFailedSendShowsTheFriendlyBar) {
@@ -212,6 +215,22 @@ TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {
   RemotePad* compact = padIn(compactHost, RemotePadZoom::compact, RemotePadLayout::graphic, {400, 700});
   EXPECT_EQ(compact->key(QStringLiteral("Home"))->diameter(), 48);
   EXPECT_EQ(RemotePad::naturalHeight(RemotePadMetrics::forZoom(RemotePadZoom::fit)), 592);
+}
+
+// A pad that replaces a dimmed one fades up over 180 ms instead of jumping.
+TEST(RemotePad, AReplacingPadFadesFromTheOldOpacityToItsOwn) {
+  RemotePad::Config c;
+  c.enabled = true;
+  RemotePad pad(c);
+  pad.resize(420, 700);
+  pad.show();
+  EXPECT_EQ(pad.opacity(), 1.0);
+  pad.fadeFrom(RemotePad::kDisabledOpacity);
+  EXPECT_EQ(pad.opacity(), RemotePad::kDisabledOpacity);
+  EXPECT_EQ(pad.targetOpacity(), 1.0);
+  ASSERT_TRUE(test::waitUntil([&] { return pad.opacity() == 1.0; }, 2s));
+  pad.fadeFrom(1.0);  // already there: nothing to fade
+  EXPECT_EQ(pad.opacity(), 1.0);
 }
 
 TEST(RemotePad, GridShowsSeventeenTilesInFiveRows) {

@@ -1,4 +1,6 @@
 // The source chip bar's filter and the visibility dialog's outcome, offscreen.
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,32 @@ TEST(RemoteSourceChipBar, ShowsChipsByTheCallersQueryAndTheEmptyText) {
   bar.setConfig(c);
   EXPECT_EQ(bar.filterField()->text(), QString());
   EXPECT_EQ(bar.chips().size(), 3);
+}
+
+// Centred runs share their spare width on both sides; start runs sit left.
+TEST(RemoteSourceChipBar, CentredRunsSitMidwayAndStartRunsAtTheLeft) {
+  for (const Qt::Alignment a : {Qt::Alignment(Qt::AlignHCenter), Qt::Alignment(Qt::AlignLeft)}) {
+    RemoteSourceChipBar::Config c;
+    c.items = kItems;
+    c.alignment = a;
+    RemoteSourceChipBar bar(c);
+    bar.resize(700, 120);
+    bar.show();
+    bar.layout()->activate();
+    for (QPushButton* chip : bar.chips()) chip->parentWidget()->layout()->activate();
+    const QList<QPushButton*> chips = bar.chips();
+    ASSERT_EQ(chips.size(), 3);
+    const QWidget* area = chips[0]->parentWidget();
+    const int left = chips.front()->geometry().left();
+    const int right = area->width() - 1 - chips.back()->geometry().right();
+    if (a & Qt::AlignHCenter) {
+      EXPECT_GT(left, 0);
+      EXPECT_LE(std::abs(left - right), 1) << left << " vs " << right;
+    } else {
+      EXPECT_EQ(left, 0);
+    }
+    EXPECT_EQ(chips[1]->geometry().left(), chips[0]->geometry().right() + 1 + 4) << "4 apart";
+  }
 }
 
 TEST(RemoteSourceVisibilityDialog, ApplyReturnsEveryIdAndCancelNothing) {
