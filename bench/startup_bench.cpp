@@ -1,8 +1,10 @@
 // Start-up up to the shown window with the home page in front (1,000 stored
-// devices; the list may still be loading), beside a bare application window.
+// devices; the list may still be loading), beside a bare application window
+// and the same window showing one line of text.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QCoroTask>
@@ -104,6 +106,19 @@ void BM_StartupToFirstShow_Floor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
+
+// The same window with one line of text: the first text on screen starts the
+// font system (its configuration and cache), which no window with words avoids.
+void BM_StartupToFirstShow_FloorWithText(benchmark::State& state) {
+  for (auto _ : state) {
+    QApplication app(g_argc, g_argv);
+    QMainWindow window;
+    window.setCentralWidget(new QLabel(QStringLiteral("Brelo")));
+    window.resize(900, 640);
+    waitShown(window);
+  }
+}
+BENCHMARK(BM_StartupToFirstShow_FloorWithText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
