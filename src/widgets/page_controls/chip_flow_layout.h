@@ -11,8 +11,12 @@ class ChipFlowLayout : public QLayout {
   ~ChipFlowLayout() override;
 
   void setSpacings(int horizontal, int vertical);
-  // Runs start at the left edge (the default) or are centred (Qt::AlignHCenter).
-  void setRunAlignment(Qt::Alignment alignment) { m_centred = alignment & Qt::AlignHCenter; }
+  // Runs start at the left edge (the default) or are centred (Qt::AlignHCenter);
+  // the items of a run share their top edge, or their bottom one (Qt::AlignBottom).
+  void setRunAlignment(Qt::Alignment alignment) {
+    m_centred = alignment & Qt::AlignHCenter;
+    m_bottom = alignment & Qt::AlignBottom;
+  }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
   QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -31,6 +35,7 @@ class ChipFlowLayout : public QLayout {
   int m_h = 6;
   int m_v = 6;
   bool m_centred = false;
+  bool m_bottom = false;
 };
 
 }  // namespace brelo

@@ -1,12 +1,17 @@
 #include "feature/devices/kx655/ui/operation_page.h"
 
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx655/constants.h"
@@ -16,6 +21,7 @@
 #include "feature/devices/kx655/parser.h"
 #include "feature/devices/kx655/routing_pages.h"
 #include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -26,19 +32,78 @@ namespace brelo::kx655 {
 
 namespace operation_page_detail {
 
-QWidget* chipColumn(QWidget* parent, const QString& title, QWidget** host, QVBoxLayout* into) {
-  auto* heading = new QLabel(title, parent);
-  heading->setFont(theme::font(theme::kTitleMedium, true));
-  into->addWidget(heading);
+constexpr int kOutputPreviewW = 160, kOutputPreviewH = 90, kInputPreviewW = 80, kInputPreviewH = 45;
+constexpr int kWideScreen = 600;
+constexpr int kChipGap = 4;
+constexpr int kPanelWidth = 240;
+constexpr int kPanelMargin = 16;
+
+// Centred, wrapping chips 4 apart, scrolling vertically; the chips of one
+// run share their bottom edge (those with a preview are taller).
+QScrollArea* chipArea(QWidget* parent, QWidget** host) {
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->viewport()->setAutoFillBackground(false);
+  // The input panel's tint shows through (the theme paints scroll areas).
+  area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   *host = new QWidget(area);
+  (*host)->setAutoFillBackground(false);
   auto* flow = new ChipFlowLayout(*host);
-  flow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  flow->setSpacings(kChipGap, kChipGap);
+  flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   area->setWidget(*host);
   return area;
 }
+
+// A long press on an input chip (or its preview) opens its stream in the
+// stream view instead of routing; the release that ends it is no tap.
+class StreamLongPress : public QObject {
+ public:
+  StreamLongPress(QWidget* target, QString url, QString title, StreamCache& cache, QAbstractButton* chip)
+      : QObject(target), m_url(std::move(url)), m_title(std::move(title)), m_cache(cache), m_chip(chip) {
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(&m_hold, &QTimer::timeout, this, [this] {
+      m_fired = true;
+      if (m_chip) m_chip->setDown(false);
+      QWidget* w = static_cast<QWidget*>(parent());
+      auto* modal = new StreamModal(m_url, m_title, m_cache, w->window());
+      modal->setAttribute(Qt::WA_DeleteOnClose);
+      modal->open();
+    });
+    target->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+          m_fired = false;
+          m_hold.start();
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        m_hold.stop();
+        if (m_fired) {
+          m_fired = false;
+          return true;
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  QString m_url, m_title;
+  StreamCache& m_cache;
+  QPointer<QAbstractButton> m_chip;
+  PreciseTimer m_hold;
+  bool m_fired = false;
+};
 
 bool picked(Device& d, const Json& entry) {
   for (const Json& p : d.selectedOutputs())
@@ -48,8 +113,6 @@ bool picked(Device& d, const Json& entry) {
   return false;
 }
 
-constexpr int kOutputPreviewW = 160, kOutputPreviewH = 90, kInputPreviewW = 80, kInputPreviewH = 45;
-constexpr int kWideScreen = 600;
 
 // A chip with its preview: above it for an output, left of it for an input.
 QWidget* withPreview(QWidget* host, SwitchChip* chip, CachedStreamWidget* preview, bool output) {
@@ -85,22 +148,51 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
   auto* header = new QHBoxLayout;
+  auto* title = new QLabel(QStringLiteral("Select Output"), this);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  header->addWidget(title);
   header->addStretch(1);
-  m_unlink = new QPushButton(QStringLiteral("\u2298 Unlink"), this);
+  m_unlink = new QPushButton(QStringLiteral("\u2298"), this);
   m_unlink->setObjectName(QStringLiteral("kx655Unlink"));
+  m_unlink->setToolTip(QStringLiteral("Unlink"));
+  m_unlink->setFlat(true);
+  m_unlink->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-size:20px;border:none;background:transparent;}")
+                              .arg(theme::kError.name()));
   connect(m_unlink, &QPushButton::clicked, this,
           [this] { startDetached(unlink(this, this->device()), QStringLiteral("KX655 unlink")); });
-  m_selectAll = new QPushButton(QStringLiteral("\u2611 Select all"), this);
+  m_selectAll = new QPushButton(QStringLiteral("\u2611"), this);
   m_selectAll->setObjectName(QStringLiteral("kx655SelectAll"));
+  m_selectAll->setToolTip(QStringLiteral("Select all"));
+  m_selectAll->setFlat(true);
+  m_selectAll->setStyleSheet(QStringLiteral("QPushButton{color:grey;font-size:20px;border:none;background:transparent;}"));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAll(*this->device()); });
   header->addWidget(m_unlink);
   header->addWidget(m_selectAll);
   col->addLayout(header);
-  col->addWidget(chipColumn(this, QStringLiteral("Outputs"), &m_outputHost, col), 1);
-  col->addWidget(chipColumn(this, QStringLiteral("Inputs"), &m_inputHost, col), 1);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(theme::kSpacingSmall);
+  row->addWidget(chipArea(this, &m_outputHost), 1);
+  m_inputPanel = new QFrame(this);
+  m_inputPanel->setObjectName(QStringLiteral("kx655InputPanel"));
+  m_inputPanel->setStyleSheet(QStringLiteral("#kx655InputPanel{background:rgba(48,48,48,0.6);border:1px solid grey;"
+                                             "border-radius:12px;}"));
+  auto* panel = new QVBoxLayout(m_inputPanel);
+  panel->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+  panel->addWidget(chipArea(m_inputPanel, &m_inputHost));
+  row->addWidget(m_inputPanel, 0, Qt::AlignTop);
+  col->addLayout(row, 1);
   m_modes = new ModesRow(this->device(), this);
   col->addWidget(m_modes);
   begin();
+}
+
+int OperationPage::inputPanelWidth(QSize screen) {
+  return screen.width() > screen.height() ? kPanelWidth : screen.width() / 4;
+}
+
+void OperationPage::resizeEvent(QResizeEvent* event) {
+  TabPage::resizeEvent(event);
+  m_inputPanel->setFixedWidth(inputPanelWidth(window()->size()));
 }
 
 void OperationPage::redraw() {
@@ -124,7 +216,8 @@ void OperationPage::redraw() {
     const auto input = entry.contains(keys::kInput) ? replyInt(entry[keys::kInput]) : std::nullopt;
     const auto url = input ? inputStreamUrl(*d, static_cast<int>(*input)) : std::nullopt;
     if (url) {
-      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover, {});
+      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover,
+                                             [](QWidget* parent) { return new AdaptiveStreamErrorView(parent); });
       preview->setFixedSize(kOutputPreviewW, kOutputPreviewH);
       preview->setObjectName(QStringLiteral("kx655OutPreview%1").arg(key));
       m_outputHost->layout()->addWidget(withPreview(m_outputHost, chip, preview, true));
@@ -144,10 +237,13 @@ void OperationPage::redraw() {
     chip->setObjectName(QStringLiteral("kx655InChip%1").arg(key));
     const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
+    if (url && !url->isEmpty()) new StreamLongPress(chip, *url, chip->shownLabel(), m_cache, chip);
     if (url && window()->width() > kWideScreen) {
-      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover, {});
+      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover,
+                                             [](QWidget* parent) { return new AdaptiveStreamErrorView(parent); });
       preview->setFixedSize(kInputPreviewW, kInputPreviewH);
       preview->setObjectName(QStringLiteral("kx655InPreview%1").arg(key));
+      new StreamLongPress(preview, *url, chip->shownLabel(), m_cache, chip);
       m_inputHost->layout()->addWidget(withPreview(m_inputHost, chip, preview, false));
       m_previews << preview;
     } else {
@@ -155,7 +251,10 @@ void OperationPage::redraw() {
     }
     m_inputs << chip;
   }
+  // Unlink is there only while outputs are picked.
   m_unlink->setEnabled(!d->selectedOutputs().empty());
+  m_unlink->setVisible(!d->selectedOutputs().empty());
+  m_inputPanel->setFixedWidth(inputPanelWidth(window()->size()));
   m_modes->setVisible(outputsShowModesRow(*d));
 }
 

@@ -29,16 +29,21 @@ class OperationPage : public TabPage {
   QList<SwitchChip*> outputChips() const { return m_outputs; }
   QPushButton* unlinkButton() const { return m_unlink; }
   QPushButton* selectAllButton() const { return m_selectAll; }
+  QWidget* inputPanel() const { return m_inputPanel; }
+  // 240 wide on a landscape screen, a quarter of the width on a portrait one.
+  static int inputPanelWidth(QSize screen);
 
  Q_SIGNALS:
   void routed();
 
  protected:
   void redraw() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* m_inputHost;
   QWidget* m_outputHost;
+  QWidget* m_inputPanel;
   QPushButton* m_unlink;
   QPushButton* m_selectAll;
   ModesRow* m_modes;

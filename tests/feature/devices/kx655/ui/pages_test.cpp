@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/filter_dialog.h"
+#include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/inputs_page.h"
@@ -193,8 +195,11 @@ TEST(Kx655Pages, OperationPicksOutputsThenRoutesThemToAnInput) {
       if (c->objectName() == name) return c;
     return nullptr;
   };
+  EXPECT_FALSE(op->unlinkButton()->isVisibleTo(op)) << "unlink only with a pick";
   ASSERT_TRUE(p.afterRedraw(op, [&] { chip(op->outputChips(), "kx655OutChip14")->click(); }));
   EXPECT_TRUE(op->unlinkButton()->isEnabled());
+  EXPECT_TRUE(op->unlinkButton()->isVisibleTo(op));
+  EXPECT_EQ(op->inputPanel()->width(), 240) << "landscape";
   chip(op->inputChips(), "kx655InChip5")->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{5, 14}}; }));
 }
@@ -357,4 +362,49 @@ TEST(Kx655Pages, ChipsPreviewTheirInputAndATabChangeKeepsThePlayer) {
   ASSERT_TRUE(test::waitUntil([&] { return p.cache->entry("rtsp://127.0.0.1:8554/one") &&
                                             p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount == 1; }));
   EXPECT_EQ(p.media->creations, 1);
+}
+
+// A long press on an input chip that has a stream opens the stream view and
+// routes nothing; a chip's broken preview shows the error view sized to it.
+TEST(Kx655Pages, LongPressOnAStreamingInputOpensItsStreamInsteadOfRouting) {
+  PageBench p(1);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_5", "rtsp://127.0.0.1:8554/five"}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  SwitchChip* out = nullptr;
+  SwitchChip* in = nullptr;
+  for (SwitchChip* c : op->outputChips())
+    if (c->objectName() == "kx655OutChip14") out = c;
+  for (SwitchChip* c : op->inputChips())
+    if (c->objectName() == "kx655InChip5") in = c;
+  ASSERT_TRUE(out && in);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { out->click(); }));
+  for (SwitchChip* c : op->inputChips())
+    if (c->objectName() == "kx655InChip5") in = c;
+  const size_t writes = p.bench.fake.unit(0).writes.size();
+  QTest::mousePress(in, Qt::LeftButton);
+  StreamModal* modal = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (modal = p.nav->window()->findChild<StreamModal*>()) != nullptr; }, 5s));
+  QTest::mouseRelease(in, Qt::LeftButton);
+  EXPECT_EQ(modal->windowTitle(), in->shownLabel());
+  modal->close();
+  test::waitUntil([] { return false; }, 100ms);
+  EXPECT_EQ(p.bench.fake.unit(0).writes.size(), writes) << "a long press routes nothing";
+  EXPECT_FALSE(p.bench.device->selectedOutputs().empty()) << "the pick stays for a tap";
+}
+
+TEST(Kx655Pages, PanelAndErrorViewSizesFollowTheirSpace) {
+  struct Case {
+    QSize space;
+    int panel, icon, text;
+  };
+  for (const Case& c : {Case{{900, 640}, 240, 32, 12}, Case{{400, 800}, 100, 32, 12}, Case{{80, 45}, 240, 18, 8},
+                        Case{{160, 90}, 240, 32, 11}, Case{{20, 30}, 5, 16, 8}}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.space.width()).arg(c.space.height()).toStdString());
+    EXPECT_EQ(OperationPage::inputPanelWidth(c.space), c.panel);
+    EXPECT_EQ(AdaptiveStreamErrorView::iconSize(c.space), c.icon);
+    EXPECT_EQ(AdaptiveStreamErrorView::textSize(c.space), c.text);
+  }
 }

@@ -1,5 +1,8 @@
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QLabel>
 #include <QPainter>
 
@@ -18,6 +21,50 @@ QWidget* streamErrorView(QWidget* parent) {
   label->setPalette(p);
   label->setFont(theme::font(theme::kBodySmall));
   return label;
+}
+
+AdaptiveStreamErrorView::AdaptiveStreamErrorView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("kx655AdaptiveStreamError"));
+}
+
+int AdaptiveStreamErrorView::iconSize(QSize space) {
+  const double s = std::min(space.width(), space.height());
+  return std::clamp(int(std::lround(0.4 * s)), 16, 32);
+}
+
+int AdaptiveStreamErrorView::textSize(QSize space) {
+  const double s = std::min(space.width(), space.height());
+  return std::clamp(int(std::lround(0.12 * s)), 8, 12);
+}
+
+void AdaptiveStreamErrorView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), QColor(0, 0, 0, int(0.87 * 255)));
+  const QColor ink(255, 255, 255, int(0.38 * 255));
+  const double s = std::min(width(), height());
+  const int icon = iconSize(size());
+  QFont f = font();
+  f.setPixelSize(textSize(size()));
+  const QFontMetrics fm(f);
+  const double gap = 0.036 * s;
+  const QString text = fm.elidedText(QString::fromLatin1(kStreamErrorText), Qt::ElideRight, 2 * width());
+  const QRect textBox = fm.boundingRect(QRect(0, 0, width(), 2 * fm.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
+  const double blockH = icon + gap + textBox.height();
+  const double top = (height() - blockH) / 2.0;
+  // The video-off mark: a camera body and lens with a slash through them.
+  const QRectF box((width() - icon) / 2.0, top, icon, icon);
+  p.setPen(QPen(ink, std::max(1.5, icon / 12.0)));
+  p.setBrush(Qt::NoBrush);
+  const QRectF body(box.left(), box.top() + icon * 0.25, icon * 0.66, icon * 0.5);
+  p.drawRoundedRect(body, icon * 0.08, icon * 0.08);
+  QPolygonF lens;
+  lens << QPointF(body.right(), body.center().y()) << QPointF(box.right(), body.top())
+       << QPointF(box.right(), body.bottom());
+  p.drawPolygon(lens);
+  p.drawLine(box.topLeft() + QPointF(icon * 0.1, icon * 0.1), box.bottomRight() - QPointF(icon * 0.1, icon * 0.1));
+  p.setFont(f);
+  p.drawText(QRectF(0, top + icon + gap, width(), textBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
 }
 
 CachedStreamWidget::CachedStreamWidget(QString url, QString protocol, StreamCache& cache, ImageFit fit,

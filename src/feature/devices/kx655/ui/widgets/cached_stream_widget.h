@@ -33,6 +33,19 @@ class CachedStreamWidget : public QWidget {
 
 // The default error view of the previews: "Stream Error" on dark grey.
 QWidget* streamErrorView(QWidget* parent);
+
+// A chip preview's error view, sized from the space it gets (s, the smaller
+// side): a video-off mark of 0.4 s (16..32) over "Stream Error" of 0.12 s
+// (8..12), on black at 87 %.
+class AdaptiveStreamErrorView : public QWidget {
+ public:
+  explicit AdaptiveStreamErrorView(QWidget* parent = nullptr);
+  static int iconSize(QSize space);
+  static int textSize(QSize space);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 inline constexpr const char* kStreamErrorText = "Stream Error";
 
 }  // namespace brelo::kx655
