@@ -15,6 +15,7 @@
 #include "common/common_func.h"
 #include "common/secret_store.h"
 #include "data/device_data.h"
+#include "feature/home_list/ui/home_logo.h"
 #include "routes/ui/app_pages.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(AppPages::navigatorRoutes()
 
 MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget* parent)
     : QMainWindow(parent), m_pages(ObjectPages::withDefaults(std::move(pages))) {
+  // The home page's logo decodes on the thread pool while the window is built.
+  HomeLogo::preload();
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);

@@ -18,6 +18,7 @@
 #include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
+#include "feature/home_list/ui/home_logo.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "widgets/device_tile/product_list_tile.h"
 #include "widgets/device_tile/tile_painter.h"
@@ -231,3 +232,17 @@ TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
 }
 
 }  // namespace home_page_widget_test
+
+// The logo decoded on the thread pool is the asset's picture, taken as often
+// as asked.
+TEST(HomeLogoTest, ThePreloadedLogoIsTheAssetItself) {
+  const QImage direct(Assets::path(QString::fromUtf8(home_text::kLogoAsset)));
+  ASSERT_FALSE(direct.isNull());
+  HomeLogo::preload();
+  HomeLogo::preload();  // once per application object
+  const QPixmap first = HomeLogo::pixmap();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first.size(), direct.size());
+  EXPECT_EQ(first.toImage().convertToFormat(QImage::Format_ARGB32), direct.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(HomeLogo::pixmap().size(), direct.size());
+}

@@ -12,6 +12,7 @@
 #include "common/async/start_detached.h"
 #include "feature/home_list/empty_home_layout.h"
 #include "feature/home_list/home_constants.h"
+#include "feature/home_list/ui/home_logo.h"
 #include "widgets/device_tile/tile_painter.h"
 #include "widgets/shell/page.h"
 #include "widgets/theme.h"
@@ -87,7 +88,7 @@ EmptyHomeWidget::EmptyHomeWidget(HomePageController* controller, QWidget* parent
   m_logo->setFlat(true);
   m_logo->setCursor(Qt::PointingHandCursor);
   m_logo->setToolTip(QString::fromUtf8(kAbout));
-  const QPixmap logo(Assets::path(QString::fromUtf8(kLogoAsset)));
+  const QPixmap logo = HomeLogo::pixmap();
   if (logo.isNull()) {
     m_logo->setText(QStringLiteral("Brelo"));
     m_logo->setFont(theme::font(theme::kTitleLarge + 10, true));

@@ -17,6 +17,7 @@
 #include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
+#include "feature/home_list/ui/home_logo.h"
 #include "widgets/device_tile/tile_painter.h"
 #include "common/network_info.h"
 #include "widgets/shell/navigator.h"
@@ -200,7 +201,7 @@ QWidget* MyHomePage::buildAppBar() {
   m_logo->setAutoRaise(true);
   m_logo->setToolTip(QString::fromUtf8(kAbout));
   m_logo->setCursor(Qt::PointingHandCursor);
-  const QPixmap logo(Assets::path(QString::fromUtf8(kLogoAsset)));
+  const QPixmap logo = HomeLogo::pixmap();
   if (logo.isNull()) {
     m_logo->setText(QStringLiteral("Brelo"));
     m_logo->setFont(theme::font(theme::kTitleLarge, true));
