@@ -7,6 +7,7 @@
 
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
+#include "data/stored_secrets.h"
 #include "feature/tools/network_scanner/domain/ip_range.h"
 #include "feature/tools/network_scanner/import/scanner_session_store.h"
 #include "services/net/local_ipv4.h"
@@ -438,7 +439,11 @@ QCoro::Task<void> NetworkScannerController::scanSteps(QStringList addresses) {
     if (options.enrichDuringSweep) {
       co_await waitForQueueDrain();
       if (!self) co_return;
-      if (!m_stopRequested) CatalogIpMatcher::applyAll(m_hosts);
+      // The same target table the enrichment matched against.
+      if (!m_stopRequested) {
+        const QList<TargetSweepProfile> targets = m_env.enrichment.targets.value_or(TargetSweepCatalog::profiles());
+        for (const ScannedHostPtr& h : m_hosts) CatalogIpMatcher::applyTo(*h, targets);
+      }
     } else {
       co_await runBatchEnrichment(options);
       if (!self) co_return;
@@ -624,8 +629,18 @@ QCoro::Task<std::optional<DeviceImportResult>> NetworkScannerController::importM
   m_isImporting = true;
   m_errorMessage.reset();
   notifyNow();
+  // A row left without a password gets the default of the settings: the
+  // import never writes a password of its own. The row keeps what was typed.
+  const QString defaultPassword = StoredSecrets::defaultDevicePassword();
   QList<DeviceImportDraft> drafts;
-  for (const DeviceImportPreview& p : importPreviews()) drafts << DeviceImportDraft{p.host, p.product};
+  for (const DeviceImportPreview& p : importPreviews()) {
+    ScannedHostPtr host = p.host;
+    if (host->password.isEmpty()) {
+      host = std::make_shared<ScannedHost>(*p.host);
+      host->password = defaultPassword;
+    }
+    drafts << DeviceImportDraft{host, p.product};
+  }
   std::optional<DeviceImportResult> result;
   std::exception_ptr error;
   try {
