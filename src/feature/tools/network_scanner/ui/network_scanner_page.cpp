@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -159,7 +158,11 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   column->setSpacing(12);
 
   // 1. The two faces: configuration while idle, progress while scanning.
-  m_faces = new QStackedWidget(content);
+  // Only the face shown takes room.
+  m_faces = new QWidget(content);
+  auto* faceColumn = new QVBoxLayout(m_faces);
+  faceColumn->setContentsMargins(0, 0, 0, 0);
+  faceColumn->setSpacing(0);
   auto* idleFace = new QWidget(m_faces);
   auto* idleColumn = new QVBoxLayout(idleFace);
   idleColumn->setContentsMargins(0, 0, 0, 0);
@@ -172,22 +175,12 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   m_configCard = new ScanConfigCardFrame([this](int width) { applyCompact(width < kCompactSweepRowWidth); }, idleFace);
   buildConfigCard(m_configCard);
   idleColumn->addWidget(m_configCard);
-  m_faces->addWidget(idleFace);
-  auto* progressCard = new QFrame(m_faces);
-  buildProgressCard(progressCard);
-  auto* progressFace = new QWidget(m_faces);
-  auto* progressColumn = new QVBoxLayout(progressFace);
-  progressColumn->setContentsMargins(0, 0, 0, 0);
-  progressColumn->addWidget(progressCard);
-  progressColumn->addStretch();
-  m_faces->addWidget(progressFace);
-  // The stack is as tall as the face it shows.
-  connect(m_faces, &QStackedWidget::currentChanged, this, [this](int index) {
-    for (int i = 0; i < m_faces->count(); ++i)
-      m_faces->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_faces->adjustSize();
-  });
-  m_faces->widget(1)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  faceColumn->addWidget(idleFace);
+  m_idleFace = idleFace;
+  m_progressFace = new QFrame(m_faces);
+  buildProgressCard(m_progressFace);
+  m_progressFace->hide();
+  faceColumn->addWidget(m_progressFace);
   column->addWidget(m_faces);
 
   // 2. The error banner.
@@ -488,9 +481,9 @@ void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
 void NetworkScannerPage::onUpdate() {
   if (!m_open) return;
   const bool scanning = m_controller->isScanning();
-  const int face = scanning ? 1 : 0;
-  if (m_faces->currentIndex() != face) {
-    m_faces->setCurrentIndex(face);
+  if (m_progressFace->isHidden() == scanning) {
+    m_idleFace->setVisible(!scanning);
+    m_progressFace->setVisible(scanning);
     crossFadeFaces();
   }
   updateConfig();
@@ -705,7 +698,7 @@ void NetworkScannerPage::crossFadeFaces() {
   fade->setDuration(kFadeMs);
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
-  QPointer<QStackedWidget> faces(m_faces);
+  QPointer<QWidget> faces(m_faces);
   connect(fade, &QPropertyAnimation::finished, this, [faces, effect] {
     // The effect renders offscreen; it goes once the fade is over.
     if (faces && faces->graphicsEffect() == effect) faces->setGraphicsEffect(nullptr);
@@ -805,7 +798,8 @@ void NetworkScannerPage::handleLeft(const RouteResult&) {
 QPushButton* NetworkScannerPage::tuningSegment(ScanTuningProfile profile) const {
   return profile == ScanTuningProfile::fast ? m_fastSegment : m_thoroughSegment;
 }
-bool NetworkScannerPage::showsProgressFace() const { return m_faces->currentIndex() == 1; }
+bool NetworkScannerPage::showsProgressFace() const { return !m_progressFace->isHidden(); }
+bool NetworkScannerPage::fading() const { return m_faces->graphicsEffect() != nullptr; }
 QString NetworkScannerPage::phaseLabel() const { return m_phaseText->text(); }
 QStringList NetworkScannerPage::liveStatTexts() const { return m_statTexts; }
 QString NetworkScannerPage::sweepDescriptionText() const { return m_sweepDescription->text(); }

@@ -19,7 +19,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class QHBoxLayout;
 
@@ -57,6 +56,8 @@ class NetworkScannerPage : public Page {
   QPushButton* useWifiButton() const { return m_useWifi; }
   bool compactSweepRow() const { return m_compact; }
   bool showsProgressFace() const;
+  // True while the two faces cross-fade.
+  bool fading() const;
   QString phaseLabel() const;
   QStringList liveStatTexts() const;
   QString sweepDescriptionText() const;
@@ -112,7 +113,9 @@ class NetworkScannerPage : public Page {
   int m_tileLimit;
 
   QScrollArea* m_scroll = nullptr;
-  QStackedWidget* m_faces = nullptr;
+  QWidget* m_faces = nullptr;
+  QWidget* m_idleFace = nullptr;
+  QFrame* m_progressFace = nullptr;
   // configuration face
   QWidget* m_configCard = nullptr;
   QComboBox* m_targetBox = nullptr;

@@ -102,8 +102,14 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidget(list);
-  list->adjustSize();
-  area->setFixedHeight(std::min(list->sizeHint().height() + 4, kReviewListMaxHeight));
+  // The list sits on the dialog's own background.
+  area->viewport()->setAutoFillBackground(false);
+  list->setAutoFillBackground(false);
+  // Measured at the width the list gets, with its fonts in place.
+  list->ensurePolished();
+  const int listWidth = kDialogWidth - 48;
+  const int needed = lines->hasHeightForWidth() ? lines->heightForWidth(listWidth) : lines->sizeHint().height();
+  area->setFixedHeight(std::min(needed + 4, kReviewListMaxHeight));
   column->addWidget(area);
   return new ScannerChoiceDialog(QString::fromLatin1(page_text::kImportTitle), body,
                                  QString::fromLatin1(page_text::kCancel), QString::fromLatin1(page_text::kImport), parent);
