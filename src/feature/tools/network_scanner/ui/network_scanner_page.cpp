@@ -42,7 +42,7 @@ using namespace page_text;
 namespace {
 
 constexpr ushort kGlyphRadar = 0xf04e;
-constexpr ushort kGlyphLan = 0xeb2f;
+constexpr ushort kGlyphNetwork = 0xeb2f;
 constexpr ushort kGlyphSearch = 0xe8b6;
 constexpr ushort kGlyphStop = 0xe047;
 constexpr ushort kGlyphDownload = 0xf090;
@@ -63,11 +63,11 @@ constexpr int kWideGap = 12;
 constexpr int kCompactGap = 6;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-QString muted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
+QString pageMuted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
 
 ushort phaseGlyph(ScanPhase phase) {
   switch (phase) {
-    case ScanPhase::subnet: return kGlyphLan;
+    case ScanPhase::subnet: return kGlyphNetwork;
     case ScanPhase::enriching: return kGlyphSearch;
     case ScanPhase::idle: break;
   }
@@ -86,24 +86,24 @@ ushort statGlyph(LiveStatKind kind) {
   return 0;
 }
 
-QString cardStyle(const char* objectName) {
+QString pageCardStyle(const char* objectName) {
   return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; background: %3; }")
-      .arg(QString::fromLatin1(objectName), muted(0.15), theme::colorScheme().primaryContainer.name());
+      .arg(QString::fromLatin1(objectName), pageMuted(0.15), theme::colorScheme().primaryContainer.name());
 }
 
-QString outlinedStyle() {
+QString pageOutlinedStyle() {
   return QStringLiteral(
              "QPushButton { border: 1px solid %1; border-radius: 18px; padding: 8px 16px; color: %2; background: transparent; }"
              " QPushButton:disabled { color: %3; border-color: %3; }")
-      .arg(muted(0.5), theme::kPrimary.name(), muted(0.3));
+      .arg(pageMuted(0.5), theme::kPrimary.name(), pageMuted(0.3));
 }
 
-QString tonalStyle() {
+QString pageTonalStyle() {
   return QStringLiteral(
              "QPushButton { border: none; border-radius: 18px; padding: 8px 16px; color: %1; background: %2; }"
              " QPushButton:disabled { color: %3; background: %4; }")
-      .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb), muted(0.38),
-           muted(0.08));
+      .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb), pageMuted(0.38),
+           pageMuted(0.08));
 }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
@@ -222,7 +222,7 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   m_waitText->setAlignment(Qt::AlignCenter);
   m_waitText->setWordWrap(true);
   m_waitText->setFont(theme::font(theme::kBodyMedium));
-  m_waitText->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.6)));
+  m_waitText->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted(0.6)));
   hintColumn->addWidget(m_waitText);
   column->addWidget(m_waitingHint);
 
@@ -244,7 +244,7 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   // The bottom action row.
   auto* bottom = new QWidget(this);
   bottom->setObjectName(QStringLiteral("scannerActions"));
-  bottom->setStyleSheet(QStringLiteral("#scannerActions { border-top: 1px solid %1; }").arg(muted(0.12)));
+  bottom->setStyleSheet(QStringLiteral("#scannerActions { border-top: 1px solid %1; }").arg(pageMuted(0.12)));
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(theme::kSpacing, 10, theme::kSpacing, 12);
   row->setSpacing(theme::kSpacingSmall);
@@ -267,7 +267,7 @@ QString NetworkScannerPage::title() const { return u(kTitle); }
 
 void NetworkScannerPage::buildConfigCard(QWidget* card) {
   card->setObjectName(QStringLiteral("scanConfigCard"));
-  card->setStyleSheet(cardStyle("scanConfigCard"));
+  card->setStyleSheet(pageCardStyle("scanConfigCard"));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   column->setSpacing(10);
@@ -311,7 +311,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_sweepDescription = new QLabel(card);
   m_sweepDescription->setWordWrap(true);
   m_sweepDescription->setFont(theme::font(theme::kBodySmall));
-  m_sweepDescription->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+  m_sweepDescription->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
   column->addWidget(m_sweepDescription);
 
   // The integrator setup banner.
@@ -344,7 +344,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   QFont italic = theme::font(theme::kBodySmall);
   italic.setItalic(true);
   m_bannerSources->setFont(italic);
-  m_bannerSources->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+  m_bannerSources->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
   bannerColumn->addWidget(m_bannerSources);
   column->addWidget(m_banner);
 
@@ -354,7 +354,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_reachability = new QLabel(card);
   m_reachability->setWordWrap(true);
   m_reachability->setFont(theme::font(theme::kBodySmall));
-  m_reachability->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+  m_reachability->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
   column->addWidget(m_reachability);
 
   auto* range = new QHBoxLayout;
@@ -381,7 +381,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
 
 void NetworkScannerPage::buildProgressCard(QWidget* card) {
   card->setObjectName(QStringLiteral("scanProgressCard"));
-  card->setStyleSheet(cardStyle("scanProgressCard"));
+  card->setStyleSheet(pageCardStyle("scanProgressCard"));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   column->setSpacing(10);
@@ -447,7 +447,7 @@ void NetworkScannerPage::buildToolbar() {
 void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   QWidget* parent = row->parentWidget();
   m_stop = new QPushButton(scanner_ui::glyphIcon(kGlyphStop, theme::kPrimary), u(kStopScan), parent);
-  m_stop->setStyleSheet(outlinedStyle());
+  m_stop->setStyleSheet(pageOutlinedStyle());
   auto* stopInside = new QHBoxLayout(m_stop);
   stopInside->setContentsMargins(14, 0, 0, 0);
   m_stopSpinner = new CircularSpinner(m_stop, 16, 2.0);
@@ -457,7 +457,7 @@ void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   connect(m_stop, &QPushButton::clicked, this, [this] { m_controller->cancelScan(); });
 
   m_enrich = new QPushButton(scanner_ui::glyphIcon(kGlyphSearch, theme::kPrimary), QString(), parent);
-  m_enrich->setStyleSheet(outlinedStyle());
+  m_enrich->setStyleSheet(pageOutlinedStyle());
   row->addWidget(m_enrich);
   connect(m_enrich, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->enrichDiscoveredHosts(), QStringLiteral("NetworkScanner: enrich")); });
@@ -468,7 +468,7 @@ void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
           [this] { startDetached(m_controller->startScan(), QStringLiteral("NetworkScanner: scan")); });
 
   m_import = new QPushButton(scanner_ui::glyphIcon(kGlyphDownload, theme::kOnSurface), QString(), parent);
-  m_import->setStyleSheet(tonalStyle());
+  m_import->setStyleSheet(pageTonalStyle());
   row->addWidget(m_import);
   m_importSpinner = new CircularSpinner(parent, 24, 3.0);
   row->addWidget(m_importSpinner, 0, Qt::AlignVCenter);

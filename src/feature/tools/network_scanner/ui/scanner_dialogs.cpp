@@ -19,14 +19,14 @@ namespace {
 constexpr int kDialogWidth = 440;
 constexpr int kReviewListMaxHeight = 320;
 
-QLabel* bodyText(const QString& text, QWidget* parent) {
+QLabel* dialogBodyText(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setFont(theme::font(theme::kBodyMedium));
   return label;
 }
 
-QString muted() { return theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb); }
+QString reviewMuted() { return theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ ScannerChoiceDialog::ScannerChoiceDialog(const QString& title, QWidget* body, co
 
 ScannerChoiceDialog* ScannerChoiceDialog::question(const QString& title, const QString& text, const QString& noText,
                                                    const QString& yesText, QWidget* parent) {
-  return new ScannerChoiceDialog(title, bodyText(text, nullptr), noText, yesText, parent);
+  return new ScannerChoiceDialog(title, dialogBodyText(text, nullptr), noText, yesText, parent);
 }
 
 ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreviewLine>& rows, QWidget* parent) {
@@ -69,7 +69,7 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(theme::kSpacingSmall);
-  column->addWidget(bodyText(importReviewText(int(rows.size())), body));
+  column->addWidget(dialogBodyText(importReviewText(int(rows.size())), body));
   auto* list = new QWidget;
   auto* lines = new QVBoxLayout(list);
   lines->setContentsMargins(0, 0, 8, 0);
@@ -93,7 +93,7 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
     auto* login = new QLabel(rows[i].login, list);
     login->setObjectName(QStringLiteral("reviewLogin"));
     login->setFont(mono);
-    login->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+    login->setStyleSheet(QStringLiteral("color: %1;").arg(reviewMuted()));
     lines->addWidget(login);
   }
   lines->addStretch();
