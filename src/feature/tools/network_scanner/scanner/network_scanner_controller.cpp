@@ -45,6 +45,7 @@ ScannerControllerEnv ScannerControllerEnv::standard() {
   env.saveSession = [](QStringList alive, QStringList candidates) {
     return ScannerSessionStore::save(std::move(alive), std::move(candidates));
   };
+  env.importDrafts = [](QList<DeviceImportDraft> drafts) { return DeviceListImporter::importDrafts(std::move(drafts)); };
   return env;
 }
 
@@ -54,6 +55,7 @@ NetworkScannerController::NetworkScannerController(ScannerControllerEnv env, QOb
   if (!m_env.probe) m_env.probe = standard.probe;
   if (!m_env.wifiAddress) m_env.wifiAddress = standard.wifiAddress;
   if (!m_env.saveSession) m_env.saveSession = standard.saveSession;
+  if (!m_env.importDrafts) m_env.importDrafts = standard.importDrafts;
   m_notifyTimer.setSingleShot(true);
   connect(&m_notifyTimer, &QTimer::timeout, this, [this] { flush(); });
   connect(&m_scanClock, &QTimer::timeout, this, [this] {
@@ -644,7 +646,7 @@ QCoro::Task<std::optional<DeviceImportResult>> NetworkScannerController::importM
   std::optional<DeviceImportResult> result;
   std::exception_ptr error;
   try {
-    auto importing = DeviceListImporter::importDrafts(drafts);
+    auto importing = m_env.importDrafts(drafts);
     result = co_await std::move(importing);
     if (self) co_await DeviceData::getAllDevice();
   } catch (...) {

@@ -416,6 +416,54 @@ TEST_F(NetworkScannerPageTest, LeavingDuringAScanAsksAndLeaveStopsIt) {
   EXPECT_FALSE(net.saved.isEmpty()) << "a stopped scan saves its session";
 }
 
+TEST_F(NetworkScannerPageTest, LeavingDuringAnImportAsksAndLeaveLetsItFinish) {
+  net.alive = {QStringLiteral("127.0.0.9")};
+  AsyncLatch importGate;
+  int imports = 0;
+  ScannerControllerEnv env = net.env();
+  env.importDrafts = [&](QList<DeviceImportDraft> drafts) -> QCoro::Task<DeviceImportResult> {
+    ++imports;
+    co_await importGate.wait();
+    auto importing = DeviceListImporter::importDrafts(std::move(drafts));
+    co_return co_await std::move(importing);
+  };
+  open(env);
+  typeRange("127.0.0.9", "127.0.0.9");
+  scan();
+  c().setHostProduct(c().hosts()[0], c().products()[0]);
+  QTest::mouseClick(page->importButton(), Qt::LeftButton);
+  ScannerChoiceDialog* review = dialog();
+  ASSERT_TRUE(review);
+  QTest::mouseClick(review->yesButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return c().isImporting(); }));
+  EXPECT_TRUE(page->importBusy());
+  EXPECT_EQ(page->importButton(), nullptr);
+  ASSERT_TRUE(page->startButton());
+  EXPECT_FALSE(page->startButton()->isEnabled());
+
+  std::optional<bool> answer;
+  const auto ask = [&]() -> QCoro::Task<void> {
+    auto leaving = page->mayLeave();
+    answer = co_await std::move(leaving);
+  };
+  startDetached(ask(), QStringLiteral("leave"));
+  ScannerChoiceDialog* leave = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (ScannerChoiceDialog* d : page->findChildren<ScannerChoiceDialog*>())
+      if (d->isVisible() && d->title() == QStringLiteral("Leave scanner?")) leave = d;
+    return leave != nullptr;
+  }));
+  EXPECT_TRUE(labelTexts(leave).contains(QStringLiteral("Import is in progress. Leave anyway?")));
+  QTest::mouseClick(leave->yesButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+  EXPECT_TRUE(*answer);
+  // Leaving does not stop the import.
+  importGate.open();
+  ASSERT_TRUE(waitUntil([&] { return !c().isImporting(); }));
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(DeviceData::allDevices().size(), 1);
+}
+
 TEST_F(NetworkScannerPageTest, TilesAreBuiltAsTheListScrolls) {
   for (int i = 1; i <= 80; ++i) net.alive.insert(QStringLiteral("127.0.0.%1").arg(i));
   open(net.env(), 700);
