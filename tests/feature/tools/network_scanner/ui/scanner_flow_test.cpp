@@ -1,6 +1,7 @@
 // The scanner as the installer reaches it: Tools, then the scanner, a sweep
-// of 127.0.0.0/24 with loopback listeners enriched for real, the import and
-// the two ways out (the add-device editor and the provisioning wizard).
+// of a loopback /24 (127.0.47.0/24, clear of the other tests' sweeps) with
+// listeners enriched for real, the import and the two ways out (the
+// add-device editor and the provisioning wizard).
 #include <set>
 
 #include <QCheckBox>
@@ -94,8 +95,8 @@ class ScannerFlowTest : public ::testing::Test {
     };
     // A factory target moved to loopback.
     e.enrichment.targets = QList<TargetSweepProfile>{{QStringLiteral("bench"), QStringLiteral("Bench matrix"), {}, {}, {},
-                                                      {QStringLiteral("127.0.0.21")}, {QStringLiteral("709")}, {}}};
-    e.wifiAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.200")); };
+                                                      {QStringLiteral("127.0.47.21")}, {QStringLiteral("709")}, {}}};
+    e.wifiAddress = [] { return std::optional<QString>(QStringLiteral("127.0.47.200")); };
     e.saveSession = [this](QStringList alive, QStringList) -> QCoro::Task<void> {
       savedAlive = alive;
       co_return;
@@ -111,10 +112,10 @@ class ScannerFlowTest : public ::testing::Test {
 TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   StoredSecrets::writePreference(QString::fromLatin1(AppDataKeys::kDefaultDevicePassword), QStringLiteral("from-setting"));
   using brelo::test::HttpFake;
-  HttpFake matrix(QHostAddress(QStringLiteral("127.0.0.21")), 80);
-  HttpFake encoder(QHostAddress(QStringLiteral("127.0.0.22")), 80);
-  HttpFake decoder(QHostAddress(QStringLiteral("127.0.0.23")), 80);
-  HttpFake spare(QHostAddress(QStringLiteral("127.0.0.24")), 80);
+  HttpFake matrix(QHostAddress(QStringLiteral("127.0.47.21")), 80);
+  HttpFake encoder(QHostAddress(QStringLiteral("127.0.47.22")), 80);
+  HttpFake decoder(QHostAddress(QStringLiteral("127.0.47.23")), 80);
+  HttpFake spare(QHostAddress(QStringLiteral("127.0.47.24")), 80);
   for (HttpFake* web : {&matrix, &encoder, &decoder, &spare}) {
     ASSERT_TRUE(web->listen());
     listeners.insert(web->host());
@@ -124,12 +125,12 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   decoder.on("GET", QStringLiteral("/"), [](const auto&) { return webPage("Decoder"); });
   spare.on("GET", QStringLiteral("/"), [](const auto&) { return webPage("Spare"); });
   brelo::test::TcpLineFake telnet(brelo::test::TcpLineFake::Mode::Silent);
-  ASSERT_TRUE(telnet.listen(QHostAddress(QStringLiteral("127.0.0.21")), 23));
+  ASSERT_TRUE(telnet.listen(QHostAddress(QStringLiteral("127.0.47.21")), 23));
   telnet.setBanner("Welcome to the matrix\r\n");
   brelo::test::TlsHttpFake tls;
-  ASSERT_TRUE(tls.listen(QHostAddress(QStringLiteral("127.0.0.22")), 443));
+  ASSERT_TRUE(tls.listen(QHostAddress(QStringLiteral("127.0.47.22")), 443));
   brelo::test::TcpLineFake ssh(brelo::test::TcpLineFake::Mode::Silent);
-  ASSERT_TRUE(ssh.listen(QHostAddress(QStringLiteral("127.0.0.23")), 22));
+  ASSERT_TRUE(ssh.listen(QHostAddress(QStringLiteral("127.0.47.23")), 22));
   ssh.setBanner("SSH-2.0-Bench\r\n");
 
   Navigator nav;
@@ -158,8 +159,8 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
     page = dynamic_cast<NetworkScannerPage*>(nav.currentPage());
     return page && page->initialized();
   }));
-  EXPECT_EQ(page->startField()->text(), QStringLiteral("127.0.0.1"));
-  EXPECT_EQ(page->endField()->text(), QStringLiteral("127.0.0.254"));
+  EXPECT_EQ(page->startField()->text(), QStringLiteral("127.0.47.1"));
+  EXPECT_EQ(page->endField()->text(), QStringLiteral("127.0.47.254"));
 
   // The sweep, enriched as hosts are found.
   QTest::mouseClick(page->startButton(), Qt::LeftButton);
@@ -169,11 +170,11 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   EXPECT_TRUE(page->errorText().isEmpty());
   QStringList ips;
   for (HostResultTile* t : page->tiles()) ips << t->host()->ip;
-  EXPECT_EQ(ips, (QStringList{"127.0.0.21", "127.0.0.22", "127.0.0.23", "127.0.0.24"}));
+  EXPECT_EQ(ips, (QStringList{"127.0.47.21", "127.0.47.22", "127.0.47.23", "127.0.47.24"}));
   EXPECT_EQ(savedAlive, ips);
-  HostResultTile* matrixTile = page->tileFor(QStringLiteral("127.0.0.21"));
-  HostResultTile* encoderTile = page->tileFor(QStringLiteral("127.0.0.22"));
-  HostResultTile* decoderTile = page->tileFor(QStringLiteral("127.0.0.23"));
+  HostResultTile* matrixTile = page->tileFor(QStringLiteral("127.0.47.21"));
+  HostResultTile* encoderTile = page->tileFor(QStringLiteral("127.0.47.22"));
+  HostResultTile* decoderTile = page->tileFor(QStringLiteral("127.0.47.23"));
   ASSERT_TRUE(matrixTile && encoderTile && decoderTile);
   const QString matrixText = allText(matrixTile);
   for (const char* seen : {"Matrix Switch", "bench-httpd", "Welcome to the matrix", "02:00:00:00:00:21", "Bench matrix"})
@@ -196,7 +197,7 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   // Meanwhile the decoder's address was taken in the device list.
   DeviceItem elsewhere;
   elsewhere.tag = QStringLiteral("Elsewhere");
-  elsewhere.ipaddr = QStringLiteral("127.0.0.23");
+  elsewhere.ipaddr = QStringLiteral("127.0.47.23");
   elsewhere.modelid = 5;
   elsewhere.kxId = QStringLiteral("709");
   ASSERT_TRUE(run(DeviceData::insertDevice(elsewhere)));
@@ -211,17 +212,17 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   QTest::mouseClick(review->yesButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return page->statusText().startsWith(QStringLiteral("Imported")); }));
   EXPECT_EQ(page->statusText(), QStringLiteral("Imported 2, skipped 0, failed 1"));
-  EXPECT_EQ(page->errorText(), QStringLiteral("127.0.0.23: IP 127.0.0.23 is already in your device list (Elsewhere)"));
+  EXPECT_EQ(page->errorText(), QStringLiteral("127.0.47.23: IP 127.0.47.23 is already in your device list (Elsewhere)"));
   QHash<QString, QString> passwords;
   for (const DeviceItem& d : DeviceData::allDevices()) passwords.insert(d.ipaddr, d.password.value_or(QString()));
   EXPECT_EQ(passwords.size(), 3);
-  EXPECT_EQ(passwords.value(QStringLiteral("127.0.0.21")), QStringLiteral("from-setting"));
-  EXPECT_EQ(passwords.value(QStringLiteral("127.0.0.22")), QStringLiteral("from-setting"));
-  EXPECT_EQ(page->tileFor(QStringLiteral("127.0.0.21"))->statusChip(), QStringLiteral("In list"));
-  EXPECT_EQ(page->tileFor(QStringLiteral("127.0.0.23"))->footerText(), QStringLiteral("Already managed as \"Elsewhere\""));
+  EXPECT_EQ(passwords.value(QStringLiteral("127.0.47.21")), QStringLiteral("from-setting"));
+  EXPECT_EQ(passwords.value(QStringLiteral("127.0.47.22")), QStringLiteral("from-setting"));
+  EXPECT_EQ(page->tileFor(QStringLiteral("127.0.47.21"))->statusChip(), QStringLiteral("In list"));
+  EXPECT_EQ(page->tileFor(QStringLiteral("127.0.47.23"))->footerText(), QStringLiteral("Already managed as \"Elsewhere\""));
 
   // Add with editor: the spare host, prefilled, with the default tag.
-  HostResultTile* spareTile = page->tileFor(QStringLiteral("127.0.0.24"));
+  HostResultTile* spareTile = page->tileFor(QStringLiteral("127.0.47.24"));
   ASSERT_TRUE(spareTile);
   spareTile->managedSwitch()->click();
   spareTile->productBox()->setCurrentIndex(1);
@@ -235,7 +236,7 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   EXPECT_EQ(nav.currentRouteName(), normalizedRouteName(chosen.addActivity));
   ASSERT_TRUE(editor->received.item);
   EXPECT_EQ(editor->received.item->id, -1);
-  EXPECT_EQ(editor->received.item->ipaddr, QStringLiteral("127.0.0.24"));
+  EXPECT_EQ(editor->received.item->ipaddr, QStringLiteral("127.0.47.24"));
   EXPECT_EQ(editor->received.item->tag, chosen.modelName + QStringLiteral("-24"));
   EXPECT_EQ(editor->received.mode, QStringLiteral("add"));
   ASSERT_TRUE(editor->received.product);
@@ -245,13 +246,13 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
   EXPECT_EQ(page->controller()->hosts().size(), 254) << "the scanner keeps its rows beneath the editor";
 
   // Use for AV provisioning: the wizard gets the switch address.
-  spareTile = page->tileFor(QStringLiteral("127.0.0.24"));
+  spareTile = page->tileFor(QStringLiteral("127.0.47.24"));
   ASSERT_TRUE(spareTile && spareTile->provisioningButton());
   QTest::mouseClick(spareTile->provisioningButton(), Qt::LeftButton);
   FlowRouteStub* wizard = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (wizard = dynamic_cast<FlowRouteStub*>(nav.currentPage())) != nullptr; }));
   EXPECT_EQ(nav.currentRouteName(), QStringLiteral("/tools/av-bulk-provision"));
-  EXPECT_EQ(wizard->received.extra.value(QStringLiteral("switchIp")).toString(), QStringLiteral("127.0.0.24"));
+  EXPECT_EQ(wizard->received.extra.value(QStringLiteral("switchIp")).toString(), QStringLiteral("127.0.47.24"));
   startDetached(nav.pop(), QStringLiteral("wizard back"));
   ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
   // Idle, the scanner lets go at once.
