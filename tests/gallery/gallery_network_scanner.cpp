@@ -1,11 +1,22 @@
-// The tools hub, as the navigator shows it, and the scanner's host views.
+// The tools hub, as the navigator shows it, the scanner page in its states,
+// its dialogs and its host views.
+#include <set>
+
+#include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "common/async/async_latch.h"
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
 #include "common/device_driver.h"
+#include "data/device_data.h"
+#include "feature/tools/network_scanner/ui/network_scanner_page.h"
+#include "feature/tools/network_scanner/ui/scanner_dialogs.h"
 #include "feature/tools/network_scanner/ui/host_enrichment_details.h"
 #include "feature/tools/network_scanner/ui/host_result_tile.h"
 #include "feature/tools/ui/tools_hub_page.h"
 #include "gallery/gallery.h"
+#include "support/test_support.h"
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::network_scanner_samples {
@@ -89,6 +100,146 @@ QWidget* tileSample() {
 }
 
 const Registrar tile({QStringLiteral("network_scanner_host_tile"), QSize(600, 760), tileSample, {}});
+
+// --- the scanner page ---
+
+// Three web hosts answer at once; 127.0.0.30 never does, so a sweep that
+// reaches it stays running for the picture.
+network_scanner::ScannerControllerEnv sampleEnv() {
+  using std::chrono::milliseconds;
+  static AsyncLatch never;
+  static const std::set<QString> alive = {QStringLiteral("127.0.0.20"), QStringLiteral("127.0.0.21"),
+                                          QStringLiteral("127.0.0.22")};
+  network_scanner::ScannerControllerEnv e = network_scanner::ScannerControllerEnv::standard();
+  e.probe = [](QString host, network_scanner::HostProbeOptions) -> QCoro::Task<network_scanner::HostProbeResult> {
+    if (host == QStringLiteral("127.0.0.30")) co_await never.wait();
+    co_await preciseSleep(milliseconds(0));
+    if (alive.count(host)) co_return network_scanner::HostProbeResult{true, int(host.section('.', 3).toInt() % 7) + 1};
+    co_return network_scanner::HostProbeResult::notReachable();
+  };
+  e.enrichment.portOpen = [](QString a, int p, milliseconds) -> QCoro::Task<bool> {
+    co_return alive.count(a) && (p == 80 || p == 23);
+  };
+  e.enrichment.reverseLookup = [](QString a) -> QCoro::Task<std::optional<QString>> {
+    co_return QStringLiteral("rack-") + a.section('.', 3) + QStringLiteral(".lan");
+  };
+  e.enrichment.lookupMac = [](QString a) -> QCoro::Task<std::optional<QString>> {
+    co_return QStringLiteral("00:1a:2b:3c:4d:") + a.section('.', 3);
+  };
+  e.enrichment.httpMetadata = [](QString a, network_scanner::ScanRunOptions, bool,
+                                 std::optional<int>) -> QCoro::Task<network_scanner::HttpMeta> {
+    static const QStringList titles = {QStringLiteral("Matrix Switch Login"), QStringLiteral("Encoder Setup"),
+                                       QStringLiteral("Decoder Status")};
+    co_return network_scanner::HttpMeta{titles.value(a.section('.', 3).toInt() - 20), QStringLiteral("lighttpd")};
+  };
+  e.enrichment.serviceBanner = [](QString, int, network_scanner::ScanRunOptions) -> QCoro::Task<std::optional<QString>> {
+    co_return QStringLiteral("Welcome to the switch");
+  };
+  e.enrichment.tlsSubject = [](QString, int, network_scanner::ScanRunOptions) -> QCoro::Task<std::optional<QString>> {
+    co_return std::nullopt;
+  };
+  e.wifiAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.77")); };
+  e.saveSession = [](QStringList, QStringList) -> QCoro::Task<void> { co_return; };
+  e.drainCheck = milliseconds(5);
+  return e;
+}
+
+network_scanner::NetworkScannerPage* scannerIn(QWidget* w) { return w->findChild<network_scanner::NetworkScannerPage*>(); }
+
+QWidget* scannerPage() {
+  DeviceData::setRetryDelays({0, 0, 0});
+  run(DeviceData::initDatabase());
+  return inNavigator(new network_scanner::NetworkScannerPage(sampleEnv()));
+}
+
+// Starts a sweep of 127.0.0.20 to `end` once the page has opened.
+bool sweepStarted(network_scanner::NetworkScannerPage* page, const char* end) {
+  if (!page || !page->initialized()) return false;
+  network_scanner::NetworkScannerController& c = *page->controller();
+  if (!c.isScanning() && c.hosts().isEmpty()) {
+    // As typed into the two fields.
+    page->startField()->setText(QStringLiteral("127.0.0.20"));
+    page->endField()->setText(QString::fromLatin1(end));
+    c.setStartIp(page->startField()->text());
+    c.setEndIp(page->endField()->text());
+    startDetached(c.startScan(), QStringLiteral("gallery scan"));
+  }
+  return true;
+}
+
+const Registrar scannerIdle({QStringLiteral("network_scanner_page_idle"), QSize(720, 860), scannerPage,
+                             [](QWidget* w) { return scannerIn(w) && scannerIn(w)->initialized(); }});
+
+const Registrar scannerRunning({QStringLiteral("network_scanner_page_running"), QSize(720, 980), scannerPage,
+                                [](QWidget* w) {
+                                  network_scanner::NetworkScannerPage* page = scannerIn(w);
+                                  if (!sweepStarted(page, "127.0.0.30")) return false;
+                                  const auto& c = *page->controller();
+                                  return c.isScanning() && c.aliveCount() == 3 && c.enrichingCount() == 0 &&
+                                         c.progressDone() == 10 && page->tiles().size() == 4 && !page->fading();
+                                }});
+
+const Registrar scannerFinished({QStringLiteral("network_scanner_page_finished"), QSize(720, 1200), scannerPage,
+                                 [](QWidget* w) {
+                                   network_scanner::NetworkScannerPage* page = scannerIn(w);
+                                   if (!sweepStarted(page, "127.0.0.24")) return false;
+                                   auto& c = *page->controller();
+                                   if (c.isScanning() || c.aliveCount() < 3) return false;
+                                   const network_scanner::ScannedHostPtr first = c.visibleHosts().first();
+                                   const auto encoder = network_scanner::DeviceProductMatcher::findByKxId(
+                                       c.products(), QStringLiteral("709"));
+                                   if (!first->managed && encoder) c.setHostProduct(first, *encoder);
+                                   return !page->fading();
+                                 }});
+
+const Registrar scannerError({QStringLiteral("network_scanner_page_error"), QSize(720, 860), scannerPage,
+                              [](QWidget* w) {
+                                network_scanner::NetworkScannerPage* page = scannerIn(w);
+                                if (!page || !page->initialized()) return false;
+                                auto& c = *page->controller();
+                                if (!c.errorMessage()) {
+                                  page->startField()->setText(QStringLiteral("192.168.1.10"));
+                                  page->endField()->setText(QStringLiteral("192.168.1.9"));
+                                  c.setStartIp(page->startField()->text());
+                                  c.setEndIp(page->endField()->text());
+                                  startDetached(c.startScan(), QStringLiteral("gallery scan"));
+                                }
+                                return c.errorMessage().has_value();
+                              }});
+
+// --- its dialogs ---
+
+QWidget* importReviewSample() {
+  QList<network_scanner::ImportPreviewLine> rows = {
+      {QStringLiteral("Lobby matrix"), QStringLiteral("HDMI Matrix 8x8 (519)"), QStringLiteral("192.168.1.20 · admin")},
+      {QStringLiteral("Rack encoder 1"), QStringLiteral("AV-over-IP Encoder (709)"),
+       QStringLiteral("192.168.1.21 · no username")},
+      {QStringLiteral("Rack decoder 1"), QStringLiteral("AV-over-IP Decoder (834)"), QStringLiteral("192.168.1.22 · admin")},
+  };
+  return network_scanner::ScannerChoiceDialog::importReview(rows);
+}
+
+const Registrar importReview({QStringLiteral("network_scanner_import_review"), QSize(440, 460), importReviewSample, {}});
+
+const Registrar clearAll({QStringLiteral("network_scanner_clear_all"), QSize(440, 270),
+                          [] {
+                            return network_scanner::ScannerChoiceDialog::question(
+                                QString::fromUtf8(network_scanner::page_text::kClearAllTitle),
+                                network_scanner::clearAllResultsText(12, 3),
+                                QString::fromLatin1(network_scanner::page_text::kCancel),
+                                QString::fromLatin1(network_scanner::page_text::kClearAll));
+                          },
+                          {}});
+
+const Registrar leave({QStringLiteral("network_scanner_leave"), QSize(440, 200),
+                       [] {
+                         return network_scanner::ScannerChoiceDialog::question(
+                             QString::fromLatin1(network_scanner::page_text::kLeaveTitle),
+                             network_scanner::leaveConfirmationText(true),
+                             QString::fromLatin1(network_scanner::page_text::kStay),
+                             QString::fromLatin1(network_scanner::page_text::kLeave));
+                       },
+                       {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery::network_scanner_samples

@@ -8,6 +8,8 @@
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
+#include "feature/tools/network_scanner/ui/network_scanner_page.h"
+#include "feature/tools/ui/tools_hub_page.h"
 #include "routes/ui/app_pages.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "feature/product_list/ui/category_page.h"
@@ -159,6 +161,27 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
     std::unique_ptr<Page> page(found->build());
     EXPECT_TRUE(qobject_cast<DeviceRouteShell*>(page.get())) << c.route;
     EXPECT_TRUE(c.isMainPage(innerPage(page.get()))) << c.route;
+  }
+}
+
+TEST_F(AppPagesTest, ToolRoutesBuildTheirPagesInsideTheGate) {
+  struct ToolRoute {
+    const char* route;
+    bool (*isPage)(QWidget*);
+  };
+  const ToolRoute cases[] = {
+      {"/tools", [](QWidget* w) { return qobject_cast<tools::ToolsHubPage*>(w) != nullptr; }},
+      {"/tools/network-scanner",
+       [](QWidget* w) { return qobject_cast<network_scanner::NetworkScannerPage*>(w) != nullptr; }},
+  };
+  for (const ToolRoute& c : cases) {
+    const AppRoute* found = nullptr;
+    for (const AppRoute& r : AppPages::pages())
+      if (r.name == QLatin1String(c.route)) found = &r;
+    ASSERT_TRUE(found) << c.route;
+    std::unique_ptr<Page> page(found->build());
+    EXPECT_TRUE(qobject_cast<ToolsPlatformGate*>(page.get())) << c.route;
+    EXPECT_TRUE(c.isPage(innerPage(page.get()))) << c.route;
   }
 }
 

@@ -23,6 +23,8 @@
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
+#include "feature/tools/network_scanner/navigation/scanner_navigation.h"
+#include "feature/tools/network_scanner/ui/network_scanner_page.h"
 #include "feature/tools/ui/tools_hub_page.h"
 #include "routes/ui/device_route_shell.h"
 #include "routes/ui/placeholder_page.h"
@@ -92,6 +94,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
+  if (route == QLatin1String(network_scanner::kNetworkScannerRoute)) return new network_scanner::NetworkScannerPage();
   return new PlaceholderPage(pageClass, route);
 }
 

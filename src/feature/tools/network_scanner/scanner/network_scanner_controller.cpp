@@ -7,6 +7,7 @@
 
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
+#include "data/stored_secrets.h"
 #include "feature/tools/network_scanner/domain/ip_range.h"
 #include "feature/tools/network_scanner/import/scanner_session_store.h"
 #include "services/net/local_ipv4.h"
@@ -44,6 +45,7 @@ ScannerControllerEnv ScannerControllerEnv::standard() {
   env.saveSession = [](QStringList alive, QStringList candidates) {
     return ScannerSessionStore::save(std::move(alive), std::move(candidates));
   };
+  env.importDrafts = [](QList<DeviceImportDraft> drafts) { return DeviceListImporter::importDrafts(std::move(drafts)); };
   return env;
 }
 
@@ -53,6 +55,7 @@ NetworkScannerController::NetworkScannerController(ScannerControllerEnv env, QOb
   if (!m_env.probe) m_env.probe = standard.probe;
   if (!m_env.wifiAddress) m_env.wifiAddress = standard.wifiAddress;
   if (!m_env.saveSession) m_env.saveSession = standard.saveSession;
+  if (!m_env.importDrafts) m_env.importDrafts = standard.importDrafts;
   m_notifyTimer.setSingleShot(true);
   connect(&m_notifyTimer, &QTimer::timeout, this, [this] { flush(); });
   connect(&m_scanClock, &QTimer::timeout, this, [this] {
@@ -438,7 +441,11 @@ QCoro::Task<void> NetworkScannerController::scanSteps(QStringList addresses) {
     if (options.enrichDuringSweep) {
       co_await waitForQueueDrain();
       if (!self) co_return;
-      if (!m_stopRequested) CatalogIpMatcher::applyAll(m_hosts);
+      // The same target table the enrichment matched against.
+      if (!m_stopRequested) {
+        const QList<TargetSweepProfile> targets = m_env.enrichment.targets.value_or(TargetSweepCatalog::profiles());
+        for (const ScannedHostPtr& h : m_hosts) CatalogIpMatcher::applyTo(*h, targets);
+      }
     } else {
       co_await runBatchEnrichment(options);
       if (!self) co_return;
@@ -624,12 +631,22 @@ QCoro::Task<std::optional<DeviceImportResult>> NetworkScannerController::importM
   m_isImporting = true;
   m_errorMessage.reset();
   notifyNow();
+  // A row left without a password gets the default of the settings: the
+  // import never writes a password of its own. The row keeps what was typed.
+  const QString defaultPassword = StoredSecrets::defaultDevicePassword();
   QList<DeviceImportDraft> drafts;
-  for (const DeviceImportPreview& p : importPreviews()) drafts << DeviceImportDraft{p.host, p.product};
+  for (const DeviceImportPreview& p : importPreviews()) {
+    ScannedHostPtr host = p.host;
+    if (host->password.isEmpty()) {
+      host = std::make_shared<ScannedHost>(*p.host);
+      host->password = defaultPassword;
+    }
+    drafts << DeviceImportDraft{host, p.product};
+  }
   std::optional<DeviceImportResult> result;
   std::exception_ptr error;
   try {
-    auto importing = DeviceListImporter::importDrafts(drafts);
+    auto importing = m_env.importDrafts(drafts);
     result = co_await std::move(importing);
     if (self) co_await DeviceData::getAllDevice();
   } catch (...) {

@@ -55,6 +55,8 @@ struct ScannerControllerEnv {
   EnrichmentIo enrichment = EnrichmentIo::standard();
   std::function<std::optional<QString>()> wifiAddress;
   std::function<QCoro::Task<void>(QStringList, QStringList)> saveSession;
+  // Default: DeviceListImporter::importDrafts.
+  std::function<QCoro::Task<DeviceImportResult>(QList<DeviceImportDraft>)> importDrafts;
   std::chrono::milliseconds throttle{75};
   std::chrono::milliseconds clockPeriod{1000};
   std::chrono::milliseconds drainCheck{50};

@@ -1,5 +1,7 @@
 #include "feature/tools/network_scanner/scanner/scanner_page_texts.h"
 
+#include "feature/tools/network_scanner/domain/target_sweep_catalog.h"
+#include "feature/tools/network_scanner/scanner/host_probe.h"
 #include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
 
 namespace brelo::network_scanner {
@@ -71,6 +73,107 @@ QString importReviewText(int rows) {
   return QStringLiteral("These %1 device%2 will be added to your home device list:")
       .arg(rows)
       .arg(rows == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString leaveConfirmationText(bool scanning) {
+  return QString::fromUtf8(scanning ? page_text::kLeaveScanning : page_text::kLeaveImporting);
+}
+
+QString reachabilityLine(ScanTuningProfile profile) {
+  return QString::fromLatin1(page_text::kReachability) + HostProbe::reachabilityDescriptionFor(profile) + QLatin1Char('.');
+}
+
+QString waitingHintText(ScanPhase phase) {
+  switch (phase) {
+    case ScanPhase::subnet: return QString::fromUtf8(page_text::kWaitSubnet);
+    case ScanPhase::enriching: return QString::fromUtf8(page_text::kWaitEnriching);
+    case ScanPhase::idle: break;
+  }
+  return QString::fromUtf8(page_text::kScanning);
+}
+
+int targetProfileIndex(const QString& id) {
+  if (id == QLatin1String(kCustomRangeTargetId)) return -1;
+  const QList<TargetSweepProfile> profiles = TargetSweepCatalog::profiles();
+  for (qsizetype i = 0; i < profiles.size(); ++i)
+    if (profiles[i].id == id) return int(i);
+  return -1;
+}
+
+bool showsSetupBanner(const QString& id) {
+  return id != QLatin1String(kLocalWifiTargetId) && TargetSweepCatalog::byId(id).has_value();
+}
+
+QString tuningTooltip(ScanTuningProfile profile, bool compact) {
+  const QString description = sweepDescription(profile, true);
+  if (!compact) return description;
+  return QString::fromLatin1(profile == ScanTuningProfile::fast ? page_text::kSpeed : page_text::kDepth) +
+         QString::fromUtf8(page_text::kTipJoin) + description;
+}
+
+QString autoEnrichTooltip(bool on) { return QString::fromUtf8(on ? page_text::kEnrichOnTip : page_text::kEnrichOffTip); }
+
+QList<LiveStat> liveStats(const NetworkScannerController& c) {
+  QList<LiveStat> out;
+  out << LiveStat{LiveStatKind::alive, QString::number(c.aliveCount()) + QString::fromLatin1(page_text::kAliveChip)};
+  if (c.autoEnrich()) out << LiveStat{LiveStatKind::autoEnrich, QString::fromLatin1(page_text::kAutoEnrichChip)};
+  else out << LiveStat{LiveStatKind::enrichManual, QString::fromLatin1(page_text::kEnrichManualChip)};
+  if (c.probingCount() > 0)
+    out << LiveStat{LiveStatKind::probing, QString::number(c.probingCount()) + QString::fromLatin1(page_text::kProbingChip)};
+  if (c.enrichingCount() > 0)
+    out << LiveStat{LiveStatKind::enriching,
+                    QString::number(c.enrichingCount()) + QString::fromLatin1(page_text::kEnrichingChip)};
+  if (c.staleCount() > 0)
+    out << LiveStat{LiveStatKind::lastSeen, QString::number(c.staleCount()) + QString::fromLatin1(page_text::kLastSeenChip)};
+  return out;
+}
+
+ScannerActionRow ScannerActionRow::of(const NetworkScannerController& c) {
+  ScannerActionRow row;
+  row.scanning = c.isScanning();
+  row.stopping = row.scanning && c.stopRequested();
+  row.showEnrich = !row.scanning && c.canEnrichDetails();
+  row.enrichLabel = QString::fromLatin1(page_text::kEnrichButton) + QString::number(c.enrichableCount()) +
+                    QString::fromLatin1(page_text::kCountClose);
+  row.startEnabled = !c.isImporting();
+  row.importLabel = QString::fromLatin1(page_text::kImportButton) + QString::number(c.importableCount()) +
+                    QString::fromLatin1(page_text::kCountClose);
+  row.importBusy = c.isImporting();
+  row.importEnabled = c.importableCount() > 0 && !c.isImporting() && !c.isScanning();
+  return row;
+}
+
+ResultsToolbarState ResultsToolbarState::of(const NetworkScannerController& c) {
+  ResultsToolbarState t;
+  t.shown = !c.hosts().isEmpty();
+  t.counts = resultsCountsText(c.isScanning(), c.aliveCount(), c.probingCount(), c.staleCount(), c.markedCount());
+  t.showClearLastSeen = c.staleCount() > 0;
+  t.clearLastSeenEnabled = !c.isScanning();
+  t.showClearAll = !c.isScanning();
+  return t;
+}
+
+QList<ScanResultsFilter> filterSegments() {
+  return {ScanResultsFilter::alive, ScanResultsFilter::managed, ScanResultsFilter::inList, ScanResultsFilter::all};
+}
+
+QString filterSegmentLabel(ScanResultsFilter filter) {
+  switch (filter) {
+    case ScanResultsFilter::alive: return QString::fromLatin1(page_text::kFilterAlive);
+    case ScanResultsFilter::managed: return QString::fromLatin1(page_text::kFilterMarked);
+    case ScanResultsFilter::inList: return QString::fromLatin1(page_text::kFilterInList);
+    case ScanResultsFilter::all: break;
+  }
+  return QString::fromLatin1(page_text::kFilterAll);
+}
+
+ImportPreviewLine importPreviewLine(const DeviceImportPreview& preview) {
+  ImportPreviewLine line;
+  line.tag = preview.host->tag.trimmed();
+  line.product = preview.product.modelName + QStringLiteral(" (") + preview.product.kxId + QLatin1Char(')');
+  const QString user = preview.host->username;
+  line.login = preview.host->ip + QStringLiteral(" · ") + (user.isEmpty() ? QString::fromLatin1(page_text::kNoUsername) : user);
+  return line;
 }
 
 }  // namespace brelo::network_scanner

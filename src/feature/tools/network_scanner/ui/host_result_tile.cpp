@@ -6,8 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "common/device_driver.h"
 #include "feature/tools/network_scanner/ui/host_enrichment_details.h"
@@ -36,18 +39,6 @@ QString outlinedButtonStyle() {
       .arg(muted(0.5), theme::kPrimary.name(), muted(0.3));
 }
 
-QString tileStyle(const HostTileConditions& c) {
-  QString border = QStringLiteral("1px solid %1").arg(muted(0.12));
-  if (c.probing || c.enriching) border = QStringLiteral("2px solid %1").arg(theme::kPrimary.name());
-  else if (c.lastSeenOnly) border = QStringLiteral("1px solid %1").arg(muted(0.3));
-  QString tint = QStringLiteral("transparent");
-  if (c.inList) tint = muted(0.06);
-  else if (c.reachable) tint = theme::withOpacity(theme::kPrimary, 0.08).name(QColor::HexArgb);
-  else if (c.lastSeenOnly) tint = muted(0.03);
-  return QStringLiteral("brelo--network_scanner--HostResultTile { border: %1; border-radius: 12px; background: %2; }")
-      .arg(border, tint);
-}
-
 QLabel* smallChip(const QString& text, QWidget* parent) { return scanner_ui::chip(text, 0, parent); }
 
 }  // namespace
@@ -61,6 +52,36 @@ HostTileConditions HostTileConditions::of(const ScannedHost& host) {
   c.inList = host.isInDeviceList();
   c.provisionable = c.reachable && host.discoverySource != HostDiscoverySource::breloUdp && !c.inList;
   return c;
+}
+
+HostTileDecoration HostTileDecoration::of(const HostTileConditions& c) {
+  HostTileDecoration d;
+  d.border = theme::withOpacity(theme::kOnSurface, 0.12);
+  if (c.probing || c.enriching) {
+    d.border = theme::kPrimary;
+    d.borderWidth = 2.0;
+  } else if (c.lastSeenOnly) {
+    d.border = theme::withOpacity(theme::kOnSurface, 0.3);
+  }
+  d.tint = Qt::transparent;
+  if (c.inList) d.tint = theme::withOpacity(theme::kOnSurface, 0.06);
+  else if (c.reachable) d.tint = theme::withOpacity(theme::kPrimary, 0.08);
+  else if (c.lastSeenOnly) d.tint = theme::withOpacity(theme::kOnSurface, 0.03);
+  return d;
+}
+
+HostTileDecoration HostTileDecoration::blend(const HostTileDecoration& from, const HostTileDecoration& to, qreal t) {
+  const auto mix = [t](const QColor& a, const QColor& b) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+  };
+  if (t >= 1.0) return to;
+  HostTileDecoration d;
+  d.border = mix(from.border, to.border);
+  d.tint = mix(from.tint, to.tint);
+  d.borderWidth = from.borderWidth + (to.borderWidth - from.borderWidth) * t;
+  return d;
 }
 
 QString hostStatusChipText(const ScannedHost& host) {
@@ -93,7 +114,14 @@ QString formatLastSeen(const QDateTime& time, const QDate& today) {
 
 HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageContext* context, QWidget* parent)
     : QFrame(parent), m_data(std::move(data)), m_actions(std::move(actions)), m_context(context) {
-  setAttribute(Qt::WA_StyledBackground);
+  m_decorationAnimation = new QVariantAnimation(this);
+  m_decorationAnimation->setDuration(kDecorationMs);
+  m_decorationAnimation->setStartValue(0.0);
+  m_decorationAnimation->setEndValue(1.0);
+  connect(m_decorationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    m_shown = HostTileDecoration::blend(m_from, m_target, value.toReal());
+    QFrame::update();
+  });
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(12, 10, 12, 10);
   m_column->setSpacing(8);
@@ -220,7 +248,17 @@ void HostResultTile::syncFields() {
 void HostResultTile::build() {
   const ScannedHost& h = *m_data.host;
   const HostTileConditions c = HostTileConditions::of(h);
-  setStyleSheet(tileStyle(c));
+  const HostTileDecoration target = HostTileDecoration::of(c);
+  if (!m_decorated) {
+    m_decorated = true;
+    m_from = m_target = m_shown = target;
+  } else if (target != m_target) {
+    // A change of state eases from what is drawn now to the new look.
+    m_from = m_shown;
+    m_target = target;
+    m_decorationAnimation->stop();
+    m_decorationAnimation->start();
+  }
   m_statusChip = hostStatusChipText(h);
   m_discoveryChip = hostDiscoveryChipText(h.discoverySource);
 
@@ -318,6 +356,22 @@ QPushButton* HostResultTile::provisioningButton() const {
 
 QPushButton* HostResultTile::suggestionChip() const {
   return addWithEditorButton() && !m_suggestionRow->isHidden() ? m_suggestion : nullptr;
+}
+
+bool HostResultTile::decorationAnimating() const {
+  return m_decorationAnimation->state() == QAbstractAnimation::Running;
+}
+
+void HostResultTile::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal inset = m_shown.borderWidth / 2.0;
+  QPainterPath card;
+  card.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 12, 12);
+  p.fillPath(card, m_shown.tint);
+  p.setPen(QPen(m_shown.border, m_shown.borderWidth));
+  p.drawPath(card);
 }
 
 QString HostResultTile::footerText() const { return m_footer ? m_footer->text() : QString(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QFrame>
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace brelo {
 class PageContext;
@@ -76,6 +78,17 @@ QString hostDiscoveryChipText(HostDiscoverySource source);
 // "today 09:05" or "3/7 09:05" in local time.
 QString formatLastSeen(const QDateTime& time, const QDate& today = QDate::currentDate());
 
+// The card's border and tint for a host's state.
+struct HostTileDecoration {
+  QColor border;
+  qreal borderWidth = 1.0;
+  QColor tint;
+  bool operator==(const HostTileDecoration&) const = default;
+  static HostTileDecoration of(const HostTileConditions& conditions);
+  // Part way (0..1) from `from` to `to`.
+  static HostTileDecoration blend(const HostTileDecoration& from, const HostTileDecoration& to, qreal progress);
+};
+
 struct HostTileActions {
   std::function<void(bool)> onManagedChanged;
   std::function<void(const ProductItem&)> onProductChanged;
@@ -116,6 +129,15 @@ class HostResultTile : public QFrame {
   QPushButton* suggestionChip() const;
   // The line under the details ("Already managed as …", "Not seen …"), or empty.
   QString footerText() const;
+  // What the card draws now, and where a change of state takes it (over
+  // kDecorationMs).
+  HostTileDecoration decoration() const { return m_shown; }
+  HostTileDecoration targetDecoration() const { return m_target; }
+  bool decorationAnimating() const;
+  static constexpr int kDecorationMs = 250;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void build();
@@ -144,6 +166,11 @@ class HostResultTile : public QFrame {
   QString m_lastUser;
   QString m_lastPass;
   bool m_populating = false;
+  HostTileDecoration m_from;
+  HostTileDecoration m_target;
+  HostTileDecoration m_shown;
+  bool m_decorated = false;
+  QVariantAnimation* m_decorationAnimation = nullptr;
 };
 
 }  // namespace brelo::network_scanner

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "common/async/precise_timer.h"
+#include "data/app_data.h"
 #include "data/device_data.h"
+#include "data/stored_secrets.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
+#include "feature/tools/network_scanner/scanner/scanner_page_texts.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
@@ -257,6 +260,102 @@ TEST_F(ScannerControllerTest, MarkingFillsTheSuggestedProductAndImportRefusesUse
   EXPECT_FALSE(a->managed);
   EXPECT_EQ(b->existingDeviceTag, QStringLiteral("Taken"));
   EXPECT_TRUE(third->managed);
+}
+
+TEST_F(ScannerControllerTest, TheSweepEndsMatchingAgainstTheGivenTargetTable) {
+  net.alive = {QStringLiteral("127.0.0.61"), QStringLiteral("127.0.0.62")};
+  ScannerControllerEnv e = net.env();
+  e.enrichment.targets = QList<TargetSweepProfile>{{QStringLiteral("bench"), QStringLiteral("Bench encoder"), {}, {}, {},
+                                                    {QStringLiteral("127.0.0.61")}, {QStringLiteral("709")}, {}}};
+  NetworkScannerController c(e);
+  run(c.initialize());
+  c.setStartIp(QStringLiteral("127.0.0.61"));
+  c.setEndIp(QStringLiteral("127.0.0.62"));
+  run(c.startScan());
+  ASSERT_EQ(c.hosts().size(), 2);
+  EXPECT_EQ(c.hosts()[0]->catalogMatches, QStringList{QStringLiteral("Bench encoder")});
+  EXPECT_EQ(c.hosts()[0]->suggestedKxId, QStringLiteral("709"));
+  EXPECT_TRUE(c.hosts()[1]->catalogMatches.isEmpty());
+}
+
+TEST_F(ScannerControllerTest, ImportGivesRowsWithoutAPasswordTheDefaultOfTheSettings) {
+  StoredSecrets::writePreference(QString::fromLatin1(AppDataKeys::kDefaultDevicePassword), QStringLiteral("from-setting"));
+  net.alive = {QStringLiteral("127.0.0.41"), QStringLiteral("127.0.0.42")};
+  auto c = make();
+  c->setStartIp(QStringLiteral("127.0.0.41"));
+  c->setEndIp(QStringLiteral("127.0.0.42"));
+  run(c->startScan());
+  ASSERT_EQ(c->hosts().size(), 2);
+  const ScannedHostPtr blank = c->hosts()[0];
+  const ScannedHostPtr typed = c->hosts()[1];
+  c->setHostProduct(blank, c->products().first());
+  c->setHostProduct(typed, c->products().first());
+  c->setHostCredentials(typed, std::nullopt, QStringLiteral("typed"));
+  const auto result = run(c->importMarked());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->imported, 2);
+  QHash<QString, QString> passwords;
+  for (const DeviceItem& d : DeviceData::allDevices()) passwords.insert(d.ipaddr, d.password.value_or(QString()));
+  EXPECT_EQ(passwords.value(QStringLiteral("127.0.0.41")), QStringLiteral("from-setting"));
+  EXPECT_EQ(passwords.value(QStringLiteral("127.0.0.42")), QStringLiteral("typed"));
+  // The scanner's own row is left as the user saw it.
+  EXPECT_TRUE(blank->password.isEmpty());
+}
+
+TEST_F(ScannerControllerTest, PageViewsFollowTheControllerState) {
+  net.alive = {QStringLiteral("127.0.0.51"), QStringLiteral("127.0.0.52")};
+  auto c = make();
+  ScannerActionRow row = ScannerActionRow::of(*c);
+  EXPECT_FALSE(row.scanning);
+  EXPECT_FALSE(row.showEnrich);
+  EXPECT_TRUE(row.startEnabled);
+  EXPECT_EQ(row.importLabel, QStringLiteral("Import (0)"));
+  EXPECT_FALSE(row.importEnabled);
+  EXPECT_FALSE(ResultsToolbarState::of(*c).shown);
+  EXPECT_EQ(liveStats(*c), (QList<LiveStat>{{LiveStatKind::alive, "0 alive"}, {LiveStatKind::autoEnrich, "Auto enrich"}}));
+
+  c->setAutoEnrich(false);
+  c->setStartIp(QStringLiteral("127.0.0.51"));
+  c->setEndIp(QStringLiteral("127.0.0.53"));
+  run(c->startScan());
+  row = ScannerActionRow::of(*c);
+  EXPECT_TRUE(row.showEnrich);
+  EXPECT_EQ(row.enrichLabel, QStringLiteral("Enrich (2)"));
+  c->setHostProduct(c->hosts()[0], c->products().first());
+  row = ScannerActionRow::of(*c);
+  EXPECT_EQ(row.importLabel, QStringLiteral("Import (1)"));
+  EXPECT_TRUE(row.importEnabled);
+  ResultsToolbarState bar = ResultsToolbarState::of(*c);
+  EXPECT_TRUE(bar.shown);
+  EXPECT_EQ(bar.counts, QStringLiteral("2 alive · 0 last seen · 1 marked"));
+  EXPECT_FALSE(bar.showClearLastSeen);
+  EXPECT_TRUE(bar.showClearAll);
+
+  // A second pass where .52 stays silent: seen mid-sweep, the run holds the
+  // import and the clearing back; afterwards the silent row counts as last seen.
+  net.alive.erase(QStringLiteral("127.0.0.52"));
+  std::optional<ScannerActionRow> during;
+  std::optional<ResultsToolbarState> duringBar;
+  net.onProbe = [&](const QString& host) {
+    if (host != QStringLiteral("127.0.0.53")) return;
+    during = ScannerActionRow::of(*c);
+    duringBar = ResultsToolbarState::of(*c);
+  };
+  run(c->startScan());
+  ASSERT_TRUE(during && duringBar);
+  EXPECT_TRUE(during->scanning);
+  EXPECT_FALSE(during->stopping);
+  EXPECT_FALSE(during->importEnabled);
+  EXPECT_FALSE(during->showEnrich);
+  EXPECT_FALSE(duringBar->showClearAll);
+  EXPECT_FALSE(duringBar->clearLastSeenEnabled);
+  EXPECT_TRUE(duringBar->counts.contains(QStringLiteral(" probing · ")));
+  bar = ResultsToolbarState::of(*c);
+  EXPECT_TRUE(bar.showClearLastSeen);
+  EXPECT_TRUE(bar.clearLastSeenEnabled);
+  EXPECT_EQ(liveStats(*c), (QList<LiveStat>{{LiveStatKind::alive, "1 alive"},
+                                            {LiveStatKind::enrichManual, "Enrich manual"},
+                                            {LiveStatKind::lastSeen, "1 last seen"}}));
 }
 
 TEST_F(ScannerControllerTest, AddWithEditorNeedsAProductAndFillsABlankTagFirst) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "feature/tools/network_scanner/domain/target_sweep_catalog.h"
 #include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
 
 namespace brelo::network_scanner {
@@ -55,6 +56,50 @@ TEST(ScannerPageTextsTest, CountsSweepAndConfirmations) {
                            "this scanner. Your device list is not affected."));
   EXPECT_EQ(importReviewText(1), QStringLiteral("These 1 device will be added to your home device list:"));
   EXPECT_EQ(importReviewText(2), QStringLiteral("These 2 devices will be added to your home device list:"));
+}
+
+TEST(ScannerPageTextsTest, TargetDropdownBannerAndTooltips) {
+  const QList<TargetSweepProfile> profiles = TargetSweepCatalog::profiles();
+  ASSERT_GT(profiles.size(), 2);
+  EXPECT_EQ(targetProfileIndex(profiles[0].id), 0);
+  EXPECT_EQ(targetProfileIndex(profiles[2].id), 2);
+  EXPECT_EQ(targetProfileIndex(QStringLiteral("custom-range")), -1);
+  EXPECT_EQ(targetProfileIndex(QStringLiteral("no-such-target")), -1);
+  EXPECT_FALSE(showsSetupBanner(QStringLiteral("local-wifi")));
+  EXPECT_FALSE(showsSetupBanner(QStringLiteral("custom-range")));
+  EXPECT_TRUE(showsSetupBanner(QStringLiteral("kx709-834-key-addresses")));
+  EXPECT_EQ(tuningTooltip(ScanTuningProfile::fast, false), sweepDescription(ScanTuningProfile::fast, true));
+  EXPECT_EQ(tuningTooltip(ScanTuningProfile::thorough, true),
+            QStringLiteral("Depth — Slower sweep; full port and HTTP pass after the range completes"));
+  EXPECT_EQ(tuningTooltip(ScanTuningProfile::fast, true),
+            QStringLiteral("Speed — Faster sweep (HTTP port 80); enriches hosts as they are found"));
+  EXPECT_EQ(autoEnrichTooltip(true), QStringLiteral("Enrich details after scan"));
+  EXPECT_EQ(autoEnrichTooltip(false), QStringLiteral("Enrich off — use Enrich button after scan"));
+  EXPECT_EQ(reachabilityLine(ScanTuningProfile::fast), QStringLiteral("Reachability: TCP ports 80."));
+}
+
+TEST(ScannerPageTextsTest, HintsLeaveTextFiltersAndImportRows) {
+  EXPECT_EQ(waitingHintText(ScanPhase::idle), QStringLiteral("Scanning…"));
+  EXPECT_EQ(waitingHintText(ScanPhase::subnet), QStringLiteral("Reachable hosts will appear here as they respond."));
+  EXPECT_EQ(waitingHintText(ScanPhase::enriching), QStringLiteral("Gathering ports, hostname, and web details…"));
+  EXPECT_EQ(leaveConfirmationText(true), QStringLiteral("A scan is in progress. Stop and leave? Partial results are kept."));
+  EXPECT_EQ(leaveConfirmationText(false), QStringLiteral("Import is in progress. Leave anyway?"));
+  QStringList labels;
+  for (ScanResultsFilter f : filterSegments()) labels << filterSegmentLabel(f);
+  EXPECT_EQ(labels, (QStringList{"Alive", "Marked", "In list", "All"}));
+  ProductItem product;
+  product.modelName = QStringLiteral("Matrix");
+  product.kxId = QStringLiteral("519");
+  ScannedHostInit init;
+  init.tag = QStringLiteral("  Rack 2 ");
+  init.username = QString();
+  DeviceImportPreview preview{std::make_shared<ScannedHost>(QStringLiteral("127.0.0.9"), init), product};
+  ImportPreviewLine line = importPreviewLine(preview);
+  EXPECT_EQ(line.tag, QStringLiteral("Rack 2"));
+  EXPECT_EQ(line.product, QStringLiteral("Matrix (519)"));
+  EXPECT_EQ(line.login, QStringLiteral("127.0.0.9 · no username"));
+  preview.host->username = QStringLiteral("admin");
+  EXPECT_EQ(importPreviewLine(preview).login, QStringLiteral("127.0.0.9 · admin"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/device_driver.h"
+#include "support/test_support.h"
 
 namespace brelo::network_scanner {
 namespace {
@@ -196,6 +198,34 @@ TEST_F(HostResultTileTest, InListAndLastSeenHostsShowTheirLineAndNoControls) {
   ASSERT_NE(tile->addWithEditorButton(), nullptr);
   EXPECT_EQ(tile->provisioningButton(), nullptr);
   EXPECT_TRUE(tile->footerText().isEmpty());
+}
+
+TEST_F(HostResultTileTest, AChangeOfStateEasesTheCardOverAQuarterSecond) {
+  host->state = ScannedHostState::probing;
+  makeTile();
+  HostTileConditions probing;
+  probing.probing = true;
+  EXPECT_EQ(tile->decoration(), HostTileDecoration::of(probing));
+  EXPECT_EQ(tile->decoration().borderWidth, 2.0);
+  EXPECT_FALSE(tile->decorationAnimating());
+
+  host->state = ScannedHostState::alive;
+  QElapsedTimer clock;
+  clock.start();
+  rebuild();
+  EXPECT_TRUE(tile->decorationAnimating());
+  EXPECT_EQ(tile->targetDecoration(), HostTileDecoration::of(HostTileConditions::of(*host)));
+  EXPECT_NE(tile->decoration(), tile->targetDecoration());
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !tile->decorationAnimating(); }));
+  EXPECT_GE(clock.elapsed(), HostResultTile::kDecorationMs - 20);
+  EXPECT_EQ(tile->decoration(), tile->targetDecoration());
+  // The same state again: nothing moves.
+  rebuild();
+  EXPECT_FALSE(tile->decorationAnimating());
+  // Half way, border and tint are between the two looks.
+  const HostTileDecoration half =
+      HostTileDecoration::blend(HostTileDecoration::of(probing), tile->targetDecoration(), 0.5);
+  EXPECT_DOUBLE_EQ(half.borderWidth, 1.5);
 }
 
 }  // namespace
