@@ -21,10 +21,17 @@ QString currentUnitName(const Json& unit) {
 NamesSetupController::NamesSetupController(std::shared_ptr<Device> device, QObject* parent)
     : QObject(parent), m_device(std::move(device)) {
   KX305RefreshSystem::instance().beginDialogPause(*m_device);
+  m_paused = true;
   rebuildControllers();
 }
 
-NamesSetupController::~NamesSetupController() { KX305RefreshSystem::instance().releaseDialogPause(*m_device); }
+NamesSetupController::~NamesSetupController() { releasePause(); }
+
+void NamesSetupController::releasePause() {
+  if (!m_paused) return;
+  m_paused = false;
+  KX305RefreshSystem::instance().releaseDialogPause(*m_device);
+}
 
 void NamesSetupController::rebuildControllers(bool forceFromUnits) {
   QHash<QString, QString> next;

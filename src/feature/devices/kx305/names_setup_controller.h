@@ -54,6 +54,8 @@ class NamesSetupController : public QObject {
   explicit NamesSetupController(std::shared_ptr<Device> device, QObject* parent = nullptr);
   // Releases the pause.
   ~NamesSetupController() override;
+  // The page has been left: the pause ends now (once).
+  void releasePause();
 
   Device& device() const { return *m_device; }
   Json units(bool encoders) const { return m_device->nameableUnits(encoders); }
@@ -78,6 +80,7 @@ class NamesSetupController : public QObject {
   std::shared_ptr<Device> m_device;
   QHash<QString, QString> m_texts;
   bool m_busy = false;
+  bool m_paused = false;
   QString m_status;
 };
 
