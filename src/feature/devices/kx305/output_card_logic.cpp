@@ -100,7 +100,8 @@ OutputCardView outputCardView(const Device& device, const Json& tile) {
                   (textEmpty(tile, keys::kInputVideo) ? QLatin1String(texts::kNoInput) : text(tile, keys::kInputVideo));
     if (decoderHasInput(tile)) {
       v.streamUrl = resolveStreamUrl(device, tile);
-      v.preview = videoPreviewKind(device, v.streamUrl);
+      // The card shows a VideoPreview only while previews are on.
+      v.preview = showLivePreviews(device) ? videoPreviewKind(device, v.streamUrl) : PreviewKind::placeholder;
     }
     return v;
   }

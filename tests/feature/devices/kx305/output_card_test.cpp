@@ -78,6 +78,10 @@ TEST(Kx305OutputCard, NoPlayerUnlessPreviewsAreExactlyOn) {
               PreviewKind::placeholder) << s;
     EXPECT_EQ(outputCardView(b.d, Json::parse(R"({"videoWallName": "VW_Lobby"})")).preview, PreviewKind::placeholder) << s;
   }
+  CardBench demoOff(R"({"settings": {"showPreviews": false}})", kInputs);
+  demoOff.d.item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  EXPECT_EQ(outputCardView(demoOff.d, Json::parse(R"({"aliasName": "L", "inputVideo": "Laptop"})")).preview,
+            PreviewKind::placeholder) << "the demo image only while previews are on";
   CardBench demo(R"({"settings": {"showPreviews": true}})", kInputs);
   demo.d.item.ipaddr = QString::fromLatin1(net::kDemoAddress);
   EXPECT_EQ(outputCardView(demo.d, Json::parse(R"({"aliasName": "L", "inputVideo": "Laptop"})")).preview,

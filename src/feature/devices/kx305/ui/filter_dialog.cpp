@@ -1,6 +1,7 @@
 #include "feature/devices/kx305/ui/filter_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,8 @@ int indexOf(const char* group) {
 QPushButton* selectButton(const char* label, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(label), parent);
   b->setFont(theme::font(theme::kLabelSmall));
-  b->setStyleSheet(QStringLiteral("QPushButton{padding:2px 6px;min-width:0;min-height:0;}"));
+  b->setStyleSheet(QStringLiteral("QPushButton{padding:2px 6px;min-height:0;}"));
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
   return b;
 }
 
@@ -65,6 +67,7 @@ KX305FilterDialog::KX305FilterDialog(DevicePtr305 device, QString nameKey, QWidg
     accept();
   });
   if (parent && parent->window()) {
+    parent->window()->installEventFilter(this);
     const QSize w = parent->window()->size();
     resize(w.width() * 9 / 10, w.height() * 8 / 10 + 80);
   }
@@ -77,9 +80,19 @@ QList<QCheckBox*> KX305FilterDialog::rows(const char* group) const { return m_ro
 QPushButton* KX305FilterDialog::allButton(const char* group) const { return m_all[indexOf(group)]; }
 QPushButton* KX305FilterDialog::noneButton(const char* group) const { return m_none[indexOf(group)]; }
 
+int KX305FilterDialog::windowWidth() const {
+  return parentWidget() && parentWidget()->window() ? parentWidget()->window()->width() : width();
+}
+
 void KX305FilterDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if ((width() >= 450) != m_sideBySide) QTimer::singleShot(0, this, [this] { rebuild(); });
+  if ((windowWidth() >= kSideBySideWidth) != m_sideBySide) QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
+bool KX305FilterDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (windowWidth() >= kSideBySideWidth) != m_sideBySide)
+    QTimer::singleShot(0, this, [this] { rebuild(); });
+  return QDialog::eventFilter(watched, event);
 }
 
 QWidget* KX305FilterDialog::buildPortColumn(int g) {
@@ -110,6 +123,7 @@ QWidget* KX305FilterDialog::buildPortColumn(int g) {
   auto* scroll = new QScrollArea(column);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget(scroll);
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +135,7 @@ QWidget* KX305FilterDialog::buildPortColumn(int g) {
     auto* box = new QCheckBox(filterRowLabel(group, *record, n), list);
     box->setFont(theme::font(theme::kBodyMedium));
     box->setChecked(m_selection.flag(group, n));
+    box->setToolTip(box->text());
     connect(box, &QCheckBox::toggled, this, [this, group, n](bool on) {
       m_selection.setFlag(group, n, on);
       QTimer::singleShot(0, this, [this] { rebuild(); });
@@ -139,7 +154,7 @@ void KX305FilterDialog::rebuild() {
     m_content->hide();
     m_content->deleteLater();
   }
-  m_sideBySide = width() >= 450;
+  m_sideBySide = windowWidth() >= kSideBySideWidth;
   m_content = new QWidget(this);
   if (m_sideBySide) {
     auto* row = new QHBoxLayout(m_content);

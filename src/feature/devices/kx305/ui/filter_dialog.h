@@ -25,12 +25,17 @@ class KX305FilterDialog : public QDialog {
   QPushButton* noneButton(const char* group) const;
   QPushButton* closeButton() const { return m_close; }
   bool sideBySide() const { return m_sideBySide; }
+  // Side by side from this window width.
+  static constexpr int kSideBySideWidth = 450;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
+  // The width of the window the dialog lies over (its own without one).
+  int windowWidth() const;
   QWidget* buildPortColumn(int group);
 
   DevicePtr305 m_device;

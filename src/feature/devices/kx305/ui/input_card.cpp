@@ -28,7 +28,7 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
       m_selection(selection) {
   setObjectName(QStringLiteral("kx305InputCard"));
   setCursor(Qt::PointingHandCursor);
-  if (showLivePreviews(*m_device) || isDemoDevice(*m_device)) {
+  if (showLivePreviews(*m_device)) {
     m_preview = new VideoPreview(*m_input, m_device, this);
   } else {
     m_preview = new PreviewOffPlaceholder(this);

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,22 @@ constexpr int kMenuEntryHeight = 48;
 constexpr const char* kMenuGlyph = "\u22EE";
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kFilterNameKey = "aliasName";
+
+// A small check box drawn for the switch entries of the menu.
+QIcon checkBoxIcon(bool on) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(on ? theme::kPrimary : theme::kOnSurface, 2));
+  p.setBrush(on ? QBrush(theme::kPrimary) : Qt::NoBrush);
+  p.drawRoundedRect(QRectF(2, 2, 16, 16), 3, 3);
+  if (on) {
+    p.setPen(QPen(theme::kOnPrimary, 2.2));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 10.5), QPointF(8.5, 13.5), QPointF(14.5, 6.5)}));
+  }
+  return QIcon(pixmap);
+}
 
 }  // namespace main_page_ui_detail
 using namespace main_page_ui_detail;
@@ -82,6 +100,8 @@ QMenu* MainPage::buildMenu() {
       // The box only shows the switch; choosing the entry toggles it.
       a->setCheckable(true);
       a->setChecked(*entry.checked);
+      a->setIcon(checkBoxIcon(*entry.checked));
+      a->setIconVisibleInMenu(true);
     }
     const KebabMenu value = entry.value;
     a->setData(static_cast<int>(value));

@@ -42,12 +42,16 @@ NamesSetupPage::NamesSetupPage(DevicePtr305 device, QWidget* parent)
   auto* actions = new QWidget(this);
   auto* bar = new QHBoxLayout(actions);
   bar->setContentsMargins(0, 0, 0, 0);
+  // Text buttons of the title bar.
+  const QString style = QStringLiteral("QPushButton{background:transparent;border:none;color:%1;padding:4px 10px;}"
+                                       "QPushButton:disabled{color:%2;}")
+                            .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb));
   m_sync = new QPushButton(QString::fromUtf8(texts::kNamesSync), actions);
   m_sync->setObjectName(QStringLiteral("kx305NamesSync"));
   m_apply = new QPushButton(QString::fromUtf8(texts::kNamesApply), actions);
   m_apply->setObjectName(QStringLiteral("kx305NamesApply"));
   for (QPushButton* b : {m_sync, m_apply}) {
-    b->setFlat(true);
+    b->setStyleSheet(style);
     bar->addWidget(b);
   }
   setTopBarActions(actions);

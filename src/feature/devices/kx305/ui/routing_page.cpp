@@ -26,6 +26,7 @@ constexpr int kBarHeight = 50;
 constexpr int kGap = 5;
 constexpr int kMargin = 8;
 constexpr int kMenuEntryHeight = 48;
+constexpr const char* kSaveSubmenu = "Save Routing to\u2026";
 
 QToolButton* barButton(const char* text, const QColor& frame, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -112,11 +113,18 @@ QMenu* RoutingPage::buildPresetsMenu() {
     if (item.enabled) connect(a, &QAction::triggered, this, [this, value] { applyMatrixPreset(*m_device, value); });
   }
   const QList<RoutingMenuItem> saves = presetSaveItems(m_device->ports());
-  if (!saves.isEmpty()) menu->addSeparator();
+  // Saving overwrites a preset, so its entries sit apart, one level down.
+  QMenu* saveMenu = nullptr;
+  if (!saves.isEmpty()) {
+    menu->addSeparator();
+    saveMenu = menu->addMenu(QString::fromUtf8(kSaveSubmenu));
+    saveMenu->setObjectName(QStringLiteral("kx305SavePresetMenu"));
+    saveMenu->setStyleSheet(menuStyle());
+  }
   for (const RoutingMenuItem& item : saves) {
     const QString value = item.value;
     const QString label = item.label.mid(QString::fromUtf8(texts::kSavePresetPrefix).size());
-    connect(menu->addAction(item.label), &QAction::triggered, this,
+    connect(saveMenu->addAction(item.label), &QAction::triggered, this,
             [this, value, label] { startDetached(confirmSave(value, label), QStringLiteral("KX305 save preset")); });
   }
   return menu;

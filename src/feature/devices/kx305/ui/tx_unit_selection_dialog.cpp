@@ -85,6 +85,10 @@ EncAudioSourceControls::EncAudioSourceControls(DevicePtr305 device, Json encoder
   group->setExclusive(true);
   for (QPushButton* b : {m_hdmi, m_analog}) {
     b->setCheckable(true);
+    // Filled when chosen, outlined otherwise.
+    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:18px;}"
+                                    "QPushButton:checked{background:%2;color:%3;}")
+                         .arg(theme::kOnSurface.name(), theme::kPrimary.name(), theme::kOnPrimary.name()));
     b->setMinimumSize(88, 36);
     group->addButton(b);
     row->addWidget(b);

@@ -87,6 +87,7 @@ WallPresetsColumn::WallPresetsColumn(DevicePtr305 device, Json* wall, QWidget* p
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget(scroll);
   auto* buttons = new QVBoxLayout(list);
   buttons->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +109,11 @@ void WallPresetsColumn::redraw() {
   const QString current = wallCurrentPreset(*m_wall);
   for (int i = 0; i < m_buttons.size(); ++i) {
     const bool on = padSlotId(QString::number(i + 1)) == current;
-    m_buttons[i]->setStyleSheet(on ? QStringLiteral("QPushButton{color:%1;border-radius:8px;}").arg(theme::kPrimary.name())
-                                   : QStringLiteral("QPushButton{border-radius:8px;}"));
+    // Plain buttons, so the current one's blue text stands out.
+    m_buttons[i]->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:8px;"
+                                               "padding:4px 6px;margin:2px 0;}")
+                                    .arg(theme::kPrimaryContainer.name(), (on ? theme::kPrimary : theme::kOnSurface).name(),
+                                         theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
     m_buttons[i]->setProperty("current", on);
   }
 }

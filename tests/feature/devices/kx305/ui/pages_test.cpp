@@ -226,10 +226,11 @@ TEST(Kx305Pages, FilterStacksTheGroupsInANarrowWindow) {
   b.page->handleMenu(KebabMenu::filter);
   auto* f = b.findShown<KX305FilterDialog>();
   ASSERT_TRUE(f);
-  f->resize(400, 700);
-  ASSERT_TRUE(waitUntil([&] { return !f->sideBySide(); }));
-  f->resize(460, 700);
+  EXPECT_FALSE(f->sideBySide()) << "400 wide: stacked";
+  b.nav->resize(450, 800);
   ASSERT_TRUE(waitUntil([&] { return f->sideBySide(); }));
+  b.nav->resize(449, 800);
+  ASSERT_TRUE(waitUntil([&] { return !f->sideBySide(); }));
   f->close();
 }
 
@@ -348,7 +349,8 @@ TEST(Kx305Pages, PresetsRecallWithApplyOnlySaveIsConfirmedAndAllRoutesEveryPlain
   QList<QAction*> save;
   for (QAction* a : presets->actions()) {
     if (a->isSeparator()) continue;
-    (a->text().startsWith("Save Routing to ") ? save : recall) << a;
+    if (a->menu()) save = a->menu()->actions();
+    else recall << a;
   }
   ASSERT_EQ(recall.size(), 9);
   EXPECT_EQ(recall[4]->text(), "Matrix Preset 05");
@@ -358,7 +360,7 @@ TEST(Kx305Pages, PresetsRecallWithApplyOnlySaveIsConfirmedAndAllRoutesEveryPlain
   for (bool yes : {false, true}) {
     b.routing()->buildPresetsMenu();
     QAction* entry = nullptr;
-    for (QAction* a : b.routing()->presetsButton()->menu()->actions())
+    for (QAction* a : b.routing()->presetsButton()->menu()->findChild<QMenu*>("kx305SavePresetMenu")->actions())
       if (a->text() == "Save Routing to Matrix Preset 03") entry = a;
     ASSERT_TRUE(entry);
     entry->trigger();
