@@ -380,3 +380,27 @@ TEST(Kx305Pages, PresetsRecallWithApplyOnlySaveIsConfirmedAndAllRoutesEveryPlain
   ASSERT_EQ(got.size(), 2 + plain);
   for (int i = 2; i < got.size(); ++i) EXPECT_TRUE(got[i].endsWith(" ALL USER admin")) << got[i].toStdString();
 }
+
+TEST(Kx305Pages, ALineDroppedDuringARouteSendsItAgainAndThePageStaysUsable) {
+  const SessionOptions saved = Device::sessionOptions();
+  Device::sessionOptions().reconnectDelay = std::chrono::milliseconds(50);
+  {
+    PageBench b("127.0.35.130");
+    const int n = firstDecoderCard(b);
+    const QString dec = *resolveUnitId(b.routing()->cards()[n]->tile(), false);
+    b.fake->faults().dropNext = 1;
+    QPointer<TxUnitSelectionDialog> d = openCard(b, n);
+    ASSERT_TRUE(d);
+    QTest::mouseClick(cardFor(d, "ENC-002"), Qt::LeftButton);
+    ASSERT_TRUE(gone(d));
+    // The switch in flight when the line dropped goes out again on the new connection.
+    EXPECT_EQ(b.sent(2), (QStringList{buildSwitchAll(dec, "002"), buildSwitchAll(dec, "002")}));
+    EXPECT_EQ(b.fake->connectionCount(), 2);
+    d = openCard(b, firstDecoderCard(b));
+    ASSERT_TRUE(d);
+    QTest::mouseClick(d->decoderTools()->identifyButton(), Qt::LeftButton);
+    EXPECT_EQ(b.sent(3).mid(2), QStringList{buildDecLed(dec, true)});
+    d->close();
+  }
+  Device::sessionOptions() = saved;
+}
