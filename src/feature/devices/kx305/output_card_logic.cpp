@@ -12,11 +12,11 @@ namespace brelo::kx305 {
 
 namespace output_card_detail {
 
-QString text(const Json& record, const char* key) {
+QString cardText(const Json& record, const char* key) {
   return record.is_object() && record.contains(key) ? textOf(record[key]) : QString();
 }
 
-bool present(const Json& record, const char* key) {
+bool cardHas(const Json& record, const char* key) {
   return record.is_object() && record.contains(key) && !record[key].is_null();
 }
 
@@ -36,45 +36,45 @@ const Json& wallsOf(const Device& device) {
 using namespace output_card_detail;
 
 bool textEmpty(const Json& record, const char* key) {
-  const QString t = text(record, key);
-  return !present(record, key) || t.isEmpty() || t == QLatin1String(kNullText);
+  const QString t = cardText(record, key);
+  return !cardHas(record, key) || t.isEmpty() || t == QLatin1String(kNullText);
 }
 
 bool decoderHasInput(const Json& tile) {
   for (const char* key : keys::kInputFields)
-    if (!textEmpty(tile, key) && text(tile, key) != QLatin1String(texts::kNoInput)) return true;
+    if (!textEmpty(tile, key) && cardText(tile, key) != QLatin1String(texts::kNoInput)) return true;
   return false;
 }
 
 bool isDemoDevice(const Device& device) { return device.item.ipaddr == QLatin1String(net::kDemoAddress); }
 
 QString resolveStreamUrl(const Device& device, const Json& unit) {
-  const QString type = text(unit, keys::kDeviceType);
+  const QString type = cardText(unit, keys::kDeviceType);
   QString base;
   if (type == QLatin1String(kTransmitter)) {
-    base = text(unit, keys::kIp);
+    base = cardText(unit, keys::kIp);
   } else if (type == QLatin1String(kReceiver)) {
-    const QString source = present(unit, keys::kInputVideo) ? text(unit, keys::kInputVideo) : text(unit, keys::kInputMatrix);
+    const QString source = cardHas(unit, keys::kInputVideo) ? cardText(unit, keys::kInputVideo) : cardText(unit, keys::kInputMatrix);
     if (!source.isEmpty() && source != QLatin1String(kNullText))
-      base = text(findPortMap(inputsOf(device), [&](const Json& e) { return unitMatchesName(e, Json(source)); }), keys::kIp);
-    if (base.isEmpty()) base = text(unit, keys::kIp);
+      base = cardText(findPortMap(inputsOf(device), [&](const Json& e) { return unitMatchesName(e, Json(source)); }), keys::kIp);
+    if (base.isEmpty()) base = cardText(unit, keys::kIp);
   } else if (!textEmpty(unit, keys::kVideoWallName)) {
     const Json tx = unit.value(keys::kTx, Json());
-    base = text(findPortMap(inputsOf(device), [&](const Json& e) { return unitMatchesName(e, tx); }), keys::kIp);
+    base = cardText(findPortMap(inputsOf(device), [&](const Json& e) { return unitMatchesName(e, tx); }), keys::kIp);
   }
   return base.trimmed().isEmpty() ? QString() : buildPreviewRtspUrl(base);
 }
 
 QString determineBaseUrl(const Device& device, const Json& source) {
-  const QString type = text(source, keys::kDeviceType);
+  const QString type = cardText(source, keys::kDeviceType);
   QString base;
   if (type == QLatin1String(kTransmitter) || type == QLatin1String(kReceiver)) {
-    base = text(source, keys::kIp);
+    base = cardText(source, keys::kIp);
   } else if (!textEmpty(source, keys::kVideoWallName) && source.contains(keys::kTx) && source[keys::kTx].is_string() &&
-             !text(source, keys::kTx).isEmpty()) {
+             !cardText(source, keys::kTx).isEmpty()) {
     const Json tx = source[keys::kTx];
     const Json found = findPortMap(inputsOf(device), [&](const Json& e) { return unitMatchesName(e, tx); });
-    base = present(found, "txIp") ? text(found, "txIp") : text(found, keys::kIp);
+    base = cardHas(found, "txIp") ? cardText(found, "txIp") : cardText(found, keys::kIp);
   }
   if (base.isEmpty() || base.contains(QLatin1String(net::kDemoAddress))) return QString();
   return buildPreviewRtspUrl(base);
@@ -90,14 +90,14 @@ OutputCardView outputCardView(const Device& device, const Json& tile) {
   OutputCardView v;
   v.wall = !textEmpty(tile, keys::kVideoWallName);
   if (!v.wall) {
-    v.title = text(tile, keys::kAliasName);
-    if (v.title.isEmpty()) v.title = text(tile, keys::kTrueName);
+    v.title = cardText(tile, keys::kAliasName);
+    if (v.title.isEmpty()) v.title = cardText(tile, keys::kTrueName);
     v.renamable = true;
-    if (settingsSwitchOn(device.settings(), texts::kAudioRoutingKey) && present(tile, keys::kInputAudio) &&
-        present(tile, keys::kInputVideo) && text(tile, keys::kInputAudio) != text(tile, keys::kInputVideo))
-      v.audioLine = QLatin1String(texts::kAudioLinePrefix) + text(tile, keys::kInputAudio);
+    if (settingsSwitchOn(device.settings(), texts::kAudioRoutingKey) && cardHas(tile, keys::kInputAudio) &&
+        cardHas(tile, keys::kInputVideo) && cardText(tile, keys::kInputAudio) != cardText(tile, keys::kInputVideo))
+      v.audioLine = QLatin1String(texts::kAudioLinePrefix) + cardText(tile, keys::kInputAudio);
     v.videoLine = QLatin1String(texts::kVideoLinePrefix) +
-                  (textEmpty(tile, keys::kInputVideo) ? QLatin1String(texts::kNoInput) : text(tile, keys::kInputVideo));
+                  (textEmpty(tile, keys::kInputVideo) ? QLatin1String(texts::kNoInput) : cardText(tile, keys::kInputVideo));
     if (decoderHasInput(tile)) {
       v.streamUrl = resolveStreamUrl(device, tile);
       // The card shows a VideoPreview only while previews are on.
@@ -105,14 +105,14 @@ OutputCardView outputCardView(const Device& device, const Json& tile) {
     }
     return v;
   }
-  const QString tileWall = text(tile, keys::kVideoWallName);
-  const QString tileName = text(tile, keys::kName);
+  const QString tileWall = cardText(tile, keys::kVideoWallName);
+  const QString tileName = cardText(tile, keys::kName);
   Json wall = findPortMap(wallsOf(device), [&](const Json& e) {
-    return text(e, keys::kVideoWallName) == tileWall || text(e, keys::kName) == tileWall ||
-           (present(e, keys::kVideoWallName) && text(e, keys::kVideoWallName) == tileName);
+    return cardText(e, keys::kVideoWallName) == tileWall || cardText(e, keys::kName) == tileWall ||
+           (cardHas(e, keys::kVideoWallName) && cardText(e, keys::kVideoWallName) == tileName);
   });
   if (wall.empty()) wall = tile;
-  const Json sourceValue = present(wall, keys::kTx) ? wall[keys::kTx] : wall.value("txName", Json());
+  const Json sourceValue = cardHas(wall, keys::kTx) ? wall[keys::kTx] : wall.value("txName", Json());
   int position = -1;
   Json source = Json::object();
   const Json& inputs = inputsOf(device);
@@ -122,22 +122,22 @@ OutputCardView outputCardView(const Device& device, const Json& tile) {
       position = static_cast<int>(i);
       break;
     }
-  const Json nameValue = present(wall, keys::kVideoWallName) ? wall[keys::kVideoWallName]
-                         : present(wall, keys::kName)        ? wall[keys::kName]
+  const Json nameValue = cardHas(wall, keys::kVideoWallName) ? wall[keys::kVideoWallName]
+                         : cardHas(wall, keys::kName)        ? wall[keys::kName]
                                                              : tile.value(keys::kVideoWallName, Json());
   v.title = videoWallDisplayName(nameValue);
   if (v.title.isEmpty()) v.title = QString::fromUtf8(texts::kVideoWallCardTitle);
-  QString label = present(wall, keys::kTx) ? text(wall, keys::kTx)
-                  : present(wall, "txName") ? text(wall, "txName")
-                                            : text(source, keys::kTrueName);
+  QString label = cardHas(wall, keys::kTx) ? cardText(wall, keys::kTx)
+                  : cardHas(wall, "txName") ? cardText(wall, "txName")
+                                            : cardText(source, keys::kTrueName);
   if (label.isEmpty() || label == QLatin1String(kNullText)) label = QString::fromUtf8(texts::kNoInput);
   v.videoLine = QLatin1String(texts::kVideoLinePrefix) + label;
   const bool found = !source.empty();
   if (isDemoDevice(device)) {
-    v.preview = showLivePreviews(device) && found && !text(source, keys::kIp).isEmpty() ? PreviewKind::demoImage
+    v.preview = showLivePreviews(device) && found && !cardText(source, keys::kIp).isEmpty() ? PreviewKind::demoImage
                                                                                         : PreviewKind::placeholder;
     v.tintIndex = position < 0 ? 0 : position % 16;
-  } else if (showLivePreviews(device) && found && !text(source, keys::kIp).isEmpty()) {
+  } else if (showLivePreviews(device) && found && !cardText(source, keys::kIp).isEmpty()) {
     v.streamUrl = determineBaseUrl(device, source);
     v.preview = v.streamUrl.isEmpty() ? PreviewKind::fetchError : PreviewKind::video;
   } else {

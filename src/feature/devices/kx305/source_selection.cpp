@@ -16,7 +16,7 @@ namespace brelo::kx305 {
 
 namespace source_selection_detail {
 
-QString field(const Json& record, const char* key) {
+QString recordText(const Json& record, const char* key) {
   return record.is_object() && record.contains(key) ? textOf(record[key]) : QString();
 }
 
@@ -72,8 +72,8 @@ QString videoWallDisplayName(const Json& value) {
 bool showLivePreviews(const Device& device) { return settingsSwitchOn(device.settings(), keys::kShowPreviews); }
 
 QString unitName(const Json& record) {
-  const QString alias = field(record, keys::kAliasName);
-  return alias.isEmpty() ? field(record, keys::kTrueName) : alias;
+  const QString alias = recordText(record, keys::kAliasName);
+  return alias.isEmpty() ? recordText(record, keys::kTrueName) : alias;
 }
 
 bool applyRenameAnswer(Device& device, bool encoder, Json& unit, const std::optional<QString>& answer) {
@@ -88,18 +88,18 @@ Json* tileRecordOf(Device& device, const Json& tile) {
   if (isWallTile(tile)) {
     Json* walls = listIn(device.ports(), "videoWalls");
     if (!walls) return nullptr;
-    const QString name = field(tile, keys::kVideoWallName);
+    const QString name = recordText(tile, keys::kVideoWallName);
     for (Json& wall : *walls)
-      if (wall.is_object() && field(wall, keys::kVideoWallName) == name) return &wall;
+      if (wall.is_object() && recordText(wall, keys::kVideoWallName) == name) return &wall;
     return nullptr;
   }
   Json* outputs = listIn(device.ports(), "outputs");
   if (!outputs) return nullptr;
   const bool byTrueName = fieldSet(tile, keys::kTrueName);
   const char* key = byTrueName ? keys::kTrueName : keys::kAliasName;
-  const QString name = field(tile, key);
+  const QString name = recordText(tile, key);
   for (Json& out : *outputs)
-    if (out.is_object() && field(out, key) == name) return &out;
+    if (out.is_object() && recordText(out, key) == name) return &out;
   return nullptr;
 }
 
@@ -113,10 +113,10 @@ void writeTileFields(Device& device, Json& tile, const Json& fields) {
 
 InputCardMarks inputCardMarks(const Json& tile, const Json& input) {
   InputCardMarks marks;
-  const QString alias = field(input, keys::kAliasName);
+  const QString alias = recordText(input, keys::kAliasName);
   const bool hasAlias = input.is_object() && input.contains(keys::kAliasName);
-  const QString video = field(tile, keys::kInputVideo);
-  const QString audio = field(tile, keys::kInputAudio);
+  const QString video = recordText(tile, keys::kInputVideo);
+  const QString audio = recordText(tile, keys::kInputAudio);
   const bool isVideo = hasAlias && tile.contains(keys::kInputVideo) && video == alias;
   const bool isAudio = hasAlias && tile.contains(keys::kInputAudio) && audio == alias;
   marks.frame = isVideo ? CardFrame::video : isAudio ? CardFrame::audio : CardFrame::none;
@@ -164,7 +164,7 @@ bool sendWallSource(Device& device, const Json& input, const Json* wall, const Q
 }
 
 void handleInputSelection(Device& device, Json& tile, const Json& input, const QString& mode, const Json& selection) {
-  const QString alias = field(input, keys::kAliasName);
+  const QString alias = recordText(input, keys::kAliasName);
   const QString listText = jsonEncode(selection);
   debugLog(QStringLiteral("Selected TX Unit: ") + alias);
   debugLog(QStringLiteral("selectedRx: ") + listText);
@@ -172,8 +172,8 @@ void handleInputSelection(Device& device, Json& tile, const Json& input, const Q
   if (selection.is_array() && !selection.empty()) {
     debugLog(QStringLiteral("mode: ") + mode);
     for (const Json& entry : selection) {
-      const QString name = field(entry, keys::kName);
-      if (field(entry, "type") == QLatin1String(texts::kTypeVideoWall) && selection.size() == 1) {
+      const QString name = recordText(entry, keys::kName);
+      if (recordText(entry, "type") == QLatin1String(texts::kTypeVideoWall) && selection.size() == 1) {
         Json* wall = findWallByName(device, name);
         const QString handle = wall && wall->contains(keys::kWallHandle) ? textOf((*wall)[keys::kWallHandle]) : name;
         sendWallSource(device, input, wall, handle);
@@ -186,15 +186,15 @@ void handleInputSelection(Device& device, Json& tile, const Json& input, const Q
     return;
   }
   if (isWallTile(tile)) {
-    debugLog(QStringLiteral("selected vw: ") + field(tile, keys::kVideoWallName));
+    debugLog(QStringLiteral("selected vw: ") + recordText(tile, keys::kVideoWallName));
     writeTileFields(device, tile, Json{{keys::kTx, alias}});
-    const QString handle = tile.contains(keys::kWallHandle) ? field(tile, keys::kWallHandle) : field(tile, keys::kVideoWallName);
+    const QString handle = tile.contains(keys::kWallHandle) ? recordText(tile, keys::kWallHandle) : recordText(tile, keys::kVideoWallName);
     const Json wall = tile;
     sendWallSource(device, input, &wall, handle);
     return;
   }
-  debugLog(QStringLiteral("selected Rx: ") + field(tile, keys::kAliasName));
-  const QString trueName = field(input, keys::kTrueName);
+  debugLog(QStringLiteral("selected Rx: ") + recordText(tile, keys::kAliasName));
+  const QString trueName = recordText(input, keys::kTrueName);
   Json fields = Json::object();
   if (mode != QLatin1String(texts::kModeAudio)) {
     fields["txName"] = trueName;
@@ -203,15 +203,15 @@ void handleInputSelection(Device& device, Json& tile, const Json& input, const Q
   }
   if (mode != QLatin1String(texts::kModeVideo)) fields[keys::kInputAudio] = alias;
   writeTileFields(device, tile, fields);
-  debugLog(QStringLiteral("KX305: no video wall reset sent to ") + field(tile, keys::kIp) +
+  debugLog(QStringLiteral("KX305: no video wall reset sent to ") + recordText(tile, keys::kIp) +
            QStringLiteral(" (this controller needs none)"));
-  const QString decoder = tile.contains(keys::kAliasName) ? field(tile, keys::kAliasName) : field(tile, keys::kTrueName);
+  const QString decoder = tile.contains(keys::kAliasName) ? recordText(tile, keys::kAliasName) : recordText(tile, keys::kTrueName);
   const QString encoder = input.contains(keys::kAliasName) ? alias : trueName;
   system.routeImmediate(device, mode, decoder, encoder);
 }
 
 Json wholeWallSelection(const Json& wall) {
-  return Json::array({Json{{keys::kName, field(wall, keys::kVideoWallName)}, {"type", texts::kTypeVideoWall}}});
+  return Json::array({Json{{keys::kName, recordText(wall, keys::kVideoWallName)}, {"type", texts::kTypeVideoWall}}});
 }
 
 void selectWholeWall(Json& selection, const Json& wall) {
@@ -222,15 +222,15 @@ void selectWholeWall(Json& selection, const Json& wall) {
 
 bool selectionNames(const Json& selection, const QString& name) {
   if (!selection.is_array()) return false;
-  return std::any_of(selection.begin(), selection.end(), [&](const Json& e) { return field(e, keys::kName) == name; });
+  return std::any_of(selection.begin(), selection.end(), [&](const Json& e) { return recordText(e, keys::kName) == name; });
 }
 
 void toggleWallDecoder(Json& selection, const Json& wall, const Json& decoder) {
-  const QString name = field(decoder, keys::kAliasName);
+  const QString name = recordText(decoder, keys::kAliasName);
   debugLog(QStringLiteral("Select decoder ") + name);
   if (!selection.is_array()) selection = Json::array();
   const bool wholeWall = std::any_of(selection.begin(), selection.end(), [](const Json& e) {
-    return field(e, "type") == QLatin1String(texts::kTypeVideoWall);
+    return recordText(e, "type") == QLatin1String(texts::kTypeVideoWall);
   });
   const Json entry{{keys::kName, name}, {"type", texts::kTypeDecoder}};
   if (wholeWall) {
@@ -238,7 +238,7 @@ void toggleWallDecoder(Json& selection, const Json& wall, const Json& decoder) {
   } else if (selectionNames(selection, name)) {
     Json kept = Json::array();
     for (const Json& e : selection)
-      if (!(field(e, keys::kName) == name && field(e, "type") == QLatin1String(texts::kTypeDecoder))) kept.push_back(e);
+      if (!(recordText(e, keys::kName) == name && recordText(e, "type") == QLatin1String(texts::kTypeDecoder))) kept.push_back(e);
     selection = std::move(kept);
   } else {
     selection.push_back(entry);
@@ -285,7 +285,7 @@ void pressWallPreset(Device& device, Json& wall, int n) {
 
 Json initialSelection(const Json& tile) {
   if (!isWallTile(tile)) return Json::array();
-  return Json::array({Json{{keys::kName, field(tile, keys::kVideoWallName)}, {"type", texts::kTypeVideoWall}}});
+  return Json::array({Json{{keys::kName, recordText(tile, keys::kVideoWallName)}, {"type", texts::kTypeVideoWall}}});
 }
 
 SourceDialogModel prepareSourceDialog(const Device& device, const Json& tile, const SourceDialogModel* previous) {
@@ -306,9 +306,9 @@ SourceDialogModel prepareSourceDialog(const Device& device, const Json& tile, co
   m.wallRows = Json::array();
   if (isWallTile(tile)) {
     m.wall = true;
-    const QString name = field(tile, keys::kVideoWallName);
+    const QString name = recordText(tile, keys::kVideoWallName);
     m.wallRecord = findPortMap(constList(device.ports(), "videoWalls"),
-                               [&](const Json& e) { return field(e, keys::kVideoWallName) == name; });
+                               [&](const Json& e) { return recordText(e, keys::kVideoWallName) == name; });
     const Json layout = m.wallRecord.contains(keys::kRx) ? m.wallRecord[keys::kRx] : tile.value(keys::kRx, Json());
     const Json& outputs = constList(device.ports(), "outputs");
     if (layout.is_array()) {
@@ -319,7 +319,7 @@ SourceDialogModel prepareSourceDialog(const Device& device, const Json& tile, co
             const QString decoder = textOf(entry);
             for (const Json& out : outputs) {
               if (!out.is_object()) continue;
-              if (field(out, keys::kAliasName) == decoder || field(out, keys::kTrueName) == decoder) {
+              if (recordText(out, keys::kAliasName) == decoder || recordText(out, keys::kTrueName) == decoder) {
                 row.push_back(out);
                 break;
               }
@@ -335,7 +335,7 @@ SourceDialogModel prepareSourceDialog(const Device& device, const Json& tile, co
   debugLog(QStringLiteral("selectedMode: ") + QString::fromLatin1(m.wall ? "[videoWall]" : "[]"));
   m.title = m.wall ? QLatin1String(texts::kVideoWallTitle) +
                          (m.wallDisplayName.isEmpty() ? QLatin1String(texts::kUnknown) : m.wallDisplayName)
-                   : QLatin1String(texts::kDecoderTitle) + field(tile, keys::kAliasName);
+                   : QLatin1String(texts::kDecoderTitle) + recordText(tile, keys::kAliasName);
   m.sourceEncoder = !m.audioSources.empty()   ? m.audioSources[0]
                     : !m.videoSources.empty() ? m.videoSources[0]
                                               : Json::object();
@@ -401,7 +401,7 @@ int stepVolume(Device& device, Json& decoder, bool up) {
 bool commitVolume(Device& device, Json& decoder, double value) {
   const std::optional<QString> id = resolveUnitId(decoder, false);
   if (!id) {
-    debugLog(QStringLiteral("KX305: cannot resolve DEC id for volume on ") + field(decoder, keys::kAliasName));
+    debugLog(QStringLiteral("KX305: cannot resolve DEC id for volume on ") + recordText(decoder, keys::kAliasName));
     return false;
   }
   const int level = static_cast<int>(std::trunc(std::clamp(value, 0.0, 100.0)));

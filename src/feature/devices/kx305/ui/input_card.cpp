@@ -14,7 +14,7 @@
 namespace brelo::kx305 {
 
 namespace input_card_detail {
-constexpr int kRadius = 10;
+constexpr int kInputRadius = 10;
 constexpr int kFrame = 4;
 constexpr int kBadge = 22;
 }  // namespace input_card_detail
@@ -102,7 +102,7 @@ void InputCard::resizeEvent(QResizeEvent*) {
     x -= 4;
   }
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+  path.addRoundedRect(QRectF(rect()), kInputRadius, kInputRadius);
   setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
@@ -114,7 +114,7 @@ void InputCard::paintEvent(QPaintEvent*) {
                        : m.frame == CardFrame::audio ? theme::kPrimary
                                                      : QColor(0x75, 0x75, 0x75);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+  path.addRoundedRect(QRectF(rect()), kInputRadius, kInputRadius);
   p.fillPath(path, frame);
 }
 

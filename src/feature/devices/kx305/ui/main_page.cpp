@@ -23,7 +23,7 @@ namespace brelo::kx305 {
 
 namespace main_page_ui_detail {
 
-constexpr int kMenuEntryHeight = 48;
+constexpr int kMainMenuEntryHeight = 48;
 constexpr const char* kMenuGlyph = "\u22EE";
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kFilterNameKey = "aliasName";
@@ -93,7 +93,7 @@ QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
   m_menu = new QMenu(this);
   m_menu->setObjectName(QStringLiteral("kx305MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMainMenuEntryHeight));
   for (const MenuEntry& entry : m_controller.menu()) {
     QAction* a = m_menu->addAction(entry.label);
     if (entry.checked) {

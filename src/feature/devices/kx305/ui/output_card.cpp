@@ -13,7 +13,7 @@ namespace brelo::kx305 {
 
 namespace output_card_ui_detail {
 
-constexpr int kRadius = 10;
+constexpr int kCardRadius = 10;
 constexpr int kBandHeight = 26;
 const QColor kBand{0, 0, 0, 140};
 
@@ -117,7 +117,7 @@ void OutputCard::layoutChildren() {
   m_audio->setText(vm.elidedText(m_view.audioLine, Qt::ElideRight, inner.width() - 16));
   // The rounded shape clips every layer.
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+  path.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
   setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
@@ -129,7 +129,7 @@ void OutputCard::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), theme::kPrimaryContainer);
   p.setPen(QPen(theme::kPrimary, 2));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
 }
 
 void OutputCard::mouseReleaseEvent(QMouseEvent* event) {

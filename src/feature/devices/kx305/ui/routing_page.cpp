@@ -25,7 +25,7 @@ namespace routing_page_ui_detail {
 constexpr int kBarHeight = 50;
 constexpr int kGap = 5;
 constexpr int kMargin = 8;
-constexpr int kMenuEntryHeight = 48;
+constexpr int kRoutingMenuEntryHeight = 48;
 constexpr const char* kSaveSubmenu = "Save Routing to\u2026";
 
 QToolButton* barButton(const char* text, const QColor& frame, QWidget* parent) {
@@ -39,7 +39,7 @@ QToolButton* barButton(const char* text, const QColor& frame, QWidget* parent) {
   return b;
 }
 
-QString menuStyle() { return QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight); }
+QString menuStyle() { return QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kRoutingMenuEntryHeight); }
 
 }  // namespace routing_page_ui_detail
 using namespace routing_page_ui_detail;

@@ -69,7 +69,7 @@ QString fillStyle(bool selected) {
       .arg((selected ? kSelectedFill : theme::kSurface).name(), theme::kPrimary.name());
 }
 
-QString text(const Json& record, const char* key) {
+QString cellText(const Json& record, const char* key) {
   return record.is_object() && record.contains(key) ? textOf(record[key]) : QString();
 }
 
@@ -162,7 +162,7 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
         continue;
       }
       const Json decoder = row[c];
-      auto* b = new QPushButton(text(decoder, keys::kAliasName), this);
+      auto* b = new QPushButton(cellText(decoder, keys::kAliasName), this);
       b->setObjectName(QStringLiteral("kx305WallDecoder"));
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
       connect(b, &QPushButton::clicked, this, [this, decoder] {
@@ -184,7 +184,7 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
 VideoWallOutputSelectionGrid::~VideoWallOutputSelectionGrid() = default;
 
 void VideoWallOutputSelectionGrid::redraw() {
-  m_whole->setStyleSheet(fillStyle(selectionNames(*m_selection, text(*m_wall, keys::kVideoWallName))));
+  m_whole->setStyleSheet(fillStyle(selectionNames(*m_selection, cellText(*m_wall, keys::kVideoWallName))));
   for (const auto& row : m_cells)
     for (QPushButton* b : row)
       if (b) b->setStyleSheet(fillStyle(selectionNames(*m_selection, b->text())));
