@@ -191,10 +191,37 @@ TEST(Kx305Pages, DecoderControlsSendVolumeLedAndAConfirmedReboot) {
     ASSERT_TRUE(got(handled, 1));
   }
   EXPECT_EQ(b.sent(5).mid(4), QStringList{buildDecReboot(dec)});
+
+  // One drag of the slider sends one level, at its release.
+  QSlider* slider = v->slider();
+  EXPECT_FALSE(v->touched());
+  slider->setSliderDown(true);
+  slider->setSliderPosition(30);
+  slider->setSliderPosition(70);
+  EXPECT_EQ(b.sent(5).size(), 5) << "nothing while dragging";
+  slider->setSliderDown(false);
+  EXPECT_TRUE(v->touched());
+  // The source encoder's audio input and LED.
+  ASSERT_TRUE(d->audioControls() && d->audioControls()->isVisibleTo(d));
+  const QString enc = *resolveUnitId(d->model().sourceEncoder, true);
+  QTest::mouseClick(d->audioControls()->analogButton(), Qt::LeftButton);
+  EXPECT_TRUE(d->audioControls()->analogButton()->isChecked());
+  QTest::mouseClick(d->encoderTools()->identifyButton(), Qt::LeftButton);
+  EXPECT_EQ(b.sent(8).mid(5), (QStringList{buildDecVolume(dec, 70), buildEncAudio(enc, "ANALOG"), buildEncLed(enc, true)}));
+
+  // A long press on an input's name renames the encoder over the open dialog.
+  QSignalSpy renamed(d, &TxUnitSelectionDialog::renameDone);
+  Q_EMIT d->inputCards().first()->nameLabel()->longPressed();
+  auto* prompt = b.findShown<RenameUnitDialog>();
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(prompt->windowTitle(), "Rename Encoder");
+  QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(got(renamed, 1));
+  EXPECT_TRUE(d->isVisible());
   QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(gone(d));
   EXPECT_EQ(KX305RefreshSystem::instance().dialogPauses(*b.device), 0);
-  EXPECT_EQ(b.device->findUnitByAlias(textOf(tile["trueName"]), false)["volumeAll"], 100);
+  EXPECT_EQ(b.device->findUnitByAlias(textOf(tile["trueName"]), false)["volumeAll"], 70);
 }
 
 TEST(Kx305Pages, FilterPausesPollsAndHidingEveryDecoderShowsTheFilterText) {
