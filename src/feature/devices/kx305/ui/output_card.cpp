@@ -57,14 +57,14 @@ QLabel* bandLabel(QWidget* parent, const QColor& colour) {
 }  // namespace output_card_ui_detail
 using namespace output_card_ui_detail;
 
-OutputCard::OutputCard(DevicePtr305 device, Json tile, QWidget* parent)
+OutputCard::OutputCard(DevicePtr305 device, Json tile, QWidget* parent, StreamViewPool* pool)
     : QWidget(parent), m_device(std::move(device)), m_tile(std::make_unique<Json>(std::move(tile))) {
   setObjectName(QStringLiteral("kx305OutputCard"));
   setCursor(Qt::PointingHandCursor);
   m_view = outputCardView(*m_device, *m_tile);
   m_preview = makePreview(m_view.preview, m_view.streamUrl,
                           QString::fromLatin1(m_view.wall ? texts::kRtspPreviewKey : texts::kRtspVideoKey), m_view.tintIndex,
-                          this);
+                          this, pool);
   if (m_view.wall && !m_view.layoutCells.isEmpty()) m_outline = new WallOutline(m_view.layoutCells, this);
   m_name = new LongPressLabel(this);
   m_name->setObjectName(QStringLiteral("kx305CardName"));

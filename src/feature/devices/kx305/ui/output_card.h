@@ -16,7 +16,8 @@ class LongPressLabel;
 class OutputCard : public QWidget {
   Q_OBJECT
  public:
-  OutputCard(DevicePtr305 device, Json tile, QWidget* parent = nullptr);
+  // `pool`: stream views of the previous drawing that this card may keep.
+  OutputCard(DevicePtr305 device, Json tile, QWidget* parent = nullptr, StreamViewPool* pool = nullptr);
   ~OutputCard() override;
   const Json& tile() const { return *m_tile; }
   const OutputCardView& view() const { return m_view; }

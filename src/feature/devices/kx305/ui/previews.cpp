@@ -169,13 +169,25 @@ void StreamView::paintEvent(QPaintEvent*) {
   }
 }
 
-QWidget* makePreview(PreviewKind kind, const QString& url, const QString& key, int tint, QWidget* parent) {
+QWidget* makePreview(PreviewKind kind, const QString& url, const QString& key, int tint, QWidget* parent,
+                     StreamViewPool* pool) {
   switch (kind) {
     case PreviewKind::none: return nullptr;
     case PreviewKind::placeholder: return new PreviewOffPlaceholder(parent);
     case PreviewKind::fetchError: return new ImageFetchError(parent);
     case PreviewKind::demoImage: return new DemoCaptureView(tint, parent);
-    case PreviewKind::video: return new StreamView(url, key + url, parent);
+    case PreviewKind::video: {
+      const QString id = key + url;
+      if (pool) {
+        QPointer<StreamView> kept = pool->take(id);
+        if (kept) {
+          kept->setParent(parent);
+          kept->show();
+          return kept.data();
+        }
+      }
+      return new StreamView(url, id, parent);
+    }
   }
   return nullptr;
 }

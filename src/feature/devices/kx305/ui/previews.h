@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -105,8 +106,14 @@ class StreamView : public QWidget {
   QImage m_frame;
 };
 
-// What a card shows under its labels for `kind` (none: nothing).
-QWidget* makePreview(PreviewKind kind, const QString& url, const QString& key, int tint, QWidget* parent);
+// Running stream views by key, handed from the cards of one drawing to the
+// cards of the next, so a redraw keeps a stream whose address stayed.
+using StreamViewPool = QHash<QString, QPointer<StreamView>>;
+
+// What a card shows under its labels for `kind` (none: nothing); a stream
+// view of the same key is taken from `pool` when it holds one.
+QWidget* makePreview(PreviewKind kind, const QString& url, const QString& key, int tint, QWidget* parent,
+                     StreamViewPool* pool = nullptr);
 
 // The live preview of one unit record.
 class VideoPreview : public QWidget {

@@ -141,11 +141,18 @@ QCoro::Task<void> RoutingPage::confirmSave(QString number, QString label) {
 }
 
 void RoutingPage::redraw() {
+  // Streams of unchanged addresses move to the new cards instead of reconnecting.
+  StreamViewPool pool;
+  for (OutputCard* old : std::as_const(m_cards))
+    if (auto* view = qobject_cast<StreamView*>(old->preview())) {
+      view->setParent(nullptr);
+      pool.insert(view->key(), view);
+    }
   qDeleteAll(m_cards);
   m_cards.clear();
   const Json tiles = routingTiles(*m_device);
   for (const Json& tile : tiles) {
-    auto* card = new OutputCard(m_device, tile, m_tiles);
+    auto* card = new OutputCard(m_device, tile, m_tiles, &pool);
     const int n = static_cast<int>(m_cards.size());
     connect(card, &OutputCard::tapped, this, [this, n] { openCard(n); });
     QPointer<OutputCard> guard(card);
@@ -161,6 +168,7 @@ void RoutingPage::redraw() {
     card->show();
     m_cards.push_back(card);
   }
+  for (const QPointer<StreamView>& left : std::as_const(pool)) delete left.data();
   m_empty->setText(emptyTilesText(m_device->ports()));
   m_empty->setVisible(m_cards.isEmpty());
   placeCards();

@@ -5,6 +5,7 @@
 #include "common/json.h"
 #include "feature/devices/kx305/ui/output_card.h"
 #include "feature/devices/kx305/ui/previews.h"
+#include "feature/devices/kx305/ui/routing_page.h"
 #include "services/stream/fake_media_backend.h"
 #include "support/test_support.h"
 
@@ -78,6 +79,41 @@ TEST(Kx305Previews, VideoPreviewKeepsItsStreamWhileTheAddressStays) {
   d->settings()["settings"]["showPreviews"] = false;
   preview.setUnit(Json::parse(R"({"deviceType": "Transmitter", "ip": "10.0.0.14"})"), d);
   EXPECT_TRUE(qobject_cast<PreviewOffPlaceholder*>(preview.content()));
+  previewPlayerDeps() = StreamPlayerDeps{};
+}
+
+TEST(Kx305Previews, ARedrawOfThePageKeepsAStreamWhoseAddressStayed) {
+  auto log = std::make_shared<stream_test::FakeMediaLog>();
+  previewPlayerDeps().backendFactory = stream_test::fakeFactory(log);
+  auto d = std::make_shared<Device>();
+  d->item.ipaddr = QStringLiteral("127.0.0.1");
+  d->settings() = Json::parse(R"({"settings": {"showPreviews": true}})");
+  d->ports() = Json::parse(R"({"inputs": [
+      {"aliasName": "Laptop", "trueName": "ENC-001", "deviceType": "Transmitter", "ip": "10.0.0.11"},
+      {"aliasName": "PC", "trueName": "ENC-002", "deviceType": "Transmitter", "ip": "10.0.0.12"}],
+    "outputs": [{"aliasName": "Lobby", "trueName": "DEC-001", "deviceType": "Receiver", "inputVideo": "Laptop"},
+                {"aliasName": "Bar", "trueName": "DEC-002", "deviceType": "Receiver", "inputVideo": "PC"}]})");
+  {
+    RoutingPage page(d);
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_EQ(page.cards().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return log->openedUrls.size() == 2; }));
+    const int redraws = page.redraws();
+    d->refresh.increment();
+    ASSERT_TRUE(waitUntil([&] { return page.redraws() > redraws; }));
+    EXPECT_EQ(log->creations, 2) << "no stream reconnects for a redraw";
+    EXPECT_TRUE(qobject_cast<StreamView*>(page.cards()[0]->preview())->isVisibleTo(page.cards()[0]));
+    // A new source address replaces only that card's player.
+    d->ports()["outputs"][1]["inputVideo"] = "Laptop";
+    d->refresh.increment();
+    ASSERT_TRUE(waitUntil([&] { return page.redraws() > redraws + 1; }));
+    EXPECT_EQ(log->creations, 3);
+    ASSERT_TRUE(waitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return log->alive() == 2;
+    }));
+  }
   previewPlayerDeps() = StreamPlayerDeps{};
 }
 
