@@ -11,11 +11,11 @@ namespace brelo::kx305 {
 
 namespace {
 
-QString unitAlias(const Json& unit) { return textOf(unit.value(keys::kAliasName, Json())); }
+QString unitAlias(const Json& unit) { return textOf(memberOf(unit, keys::kAliasName)); }
 
 void enrichUnits(Json& settings, const Json& result, bool encoder) {
   const char* idKey = encoder ? keys::kEncId : keys::kDecId;
-  const QString id = padUnitId(textOf(result.value(idKey, Json())));
+  const QString id = padUnitId(textOf(memberOf(result, idKey)));
   const auto given = [&](const char* key) { return result.contains(key) && !result[key].is_null(); };
   for (Json& unit : settings[keys::kDevices][keys::kResponse]) {
     if (!unit.is_object() || !unit.contains(idKey) || textOf(unit[idKey]) != id) continue;
@@ -102,7 +102,7 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
       if (counterpart->contains(field) && !(*counterpart)[field].is_null()) unit[field] = (*counterpart)[field];
     const QString newName = unitAlias(unit);
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName) continue;
-    if (unit.value(keys::kDeviceType, Json()) == kTransmitter) rebindRouteValues(fresh, oldName, newName);
+    if (memberOf(unit, keys::kDeviceType) == kTransmitter) rebindRouteValues(fresh, oldName, newName);
     else rebindRouteKeys(fresh, oldName, newName);
   }
 }
@@ -118,7 +118,7 @@ void rebindWallAliases(Json& settings) {
     const QString alias = unit.contains(keys::kAliasName) ? unitAlias(unit) : QString();
     const bool hasAlias = unit.contains(keys::kAliasName);
     const auto add = [&](const QString& name) { aliases.emplace(name, hasAlias ? alias : name); };
-    add(textOf(unit.value(keys::kTrueName, Json())));
+    add(textOf(memberOf(unit, keys::kTrueName)));
     if (hasAlias) add(alias);
     if (unit.contains(keys::kEncId)) add(QLatin1String(kEncPrefix) + textOf(unit[keys::kEncId]));
     if (unit.contains(keys::kDecId)) add(QLatin1String(kDecPrefix) + textOf(unit[keys::kDecId]));
@@ -129,7 +129,7 @@ void rebindWallAliases(Json& settings) {
   };
   for (auto& [wallName, wall] : settings[keys::kWalls].items()) {
     if (!wall.is_object()) continue;
-    const QString tx = textOf(wall.value(keys::kTx, Json()));
+    const QString tx = textOf(memberOf(wall, keys::kTx));
     if (!tx.isEmpty() && tx != QLatin1String(kNullText)) wall[keys::kTx] = aliasFor(tx);
     if (wall.contains(keys::kRx) && wall[keys::kRx].is_array()) {
       Json rx = Json::array();

@@ -28,6 +28,13 @@ QString switchCommand(const QString& dec, const QString& enc, const char* suffix
 
 QString textOf(const Json& value) { return jsonValueText(value); }
 
+const Json& memberOf(const Json& record, const char* key) {
+  static const Json none;
+  if (!record.is_object()) return none;
+  const auto it = record.find(key);
+  return it == record.end() ? none : *it;
+}
+
 QString padUnitId(const QString& text) { return padDigits(text, 3); }
 QString padSlotId(const QString& text) { return padDigits(text, 2); }
 

@@ -40,9 +40,9 @@ int toIntOr(const QString& text, int fallback) {
   return ok ? value : fallback;
 }
 
-Json routeMapCopies(Json& result, const Json& routes) {
+// The three route maps are the same map (the older protocol kept one per signal).
+void routeMapCopies(Json& result, const Json& routes) {
   for (const char* key : keys::kRouteMaps) result[key] = routes;
-  return result;
 }
 
 // Alias by true or alias name: the first unit in list order, its true name
@@ -51,7 +51,7 @@ std::unordered_map<QString, QString> aliasesByName(const Json& units) {
   std::unordered_map<QString, QString> aliases;
   for (const Json& unit : units) {
     if (!unit.is_object()) continue;
-    const QString alias = textOf(unit.value(keys::kAliasName, Json()));
+    const QString alias = textOf(memberOf(unit, keys::kAliasName));
     if (unit.contains(keys::kTrueName)) aliases.emplace(textOf(unit[keys::kTrueName]), alias);
     if (unit.contains(keys::kAliasName)) aliases.emplace(alias, alias);
   }
@@ -131,11 +131,11 @@ Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
     routes = *routesByDecTrueName;
   } else {
     for (const Json& unit : units) {
-      if (!unit.is_object() || unit.value(keys::kDeviceType, Json()) != kReceiver) continue;
-      const Json source = unit.contains(keys::kInputVideo) ? unit[keys::kInputVideo] : unit.value(keys::kInputMatrix, Json());
+      if (!unit.is_object() || memberOf(unit, keys::kDeviceType) != kReceiver) continue;
+      const Json& source = unit.contains(keys::kInputVideo) ? unit[keys::kInputVideo] : memberOf(unit, keys::kInputMatrix);
       const QString text = textOf(source);
       if (source.is_null() || text.isEmpty() || text == QLatin1String(kNullText)) continue;
-      routes[textOf(unit.value(keys::kAliasName, Json())).toStdString()] = text;
+      routes[textOf(memberOf(unit, keys::kAliasName)).toStdString()] = text;
     }
   }
   Json translated = Json::object();
@@ -146,11 +146,11 @@ Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
   }
   Json routeIds = Json::object();
   for (const Json& unit : units) {
-    if (!unit.is_object() || unit.value(keys::kDeviceType, Json()) != kReceiver || !unit.contains(keys::kInputVideo)) continue;
+    if (!unit.is_object() || memberOf(unit, keys::kDeviceType) != kReceiver || !unit.contains(keys::kInputVideo)) continue;
     QString source = textOf(unit[keys::kInputVideo]);
     const qsizetype at = source.indexOf(lat(kEncPrefix));
     if (at >= 0) source.remove(at, 4);
-    routeIds[textOf(unit.value(keys::kDecId, Json())).toStdString()] = source;
+    routeIds[textOf(memberOf(unit, keys::kDecId)).toStdString()] = source;
   }
   Json result = Json::object();
   result[keys::kDevices] = Json::object();
@@ -462,7 +462,7 @@ void mergeSearchIntoSettings(Json& settings, const Json& fragment) {
     }
     if (!match) continue;
     if (found.contains(keys::kMac)) (*match)[keys::kMac] = found[keys::kMac];
-    const QString address = textOf(found.value(keys::kIp, Json()));
+    const QString address = textOf(memberOf(found, keys::kIp));
     if (!address.isEmpty() && textOf(match->value(keys::kIp, Json())).isEmpty()) {
       (*match)[keys::kIp] = address;
       const QString preview = buildPreviewRtspUrl(address);

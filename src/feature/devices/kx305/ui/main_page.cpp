@@ -1,0 +1,194 @@
+#include "feature/devices/kx305/ui/main_page.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
+#include "feature/devices/kx305/ui/filter_dialog.h"
+#include "feature/devices/kx305/ui/names_setup_page.h"
+#include "feature/devices/kx305/ui/routing_page.h"
+#include "widgets/pending_refresh_indicator.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx305 {
+
+namespace main_page_ui_detail {
+
+constexpr int kMainMenuEntryHeight = 48;
+constexpr const char* kMenuGlyph = "\u22EE";
+constexpr const char* kMenuTip = "Menu";
+constexpr const char* kFilterNameKey = "aliasName";
+
+// A small check box drawn for the switch entries of the menu.
+QIcon checkBoxIcon(bool on) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(on ? theme::kPrimary : theme::kOnSurface, 2));
+  p.setBrush(on ? QBrush(theme::kPrimary) : Qt::NoBrush);
+  p.drawRoundedRect(QRectF(2, 2, 16, 16), 3, 3);
+  if (on) {
+    p.setPen(QPen(theme::kOnPrimary, 2.2));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 10.5), QPointF(8.5, 13.5), QPointF(14.5, 6.5)}));
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace main_page_ui_detail
+using namespace main_page_ui_detail;
+
+MainPage::MainPage(QWidget* parent) : Page(parent) {
+  setObjectName(QStringLiteral("kx305MainPage"));
+  m_body = new QVBoxLayout(this);
+  m_body->setContentsMargins(0, 0, 0, 0);
+  m_actions = new QWidget(this);
+  auto* actions = new QHBoxLayout(m_actions);
+  actions->setContentsMargins(0, 0, 0, 0);
+  m_menuButton = new QToolButton(m_actions);
+  m_menuButton->setObjectName(QStringLiteral("kx305Menu"));
+  m_menuButton->setText(QString::fromUtf8(kMenuGlyph));
+  m_menuButton->setToolTip(QString::fromUtf8(kMenuTip));
+  m_menuButton->setAutoRaise(true);
+  m_menuButton->setFont(theme::font(theme::kTitleLarge));
+  actions->addWidget(m_menuButton);
+  setTopBarActions(m_actions);
+  connect(m_menuButton, &QToolButton::clicked, this, [this] {
+    QMenu* menu = buildMenu();
+    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+  });
+}
+
+MainPage::~MainPage() {
+  // A page deleted without being left still lets go of the controller.
+  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
+}
+
+void MainPage::start(const RouteArgs& args) {
+  m_controller.start(args.deviceArgs(), context());
+  const std::shared_ptr<Device> device = m_controller.device();
+  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
+  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  setWindowTitle(device->item.tag);
+  m_routing = new RoutingPage(device, this);
+  m_body->addWidget(m_routing);
+}
+
+void MainPage::handleLeft(const RouteResult& result) {
+  Q_UNUSED(result);
+  if (m_dialog) m_dialog->close();
+  m_controller.dispose();
+}
+
+QMenu* MainPage::buildMenu() {
+  if (m_menu) m_menu->deleteLater();
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("kx305MenuList"));
+  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMainMenuEntryHeight));
+  for (const MenuEntry& entry : m_controller.menu()) {
+    QAction* a = m_menu->addAction(entry.label);
+    if (entry.checked) {
+      // The box only shows the switch; choosing the entry toggles it.
+      a->setCheckable(true);
+      a->setChecked(*entry.checked);
+      a->setIcon(checkBoxIcon(*entry.checked));
+      a->setIconVisibleInMenu(true);
+    }
+    const KebabMenu value = entry.value;
+    a->setData(static_cast<int>(value));
+    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
+  }
+  return m_menu;
+}
+
+void MainPage::handleMenu(KebabMenu value) {
+  if (m_menu) m_menu->close();
+  const std::shared_ptr<Device> device = m_controller.device();
+  switch (value) {
+    case KebabMenu::manual: {
+      auto open = [](const PdfManual& manual) {
+        if (AppShell* shell = AppShell::instance())
+          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX305 manual"));
+      };
+      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX305 manual"));
+      break;
+    }
+    case KebabMenu::showPreviews:
+    case KebabMenu::audioRoutingToggle: {
+      QPointer<MainPage> self(this);
+      auto task = [](QPointer<MainPage> self, KebabMenu value) -> QCoro::Task<void> {
+        if (!self) co_return;
+        co_await self->m_controller.toggleSwitch(value);
+        if (self) Q_EMIT self->menuHandled(value);
+      };
+      startDetached(task(self, value), QStringLiteral("KX305 switch"));
+      break;
+    }
+    case KebabMenu::syncController:
+    case KebabMenu::syncNames:
+      startDetached(runConfirmed(value), QStringLiteral("KX305 sync"));
+      break;
+    case KebabMenu::unitNames:
+      startDetached(runNames(), QStringLiteral("KX305 unit names"));
+      break;
+    case KebabMenu::filter:
+      startDetached(runFilter(), QStringLiteral("KX305 filter"));
+      break;
+  }
+}
+
+QCoro::Task<void> MainPage::runConfirmed(KebabMenu value) {
+  QPointer<MainPage> self(this);
+  const bool controller = value == KebabMenu::syncController;
+  const QString title = QString::fromUtf8(controller ? texts::kSyncControllerTitle : texts::kSyncNamesTitle);
+  const QString text = QString::fromUtf8(controller ? texts::kSyncControllerText : texts::kSyncNamesText);
+  const QString message = title + QStringLiteral("\n\n") + text;
+  const QPointer<QWidget> parent(this);
+  const std::optional<bool> answer = co_await askConfirmation(parent, message);
+  if (!self) co_return;
+  if (controller) co_await m_controller.syncController(answer);
+  else co_await m_controller.syncNames(answer);
+  if (self) Q_EMIT self->menuHandled(value);
+}
+
+QCoro::Task<void> MainPage::runFilter() {
+  QPointer<MainPage> self(this);
+  const std::shared_ptr<Device> device = m_controller.device();
+  auto open = [self, device]() -> QCoro::Task<void> {
+    auto* dialog = new KX305FilterDialog(device, QString::fromLatin1(kFilterNameKey), self.data());
+    QPointer<KX305FilterDialog> guard(dialog);
+    if (self) self->m_dialog = dialog;
+    co_await showDialogAndWait(dialog);
+    if (guard) guard->deleteLater();
+  };
+  std::function<QCoro::Task<void>()> opener = open;
+  co_await m_controller.runFilterDialog(opener);
+  if (self) Q_EMIT self->menuHandled(KebabMenu::filter);
+}
+
+QCoro::Task<void> MainPage::runNames() {
+  QPointer<MainPage> self(this);
+  const std::shared_ptr<Device> device = m_controller.device();
+  auto open = [self, device]() -> QCoro::Task<void> {
+    Navigator* nav = self ? Navigator::of(self.data()) : nullptr;
+    if (!nav) co_return;
+    auto* page = new NamesSetupPage(device);
+    self->m_dialog = page;
+    RouteArgs args;
+    co_await nav->pushPage(page, args);
+  };
+  std::function<QCoro::Task<void>()> opener = open;
+  co_await m_controller.runUnitNamesPage(opener);
+  if (self) Q_EMIT self->menuHandled(KebabMenu::unitNames);
+}
+
+}  // namespace brelo::kx305
