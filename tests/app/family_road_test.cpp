@@ -9,7 +9,9 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "fakes/kx655_fake.h"
+#include "fakes/kxy_controller_fake.h"
 #include "fakes/poe_switch_fake.h"
+#include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx655/device.h"
@@ -101,6 +103,19 @@ TEST_F(FamilyRoad, AStoredMultiSwitchMatrixOpensFromItsTileAndReadsItsSwitch) {
   EXPECT_TRUE(waitUntil([&] { return fake.unit(0).logins >= 1; }));
   ASSERT_TRUE(page->controller()->device());
   EXPECT_EQ(page->controller()->device()->item.ipaddr, fake.address(0));
+  leave();
+}
+
+// A stored controller opens from its tile, logs in over its Telnet session
+// and reads the controller's status; leaving lets the session go.
+TEST_F(FamilyRoad, AStoredWallControllerOpensFromItsTileAndReadsItsStatus) {
+  KxyControllerFake fake({QStringLiteral("127.0.35.91")});
+  ASSERT_TRUE(fake.listenAll());
+  const DeviceItem d = store("305", QStringLiteral("Wall controller"), QStringLiteral("127.0.35.91"));
+  openWindow();
+  auto* page = qobject_cast<kx305::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX305")));
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(waitUntil([&] { return fake.commands().contains(QStringLiteral("KXY GET STATUS")); }));
   leave();
 }
 

@@ -6,6 +6,7 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
+#include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
@@ -152,6 +153,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX254", [](QWidget* w) { return qobject_cast<kx325::MainPage*>(w) != nullptr; }},
       {"/MainPageKX709", [](QWidget* w) { return qobject_cast<kx709::MainPage*>(w) != nullptr; }},
       {"/MainPageKX655", [](QWidget* w) { return qobject_cast<kx655::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {
     const AppRoute* found = nullptr;

@@ -15,6 +15,8 @@
 #include "feature/home_list/home_page_controller.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx305/device.h"
+#include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
@@ -91,6 +93,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx519::kMainRoutes[1])) return new kx519::MainPage();
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
   if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
+  if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();

@@ -68,6 +68,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   });
 }
 
+RoutingPage* MainPage::routingPage() const { return m_routing; }
+
 MainPage::~MainPage() {
   // A page deleted without being left still lets go of the controller.
   if (!m_controller.disposed() && isMounted()) m_controller.dispose();

@@ -32,7 +32,7 @@ class MainPage : public Page {
   void handleLeft(const RouteResult& result) override;
 
   // For tests and the gallery.
-  RoutingPage* routingPage() const { return m_routing; }
+  RoutingPage* routingPage() const;
   QToolButton* menuButton() const { return m_menuButton; }
   PendingRefreshIndicator* indicator() const { return m_indicator; }
   QMenu* buildMenu();
