@@ -126,6 +126,9 @@ std::optional<Json> parseStatus(const QByteArray& block, const Json& previous) {
 Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
+  // The standard page start builds this many default presets when the
+  // record holds none.
+  presetCount = kPresetCount;
   settings() = constructorSettings();
   ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
   modes() = Json::object();
