@@ -32,8 +32,10 @@ void kx965ApplySample(Device& d) {
 }
 
 // The main page on a navigator, opened on a demo record, on tab `tab`.
-QWidget* kx965MainPageSample(int tab) {
+QWidget* kx965MainPageSample(int tab, QSize size) {
   auto* nav = new Navigator;
+  // Built at its size, so the tabs start in the arrangement they are shown in.
+  nav->resize(size);
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
   auto* page = new MainPage();
   RouteArgs args;
@@ -49,12 +51,12 @@ QWidget* kx965MainPageSample(int tab) {
   return nav;
 }
 
-Registrar kx965Wall({"kx965_wall", QSize(900, 640), [] { return kx965MainPageSample(0); }, {}});
-Registrar kx965Video({"kx965_video", QSize(900, 640), [] { return kx965MainPageSample(1); }, {}});
-Registrar kx965Settings({"kx965_settings", QSize(900, 640), [] { return kx965MainPageSample(3); }, {}});
-Registrar kx965WallTall({"kx965_wall_tall", QSize(480, 800), [] { return kx965MainPageSample(0); }, {}});
-Registrar kx965VideoTall({"kx965_video_tall", QSize(480, 800), [] { return kx965MainPageSample(1); }, {}});
-Registrar kx965SettingsTall({"kx965_settings_tall", QSize(480, 800), [] { return kx965MainPageSample(3); }, {}});
+Registrar kx965Wall({"kx965_wall", QSize(900, 640), [] { return kx965MainPageSample(0, QSize(900, 640)); }, {}});
+Registrar kx965Video({"kx965_video", QSize(900, 640), [] { return kx965MainPageSample(1, QSize(900, 640)); }, {}});
+Registrar kx965Settings({"kx965_settings", QSize(900, 640), [] { return kx965MainPageSample(3, QSize(900, 640)); }, {}});
+Registrar kx965WallTall({"kx965_wall_tall", QSize(480, 800), [] { return kx965MainPageSample(0, QSize(480, 800)); }, {}});
+Registrar kx965VideoTall({"kx965_video_tall", QSize(480, 800), [] { return kx965MainPageSample(1, QSize(480, 800)); }, {}});
+Registrar kx965SettingsTall({"kx965_settings_tall", QSize(480, 800), [] { return kx965MainPageSample(3, QSize(480, 800)); }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery::kx965_samples

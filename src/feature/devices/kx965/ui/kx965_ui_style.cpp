@@ -1,5 +1,6 @@
 #include "feature/devices/kx965/ui/kx965_ui_style.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +53,17 @@ QIcon glyphIcon(const char* glyph, const QColor& colour, int size) {
   p.setPen(colour);
   p.drawText(pm.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
   return QIcon(pm);
+}
+
+void shrinkable(QComboBox* combo, int characters) {
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(characters);
+}
+
+QString toggleStyle() {
+  return QStringLiteral("QToolButton{border:1px solid %1;border-radius:6px;padding:4px 8px;}"
+                        "QToolButton:checked{background:%2;color:%3;border-color:%2;}")
+      .arg(kBoxBorder.name(), theme::kPrimary.name(), theme::kOnPrimary.name());
 }
 
 }  // namespace brelo::kx965::style

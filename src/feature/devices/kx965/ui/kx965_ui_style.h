@@ -9,6 +9,7 @@
 
 #include "widgets/theme.h"
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -48,5 +49,9 @@ QLabel* boldTitle(const QString& title, QWidget* parent, bool centred = false);
 QWidget* divider(Qt::Orientation orientation, QWidget* parent);
 // `glyph` drawn from the font as an icon.
 QIcon glyphIcon(const char* glyph, const QColor& colour, int size = 24);
+// A drop-down that may shrink to `characters` of text (long items elide).
+void shrinkable(QComboBox* combo, int characters);
+// The toggle look: filled in the primary colour while selected.
+QString toggleStyle();
 
 }  // namespace brelo::kx965::style

@@ -46,9 +46,9 @@ void SettingsPage::build(bool wide) {
   if (wide) {
     auto* row = new QHBoxLayout;
     row->setSpacing(style::kPartSpacing);
-    row->addWidget(scrollingBox(formatBox(nullptr), this), 1);
+    row->addWidget(scrollingBox(formatBox(nullptr), this), 3);
     row->addWidget(style::divider(Qt::Vertical, this));
-    row->addWidget(edidBox(this), 1, Qt::AlignTop);
+    row->addWidget(edidBox(this), 2, Qt::AlignTop);
     static_cast<QVBoxLayout*>(body())->addLayout(row, 1);
     return;
   }
@@ -76,6 +76,7 @@ QWidget* SettingsPage::formatBox(QWidget* parent) {
     auto* combo = new QComboBox(frame);
     combo->setObjectName(QStringLiteral("kx965Format%1").arg(n));
     for (int f = 0; f < static_cast<int>(std::size(kOutputFormats)); ++f) combo->addItem(QLatin1String(kOutputFormats[f]), f);
+    style::shrinkable(combo, 4);
     connect(combo, &QComboBox::activated, this, [this, n, combo](int index) {
       setFormat(device(), n, combo->itemData(index).toInt());
       requestRedraw();
@@ -108,7 +109,7 @@ QWidget* SettingsPage::edidBox(QWidget* parent) {
     auto* combo = new QComboBox(row);
     combo->setObjectName(QStringLiteral("kx965Edid%1").arg(input));
     for (int e = 0; e < static_cast<int>(std::size(kEdidModes)); ++e) combo->addItem(QLatin1String(kEdidModes[e]), e);
-    combo->setMinimumWidth(120);
+    style::shrinkable(combo, 5);
     connect(combo, &QComboBox::activated, this, [this, input, combo](int index) {
       setEdid(device(), input, combo->itemData(index).toInt());
       requestRedraw();

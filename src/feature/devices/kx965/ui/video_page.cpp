@@ -111,7 +111,9 @@ QLineEdit* VideoPage::edgeField(EdgeAxis axis, QWidget* parent) {
   field->setAlignment(Qt::AlignCenter);
   field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
   field->setInputMethodHints(Qt::ImhDigitsOnly);
-  field->setStyleSheet(QStringLiteral("QLineEdit{border:none;border-bottom:1px solid %1;}").arg(theme::kOnSurface.name()));
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit{border:none;border-radius:0;border-bottom:1px solid %1;background:transparent;}")
+          .arg(theme::kOnSurface.name()));
   connect(field, &QLineEdit::returnPressed, this, [this, field, axis] { submitEdge(device(), axis, field->text()); });
   return field;
 }
@@ -152,6 +154,7 @@ QWidget* VideoPage::rotateSection(QWidget* parent) {
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setCheckable(true);
     b->setMinimumWidth(88);
+    b->setStyleSheet(style::toggleStyle());
     connect(b, &QToolButton::clicked, this, [this, n] { toggleRotate(device(), n, wide()); });
     m_toggles << b;
     flow->addWidget(b);
@@ -161,6 +164,7 @@ QWidget* VideoPage::rotateSection(QWidget* parent) {
   m_preset->setObjectName(QStringLiteral("kx965RotatePreset"));
   for (int v = 0; v < static_cast<int>(std::size(kRotatePresetTexts)); ++v)
     m_preset->addItem(QLatin1String(kRotatePresetTexts[v]), v);
+  m_preset->setPlaceholderText(QLatin1String(kRotatePresetTexts[0]));
   m_preset->setCurrentIndex(-1);
   connect(m_preset, &QComboBox::activated, this, [this](int index) {
     const int v = m_preset->itemData(index).toInt();

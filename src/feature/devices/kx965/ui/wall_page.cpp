@@ -50,6 +50,7 @@ SplicingControl::SplicingControl(DevicePtr device, QWidget* parent) : QWidget(pa
     combo->setObjectName(QStringLiteral("kx965Splice%1").arg(QLatin1String(f.caption)));
     combo->setPlaceholderText(QLatin1String(f.hint));
     for (int v = 0; v < f.count; ++v) combo->addItem(QString::number(v + 1), v);
+    style::shrinkable(combo, 3);
     const SpliceField field = f.field;
     connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
       startDetached(setSplice(m_device, field, combo->itemData(index).toInt()), QStringLiteral("KX965 splice"));
@@ -93,6 +94,7 @@ InputDropdown::InputDropdown(DevicePtr device, QWidget* parent) : QWidget(parent
   m_combo->setObjectName(QStringLiteral("kx965WallInput"));
   m_combo->setStyleSheet(QStringLiteral("QComboBox{padding-left:%1px;}").arg(kInputIndent));
   for (int i = 0; i < kInputCount; ++i) m_combo->addItem(QLatin1String(kInputNames[i]), i);
+  style::shrinkable(m_combo, 6);
   connect(m_combo, &QComboBox::activated, this, [this](int index) {
     startDetached(setWallInput(m_device, m_combo->itemData(index).toInt()), QStringLiteral("KX965 wall input"));
     redraw();
