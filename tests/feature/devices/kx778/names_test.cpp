@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace kx778_names_test {
 
-QStringList lines(const test::HttpFake& fake) {
+QStringList sentLines(const test::HttpFake& fake) {
   QStringList out;
   for (const auto& r : fake.requests()) out << r.path.mid(1) + ' ' + QString::fromUtf8(r.body);
   return out;
@@ -37,7 +37,7 @@ TEST(Kx778Names, ChangedPortAndPresetNamesGoOneLineEachAndBecomeTheDevices) {
   ports["inputs"]["2"]["name"] = "Lectern PC";
   ports["outputs"]["4"]["name"] = "Stage";
   EXPECT_TRUE(test::run(device.remoteSetPortNames(ports, &context)));
-  EXPECT_EQ(lines(fake), (QStringList{"input.set #name input1 str=Lectern PC", "output.set #name output3 str=Stage"}));
+  EXPECT_EQ(sentLines(fake), (QStringList{"input.set #name input1 str=Lectern PC", "output.set #name output3 str=Stage"}));
   EXPECT_EQ(device.settings()["name"]["inputs"][1], "Lectern PC");
   EXPECT_EQ(device.settings()["name"]["outputs"][3], "Stage");
   // Sent once: the same names again send nothing.
@@ -48,7 +48,7 @@ TEST(Kx778Names, ChangedPortAndPresetNamesGoOneLineEachAndBecomeTheDevices) {
   Json modes = device.modes();
   modes["8"]["name"] = "Quiz night";
   EXPECT_TRUE(test::run(device.remoteSetPresetNames(modes, &context)));
-  QStringList got = lines(fake);
+  QStringList got = sentLines(fake);
   EXPECT_EQ(got.size(), 8) << "the device's names are Scene1..8, so all eight differ";
   EXPECT_EQ(got.value(0), "input.set #name scene0 str=Preset1");
   EXPECT_EQ(got.value(7), "input.set #name scene7 str=Quiz night");

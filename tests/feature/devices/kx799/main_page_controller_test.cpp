@@ -16,7 +16,7 @@ using namespace brelo::kx799;
 
 namespace kx799_main_test {
 
-DeviceItem record799(const QString& address) {
+DeviceItem mainRecord799(const QString& address) {
   DeviceItem item;
   item.id = 21;
   item.kxId = "799";
@@ -39,7 +39,7 @@ TEST(Kx799MainPage, KeepsTheTransportThroughCloseAndReopen) {
   MainPageController controller;
   controller.recordSaver = saver;
   DeviceRouteArgs args;
-  args.deviceItem = record799(QStringLiteral("127.0.79.51"));
+  args.deviceItem = mainRecord799(QStringLiteral("127.0.79.51"));
   args.device = routed;
   controller.start(args, &context);
   EXPECT_EQ(controller.device(), routed);
@@ -74,7 +74,7 @@ TEST(Kx799MainPage, ADemoCloseWritesTheRecordButSavesNothing) {
     co_return true;
   };
   DeviceRouteArgs args;
-  args.deviceItem = record799(QString::fromLatin1(kDemoAddress));
+  args.deviceItem = mainRecord799(QString::fromLatin1(kDemoAddress));
   controller.start(args, &context);
   controller.dispose();
   EXPECT_FALSE(controller.device()->item.savemodelist.isEmpty());
