@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "common/app_shell.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx778/device.h"
@@ -157,6 +158,26 @@ QCoro::Task<bool> recallUserPreset(DevicePtr device, int position) {
 
 QCoro::Task<bool> applyFactoryPreset(DevicePtr device, int number) {
   co_return co_await cookiePost(device, QString::fromLatin1(lines::kFactoryPreset).arg(number));
+}
+
+namespace kx778_presets_detail {
+
+QCoro::Task<bool> presetCommand(QPointer<PageContext> context, QString ipaddr, int chooseId, int exe, const char* done) {
+  const QString line = QString::fromLatin1(presets::kLine).arg(chooseId).arg(exe);
+  const QString path = QLatin1String(presets::kPath);
+  const bool ok = co_await postGeneric(HttpBody(line), ipaddr, path);
+  showNSnackbar(context.data(), QLatin1String(ok ? done : presets::kCommunicationError));
+  co_return ok;
+}
+
+}  // namespace kx778_presets_detail
+
+QCoro::Task<bool> onPressedPresetLoad(QPointer<PageContext> context, QString ipaddr, int chooseId) {
+  co_return co_await kx778_presets_detail::presetCommand(context, ipaddr, chooseId, 2, presets::kLoaded);
+}
+
+QCoro::Task<bool> onPressedPresetSave(QPointer<PageContext> context, QString ipaddr, int chooseId) {
+  co_return co_await kx778_presets_detail::presetCommand(context, ipaddr, chooseId, 1, presets::kSaved);
 }
 
 // --- Audio tab ---

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
@@ -95,6 +96,19 @@ QString presetPicture(int number);
 QString userPresetName(const Device& device, int position);
 QCoro::Task<bool> recallUserPreset(DevicePtr device, int position);
 QCoro::Task<bool> applyFactoryPreset(DevicePtr device, int number);
+
+// The preset dialogs' load and save of user preset `chooseId` (from 0):
+// "#preset scene<chooseId> exe=2" (load) or "exe=1" (save) to "preset.set",
+// then "Preset loaded" / "Preset saved" or "Communication error".
+namespace presets {
+inline constexpr const char* kPath = "preset.set";
+inline constexpr const char* kLine = "#preset scene%1 exe=%2";
+inline constexpr const char* kLoaded = "Preset loaded";
+inline constexpr const char* kSaved = "Preset saved";
+inline constexpr const char* kCommunicationError = "Communication error";
+}  // namespace presets
+QCoro::Task<bool> onPressedPresetLoad(QPointer<PageContext> context, QString ipaddr, int chooseId);
+QCoro::Task<bool> onPressedPresetSave(QPointer<PageContext> context, QString ipaddr, int chooseId);
 
 // --- Audio tab ---
 struct SourceChoice {

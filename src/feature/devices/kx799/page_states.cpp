@@ -207,6 +207,32 @@ QCoro::Task<void> InputPageState::copyEdid(int i, int v) {
   });
 }
 
+// --- Presets ---
+
+namespace kx799_presets_detail {
+
+QCoro::Task<bool> presetCommand(DevicePtr device, QPointer<PageContext> context, int chooseId, int exe, const char* done) {
+  const QString line = QString::fromLatin1(presets::kLine).arg(chooseId).arg(exe);
+  const QString path = QLatin1String(presets::kPath);
+  const bool ok = co_await device->postCommand(line, path);
+  showNSnackbar(context.data(), QLatin1String(ok ? done : tabs::kCommunicationError));
+  co_return ok;
+}
+
+}  // namespace kx799_presets_detail
+
+QCoro::Task<bool> onPressedPresetClear(DevicePtr device, QPointer<PageContext> context, int chooseId) {
+  co_return co_await kx799_presets_detail::presetCommand(device, context, chooseId, 0, presets::kCleared);
+}
+
+QCoro::Task<bool> onPressedPresetLoad(DevicePtr device, QPointer<PageContext> context, int chooseId) {
+  co_return co_await kx799_presets_detail::presetCommand(device, context, chooseId, 2, presets::kLoaded);
+}
+
+QCoro::Task<bool> onPressedPresetSave(DevicePtr device, QPointer<PageContext> context, int chooseId) {
+  co_return co_await kx799_presets_detail::presetCommand(device, context, chooseId, 1, presets::kSaved);
+}
+
 // --- CEC ---
 
 CECPageState::CECPageState(DevicePtr device, QPointer<PageContext> context, QObject* parent)

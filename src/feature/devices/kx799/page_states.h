@@ -39,6 +39,20 @@ inline constexpr int kEdidSlots = 24;
 }  // namespace tabs
 
 QString outputLabel(const Device& device, int i);
+
+// The preset dialogs' clear, load and save of preset `chooseId` (from 0):
+// "#preset scene<chooseId> exe=0|2|1" through the command post to
+// "preset.set", then the outcome's message.
+namespace presets {
+inline constexpr const char* kPath = "preset.set";
+inline constexpr const char* kLine = "#preset scene%1 exe=%2";
+inline constexpr const char* kCleared = "Preset cleared";
+inline constexpr const char* kLoaded = "Preset loaded";
+inline constexpr const char* kSaved = "Preset saved";
+}  // namespace presets
+QCoro::Task<bool> onPressedPresetClear(DevicePtr device, QPointer<PageContext> context, int chooseId);
+QCoro::Task<bool> onPressedPresetLoad(DevicePtr device, QPointer<PageContext> context, int chooseId);
+QCoro::Task<bool> onPressedPresetSave(DevicePtr device, QPointer<PageContext> context, int chooseId);
 QString inputName(const Device& device, int i);
 
 // What the three tabs share: the driver, where messages show, the lock.

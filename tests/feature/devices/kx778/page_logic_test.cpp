@@ -148,3 +148,16 @@ TEST_F(Kx778PagesTest, AudioAndIoSettingsStoreTheValueAndSendItWithoutCookie) {
   EXPECT_FALSE(switchOn(*device, "audio_hdmi_onoff", 3));
   EXPECT_TRUE(switchOn(*device, "audio_dec_onoff", 1));
 }
+
+TEST_F(Kx778PagesTest, PresetDialogActionsSendTheSceneAndSaySo) {
+  PageContext context;
+  QStringList messages;
+  QObject::connect(&context, &PageContext::messageRequested, [&](const QString& t, int) { messages << t; });
+  const QString host = device->item.ipaddr;
+  EXPECT_TRUE(test::run(onPressedPresetLoad(&context, host, 0)));
+  EXPECT_TRUE(test::run(onPressedPresetSave(&context, host, 7)));
+  EXPECT_EQ(sent(), (QStringList{"preset.set #preset scene0 exe=2 []", "preset.set #preset scene7 exe=1 []"}));
+  fake.close();
+  EXPECT_FALSE(test::run(onPressedPresetLoad(&context, host, 3)));
+  EXPECT_EQ(messages, (QStringList{"Preset loaded", "Preset saved", "Communication error"}));
+}

@@ -157,3 +157,17 @@ TEST(Kx799Tabs, LockedFunctionsChangeAndSendNothing) {
   for (const QString& m : b.messages) EXPECT_EQ(m, "Locked by installer");
   EXPECT_EQ(b.fake.requestCount(), 0);
 }
+
+TEST(Kx799Tabs, PresetDialogActionsGoThroughTheCommandPost) {
+  TabsBench b("127.0.79.45");
+  ASSERT_TRUE(b.listening);
+  EXPECT_TRUE(test::run(onPressedPresetClear(b.device, &b.context, 0)));
+  EXPECT_TRUE(test::run(onPressedPresetLoad(b.device, &b.context, 2)));
+  EXPECT_TRUE(test::run(onPressedPresetSave(b.device, &b.context, 7)));
+  EXPECT_EQ(b.sent(), (QStringList{"preset.set #preset scene0 exe=0", "preset.set #preset scene2 exe=2",
+                                   "preset.set #preset scene7 exe=1"}));
+  for (const auto& r : b.fake.requests()) EXPECT_EQ(r.header("Cookie"), "sx_login_name=YQ");
+  b.fake.close();
+  EXPECT_FALSE(test::run(onPressedPresetLoad(b.device, &b.context, 1)));
+  EXPECT_EQ(b.messages, (QStringList{"Preset cleared", "Preset loaded", "Preset saved", "Communication error"}));
+}
