@@ -1,1 +1,1 @@
-brelo_test_group(test_kx778 DIRS feature/devices/kx778 EXCLUDE feature/devices/kx778/ui)
+brelo_test_group(test_kx778 NET DIRS feature/devices/kx778 EXCLUDE feature/devices/kx778/ui)

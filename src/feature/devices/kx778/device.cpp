@@ -1,9 +1,12 @@
 #include "feature/devices/kx778/device.h"
 
+#include "common/app_shell.h"
+#include "common/async/precise_timer.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/local_model.h"
 
 namespace brelo::kx778 {
 
@@ -126,6 +129,9 @@ std::optional<Json> parseStatus(const QByteArray& block, const Json& previous) {
 Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
+  // The standard page start builds this many default presets when the
+  // record holds none.
+  presetCount = kPresetCount;
   settings() = constructorSettings();
   ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
   modes() = Json::object();
@@ -209,6 +215,75 @@ Json Device::parsePresets(const Json& source) {
     mode["name"] = name.toStdString();
   }
   return modes();
+}
+
+namespace kx778_names_detail {
+
+QString portName(const Json& ports, const char* group, int n) {
+  const std::string k = std::to_string(n);
+  if (!ports.is_object() || !ports.contains(group) || !ports[group].is_object()) return {};
+  const Json& g = ports[group];
+  if (!g.contains(k) || !g[k].is_object() || !g[k].contains("name") || !g[k]["name"].is_string()) return {};
+  return jsonString(g[k]["name"]);
+}
+
+}  // namespace kx778_names_detail
+
+QCoro::Task<bool> Device::remoteSetPortNames(Json ports, QPointer<PageContext> context) {
+  using kx778_names_detail::portName;
+  QList<NameLine> lines;
+  const struct {
+    const char* group;
+    const char* word;
+    const char* path;
+  } groups[] = {{"inputs", "input", "input.set"}, {"outputs", "output", "output.set"}};
+  for (const auto& g : groups) {
+    for (int n = 1; n <= kPortCount; ++n) {
+      const QString name = portName(ports, g.group, n);
+      if (name.isEmpty() || name == nameAt(settings(), g.group, n - 1)) continue;
+      lines << NameLine{g.group, n - 1, QStringLiteral("#name %1%2 str=%3").arg(QLatin1String(g.word)).arg(n - 1).arg(name),
+                        g.path, name};
+    }
+  }
+  co_return co_await sendNames(lines, portNameGap, context);
+}
+
+QCoro::Task<bool> Device::remoteSetPresetNames(Json modes, QPointer<PageContext> context) {
+  QList<NameLine> lines;
+  for (int n = 1; n <= kPresetCount; ++n) {
+    const std::string k = std::to_string(n);
+    if (!modes.is_object() || !modes.contains(k) || !modes[k].is_object() || !modes[k].contains("name") ||
+        !modes[k]["name"].is_string())
+      continue;
+    const QString name = jsonString(modes[k]["name"]);
+    if (name == nameAt(settings(), "presets", n - 1)) continue;
+    lines << NameLine{"presets", n - 1, QStringLiteral("#name scene%1 str=%2").arg(n - 1).arg(name), "input.set", name};
+  }
+  co_return co_await sendNames(lines, presetNameGap, context);
+}
+
+QCoro::Task<bool> Device::sendNames(QList<NameLine> lines, std::chrono::milliseconds gap, QPointer<PageContext> context) {
+  QPointer<Device> self(this);
+  const QString host = item.ipaddr;
+  bool ok = true;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) co_await preciseSleep(gap);
+    if (!self) co_return false;
+    const NameLine l = lines[i];
+    const QString path = QLatin1String(l.path);
+    const bool sent = co_await postGeneric(HttpBody(l.line), host, path);
+    if (!self) co_return false;
+    if (!sent) {
+      ok = false;
+      continue;
+    }
+    Json& names = settings()["name"];
+    if (!names.is_object()) continue;
+    Json& list = names[l.list];
+    if (list.is_array() && l.index < static_cast<int>(list.size())) list[static_cast<size_t>(l.index)] = l.name.toStdString();
+  }
+  showNSnackbar(context.data(), QLatin1String(ok ? kCommandSent : kCommandFailed));
+  co_return ok;
 }
 
 }  // namespace brelo::kx778

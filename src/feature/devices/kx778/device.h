@@ -4,10 +4,13 @@
 // decodes its Sx binary status block into `settings` (routing, on/off,
 // formats, audio), keeps the port table and presets the pages draw, and
 // carries the device's table of factory presets.
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include "feature/devices/local_model/sx_binary_status.h"
@@ -33,9 +36,16 @@ Json factoryPresets();
 // the block is not whole.
 std::optional<Json> parseStatus(const QByteArray& block, const Json& previous);
 
+inline constexpr const char* kCommandSent = "Command sent";
+inline constexpr const char* kCommandFailed = "Command failed";
+
 class Device : public SxLoginDriver {
  public:
   Device();
+
+  // The rests between name lines (tests run them short).
+  std::chrono::milliseconds portNameGap{750};
+  std::chrono::milliseconds presetNameGap{500};
 
   // Empty until a login of this driver succeeded.
   QString cookie;
@@ -51,6 +61,24 @@ class Device : public SxLoginDriver {
   bool hasParsePresets() const override { return true; }
   Json parsePresets(const Json& settings) override;
   bool isDemo() const;
+
+  // The changed input and output names (of ports 1 to 4) and preset names,
+  // one line each; a sent name becomes the device's. "Command sent" when
+  // every line went out, else "Command failed".
+  bool hasRemoteSetPortNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPortNames(Json ports, QPointer<PageContext> context) override;
+  bool hasRemoteSetPresetNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context) override;
+
+ private:
+  struct NameLine {
+    const char* list;     // in settings["name"]
+    int index;            // counted from 0
+    QString line;
+    const char* path;
+    QString name;
+  };
+  QCoro::Task<bool> sendNames(QList<NameLine> lines, std::chrono::milliseconds gap, QPointer<PageContext> context);
 };
 
 }  // namespace brelo::kx778

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "common/app_shell.h"
+#include "common/async/precise_timer.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -188,6 +190,53 @@ Json Device::parsePorts(const Json& source) {
     out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1) : key;
   }
   return ports();
+}
+
+namespace kx799_names_detail {
+
+QString nameOf(const Json& map, const std::string& key) {
+  if (!map.is_object() || !map.contains(key) || !map[key].is_object()) return {};
+  const Json& n = map[key].value("name", Json());
+  return n.is_string() ? QString::fromStdString(n.get<std::string>()) : QString();
+}
+
+QCoro::Task<bool> sendNameLines(Device& device, QStringList lines, QPointer<PageContext> context) {
+  QPointer<Device> self(&device);
+  // About one second per line; the overlay goes when the last has gone.
+  showLoadingOverlay(static_cast<int>(lines.size()) + 1, QLatin1String(kSendingCommand));
+  bool ok = true;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) co_await preciseSleep(device.nameGap);
+    if (!self) co_return false;
+    const QString line = lines[i];
+    const QString path = QStringLiteral("input.set");
+    ok = co_await device.postCommand(line, path) && ok;
+    if (!self) co_return false;
+  }
+  closeAllSnackbars();
+  showNSnackbar(context.data(), QLatin1String(kCommandSent));
+  co_return ok;
+}
+
+}  // namespace kx799_names_detail
+
+QCoro::Task<bool> Device::remoteSetPortNames(Json ports, QPointer<PageContext> context) {
+  using kx799_names_detail::nameOf;
+  QStringList lines;
+  for (const auto& [group, word] : {std::pair{"inputs", "input"}, std::pair{"outputs", "output"}}) {
+    const Json& g = ports.is_object() && ports.contains(group) ? ports[group] : Json();
+    for (int n = 1; n <= kPortCount; ++n)
+      lines << QStringLiteral("#name %1%2 str=%3").arg(QLatin1String(word)).arg(n - 1).arg(nameOf(g, std::to_string(n)));
+  }
+  co_return co_await kx799_names_detail::sendNameLines(*this, lines, context);
+}
+
+QCoro::Task<bool> Device::remoteSetPresetNames(Json modes, QPointer<PageContext> context) {
+  using kx799_names_detail::nameOf;
+  QStringList lines;
+  for (int n = 1; n <= kPortCount; ++n)
+    lines << QStringLiteral("#name scene%1 str=%2").arg(n - 1).arg(nameOf(modes, std::to_string(n)));
+  co_return co_await kx799_names_detail::sendNameLines(*this, lines, context);
 }
 
 }  // namespace brelo::kx799

@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "feature/devices/local_model/sx_login_driver.h"
 
@@ -24,9 +26,21 @@ enum class Kx799CliTransport { http, tcp };
 // The state a new driver (and the demo) starts with.
 Json constructorSettings();
 
+inline constexpr const char* kSendingCommand = "Sending command...";
+inline constexpr const char* kCommandSent = "Command sent";
+
 class Device : public SxLoginDriver {
  public:
   Device();
+
+  // The rest between name lines (tests run it short).
+  std::chrono::milliseconds nameGap{1000};
+  // Every input and output name, or every preset name, as one line each
+  // under the loading overlay, then "Command sent".
+  bool hasRemoteSetPortNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPortNames(Json ports, QPointer<PageContext> context) override;
+  bool hasRemoteSetPresetNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context) override;
   Json userLockableMap() const override;
 
   // Empty until a login of this driver succeeded.

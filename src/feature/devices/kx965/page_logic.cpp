@@ -189,8 +189,8 @@ void setEdid(const DevicePtr& device, int input, int mode) {
   sendWithCookie(device, endpoints::kFormat, QString::fromLatin1(lines::kEdid).arg(input).arg(mode));
 }
 
-QTimer* startSettingsPoll(const DevicePtr& device, QPointer<PageContext> context) {
-  return refreshTimer(QLatin1String(kSettingsPollTag), device, context);
+QTimer* startSettingsPoll(const DevicePtr& device, QPointer<PageContext> context, std::chrono::milliseconds period) {
+  return refreshTimer(QLatin1String(kSettingsPollTag), device, context, period);
 }
 
 }  // namespace brelo::kx965

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include "common/device_driver.h"
+#include "common/refresh_timer.h"
 
 class QTimer;
 
@@ -109,6 +110,7 @@ std::optional<int> edidMode(const Device& device, int input);
 void setFormat(const DevicePtr& device, int n, int format);
 void setEdid(const DevicePtr& device, int input, int mode);
 // The tab's own poll, replacing the one running before.
-QTimer* startSettingsPoll(const DevicePtr& device, QPointer<PageContext> context);
+QTimer* startSettingsPoll(const DevicePtr& device, QPointer<PageContext> context,
+                          std::chrono::milliseconds period = kDefaultRefreshPeriod);
 
 }  // namespace brelo::kx965

@@ -1,0 +1,144 @@
+#include "feature/devices/kx778/ui/tab_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/async/precise_timer.h"
+#include "feature/devices/kx778/device.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx778 {
+
+namespace kx778_tab_detail {
+
+inline const QColor kDivider{0x61, 0x61, 0x61};
+
+bool wideWindow(const QWidget* w) {
+  const QSize s = w->window() ? w->window()->size() : w->size();
+  return s.width() > s.height();
+}
+
+}  // namespace kx778_tab_detail
+using namespace kx778_tab_detail;
+
+TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+  m_column = new QVBoxLayout(this);
+  m_column->setContentsMargins(ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing);
+  m_column->setSpacing(ui_style::kSpacing);
+  connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
+}
+
+void TabPage::rebuildSoon() {
+  if (m_pending) return;
+  m_pending = true;
+  QPointer<TabPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->m_pending = false;
+    self->requestRebuild();
+  });
+}
+
+void TabPage::begin() {
+  m_wide = wideWindow(this);
+  m_built = true;
+  requestRebuild();
+}
+
+void TabPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!m_built) return;
+  if (wideWindow(this) != m_wide) {
+    m_wide = !m_wide;
+    requestRebuild();
+  } else if (followsWindowSize() && event->size().width() != event->oldSize().width()) {
+    rebuildSoon();
+  }
+}
+
+bool TabPage::popupOpenInside() const {
+  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
+void TabPage::requestRebuild() {
+  // A poll must not close a drop-down the user has open.
+  if (popupOpenInside()) {
+    if (m_held) return;
+    m_held = true;
+    QPointer<TabPage> self(this);
+    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
+      if (!self) return;
+      self->m_held = false;
+      self->requestRebuild();
+    });
+    return;
+  }
+  clearLayout(m_column);
+  build(m_column, m_wide);
+  ++m_redraws;
+  Q_EMIT redrawn();
+}
+
+void clearLayout(QLayout* layout) {
+  if (!layout) return;
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    if (QLayout* inner = item->layout()) clearLayout(inner);
+    delete item;
+  }
+}
+
+namespace ui_style {
+
+QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new QWidget(parent);
+  if (orientation == Qt::Vertical) line->setFixedWidth(1);
+  else line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette p = line->palette();
+  p.setColor(QPalette::Window, kDivider);
+  line->setPalette(p);
+  return line;
+}
+
+QLabel* header(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(theme::kTitleSmall, true));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+QLabel* portName(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(theme::kBodyMedium));
+  l->setAlignment(Qt::AlignCenter);
+  l->setWordWrap(true);
+  l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * kNameLines + 4);
+  return l;
+}
+
+QComboBox* highlightedCombo(QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setFont(theme::font(theme::kBodyMedium));
+  return c;
+}
+
+void markCurrent(QComboBox* combo, int currentIndex) {
+  for (int i = 0; i < combo->count(); ++i)
+    combo->setItemData(i, i == currentIndex ? QVariant(theme::kPrimary) : QVariant(theme::kOnSurface), Qt::ForegroundRole);
+}
+
+}  // namespace ui_style
+
+}  // namespace brelo::kx778

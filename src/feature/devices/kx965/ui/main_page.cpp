@@ -1,0 +1,108 @@
+#include "feature/devices/kx965/ui/main_page.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx965/device.h"
+#include "feature/devices/kx965/ui/kx965_ui_style.h"
+#include "feature/devices/kx965/ui/settings_page.h"
+#include "feature/devices/kx965/ui/video_page.h"
+#include "feature/devices/kx965/ui/wall_page.h"
+#include "widgets/pending_refresh_indicator.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx965 {
+
+namespace main_page_detail {
+
+constexpr const char* kTabGlyphs[] = {style::kWallGlyph, style::kVideoGlyph, style::kAudioGlyph, style::kSettingsGlyph};
+
+}  // namespace main_page_detail
+using namespace main_page_detail;
+
+AudioPage::AudioPage(DevicePtr device, QWidget* parent) : QWidget(parent) {
+  Q_UNUSED(device);
+  setObjectName(QStringLiteral("kx965AudioPage"));
+}
+
+MainPage::MainPage(QWidget* parent) : Page(parent) {
+  setObjectName(QStringLiteral("kx965MainPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  m_body = new QVBoxLayout;
+  col->addLayout(m_body, 1);
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("kx965TabBar"));
+  bar->setAutoFillBackground(true);
+  QPalette bp = bar->palette();
+  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
+  bar->setPalette(bp);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 2, 0, 2);
+  for (int i = 0; i < static_cast<int>(std::size(kTabTexts)); ++i) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QStringLiteral("kx965Tab%1").arg(i));
+    b->setText(QString::fromUtf8(kTabGlyphs[i]) + QLatin1Char('\n') + QLatin1String(kTabTexts[i]));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setFont(theme::font(theme::kLabelMedium));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(b, &QToolButton::clicked, this, [this, i] {
+      if (i != m_controller.tab()) m_controller.selectTab(i);
+      else m_tabButtons[i]->setChecked(true);
+    });
+    row->addWidget(b);
+    m_tabButtons.append(b);
+  }
+  col->addWidget(bar);
+
+  m_actions = new QWidget(this);
+  auto* actions = new QHBoxLayout(m_actions);
+  actions->setContentsMargins(0, 0, 0, 0);
+  setTopBarActions(m_actions);
+  connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
+}
+
+MainPage::~MainPage() {
+  // A page deleted without being left still saves its status map.
+  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
+}
+
+void MainPage::start(const RouteArgs& args) {
+  m_controller.start(args.deviceArgs(), context());
+  const DevicePtr device = m_controller.device();
+  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
+  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  setWindowTitle(device->item.tag);
+  showTab(m_controller.tab());
+}
+
+void MainPage::handleLeft(const RouteResult& result) {
+  Q_UNUSED(result);
+  m_controller.dispose();
+}
+
+void MainPage::showTab(int index) {
+  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == index);
+  if (m_tab) {
+    m_body->removeWidget(m_tab);
+    m_tab->hide();
+    m_tab->deleteLater();
+    m_tab = nullptr;
+  }
+  const DevicePtr device = m_controller.device();
+  QWidget* tab = nullptr;
+  switch (static_cast<Tab>(index)) {
+    case Tab::wall: tab = new WallPage(device, this); break;
+    case Tab::video: tab = new VideoPage(device, this); break;
+    case Tab::audio: tab = new AudioPage(device, this); break;
+    case Tab::settings: tab = new SettingsPage(device, m_controller.refreshPeriod, this); break;
+  }
+  m_tab = tab;
+  if (tab) m_body->addWidget(tab);
+}
+
+}  // namespace brelo::kx965

@@ -1,0 +1,156 @@
+// The KX-799 main page and its four tabs, clicked offscreen against a
+// loopback matrix: the lines that reach it over HTTP and over TCP port 5000.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "fakes/http_fake.h"
+#include "fakes/tcp_line_fake.h"
+#include "feature/devices/kx799/device.h"
+#include "feature/devices/kx799/ui/main_page.h"
+#include "feature/devices/kx799/ui/tab_pages.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+#include "widgets/shell/navigator.h"
+
+using namespace brelo;
+using namespace brelo::kx799;
+using namespace std::chrono_literals;
+
+namespace kx799_ui_test {
+
+struct Bench {
+  explicit Bench(const char* address) : fake(QHostAddress(QString::fromLatin1(address))), tcp(test::TcpLineFake::Mode::Silent) {
+    fake.onText("POST", QStringLiteral("/*"), 200, "{}");
+    listening = fake.listen() && tcp.listen(QHostAddress(QString::fromLatin1(address)), 5000);
+    device = std::make_shared<Device>();
+    device->cookie = QStringLiteral("sx_login_name=YQ");
+    device->tcpTransmitWait = 1ms;
+    nav = std::make_unique<Navigator>();
+    nav->resize(900, 640);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->refreshPeriod = std::chrono::hours(1);
+    page->controller()->recordSaver = [this](DeviceItem r) -> QCoro::Task<bool> {
+      saved << r;
+      co_return true;
+    };
+    QObject::connect(page->context(), &PageContext::messageRequested, [this](const QString& t, int) { messages << t; });
+    RouteArgs args;
+    DeviceItem item;
+    item.id = 79;
+    item.kxId = QStringLiteral("799");
+    item.tag = QStringLiteral("Hall matrix");
+    item.ipaddr = QString::fromLatin1(address);
+    args.deviceItem = item;
+    args.device = device;
+    startDetached(nav->pushPage(page, args), QStringLiteral("kx799 page"));
+  }
+  ~Bench() { nav.reset(); }
+
+  template <typename T>
+  T* tab(int index) {
+    if (page->shownTab() && !qobject_cast<T*>(page->shownTab())) page->tabButtons()[index]->click();
+    T* shown = nullptr;
+    test::waitUntil([&] { return (shown = qobject_cast<T*>(page ? page->shownTab() : nullptr)) && shown->redraws() > 0; });
+    return shown;
+  }
+  template <typename F>
+  bool afterRedraw(TabPage* t, F action) {
+    const int before = t->redraws();
+    action();
+    return test::waitUntil([&] { return t->redraws() > before; });
+  }
+  QStringList sent() const {
+    QStringList out;
+    for (const auto& r : fake.requests()) out << r.path.mid(1) + ' ' + QString::fromUtf8(r.body);
+    return out;
+  }
+
+  test::FakeAppShell shell;
+  test::HttpFake fake;
+  test::TcpLineFake tcp;
+  bool listening = false;
+  DevicePtr device;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+  QList<DeviceItem> saved;
+  QStringList messages;
+};
+
+}  // namespace kx799_ui_test
+using namespace kx799_ui_test;
+
+TEST(Kx799Pages, EveryTabSendsItsLinesOverHttpAndThenOverTcp) {
+  Bench b("127.0.79.61");
+  ASSERT_TRUE(b.listening);
+  EXPECT_EQ(b.page->controller()->device(), b.device);
+  EXPECT_EQ(b.page->transportLabel()->text(), "HTTP");
+
+  auto* video = b.tab<VideoPage>(0);
+  ASSERT_TRUE(video);
+  ASSERT_EQ(video->rows().size(), 9);
+  ASSERT_TRUE(b.afterRedraw(video, [&] { Q_EMIT video->rows()[2].first->activated(4); }));
+  EXPECT_EQ(video->rows()[2].first->currentText(), "Input5");
+  EXPECT_EQ(video->rows()[8].first->currentIndex(), -1) << "the All row shows no value";
+  ASSERT_TRUE(b.fake.waitForRequests(1));
+
+  auto* audio = b.tab<AudioPage>(1);
+  ASSERT_TRUE(audio);
+  QCheckBox* arc4 = audio->rows()[3].switches[2];
+  EXPECT_FALSE(arc4->isChecked());
+  arc4->click();
+  ASSERT_TRUE(b.fake.waitForRequests(2));
+  Q_EMIT audio->rows()[8].first->activated(9);
+  ASSERT_TRUE(b.fake.waitForRequests(3));
+
+  auto* input = b.tab<InputPage>(2);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->rows()[1].first->placeholderText(), "EDID2");
+  Q_EMIT input->rows()[1].first->activated(5);
+  ASSERT_TRUE(b.fake.waitForRequests(4));
+  ASSERT_TRUE(test::waitUntil([&] { return b.messages.contains("Command sent"); }));
+
+  auto* cec = b.tab<CECPage>(3);
+  ASSERT_TRUE(cec);
+  ASSERT_EQ(cec->rows()[8].buttons.size(), 2);
+  EXPECT_EQ(cec->rows()[8].buttons[1]->toolTip(), "CEC Off");
+  cec->rows()[8].buttons[1]->click();
+  ASSERT_TRUE(b.fake.waitForRequests(5));
+  EXPECT_EQ(b.sent(), (QStringList{"video.set #video_d out2 source=4", "output.set #audio_d out3 arc=1",
+                                   "output.set #audio_d out255 hdmi_source=17", "input.set #edid_d in1 source=5",
+                                   "cec.set #cec out255 onoff=0"}));
+
+  // The transport switched to TCP: the next line goes to port 5000.
+  b.device->setCliTransport(Kx799CliTransport::tcp);
+  ASSERT_TRUE(test::waitUntil([&] { return b.page->transportLabel()->text() == "TCP:5000"; }));
+  cec = b.tab<CECPage>(3);
+  ASSERT_TRUE(test::waitUntil([&] { return cec->rows().size() == 9; }));
+  cec->rows()[0].buttons[0]->click();
+  ASSERT_TRUE(test::waitUntil([&] { return b.tcp.received().endsWith('\r'); }));
+  EXPECT_EQ(b.tcp.received(), QByteArray("#cec out0 onoff=1\r"));
+  EXPECT_EQ(b.fake.requestCount(), 5);
+
+  // Closing keeps the transport with the record.
+  startDetached(b.nav->pop(), QStringLiteral("close"));
+  ASSERT_TRUE(test::waitUntil([&] { return b.saved.size() == 1; }));
+  EXPECT_EQ(jsonDecode(b.saved[0].savemodelist)["cliTransport"], "tcp");
+}
+
+TEST(Kx799Pages, ALockedTabSaysSoOnThePage) {
+  Bench b("127.0.79.62");
+  ASSERT_TRUE(b.listening);
+  b.device->item.data =
+      QStringLiteral(R"({"installer":{"userLock":true,"lockedFunctions":{"ports":{"cecControl":{"enabled":true}}}}})");
+  auto* cec = b.tab<CECPage>(3);
+  ASSERT_TRUE(cec);
+  cec->rows()[0].buttons[0]->click();
+  ASSERT_TRUE(test::waitUntil([&] { return b.messages.contains("Locked by installer"); }));
+  EXPECT_EQ(b.fake.requestCount(), 0);
+}

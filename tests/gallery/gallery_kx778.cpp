@@ -1,0 +1,87 @@
+// Samples of the KX-778 multiview processor pages: Routing (user presets
+// and a factory preset's details), Audio and IO Settings, on a demo
+// processor with names, routes and a few switches off.
+#include <QPushButton>
+#include <QTabBar>
+
+#include "common/address_markers.h"
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx778/device.h"
+#include "feature/devices/kx778/ui/main_page.h"
+#include "feature/devices/kx778/ui/routing_page.h"
+#include "gallery/gallery.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::test::gallery::kx778_samples {
+namespace {
+
+using namespace brelo::kx778;
+
+std::shared_ptr<Device> kx778SampleDevice() {
+  auto d = std::make_shared<Device>();
+  d->item.id = 78;
+  d->item.kxId = QStringLiteral("778");
+  d->item.tag = QStringLiteral("Bar multiview");
+  d->item.ipaddr = QString::fromLatin1(kDemoAddress);
+  Json& s = d->settings();
+  s["source_mx"] = Json::array({0, 1, 1, 3});
+  s["onoff_in"] = Json::array({1, 1, 0, 1});
+  s["onoff_out"] = Json::array({1, 0, 1, 1});
+  s["format"] = Json::array({0, 2, 2, 3});
+  s["audio_delay_val"] = Json::array({0, 0, 12, 0, 51, 0, 3, 0});
+  s["audio_hdmi_onoff"] = Json::array({1, 1, 0, 1});
+  s["audio_hdmi_src"] = Json::array({0, 8, 4, 9});
+  s["audio_dec_onoff"] = Json::array({0, 1, 1, 0});
+  s["audio_dec_src"] = Json::array({8, 1, 2, 3});
+  s["name"]["inputs"] = Json::array({"Blu-ray", "Lectern PC", "Camera", "Media player"});
+  s["name"]["outputs"] = Json::array({"Main projector", "Lobby TV", "Bar screen", "Stage monitor"});
+  return d;
+}
+
+QWidget* kx778MainPageSample(int tab, QSize size) {
+  auto d = kx778SampleDevice();
+  auto* nav = new Navigator;
+  // Built at its size, so the tabs start in the arrangement they are shown in.
+  nav->resize(size);
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery kx778 page"));
+  // The record holds no saved maps, so the sample's names come after start.
+  d->settings() = kx778SampleDevice()->settings();
+  d->parsePorts(d->settings());
+  d->modes()["2"]["name"] = "Evening";
+  d->modes()["5"]["name"] = "Quiz night";
+  d->refresh.increment();
+  page->controller()->selectTab(tab);
+  return nav;
+}
+
+// Drives the Routing tab to the MultiView "3x2 L" preset's details.
+bool kx778ShowFactoryDetails(QWidget* root) {
+  auto* page = root->findChild<MainPage*>();
+  auto* routing = page ? qobject_cast<RoutingPage*>(page->shownTab()) : nullptr;
+  if (!routing || !routing->presetTabs()) return false;
+  if (routing->presetTabs()->currentIndex() != 3) {
+    routing->presetTabs()->setCurrentIndex(3);
+    return false;
+  }
+  if (routing->applyButton()) return true;
+  for (QPushButton* b : routing->factoryButtons())
+    if (b->text() == QLatin1String("3x2 L")) b->click();
+  return false;
+}
+
+Registrar kx778Routing({"kx778_routing", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); }, {}});
+Registrar kx778RoutingFactory({"kx778_routing_factory", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },
+                               kx778ShowFactoryDetails});
+Registrar kx778RoutingTall({"kx778_routing_tall", QSize(480, 800), [] { return kx778MainPageSample(0, QSize(480, 800)); }, {}});
+Registrar kx778IoSettings({"kx778_io_settings", QSize(900, 640), [] { return kx778MainPageSample(1, QSize(900, 640)); }, {}});
+Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageSample(2, QSize(900, 640)); }, {}});
+Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778MainPageSample(2, QSize(480, 800)); }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery::kx778_samples
