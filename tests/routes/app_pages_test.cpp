@@ -8,6 +8,9 @@
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
+#include "feature/devices/kx778/ui/main_page.h"
+#include "feature/devices/kx799/ui/main_page.h"
+#include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
 #include "feature/tools/ui/tools_hub_page.h"
@@ -154,6 +157,9 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX709", [](QWidget* w) { return qobject_cast<kx709::MainPage*>(w) != nullptr; }},
       {"/MainPageKX655", [](QWidget* w) { return qobject_cast<kx655::MainPage*>(w) != nullptr; }},
       {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {
     const AppRoute* found = nullptr;

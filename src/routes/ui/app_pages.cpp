@@ -23,6 +23,12 @@
 #include "feature/devices/kx655/constants.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
+#include "feature/devices/kx778/device.h"
+#include "feature/devices/kx778/ui/main_page.h"
+#include "feature/devices/kx799/device.h"
+#include "feature/devices/kx799/ui/main_page.h"
+#include "feature/devices/kx965/constants.h"
+#include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
@@ -94,6 +100,9 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
   if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
   if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
+  if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();
+  if (route == QLatin1String(kx778::kMainRoutes[0])) return new kx778::MainPage();
+  if (route == QLatin1String(kx799::kMainRoutes[0])) return new kx799::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
