@@ -44,10 +44,14 @@ void FamilyTabBar::sync(int current, int visible) {
   }
 }
 
-FamilyTopBarActions::FamilyTopBarActions(const QString& prefix, const QString& menuTip, QWidget* parent)
+FamilyTopBarActions::FamilyTopBarActions(const QString& prefix, const QString& menuTip, QWidget* parent, Menu menu)
     : QWidget(parent) {
   m_row = new QHBoxLayout(this);
   m_row->setContentsMargins(0, 0, 0, 0);
+  if (menu == Menu::none) {
+    m_menu = nullptr;
+    return;
+  }
   m_menu = new QToolButton(this);
   m_menu->setObjectName(prefix + QStringLiteral("Menu"));
   m_menu->setText(QString::fromUtf8(kMenuGlyph));
@@ -64,7 +68,8 @@ FamilyTopBarActions::FamilyTopBarActions(const QString& prefix, const QString& m
 
 void FamilyTopBarActions::addAction(QWidget* action) {
   action->setParent(this);
-  m_row->insertWidget(m_row->indexOf(m_menu), action);
+  if (m_menu) m_row->insertWidget(m_row->indexOf(m_menu), action);
+  else m_row->addWidget(action);
 }
 
 PendingRefreshIndicator* FamilyTopBarActions::showIndicator(DeviceDriver* device) {
@@ -74,6 +79,7 @@ PendingRefreshIndicator* FamilyTopBarActions::showIndicator(DeviceDriver* device
 }
 
 void FamilyTopBarActions::popup(QMenu* menu) const {
+  if (!m_menu) return;
   menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
 }
 

@@ -40,7 +40,9 @@ class FamilyTabBar : public QWidget {
 class FamilyTopBarActions : public QWidget {
   Q_OBJECT
  public:
-  FamilyTopBarActions(const QString& prefix, const QString& menuTip, QWidget* parent = nullptr);
+  enum class Menu { shown, none };
+  FamilyTopBarActions(const QString& prefix, const QString& menuTip, QWidget* parent = nullptr, Menu menu = Menu::shown);
+  // Null on a page without a menu.
   QToolButton* menuButton() const { return m_menu; }
   // A page action, placed before the menu button in the order added.
   void addAction(QWidget* action);

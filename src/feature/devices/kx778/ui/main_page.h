@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "feature/devices/kx778/main_page_controller.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QToolButton;
@@ -28,18 +29,18 @@ class MainPage : public Page {
   void start(const RouteArgs& args) override;
   void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
   QWidget* shownTab() const { return m_tab; }
 
  private:
   void showTab(int index);
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
-  QList<QToolButton*> m_tabButtons;
+  FamilyTabBar* m_tabBar;
 };
 
 }  // namespace brelo::kx778

@@ -1,5 +1,7 @@
 #include "feature/devices/kx799/ui/main_page.h"
 
+#include <array>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -26,39 +28,23 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("kx799TabBar"));
-  bar->setAutoFillBackground(true);
-  QPalette bp = bar->palette();
-  bp.setColor(QPalette::Window, theme::kPrimaryContainer);
-  bar->setPalette(bp);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 2, 0, 2);
-  for (int i = 0; i < static_cast<int>(std::size(kTabTexts)); ++i) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QStringLiteral("kx799Tab%1").arg(i));
-    b->setText(QString::fromUtf8(kTabGlyphs[i]) + QLatin1Char('\n') + QLatin1String(kTabTexts[i]));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFont(theme::font(theme::kLabelMedium));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(b, &QToolButton::clicked, this, [this, i] {
-      if (i != m_controller.tab()) m_controller.selectTab(i);
-      else m_tabButtons[i]->setChecked(true);
-    });
-    row->addWidget(b);
-    m_tabButtons.append(b);
-  }
-  col->addWidget(bar);
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
+  static const auto kTabs = [] {
+    std::array<FamilyTabSpec, std::size(kTabTexts)> tabs{};
+    for (size_t i = 0; i < tabs.size(); ++i) tabs[i] = {kTabGlyphs[i], kTabTexts[i]};
+    return tabs;
+  }();
+  m_tabBar = new FamilyTabBar(QStringLiteral("kx799"), kTabs, this);
+  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
+    if (i != m_controller.tab()) m_controller.selectTab(i);
+    else m_tabBar->sync(i);
+  });
+  col->addWidget(m_tabBar);
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx799"), QString(), this, FamilyTopBarActions::Menu::none);
   // The transport the lines take, under the title's line.
   m_transport = new QLabel(m_actions);
   m_transport->setObjectName(QStringLiteral("kx799Transport"));
   m_transport->setFont(theme::font(theme::kLabelSmall));
-  actions->addWidget(m_transport);
+  m_actions->addAction(m_transport);
   setTopBarActions(m_actions);
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
@@ -70,8 +56,7 @@ MainPage::~MainPage() {
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
   m_transport->setText(device->cliTransportLabel());
   QPointer<MainPage> self(this);
@@ -87,7 +72,7 @@ void MainPage::handleLeft(const RouteResult& result) {
 }
 
 void MainPage::showTab(int index) {
-  for (int i = 0; i < m_tabButtons.size(); ++i) m_tabButtons[i]->setChecked(i == index);
+  m_tabBar->sync(index);
   if (m_tab) {
     m_body->removeWidget(m_tab);
     m_tab->hide();

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "feature/devices/kx965/main_page_controller.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QToolButton;
@@ -36,7 +37,7 @@ class MainPage : public Page {
   void handleLeft(const RouteResult& result) override;
 
   // For tests and the gallery.
-  QList<QToolButton*> tabButtons() const { return m_tabButtons; }
+  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
   QWidget* shownTab() const { return m_tab; }
   PendingRefreshIndicator* indicator() const { return m_indicator; }
 
@@ -44,11 +45,11 @@ class MainPage : public Page {
   void showTab(int index);
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
-  QList<QToolButton*> m_tabButtons;
+  FamilyTabBar* m_tabBar;
 };
 
 }  // namespace brelo::kx965
