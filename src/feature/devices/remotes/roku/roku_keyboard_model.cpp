@@ -31,39 +31,48 @@ int RokuKeyboardModel::printableCount(const QString& text) {
 }
 
 QCoro::Task<bool> RokuKeyboardModel::literal(QString character) {
-  if (!m_controller) co_return false;
+  RokuRemoteController* controller = m_controller;
+  if (!controller) co_return false;
   const ErrorHandler onError = m_onError;
+  std::exception_ptr failure;
   try {
-    co_await m_controller->sendLiteral(character);
-    co_return true;
+    co_await controller->sendLiteral(character);
   } catch (...) {
-    if (onError) onError(std::current_exception());
+    failure = std::current_exception();
   }
-  co_return false;
+  if (failure && onError) onError(failure);
+  co_return !failure;
 }
 
 QCoro::Task<bool> RokuKeyboardModel::name(QString ecpName) {
-  if (!m_controller) co_return false;
+  RokuRemoteController* controller = m_controller;
+  if (!controller) co_return false;
   const ErrorHandler onError = m_onError;
+  std::exception_ptr failure;
   try {
-    co_await m_controller->sendKeypressName(ecpName);
-    co_return true;
+    co_await controller->sendKeypressName(ecpName);
   } catch (...) {
-    if (onError) onError(std::current_exception());
+    failure = std::current_exception();
   }
-  co_return false;
+  if (failure && onError) onError(failure);
+  co_return !failure;
 }
 
 QCoro::Task<RokuPasteOutcome> RokuKeyboardModel::sendPasted(QString fieldText) {
   const QString text = fieldText.trimmed();
   if (text.isEmpty() || !m_controller) co_return RokuPasteOutcome{};
   const ErrorHandler onError = m_onError;
+  RokuRemoteController* controller = m_controller;
   int sent = 0;
+  std::exception_ptr failure;
   try {
-    sent = co_await m_controller->sendText(text);
+    sent = co_await controller->sendText(text);
   } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
     // Shown once; the field keeps its text.
-    if (onError) onError(std::current_exception());
+    if (onError) onError(failure);
     co_return RokuPasteOutcome{};
   }
   if (sent == 0) co_return RokuPasteOutcome{false, QString::fromLatin1(w::kNothingToSend)};

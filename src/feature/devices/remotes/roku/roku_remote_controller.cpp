@@ -99,24 +99,32 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
 
 QCoro::Task<void> RokuRemoteController::send(RemoteKey key) {
   if (m_lifecycle.disposed()) co_return;
-  co_await runSend<void>([key](const RokuEcpClient& c) { return c.keypress(key); });
+  auto action = [key](const RokuEcpClient& c) { return c.keypress(key); };
+  co_await runSend<void>(std::move(action));
 }
 
 QCoro::Task<void> RokuRemoteController::sendKeypressName(QString name) {
-  co_await runSend<void>([name](const RokuEcpClient& c) { return c.keypressName(name); });
+  // Named, not a temporary inside co_await (g++ 12).
+  auto action = [name](const RokuEcpClient& c) { return c.keypressName(name); };
+  co_await runSend<void>(std::move(action));
 }
 
 QCoro::Task<void> RokuRemoteController::sendLiteral(QString character) {
-  co_await runSend<void>([character](const RokuEcpClient& c) { return c.keypressLiteral(character); });
+  // Named, not a temporary inside co_await (g++ 12).
+  auto action = [character](const RokuEcpClient& c) { return c.keypressLiteral(character); };
+  co_await runSend<void>(std::move(action));
 }
 
 QCoro::Task<int> RokuRemoteController::sendText(QString text) {
-  const int sent = co_await runSend<int>([text](const RokuEcpClient& c) { return c.keypressText(text); });
+  auto action = [text](const RokuEcpClient& c) { return c.keypressText(text); };
+  const int sent = co_await runSend<int>(std::move(action));
   co_return sent;
 }
 
 QCoro::Task<void> RokuRemoteController::launchApp(QString appId) {
-  co_await runSend<void>([appId](const RokuEcpClient& c) { return c.launchApp(appId); });
+  // Named, not a temporary inside co_await (g++ 12).
+  auto action = [appId](const RokuEcpClient& c) { return c.launchApp(appId); };
+  co_await runSend<void>(std::move(action));
 }
 
 QCoro::Task<void> RokuRemoteController::rePair() { co_await ensureReady(); }
