@@ -1,0 +1,138 @@
+#include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/remotes/roku/constants.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace w = roku_words;
+
+namespace {
+
+constexpr int kStripHeight = 88;
+constexpr int kTileWidth = 76;
+constexpr int kTileIcon = 44;
+
+QPixmap rounded(const QPixmap& src, int size) {
+  QPixmap out(size, size);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(0, 0, size, size), 8, 8);
+  p.setClipPath(clip);
+  p.drawPixmap(QRect(0, 0, size, size), src);
+  return out;
+}
+
+QPixmap fallbackTileIcon() {
+  // The generic icon (28) centred in the tile's icon box.
+  QPixmap out(kTileIcon, kTileIcon);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawPixmap((kTileIcon - 28) / 2, (kTileIcon - 28) / 2, rokuAppsIcon(28, theme::kOnSurface));
+  return out;
+}
+
+}  // namespace
+
+QString rokuIconBaseUrl(const RokuEcpClient& client) { return client.appIconUrl(QString()); }
+
+RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
+  setObjectName(QStringLiteral("rokuServicesStrip"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(4);
+  auto* header = new QHBoxLayout;
+  auto* heading = new QLabel(QString::fromLatin1(w::kMyChannelsHeading), this);
+  QFont hf = theme::font(theme::kLabelSmall, true);
+  hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  heading->setFont(hf);
+  heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  header->addWidget(heading);
+  header->addStretch(1);
+  m_edit = new QPushButton(QString::fromLatin1(w::kEdit), this);
+  m_edit->setObjectName(QStringLiteral("rokuStripEdit"));
+  m_edit->setFlat(true);
+  m_edit->setIcon(QIcon([] {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintRokuIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), theme::kPrimary);
+    return pm;
+  }()));
+  m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; }").arg(theme::kPrimary.name()));
+  connect(m_edit, &QPushButton::clicked, this, [this] {
+    if (m_config.onEdit) m_config.onEdit();
+  });
+  header->addWidget(m_edit);
+  col->addLayout(header);
+
+  if (m_config.favourites.isEmpty()) {
+    m_empty = new QPushButton(QString::fromUtf8(w::kNoChannelsHint), this);
+    m_empty->setObjectName(QStringLiteral("rokuStripEmpty"));
+    m_empty->setFixedHeight(kStripHeight);
+    m_empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; background: transparent; "
+                                          "color: %2; padding: 8px; }")
+                               .arg(theme::withOpacity(theme::kOnSurface, 0.8 * 0.3).name(QColor::HexArgb),
+                                    theme::withOpacity(theme::kOnSurface, 0.75).name(QColor::HexArgb)));
+    connect(m_empty, &QPushButton::clicked, this, [this] {
+      if (m_config.onEdit) m_config.onEdit();
+    });
+    col->addWidget(m_empty);
+    return;
+  }
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFixedHeight(kStripHeight + 8);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  auto* row = new QWidget;
+  auto* rl = new QHBoxLayout(row);
+  rl->setContentsMargins(0, 0, 0, 0);
+  rl->setSpacing(10);
+  for (const RokuApp& app : m_config.favourites) {
+    auto* tile = new QToolButton(row);
+    tile->setObjectName(QStringLiteral("rokuChannelTile"));
+    tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tile->setFixedSize(kTileWidth, kStripHeight);
+    tile->setIconSize(QSize(kTileIcon, kTileIcon));
+    tile->setIcon(QIcon(fallbackTileIcon()));
+    tile->setToolTip(app.name);
+    tile->setAccessibleName(app.name);
+    const QFontMetrics fm(theme::font(theme::kLabelSmall));
+    tile->setFont(theme::font(theme::kLabelSmall));
+    tile->setText(fm.elidedText(app.name, Qt::ElideRight, kTileWidth - 8));
+    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; }")
+                            .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name()));
+    QPointer<QToolButton> guard(tile);
+    loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
+      if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kTileIcon)));
+    });
+    if (m_config.enabled) {
+      const RokuApp copy = app;
+      connect(tile, &QToolButton::clicked, this, [this, copy] {
+        if (m_config.beforeLaunch) m_config.beforeLaunch();
+        if (m_config.onLaunch) m_config.onLaunch(copy);
+      });
+    }
+    rl->addWidget(tile);
+    m_tiles << tile;
+  }
+  rl->addStretch(1);
+  scroll->setWidget(row);
+  col->addWidget(scroll);
+}
+
+}  // namespace brelo
