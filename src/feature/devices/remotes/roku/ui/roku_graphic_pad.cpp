@@ -103,9 +103,11 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   auto* row2 = new QHBoxLayout;
   auto* vol = new QVBoxLayout;
   vol->setSpacing(6);
+  vol->addStretch(1);
   vol->addWidget(rockerHeading(QStringLiteral("VOL"), column));
   vol->addWidget(addKey(column, QStringLiteral("volUp"), QStringLiteral("Vol +"), 44, send(RemoteKey::volUp)), 0, Qt::AlignHCenter);
   vol->addWidget(addKey(column, QStringLiteral("volDown"), QStringLiteral("Vol \u2212"), 44, send(RemoteKey::volDown)), 0, Qt::AlignHCenter);
+  vol->addStretch(1);
   row2->addLayout(vol);
   row2->addStretch(1);
   auto* dpad = new RokuDpad(m_in.accent, column);
@@ -146,12 +148,14 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   row2->addStretch(1);
   auto* play = new QVBoxLayout;
   play->setSpacing(6);
+  play->addStretch(1);
   play->addWidget(rockerHeading(QStringLiteral("PLAY"), column));
   play->addWidget(addKey(column, QStringLiteral("rev"), QStringLiteral("Rev"), 44, send(RemoteKey::rev)), 0, Qt::AlignHCenter);
   RokuKey* pp = addKey(column, QStringLiteral("play"), QStringLiteral("Play"), 44, send(RemoteKey::playPause));
   pp->setFill(m_in.accent);
   play->addWidget(pp, 0, Qt::AlignHCenter);
   play->addWidget(addKey(column, QStringLiteral("fwd"), QStringLiteral("Fwd"), 44, send(RemoteKey::fwd)), 0, Qt::AlignHCenter);
+  play->addStretch(1);
   row2->addLayout(play);
   col->addLayout(row2);
 

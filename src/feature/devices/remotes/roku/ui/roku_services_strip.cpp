@@ -79,8 +79,20 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
   col->addLayout(header);
 
   if (m_config.favourites.isEmpty()) {
-    m_empty = new QPushButton(QString::fromUtf8(w::kNoChannelsHint), this);
+    m_empty = new QPushButton(this);
     m_empty->setObjectName(QStringLiteral("rokuStripEmpty"));
+    m_empty->setAccessibleName(QString::fromUtf8(w::kNoChannelsHint));
+    // A button cannot wrap its text: the hint is a wrapping label on it.
+    auto* hint = new QLabel(QString::fromUtf8(w::kNoChannelsHint), m_empty);
+    hint->setObjectName(QStringLiteral("rokuStripEmptyText"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                            .arg(theme::withOpacity(theme::kOnSurface, 0.75).name(QColor::HexArgb)));
+    auto* hl = new QVBoxLayout(m_empty);
+    hl->setContentsMargins(12, 8, 12, 8);
+    hl->addWidget(hint);
     m_empty->setFixedHeight(kStripHeight);
     m_empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; background: transparent; "
                                           "color: %2; padding: 8px; }")
