@@ -8,7 +8,7 @@ namespace brelo {
 
 namespace {
 
-std::optional<QString> jsonText(const Json& map, const char* key) {
+std::optional<QString> rokuJsonText(const Json& map, const char* key) {
   const auto it = map.find(key);
   if (it == map.end() || !it->is_string()) return std::nullopt;
   return QString::fromStdString(it->get<std::string>());
@@ -18,10 +18,10 @@ std::optional<QString> jsonText(const Json& map, const char* key) {
 
 std::optional<RokuApp> RokuApp::fromJson(const Json& map) {
   if (!map.is_object()) return std::nullopt;
-  const std::optional<QString> id = jsonText(map, "id");
-  const std::optional<QString> name = jsonText(map, "name");
+  const std::optional<QString> id = rokuJsonText(map, "id");
+  const std::optional<QString> name = rokuJsonText(map, "name");
   if (!id || id->isEmpty() || !name || name->isEmpty()) return std::nullopt;
-  return RokuApp{*id, *name, jsonText(map, "version"), jsonText(map, "type"), jsonText(map, "subtype")};
+  return RokuApp{*id, *name, rokuJsonText(map, "version"), rokuJsonText(map, "type"), rokuJsonText(map, "subtype")};
 }
 
 Json RokuApp::toJson() const {

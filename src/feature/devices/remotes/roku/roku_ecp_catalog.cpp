@@ -12,7 +12,7 @@ RokuEcpKeySpec spec(const char* ecp, const QString& label, const char* icon, G g
   return {QString::fromLatin1(ecp), label, QString::fromLatin1(icon), group, key, repeats, primary};
 }
 
-const QString kMinus = QStringLiteral("\u2212");
+const QString kRokuMinus = QStringLiteral("\u2212");
 
 }  // namespace
 
@@ -53,14 +53,14 @@ const QList<RokuEcpKeySpec>& rokuEcpCatalog() {
       spec("Rev", QStringLiteral("Rev"), "rev", G::playback, K::rev),
       spec("Fwd", QStringLiteral("Fwd"), "fwd", G::playback, K::fwd),
       spec("VolumeUp", QStringLiteral("Vol +"), "volUp", G::volume, K::volUp, true),
-      spec("VolumeDown", QStringLiteral("Vol ") + kMinus, "volDown", G::volume, K::volDown, true),
+      spec("VolumeDown", QStringLiteral("Vol ") + kRokuMinus, "volDown", G::volume, K::volDown, true),
       spec("VolumeMute", QStringLiteral("Mute"), "mute", G::volume, K::mute),
       spec("Info", QStringLiteral("Info"), "info", G::info, K::info),
       spec("InstantReplay", QStringLiteral("Replay"), "replay", G::info, K::instantReplay),
       spec("Search", QStringLiteral("Search"), "search", G::searchFind),
       spec("FindRemote", QStringLiteral("Find"), "find", G::searchFind),
       spec("ChannelUp", QStringLiteral("Ch +"), "up", G::inputs, std::nullopt, true),
-      spec("ChannelDown", QStringLiteral("Ch ") + kMinus, "down", G::inputs, std::nullopt, true),
+      spec("ChannelDown", QStringLiteral("Ch ") + kRokuMinus, "down", G::inputs, std::nullopt, true),
       spec("InputTuner", QStringLiteral("Tuner"), "tuner", G::inputs),
       spec("InputHDMI1", QStringLiteral("HDMI 1"), "hdmi", G::inputs),
       spec("InputHDMI2", QStringLiteral("HDMI 2"), "hdmi", G::inputs),

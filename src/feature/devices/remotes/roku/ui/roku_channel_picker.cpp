@@ -22,7 +22,7 @@ namespace w = roku_words;
 
 namespace {
 
-constexpr int kRowIcon = 36;
+constexpr int kRokuRowIcon = 36;
 
 void clearPickerBody(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -32,22 +32,22 @@ void clearPickerBody(QVBoxLayout* layout) {
 }
 
 QPixmap roundedIcon(const QPixmap& src) {
-  QPixmap out(kRowIcon, kRowIcon);
+  QPixmap out(kRokuRowIcon, kRokuRowIcon);
   out.fill(Qt::transparent);
   QPainter p(&out);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath clip;
-  clip.addRoundedRect(QRectF(0, 0, kRowIcon, kRowIcon), 6, 6);
+  clip.addRoundedRect(QRectF(0, 0, kRokuRowIcon, kRokuRowIcon), 6, 6);
   p.setClipPath(clip);
-  p.drawPixmap(QRect(0, 0, kRowIcon, kRowIcon), src);
+  p.drawPixmap(QRect(0, 0, kRokuRowIcon, kRokuRowIcon), src);
   return out;
 }
 
 QPixmap fallbackRowIcon() {
-  QPixmap out(kRowIcon, kRowIcon);
+  QPixmap out(kRokuRowIcon, kRokuRowIcon);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  p.drawPixmap((kRowIcon - 24) / 2, (kRowIcon - 24) / 2, rokuAppsIcon(24, theme::kOnSurface));
+  p.drawPixmap((kRokuRowIcon - 24) / 2, (kRokuRowIcon - 24) / 2, rokuAppsIcon(24, theme::kOnSurface));
   return out;
 }
 
@@ -157,7 +157,7 @@ void RokuChannelPickerSheet::rebuild() {
     }
     rl->addLayout(texts, 1);
     auto* icon = new QLabel(row);
-    icon->setFixedSize(kRowIcon, kRowIcon);
+    icon->setFixedSize(kRokuRowIcon, kRokuRowIcon);
     icon->setPixmap(fallbackRowIcon());
     QPointer<QLabel> guard(icon);
     loadRokuIcon(QUrl(m_model->client()->appIconUrl(app.id)), icon, [guard](const QPixmap& pm) {

@@ -19,12 +19,12 @@ namespace brelo {
 
 namespace {
 
-constexpr int kChipHeight = 34;
-constexpr int kChipIcon = 16;
-constexpr int kChipRadius = 10;
-constexpr int kRoundLabel = 16;
+constexpr int kRokuChipHeight = 34;
+constexpr int kRokuChipIcon = 16;
+constexpr int kRokuChipRadius = 10;
+constexpr int kRokuRoundLabel = 16;
 
-QColor surfaceHighest() { return theme::kPrimaryContainer; }
+QColor rokuSurfaceHighest() { return theme::kPrimaryContainer; }
 
 }  // namespace
 
@@ -121,16 +121,16 @@ RokuKey::RokuKey(Look look, QString icon, QString label, QWidget* parent)
       m_text(std::move(label)) {}
 
 QSize RokuKey::sizeHint() const {
-  if (m_look == Look::round) return {std::max(diameter(), 56), diameter() + (m_text.isEmpty() ? 0 : kRoundLabel)};
+  if (m_look == Look::round) return {std::max(diameter(), 56), diameter() + (m_text.isEmpty() ? 0 : kRokuRoundLabel)};
   if (m_look == Look::plain) return {40, 40};
   const QFontMetrics fm(theme::font(theme::kLabelMedium, true));
-  return {12 + kChipIcon + 5 + fm.horizontalAdvance(m_text) + 14, kChipHeight};
+  return {12 + kRokuChipIcon + 5 + fm.horizontalAdvance(m_text) + 14, kRokuChipHeight};
 }
 
 void RokuKey::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor bg = m_fillColour.value_or(surfaceHighest());
+  const QColor bg = m_fillColour.value_or(rokuSurfaceHighest());
   const QColor fg = m_fillColour ? remoteContrastOn(*m_fillColour) : m_tint.value_or(theme::kOnSurface);
   const QColor shown = isDown() ? bg.lighter(150) : bg;
   if (m_look == Look::plain) {
@@ -141,8 +141,8 @@ void RokuKey::paintEvent(QPaintEvent*) {
   if (m_look == Look::chip) {
     p.setPen(Qt::NoPen);
     p.setBrush(shown);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
-    const QRectF iconBox(12, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRokuChipRadius, kRokuChipRadius);
+    const QRectF iconBox(12, (height() - kRokuChipIcon) / 2.0, kRokuChipIcon, kRokuChipIcon);
     paintRokuIcon(p, iconBox, m_iconName, fg);
     p.setPen(m_fillColour ? fg : theme::kOnSurface);
     p.setFont(theme::font(theme::kLabelMedium, true));
@@ -160,7 +160,7 @@ void RokuKey::paintEvent(QPaintEvent*) {
   if (m_text.isEmpty()) return;
   p.setPen(theme::withOpacity(theme::kOnSurface, 0.8));
   p.setFont(theme::font(theme::kLabelSmall));
-  const QRectF lr(0, d + 2, width(), kRoundLabel - 2);
+  const QRectF lr(0, d + 2, width(), kRokuRoundLabel - 2);
   p.drawText(lr, Qt::AlignCenter, p.fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
 }
 

@@ -19,9 +19,9 @@ namespace w = roku_words;
 
 namespace {
 
-constexpr int kStripHeight = 88;
-constexpr int kTileWidth = 76;
-constexpr int kTileIcon = 44;
+constexpr int kRokuStripHeight = 88;
+constexpr int kRokuTileWidth = 76;
+constexpr int kRokuTileIcon = 44;
 
 QPixmap rounded(const QPixmap& src, int size) {
   QPixmap out(size, size);
@@ -37,10 +37,10 @@ QPixmap rounded(const QPixmap& src, int size) {
 
 QPixmap fallbackTileIcon() {
   // The generic icon (28) centred in the tile's icon box.
-  QPixmap out(kTileIcon, kTileIcon);
+  QPixmap out(kRokuTileIcon, kRokuTileIcon);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  p.drawPixmap((kTileIcon - 28) / 2, (kTileIcon - 28) / 2, rokuAppsIcon(28, theme::kOnSurface));
+  p.drawPixmap((kRokuTileIcon - 28) / 2, (kRokuTileIcon - 28) / 2, rokuAppsIcon(28, theme::kOnSurface));
   return out;
 }
 
@@ -93,7 +93,7 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     auto* hl = new QVBoxLayout(m_empty);
     hl->setContentsMargins(12, 8, 12, 8);
     hl->addWidget(hint);
-    m_empty->setFixedHeight(kStripHeight);
+    m_empty->setFixedHeight(kRokuStripHeight);
     m_empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; background: transparent; "
                                           "color: %2; padding: 8px; }")
                                .arg(theme::withOpacity(theme::kOnSurface, 0.8 * 0.3).name(QColor::HexArgb),
@@ -106,7 +106,7 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
   }
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setFixedHeight(kStripHeight + 8);
+  scroll->setFixedHeight(kRokuStripHeight + 8);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidgetResizable(true);
@@ -118,19 +118,19 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     auto* tile = new QToolButton(row);
     tile->setObjectName(QStringLiteral("rokuChannelTile"));
     tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tile->setFixedSize(kTileWidth, kStripHeight);
-    tile->setIconSize(QSize(kTileIcon, kTileIcon));
+    tile->setFixedSize(kRokuTileWidth, kRokuStripHeight);
+    tile->setIconSize(QSize(kRokuTileIcon, kRokuTileIcon));
     tile->setIcon(QIcon(fallbackTileIcon()));
     tile->setToolTip(app.name);
     tile->setAccessibleName(app.name);
     const QFontMetrics fm(theme::font(theme::kLabelSmall));
     tile->setFont(theme::font(theme::kLabelSmall));
-    tile->setText(fm.elidedText(app.name, Qt::ElideRight, kTileWidth - 8));
+    tile->setText(fm.elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
     tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; }")
                             .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name()));
     QPointer<QToolButton> guard(tile);
     loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
-      if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kTileIcon)));
+      if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
     });
     if (m_config.enabled) {
       const RokuApp copy = app;
