@@ -22,10 +22,12 @@ QList<RokuApp> sampleFavourites() {
           RokuApp{"tvinput.hdmi1", "HDMI 1", {}, {}, {}}, RokuApp{"2213", "Roku Media Player", {}, {}, {}}};
 }
 
-MainPage* rokuPage(RokuPadLayout layout, QList<RokuApp> favourites, const char* address) {
+MainPage* rokuPage(RokuPadLayout layout, QList<RokuApp> favourites, const char* address,
+                   std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
   RokuPadSettings::layout = layout;
   RokuPadSettings::favoriteApps = std::move(favourites);
   auto* fake = new RokuEcpFake(QString::fromLatin1(address));
+  fake->delay = delay;
   fake->listen();
   auto device = std::make_shared<remotes::roku::Device>();
   DeviceItem item;
@@ -73,6 +75,13 @@ Registrar picker({"remotes_roku_channel_picker", QSize(420, 860),
                     auto* sheet = page->sheet()->findChild<RokuChannelPickerSheet*>();
                     return sheet && sheet->rows().size() == 3;
                   }});
+// Still checking: the pad is dimmed and takes no input.
+Registrar checking({"remotes_roku_checking", QSize(420, 860),
+                    [] { return rokuPage(RokuPadLayout::graphic, sampleFavourites(), "127.0.43.16", std::chrono::seconds(20)); },
+                    [](QWidget* w) {
+                      auto* page = static_cast<MainPage*>(w);
+                      return page->controller()->connectionState() == State::connecting && page->pad();
+                    }});
 Registrar unreachable({"remotes_roku_unreachable", QSize(420, 860),
                        [] {
                          RokuPadSettings::layout = RokuPadLayout::graphic;

@@ -30,6 +30,7 @@ class RokuDpad : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kRokuDisabledOpacity);
     p.setPen(QPen(theme::withOpacity(m_accent, 0.35), 2));
     p.setBrush(theme::kPrimaryContainer);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QDir>
-#include <QGraphicsOpacityEffect>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -130,6 +129,7 @@ QSize RokuKey::sizeHint() const {
 void RokuKey::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) p.setOpacity(kRokuDisabledOpacity);
   const QColor bg = m_fillColour.value_or(rokuSurfaceHighest());
   const QColor fg = m_fillColour ? remoteContrastOn(*m_fillColour) : m_tint.value_or(theme::kOnSurface);
   const QColor shown = isDown() ? bg.lighter(150) : bg;
@@ -165,9 +165,8 @@ void RokuKey::paintEvent(QPaintEvent*) {
 }
 
 void applyRokuPadEnabled(QWidget* pad, bool enabled) {
-  auto* effect = new QGraphicsOpacityEffect(pad);
-  effect->setOpacity(enabled ? 1.0 : kRokuDisabledOpacity);
-  pad->setGraphicsEffect(effect);
+  // Each key and tile draws itself dimmed while disabled; an opacity effect
+  // over the scrolling pad would draw through to whatever lies below it.
   pad->setEnabled(enabled);
 }
 

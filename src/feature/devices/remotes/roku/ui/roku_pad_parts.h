@@ -14,7 +14,6 @@
 #include "feature/devices/remotes/roku/roku_ecp_catalog.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
 
-class QGraphicsOpacityEffect;
 class QToolButton;
 
 namespace brelo {

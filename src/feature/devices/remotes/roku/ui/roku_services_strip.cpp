@@ -71,7 +71,9 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     paintRokuIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), theme::kPrimary);
     return pm;
   }()));
-  m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; }").arg(theme::kPrimary.name()));
+  m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; } "
+                                       "QPushButton:disabled { color: %2; }")
+                            .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, kRokuDisabledOpacity).name(QColor::HexArgb)));
   connect(m_edit, &QPushButton::clicked, this, [this] {
     if (m_config.onEdit) m_config.onEdit();
   });
@@ -126,8 +128,11 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     const QFontMetrics fm(theme::font(theme::kLabelSmall));
     tile->setFont(theme::font(theme::kLabelSmall));
     tile->setText(fm.elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
-    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; }")
-                            .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name()));
+    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; } "
+                                       "QToolButton:disabled { background: %3; color: %4; }")
+                            .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name(),
+                                 theme::withOpacity(theme::kPrimaryContainer, kRokuDisabledOpacity).name(QColor::HexArgb),
+                                 theme::withOpacity(theme::kOnSurface, kRokuDisabledOpacity).name(QColor::HexArgb)));
     QPointer<QToolButton> guard(tile);
     loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
       if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
