@@ -24,4 +24,17 @@ inline constexpr char kNotReady[] = "Samsung remote is not ready";
 inline constexpr char kDisconnected[] = "disconnected";
 inline constexpr char kNoKey[] = "No Samsung key for ";
 
+// The controller and the page.
+inline constexpr char kModelId[] = "-11";
+inline constexpr char kBrand[] = "Samsung TV";
+inline constexpr char kTitle[] = "Samsung TV Remote";
+inline constexpr unsigned kAccentArgb = 0xFF1428A0;
+inline constexpr char kConnecting[] = "Connecting to Samsung TV\u2026";
+inline constexpr char kAllowOnTv[] = "Allow this app on the TV";
+inline constexpr char kConnectionFailed[] = "Samsung connection failed";
+inline constexpr char kAlreadyOn[] = "Samsung already on";
+inline constexpr char kAlreadyOff[] = "Samsung already off";
+inline constexpr char kPowerOnHint[] = "Skips if already on (tracked from the last command). Network standby required to wake.";
+inline constexpr char kPowerOffHint[] = "Power off skips if already off";
+
 }  // namespace brelo::samsung_words
