@@ -1,13 +1,18 @@
 // Samples of the brand TV remote pages: the Roku page with its graphic and
 // grid pads, the keyboard sheet and the channel picker, each over a
-// loopback ECP player that lives as long as the sample.
+// loopback ECP player, and the Samsung page prompting, paired and denied
+// over a loopback TLS TV; each fake lives as long as its sample.
 #include <QWidget>
 
 #include "fakes/roku_ecp_fake.h"
+#include "fakes/samsung_tv_fake.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/samsung/device.h"
+#include "feature/devices/remotes/samsung/samsung_remote_controller.h"
+#include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 
@@ -96,6 +101,36 @@ Registrar unreachable({"remotes_roku_unreachable", QSize(420, 860),
                        [](QWidget* w) {
                          return static_cast<MainPage*>(w)->controller()->connectionState() == State::failed;
                        }});
+
+QWidget* samsungPage(test::SamsungTvFake::Answer answer, const char* address) {
+  auto* fake = new test::SamsungTvFake;
+  fake->answer = answer;
+  fake->listen(QHostAddress(QString::fromLatin1(address)));
+  auto device = std::make_shared<remotes::samsung::Device>();
+  DeviceItem item;
+  item.tag = QStringLiteral("Lounge TV");
+  item.kxId = QStringLiteral("-11");
+  item.ipaddr = fake->host();
+  test::run(device->login(item));
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  auto* page = new remotes::samsung::MainPage(args);
+  QObject::connect(page, &QObject::destroyed, [fake] { delete fake; });
+  return page;
+}
+
+State samsungState(QWidget* w) { return static_cast<remotes::samsung::MainPage*>(w)->controller()->connectionState(); }
+
+Registrar samsungPrompt({"remotes_samsung_awaiting_approval", QSize(420, 820),
+                         [] { return samsungPage(test::SamsungTvFake::Answer::silent, "127.0.44.21"); },
+                         [](QWidget* w) { return samsungState(w) == State::awaitingTvApproval; }});
+Registrar samsungReady({"remotes_samsung_ready", QSize(420, 820),
+                        [] { return samsungPage(test::SamsungTvFake::Answer::allow, "127.0.44.22"); },
+                        [](QWidget* w) { return samsungState(w) == State::ready; }});
+Registrar samsungDenied({"remotes_samsung_denied", QSize(420, 820),
+                         [] { return samsungPage(test::SamsungTvFake::Answer::deny, "127.0.44.23"); },
+                         [](QWidget* w) { return samsungState(w) == State::failed; }});
 
 }  // namespace
 }  // namespace brelo::test::gallery::remotes_tv_samples
