@@ -1,5 +1,7 @@
 #include "fakes/tv_web_socket_fake.h"
 
+#include <QPointer>
+
 #include <utility>
 
 #include <QCryptographicHash>
@@ -86,12 +88,21 @@ void TvWebSocketFake::handleNewConnection() {
     ++m_connections;
     m_clients.append(client);
     record(QStringLiteral("connected"));
+    m_requestUrls.append(client->requestUrl());
     connect(client, &QWebSocket::textMessageReceived, this, [this, client](const QString& frame) {
       record(QStringLiteral("frame"), frame);
       emit frameReceived(frame);
       if (m_script)
         for (const QString& reply : m_script(frame)) client->sendTextMessage(reply);
     });
+    if (m_connectScript) {
+      const QStringList greeting = m_connectScript(client->requestUrl());
+      QPointer<QWebSocket> guard(client);
+      QMetaObject::invokeMethod(this, [guard, greeting] {
+        if (guard)
+          for (const QString& frame : greeting) guard->sendTextMessage(frame);
+      }, Qt::QueuedConnection);
+    }
     connect(client, &QWebSocket::disconnected, this, [this, client] {
       record(QStringLiteral("closed"));
       m_clients.removeAll(client);

@@ -48,6 +48,12 @@ class TvWebSocketFake : public QObject {
   QString fingerprint() const;
 
   void setScript(Script script) { m_script = std::move(script); }
+  // The frames to greet a new connection with, by its request URL (path
+  // and query as the client asked).
+  using ConnectScript = std::function<QStringList(const QUrl& requestUrl)>;
+  void setConnectScript(ConnectScript script) { m_connectScript = std::move(script); }
+  // The request URLs of the connections so far, in order.
+  const QList<QUrl>& requestUrls() const { return m_requestUrls; }
   void sendToAll(const QString& frame);
   // While on, new connections wait unanswered (no TLS, no WebSocket handshake).
   void setStalled(bool stalled);
@@ -70,6 +76,8 @@ class TvWebSocketFake : public QObject {
   QSslCertificate m_certificate;
   QSslKey m_key;
   Script m_script;
+  ConnectScript m_connectScript;
+  QList<QUrl> m_requestUrls;
   QList<QWebSocket*> m_clients;
   QList<LogEntry> m_log;
   QElapsedTimer m_clock;

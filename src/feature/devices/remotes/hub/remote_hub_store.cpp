@@ -12,6 +12,8 @@
 #include "common/model_registry.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
+#include "common/async/start_detached.h"
+#include "feature/devices/remotes/remote_pair_store.h"
 
 namespace brelo {
 
@@ -347,6 +349,19 @@ QCoro::Task<void> RemoteHubSettings::load() {
   sendTimeoutSec = co_await readClampedInt("remote_hub_send_timeout_sec", 20, 5, 60);
   probeTimeoutMs = co_await readClampedInt("remote_hub_probe_timeout_ms", 2500, 500, 10000);
   probeFailureThreshold = co_await readClampedInt("remote_hub_probe_failure_threshold", 2, 1, 5);
+}
+
+void RemoteHubStore::persistTlsCertFpBestEffort(DeviceItem& item, const QString& fingerprint) {
+  RemotePairStore::writeTlsCertFp(item, fingerprint);
+  if (item.id < 0) return;
+  auto save = [](int id, DeviceItem record) -> QCoro::Task<void> {
+    try {
+      co_await DeviceData::updateDevice(id, record);
+    } catch (...) {
+      // Best effort: the pin is in the record and goes out with its next save.
+    }
+  };
+  startDetached(save(item.id, item), QStringLiteral("RemoteHubStore: persist TLS pin"));
 }
 
 }  // namespace brelo

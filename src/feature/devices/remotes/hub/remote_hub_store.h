@@ -31,6 +31,9 @@ class RemoteHubStore {
   // Ids of remotes listed as members by some hub in `records` (and present
   // there as remotes); the home list hides them inside their hub.
   static QSet<int> claimedRemoteIds(const QList<DeviceItem>& records);
+  // Writes "tlsCertFp" into the record's pairing data and, for a stored
+  // record, starts its save without waiting (a failed save is ignored).
+  static void persistTlsCertFpBestEffort(DeviceItem& item, const QString& fingerprint);
   // Called by the device store before it deletes a stored record.
   static QCoro::Task<void> beforeDeviceDeleted(DeviceItem item);
   // The main page route of a remote's model id ("MainPageRemoteRoku", ...);

@@ -1,0 +1,156 @@
+#include "feature/devices/remotes/roku/ui/main_page.h"
+
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/remotes/remote_device_args.h"
+#include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/roku/constants.h"
+#include "feature/devices/remotes/roku/device.h"
+#include "feature/devices/remotes/roku/roku_pad_settings.h"
+#include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/roku/ui/roku_graphic_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_grid_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
+
+namespace brelo::remotes::roku {
+
+namespace w = roku_words;
+using namespace std::chrono_literals;
+
+MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
+  setObjectName(QStringLiteral("rokuMainPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  if (args) build(*args);
+}
+
+MainPage::~MainPage() = default;
+
+void MainPage::start(const RouteArgs& args) {
+  if (!m_built) build(args);
+}
+
+QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(w::kTitle); }
+
+void MainPage::build(const RouteArgs& args) {
+  m_built = true;
+  auto* device = dynamic_cast<Device*>(args.device.get());
+  ReadLoggedInItem readItem;
+  if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
+  const DeviceItem record = resolveRemoteDeviceItem(&args, readItem)
+                                .value_or(placeholderRemoteItem(QString::fromLatin1(w::kTitle), QString::fromLatin1(w::kModelId)));
+  m_client = device && device->client ? device->client : std::make_shared<RokuEcpClient>(record.ipaddr);
+  auto controller = std::make_unique<RokuRemoteController>(m_client);
+  m_controller = controller.get();
+
+  RemoteScaffoldConfig config;
+  config.title = QString::fromLatin1(w::kTitle);
+  config.supportsPairing = false;
+  config.approvalTimeout = 60s;
+  config.layoutMenuItems = [] {
+    const bool grid = RokuPadSettings::layout == RokuPadLayout::grid;
+    return QList<RemoteMenuEntry>{{QString::fromLatin1(w::kMenuGraphic), QString::fromLatin1(w::kMenuValueGraphic), !grid},
+                                  {QString::fromLatin1(w::kMenuGrid), QString::fromLatin1(w::kMenuValueGrid), grid}};
+  };
+  config.onLayoutMenu = [](QString value) -> QCoro::Task<void> {
+    if (value == QLatin1String(w::kMenuValueGraphic)) co_await RokuPadSettings::setLayout(RokuPadLayout::graphic);
+    else if (value == QLatin1String(w::kMenuValueGrid)) co_await RokuPadSettings::setLayout(RokuPadLayout::grid);
+  };
+  auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(controller), config, record);
+  // A change of layout or favourites redraws the pad and the menu.
+  connect(&RokuPadSettings::revision(), &RemotePadRevision::changed, model.get(), &RemoteMainScaffoldModel::changed);
+
+  RemoteScaffoldLook look;
+  look.accent = QColor::fromRgba(w::kAccentArgb);
+  look.powerOnHint = QString::fromLatin1(w::kPowerOnHint);
+  look.powerOffHint = QString::fromLatin1(w::kPowerOffHint);
+  look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
+  QPointer<MainPage> self(this);
+  look.padBuilder = [self](QWidget* parent, const RemotePadBuildArgs& padArgs) -> QWidget* {
+    return self ? self->buildPad(parent, padArgs) : nullptr;
+  };
+  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
+  layout()->addWidget(m_scaffold);
+}
+
+QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
+  RokuPadInputs in;
+  in.onSend = args.onSend;
+  QPointer<MainPage> self(this);
+  in.onKeyName = [self](const QString& name) {
+    if (self) self->onKeypress(name);
+  };
+  in.onKeyboard = [self] {
+    if (self) self->openKeyboard();
+  };
+  in.favourites = RokuPadSettings::favoriteApps;
+  in.iconBase = rokuIconBaseUrl(*m_client);
+  in.onLaunch = [self](const RokuApp& app) {
+    if (self) self->onLaunchApp(app.id);
+  };
+  in.onEditFavourites = [self] {
+    if (self) self->openChannelPicker();
+  };
+  in.enabled = args.enabled;
+  in.accent = args.accent;
+  in.powerOnHint = args.powerOnHint;
+  in.powerOffHint = args.powerOffHint;
+  if (RokuPadSettings::layout == RokuPadLayout::grid)
+    m_pad = new RokuGridPad(in, parent);
+  else
+    m_pad = new RokuGraphicPad(in, parent);
+  return m_pad;
+}
+
+void MainPage::onKeypress(const QString& name) {
+  auto run = [](QPointer<MainPage> self, RokuRemoteController* controller, QString name) -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    try {
+      co_await controller->sendKeypressName(name);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure && self) self->showRokuError(failure);
+  };
+  startDetached(run(QPointer<MainPage>(this), m_controller, name), QStringLiteral("Roku page: keypress"));
+}
+
+void MainPage::onLaunchApp(const QString& appId) {
+  auto run = [](QPointer<MainPage> self, RokuRemoteController* controller, QString id) -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    try {
+      co_await controller->launchApp(id);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure && self) self->showRokuError(failure);
+  };
+  startDetached(run(QPointer<MainPage>(this), m_controller, appId), QStringLiteral("Roku page: launch"));
+}
+
+void MainPage::showRokuError(std::exception_ptr error) {
+  if (!isMounted()) return;
+  m_scaffold->context()->showMessage(friendlyRemoteError(error, QString::fromLatin1(w::kBrand)));
+}
+
+void MainPage::openKeyboard() {
+  if (m_sheet) m_sheet->deleteLater();
+  QPointer<MainPage> self(this);
+  m_sheet = showRokuKeyboardSheet(
+      QColor::fromRgba(w::kAccentArgb), this, m_controller,
+      [self](std::exception_ptr e) {
+        if (self) self->showRokuError(e);
+      },
+      m_scaffold->context());
+}
+
+void MainPage::openChannelPicker() {
+  if (m_sheet) m_sheet->deleteLater();
+  m_sheet = showRokuChannelPicker(m_client, this, RokuPadSettings::favoriteApps,
+                                  [](QList<RokuApp> apps) { return RokuPadSettings::setFavoriteApps(std::move(apps)); });
+}
+
+}  // namespace brelo::remotes::roku

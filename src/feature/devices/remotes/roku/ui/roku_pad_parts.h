@@ -1,0 +1,58 @@
+#pragma once
+// Pieces both Roku pads share: the keys (round buttons and grid chips, with
+// the framework key's tap, hold and 140 ms repeat), the Roku-only icons,
+// and channel icons loaded over the network with a disk cache.
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include "feature/devices/remotes/roku/roku_ecp_catalog.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
+
+class QToolButton;
+
+namespace brelo {
+
+inline constexpr double kRokuDisabledOpacity = 0.42;
+
+// The Roku icons ("search", "find", "keyboard", "hdmi", ...), else the
+// framework's pad icons.
+void paintRokuIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
+// The generic apps icon a channel shows while its own cannot be loaded.
+QPixmap rokuAppsIcon(int size, const QColor& colour);
+
+// One key of a Roku pad, drawn as a round button or as a chip.
+class RokuKey : public RemotePadKey {
+  Q_OBJECT
+ public:
+  enum class Look { round, chip, plain };
+  RokuKey(Look look, QString icon, QString label, QWidget* parent = nullptr);
+  void setTint(std::optional<QColor> tint) { m_tint = tint; update(); }
+  void setFill(std::optional<QColor> fill) { m_fillColour = fill; update(); }
+  QString iconName() const { return m_iconName; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Look m_look;
+  QString m_iconName;
+  QString m_text;
+  std::optional<QColor> m_tint, m_fillColour;
+};
+
+// Dims a pad and makes it ignore input while the remote is not enabled.
+void applyRokuPadEnabled(QWidget* pad, bool enabled);
+
+// Channel icons: one network client with a disk cache in the application's
+// support folder; `done` gets the picture, or nothing when it cannot load.
+// Nothing is delivered once `receiver` is gone.
+void loadRokuIcon(const QUrl& url, QObject* receiver, std::function<void(const QPixmap&)> done);
+
+}  // namespace brelo

@@ -1,0 +1,155 @@
+#include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/remotes/roku/constants.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace w = roku_words;
+
+namespace {
+
+constexpr int kRokuStripHeight = 88;
+constexpr int kRokuTileWidth = 76;
+constexpr int kRokuTileIcon = 44;
+
+QPixmap rounded(const QPixmap& src, int size) {
+  QPixmap out(size, size);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(0, 0, size, size), 8, 8);
+  p.setClipPath(clip);
+  p.drawPixmap(QRect(0, 0, size, size), src);
+  return out;
+}
+
+QPixmap fallbackTileIcon() {
+  // The generic icon (28) centred in the tile's icon box.
+  QPixmap out(kRokuTileIcon, kRokuTileIcon);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawPixmap((kRokuTileIcon - 28) / 2, (kRokuTileIcon - 28) / 2, rokuAppsIcon(28, theme::kOnSurface));
+  return out;
+}
+
+}  // namespace
+
+QString rokuIconBaseUrl(const RokuEcpClient& client) { return client.appIconUrl(QString()); }
+
+RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
+  setObjectName(QStringLiteral("rokuServicesStrip"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(4);
+  auto* header = new QHBoxLayout;
+  auto* heading = new QLabel(QString::fromLatin1(w::kMyChannelsHeading), this);
+  QFont hf = theme::font(theme::kLabelSmall, true);
+  hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  heading->setFont(hf);
+  heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  header->addWidget(heading);
+  header->addStretch(1);
+  m_edit = new QPushButton(QString::fromLatin1(w::kEdit), this);
+  m_edit->setObjectName(QStringLiteral("rokuStripEdit"));
+  m_edit->setFlat(true);
+  m_edit->setIcon(QIcon([] {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintRokuIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), theme::kPrimary);
+    return pm;
+  }()));
+  m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; } "
+                                       "QPushButton:disabled { color: %2; }")
+                            .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, kRokuDisabledOpacity).name(QColor::HexArgb)));
+  connect(m_edit, &QPushButton::clicked, this, [this] {
+    if (m_config.onEdit) m_config.onEdit();
+  });
+  header->addWidget(m_edit);
+  col->addLayout(header);
+
+  if (m_config.favourites.isEmpty()) {
+    m_empty = new QPushButton(this);
+    m_empty->setObjectName(QStringLiteral("rokuStripEmpty"));
+    m_empty->setAccessibleName(QString::fromUtf8(w::kNoChannelsHint));
+    // A button cannot wrap its text: the hint is a wrapping label on it.
+    auto* hint = new QLabel(QString::fromUtf8(w::kNoChannelsHint), m_empty);
+    hint->setObjectName(QStringLiteral("rokuStripEmptyText"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                            .arg(theme::withOpacity(theme::kOnSurface, 0.75).name(QColor::HexArgb)));
+    auto* hl = new QVBoxLayout(m_empty);
+    hl->setContentsMargins(12, 8, 12, 8);
+    hl->addWidget(hint);
+    m_empty->setFixedHeight(kRokuStripHeight);
+    m_empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; background: transparent; "
+                                          "color: %2; padding: 8px; }")
+                               .arg(theme::withOpacity(theme::kOnSurface, 0.8 * 0.3).name(QColor::HexArgb),
+                                    theme::withOpacity(theme::kOnSurface, 0.75).name(QColor::HexArgb)));
+    connect(m_empty, &QPushButton::clicked, this, [this] {
+      if (m_config.onEdit) m_config.onEdit();
+    });
+    col->addWidget(m_empty);
+    return;
+  }
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFixedHeight(kRokuStripHeight + 8);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  auto* row = new QWidget;
+  auto* rl = new QHBoxLayout(row);
+  rl->setContentsMargins(0, 0, 0, 0);
+  rl->setSpacing(10);
+  for (const RokuApp& app : m_config.favourites) {
+    auto* tile = new QToolButton(row);
+    tile->setObjectName(QStringLiteral("rokuChannelTile"));
+    tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tile->setFixedSize(kRokuTileWidth, kRokuStripHeight);
+    tile->setIconSize(QSize(kRokuTileIcon, kRokuTileIcon));
+    tile->setIcon(QIcon(fallbackTileIcon()));
+    tile->setToolTip(app.name);
+    tile->setAccessibleName(app.name);
+    const QFontMetrics fm(theme::font(theme::kLabelSmall));
+    tile->setFont(theme::font(theme::kLabelSmall));
+    tile->setText(fm.elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
+    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; } "
+                                       "QToolButton:disabled { background: %3; color: %4; }")
+                            .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name(),
+                                 theme::withOpacity(theme::kPrimaryContainer, kRokuDisabledOpacity).name(QColor::HexArgb),
+                                 theme::withOpacity(theme::kOnSurface, kRokuDisabledOpacity).name(QColor::HexArgb)));
+    QPointer<QToolButton> guard(tile);
+    loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
+      if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
+    });
+    if (m_config.enabled) {
+      const RokuApp copy = app;
+      connect(tile, &QToolButton::clicked, this, [this, copy] {
+        if (m_config.beforeLaunch) m_config.beforeLaunch();
+        if (m_config.onLaunch) m_config.onLaunch(copy);
+      });
+    }
+    rl->addWidget(tile);
+    m_tiles << tile;
+  }
+  rl->addStretch(1);
+  scroll->setWidget(row);
+  col->addWidget(scroll);
+}
+
+}  // namespace brelo

@@ -1,0 +1,178 @@
+#include "feature/devices/remotes/samsung/samsung_tizen_client.h"
+
+#include <QWebSocket>
+
+#include "common/async/async_latch.h"
+#include "common/async/async_serial.h"
+#include "common/async/precise_timer.h"
+#include "common/debug_log.h"
+#include "common/log_redact.h"
+#include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/samsung/constants.h"
+#include "feature/devices/remotes/samsung/samsung_key_map.h"
+#include "feature/devices/remotes/samsung/samsung_tizen_protocol.h"
+#include "feature/devices/remotes/transport/insecure_web_socket.h"
+
+namespace brelo {
+
+namespace sw = samsung_words;
+using Phase = SamsungClientPhase;
+
+namespace {
+
+QString samsungErrorMessage(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const RemoteError& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
+}  // namespace
+
+SamsungTizenClient::SamsungTizenClient(QString address, std::optional<QString> tok, std::optional<QString> pin,
+                                       CertFingerprintSeen onCertFingerprintSeen, QObject* parent)
+    : QObject(parent),
+      token(std::move(tok)),
+      pinnedCertFingerprint(std::move(pin)),
+      m_address(std::move(address)),
+      m_onCertFingerprintSeen(std::move(onCertFingerprintSeen)),
+      m_chain(std::make_shared<AsyncSerial>()) {}
+
+SamsungTizenClient::~SamsungTizenClient() {
+  m_disposed = true;
+  teardown();
+}
+
+void SamsungTizenClient::setPhase(Phase phase) {
+  if (m_phase == phase) return;
+  m_phase = phase;
+  if (!m_disposed) Q_EMIT phaseChanged(phase);
+}
+
+void SamsungTizenClient::settle(std::exception_ptr error) {
+  if (!m_pending || m_pending->done.isOpen()) return;
+  m_pending->error = error;
+  m_pending->done.open();
+  Q_EMIT connectSettled();
+}
+
+void SamsungTizenClient::fail(const QString& text) {
+  setPhase(Phase::failed);
+  // What the TV said or did: a peer failure, so a denial reads as one.
+  settle(std::make_exception_ptr(RemoteError::peer(text)));
+}
+
+void SamsungTizenClient::handleFrame(const QString& frame) {
+  const SamsungChannelEvent e = SamsungTizenProtocol::readFrame(frame);
+  using Kind = SamsungChannelEvent::Kind;
+  switch (e.kind) {
+    case Kind::ignored: return;
+    case Kind::bad:
+    case Kind::unauthorized:
+    case Kind::error: fail(e.text); return;
+    case Kind::connected:
+      if (e.token && *e.token != token.value_or(QString())) {
+        token = e.token;
+        if (onTokenReceived) onTokenReceived(*e.token);
+      }
+      setPhase(Phase::ready);
+      settle(nullptr);
+      return;
+  }
+}
+
+void SamsungTizenClient::teardown() {
+  if (QWebSocket* channel = m_channel) {
+    channel->disconnect(this);
+    channel->abort();
+    channel->deleteLater();
+  }
+  m_channel = nullptr;
+  settle(std::make_exception_ptr(RemoteError::state(QLatin1String(sw::kDisconnected))));
+  m_pending.reset();
+}
+
+QCoro::Task<void> SamsungTizenClient::disconnect() {
+  teardown();
+  if (m_phase != Phase::failed) setPhase(Phase::disconnected);
+  co_return;
+}
+
+QCoro::Task<void> SamsungTizenClient::dispose() {
+  co_await disconnect();
+  m_disposed = true;
+}
+
+QCoro::Task<void> SamsungTizenClient::connect() {
+  co_await disconnect();
+  setPhase(Phase::connecting);
+  auto pending = std::make_shared<SharedRun<bool>>();
+  m_pending = pending;
+  const QUrl uri = SamsungTizenProtocol::channelUri(m_address, token);
+  debugLog(QStringLiteral("Samsung: connect %1").arg(redactUrlForLog(uri.toString(QUrl::FullyEncoded))));
+  QPointer<SamsungTizenClient> self(this);
+  std::exception_ptr failure;
+  try {
+    CertFingerprintSeen seen = [self](const QString& fp) {
+      if (!self) return;
+      self->pinnedCertFingerprint = fp;
+      if (self->m_onCertFingerprintSeen) self->m_onCertFingerprintSeen(fp);
+    };
+    const TvTlsClient tls = InsecureWebSocket::createPermissiveClient(std::move(seen), pinnedCertFingerprint);
+    QWebSocket* channel = InsecureWebSocket::connect(uri, tls, this);
+    channel->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
+    m_channel = channel;
+    QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this](const QString& f) { handleFrame(f); });
+    QObject::connect(channel, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, channel](QAbstractSocket::SocketError) {
+      if (m_channel == channel && m_phase != Phase::failed && m_phase != Phase::disconnected) fail(channel->errorString());
+    });
+    QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
+      if (m_channel != channel) return;
+      if (m_phase == Phase::ready || m_phase == Phase::awaitingTvApproval || m_phase == Phase::connecting)
+        fail(QLatin1String(sw::kChannelClosed));
+    });
+    const std::chrono::milliseconds openLimit = openTimeout;
+    co_await InsecureWebSocket::waitOpen(channel, openLimit);
+    if (!self) co_return;
+    if (m_pending != pending) throw RemoteError::state(QLatin1String(sw::kDisconnected));
+    if (!token || token->isEmpty()) {
+      if (m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
+    }
+    if (!pending->done.isOpen()) {
+      const std::chrono::milliseconds limit = approvalTimeout;
+      const bool answered = co_await preciseWaitForSignal(this, &SamsungTizenClient::connectSettled, limit);
+      if (!self) co_return;
+      if (!answered && !pending->done.isOpen())
+        throw RemoteError::timeout(QStringLiteral("Timed out waiting for approval on the Samsung TV"));
+    }
+    if (pending->error) std::rethrow_exception(pending->error);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  if (failure) {
+    fail(samsungErrorMessage(failure));
+    co_await disconnect();
+    std::rethrow_exception(failure);
+  }
+}
+
+QCoro::Task<void> SamsungTizenClient::sendKey(RemoteKey key) {
+  const std::optional<QString> code = SamsungKeyMap::keyCode(key);
+  if (!code) throw RemoteError::unsupported(QLatin1String(sw::kNoKey) + remoteKeyText(key));
+  const QString message = SamsungTizenProtocol::clickMessage(*code);
+  const std::shared_ptr<AsyncSerial> chain = m_chain;
+  QPointer<SamsungTizenClient> self(this);
+  co_await chain->acquire();
+  AsyncSerialGuard turn(*chain);
+  if (!self || !self->m_channel || self->m_phase != Phase::ready)
+    throw RemoteError::state(QLatin1String(sw::kNotReady));
+  self->m_channel->sendTextMessage(message);
+}
+
+}  // namespace brelo

@@ -1,0 +1,250 @@
+// The Roku page offscreen over a logged-in device and the loopback ECP
+// player: the frame's readiness check, keys pressed on both pads arriving
+// by their ECP names and in order, the layout menu, the keyboard sheet, the
+// channel picker and strip, and the friendly bar of a failed key.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "data/app_data.h"
+#include "data/store_fixture.h"
+#include "fakes/roku_ecp_fake.h"
+#include "feature/devices/remotes/roku/device.h"
+#include "feature/devices/remotes/roku/roku_ecp_catalog.h"
+#include "feature/devices/remotes/roku/roku_pad_settings.h"
+#include "feature/devices/remotes/roku/ui/main_page.h"
+#include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/roku/ui/roku_graphic_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_grid_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
+#include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
+#include "support/test_support.h"
+
+namespace brelo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::run;
+using State = RemoteConnectionState;
+using remotes::roku::MainPage;
+
+class RokuPages : public test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    open();
+    ASSERT_TRUE(fake.listen());
+    RokuPadSettings::layout = RokuPadLayout::graphic;
+    RokuPadSettings::favoriteApps.clear();
+  }
+  void TearDown() override {
+    page.reset();
+    RokuPadSettings::layout = RokuPadLayout::graphic;
+    RokuPadSettings::favoriteApps.clear();
+    StoreTest::TearDown();
+  }
+  // Opens the page as the route does: over the logged-in device.
+  void openPage(bool embedded = false) {
+    device = std::make_shared<remotes::roku::Device>();
+    DeviceItem item;
+    item.tag = QStringLiteral("Den Roku");
+    item.kxId = QStringLiteral("-10");
+    item.ipaddr = fake.host();
+    ASSERT_EQ(run(device->login(item)), ConnResult::success);
+    RouteArgs args;
+    args.deviceItem = item;
+    args.device = device;
+    if (embedded) args.extra.insert(QStringLiteral("embedded"), true);
+    page = std::make_unique<MainPage>();
+    page->start(args);
+    page->resize(420, 860);
+    page->show();
+    ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }));
+  }
+  template <typename T>
+  T* padAs() {
+    return qobject_cast<T*>(page->pad());
+  }
+  static void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  }
+
+  test::RokuEcpFake fake;
+  std::shared_ptr<remotes::roku::Device> device;
+  std::unique_ptr<MainPage> page;
+};
+
+TEST_F(RokuPages, OpensOverTheDeviceAndSendsGraphicPadKeysInOrder) {
+  openPage();
+  EXPECT_EQ(page->client(), device->client);
+  EXPECT_EQ(fake.deviceInfoReads, 1);
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den Roku"));
+  auto* pad = padAs<RokuGraphicPad>();
+  ASSERT_NE(pad, nullptr);
+  EXPECT_TRUE(pad->isEnabled());
+  for (const char* label : {"Up", "OK", "Home", "Vol +", "Play", "Find", "Search", "Replay", "On"}) click(pad->key(QString::fromLatin1(label)));
+  ASSERT_TRUE(fake.http.waitForRequests(1 + 9));
+  EXPECT_EQ(fake.keys, (QStringList{"Up", "Select", "Home", "VolumeUp", "Play", "FindRemote", "Search", "InstantReplay",
+                                    "PowerOn"}));
+  EXPECT_EQ(pad->key(QStringLiteral("On"))->toolTip(),
+            QStringLiteral("Power on requires the Roku to be reachable on the network (standby networking)."));
+}
+
+TEST_F(RokuPages, EmbeddedHidesTheTitleAndAnIdlePadIgnoresInput) {
+  fake.delay = 300ms;
+  device = std::make_shared<remotes::roku::Device>();
+  DeviceItem item;
+  item.ipaddr = fake.host();
+  run(device->login(item));
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  args.extra.insert(QStringLiteral("embedded"), true);
+  page = std::make_unique<MainPage>(args);
+  page->show();
+  EXPECT_EQ(page->scaffold()->titleLabel(), nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::connecting; }));
+  auto* pad = padAs<RokuGraphicPad>();
+  ASSERT_NE(pad, nullptr);
+  EXPECT_FALSE(pad->isEnabled());
+  click(pad->key(QStringLiteral("Home")));
+  ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }));
+  EXPECT_TRUE(fake.keys.isEmpty());
+}
+
+TEST_F(RokuPages, TheGridSendsEveryCatalogueKeyByItsEcpName) {
+  openPage();
+  const QStringList menu = page->scaffold()->menuTexts();
+  EXPECT_TRUE(menu.contains(QStringLiteral("Graphic remote")));
+  EXPECT_TRUE(menu.contains(QStringLiteral("Grid (all ECP keys)")));
+  page->scaffold()->chooseMenu(QStringLiteral("layout-grid"));
+  ASSERT_TRUE(test::waitUntil([&] { return padAs<RokuGridPad>() != nullptr; }));
+  EXPECT_EQ(AppData::getNow("remote_roku_pad_layout"), QStringLiteral("grid"));
+  auto* grid = padAs<RokuGridPad>();
+  EXPECT_EQ(grid->headings().first(), QStringLiteral("POWER"));
+  QStringList expected;
+  for (const RokuEcpKeySpec& s : rokuEcpCatalog()) {
+    click(grid->chip(s.label));
+    expected << s.ecpKey;
+  }
+  ASSERT_TRUE(fake.http.waitForRequests(1 + 32));
+  EXPECT_EQ(fake.keys, expected);
+  // The keyboard chip opens the sheet and sends nothing.
+  click(grid->chip(QStringLiteral("Keyboard")));
+  EXPECT_NE(page->sheet(), nullptr);
+  EXPECT_EQ(fake.keys.size(), 32);
+  QAction* gridEntry = nullptr;
+  for (QAction* a : page->scaffold()->menuButton()->menu()->actions())
+    if (a->text() == QLatin1String("Grid (all ECP keys)")) gridEntry = a;
+  ASSERT_NE(gridEntry, nullptr);
+  EXPECT_TRUE(gridEntry->isChecked());
+}
+
+TEST_F(RokuPages, HoldingVolumeRepeatsUntilRelease) {
+  RokuPadSettings::layout = RokuPadLayout::grid;
+  openPage();
+  RokuKey* vol = padAs<RokuGridPad>()->chip(QStringLiteral("Vol +"));
+  ASSERT_NE(vol, nullptr);
+  QTest::mousePress(vol, Qt::LeftButton, {}, vol->rect().center());
+  ASSERT_TRUE(test::waitUntil([&] { return fake.keys.size() >= 3; }, 5s));
+  EXPECT_TRUE(vol->repeating());
+  QTest::mouseRelease(vol, Qt::LeftButton, {}, vol->rect().center());
+  // Released: the repeat stops at once.
+  EXPECT_FALSE(vol->repeating());
+  for (const QString& k : fake.keys) EXPECT_EQ(k, QStringLiteral("VolumeUp"));
+}
+
+TEST_F(RokuPages, TheKeyboardTypesLiteralTextAndReportsControlCharacters) {
+  openPage();
+  page->openKeyboard();
+  auto* kb = page->sheet()->findChild<RokuKeyboardPad*>();
+  ASSERT_NE(kb, nullptr);
+  click(kb->cap(QStringLiteral("Shift")));
+  click(kb->cap(QStringLiteral("Q")));
+  click(kb->cap(QStringLiteral("1")));
+  click(kb->cap(QStringLiteral("\u21e7")));
+  click(kb->cap(QStringLiteral("w")));
+  click(kb->cap(QStringLiteral("Space")));
+  click(kb->cap(QStringLiteral("Enter")));
+  ASSERT_TRUE(test::waitUntil([&] { return fake.keys.size() == 5; }));
+  EXPECT_EQ(fake.keys, (QStringList{"Lit_Q", "Lit_1", "Lit_w", "Lit_ ", "Enter"}));
+  QSignalSpy messages(page->scaffold()->context(), &PageContext::messageRequested);
+  kb->field()->setText(QStringLiteral("  hi\nyo  "));
+  click(kb->sendButton());
+  ASSERT_TRUE(test::waitUntil([&] { return kb->field()->text().isEmpty(); }));
+  EXPECT_EQ(fake.keys.mid(5), (QStringList{"Lit_h", "Lit_i", "Lit_y", "Lit_o"}));
+  kb->field()->setText(QStringLiteral("\x1b"));
+  ASSERT_EQ(kb->field()->text(), QStringLiteral("\x1b"));
+  click(kb->sendButton());
+  ASSERT_TRUE(test::waitUntil([&] { return messages.count() == 1; }));
+  EXPECT_EQ(messages.last().at(0).toString(), QStringLiteral("Nothing to send after removing control characters."));
+  EXPECT_EQ(kb->field()->text(), QStringLiteral("\x1b"));
+}
+
+TEST_F(RokuPages, ThePickerSavesTheOrderAndTheStripLaunches) {
+  RokuPadSettings::favoriteApps = {RokuApp{"tvinput.hdmi1", "HDMI 1", {}, {}, {}}, RokuApp{"12", "Netflix", {}, {}, {}}};
+  openPage();
+  RokuServicesStrip* strip = padAs<RokuGraphicPad>()->strip();
+  ASSERT_EQ(strip->tiles().size(), 2);
+  click(strip->tiles()[1]);
+  ASSERT_TRUE(test::waitUntil([&] { return fake.launches == QStringList{"12"}; }));
+  click(strip->editButton());
+  auto* picker = page->sheet()->findChild<RokuChannelPickerSheet*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->saveButton()->isEnabled());
+  ASSERT_TRUE(test::waitUntil([&] { return picker->rows().size() == 3; }));
+  EXPECT_TRUE(picker->saveButton()->isEnabled());
+  // Player order: Netflix, YouTube, HDMI 1. Tick YouTube.
+  picker->rows()[1]->setChecked(true);
+  click(picker->saveButton());
+  ASSERT_TRUE(test::waitUntil([&] { return RokuPadSettings::favoriteApps.size() == 3; }));
+  QStringList ids;
+  for (const RokuApp& a : RokuPadSettings::favoriteApps) ids << a.id;
+  EXPECT_EQ(ids, (QStringList{"tvinput.hdmi1", "12", "837"}));
+  EXPECT_TRUE(AppData::getNow("remote_roku_favorite_apps")->startsWith(QStringLiteral(R"([{"id":"tvinput.hdmi1")")));
+  ASSERT_TRUE(test::waitUntil([&] { return !page->sheet() || !page->sheet()->isVisible(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return padAs<RokuGraphicPad>() && padAs<RokuGraphicPad>()->strip()->tiles().size() == 3; }));
+}
+
+TEST_F(RokuPages, APickerThatCannotLoadKeepsSaveDisabled) {
+  RokuPadSettings::favoriteApps = {RokuApp{"12", "Netflix", {}, {}, {}}};
+  fake.appsStatus = 503;
+  openPage();
+  page->openChannelPicker();
+  auto* picker = page->sheet()->findChild<RokuChannelPickerSheet*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return picker->bodyText() != nullptr; }));
+  EXPECT_EQ(picker->bodyText()->text(),
+            QStringLiteral("Could not load channels from this Roku. Make sure it is reachable and try again."));
+  EXPECT_FALSE(picker->saveButton()->isEnabled());
+  click(picker->saveButton());
+  EXPECT_EQ(RokuPadSettings::favoriteApps.size(), 1);
+}
+
+TEST_F(RokuPages, AFailedSearchShowsTheFriendlyTextAndTheNextKeyStillGoes) {
+  openPage();
+  QSignalSpy messages(page->scaffold()->context(), &PageContext::messageRequested);
+  fake.http.close();  // the player goes away: refused
+  click(padAs<RokuGraphicPad>()->key(QStringLiteral("Search")));
+  ASSERT_TRUE(test::waitUntil([&] { return messages.count() == 1; }, 6s));
+  EXPECT_EQ(messages.last().at(0).toString(),
+            QStringLiteral("Cannot reach Roku at this IP. Check Wi\u2011Fi / subnet and that the TV is on."));
+  EXPECT_EQ(page->controller()->connectionState(), State::failed);
+  ASSERT_TRUE(fake.listen());
+  ASSERT_TRUE(test::waitUntil([&] { return padAs<RokuGraphicPad>() && padAs<RokuGraphicPad>()->isEnabled(); }));
+  click(padAs<RokuGraphicPad>()->key(QStringLiteral("Find")));
+  ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }));
+  EXPECT_EQ(fake.keys.last(), QStringLiteral("FindRemote"));
+}
+
+}  // namespace
+}  // namespace brelo
