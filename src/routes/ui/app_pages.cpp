@@ -30,6 +30,10 @@
 #include "feature/devices/kx965/constants.h"
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
+#include "feature/devices/remotes/roku/device.h"
+#include "feature/devices/remotes/roku/ui/main_page.h"
+#include "feature/devices/remotes/samsung/device.h"
+#include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
@@ -103,6 +107,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();
   if (route == QLatin1String(kx778::kMainRoutes[0])) return new kx778::MainPage();
   if (route == QLatin1String(kx799::kMainRoutes[0])) return new kx799::MainPage();
+  if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();
+  if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
