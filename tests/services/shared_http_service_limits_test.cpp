@@ -53,7 +53,7 @@ class SharedHttpLimitsTest : public ::testing::Test {
 TEST_F(SharedHttpLimitsTest, EndlessBodyEndsInTheSizeCapError) {
   // A flooding peer can hold Qt's readyRead back long enough on a busy
   // machine for a short receive phase to run out first; the cap is under test.
-  SharedHttpService::setBaseTimeout(5s);
+  SharedHttpService::setBaseTimeout(15s);
   SharedHttpService::setMaxResponseSize(256 * 1024);
   const QString message = QStringLiteral("The answer is larger than 262144 bytes");
   const auto viaGet = errorOf(SharedHttpService::get(m_fake.url(QStringLiteral("/endless"))));
@@ -74,6 +74,9 @@ TEST_F(SharedHttpLimitsTest, EndlessBodyEndsInTheSizeCapError) {
 }
 
 TEST_F(SharedHttpLimitsTest, DefaultCapIs16MiB) {
+  // 16 MiB through the loopback fake can take seconds on a loaded machine;
+  // the cap is under test, not the time.
+  SharedHttpService::setBaseTimeout(15s);
   constexpr qint64 kDefault = 16 * 1024 * 1024;
   ASSERT_EQ(SharedHttpService::maxResponseSize(), kDefault);
   // Chunked, so only the bytes that arrive count, not an announced length.

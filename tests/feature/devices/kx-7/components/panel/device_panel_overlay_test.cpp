@@ -26,6 +26,8 @@
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "routes/ui/app_pages.h"
+#include "feature/devices/remotes/roku/ui/main_page.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
@@ -206,14 +208,13 @@ TEST_F(DevicePanelOverlayTest, ClickingTheButtonOpensTheRemotePageInThePanel) {
   auto* nav = qobject_cast<Navigator*>(page.overlay->bodyView());
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->objectName(), QStringLiteral("device-panel-nav-%1").arg(roku.id));
-  auto* placeholder = qobject_cast<PlaceholderPage*>(nav->currentPage());
-  ASSERT_TRUE(placeholder);
-  EXPECT_EQ(placeholder->pageClass(), QStringLiteral("Roku remote page"));
-  EXPECT_EQ(placeholder->startCount(), 1);
-  ASSERT_TRUE(placeholder->startArgs().deviceItem);
-  EXPECT_EQ(placeholder->startArgs().deviceItem->id, roku.id);
-  EXPECT_TRUE(placeholder->startArgs().device);
-  EXPECT_TRUE(placeholder->startArgs().extra.value(QStringLiteral("embedded")).toBool());
+  auto* remote = qobject_cast<remotes::roku::MainPage*>(nav->currentPage());
+  ASSERT_TRUE(remote) << "the Roku remote's own page";
+  ASSERT_TRUE(remote->scaffold());
+  ASSERT_TRUE(remote->scaffold()->model()->item());
+  EXPECT_EQ(remote->scaffold()->model()->item()->id, roku.id);
+  // Started embedded: the frame has no title of its own (the sheet's header has it).
+  EXPECT_EQ(remote->scaffold()->titleLabel(), nullptr);
 
   // The header's close button ends the session and gives the lease back.
   QTest::mouseClick(page.overlay->closeButton(), Qt::LeftButton);
