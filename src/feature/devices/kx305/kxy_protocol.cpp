@@ -28,6 +28,12 @@ QString switchCommand(const QString& dec, const QString& enc, const char* suffix
 
 QString textOf(const Json& value) { return jsonValueText(value); }
 
+std::string utf8TextOf(const Json& value) {
+  if (value.is_string()) return value.get_ref<const std::string&>();
+  if (value.is_null()) return std::string();
+  return value.dump();
+}
+
 const Json& memberOf(const Json& record, const char* key) {
   static const Json none;
   if (!record.is_object()) return none;
