@@ -190,7 +190,10 @@ Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
     if (at != std::string::npos) source.erase(at, 4);
     routeIds.set(utf8TextOf(memberOf(unit, keys::kDecId)), std::move(source));
   }
+  // Room for every key the status read adds: a map's fields copy (never
+  // move) when its storage grows, and the first one holds the unit list.
   Json result = Json::object();
+  result.get_ref<Json::object_t&>().reserve(8);
   result[keys::kDevices] = Json::object();
   result[keys::kDevices][keys::kResponse] = std::move(units);
   if (!translated.empty()) routeMapCopies(result, translated.take());

@@ -7,6 +7,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx305/device.h"
+#include "feature/devices/kx305/kxy_protocol.h"
 #include "feature/devices/kx305/parser.h"
 #include "kx305_fixture.h"
 
@@ -548,6 +549,17 @@ TEST(Kx305StatusReadPin, SearchRepliesGiveTheSameFragments) {
   const QString kv = QStringLiteral(
       "ENC 1 NAME Cam IP 192.168.1.11\r\nDEC 2 NAME Hall IP 192.168.1.32 SWITCH 1 OFFLINE\r\nDEC 3 IP 192.168.1.33\r\n");
   EXPECT_EQ(jsonEncodeUtf8(parseSearchBody(kv)), pinned(kLineSearch));
+}
+
+TEST(Kx305StatusReadPin, AddressesLoseLeadingZerosOnlyWhenFourNumbers) {
+  struct Row { const char* given; const char* stored; };
+  for (const Row& r : {Row{"192.168.001.012", "192.168.1.12"}, Row{" 000.00.0.0 ", "0.0.0.0"},
+                       Row{"+1.2.3.4", "1.2.3.4"}, Row{"1.2.3.4.5", "1.2.3.4.5"}, Row{"1..2.3", "1..2.3"},
+                       Row{"1.2.3.4.", "1.2.3.4."}, Row{"1.2.3.x", "1.2.3.x"},
+                       Row{"099999999999999999999.1.1.1", "099999999999999999999.1.1.1"},
+                       Row{"000000000000000007.1.1.1", "7.1.1.1"}}) {
+    EXPECT_EQ(normalizeIp(QString::fromLatin1(r.given)), QString::fromLatin1(r.stored)) << r.given;
+  }
 }
 
 }  // namespace kx305_pin_test
