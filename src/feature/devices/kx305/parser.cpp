@@ -43,6 +43,25 @@ QStringList replyLines(const QString& text) {
   return lines;
 }
 
+// The words of a table cell run: split at runs of ASCII white space (what
+// the tables' "\\s+" means), empty words dropped.
+QList<QStringView> blankSeparated(QStringView text) {
+  const auto blank = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+  };
+  QList<QStringView> words;
+  qsizetype at = 0;
+  const qsizetype size = text.size();
+  while (at < size) {
+    while (at < size && blank(text[at])) ++at;
+    const qsizetype start = at;
+    while (at < size && !blank(text[at])) ++at;
+    if (at > start) words << text.sliced(start, at - start);
+  }
+  return words;
+}
+
 int toIntOr(const QString& text, int fallback) {
   bool ok = false;
   const int value = text.toInt(&ok);
@@ -203,7 +222,6 @@ Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
 
 Json parseGetStatusBody(const QString& text) {
   static const QRegularExpression row = pattern(re::kStatusRow);
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   enum class Section { none, in, out } section = Section::none;
   const QStringList lines = replyLines(text);
   Json units = Json::array();
@@ -227,10 +245,10 @@ Json parseGetStatusBody(const QString& text) {
         units.push_back(baseUnit(true, id, m.captured(3), options));
         continue;
       }
-      const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
+      const QList<QStringView> words = blankSeparated(rest);
       BaseUnitOptions options;
-      options.online = !words.isEmpty() && words.first().toUpper() == QLatin1String("ON");
-      if (words.size() >= 3) options.mode = words[2];
+      options.online = !words.isEmpty() && words.first().toString().toUpper() == QLatin1String("ON");
+      if (words.size() >= 3) options.mode = words[2].toString();
       const QString source = m.captured(2);
       if (source != QLatin1String("000") && source.toLower() != QLatin1String(kNullText)) {
         options.routedEncId = source;

@@ -551,6 +551,17 @@ TEST(Kx305StatusReadPin, SearchRepliesGiveTheSameFragments) {
   EXPECT_EQ(jsonEncodeUtf8(parseSearchBody(kv)), pinned(kLineSearch));
 }
 
+TEST(Kx305StatusReadPin, ReceiverWordsSplitAtAnyWhiteSpace) {
+  const Json parsed = parseGetStatusBody(QStringLiteral(
+      "Out  FromIn IP   State   Res    Mode\r\n1 2 192.168.1.31 \ton\t\v1080p \fVideo  \r\n2 2 192.168.1.32 off\r\n"));
+  const Json& units = parsed["config get devicejsonstring"]["response"];
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0]["online"], true);
+  EXPECT_EQ(units[0]["kxyMode"], "Video");
+  EXPECT_EQ(units[1]["online"], false);
+  EXPECT_FALSE(units[1].contains("kxyMode"));
+}
+
 TEST(Kx305StatusReadPin, AddressesLoseLeadingZerosOnlyWhenFourNumbers) {
   struct Row { const char* given; const char* stored; };
   for (const Row& r : {Row{"192.168.001.012", "192.168.1.12"}, Row{" 000.00.0.0 ", "0.0.0.0"},
