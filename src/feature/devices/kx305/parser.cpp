@@ -154,23 +154,25 @@ bool hasResponseList(const Json& settings, const char* key) {
 }
 
 Json baseUnit(bool encoder, const QString& id, const QString& address, const BaseUnitOptions& options) {
-  const QString trueName = lat(encoder ? kEncPrefix : kDecPrefix) + id;
-  const QString alias = options.name && !options.name->trimmed().isEmpty() ? options.name->trimmed() : trueName;
+  std::string idText = id.toStdString();
+  std::string trueName = (encoder ? kEncPrefix : kDecPrefix) + idText;
+  const QString givenName = options.name ? options.name->trimmed() : QString();
+  std::string alias = givenName.isEmpty() ? trueName : givenName.toStdString();
   const QString ip = normalizeIp(address);
   // Every key is set once, so the fields go straight to the end of the map.
   Json unit = Json::object();
   Json::object_t& fields = unit.get_ref<Json::object_t&>();
   fields.reserve(16);
   const auto put = [&fields](const char* key, Json value) { fields.emplace_back(key, std::move(value)); };
-  put(keys::kAliasName, alias.toStdString());
-  put(keys::kTrueName, trueName.toStdString());
+  put(keys::kAliasName, std::move(alias));
+  put(keys::kTrueName, std::move(trueName));
   put(keys::kDeviceType, encoder ? kTransmitter : kReceiver);
   put(keys::kIp, ip.toStdString());
   if (options.mac) put(keys::kMac, options.mac->toStdString());
   put(keys::kOnline, options.online);
   put(keys::kSequence, toIntOr(id, 0));
   put(keys::kShow, true);
-  put(encoder ? keys::kEncId : keys::kDecId, id.toStdString());
+  put(encoder ? keys::kEncId : keys::kDecId, std::move(idText));
   if (options.routedEncId) {
     const std::string source = (lat(kEncPrefix) + padUnitId(*options.routedEncId)).toStdString();
     for (const char* field : keys::kInputFields) put(field, source);
