@@ -145,7 +145,7 @@ void Device::ensureMatrixPresetScenes() {
 
 void Device::processKxyResponse(const QString& command, const QString& reply) {
   debugLog(QStringLiteral("processKxyResponse: %1 -> %2 (%3)")
-               .arg(command, reply.section(QLatin1Char('\n'), 0, 0))
+               .arg(command, reply.left(reply.indexOf(QLatin1Char('\n'))))
                .arg(QDateTime::currentMSecsSinceEpoch()));
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {

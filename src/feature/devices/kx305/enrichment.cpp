@@ -1,5 +1,6 @@
 #include "feature/devices/kx305/enrichment.h"
 
+#include <string>
 #include <unordered_map>
 
 #include "common/json.h"
@@ -78,10 +79,12 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
   const Json& priorUnits = prior[keys::kDevices][keys::kResponse];
   // The first prior unit of each id, found once rather than per fresh unit.
   std::unordered_map<std::string, const Json*> priorByEnc, priorByDec;
+  priorByEnc.reserve(priorUnits.size());
+  priorByDec.reserve(priorUnits.size());
   for (const Json& old : priorUnits) {
     if (!old.is_object()) continue;
-    if (old.contains(keys::kEncId)) priorByEnc.emplace(textOf(old[keys::kEncId]).toStdString(), &old);
-    if (old.contains(keys::kDecId)) priorByDec.emplace(textOf(old[keys::kDecId]).toStdString(), &old);
+    if (const auto it = old.find(keys::kEncId); it != old.end()) priorByEnc.emplace(utf8TextOf(*it), &old);
+    if (const auto it = old.find(keys::kDecId); it != old.end()) priorByDec.emplace(utf8TextOf(*it), &old);
   }
   // Rebinding changes the fresh list's input fields, never its ids or names,
   // so walking it by index while rebinding is safe.
@@ -91,19 +94,28 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
     if (!unit.is_object()) continue;
     const Json* counterpart = nullptr;
     const auto lookup = [](const auto& index, const Json& id) -> const Json* {
-      const auto it = index.find(textOf(id).toStdString());
+      const auto it = index.find(utf8TextOf(id));
       return it == index.end() ? nullptr : it->second;
     };
     if (unit.contains(keys::kEncId)) counterpart = lookup(priorByEnc, unit[keys::kEncId]);
     else if (unit.contains(keys::kDecId)) counterpart = lookup(priorByDec, unit[keys::kDecId]);
     if (!counterpart) continue;
-    const QString oldName = unitAlias(unit);
-    for (const char* field : keys::kCarriedFields)
-      if (counterpart->contains(field) && !(*counterpart)[field].is_null()) unit[field] = (*counterpart)[field];
-    const QString newName = unitAlias(unit);
-    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName) continue;
-    if (memberOf(unit, keys::kDeviceType) == kTransmitter) rebindRouteValues(fresh, oldName, newName);
-    else rebindRouteKeys(fresh, oldName, newName);
+    const std::string oldName = utf8TextOf(memberOf(unit, keys::kAliasName));
+    for (const char* field : keys::kCarriedFields) {
+      const auto carried = counterpart->find(field);
+      if (carried == counterpart->end() || carried->is_null()) continue;
+      // The same text is left in place rather than copied over itself.
+      const auto own = unit.find(field);
+      if (own != unit.end() && own->is_string() && carried->is_string() &&
+          own->get_ref<const std::string&>() == carried->get_ref<const std::string&>())
+        continue;
+      unit[field] = *carried;
+    }
+    const std::string newName = utf8TextOf(memberOf(unit, keys::kAliasName));
+    if (oldName.empty() || newName.empty() || oldName == newName) continue;
+    const QString from = QString::fromStdString(oldName), to = QString::fromStdString(newName);
+    if (memberOf(unit, keys::kDeviceType) == kTransmitter) rebindRouteValues(fresh, from, to);
+    else rebindRouteKeys(fresh, from, to);
   }
 }
 
@@ -112,37 +124,44 @@ void rebindWallAliases(Json& settings) {
   if (!hasResponseList(settings, keys::kDevices)) return;
   // Every name a unit answers to, the first unit in list order winning, as
   // the walls are rewritten cell by cell.
-  std::unordered_map<QString, QString> aliases;
-  for (const Json& unit : settings[keys::kDevices][keys::kResponse]) {
+  const Json& units = settings[keys::kDevices][keys::kResponse];
+  std::unordered_map<std::string, std::string> aliases;
+  aliases.reserve(4 * units.size());
+  for (const Json& unit : units) {
     if (!unit.is_object()) continue;
-    const QString alias = unit.contains(keys::kAliasName) ? unitAlias(unit) : QString();
-    const bool hasAlias = unit.contains(keys::kAliasName);
-    const auto add = [&](const QString& name) { aliases.emplace(name, hasAlias ? alias : name); };
-    add(textOf(memberOf(unit, keys::kTrueName)));
+    const auto aliasAt = unit.find(keys::kAliasName);
+    const bool hasAlias = aliasAt != unit.end();
+    const std::string alias = hasAlias ? utf8TextOf(*aliasAt) : std::string();
+    const auto add = [&](std::string name) {
+      if (aliases.find(name) != aliases.end()) return;
+      std::string target = hasAlias ? alias : name;
+      aliases.emplace(std::move(name), std::move(target));
+    };
+    add(utf8TextOf(memberOf(unit, keys::kTrueName)));
     if (hasAlias) add(alias);
-    if (unit.contains(keys::kEncId)) add(QLatin1String(kEncPrefix) + textOf(unit[keys::kEncId]));
-    if (unit.contains(keys::kDecId)) add(QLatin1String(kDecPrefix) + textOf(unit[keys::kDecId]));
+    if (const auto it = unit.find(keys::kEncId); it != unit.end()) add(kEncPrefix + utf8TextOf(*it));
+    if (const auto it = unit.find(keys::kDecId); it != unit.end()) add(kDecPrefix + utf8TextOf(*it));
   }
-  const auto aliasFor = [&aliases](const QString& name) -> QString {
+  // A name becomes the text its unit answers to; a cell already holding that
+  // text is left as it is.
+  const auto rebind = [&aliases](Json& value) {
+    std::string name = utf8TextOf(value);
     const auto it = aliases.find(name);
-    return it == aliases.end() ? name : it->second;
+    const std::string& alias = it == aliases.end() ? name : it->second;
+    if (value.is_string() && value.get_ref<const std::string&>() == alias) return;
+    value = alias;
   };
   for (auto& [wallName, wall] : settings[keys::kWalls].items()) {
     if (!wall.is_object()) continue;
-    const QString tx = textOf(memberOf(wall, keys::kTx));
-    if (!tx.isEmpty() && tx != QLatin1String(kNullText)) wall[keys::kTx] = aliasFor(tx);
-    if (wall.contains(keys::kRx) && wall[keys::kRx].is_array()) {
-      Json rx = Json::array();
-      for (const Json& row : wall[keys::kRx]) {
-        if (!row.is_array()) {
-          rx.push_back(row);
-          continue;
-        }
-        Json names = Json::array();
-        for (const Json& cell : row) names.push_back(aliasFor(textOf(cell)));
-        rx.push_back(std::move(names));
-      }
-      wall[keys::kRx] = std::move(rx);
+    if (const auto tx = wall.find(keys::kTx); tx != wall.end()) {
+      const std::string text = utf8TextOf(*tx);
+      if (!text.empty() && text != kNullText) rebind(*tx);
+    }
+    const auto rx = wall.find(keys::kRx);
+    if (rx == wall.end() || !rx->is_array()) continue;
+    for (Json& row : *rx) {
+      if (!row.is_array()) continue;
+      for (Json& cell : row) rebind(cell);
     }
   }
 }

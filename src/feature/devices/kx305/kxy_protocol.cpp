@@ -28,6 +28,12 @@ QString switchCommand(const QString& dec, const QString& enc, const char* suffix
 
 QString textOf(const Json& value) { return jsonValueText(value); }
 
+std::string utf8TextOf(const Json& value) {
+  if (value.is_string()) return value.get_ref<const std::string&>();
+  if (value.is_null()) return std::string();
+  return value.dump();
+}
+
 const Json& memberOf(const Json& record, const char* key) {
   static const Json none;
   if (!record.is_object()) return none;
@@ -38,8 +44,40 @@ const Json& memberOf(const Json& record, const char* key) {
 QString padUnitId(const QString& text) { return padDigits(text, 3); }
 QString padSlotId(const QString& text) { return padDigits(text, 2); }
 
+namespace {
+
+// Four runs of plain digits with dots between, each without its leading
+// zeros; nothing for any other text (signs, blanks, long runs), which the
+// general parse below handles.
+std::optional<QString> plainDottedQuad(QStringView text) {
+  constexpr qsizetype kLongestPlainRun = 18;
+  QString out;
+  out.reserve(text.size());
+  int parts = 0;
+  qsizetype at = 0;
+  const qsizetype size = text.size();
+  while (true) {
+    const qsizetype start = at;
+    while (at < size && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) ++at;
+    if (at == start || at - start > kLongestPlainRun) return std::nullopt;
+    qsizetype first = start;
+    while (first < at - 1 && text[first] == QLatin1Char('0')) ++first;
+    out.append(text.sliced(first, at - first));
+    ++parts;
+    if (at == size) break;
+    if (text[at] != QLatin1Char('.') || parts == 4) return std::nullopt;
+    out.append(QLatin1Char('.'));
+    ++at;
+  }
+  if (parts != 4) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 QString normalizeIp(const QString& text) {
   const QString trimmed = text.trimmed();
+  if (std::optional<QString> plain = plainDottedQuad(trimmed)) return *std::move(plain);
   const QStringList parts = trimmed.split(QLatin1Char('.'));
   if (parts.size() != 4) return trimmed;
   QStringList out;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #include "common/json_fwd.h"
 
@@ -50,6 +51,8 @@ QString sanitizeKxyUnitName(const QString& name);
 // The text of a JSON value as the records use it (strings as they are, null
 // as the empty text).
 QString textOf(const Json& value);
+// The same text as UTF-8, for keys and comparisons that stay in the map.
+std::string utf8TextOf(const Json& value);
 // The record's member `key` by reference; a null value when the record is
 // not a map or has no such member (no copy, unlike Json::value).
 const Json& memberOf(const Json& record, const char* key);

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <string>
 #include <unordered_map>
 
 #include "common/debug_log.h"
@@ -24,14 +25,41 @@ QRegularExpression pattern(const char* text, bool caseInsensitive = false, bool 
   return QRegularExpression(lat(text), options);
 }
 
+// The reply's lines, trimmed, without the empty ones (any run of CR and LF
+// ends a line).
 QStringList replyLines(const QString& text) {
-  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
   QStringList lines;
-  for (const QString& line : text.split(breaks)) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.isEmpty()) lines << trimmed;
+  const QStringView all(text);
+  qsizetype start = 0;
+  const qsizetype size = all.size();
+  for (qsizetype i = 0; i <= size; ++i) {
+    if (i < size && all[i] != QLatin1Char('\r') && all[i] != QLatin1Char('\n')) continue;
+    if (i > start) {
+      const QStringView trimmed = all.sliced(start, i - start).trimmed();
+      if (!trimmed.isEmpty()) lines << trimmed.toString();
+    }
+    start = i + 1;
   }
   return lines;
+}
+
+// The words of a table cell run: split at runs of ASCII white space (what
+// the tables' "\\s+" means), empty words dropped.
+QList<QStringView> blankSeparated(QStringView text) {
+  const auto blank = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+  };
+  QList<QStringView> words;
+  qsizetype at = 0;
+  const qsizetype size = text.size();
+  while (at < size) {
+    while (at < size && blank(text[at])) ++at;
+    const qsizetype start = at;
+    while (at < size && !blank(text[at])) ++at;
+    if (at > start) words << text.sliced(start, at - start);
+  }
+  return words;
 }
 
 int toIntOr(const QString& text, int fallback) {
@@ -40,25 +68,50 @@ int toIntOr(const QString& text, int fallback) {
   return ok ? value : fallback;
 }
 
+// A map filled key by key as operator[] would (a repeated key keeps its
+// first place and takes the last value) without a linear search per key.
+class MapBuilder {
+ public:
+  explicit MapBuilder(std::size_t expected) : m_map(Json::object()) {
+    fields().reserve(expected);
+    m_at.reserve(expected);
+  }
+  void set(std::string key, Json value) {
+    const auto [it, fresh] = m_at.try_emplace(key, fields().size());
+    if (fresh) fields().emplace_back(std::move(key), std::move(value));
+    else (fields().begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
+  }
+  bool empty() const { return m_at.empty(); }
+  Json take() { return std::move(m_map); }
+
+ private:
+  Json::object_t& fields() { return m_map.get_ref<Json::object_t&>(); }
+  Json m_map;
+  std::unordered_map<std::string, std::size_t> m_at;
+};
+
 // The three route maps are the same map (the older protocol kept one per signal).
-void routeMapCopies(Json& result, const Json& routes) {
-  for (const char* key : keys::kRouteMaps) result[key] = routes;
+void routeMapCopies(Json& result, Json routes) {
+  result[keys::kRouteMaps[0]] = routes;
+  result[keys::kRouteMaps[1]] = routes;
+  result[keys::kRouteMaps[2]] = std::move(routes);
 }
 
 // Alias by true or alias name: the first unit in list order, its true name
 // tested before its alias.
-std::unordered_map<QString, QString> aliasesByName(const Json& units) {
-  std::unordered_map<QString, QString> aliases;
+std::unordered_map<std::string, std::string> aliasesByName(const Json& units) {
+  std::unordered_map<std::string, std::string> aliases;
+  aliases.reserve(2 * units.size());
   for (const Json& unit : units) {
     if (!unit.is_object()) continue;
-    const QString alias = textOf(memberOf(unit, keys::kAliasName));
-    if (unit.contains(keys::kTrueName)) aliases.emplace(textOf(unit[keys::kTrueName]), alias);
+    std::string alias = utf8TextOf(memberOf(unit, keys::kAliasName));
+    if (const auto it = unit.find(keys::kTrueName); it != unit.end()) aliases.emplace(utf8TextOf(*it), alias);
     if (unit.contains(keys::kAliasName)) aliases.emplace(alias, alias);
   }
   return aliases;
 }
 
-QString aliasByName(const std::unordered_map<QString, QString>& aliases, const QString& name) {
+std::string aliasByName(const std::unordered_map<std::string, std::string>& aliases, std::string name) {
   const auto it = aliases.find(name);
   return it == aliases.end() ? name : it->second;
 }
@@ -101,72 +154,82 @@ bool hasResponseList(const Json& settings, const char* key) {
 }
 
 Json baseUnit(bool encoder, const QString& id, const QString& address, const BaseUnitOptions& options) {
-  const QString trueName = lat(encoder ? kEncPrefix : kDecPrefix) + id;
-  const QString alias = options.name && !options.name->trimmed().isEmpty() ? options.name->trimmed() : trueName;
+  std::string idText = id.toStdString();
+  std::string trueName = (encoder ? kEncPrefix : kDecPrefix) + idText;
+  const QString givenName = options.name ? options.name->trimmed() : QString();
+  std::string alias = givenName.isEmpty() ? trueName : givenName.toStdString();
   const QString ip = normalizeIp(address);
+  // Every key is set once, so the fields go straight to the end of the map.
   Json unit = Json::object();
-  unit[keys::kAliasName] = alias;
-  unit[keys::kTrueName] = trueName;
-  unit[keys::kDeviceType] = lat(encoder ? kTransmitter : kReceiver);
-  unit[keys::kIp] = ip;
-  if (options.mac) unit[keys::kMac] = *options.mac;
-  unit[keys::kOnline] = options.online;
-  unit[keys::kSequence] = toIntOr(id, 0);
-  unit[keys::kShow] = true;
-  unit[encoder ? keys::kEncId : keys::kDecId] = id;
+  Json::object_t& fields = unit.get_ref<Json::object_t&>();
+  fields.reserve(16);
+  const auto put = [&fields](const char* key, Json value) { fields.emplace_back(key, std::move(value)); };
+  put(keys::kAliasName, std::move(alias));
+  put(keys::kTrueName, std::move(trueName));
+  put(keys::kDeviceType, encoder ? kTransmitter : kReceiver);
+  put(keys::kIp, ip.toStdString());
+  if (options.mac) put(keys::kMac, options.mac->toStdString());
+  put(keys::kOnline, options.online);
+  put(keys::kSequence, toIntOr(id, 0));
+  put(keys::kShow, true);
+  put(encoder ? keys::kEncId : keys::kDecId, std::move(idText));
   if (options.routedEncId) {
-    const QString source = lat(kEncPrefix) + padUnitId(*options.routedEncId);
-    for (const char* field : keys::kInputFields) unit[field] = source;
+    const std::string source = (lat(kEncPrefix) + padUnitId(*options.routedEncId)).toStdString();
+    for (const char* field : keys::kInputFields) put(field, source);
   }
-  if (options.mode) unit[keys::kKxyMode] = *options.mode;
-  const QString preview = buildPreviewRtspUrl(ip);
-  unit[keys::kPreviewJpgUrl] = preview;
-  unit[keys::kPreviewMjpegUrl] = preview;
+  if (options.mode) put(keys::kKxyMode, options.mode->toStdString());
+  const std::string preview = buildPreviewRtspUrl(ip).toStdString();
+  put(keys::kPreviewJpgUrl, preview);
+  put(keys::kPreviewMjpegUrl, preview);
   return unit;
 }
 
 Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
-  Json routes = Json::object();
-  if (routesByDecTrueName) {
-    routes = *routesByDecTrueName;
-  } else {
+  Json ownRoutes;
+  const Json* routes = routesByDecTrueName;
+  if (!routes) {
+    MapBuilder found(units.size());
     for (const Json& unit : units) {
       if (!unit.is_object() || memberOf(unit, keys::kDeviceType) != kReceiver) continue;
       const Json& source = unit.contains(keys::kInputVideo) ? unit[keys::kInputVideo] : memberOf(unit, keys::kInputMatrix);
-      const QString text = textOf(source);
-      if (source.is_null() || text.isEmpty() || text == QLatin1String(kNullText)) continue;
-      routes[textOf(memberOf(unit, keys::kAliasName)).toStdString()] = text;
+      std::string text = utf8TextOf(source);
+      if (source.is_null() || text.empty() || text == kNullText) continue;
+      found.set(utf8TextOf(memberOf(unit, keys::kAliasName)), std::move(text));
     }
+    ownRoutes = found.take();
+    routes = &ownRoutes;
   }
-  Json translated = Json::object();
-  const std::unordered_map<QString, QString> aliases = aliasesByName(units);
-  for (const auto& [receiver, transmitter] : routes.items()) {
-    const QString rx = aliasByName(aliases, QString::fromStdString(receiver));
-    translated[rx.toStdString()] = aliasByName(aliases, textOf(transmitter));
-  }
-  Json routeIds = Json::object();
+  const std::unordered_map<std::string, std::string> aliases = aliasesByName(units);
+  MapBuilder translated(routes->size());
+  for (const auto& [receiver, transmitter] : routes->items())
+    translated.set(aliasByName(aliases, receiver), aliasByName(aliases, utf8TextOf(transmitter)));
+  MapBuilder routeIds(units.size());
   for (const Json& unit : units) {
     if (!unit.is_object() || memberOf(unit, keys::kDeviceType) != kReceiver || !unit.contains(keys::kInputVideo)) continue;
-    QString source = textOf(unit[keys::kInputVideo]);
-    const qsizetype at = source.indexOf(lat(kEncPrefix));
-    if (at >= 0) source.remove(at, 4);
-    routeIds[textOf(memberOf(unit, keys::kDecId)).toStdString()] = source;
+    std::string source = utf8TextOf(unit[keys::kInputVideo]);
+    const std::size_t at = source.find(kEncPrefix);
+    if (at != std::string::npos) source.erase(at, 4);
+    routeIds.set(utf8TextOf(memberOf(unit, keys::kDecId)), std::move(source));
   }
+  // Room for every key the status read adds: a map's fields copy (never
+  // move) when its storage grows, and the first one holds the unit list.
   Json result = Json::object();
+  result.get_ref<Json::object_t&>().reserve(8);
   result[keys::kDevices] = Json::object();
   result[keys::kDevices][keys::kResponse] = std::move(units);
-  if (!translated.empty()) routeMapCopies(result, translated);
-  result[keys::kRouteIds] = std::move(routeIds);
+  if (!translated.empty()) routeMapCopies(result, translated.take());
+  result[keys::kRouteIds] = routeIds.take();
   return result;
 }
 
 Json parseGetStatusBody(const QString& text) {
   static const QRegularExpression row = pattern(re::kStatusRow);
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   enum class Section { none, in, out } section = Section::none;
+  const QStringList lines = replyLines(text);
   Json units = Json::array();
-  Json routes = Json::object();
-  for (const QString& line : replyLines(text)) {
+  units.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(lines.size()));
+  MapBuilder routes(static_cast<std::size_t>(lines.size()));
+  for (const QString& line : lines) {
     if (line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
       section = Section::in;
     } else if (line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
@@ -184,19 +247,20 @@ Json parseGetStatusBody(const QString& text) {
         units.push_back(baseUnit(true, id, m.captured(3), options));
         continue;
       }
-      const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
+      const QList<QStringView> words = blankSeparated(rest);
       BaseUnitOptions options;
-      options.online = !words.isEmpty() && words.first().toUpper() == QLatin1String("ON");
-      if (words.size() >= 3) options.mode = words[2];
+      options.online = !words.isEmpty() && words.first().toString().toUpper() == QLatin1String("ON");
+      if (words.size() >= 3) options.mode = words[2].toString();
       const QString source = m.captured(2);
       if (source != QLatin1String("000") && source.toLower() != QLatin1String(kNullText)) {
         options.routedEncId = source;
-        routes[(lat(kDecPrefix) + id).toStdString()] = lat(kEncPrefix) + padUnitId(source);
+        routes.set((lat(kDecPrefix) + id).toStdString(), (lat(kEncPrefix) + padUnitId(source)).toStdString());
       }
       units.push_back(baseUnit(false, id, m.captured(3), options));
     }
   }
-  Json result = settingsFromUnits(std::move(units), &routes);
+  const Json routeMap = routes.take();
+  Json result = settingsFromUnits(std::move(units), &routeMap);
   result[keys::kDeviceStatus] = Json{{keys::kResponse, text}};
   Json walls = parseWallsFromStatus(text);
   if (!walls.empty()) result[keys::kWalls] = std::move(walls);
