@@ -67,6 +67,8 @@ Json constructorSettings() {
 Device::Device() : SxLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
+  // The preset dialogs and the name editor list this many presets.
+  presetCount = kPresetCount;
   settings() = constructorSettings();
   ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
   parsePorts(settings());

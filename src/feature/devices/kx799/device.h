@@ -18,6 +18,7 @@ namespace brelo::kx799 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX799"};
 inline constexpr int kPortCount = 8;
+inline constexpr int kPresetCount = 8;
 inline constexpr quint16 kCliPort = 5000;
 
 // How command lines reach the device.

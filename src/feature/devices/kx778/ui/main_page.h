@@ -1,15 +1,19 @@
 #pragma once
 // "/MainPageKX778": the screen of one multiview processor, a thin widget
-// over MainPageController. The navigator's top bar carries the record's tag
-// and the pending-refresh spinner; below come the shown tab (Routing, IO
-// Settings, Audio) and the tab bar. Only the shown tab lives.
+// over MainPageController. The navigator's top bar carries the record's tag,
+// the pending-refresh spinner and the menu (port and preset names, preset
+// load and save); below come the shown tab (Routing, IO Settings, Audio) and
+// the tab bar. Only the shown tab lives.
 #include <QList>
 #include <QPointer>
 
 #include "feature/devices/kx778/main_page_controller.h"
 #include "widgets/shell/family_page_bars.h"
+#include "widgets/page_controls/names_presets_menu.h"
 #include "widgets/shell/page.h"
 
+class QDialog;
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
@@ -31,15 +35,24 @@ class MainPage : public Page {
 
   QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
   QWidget* shownTab() const { return m_tab; }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
+  // The menu last popped up (none before).
+  QMenu* menu() const;
+  // The dialog a menu entry opened, while it is shown.
+  QDialog* openDialog() const;
 
  private:
   void showTab(int index);
+  QMenu* buildMenu();
+  void handleMenu(NamesPresetsEntry entry);
 
   MainPageController m_controller;
   FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
+  QPointer<QMenu> m_menu;
+  QPointer<QDialog> m_dialog;
   FamilyTabBar* m_tabBar;
 };
 

@@ -1,9 +1,13 @@
 // The KX-778 main page and its tabs, clicked offscreen against a loopback
 // processor: the command lines that reach it, what the tabs show.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -11,6 +15,8 @@
 
 #include "common/async/start_detached.h"
 #include "common/json.h"
+#include "common/secret_store.h"
+#include "data/device_data.h"
 #include "fakes/http_fake.h"
 #include "feature/devices/kx778/device.h"
 #include "feature/devices/kx778/page_logic.h"
@@ -19,6 +25,9 @@
 #include "feature/devices/kx778/ui/settings_panels.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/page_controls/name_field.h"
+#include "widgets/page_controls/port_name_change_modal.h"
+#include "widgets/page_controls/preset_modal.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -218,4 +227,83 @@ TEST(Kx778Pages, ClosingSavesTheMapsIntoTheRecord) {
   ASSERT_TRUE(test::waitUntil([&] { return b.saved.size() == 1; }));
   EXPECT_EQ(jsonDecode(b.saved[0].savemodelist)["source_mx"][0], 3);
   EXPECT_EQ(jsonDecode(b.saved[0].portnamelist)["outputs"]["1"]["in"], "4");
+}
+
+namespace kx778_ui_test {
+
+// Pops the page's menu up and picks the entry named `text`; false when the
+// menu has no such entry.
+template <typename P>
+bool pickMenu(P* page, const QString& text) {
+  page->menuButton()->click();
+  if (!test::waitUntil([&] { return page->menu() && page->menu()->isVisible(); })) return false;
+  for (QAction* a : page->menu()->actions())
+    if (a->text() == text) {
+      a->trigger();
+      return true;
+    }
+  return false;
+}
+
+QStringList menuTexts(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) out << a->text();
+  return out;
+}
+
+}  // namespace kx778_ui_test
+
+TEST(Kx778Pages, MenuRenamesAPortOnTheDeviceAndLoadsAPreset) {
+  test::TempAppDirs dirs;
+  DeviceData::resetForTests();
+  SecretStore::resetCache();
+  Bench b("127.0.78.44");
+  ASSERT_TRUE(b.listening);
+  ASSERT_TRUE(b.tab<RoutingPage>());
+  // A stored record, so the editor's save has a row to update.
+  test::run(DeviceData::initDatabase());
+  DeviceItem record = b.device->item;
+  ASSERT_TRUE(test::run(DeviceData::insertDevice(record)));
+  b.device->item.id = record.id;
+  // The device holds the names the page shows, so only a changed one is sent.
+  for (const char* group : {"inputs", "outputs"}) {
+    Json names = Json::array();
+    for (int n = 1; n <= 4; ++n) names.push_back(b.device->ports()[group][std::to_string(n)]["name"]);
+    b.device->settings()["name"][group] = names;
+  }
+  b.device->portNameGap = std::chrono::milliseconds(1);
+
+  ASSERT_TRUE(b.page->menuButton());
+  ASSERT_TRUE(pickMenu(b.page.data(), "Input/Output Setup"));
+  EXPECT_EQ(menuTexts(b.page->menu()), (QStringList{"Input/Output Setup", "Preset Names", "Load Preset", "Save Preset"}));
+  auto* ports = qobject_cast<PortNameChangeModal*>(b.page->openDialog());
+  ASSERT_TRUE(ports);
+  // Outputs first, then inputs: field 4 is input 1.
+  ASSERT_EQ(ports->fields().size(), 8);
+  ports->fields()[4]->edit()->setText("Stage");
+  Q_EMIT ports->fields()[4]->edited("Stage");
+  ports->saveButton()->click();
+  ASSERT_TRUE(b.fake.waitForRequests(1));
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog(); })) << "a successful save closes the editor";
+  EXPECT_EQ(b.sent(), (QStringList{"input.set #name input0 str=Stage"}));
+  EXPECT_EQ(b.device->ports()["inputs"]["1"]["name"], "Stage");
+  DeviceItem stored;
+  test::run(DeviceData::getAllDevice());
+  for (const DeviceItem& r : DeviceData::allDevices())
+    if (r.id == record.id) stored = r;
+  EXPECT_EQ(jsonDecode(stored.portnamelist)["inputs"]["1"]["name"], "Stage");
+
+  // The load dialog runs the page's own load for the chosen row (from 0).
+  ASSERT_TRUE(pickMenu(b.page.data(), "Load Preset"));
+  auto* load = qobject_cast<LoadModeModal*>(b.page->openDialog());
+  ASSERT_TRUE(load);
+  EXPECT_EQ(load->titleText(), "Load App Preset");
+  ASSERT_EQ(load->rows().size(), 8);
+  load->rows()[2]->click();
+  load->actionButton()->click();
+  ASSERT_TRUE(b.fake.waitForRequests(2));
+  EXPECT_EQ(b.sent().last(), "preset.set #preset scene2 exe=2");
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog(); }));
+  DeviceData::resetForTests();
+  SecretStore::resetCache();
 }

@@ -1,14 +1,21 @@
 // The KX-799 main page and its four tabs, clicked offscreen against a
 // loopback matrix: the lines that reach it over HTTP and over TCP port 5000.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "common/async/start_detached.h"
 #include "common/json.h"
+#include "common/secret_store.h"
+#include "data/device_data.h"
 #include "fakes/http_fake.h"
 #include "fakes/tcp_line_fake.h"
 #include "feature/devices/kx799/device.h"
@@ -16,6 +23,9 @@
 #include "feature/devices/kx799/ui/tab_pages.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/page_controls/name_field.h"
+#include "widgets/page_controls/port_name_change_modal.h"
+#include "widgets/page_controls/preset_modal.h"
 #include "widgets/shell/navigator.h"
 
 using namespace brelo;
@@ -153,4 +163,76 @@ TEST(Kx799Pages, ALockedTabSaysSoOnThePage) {
   cec->rows()[0].buttons[0]->click();
   ASSERT_TRUE(test::waitUntil([&] { return b.messages.contains("Locked by installer"); }));
   EXPECT_EQ(b.fake.requestCount(), 0);
+}
+
+namespace kx799_ui_test {
+
+// Pops the page's menu up and picks the entry named `text`; false when the
+// menu has no such entry.
+bool pickMenu(MainPage* page, const QString& text) {
+  page->menuButton()->click();
+  if (!test::waitUntil([&] { return page->menu() && page->menu()->isVisible(); })) return false;
+  for (QAction* a : page->menu()->actions())
+    if (a->text() == text) {
+      a->trigger();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace kx799_ui_test
+
+TEST(Kx799Pages, MenuRenamesPortsOnTheDeviceClearsAPresetAndKeepsLockedEntriesShut) {
+  test::TempAppDirs dirs;
+  DeviceData::resetForTests();
+  SecretStore::resetCache();
+  Bench b("127.0.79.63");
+  ASSERT_TRUE(b.listening);
+  ASSERT_TRUE(b.tab<VideoPage>(0));
+  test::run(DeviceData::initDatabase());
+  DeviceItem record = b.device->item;
+  ASSERT_TRUE(test::run(DeviceData::insertDevice(record)));
+  b.device->item.id = record.id;
+  b.device->nameGap = 1ms;
+  b.device->item.data =
+      QStringLiteral(R"({"installer":{"userLock":true,"lockedFunctions":{"presets":{"modeNameSetup":{"enabled":true}}}}})");
+
+  // A locked entry says so and opens nothing.
+  ASSERT_TRUE(pickMenu(b.page.data(), "Preset Names"));
+  QStringList texts;
+  for (QAction* a : b.page->menu()->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Input/Output Setup", "Preset Names", "Load Preset", "Save Preset", "Clear Preset"}));
+  ASSERT_TRUE(test::waitUntil([&] { return b.messages.contains("Locked by installer"); }));
+  EXPECT_FALSE(b.page->openDialog());
+
+  ASSERT_TRUE(pickMenu(b.page.data(), "Input/Output Setup"));
+  auto* ports = qobject_cast<PortNameChangeModal*>(b.page->openDialog());
+  ASSERT_TRUE(ports);
+  // Outputs first, then inputs: field 8 is input 1.
+  ASSERT_EQ(ports->fields().size(), 16);
+  ports->fields()[8]->edit()->setText("Stage");
+  Q_EMIT ports->fields()[8]->edited("Stage");
+  ports->saveButton()->click();
+  ASSERT_TRUE(b.fake.waitForRequests(16));
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog(); })) << "a successful save closes the editor";
+  const QStringList sent = b.sent();
+  EXPECT_EQ(sent.first(), "input.set #name input0 str=Stage");
+  EXPECT_EQ(sent[8], "input.set #name output0 str=Output1");
+  EXPECT_EQ(b.device->ports()["inputs"]["1"]["name"], "Stage");
+
+  // Clear is the load dialog with its own title and button, running the
+  // page's clear for the chosen row (from 0).
+  ASSERT_TRUE(pickMenu(b.page.data(), "Clear Preset"));
+  auto* clear = qobject_cast<LoadModeModal*>(b.page->openDialog());
+  ASSERT_TRUE(clear);
+  EXPECT_EQ(clear->titleText(), "Clear Preset");
+  EXPECT_EQ(clear->actionButton()->text(), "Clear");
+  ASSERT_EQ(clear->rows().size(), 8);
+  clear->rows()[3]->click();
+  clear->actionButton()->click();
+  ASSERT_TRUE(b.fake.waitForRequests(17));
+  EXPECT_EQ(b.sent().last(), "preset.set #preset scene3 exe=0");
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog(); }));
+  DeviceData::resetForTests();
+  SecretStore::resetCache();
 }
