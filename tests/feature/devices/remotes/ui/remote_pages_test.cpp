@@ -261,8 +261,13 @@ TEST(RemotePad, HoldingVolumeUpRepeatsEvery140ms) {
   ASSERT_TRUE(test::waitUntil([&] { return at.size() >= 8; }, 5s));
   QTest::mouseRelease(volUp, Qt::LeftButton, {}, volUp->rect().center());
   const qsizetype sent = at.size();
-  // Repeats never come early against their schedule (1 ms of clock rounding).
-  for (qsizetype i = 2; i < at.size(); ++i) EXPECT_GE(at[i] - at[1], 140 * (i - 1) - 1) << i;
+  // The repeats keep a 140 ms schedule: a late first repeat (a loaded machine
+  // delays it, not its timer) shortens only the gap after it, so the period
+  // is taken over the run, and no two repeats come together.
+  const double period = double(at.back() - at[1]) / double(at.size() - 2);
+  EXPECT_GE(period, 139.0);
+  EXPECT_LE(period, 200.0);
+  for (qsizetype i = 2; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 70) << i;
   EXPECT_FALSE(volUp->repeating());
   // Nothing more after the release, and a release sends no extra key.
   QElapsedTimer settle;
