@@ -24,7 +24,6 @@ namespace brelo::kx305 {
 namespace main_page_ui_detail {
 
 constexpr int kMainMenuEntryHeight = 48;
-constexpr const char* kMenuGlyph = "\u22EE";
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kFilterNameKey = "aliasName";
 
@@ -51,21 +50,9 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("kx305MainPage"));
   m_body = new QVBoxLayout(this);
   m_body->setContentsMargins(0, 0, 0, 0);
-  m_actions = new QWidget(this);
-  auto* actions = new QHBoxLayout(m_actions);
-  actions->setContentsMargins(0, 0, 0, 0);
-  m_menuButton = new QToolButton(m_actions);
-  m_menuButton->setObjectName(QStringLiteral("kx305Menu"));
-  m_menuButton->setText(QString::fromUtf8(kMenuGlyph));
-  m_menuButton->setToolTip(QString::fromUtf8(kMenuTip));
-  m_menuButton->setAutoRaise(true);
-  m_menuButton->setFont(theme::font(theme::kTitleLarge));
-  actions->addWidget(m_menuButton);
+  m_actions = new FamilyTopBarActions(QStringLiteral("kx305"), QString::fromUtf8(kMenuTip), this);
   setTopBarActions(m_actions);
-  connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu* menu = buildMenu();
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
-  });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
 }
 
 RoutingPage* MainPage::routingPage() const { return m_routing; }
@@ -78,8 +65,7 @@ MainPage::~MainPage() {
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const std::shared_ptr<Device> device = m_controller.device();
-  m_indicator = new PendingRefreshIndicator(device.get(), m_actions);
-  static_cast<QHBoxLayout*>(m_actions->layout())->insertWidget(0, m_indicator);
+  m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
   m_routing = new RoutingPage(device, this);
   m_body->addWidget(m_routing);

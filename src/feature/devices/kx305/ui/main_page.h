@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "feature/devices/kx305/main_page_controller.h"
+#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
 class QMenu;
@@ -33,7 +34,7 @@ class MainPage : public Page {
 
   // For tests and the gallery.
   RoutingPage* routingPage() const;
-  QToolButton* menuButton() const { return m_menuButton; }
+  QToolButton* menuButton() const { return m_actions->menuButton(); }
   PendingRefreshIndicator* indicator() const { return m_indicator; }
   QMenu* buildMenu();
   void handleMenu(KebabMenu value);
@@ -51,9 +52,8 @@ class MainPage : public Page {
   QCoro::Task<void> runNames();
 
   MainPageController m_controller;
-  QWidget* m_actions;
+  FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
-  QToolButton* m_menuButton;
   QVBoxLayout* m_body;
   QPointer<RoutingPage> m_routing;
   QPointer<QWidget> m_dialog;
