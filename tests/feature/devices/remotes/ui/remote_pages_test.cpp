@@ -225,10 +225,14 @@ TEST(RemotePad, AReplacingPadFadesFromTheOldOpacityToItsOwn) {
   pad.resize(420, 700);
   pad.show();
   EXPECT_EQ(pad.opacity(), 1.0);
+  QElapsedTimer fading;
+  fading.start();
   pad.fadeFrom(RemotePad::kDisabledOpacity);
   EXPECT_EQ(pad.opacity(), RemotePad::kDisabledOpacity);
   EXPECT_EQ(pad.targetOpacity(), 1.0);
   ASSERT_TRUE(test::waitUntil([&] { return pad.opacity() == 1.0; }, 2s));
+  EXPECT_GE(fading.elapsed(), RemotePad::kFadeMs - 5) << "the fade takes its 180 ms";
+  EXPECT_EQ(RemotePad::kFadeMs, 180);
   pad.fadeFrom(1.0);  // already there: nothing to fade
   EXPECT_EQ(pad.opacity(), 1.0);
 }
