@@ -1,6 +1,6 @@
 #include "feature/devices/kx778/ui/main_page.h"
 
-#include <array>
+#include <iterator>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -23,7 +23,11 @@ namespace brelo::kx778 {
 
 namespace kx778_main_detail {
 
-constexpr const char* kTabGlyphs[] = {"\u21C4", "\u2699", "\u266B"};
+// One glyph per tab, above its name.
+constexpr FamilyTabSpec kTabs[] = {{"\u21C4", kTabTexts[0]},
+                                   {"\u2699", kTabTexts[1]},
+                                   {"\u266B", kTabTexts[2]}};
+static_assert(std::size(kTabs) == std::size(kTabTexts));
 constexpr const char* kPresetSuffixLoad = "exe=2";
 constexpr const char* kPresetSuffixSave = "exe=1";
 constexpr const char* kPresetPrefix = "#preset scene";
@@ -38,11 +42,6 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  static const auto kTabs = [] {
-    std::array<FamilyTabSpec, std::size(kTabTexts)> tabs{};
-    for (size_t i = 0; i < tabs.size(); ++i) tabs[i] = {kTabGlyphs[i], kTabTexts[i]};
-    return tabs;
-  }();
   m_tabBar = new FamilyTabBar(QStringLiteral("kx778"), kTabs, this);
   connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
     if (i != m_controller.tab()) m_controller.selectTab(i);

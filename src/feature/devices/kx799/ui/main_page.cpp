@@ -1,6 +1,6 @@
 #include "feature/devices/kx799/ui/main_page.h"
 
-#include <array>
+#include <iterator>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -25,7 +25,12 @@ namespace brelo::kx799 {
 
 namespace kx799_main_detail {
 
-constexpr const char* kTabGlyphs[] = {"\u25B6", "\u266B", "\u21E5", "\u25CE"};
+// One glyph per tab, above its name.
+constexpr FamilyTabSpec kTabs[] = {{"\u25B6", kTabTexts[0]},
+                                   {"\u266B", kTabTexts[1]},
+                                   {"\u21E5", kTabTexts[2]},
+                                   {"\u25CE", kTabTexts[3]}};
+static_assert(std::size(kTabs) == std::size(kTabTexts));
 constexpr const char* kPresetPrefix = "#preset scene";
 constexpr const char* kSuffixClear = "exe=0";
 constexpr const char* kSuffixLoad = "exe=2";
@@ -72,11 +77,6 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  static const auto kTabs = [] {
-    std::array<FamilyTabSpec, std::size(kTabTexts)> tabs{};
-    for (size_t i = 0; i < tabs.size(); ++i) tabs[i] = {kTabGlyphs[i], kTabTexts[i]};
-    return tabs;
-  }();
   m_tabBar = new FamilyTabBar(QStringLiteral("kx799"), kTabs, this);
   connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
     if (i != m_controller.tab()) m_controller.selectTab(i);

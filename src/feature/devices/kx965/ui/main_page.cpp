@@ -1,6 +1,6 @@
 #include "feature/devices/kx965/ui/main_page.h"
 
-#include <array>
+#include <iterator>
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -18,7 +18,12 @@ namespace brelo::kx965 {
 
 namespace main_page_detail {
 
-constexpr const char* kTabGlyphs[] = {style::kWallGlyph, style::kVideoGlyph, style::kAudioGlyph, style::kSettingsGlyph};
+// One glyph per tab, above its name.
+constexpr FamilyTabSpec kTabs[] = {{style::kWallGlyph, kTabTexts[0]},
+                                   {style::kVideoGlyph, kTabTexts[1]},
+                                   {style::kAudioGlyph, kTabTexts[2]},
+                                   {style::kSettingsGlyph, kTabTexts[3]}};
+static_assert(std::size(kTabs) == std::size(kTabTexts));
 
 }  // namespace main_page_detail
 using namespace main_page_detail;
@@ -35,11 +40,6 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   col->setSpacing(0);
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
-  static const auto kTabs = [] {
-    std::array<FamilyTabSpec, std::size(kTabTexts)> tabs{};
-    for (size_t i = 0; i < tabs.size(); ++i) tabs[i] = {kTabGlyphs[i], kTabTexts[i]};
-    return tabs;
-  }();
   m_tabBar = new FamilyTabBar(QStringLiteral("kx965"), kTabs, this);
   connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
     if (i != m_controller.tab()) m_controller.selectTab(i);
