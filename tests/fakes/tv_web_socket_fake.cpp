@@ -40,6 +40,16 @@ void TvWebSocketFake::regenerateCertificate() {
   const auto [certPem, keyPem] = tls_fake_detail::makeSelfSigned();
   m_certificate = QSslCertificate(certPem, QSsl::Pem);
   m_key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+  applyCertificate();
+}
+
+void TvWebSocketFake::useCertificateOf(const TvWebSocketFake& other) {
+  m_certificate = other.m_certificate;
+  m_key = other.m_key;
+  applyCertificate();
+}
+
+void TvWebSocketFake::applyCertificate() {
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
   config.setLocalCertificate(m_certificate);
   config.setPrivateKey(m_key);

@@ -44,6 +44,9 @@ class TvWebSocketFake : public QObject {
   // A new self-signed certificate and key, served from the next connection.
   void regenerateCertificate();
   const QSslCertificate& certificate() const { return m_certificate; }
+  // Serves `other`'s certificate and key from the next connection (a TV
+  // shows one certificate on all its secure ports).
+  void useCertificateOf(const TvWebSocketFake& other);
   // Lower-case hex SHA-1 of the certificate's DER form.
   QString fingerprint() const;
 
@@ -70,6 +73,7 @@ class TvWebSocketFake : public QObject {
 
  private:
   void handleNewConnection();
+  void applyCertificate();
   void record(const QString& event, const QString& text = QString());
 
   std::unique_ptr<QWebSocketServer> m_server;
