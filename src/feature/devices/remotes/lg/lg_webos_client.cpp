@@ -366,6 +366,7 @@ QCoro::Task<void> LgWebOsClient::openPointerSocket(int generation) {
   const QUrl url(path, QUrl::StrictMode);
   if (path.isEmpty() || !LgSsapProtocol::pointerSocketUrlAllowed(url, m_address))
     throw RemoteError::state(QLatin1String(lw::kPointerPathMissing));
+  debugLog(QStringLiteral("LgWebOsClient: open pointer socket %1").arg(url.toString()));
   const TvTlsClient tls = InsecureWebSocket::createPermissiveClient(fingerprintSink(), pinnedCertFingerprint);
   QWebSocket* socket = InsecureWebSocket::connect(url, tls, this);
   socket->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
