@@ -30,6 +30,8 @@
 #include "feature/devices/kx965/constants.h"
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
+#include "feature/devices/remotes/lg/device.h"
+#include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/device.h"
@@ -109,6 +111,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx799::kMainRoutes[0])) return new kx799::MainPage();
   if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
+  if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
