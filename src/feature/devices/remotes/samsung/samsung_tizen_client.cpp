@@ -67,12 +67,24 @@ void SamsungTizenClient::fail(const QString& text) {
   settle(std::make_exception_ptr(RemoteError::peer(text)));
 }
 
+void SamsungTizenClient::failAndTearDown(const QString& text) {
+  fail(text);
+  // Not inside the socket's own signal: the teardown deletes it.
+  QPointer<QWebSocket> channel = m_channel;
+  QMetaObject::invokeMethod(this, [this, channel] {
+    if (channel && m_channel == channel) {
+      teardown();
+      if (m_phase != Phase::failed) setPhase(Phase::disconnected);
+    }
+  }, Qt::QueuedConnection);
+}
+
 void SamsungTizenClient::handleFrame(const QString& frame) {
   const SamsungChannelEvent e = SamsungTizenProtocol::readFrame(frame);
   using Kind = SamsungChannelEvent::Kind;
   switch (e.kind) {
     case Kind::ignored: return;
-    case Kind::bad:
+    case Kind::bad: failAndTearDown(e.text); return;
     case Kind::unauthorized:
     case Kind::error: fail(e.text); return;
     case Kind::connected:
@@ -133,6 +145,12 @@ QCoro::Task<void> SamsungTizenClient::connect() {
     });
     QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
       if (m_channel != channel) return;
+      // Qt closes the socket itself on a message above the limit.
+      if (channel->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        if (m_phase != Phase::failed && m_phase != Phase::disconnected)
+          failAndTearDown(QLatin1String(sw::kBadMessage) + channel->closeReason());
+        return;
+      }
       if (m_phase == Phase::ready || m_phase == Phase::awaitingTvApproval || m_phase == Phase::connecting)
         fail(QLatin1String(sw::kChannelClosed));
     });

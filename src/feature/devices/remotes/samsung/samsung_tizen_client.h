@@ -65,6 +65,8 @@ class SamsungTizenClient : public QObject {
  private:
   void setPhase(SamsungClientPhase phase);
   void fail(const QString& text);
+  // A bad message: failed, and the connection closed.
+  void failAndTearDown(const QString& text);
   void settle(std::exception_ptr error);
   void handleFrame(const QString& frame);
   void teardown();

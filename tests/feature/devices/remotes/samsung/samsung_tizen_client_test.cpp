@@ -1,7 +1,8 @@
 // The Samsung channel client against a loopback TLS TV: pairing on the
 // prompt with the token handed back, a known token accepted without a
 // prompt, a denial, "ms.error", silence ended by the approval limit, a
-// channel closed while ready, keys in order, and the first certificate pinned.
+// channel closed while ready, keys in order, the first certificate pinned,
+// bad and oversized messages, and a dispose during the prompt.
 #include <gtest/gtest.h>
 
 #include "common/async/start_detached.h"
@@ -149,6 +150,61 @@ TEST_F(SamsungClient, ABadFrameFailsTheClient) {
   ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }));
   EXPECT_TRUE(message.startsWith(QStringLiteral("Bad Samsung message: "))) << message.toStdString();
   EXPECT_EQ(c->phase(), Phase::failed);
+}
+
+TEST_F(SamsungClient, AMessageOverOneMebibyteIsRefusedAsBadAndTheChannelClosed) {
+  auto c = make(QStringLiteral("8675309"));
+  fake.knownTokens.insert(QStringLiteral("8675309"));
+  run(c->connect());
+  fake.tv.sendToAll(QStringLiteral(R"({"event":"ms.x","data":"%1"})").arg(QString(1024 * 1024, QLatin1Char('a'))));
+  ASSERT_TRUE(test::waitUntil([&] { return c->phase() == Phase::failed; }));
+  EXPECT_TRUE(test::waitUntil([&] { return fake.tv.openClients() == 0; }));
+  // The next key finds it not ready; a reconnect works as before.
+  EXPECT_THROW(run(c->sendKey(RemoteKey::home)), RemoteError);
+  run(c->connect());
+  EXPECT_EQ(c->phase(), Phase::ready);
+
+  // During the prompt the connect fails with it.
+  fake.answer = Answer::silent;
+  auto waiting = make();
+  waiting->approvalTimeout = 5s;
+  QString message;
+  auto attempt = [](SamsungTizenClient* c, QString* out) -> QCoro::Task<void> {
+    try {
+      co_await c->connect();
+    } catch (const RemoteError& e) {
+      *out = e.message();
+    }
+  };
+  startDetached(attempt(waiting.get(), &message), QStringLiteral("connect"));
+  ASSERT_TRUE(test::waitUntil([&] { return waiting->phase() == Phase::awaitingTvApproval && fake.tv.openClients() == 2; }));
+  fake.tv.sendToAll(QStringLiteral(R"({"event":"ms.x","data":"%1"})").arg(QString(1024 * 1024, QLatin1Char('b'))));
+  ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Bad Samsung message: "))) << message.toStdString();
+  EXPECT_EQ(waiting->phase(), Phase::failed);
+}
+
+TEST_F(SamsungClient, DisposingWhileTheTvPromptsEndsTheConnectWithDisconnected) {
+  fake.answer = Answer::silent;
+  auto c = make();
+  c->approvalTimeout = 5s;
+  QString message;
+  auto attempt = [](SamsungTizenClient* c, QString* out) -> QCoro::Task<void> {
+    try {
+      co_await c->connect();
+    } catch (const RemoteError& e) {
+      *out = e.message();
+    }
+  };
+  startDetached(attempt(c.get(), &message), QStringLiteral("connect"));
+  ASSERT_TRUE(test::waitUntil([&] { return c->phase() == Phase::awaitingTvApproval; }));
+  phases.clear();
+  run(c->dispose());
+  ASSERT_TRUE(test::waitUntil([&] { return !message.isEmpty(); }));
+  EXPECT_EQ(message, QStringLiteral("disconnected"));
+  EXPECT_EQ(phases, QList<Phase>{Phase::disconnected});  // nothing after dispose
+  EXPECT_TRUE(test::waitUntil([&] { return fake.tv.openClients() == 0; }));
+  EXPECT_TRUE(tokens.isEmpty());
 }
 
 TEST(SamsungClientIdle, DisconnectBeforeConnectIsQuiet) {
