@@ -3,12 +3,17 @@
 // driver and title, and the home page comes back on leave.
 #include <memory>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "fakes/kx655_fake.h"
+#include "fakes/lg_tv_fake.h"
+#include "fakes/roku_ecp_fake.h"
+#include "fakes/samsung_tv_fake.h"
 #include "fakes/kxy_controller_fake.h"
 #include "fakes/poe_switch_fake.h"
 #include "feature/devices/kx305/ui/main_page.h"
@@ -18,6 +23,16 @@
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
+#include "feature/devices/remotes/lg/lg_remote_controller.h"
+#include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/remotes/remote_pair_store.h"
+#include "feature/devices/remotes/roku/ui/main_page.h"
+#include "feature/devices/remotes/roku/ui/roku_graphic_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
+#include "feature/devices/remotes/samsung/samsung_remote_controller.h"
+#include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
 #include "home_list_tap.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
@@ -70,6 +85,18 @@ class FamilyRoad : public ::testing::Test {
   void leave() {
     window().pop(std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/"); }));
+  }
+
+  // The record of `id` as the store holds it now.
+  static DeviceItem reloaded(int id) {
+    run(DeviceData::getAllDevice());
+    for (const DeviceItem& d : DeviceData::allDevices())
+      if (d.id == id) return d;
+    return DeviceItem();
+  }
+  static void click(QWidget* key) {
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
   }
 
   TempAppDirs m_dirs;
@@ -130,6 +157,61 @@ TEST_F(FamilyRoad, AStoredEndpointInstallationOpensOnItsDevicesTab) {
   EXPECT_EQ(page->controller()->device()->item.tag, d.tag);
   EXPECT_EQ(page->controller()->tab(), 0);
   leave();
+}
+
+// The TV remotes: each record opens its brand's page in the remote frame,
+// which connects to the TV, and a key on the pad reaches the TV.
+TEST_F(FamilyRoad, AStoredRokuOpensFromItsTileAndItsPadReachesThePlayer) {
+  RokuEcpFake fake(QStringLiteral("127.0.45.40"));
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("-10", QStringLiteral("Den Roku"), fake.host());
+  openWindow();
+  auto* page = qobject_cast<remotes::roku::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteRoku")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->scaffold());
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  auto* pad = qobject_cast<RokuGraphicPad*>(page->pad());
+  ASSERT_TRUE(pad);
+  click(pad->key(QStringLiteral("Up")));
+  ASSERT_TRUE(waitUntil([&] { return fake.keys == QStringList{"Up"}; }));
+  leave();
+}
+
+TEST_F(FamilyRoad, AStoredSamsungTvOpensFromItsTilePairsAndKeepsItsToken) {
+  SamsungTvFake fake;
+  ASSERT_TRUE(fake.listen(QHostAddress(QStringLiteral("127.0.45.41"))));
+  const DeviceItem d = store("-11", QStringLiteral("Lounge TV"), fake.host());
+  openWindow();
+  auto* page = qobject_cast<remotes::samsung::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteSamsung")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  ASSERT_TRUE(page->scaffold()->pad());
+  click(page->scaffold()->pad()->key(QStringLiteral("Home")));
+  ASSERT_TRUE(waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_HOME"}; }));
+  EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readPairToken(reloaded(d.id)) == fake.issuedToken; }));
+  leave();
+  EXPECT_TRUE(waitUntil([&] { return fake.tv.openClients() == 0; }));
+}
+
+TEST_F(FamilyRoad, AStoredLgTvOpensFromItsTileRegistersAndSendsArrowsOverThePointerSocket) {
+  LgTvFake fake;
+  ASSERT_TRUE(fake.listen(QHostAddress(QStringLiteral("127.0.45.42"))));
+  const DeviceItem d = store("-12", QStringLiteral("Den TV"), fake.host());
+  openWindow();
+  auto* page = qobject_cast<remotes::lg::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteLg")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(fake.prompts, 1);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->client()->pointerOpen(); }));
+  ASSERT_TRUE(page->scaffold()->pad());
+  click(page->scaffold()->pad()->key(QStringLiteral("Up")));
+  ASSERT_TRUE(waitUntil([&] { return fake.buttons() == QStringList{"UP"}; }));
+  EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readClientKey(reloaded(d.id)) == fake.issuedKey; }));
+  leave();
+  EXPECT_TRUE(waitUntil([&] { return fake.tv.openClients() == 0 && fake.pointer.openClients() == 0; }));
 }
 
 }  // namespace
