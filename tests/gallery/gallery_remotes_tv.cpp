@@ -1,11 +1,17 @@
 // Samples of the brand TV remote pages: the Roku page with its graphic and
 // grid pads, the keyboard sheet and the channel picker, each over a
-// loopback ECP player, and the Samsung page prompting, paired and denied
-// over a loopback TLS TV; each fake lives as long as its sample.
+// loopback ECP player, the Samsung page prompting, paired and denied, and
+// the LG page prompting, paired, refused and with navigation limited, over
+// loopback TLS TVs; each fake lives as long as its sample.
 #include <QWidget>
 
+#include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
 #include "fakes/samsung_tv_fake.h"
+#include "feature/devices/remotes/lg/constants.h"
+#include "feature/devices/remotes/lg/device.h"
+#include "feature/devices/remotes/lg/lg_remote_controller.h"
+#include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
@@ -131,6 +137,41 @@ Registrar samsungReady({"remotes_samsung_ready", QSize(420, 820),
 Registrar samsungDenied({"remotes_samsung_denied", QSize(420, 820),
                          [] { return samsungPage(test::SamsungTvFake::Answer::deny, "127.0.44.23"); },
                          [](QWidget* w) { return samsungState(w) == State::failed; }});
+
+// `noPointer`: the TV gives no pointer socket address.
+QWidget* lgPage(test::LgTvFake::Answer answer, const char* address, bool noPointer = false) {
+  auto* fake = new test::LgTvFake;
+  fake->answer = answer;
+  if (noPointer) fake->socketPath = QString();
+  fake->listen(QHostAddress(QString::fromLatin1(address)));
+  auto device = std::make_shared<remotes::lg::Device>();
+  DeviceItem item;
+  item.tag = QStringLiteral("Den TV");
+  item.kxId = QStringLiteral("-12");
+  item.ipaddr = fake->host();
+  test::run(device->login(item));
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  auto* page = new remotes::lg::MainPage(args);
+  QObject::connect(page, &QObject::destroyed, [fake] { delete fake; });
+  return page;
+}
+
+LgRemoteController* lgController(QWidget* w) { return static_cast<remotes::lg::MainPage*>(w)->controller(); }
+
+Registrar lgPrompt({"remotes_lg_awaiting_approval", QSize(420, 820),
+                    [] { return lgPage(test::LgTvFake::Answer::silent, "127.0.46.21"); },
+                    [](QWidget* w) { return lgController(w)->connectionState() == State::awaitingTvApproval; }});
+Registrar lgReady({"remotes_lg_ready", QSize(420, 820), [] { return lgPage(test::LgTvFake::Answer::accept, "127.0.46.22"); },
+                   [](QWidget* w) { return lgController(w)->client()->pointerOpen(); }});
+Registrar lgDenied({"remotes_lg_denied", QSize(420, 820), [] { return lgPage(test::LgTvFake::Answer::deny, "127.0.46.23"); },
+                    [](QWidget* w) { return lgController(w)->connectionState() == State::failed; }});
+Registrar lgLimited({"remotes_lg_navigation_limited", QSize(420, 820),
+                     [] { return lgPage(test::LgTvFake::Answer::accept, "127.0.46.24", true); },
+                     [](QWidget* w) {
+                       return lgController(w)->statusText() == QString::fromUtf8(lg_words::kNavigationLimited);
+                     }});
 
 }  // namespace
 }  // namespace brelo::test::gallery::remotes_tv_samples
