@@ -250,7 +250,8 @@ QCoro::Task<void> LgWebOsClient::connect() {
     });
     const std::chrono::milliseconds openLimit = openTimeout;
     co_await InsecureWebSocket::waitOpen(channel, openLimit);
-    if (!self) co_return;
+    // No co_return inside try (g++ 12): a gone client ends below.
+    if (!self) throw RemoteError::state(QLatin1String(lw::kDisconnected));
     if (m_generation != generation || m_connectPending != pending || m_channel != channel)
       throw RemoteError::state(QLatin1String(lw::kDisconnected));
     if (!clientKey || clientKey->isEmpty()) {
@@ -262,7 +263,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
     channel->sendTextMessage(LgSsapProtocol::registerMessage(id, clientKey));
     const std::chrono::milliseconds limit = registrationTimeout;
     const bool answered = co_await waitFor(pending, limit);
-    if (!self) co_return;
+    if (!self) throw RemoteError::state(QLatin1String(lw::kDisconnected));
     if (!answered) throw RemoteError::timeout(QLatin1String(lw::kApprovalTimedOut));
     if (pending->error) std::rethrow_exception(pending->error);
   } catch (...) {
