@@ -102,16 +102,18 @@ QCoro::Task<DanteRouteApplyItemResult> DanteRouteApplier::one(DanteRouteEntry en
     item.error = QString::fromLatin1(kDanteClientClosedText);
     co_return item;
   }
+  std::optional<DanteProtocolVersion> own = m_versionFor ? m_versionFor(entry.rxDevice) : std::nullopt;
+  const DanteProtocolVersion version = own.value_or(m_version);
   // Errors of the write are the route's failure; the status query after it
   // only grades the answer.
   std::optional<DanteArcExchangeResult> write;
   std::exception_ptr failure;
   try {
     if (clear) {
-      auto pending = m_client->clearSubscription(entry.rxChannelId, address, m_version);
+      auto pending = m_client->clearSubscription(entry.rxChannelId, address, version);
       write = co_await std::move(pending);
     } else {
-      auto pending = m_client->makeSubscription(entry.rxChannelId, address, entry.txChannel, entry.txDevice, m_version);
+      auto pending = m_client->makeSubscription(entry.rxChannelId, address, entry.txChannel, entry.txDevice, version);
       write = co_await std::move(pending);
     }
   } catch (...) {

@@ -34,13 +34,16 @@ struct DanteRouteApplyResult {
 };
 
 using DanteResolveIp = std::function<std::optional<QString>(const QString& deviceName)>;
+// The dialect for one receiving device; none keeps the run's own.
+using DanteResolveVersion = std::function<std::optional<DanteProtocolVersion>(const QString& deviceName)>;
 using DanteIsCancelled = std::function<bool()>;
 using DanteOnProgress = std::function<void(int position, int total, const DanteRouteEntry& entry)>;
 
 class DanteRouteApplier {
  public:
-  DanteRouteApplier(DanteSubscriptionClient* client, DanteResolveIp resolveIp, DanteProtocolVersion version)
-      : m_client(client), m_resolveIp(std::move(resolveIp)), m_version(version) {}
+  DanteRouteApplier(DanteSubscriptionClient* client, DanteResolveIp resolveIp, DanteProtocolVersion version,
+                    DanteResolveVersion versionFor = {})
+      : m_client(client), m_resolveIp(std::move(resolveIp)), m_version(version), m_versionFor(std::move(versionFor)) {}
 
   QCoro::Task<DanteRouteApplyResult> applyRoutes(QList<DanteRouteEntry> routes, DanteIsCancelled isCancelled = {},
                                                  DanteOnProgress onProgress = {});
@@ -59,6 +62,7 @@ class DanteRouteApplier {
   QPointer<DanteSubscriptionClient> m_client;
   DanteResolveIp m_resolveIp;
   DanteProtocolVersion m_version;
+  DanteResolveVersion m_versionFor;
 };
 
 }  // namespace brelo::remotes::dante

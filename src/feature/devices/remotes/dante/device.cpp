@@ -18,6 +18,13 @@ std::optional<QString> Device::resolveDeviceIp(const QString& name) const {
   return std::nullopt;
 }
 
+DanteProtocolVersion Device::versionFor(const QString& name) const {
+  if (followRouterVersions && m_discovery)
+    for (const auto& d : m_discovery->devices())
+      if (d.name == name) return danteProtocolFromRouterVers(d.routerVers).value_or(protocolVersion);
+  return protocolVersion;
+}
+
 DanteRouteApplier Device::routeApplier() {
   QPointer<Device> self(this);
   return DanteRouteApplier(
@@ -25,7 +32,11 @@ DanteRouteApplier Device::routeApplier() {
       [self](const QString& name) -> std::optional<QString> {
         return self ? self->resolveDeviceIp(name) : std::nullopt;
       },
-      protocolVersion);
+      protocolVersion,
+      [self](const QString& name) -> std::optional<DanteProtocolVersion> {
+        if (!self || !self->followRouterVersions) return std::nullopt;
+        return self->versionFor(name);
+      });
 }
 
 QCoro::Task<DanteRouteApplyResult> Device::applyRoutes(QList<DanteRouteEntry> routes, DanteIsCancelled isCancelled,

@@ -30,6 +30,11 @@ class Device : public NoLoginDriver {
   DanteDiscovery* discovery() const { return m_discovery; }
   DanteSubscriptionClient* client() const { return m_client; }
   DanteProtocolVersion protocolVersion = DanteProtocolVersion::v4_4_1_3;
+  // While set, a device whose announced router version maps to a dialect is
+  // spoken to in that dialect (the page sets it until the user picks one).
+  bool followRouterVersions = false;
+  // The dialect of `name`'s router version when followed, else protocolVersion.
+  DanteProtocolVersion versionFor(const QString& name) const;
 
   // The address of the discovery record of exactly that name, if non-empty.
   std::optional<QString> resolveDeviceIp(const QString& name) const;
