@@ -13,6 +13,7 @@
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/dante/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
 #include "feature/tools/ui/tools_hub_page.h"
@@ -164,6 +165,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {
     const AppRoute* found = nullptr;
