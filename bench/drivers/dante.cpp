@@ -3,6 +3,8 @@
 // ordered_json parse of the same text. No network.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QString>
 
 #include "common/json.h"
@@ -23,10 +25,12 @@ const QString& sheetText() {
     for (int i = 0; i < 9000; ++i)
       sheet.routes.push_back(DanteRouteEntry{QStringLiteral("Stage-Box-%1").arg(i / 64), i % 64 + 1,
                                              QStringLiteral("Mic-Rack-%1").arg(i % 17),
-                                             QStringLiteral("Out %1").arg(i % 32 + 1), std::nullopt});
+                                             QStringLiteral("Out %1").arg(i % 32 + 1),
+                                             QStringLiteral("In %1").arg(i % 64 + 1)});
     QString t = QString::fromStdString(sheet.toJson().dump());
+    // Drop routes in steps until the text fits, then pad with blanks.
     while (t.size() > kDanteSheetMaxChars - 2) {
-      sheet.routes.removeLast();
+      sheet.routes.resize(sheet.routes.size() - std::max<qsizetype>(1, (t.size() - kDanteSheetMaxChars) / 100 + 1));
       t = QString::fromStdString(sheet.toJson().dump());
     }
     t.insert(t.size() - 1, QString(kDanteSheetMaxChars - t.size(), QLatin1Char(' ')));

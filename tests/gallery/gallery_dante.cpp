@@ -71,11 +71,11 @@ MainPage* startedPage() {
 QWidget* pageSample(int tab) {
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
-  MainPage* page = startedPage();
+  auto* page = new MainPage(network().factory());
   RouteArgs args;
   args.deviceItem = sampleRecord();
-  page->tabs()->setCurrentIndex(tab);
   startDetached(nav->pushPage(page, args), QStringLiteral("gallery dante page"));
+  page->tabs()->setCurrentIndex(tab);
   return nav;
 }
 
