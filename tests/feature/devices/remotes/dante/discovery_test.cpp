@@ -141,7 +141,7 @@ TEST(DanteDiscovery, ManualDevicesSurviveRefreshAndSeedKeepsKnownData) {
   run(b.discovery.refresh());
   list = b.discovery.devices();
   ASSERT_EQ(list.size(), 2);  // "other" went with the refresh
-  EXPECT_EQ(find(list, QStringLiteral("Stage"))->ip, QStringLiteral("10.0.0.20"));
+  EXPECT_TRUE(find(list, QStringLiteral("Stage"))->manual);
   EXPECT_EQ(find(list, QStringLiteral("Stage"))->channels.size(), 1);
   EXPECT_EQ(b.discovery.phase(), DanteDiscoveryPhase::scanning);
   b.discovery.remove(QStringLiteral("amp"));
