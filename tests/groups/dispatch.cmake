@@ -1,3 +1,4 @@
 brelo_test_group(test_dispatch NET DIRS common/dispatch feature/devices/dispatch_stubs feature/devices/remotes
   EXCLUDE feature/devices/remotes/framework feature/devices/remotes/discovery feature/devices/remotes/ui
-  feature/devices/remotes/roku feature/devices/remotes/samsung feature/devices/remotes/lg)
+  feature/devices/remotes/roku feature/devices/remotes/samsung feature/devices/remotes/lg
+  feature/devices/remotes/dante)

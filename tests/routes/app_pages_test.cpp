@@ -14,6 +14,7 @@
 #include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/dante/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
 #include "feature/tools/ui/tools_hub_page.h"
@@ -166,6 +167,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {
     const AppRoute* found = nullptr;

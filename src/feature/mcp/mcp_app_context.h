@@ -41,6 +41,14 @@ class McpAppContext {
   virtual QCoro::Task<bool> verifySettingsLock(QString password);
   virtual QCoro::Task<QString> exportRawConfigJson();
 
+  // The Dante controllers' routes and presets (kxId -15).
+  virtual QCoro::Task<Json> listDanteControllers();
+  virtual QCoro::Task<Json> getDanteRoutes(QString deviceId);
+  virtual QCoro::Task<Json> setDanteRoutes(QString deviceId, bool execute, std::optional<Json> routes,
+                                           std::optional<QString> sheetJson);
+  virtual QCoro::Task<Json> applyDantePreset(QString deviceId, bool execute, QString presetName);
+  virtual QCoro::Task<Json> saveDantePreset(QString deviceId, std::optional<QString> notes, QString presetName);
+
   // {"scanned", "alive_count", "prefix", "timeout_ms", "hosts"} of one /24.
   virtual QCoro::Task<Json> scanSubnet(QString rangeText, std::optional<int> timeoutMs);
   // The body of the import answer; `hosts` is the list of host maps.

@@ -65,6 +65,17 @@ QCoro::Task<void> McpAppContext::setSingleDeviceMode(std::optional<QString>, boo
 QCoro::Task<Json> McpAppContext::settingsLockStatus() { unavailable("settingsLockStatus"); co_return Json(); }
 QCoro::Task<bool> McpAppContext::verifySettingsLock(QString) { unavailable("verifySettingsLock"); co_return false; }
 QCoro::Task<QString> McpAppContext::exportRawConfigJson() { unavailable("exportRawConfigJson"); co_return QString(); }
+QCoro::Task<Json> McpAppContext::listDanteControllers() { unavailable("listDanteControllers"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::getDanteRoutes(QString) { unavailable("getDanteRoutes"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::setDanteRoutes(QString, bool, std::optional<Json>, std::optional<QString>) {
+  unavailable("setDanteRoutes");
+  co_return Json();
+}
+QCoro::Task<Json> McpAppContext::applyDantePreset(QString, bool, QString) { unavailable("applyDantePreset"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::saveDantePreset(QString, std::optional<QString>, QString) {
+  unavailable("saveDantePreset");
+  co_return Json();
+}
 QCoro::Task<Json> McpAppContext::scanSubnet(QString, std::optional<int>) { unavailable("scanSubnet"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::scanImportDevices(bool, Json) { unavailable("scanImportDevices"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncScanRecipients(std::optional<int>) { unavailable("syncScanRecipients"); co_return Json(); }

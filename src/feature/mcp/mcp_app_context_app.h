@@ -98,6 +98,12 @@ class AppMcpAppContext final : public McpAppContext {
   QCoro::Task<bool> verifySettingsLock(QString password) override;
   QCoro::Task<QString> exportRawConfigJson() override;
 
+  QCoro::Task<Json> listDanteControllers() override;
+  QCoro::Task<Json> getDanteRoutes(QString deviceId) override;
+  QCoro::Task<Json> setDanteRoutes(QString deviceId, bool execute, std::optional<Json> routes,
+                                   std::optional<QString> sheetJson) override;
+  QCoro::Task<Json> applyDantePreset(QString deviceId, bool execute, QString presetName) override;
+  QCoro::Task<Json> saveDantePreset(QString deviceId, std::optional<QString> notes, QString presetName) override;
   QCoro::Task<Json> scanSubnet(QString rangeText, std::optional<int> timeoutMs) override;
   QCoro::Task<Json> scanImportDevices(bool execute, Json hosts) override;
   QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs) override;

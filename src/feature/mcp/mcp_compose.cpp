@@ -9,6 +9,7 @@
 #include "feature/mcp/mcp_app_context.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/domains/app_domain/mcp_app_tools.h"
+#include "feature/mcp/domains/dante/mcp_dante_tools.h"
 #include "feature/mcp/domains/scan/mcp_scan_tools.h"
 #include "feature/mcp/domains/sync/mcp_sync_tools.h"
 #include "feature/mcp/domains/webconfig/mcp_webconfig_tools.h"
@@ -28,6 +29,7 @@ void registerNothing(McpServer&, McpAppContext&, AppKx7McpBridge&) {}
 std::function<void(McpServer&, McpAppContext&, AppKx7McpBridge&)> registrationFor(const QString& id) {
   using Register = void (*)(McpServer&, McpAppContext&);
   Register r = id == QLatin1String("app")         ? registerMcpAppTools
+               : id == QLatin1String("dante")     ? registerMcpDanteTools
                : id == QLatin1String("sync")      ? registerMcpSyncTools
                : id == QLatin1String("scan")      ? registerMcpScanTools
                : id == QLatin1String("webconfig") ? registerMcpWebConfigTools

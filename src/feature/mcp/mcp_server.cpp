@@ -402,6 +402,8 @@ const QSet<QString>& McpServer::deviceLockedTools() {
         "kx7_execute_group_command", "kx7_list_design_targets", "kx7_scale_layout", "kx7_apply_review_fixes",
         "kx7_verify_layout", "kx7_list_component_presets", "kx7_insert_component_preset", "kx7_list_layout_kits",
         "kx7_get_layout_kit", "kx7_import_layout_kit",
+        // Two calls for one Dante controller read and write the same record.
+        "dante_list_controllers", "dante_get_routes", "dante_apply_preset", "dante_set_routes", "dante_save_preset",
     };
     QSet<QString> s;
     for (const char* n : list) s.insert(QString::fromLatin1(n));

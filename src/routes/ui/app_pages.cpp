@@ -20,6 +20,7 @@
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
+#include "feature/devices/remotes/dante/ui/main_page.h"
 #include "feature/devices/kx655/constants.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
@@ -112,6 +113,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
+  if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();

@@ -22,6 +22,7 @@
 #include "common/async/precise_timer.h"
 #include "common/debug_log.h"
 #include "services/mdns/avahi_poll.h"
+#include "services/mdns/avahi_values.h"
 
 namespace brelo::mdns {
 
@@ -222,32 +223,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   static QString addressText(const AvahiAddress* address, AvahiIfIndex interfaceIndex) {
-    if (!address) return {};
-    char buffer[AVAHI_ADDRESS_STR_MAX];
-    if (!avahi_address_snprint(buffer, sizeof buffer, address)) return {};
-    QString text = QString::fromLatin1(buffer);
-    // A link-local IPv6 address means nothing without its interface.
-    const bool linkLocal = address->proto == AVAHI_PROTO_INET6 && address->data.ipv6.address[0] == 0xfe &&
-                           (address->data.ipv6.address[1] & 0xc0) == 0x80;
-    char name[IF_NAMESIZE];
-    if (linkLocal && interfaceIndex >= 0 && if_indextoname(static_cast<unsigned>(interfaceIndex), name))
-      text += QLatin1Char('%') + QString::fromLatin1(name);
-    return text;
+    return avahiAddressText(address, interfaceIndex);
   }
 
-  static QMap<QString, QString> txtMap(AvahiStringList* txt) {
-    QMap<QString, QString> out;
-    for (AvahiStringList* l = txt; l; l = avahi_string_list_get_next(l)) {
-      char* key = nullptr;
-      char* value = nullptr;
-      size_t size = 0;
-      if (avahi_string_list_get_pair(l, &key, &value, &size) != 0) continue;
-      out.insert(QString::fromUtf8(key), value ? QString::fromUtf8(value, static_cast<qsizetype>(size)) : QString());
-      avahi_free(key);
-      avahi_free(value);
-    }
-    return out;
-  }
+  static QMap<QString, QString> txtMap(AvahiStringList* txt) { return avahiTxtMap(txt); }
 
   // Avahi objects are not freed from inside their own callbacks.
   void closeLater() {
@@ -360,6 +339,34 @@ void AvahiMdnsBrowser::handleFailure(quint64 generation, const QString& error) {
   debugLog(QStringLiteral("mdns: %1").arg(error));
   stop();
   Q_EMIT failed(error);
+}
+
+QString avahiAddressText(const AvahiAddress* address, int interfaceIndex) {
+  if (!address) return {};
+  char buffer[AVAHI_ADDRESS_STR_MAX];
+  if (!avahi_address_snprint(buffer, sizeof buffer, address)) return {};
+  QString text = QString::fromLatin1(buffer);
+  // A link-local IPv6 address means nothing without its interface.
+  const bool linkLocal = address->proto == AVAHI_PROTO_INET6 && address->data.ipv6.address[0] == 0xfe &&
+                         (address->data.ipv6.address[1] & 0xc0) == 0x80;
+  char name[IF_NAMESIZE];
+  if (linkLocal && interfaceIndex >= 0 && if_indextoname(static_cast<unsigned>(interfaceIndex), name))
+    text += QLatin1Char('%') + QString::fromLatin1(name);
+  return text;
+}
+
+QMap<QString, QString> avahiTxtMap(AvahiStringList* txt) {
+  QMap<QString, QString> out;
+  for (AvahiStringList* l = txt; l; l = avahi_string_list_get_next(l)) {
+    char* key = nullptr;
+    char* value = nullptr;
+    size_t size = 0;
+    if (avahi_string_list_get_pair(l, &key, &value, &size) != 0) continue;
+    out.insert(QString::fromUtf8(key), value ? QString::fromUtf8(value, static_cast<qsizetype>(size)) : QString());
+    avahi_free(key);
+    avahi_free(value);
+  }
+  return out;
 }
 
 MdnsBrowserFactory platformBrowserFactory() {

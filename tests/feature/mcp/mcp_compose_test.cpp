@@ -73,7 +73,8 @@ TEST_F(McpComposed, RegistriesInOrder) {
                      "kx7_list_component_presets", "kx7_insert_component_preset",
                      "kx7_list_layout_kits", "kx7_get_layout_kit", "kx7_import_layout_kit"}));
   EXPECT_EQ(kx7.size(), 63u);
-  EXPECT_EQ(tools, (std::vector<std::string>{"app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
+  EXPECT_EQ(tools, (std::vector<std::string>{"dante_list_controllers", "dante_get_routes", "dante_apply_preset",
+                                             "dante_set_routes", "dante_save_preset", "app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
                                              "app_set_single_device_mode", "app_settings_lock_status", "app_verify_settings_lock",
                                              "app_export_raw_config", "sync_scan", "sync_send", "sync_receive_status",
                                              "sync_receive_start", "sync_receive_stop", "scan_subnet", "scan_import_devices", "webconfig_status", "webconfig_start",

@@ -149,7 +149,8 @@ TEST(McpDeviceLockKey, FromTheDeviceIdArgument) {
   EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", true}}), QStringLiteral("device:_"));
   EXPECT_EQ(McpServer::deviceLockKey(Json{{"device_id", ""}}), QStringLiteral("device:_"));
   EXPECT_EQ(McpServer::deviceLockKey(Json::array()), QStringLiteral("device:_"));
-  EXPECT_EQ(McpServer::deviceLockedTools().size(), 61);
+  EXPECT_EQ(McpServer::deviceLockedTools().size(), 66);
+  EXPECT_TRUE(McpServer::deviceLockedTools().contains(QStringLiteral("dante_set_routes")));
   EXPECT_FALSE(McpServer::deviceLockedTools().contains(QStringLiteral("kx7_list_products")));
   EXPECT_FALSE(McpServer::deviceLockedTools().contains(QStringLiteral("kx7_screenshot")));
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The Dante page's own colours beside the shared theme.
+#include <QColor>
+
+#include "feature/devices/remotes/dante/dante_models.h"
+
+namespace brelo::remotes::dante::style {
+
+// Devices with an address, verified routes, the strip and the stars.
+inline const QColor kAccent{0x00, 0x69, 0x5C};
+inline const QColor kAdded{0x4C, 0xAF, 0x50};
+inline const QColor kRemoved{0xE5, 0x39, 0x35};
+inline const QColor kChanged{0xFB, 0x8C, 0x00};
+inline const QColor kMuted{0x9E, 0x9E, 0x9E};
+
+QColor confidenceColor(DanteSubConfidence c);
+
+}  // namespace brelo::remotes::dante::style

@@ -1,0 +1,401 @@
+#include "feature/devices/remotes/dante/ui/main_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/remotes/dante/constants.h"
+#include "feature/devices/remotes/dante/ui/dante_route_sheets_ui.h"
+#include "feature/devices/remotes/dante/ui/dante_ui_style.h"
+#include "widgets/shell/family_page_bars.h"
+#include "widgets/shell/message_bar.h"
+#include "widgets/theme.h"
+
+namespace brelo::remotes::dante {
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* label(const QString& text, int points, QWidget* parent, bool bold = false) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(points, bold));
+  l->setWordWrap(true);
+  return l;
+}
+
+QString colourCss(const QColor& c) { return QStringLiteral("color:%1;").arg(c.name()); }
+
+// A scrolling column whose layout the page refills.
+QVBoxLayout* scrollColumn(QWidget* parent, QVBoxLayout* into, const char* name) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setObjectName(QLatin1String(name));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget(scroll);
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  col->setSpacing(theme::kSpacingSmall);
+  scroll->setWidget(inner);
+  into->addWidget(scroll, 1);
+  return col;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      // Gone at once for lookups; deleted later, since a click on it may be
+      // what asked for the rebuild.
+      w->setObjectName(QString());
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+}  // namespace
+
+MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(parent), m_browsers(std::move(browsers)) {
+  setObjectName(QStringLiteral("danteMainPage"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* strip = new QFrame(this);
+  strip->setFixedHeight(3);
+  strip->setStyleSheet(QStringLiteral("background:%1;").arg(style::kAccent.name()));
+  col->addWidget(strip);
+
+  auto* banner = new QFrame(this);
+  banner->setObjectName(QStringLiteral("danteBanner"));
+  banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kPrimaryContainer.name()));
+  auto* bannerRow = new QHBoxLayout(banner);
+  m_bannerIcon = new QLabel(banner);
+  m_bannerIcon->setFixedSize(18, 18);
+  bannerRow->addWidget(m_bannerIcon);
+  auto* lines = new QVBoxLayout;
+  lines->addWidget(label(t(texts::kBannerTitle), theme::kBodySmall, banner, true));
+  m_bannerLine = label(QString(), theme::kBodySmall, banner);
+  m_bannerLine->setObjectName(QStringLiteral("danteBannerLine"));
+  lines->addWidget(m_bannerLine);
+  bannerRow->addLayout(lines, 1);
+  m_bannerButton = new QPushButton(banner);
+  m_bannerButton->setObjectName(QStringLiteral("danteBannerButton"));
+  m_bannerButton->setFlat(true);
+  bannerRow->addWidget(m_bannerButton);
+  col->addWidget(banner);
+
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QStringLiteral("danteTabs"));
+  auto* devices = new QWidget(m_tabs);
+  auto* devCol = new QVBoxLayout(devices);
+  m_filter = new QLineEdit(devices);
+  m_filter->setObjectName(QStringLiteral("danteFilter"));
+  m_filter->setPlaceholderText(QStringLiteral("\U0001F50D ") + t(texts::kFilterLabel));
+  m_filter->setClearButtonEnabled(true);
+  devCol->addWidget(m_filter);
+  m_count = label(QString(), theme::kBodySmall, devices);
+  m_count->setObjectName(QStringLiteral("danteCount"));
+  devCol->addWidget(m_count);
+  m_deviceList = scrollColumn(devices, devCol, "danteDeviceScroll");
+  m_tabs->addTab(devices, t(texts::kTabDevices));
+
+  auto* routing = new QWidget(m_tabs);
+  auto* rCol = new QVBoxLayout(routing);
+  m_routingInfo = label(QString(), theme::kBodySmall, routing);
+  m_routingInfo->setObjectName(QStringLiteral("danteRoutingInfo"));
+  m_routingInfo->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:6px;padding:6px;").arg(style::kMuted.name()));
+  rCol->addWidget(m_routingInfo);
+  m_rxList = scrollColumn(routing, rCol, "danteRxScroll");
+  m_tabs->addTab(routing, t(texts::kTabRouting));
+  col->addWidget(m_tabs, 1);
+
+  m_actions = new FamilyTopBarActions(QStringLiteral("dante"), t(texts::kMenuTooltip), this);
+  m_stop = new QPushButton(t(texts::kStop), m_actions);
+  m_stop->setObjectName(QStringLiteral("danteStop"));
+  m_stop->hide();
+  m_actions->addAction(m_stop);
+  m_add = new QToolButton(m_actions);
+  m_add->setObjectName(QStringLiteral("danteAdd"));
+  m_add->setText(QStringLiteral("+"));
+  m_add->setToolTip(t(texts::kAddTooltip));
+  m_actions->addAction(m_add);
+  setTopBarActions(m_actions);
+}
+
+MainPage::~MainPage() {
+  if (m_controller) m_controller->setMounted(false);
+}
+
+QToolButton* MainPage::menuButton() const { return m_actions->menuButton(); }
+
+QString MainPage::title() const { return m_controller ? m_controller->title() : t(texts::kDefaultTitle); }
+
+void MainPage::run(QCoro::Task<void>&& task, const char* what) { startDetached(std::move(task), QString::fromLatin1(what)); }
+
+void MainPage::start(const RouteArgs& args) {
+  m_controller = std::make_unique<DanteMainPageController>(&args, this, m_browsers);
+  setWindowTitle(m_controller->title());
+  DanteMainPageController* c = m_controller.get();
+  m_filter->setText(c->filterText());
+  connect(c, &DanteMainPageController::changed, this, &MainPage::rebuild);
+  connect(c, &DanteMainPageController::message, this, [this](const QString& text) { context()->showMessage(text); });
+  connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& text) { run(m_controller->setFilter(text), "Dante filter"); });
+  // The clear button empties the field without an edit.
+  connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.isEmpty() && !m_controller->filterText().isEmpty()) run(m_controller->setFilter(QString()), "Dante filter");
+  });
+  connect(m_stop, &QPushButton::clicked, this, [this] { m_controller->requestStop(); });
+  connect(m_add, &QToolButton::clicked, this, [this] { run(m_controller->addManual(), "Dante add device"); });
+  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
+  connect(m_bannerButton, &QPushButton::clicked, this, [this] {
+    const auto p = m_controller->phase();
+    const bool running = p == DanteDiscoveryPhase::starting || p == DanteDiscoveryPhase::scanning;
+    run(running ? m_controller->stopDiscovery() : m_controller->startDiscovery(), "Dante discovery");
+  });
+  rebuild();
+  QPointer<MainPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->m_controller) self->m_controller->afterFirstFrame();
+  });
+}
+
+void MainPage::handleLeft(const RouteResult& result) {
+  Q_UNUSED(result);
+  if (m_controller) m_controller->setMounted(false);
+}
+
+QMenu* MainPage::buildMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("danteMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const DanteMainPageController* c = m_controller.get();
+  for (const auto& e : texts::kMenu) {
+    const QString value = QString::fromLatin1(e.value);
+    if (value.isEmpty()) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(t(e.label));
+    a->setData(value);
+    if (value == QLatin1String("v44") || value == QLatin1String("v42") || value == QLatin1String("debug")) {
+      a->setCheckable(true);
+      a->setChecked(value == QLatin1String("debug")  ? c->showArcDebug()
+                    : value == QLatin1String("v44") ? c->version() == DanteProtocolVersion::v4_4_1_3
+                                                     : c->version() == DanteProtocolVersion::v4_2_1_3);
+    }
+    connect(a, &QAction::triggered, this, [this, value] { run(m_controller->dispatchMenu(value), "Dante menu"); });
+  }
+  return menu;
+}
+
+void MainPage::rebuild() {
+  if (!m_controller) return;
+  const DanteMainPageController* c = m_controller.get();
+  setWindowTitle(c->title());
+  const bool running = c->phase() == DanteDiscoveryPhase::starting || c->phase() == DanteDiscoveryPhase::scanning;
+  const bool error = c->phase() == DanteDiscoveryPhase::error;
+  m_bannerIcon->setText(running ? QStringLiteral("\u231B") : error ? QStringLiteral("\u26A0") : QStringLiteral("\u2139"));
+  m_bannerIcon->setStyleSheet(colourCss(error ? theme::kError : style::kAccent));
+  m_bannerLine->setText(c->bannerLine());
+  m_bannerButton->setText(t(running ? texts::kStop : texts::kScan));
+  m_stop->setVisible(c->bulkLabel().has_value());
+  m_stop->setText(t(c->stopRequested() ? texts::kStopping : texts::kStop));
+  m_stop->setEnabled(!c->stopRequested());
+  rebuildDevices();
+  rebuildRouting();
+}
+
+void MainPage::rebuildDevices() {
+  const DanteMainPageController* c = m_controller.get();
+  m_count->setText(c->countLine());
+  clearLayout(m_deviceList);
+  QWidget* host = m_deviceList->parentWidget();
+  const QList<DanteDiscoveredDevice> list = c->filtered();
+  if (list.isEmpty()) {
+    QLabel* empty = label(c->emptyDevicesText(), theme::kBodyMedium, host);
+    empty->setObjectName(QStringLiteral("danteDevicesEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(colourCss(style::kMuted));
+    m_deviceList->addWidget(empty);
+  }
+  for (const auto& d : list) m_deviceList->addWidget(deviceCard(d, host));
+  m_deviceList->addStretch(1);
+}
+
+QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
+  auto* card = new QFrame(parent);
+  card->setObjectName(QStringLiteral("danteDevice:") + d.name);
+  card->setFrameShape(QFrame::StyledPanel);
+  auto* col = new QVBoxLayout(card);
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel(d.manual ? QStringLiteral("\u270E") : QStringLiteral("\U0001F50A"), card);
+  icon->setStyleSheet(colourCss(d.hasIp() ? style::kAccent : style::kMuted));
+  row->addWidget(icon);
+  auto* text = new QVBoxLayout;
+  text->addWidget(label(d.name, theme::kTitleSmall, card, true));
+  text->addWidget(label(DanteMainPageController::deviceSubtitle(d), theme::kBodySmall, card));
+  row->addLayout(text, 1);
+  const bool fav = m_controller->favorites().contains(d.name);
+  auto* star = new QToolButton(card);
+  star->setObjectName(QStringLiteral("danteStar"));
+  star->setText(fav ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+  star->setToolTip(t(fav ? texts::kUnfavorite : texts::kFavorite));
+  star->setStyleSheet(colourCss(style::kAccent));
+  connect(star, &QToolButton::clicked, this, [this, name = d.name] { run(m_controller->toggleFavorite(name), "Dante favourite"); });
+  row->addWidget(star);
+  if (d.manual) {
+    auto* del = new QToolButton(card);
+    del->setObjectName(QStringLiteral("danteRemove"));
+    del->setText(QStringLiteral("\U0001F5D1"));
+    del->setToolTip(t(texts::kRemoveManual));
+    del->setStyleSheet(colourCss(theme::kError));
+    connect(del, &QToolButton::clicked, this, [this, d] { run(m_controller->removeDevice(d), "Dante remove"); });
+    row->addWidget(del);
+  }
+  auto* expand = new QToolButton(card);
+  expand->setObjectName(QStringLiteral("danteExpand"));
+  const bool open = m_expanded.contains(d.name);
+  expand->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+  connect(expand, &QToolButton::clicked, this, [this, name = d.name] {
+    if (!m_expanded.remove(name)) m_expanded.insert(name);
+    rebuildDevices();
+  });
+  row->addWidget(expand);
+  col->addLayout(row);
+  if (open) {
+    if (d.channels.isEmpty()) {
+      col->addWidget(label(t(texts::kNoChanAds), theme::kBodyMedium, card));
+      col->addWidget(label(t(texts::kNoChanAdsHint), theme::kBodySmall, card));
+    }
+    for (const auto& ch : d.channels) {
+      QStringList sub{ch.id ? QStringLiteral("id %1").arg(*ch.id) : t(texts::kNoIdChannel)};
+      if (ch.sampleRate) sub << QStringLiteral("%1 Hz").arg(*ch.sampleRate);
+      col->addWidget(label(ch.name + QStringLiteral("  \u2014  ") + sub.join(QStringLiteral(" \u00b7 ")), theme::kBodySmall, card));
+    }
+  }
+  return card;
+}
+
+void MainPage::rebuildRouting() {
+  const DanteMainPageController* c = m_controller.get();
+  clearLayout(m_rxList);
+  QWidget* host = m_rxList->parentWidget();
+  const DanteRoutingModel model = c->routingModel();
+  const QList<DanteRxEndpoint> rx = model.rxEndpoints();
+  m_routingInfo->setVisible(!rx.isEmpty());
+  m_routingInfo->setText(c->routingInfoLine());
+  if (rx.isEmpty()) {
+    QLabel* empty = label(c->routingEmptyLines().join(QLatin1Char('\n')), theme::kBodyMedium, host);
+    empty->setObjectName(QStringLiteral("danteRoutingEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(colourCss(style::kMuted));
+    m_rxList->addWidget(empty);
+  }
+  const QList<DanteTxEndpoint> tx = model.txEndpoints();
+  for (const auto& r : rx) m_rxList->addWidget(rxCard(r, tx, host));
+  m_rxList->addStretch(1);
+}
+
+QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint>& tx, QWidget* parent) {
+  const DanteMainPageController* c = m_controller.get();
+  const QString key = rx.key();
+  const bool busy = c->actionBusy() && c->busyKey() == key;
+  const std::optional<DanteSubscription> sub =
+      c->optimisticSubs().contains(key) ? std::optional(c->optimisticSubs().value(key)) : std::nullopt;
+  auto* card = new QFrame(parent);
+  card->setObjectName(QStringLiteral("danteRx:") + key);
+  card->setFrameShape(QFrame::StyledPanel);
+  auto* col = new QVBoxLayout(card);
+  auto* head = new QHBoxLayout;
+  head->addWidget(label(rx.title(), theme::kTitleSmall, card, true), 1);
+  head->addWidget(label(rx.device.ip.value_or(QString()), theme::kBodySmall, card));
+  col->addLayout(head);
+  if (sub) {
+    auto* line = new QHBoxLayout;
+    QLabel* state = label(QStringLiteral("\u2190 ") + sub->label() + QStringLiteral(" \u00b7 ") +
+                              DanteMainPageController::confidenceWord(sub->confidence),
+                          12, card, true);
+    state->setObjectName(QStringLiteral("danteRxState"));
+    state->setStyleSheet(colourCss(style::confidenceColor(sub->confidence)));
+    line->addWidget(state, 1);
+    auto* recheck = new QToolButton(card);
+    recheck->setObjectName(QStringLiteral("danteRecheck"));
+    recheck->setText(QStringLiteral("\u2714"));
+    recheck->setToolTip(t(texts::kRecheckTooltip));
+    recheck->setEnabled(!busy);
+    connect(recheck, &QToolButton::clicked, this, [this, rx] { run(m_controller->reverifyRow(rx), "Dante recheck"); });
+    line->addWidget(recheck);
+    col->addLayout(line);
+  }
+  const QString debug = c->arcDebug(key);
+  if (c->showArcDebug() && !debug.isEmpty()) {
+    QLabel* dump = label(debug, theme::kLabelSmall, card);
+    dump->setObjectName(QStringLiteral("danteRxDebug"));
+    dump->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dump->setStyleSheet(colourCss(style::kMuted) + QStringLiteral("font-family:monospace;"));
+    col->addWidget(dump);
+  }
+  auto* last = new QHBoxLayout;
+  auto* pick = new QComboBox(card);
+  pick->setObjectName(QStringLiteral("danteTxPick"));
+  pick->setToolTip(t(texts::kTxSource));
+  pick->setPlaceholderText(t(texts::kTxSource));
+  int selected = -1;
+  for (int i = 0; i < tx.size(); ++i) {
+    pick->addItem(tx[i].deviceName + QStringLiteral(" / ") + tx[i].channelName, tx[i].key());
+    if (sub && selected < 0 && tx[i].deviceName == sub->txDevice && tx[i].channelName == sub->txChannel) selected = i;
+  }
+  pick->setCurrentIndex(selected);
+  pick->setEnabled(!busy);
+  connect(pick, &QComboBox::activated, this, [this, rx, tx](int i) {
+    if (i >= 0 && i < tx.size()) run(m_controller->subscribeRow(rx, tx[i]), "Dante subscribe");
+  });
+  last->addWidget(pick, 1);
+  auto* clear = new QToolButton(card);
+  clear->setObjectName(QStringLiteral("danteClearRow"));
+  clear->setText(busy ? QStringLiteral("\u231B") : QStringLiteral("\u26D3"));
+  clear->setToolTip(t(texts::kClearTooltip));
+  clear->setEnabled(!busy);
+  connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });
+  last->addWidget(clear);
+  col->addLayout(last);
+  return card;
+}
+
+QCoro::Task<std::optional<DanteManualEntry>> MainPage::addDevice() { return promptAddDevice(this); }
+QCoro::Task<std::optional<QString>> MainPage::pasteRouteSheet(QString initial) { return promptPasteRouteSheet(this, initial); }
+QCoro::Task<std::optional<QString>> MainPage::exportFormat() { return pickExportFormat(this); }
+QCoro::Task<std::optional<DantePresetChoice>> MainPage::pickPreset(QList<DanteRoutePreset> presets) {
+  return pickDantePreset(this, std::move(presets));
+}
+QCoro::Task<std::optional<QString>> MainPage::presetName() { return promptDantePresetName(this); }
+QCoro::Task<bool> MainPage::confirm(QString title, QString text, QString okLabel) {
+  return askDanteConfirm(this, std::move(title), std::move(text), std::move(okLabel));
+}
+QCoro::Task<std::optional<QString>> MainPage::importChoice(QString title) { return askImportChoice(this, std::move(title)); }
+QCoro::Task<void> MainPage::showDiff(DanteRouteDiff diff) { return showDanteRouteDiffDialog(this, std::move(diff)); }
+
+QString MainPage::clipboardText() {
+  const QClipboard* clip = QApplication::clipboard();
+  return clip ? clip->text() : QString();
+}
+
+void MainPage::setClipboardText(const QString& text) {
+  if (QClipboard* clip = QApplication::clipboard()) clip->setText(text);
+}
+
+}  // namespace brelo::remotes::dante
