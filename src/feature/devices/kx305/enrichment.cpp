@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unordered_map>
 
@@ -163,10 +164,11 @@ void rebindWallAliases(Json& settings) {
     // The unit's names in one pass over its fields.
     const Json *aliasAt = nullptr, *trueAt = nullptr, *encAt = nullptr, *decAt = nullptr;
     for (const auto& [key, value] : unit.get_ref<const Json::object_t&>()) {
-      if (key == keys::kAliasName) aliasAt = &value;
-      else if (key == keys::kTrueName) trueAt = &value;
-      else if (key == keys::kEncId) encAt = &value;
-      else if (key == keys::kDecId) decAt = &value;
+      const std::string_view k(key);
+      if (k == std::string_view(keys::kAliasName)) aliasAt = &value;
+      else if (k == std::string_view(keys::kTrueName)) trueAt = &value;
+      else if (k == std::string_view(keys::kEncId)) encAt = &value;
+      else if (k == std::string_view(keys::kDecId)) decAt = &value;
     }
     const bool hasAlias = aliasAt != nullptr;
     const std::string alias = hasAlias ? utf8TextOf(*aliasAt) : std::string();

@@ -344,14 +344,19 @@ std::string previewUrlFor(const std::string& address) { return "rtsp://" + addre
 std::vector<StatusRow> readStatusRows(QStringView text) {
   enum class Section { none, in, out } section = Section::none;
   std::vector<StatusRow> rows;
+  rows.reserve(static_cast<std::size_t>(text.size() / 32));
   forEachReplyLine(text, [&](QStringView line) {
-    if (line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
+    // Only a title or an end line starts with one of these.
+    const char16_t first = line.front().unicode();
+    const bool maybeTitle = first == u'I' || first == u'O' || first == u'L' || first == u'T' || first == u'D' ||
+                            first == u'P' || first == u'=';
+    if (maybeTitle && line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
       section = Section::in;
-    } else if (line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
+    } else if (maybeTitle && line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
       section = Section::out;
-    } else if (line.startsWith(QLatin1String("LAN")) || line.startsWith(QLatin1String("Telnet")) ||
-               line.startsWith(QLatin1String("DomainName")) || line.startsWith(QLatin1String("Power")) ||
-               line.startsWith(QLatin1String("==="))) {
+    } else if (maybeTitle && (line.startsWith(QLatin1String("LAN")) || line.startsWith(QLatin1String("Telnet")) ||
+                              line.startsWith(QLatin1String("DomainName")) || line.startsWith(QLatin1String("Power")) ||
+                              line.startsWith(QLatin1String("===")))) {
       section = Section::none;
     } else if (section != Section::none) {
       const std::optional<StatusRowMatch> m = matchStatusRow(line);

@@ -27,11 +27,16 @@ constexpr std::size_t kCarriedCount = std::size(keys::kCarriedFields);
 // The previous record's carried values (null where absent or null), found in
 // one pass over its fields.
 std::array<const Json*, kCarriedCount> carriedValues(const Json& prior) {
+  static const std::array<std::string_view, kCarriedCount> names = [] {
+    std::array<std::string_view, kCarriedCount> views;
+    for (std::size_t i = 0; i < kCarriedCount; ++i) views[i] = keys::kCarriedFields[i];
+    return views;
+  }();
   std::array<const Json*, kCarriedCount> found{};
   for (const auto& [key, value] : prior.get_ref<const Json::object_t&>()) {
     if (value.is_null()) continue;
     for (std::size_t i = 0; i < kCarriedCount; ++i)
-      if (!found[i] && key == keys::kCarriedFields[i]) {
+      if (!found[i] && std::string_view(key) == names[i]) {
         found[i] = &value;
         break;
       }
@@ -86,17 +91,24 @@ struct KeyList {
   }
 };
 
-KeyList baseKeys(const StatusRow& row) {
-  KeyList list;
-  for (const char* key : {keys::kAliasName, keys::kTrueName, keys::kDeviceType, keys::kIp, keys::kOnline, keys::kSequence, keys::kShow})
-    list.add(key);
-  list.add(row.encoder ? keys::kEncId : keys::kDecId);
-  if (row.source)
-    for (const char* field : keys::kInputFields) list.add(field);
-  if (row.mode) list.add(keys::kKxyMode);
-  list.add(keys::kPreviewJpgUrl);
-  list.add(keys::kPreviewMjpegUrl);
-  return list;
+const KeyList& baseKeys(const StatusRow& row) {
+  // One list per shape: transmitter or receiver, with or without a route and a mode.
+  static const std::array<KeyList, 8> lists = [] {
+    std::array<KeyList, 8> all;
+    for (int shape = 0; shape < 8; ++shape) {
+      KeyList& list = all[static_cast<std::size_t>(shape)];
+      for (const char* key : {keys::kAliasName, keys::kTrueName, keys::kDeviceType, keys::kIp, keys::kOnline, keys::kSequence, keys::kShow})
+        list.add(key);
+      list.add((shape & 4) ? keys::kEncId : keys::kDecId);
+      if (shape & 2)
+        for (const char* field : keys::kInputFields) list.add(field);
+      if (shape & 1) list.add(keys::kKxyMode);
+      list.add(keys::kPreviewJpgUrl);
+      list.add(keys::kPreviewMjpegUrl);
+    }
+    return all;
+  }();
+  return lists[static_cast<std::size_t>((row.encoder ? 4 : 0) + (row.source ? 2 : 0) + (row.mode ? 1 : 0))];
 }
 
 void setText(Json& slot, std::string_view text) {
