@@ -233,19 +233,22 @@ std::string aliasByName(const std::unordered_map<std::string, std::string>& alia
   return it == aliases.end() ? name : it->second;
 }
 
-Json wallRxGrid(int columns, const QStringList& ids, int rows) {
+// `cells`: the receivers' true names, in order.
+Json wallRxGrid(int columns, const std::vector<std::string>& cells, int rows) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
   Json grid = Json::array();
-  qsizetype next = 0;
-  for (int r = 0; r < rows; ++r) {
+  std::size_t next = 0;
+  const std::size_t perRow = static_cast<std::size_t>(columns);
+  for (int r = 0; r < rows && next < cells.size(); ++r) {
     Json row = Json::array();
-    for (int c = 0; c < columns && next < ids.size(); ++c) row.push_back(lat(kDecPrefix) + ids[next++]);
-    if (!row.empty()) grid.push_back(std::move(row));
+    row.get_ref<Json::array_t&>().reserve(std::min(perRow, cells.size() - next));
+    for (std::size_t c = 0; c < perRow && next < cells.size(); ++c) row.push_back(cells[next++]);
+    grid.push_back(std::move(row));
   }
-  if (next < ids.size()) {
+  if (next < cells.size()) {
     Json rest = Json::array();
-    while (next < ids.size()) rest.push_back(lat(kDecPrefix) + ids[next++]);
+    while (next < cells.size()) rest.push_back(cells[next++]);
     grid.push_back(std::move(rest));
   }
   return grid;
@@ -459,7 +462,7 @@ Json parseGetWallStatusBody(const QString& text) {
   std::optional<QString> number, name, source;
   int columns = 1, rows = 1;
   QString preset = QString::fromLatin1(kDefaultSlot);
-  QStringList ids;
+  std::vector<std::string> ids;  // "DEC-" + padded id
   Json walls = Json::object();
   const auto flush = [&] {
     if (!number || !name) return;
@@ -505,7 +508,7 @@ Json parseGetWallStatusBody(const QString& text) {
       mode = Mode::vwbody;
     } else if (mode == Mode::vwbody || mode == Mode::outid) {
       if (!allDigits(line)) return;
-      ids << padUnitId(line.toString());
+      ids.push_back(kDecPrefix + paddedDigits(line));
       mode = Mode::outid;
     } else if (mode == Mode::cfg) {
       qsizetype at = 0;
