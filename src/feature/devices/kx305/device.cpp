@@ -16,6 +16,7 @@
 #include "feature/devices/kx305/kxy_prompt.h"
 #include "feature/devices/kx305/kxy_protocol.h"
 #include "feature/devices/kx305/parser.h"
+#include "feature/devices/kx305/status_merge.h"
 
 namespace brelo::kx305 {
 
@@ -123,7 +124,8 @@ QCoro::Task<bool> Device::readAll(bool scanNetwork) {
   }
   co_await m_session->sendAndWait(QString::fromLatin1(cmd::kGetWallStatus), kWallWaitMs);
   if (!self) co_return false;
-  rebindWallAliases(settings());
+  // The walls were rebound as they arrived; a further pass would read names
+  // that are already aliases as true names again.
   ensureMatrixPresetScenes();
   co_return true;
 }
@@ -149,17 +151,14 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
                .arg(QDateTime::currentMSecsSinceEpoch()));
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
-    // The parsed list replaces the unit list, so the old one moves out as the
-    // prior state instead of copying the whole map.
-    Json prior = Json::object();
-    if (s.contains(keys::kDevices)) prior[keys::kDevices] = std::move(s[keys::kDevices]);
-    Json parsed = parseGetStatusBody(reply);
-    preserveUnitEnrichment(prior, parsed);
-    for (auto& [key, value] : parsed.items()) s[key] = std::move(value);
-    rebindWallAliases(s);
+    // Parsed, the previous names carried over and merged in one step.
+    const bool freshWalls = mergeStatusReply(s, reply);
+    // Walls are rebound once, as they arrive in true names. Walls kept from
+    // an earlier read already hold aliases, and an alias that is another
+    // unit's true name would move to that unit on a second pass.
+    if (freshWalls) rebindWallAliases(s);
     ensureMatrixPresetScenes();
-    if (!parsed.contains(keys::kWalls) && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null()))
-      s[keys::kWalls] = Json::object();
+    if (!freshWalls && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null())) s[keys::kWalls] = Json::object();
     return;
   }
   if (command == QLatin1String(cmd::kSearch) || command == QLatin1String(cmd::kSearchStatus)) {

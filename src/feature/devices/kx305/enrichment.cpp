@@ -1,6 +1,9 @@
 #include "feature/devices/kx305/enrichment.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "common/json.h"
@@ -122,36 +125,75 @@ void preserveUnitEnrichment(const Json& prior, Json& fresh) {
 void rebindWallAliases(Json& settings) {
   if (!settings.is_object() || !settings.contains(keys::kWalls) || !settings[keys::kWalls].is_object()) return;
   if (!hasResponseList(settings, keys::kDevices)) return;
-  // Every name a unit answers to, the first unit in list order winning, as
-  // the walls are rewritten cell by cell.
-  const Json& units = settings[keys::kDevices][keys::kResponse];
-  std::unordered_map<std::string, std::string> aliases;
-  aliases.reserve(4 * units.size());
-  for (const Json& unit : units) {
-    if (!unit.is_object()) continue;
-    const auto aliasAt = unit.find(keys::kAliasName);
-    const bool hasAlias = aliasAt != unit.end();
-    const std::string alias = hasAlias ? utf8TextOf(*aliasAt) : std::string();
-    const auto add = [&](std::string name) {
-      if (aliases.find(name) != aliases.end()) return;
-      std::string target = hasAlias ? alias : name;
-      aliases.emplace(std::move(name), std::move(target));
-    };
-    add(utf8TextOf(memberOf(unit, keys::kTrueName)));
-    if (hasAlias) add(alias);
-    if (const auto it = unit.find(keys::kEncId); it != unit.end()) add(kEncPrefix + utf8TextOf(*it));
-    if (const auto it = unit.find(keys::kDecId); it != unit.end()) add(kDecPrefix + utf8TextOf(*it));
-  }
-  // A name becomes the text its unit answers to; a cell already holding that
-  // text is left as it is.
-  const auto rebind = [&aliases](Json& value) {
-    std::string name = utf8TextOf(value);
-    const auto it = aliases.find(name);
-    const std::string& alias = it == aliases.end() ? name : it->second;
-    if (value.is_string() && value.get_ref<const std::string&>() == alias) return;
-    value = alias;
+  Json& walls = settings[keys::kWalls];
+  // The names the walls hold, each resolved once: to the alias of the first
+  // unit in list order that answers to it (by true name, alias or id).
+  struct Name {
+    std::string text;
+    std::string rebound;  // the text once resolved
+    bool found = false;
   };
-  for (auto& [wallName, wall] : settings[keys::kWalls].items()) {
+  std::vector<Name> names;
+  names.reserve(64);
+  const auto collect = [&names](const Json& cell) {
+    std::string text = utf8TextOf(cell);
+    names.push_back(Name{text, text});
+  };
+  for (auto& [wallName, wall] : walls.items()) {
+    if (!wall.is_object()) continue;
+    if (const auto tx = wall.find(keys::kTx); tx != wall.end()) {
+      const std::string text = utf8TextOf(*tx);
+      if (!text.empty() && text != kNullText) collect(*tx);
+    }
+    const auto rx = wall.find(keys::kRx);
+    if (rx == wall.end() || !rx->is_array()) continue;
+    for (const Json& row : *rx)
+      if (row.is_array())
+        for (const Json& cell : row) collect(cell);
+  }
+  if (names.empty()) return;
+  std::vector<Name*> byText;
+  byText.reserve(names.size());
+  for (Name& n : names) byText.push_back(&n);
+  std::sort(byText.begin(), byText.end(), [](const Name* a, const Name* b) { return a->text < b->text; });
+  std::size_t open = names.size();
+  const Json& units = settings[keys::kDevices][keys::kResponse];
+  for (const Json& unit : units) {
+    if (open == 0) break;
+    if (!unit.is_object()) continue;
+    // The unit's names in one pass over its fields.
+    const Json *aliasAt = nullptr, *trueAt = nullptr, *encAt = nullptr, *decAt = nullptr;
+    for (const auto& [key, value] : unit.get_ref<const Json::object_t&>()) {
+      const std::string_view k(key);
+      if (k == std::string_view(keys::kAliasName)) aliasAt = &value;
+      else if (k == std::string_view(keys::kTrueName)) trueAt = &value;
+      else if (k == std::string_view(keys::kEncId)) encAt = &value;
+      else if (k == std::string_view(keys::kDecId)) decAt = &value;
+    }
+    const bool hasAlias = aliasAt != nullptr;
+    const std::string alias = hasAlias ? utf8TextOf(*aliasAt) : std::string();
+    const auto answer = [&](const std::string& name) {
+      auto it = std::lower_bound(byText.begin(), byText.end(), name, [](const Name* n, const std::string& t) { return n->text < t; });
+      for (; it != byText.end() && (*it)->text == name; ++it) {
+        if ((*it)->found) continue;
+        (*it)->found = true;
+        (*it)->rebound = hasAlias ? alias : name;
+        --open;
+      }
+    };
+    answer(trueAt ? utf8TextOf(*trueAt) : std::string());
+    if (hasAlias) answer(alias);
+    if (encAt) answer(kEncPrefix + utf8TextOf(*encAt));
+    if (decAt) answer(kDecPrefix + utf8TextOf(*decAt));
+  }
+  // A cell already holding its text is left as it is.
+  std::size_t next = 0;
+  const auto rebind = [&](Json& value) {
+    const std::string& text = names[next++].rebound;
+    if (value.is_string() && value.get_ref<const std::string&>() == text) return;
+    value = text;
+  };
+  for (auto& [wallName, wall] : walls.items()) {
     if (!wall.is_object()) continue;
     if (const auto tx = wall.find(keys::kTx); tx != wall.end()) {
       const std::string text = utf8TextOf(*tx);
@@ -159,10 +201,9 @@ void rebindWallAliases(Json& settings) {
     }
     const auto rx = wall.find(keys::kRx);
     if (rx == wall.end() || !rx->is_array()) continue;
-    for (Json& row : *rx) {
-      if (!row.is_array()) continue;
-      for (Json& cell : row) rebind(cell);
-    }
+    for (Json& row : *rx)
+      if (row.is_array())
+        for (Json& cell : row) rebind(cell);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/kxy_prompt.h"
 #include "feature/devices/kx305/kxy_protocol.h"
+#include "feature/devices/kx305/map_builder.h"
 
 namespace brelo::kx305 {
 
@@ -62,33 +64,148 @@ QList<QStringView> blankSeparated(QStringView text) {
   return words;
 }
 
+bool isBlank(QChar c) {
+  const char16_t u = c.unicode();
+  return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+bool allDigits(QStringView text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+bool isAscii(QStringView text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+// UTF-8 as QString::toStdString gives it, without the detour for plain ASCII.
+std::string utf8(QStringView text) {
+  if (!isAscii(text)) return text.toUtf8().toStdString();
+  std::string out(static_cast<std::size_t>(text.size()), '\0');
+  for (qsizetype i = 0; i < text.size(); ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
+  return out;
+}
+
+// The trimmed, non-empty lines of a reply (any run of CR and LF ends one).
+template <typename F>
+void forEachReplyLine(QStringView all, F&& take) {
+  qsizetype start = 0;
+  const qsizetype size = all.size();
+  for (qsizetype i = 0; i <= size; ++i) {
+    if (i < size && all[i] != QLatin1Char('\r') && all[i] != QLatin1Char('\n')) continue;
+    if (i > start) {
+      const QStringView trimmed = all.sliced(start, i - start).trimmed();
+      if (!trimmed.isEmpty()) take(trimmed);
+    }
+    start = i + 1;
+  }
+}
+
+// What the status row pattern "^(\d+)\s+(\S+)\s+(\d+\.\d+\.\d+\.\d+)\s+(.*)$"
+// captures, read without the regex engine (\d and \s are ASCII there too).
+struct StatusRowMatch {
+  QStringView id, source, ip, rest;
+};
+
+std::optional<StatusRowMatch> matchStatusRow(QStringView line) {
+  const qsizetype size = line.size();
+  qsizetype at = 0;
+  const auto digits = [&] {
+    const qsizetype start = at;
+    while (at < size && isDigit(line[at])) ++at;
+    return at - start;
+  };
+  const auto blanks = [&] {
+    const qsizetype start = at;
+    while (at < size && isBlank(line[at])) ++at;
+    return at - start;
+  };
+  StatusRowMatch m;
+  if (digits() == 0) return std::nullopt;
+  m.id = line.first(at);
+  if (blanks() == 0) return std::nullopt;
+  const qsizetype sourceAt = at;
+  while (at < size && !isBlank(line[at])) ++at;
+  if (at == sourceAt) return std::nullopt;
+  m.source = line.sliced(sourceAt, at - sourceAt);
+  if (blanks() == 0) return std::nullopt;
+  const qsizetype ipAt = at;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at >= size || line[at] != QLatin1Char('.')) return std::nullopt;
+      ++at;
+    }
+    if (digits() == 0) return std::nullopt;
+  }
+  m.ip = line.sliced(ipAt, at - ipAt);
+  if (blanks() == 0) return std::nullopt;
+  m.rest = line.sliced(at);
+  return m;
+}
+
+// normalizeIp of four dotted digit runs: each loses its leading zeros.
+std::string normalizedQuad(QStringView ip) {
+  constexpr qsizetype kLongestPlainRun = 18;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(ip.size()));
+  qsizetype at = 0;
+  while (at <= ip.size()) {
+    qsizetype end = at;
+    while (end < ip.size() && ip[end] != QLatin1Char('.')) ++end;
+    if (end - at > kLongestPlainRun) return normalizeIp(ip.toString()).toStdString();
+    qsizetype first = at;
+    while (first < end - 1 && ip[first] == QLatin1Char('0')) ++first;
+    for (qsizetype i = first; i < end; ++i) out.push_back(static_cast<char>(ip[i].unicode()));
+    if (end < ip.size()) out.push_back('.');
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string paddedDigits(QStringView digits) {
+  std::string out = utf8(digits);
+  if (out.size() < 3) out.insert(0, 3 - out.size(), '0');
+  return out;
+}
+
+// `text`, upper-cased, equals "ON" / contains "ON"; lower-cased equals "null".
+bool upperEqualsOn(QStringView text) {
+  if (!isAscii(text)) return text.toString().toUpper() == QLatin1String("ON");
+  return text.size() == 2 && (text[0] == QLatin1Char('o') || text[0] == QLatin1Char('O')) &&
+         (text[1] == QLatin1Char('n') || text[1] == QLatin1Char('N'));
+}
+
+bool upperContainsOn(QStringView text) {
+  if (!isAscii(text)) return text.toString().toUpper().contains(QLatin1String("ON"));
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if ((text[i] == QLatin1Char('o') || text[i] == QLatin1Char('O')) &&
+        (text[i + 1] == QLatin1Char('n') || text[i + 1] == QLatin1Char('N')))
+      return true;
+  return false;
+}
+
+bool isNullText(QStringView text) {
+  if (!isAscii(text)) return text.toString().toLower() == QLatin1String(kNullText);
+  return text.compare(QLatin1String(kNullText), Qt::CaseInsensitive) == 0;
+}
+
+int sequenceOf(const std::string& id) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+  return error == std::errc() && end == id.data() + id.size() ? value : 0;
+}
+
 int toIntOr(const QString& text, int fallback) {
   bool ok = false;
   const int value = text.toInt(&ok);
   return ok ? value : fallback;
 }
-
-// A map filled key by key as operator[] would (a repeated key keeps its
-// first place and takes the last value) without a linear search per key.
-class MapBuilder {
- public:
-  explicit MapBuilder(std::size_t expected) : m_map(Json::object()) {
-    fields().reserve(expected);
-    m_at.reserve(expected);
-  }
-  void set(std::string key, Json value) {
-    const auto [it, fresh] = m_at.try_emplace(key, fields().size());
-    if (fresh) fields().emplace_back(std::move(key), std::move(value));
-    else (fields().begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
-  }
-  bool empty() const { return m_at.empty(); }
-  Json take() { return std::move(m_map); }
-
- private:
-  Json::object_t& fields() { return m_map.get_ref<Json::object_t&>(); }
-  Json m_map;
-  std::unordered_map<std::string, std::size_t> m_at;
-};
 
 // The three route maps are the same map (the older protocol kept one per signal).
 void routeMapCopies(Json& result, Json routes) {
@@ -116,19 +233,22 @@ std::string aliasByName(const std::unordered_map<std::string, std::string>& alia
   return it == aliases.end() ? name : it->second;
 }
 
-Json wallRxGrid(int columns, const QStringList& ids, int rows) {
+// `cells`: the receivers' true names, in order.
+Json wallRxGrid(int columns, const std::vector<std::string>& cells, int rows) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
   Json grid = Json::array();
-  qsizetype next = 0;
-  for (int r = 0; r < rows; ++r) {
+  std::size_t next = 0;
+  const std::size_t perRow = static_cast<std::size_t>(columns);
+  for (int r = 0; r < rows && next < cells.size(); ++r) {
     Json row = Json::array();
-    for (int c = 0; c < columns && next < ids.size(); ++c) row.push_back(lat(kDecPrefix) + ids[next++]);
-    if (!row.empty()) grid.push_back(std::move(row));
+    row.get_ref<Json::array_t&>().reserve(std::min(perRow, cells.size() - next));
+    for (std::size_t c = 0; c < perRow && next < cells.size(); ++c) row.push_back(cells[next++]);
+    grid.push_back(std::move(row));
   }
-  if (next < ids.size()) {
+  if (next < cells.size()) {
     Json rest = Json::array();
-    while (next < ids.size()) rest.push_back(lat(kDecPrefix) + ids[next++]);
+    while (next < cells.size()) rest.push_back(cells[next++]);
     grid.push_back(std::move(rest));
   }
   return grid;
@@ -222,42 +342,81 @@ Json settingsFromUnits(Json units, const Json* routesByDecTrueName) {
   return result;
 }
 
-Json parseGetStatusBody(const QString& text) {
-  static const QRegularExpression row = pattern(re::kStatusRow);
+std::string previewUrlFor(const std::string& address) { return "rtsp://" + address + ":554/chn0/sub"; }
+
+std::vector<StatusRow> readStatusRows(QStringView text) {
   enum class Section { none, in, out } section = Section::none;
-  const QStringList lines = replyLines(text);
-  Json units = Json::array();
-  units.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(lines.size()));
-  MapBuilder routes(static_cast<std::size_t>(lines.size()));
-  for (const QString& line : lines) {
-    if (line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
+  std::vector<StatusRow> rows;
+  rows.reserve(static_cast<std::size_t>(text.size() / 32));
+  forEachReplyLine(text, [&](QStringView line) {
+    // Only a title or an end line starts with one of these.
+    const char16_t first = line.front().unicode();
+    const bool maybeTitle = first == u'I' || first == u'O' || first == u'L' || first == u'T' || first == u'D' ||
+                            first == u'P' || first == u'=';
+    if (maybeTitle && line.startsWith(QLatin1String("In")) && line.contains(QLatin1String("EDID"))) {
       section = Section::in;
-    } else if (line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
+    } else if (maybeTitle && line.startsWith(QLatin1String("Out")) && line.contains(QLatin1String("FromIn"))) {
       section = Section::out;
-    } else if (startsWithAny(line, {"LAN", "Telnet", "DomainName", "Power", "==="})) {
+    } else if (maybeTitle && (line.startsWith(QLatin1String("LAN")) || line.startsWith(QLatin1String("Telnet")) ||
+                              line.startsWith(QLatin1String("DomainName")) || line.startsWith(QLatin1String("Power")) ||
+                              line.startsWith(QLatin1String("===")))) {
       section = Section::none;
     } else if (section != Section::none) {
-      const QRegularExpressionMatch m = row.match(line);
-      if (!m.hasMatch()) continue;
-      const QString id = padUnitId(m.captured(1));
-      const QString rest = m.captured(4);
-      if (section == Section::in) {
-        BaseUnitOptions options;
-        options.online = rest.toUpper().contains(QLatin1String("ON"));
-        units.push_back(baseUnit(true, id, m.captured(3), options));
-        continue;
+      const std::optional<StatusRowMatch> m = matchStatusRow(line);
+      if (!m) return;
+      StatusRow row;
+      row.encoder = section == Section::in;
+      row.id = paddedDigits(m->id);
+      row.ip = normalizedQuad(m->ip);
+      row.sequence = sequenceOf(row.id);
+      if (row.encoder) {
+        row.online = upperContainsOn(m->rest);
+      } else {
+        const QList<QStringView> words = blankSeparated(m->rest);
+        row.online = !words.isEmpty() && upperEqualsOn(words.first());
+        if (words.size() >= 3) row.mode = utf8(words[2]);
+        if (m->source != QLatin1String("000") && !isNullText(m->source)) {
+          const bool plain = allDigits(m->source);
+          row.source = kEncPrefix + (plain ? paddedDigits(m->source) : padUnitId(m->source.toString()).toStdString());
+        }
       }
-      const QList<QStringView> words = blankSeparated(rest);
-      BaseUnitOptions options;
-      options.online = !words.isEmpty() && words.first().toString().toUpper() == QLatin1String("ON");
-      if (words.size() >= 3) options.mode = words[2].toString();
-      const QString source = m.captured(2);
-      if (source != QLatin1String("000") && source.toLower() != QLatin1String(kNullText)) {
-        options.routedEncId = source;
-        routes.set((lat(kDecPrefix) + id).toStdString(), (lat(kEncPrefix) + padUnitId(source)).toStdString());
-      }
-      units.push_back(baseUnit(false, id, m.captured(3), options));
+      rows.push_back(std::move(row));
     }
+  });
+  return rows;
+}
+
+Json statusUnitRecord(const StatusRow& row) {
+  std::string trueName = (row.encoder ? kEncPrefix : kDecPrefix) + row.id;
+  Json unit = Json::object();
+  Json::object_t& fields = unit.get_ref<Json::object_t&>();
+  fields.reserve(16);
+  const auto put = [&fields](const char* key, Json value) { fields.emplace_back(key, std::move(value)); };
+  put(keys::kAliasName, trueName);
+  put(keys::kTrueName, std::move(trueName));
+  put(keys::kDeviceType, row.encoder ? kTransmitter : kReceiver);
+  put(keys::kIp, row.ip);
+  put(keys::kOnline, row.online);
+  put(keys::kSequence, row.sequence);
+  put(keys::kShow, true);
+  put(row.encoder ? keys::kEncId : keys::kDecId, row.id);
+  if (row.source)
+    for (const char* field : keys::kInputFields) put(field, *row.source);
+  if (row.mode) put(keys::kKxyMode, *row.mode);
+  std::string preview = previewUrlFor(row.ip);
+  put(keys::kPreviewJpgUrl, preview);
+  put(keys::kPreviewMjpegUrl, std::move(preview));
+  return unit;
+}
+
+Json parseGetStatusBody(const QString& text) {
+  const std::vector<StatusRow> rows = readStatusRows(text);
+  Json units = Json::array();
+  units.get_ref<Json::array_t&>().reserve(rows.size());
+  MapBuilder routes(rows.size());
+  for (const StatusRow& row : rows) {
+    if (!row.encoder && row.source) routes.set(kDecPrefix + row.id, *row.source);
+    units.push_back(statusUnitRecord(row));
   }
   const Json routeMap = routes.take();
   Json result = settingsFromUnits(std::move(units), &routeMap);
@@ -289,15 +448,21 @@ Json parseWallsFromStatus(const QString& text) {
 }
 
 Json parseGetWallStatusBody(const QString& text) {
-  static const QRegularExpression wallRow = pattern(re::kWallRow);
-  static const QRegularExpression rxId = pattern(re::kWallRxId);
-  static const QRegularExpression cfgRow = pattern(re::kWallCfg);
-  static const QRegularExpression screenRow = pattern(re::kWallScreen, true);
+  // The row patterns, read word by word: "^(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\S+)\s*$"
+  // (wall row), "^(\d+)\s*$" (receiver id), "^(\d+)\s+(.+)$" (preset) and
+  // "^(\S+)\s+(\d+)\s+H(\d+)V(\d+)\s*$" (screen, any case). Lines are trimmed.
+  const auto screenCell = [](QStringView word) {
+    if (word.size() < 4 || (word[0] != QLatin1Char('H') && word[0] != QLatin1Char('h'))) return false;
+    qsizetype at = 1;
+    while (at < word.size() && isDigit(word[at])) ++at;
+    if (at == 1 || at >= word.size() || (word[at] != QLatin1Char('V') && word[at] != QLatin1Char('v'))) return false;
+    return allDigits(word.sliced(at + 1));
+  };
   enum class Mode { none, vw, vwbody, outid, cfg, screen } mode = Mode::none;
   std::optional<QString> number, name, source;
   int columns = 1, rows = 1;
   QString preset = QString::fromLatin1(kDefaultSlot);
-  QStringList ids;
+  std::vector<std::string> ids;  // "DEC-" + padded id
   Json walls = Json::object();
   const auto flush = [&] {
     if (!number || !name) return;
@@ -314,8 +479,8 @@ Json parseGetWallStatusBody(const QString& text) {
     wall[keys::kShow] = true;
     walls[name->toStdString()] = std::move(wall);
   };
-  for (const QString& line : replyLines(text)) {
-    if (line.startsWith(QLatin1String("==="))) continue;
+  forEachReplyLine(text, [&](QStringView line) {
+    if (line.startsWith(QLatin1String("==="))) return;
     if (line.startsWith(QLatin1String("VW")) && line.contains(QLatin1String("Col"))) {
       flush();
       number.reset();
@@ -330,30 +495,31 @@ Json parseGetWallStatusBody(const QString& text) {
     } else if (line.contains(QLatin1String("Group")) && line.contains(QLatin1String("FromIn"))) {
       mode = Mode::screen;
     } else if (mode == Mode::vw) {
-      const QRegularExpressionMatch m = wallRow.match(line);
-      if (!m.hasMatch()) continue;
+      const QList<QStringView> words = blankSeparated(line);
+      if (words.size() != 5 || !allDigits(words[0]) || !allDigits(words[1]) || !allDigits(words[2]) || !allDigits(words[3])) return;
       flush();
-      number = padSlotId(m.captured(1));
-      columns = toIntOr(m.captured(2), 1);
-      rows = toIntOr(m.captured(3), 1);
-      preset = padSlotId(m.captured(4));
-      name = m.captured(5);
+      number = padSlotId(words[0].toString());
+      columns = toIntOr(words[1].toString(), 1);
+      rows = toIntOr(words[2].toString(), 1);
+      preset = padSlotId(words[3].toString());
+      name = words[4].toString();
       ids.clear();
       source.reset();
       mode = Mode::vwbody;
     } else if (mode == Mode::vwbody || mode == Mode::outid) {
-      const QRegularExpressionMatch m = rxId.match(line);
-      if (!m.hasMatch()) continue;
-      ids << padUnitId(m.captured(1));
+      if (!allDigits(line)) return;
+      ids.push_back(kDecPrefix + paddedDigits(line));
       mode = Mode::outid;
     } else if (mode == Mode::cfg) {
-      const QRegularExpressionMatch m = cfgRow.match(line);
-      if (m.hasMatch()) preset = padSlotId(m.captured(1));
+      qsizetype at = 0;
+      while (at < line.size() && isDigit(line[at])) ++at;
+      if (at > 0 && at + 1 < line.size() && isBlank(line[at])) preset = padSlotId(line.first(at).toString());
     } else if (mode == Mode::screen) {
-      const QRegularExpressionMatch m = screenRow.match(line);
-      if (m.hasMatch() && !source) source = m.captured(2);
+      if (source) return;
+      const QList<QStringView> words = blankSeparated(line);
+      if (words.size() == 3 && allDigits(words[1]) && screenCell(words[2])) source = words[1].toString();
     }
-  }
+  });
   flush();
   return walls;
 }

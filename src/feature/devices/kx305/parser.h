@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/json_fwd.h"
 
@@ -17,6 +19,23 @@ struct BaseUnitOptions {
   bool online = true;
   std::optional<QString> routedEncId;
 };
+
+// One unit row of a "KXY GET STATUS" table, as its record will hold it.
+struct StatusRow {
+  bool encoder = false;
+  std::string id;  // padded
+  std::string ip;  // normalised
+  int sequence = 0;
+  bool online = false;
+  std::optional<std::string> mode;
+  std::optional<std::string> source;  // "ENC-" + the routed transmitter's padded id
+};
+// The unit rows of a status reply, in reply order.
+std::vector<StatusRow> readStatusRows(QStringView text);
+// The row's new unit record (what `baseUnit` makes of it).
+Json statusUnitRecord(const StatusRow& row);
+// "rtsp://" + address + ":554/chn0/sub" for an address already trimmed and not empty.
+std::string previewUrlFor(const std::string& address);
 
 // A new unit record; `id` is already padded.
 Json baseUnit(bool encoder, const QString& id, const QString& address, const BaseUnitOptions& options = {});

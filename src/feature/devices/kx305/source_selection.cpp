@@ -113,15 +113,21 @@ void writeTileFields(Device& device, Json& tile, const Json& fields) {
 
 InputCardMarks inputCardMarks(const Json& tile, const Json& input) {
   InputCardMarks marks;
-  const QString alias = recordText(input, keys::kAliasName);
   const bool hasAlias = input.is_object() && input.contains(keys::kAliasName);
+  const QString alias = recordText(input, keys::kAliasName);
+  const QString trueName = recordText(input, keys::kTrueName);
+  // A route names its source by alias once rebound, by true name before
+  // (the demo's routes, a decoder's own status read).
+  const auto names = [&](const QString& source) {
+    return (hasAlias && source == alias) || (!trueName.isEmpty() && source == trueName);
+  };
   const QString video = recordText(tile, keys::kInputVideo);
   const QString audio = recordText(tile, keys::kInputAudio);
-  const bool isVideo = hasAlias && tile.contains(keys::kInputVideo) && video == alias;
-  const bool isAudio = hasAlias && tile.contains(keys::kInputAudio) && audio == alias;
+  const bool isVideo = tile.contains(keys::kInputVideo) && names(video);
+  const bool isAudio = tile.contains(keys::kInputAudio) && names(audio);
   marks.frame = isVideo ? CardFrame::video : isAudio ? CardFrame::audio : CardFrame::none;
-  marks.videoBadge = fieldSet(tile, keys::kInputVideo) && video == alias;
-  marks.audioBadge = fieldSet(tile, keys::kInputAudio) && audio == alias && audio != video;
+  marks.videoBadge = fieldSet(tile, keys::kInputVideo) && names(video);
+  marks.audioBadge = fieldSet(tile, keys::kInputAudio) && names(audio) && !(fieldSet(tile, keys::kInputVideo) && names(video));
   return marks;
 }
 

@@ -98,6 +98,30 @@ TEST_F(Kx305Device, StatusWithoutWallsKeepsTheWallsOrCreatesAnEmptyMap) {
   EXPECT_TRUE(device.settings()["vw get"].contains("W"));
 }
 
+// Units named so that one's alias is another's true name: a wall cell names
+// the unit the controller reported, however often the walls are read.
+TEST_F(Kx305Device, WallsNameTheReportedUnitsWhenAnAliasIsAnotherUnitsTrueName) {
+  start("127.0.35.26");
+  ASSERT_TRUE(run(device.readAll(false)));
+  device.processKxyResponse("KXY GET ENC 001 STATUS", "001  On  On  1080p Yes HDMI Camera\r\n");
+  device.processKxyResponse("KXY GET ENC 002 STATUS", "002  On  On  1080p Yes HDMI ENC-001\r\n");
+  device.processKxyResponse("KXY GET DEC 001 STATUS", "001  On  1080p Yes Video Auto Stage\r\n");
+  device.processKxyResponse("KXY GET DEC 002 STATUS", "002  On  1080p Yes Video Auto DEC-001\r\n");
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_TRUE(run(device.readAll(false)));
+    const Json& lobby = device.settings()["vw get"]["Lobby"];
+    EXPECT_EQ(lobby["tx"], "ENC-001") << read;  // the controller's source is encoder 002
+    EXPECT_EQ(lobby["rx"][0], Json::parse(R"(["Stage", "DEC-001"])")) << read;
+    EXPECT_EQ(lobby["rx"][1], Json::parse(R"(["DEC-003", "DEC-004"])")) << read;
+  }
+  // A status read without wall lines leaves the walls as they were.
+  fake->setReply("KXY GET STATUS", "In EDID\r\n1 HDMI 192.168.1.11 On\r\n2 HDMI 192.168.1.12 On\r\n");
+  device.writeCommand("KXY GET STATUS");
+  ASSERT_TRUE(waitUntil([&] { return device.session()->isIdle() && unitCount(device) == 2u; }));
+  EXPECT_EQ(device.settings()["vw get"]["Lobby"]["tx"], "ENC-001");
+  EXPECT_EQ(device.settings()["vw get"]["Lobby"]["rx"][0][1], "DEC-001");
+}
+
 TEST(Kx305DeviceLogin, TimedOutLoginNeverReconnectsForLaterCommands) {
   KxyControllerFake fake({"127.0.35.25"});
   fake.setBanner("some other device\r\n");

@@ -68,6 +68,12 @@ TEST(Kx305Parser, WallStatusEdgeRows) {
   // Columns that do not parse as an int fall back to 1.
   const Json big = parseGetWallStatusBody("VW Col\n01 99999999999 1 01 B\n001\n002\n");
   EXPECT_EQ(big["B"]["cols"], 1);
+  // The wall row's preset column stands until a preset section names another.
+  const Json lobby = parseGetWallStatusBody("VW Col Row Preset Name\n01 2 1 03 Lobby\nOutID\n001\n002\n");
+  EXPECT_EQ(lobby["Lobby"]["preset"], "03");
+  EXPECT_EQ(lobby["Lobby"]["rx"].dump(), R"([["DEC-001","DEC-002"]])");
+  const Json configured = parseGetWallStatusBody("VW Col Row Preset Name\n01 2 1 03 Lobby\nCFG Name\n05 Evening\n");
+  EXPECT_EQ(configured["Lobby"]["preset"], "05");
 }
 
 TEST(Kx305Parser, EncoderStatus) {

@@ -47,16 +47,37 @@ TEST(Kx305RoutingHelpers, FindPortMapReturnsACopy) {
 }
 
 TEST(Kx305RoutingHelpers, InputCardMarks) {
-  const Json input = Json::parse(R"({"aliasName": "Laptop"})");
+  const Json input = Json::parse(R"({"aliasName": "Laptop", "trueName": "ENC-001"})");
   struct Row { const char* tile; CardFrame frame; bool tv; bool speaker; };
   for (const Row& r : {Row{R"({"inputVideo": "Laptop", "inputAudio": "Laptop"})", CardFrame::video, true, false},
                        Row{R"({"inputVideo": "PC", "inputAudio": "Laptop"})", CardFrame::audio, false, true},
-                       Row{R"({"inputVideo": "PC"})", CardFrame::none, false, false}, Row{R"({})", CardFrame::none, false, false}}) {
+                       Row{R"({"inputVideo": "PC"})", CardFrame::none, false, false}, Row{R"({})", CardFrame::none, false, false},
+                       // Sources named by true name, as before rebinding.
+                       Row{R"({"inputVideo": "ENC-001", "inputAudio": "ENC-001"})", CardFrame::video, true, false},
+                       Row{R"({"inputVideo": "PC", "inputAudio": "ENC-001"})", CardFrame::audio, false, true},
+                       Row{R"({"inputVideo": "ENC-001", "inputAudio": "Laptop"})", CardFrame::video, true, false},
+                       Row{R"({"inputVideo": "ENC-002", "inputAudio": "ENC-002"})", CardFrame::none, false, false}}) {
     const InputCardMarks m = inputCardMarks(Json::parse(r.tile), input);
     EXPECT_EQ(m.frame, r.frame) << r.tile;
     EXPECT_EQ(m.videoBadge, r.tv) << r.tile;
     EXPECT_EQ(m.audioBadge, r.speaker) << r.tile;
   }
+}
+
+// The demo's routes name their sources by true name; the cards still mark them.
+TEST(Kx305RoutingHelpers, DemoCardsMarkTheRoutedSource) {
+  Device device;
+  DeviceItem item;
+  item.ipaddr = QStringLiteral("999.999.999.999");
+  ASSERT_EQ(run(device.login(item)), ConnResult::success);
+  device.initSettings();
+  const Json& outputs = device.ports()["outputs"];
+  const Json& inputs = device.ports()["inputs"];
+  ASSERT_EQ(outputs[0]["aliasName"], "Lobby Display");
+  ASSERT_EQ(inputs[0]["aliasName"], "Laptop");
+  EXPECT_EQ(inputCardMarks(outputs[0], inputs[0]).frame, CardFrame::video);
+  EXPECT_TRUE(inputCardMarks(outputs[0], inputs[0]).videoBadge);
+  EXPECT_EQ(inputCardMarks(outputs[0], inputs[1]).frame, CardFrame::none);
 }
 
 TEST(Kx305WallSelection, DecoderTapsAndWholeWall) {

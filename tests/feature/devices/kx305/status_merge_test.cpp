@@ -1,0 +1,180 @@
+// The status read's one-step merge against the steps it stands for (parse,
+// carry the previous names over, merge the fragment), byte for byte, over
+// maps a controller and the pages leave; and the row readers against the
+// row patterns they read without the regex engine.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <string>
+
+#include "common/json.h"
+#include "feature/devices/kx305/constants.h"
+#include "feature/devices/kx305/enrichment.h"
+#include "feature/devices/kx305/kxy_protocol.h"
+#include "feature/devices/kx305/parser.h"
+#include "feature/devices/kx305/status_merge.h"
+#include "kx305_fixture.h"
+
+using namespace brelo;
+using namespace brelo::kx305;
+
+namespace kx305_status_merge_test {
+
+bool stepByStep(Json& settings, const QString& reply) {
+  Json prior = Json::object();
+  if (settings.contains("config get devicejsonstring")) prior["config get devicejsonstring"] = std::move(settings["config get devicejsonstring"]);
+  Json parsed = parseGetStatusBody(reply);
+  preserveUnitEnrichment(prior, parsed);
+  const bool walls = parsed.contains("vw get");
+  for (auto& [key, value] : parsed.items()) settings[key] = std::move(value);
+  return walls;
+}
+
+Json& units(Json& settings) { return settings["config get devicejsonstring"]["response"]; }
+
+void expectSameMerge(const Json& start, const QString& reply, const char* what) {
+  Json expected = start;
+  Json merged = start;
+  const bool expectedWalls = stepByStep(expected, reply);
+  EXPECT_EQ(mergeStatusReply(merged, reply), expectedWalls) << what;
+  EXPECT_EQ(jsonEncodeUtf8(merged), jsonEncodeUtf8(expected)) << what;
+  EXPECT_EQ(merged, expected) << what;
+}
+
+const QString kStatus = QString::fromLatin1(kx305_fixture::kStatus);
+
+// Units as the names sync and the pages leave them, before the next read.
+Json namedAfterAFirstRead() {
+  Json s = Json::object();
+  stepByStep(s, kStatus);
+  applyUnitEnrichment(s, Json::parse(R"({"encId": "002", "name": "Laptop", "volumeInputAnalog": 35, "audioSource": "ANALOG"})"), Json());
+  applyUnitEnrichment(s, Json(), Json::parse(R"({"decId": "001", "name": "Stage", "volumeAll": 60, "kxyMode": "Matrix"})"));
+  return s;
+}
+
+TEST(Kx305StatusMerge, EqualsTheStepsOverTheMapsAReadMeets) {
+  const Json settings = Json::parse(R"({"settings": {"lastViewed": "routing", "showPreviews": false}})");
+  expectSameMerge(settings, kStatus, "first read");
+
+  Json read = settings;
+  stepByStep(read, kStatus);
+  expectSameMerge(read, kStatus, "the same reply again");
+  expectSameMerge(read, QStringLiteral("In EDID\r\n1 HDMI 192.168.1.11 Off\r\nOut FromIn\r\n1 1 192.168.1.31 On 1080p Video\r\n"),
+                  "fewer units, a changed route, no walls");
+  expectSameMerge(read, QString(), "an empty reply");
+
+  const Json named = namedAfterAFirstRead();
+  expectSameMerge(named, kStatus, "named units: aliases, volumes and modes carried, routes renamed");
+
+  // Records the pages and a search wrote into: fields added, a field moved to
+  // the end, a carried field null, a unit that is not a map, a non-text id.
+  Json worked = named;
+  Json& list = units(worked);
+  list[0]["mac"] = "aa:bb:01";
+  list[1]["show"] = false;
+  list[2]["videoWallName"] = "Lobby";
+  list[3]["txName"] = "ENC-002";
+  const Json ip = list[4]["ip"];
+  list[4].erase("ip");
+  list[4]["ip"] = ip;
+  list[3]["volumeAll"] = nullptr;
+  list.push_back("junk");
+  list.push_back(Json::parse(R"({"encId": 100, "aliasName": 17})"));
+  expectSameMerge(worked, kStatus, "records the pages worked on");
+  expectSameMerge(worked, kStatus + QStringLiteral("In EDID\r\n100 HDMI 192.168.1.19 On\r\n"), "a unit whose id was a number");
+
+  Json broken = named;
+  broken["config get devicejsonstring"] = "not a map";
+  expectSameMerge(broken, kStatus, "no unit list known");
+}
+
+TEST(Kx305StatusMerge, EqualsTheStepsForRepeatedIdsAndAliasesThatAreTrueNames) {
+  Json s = Json::object();
+  stepByStep(s, kStatus);
+  // Encoder 1 took encoder 2's true name, decoder 2 took decoder 1's.
+  applyUnitEnrichment(s, Json::parse(R"({"encId": "001", "name": "ENC-002"})"), Json());
+  applyUnitEnrichment(s, Json::parse(R"({"encId": "002", "name": "Camera"})"), Json());
+  applyUnitEnrichment(s, Json(), Json::parse(R"({"decId": "002", "name": "DEC-001"})"));
+  applyUnitEnrichment(s, Json(), Json::parse(R"({"decId": "001", "name": "Stage"})"));
+  const QString routed = QStringLiteral(
+      "In EDID\r\n1 HDMI 192.168.1.11 On\r\n2 HDMI 192.168.1.12 On\r\n1 HDMI 192.168.1.99 On\r\n"
+      "Out FromIn\r\n1 2 192.168.1.31 On 1080p Video\r\n2 1 192.168.1.32 On 1080p Video\r\n"
+      "2 2 192.168.1.32 On 1080p Matrix\r\n3 001 192.168.1.33 On\r\n");
+  expectSameMerge(s, routed, "repeated ids and swapped names");
+
+  Json twice = s;
+  units(twice).push_back(units(twice)[0]);
+  expectSameMerge(twice, routed, "a previous list holding one unit twice");
+}
+
+TEST(Kx305StatusMerge, EqualsTheStepsForRowsOutOfTheOrdinary) {
+  const Json settings = Json::parse(R"({"settings": {}})");
+  const QString odd = QString::fromUtf8(
+      "In   Type   IP   Status  EDID\r\n"
+      "007 HDMI 192.168.001.010 offline mOn\r\n"
+      "99999999999 HDMI 10.0.0.1 ÖN\r\n"
+      "3 HDMI 10.0.0.0000000000000000000000001 On\r\n"
+      "Out  FromIn IP   State   Res    Mode\r\n"
+      "1 NULL 10.0.1.1 on 1080p Vidéo\r\n"
+      "2 null 10.0.1.2 ON\r\n"
+      "3 000 10.0.1.3 Off 720p\r\n"
+      "4 IN12 10.0.1.4 On\t1080p\x0bMatrix extra\r\n"
+      "5 ü 10.0.1.5 On 1080p Video\r\n"
+      "Power\r\n6 1 10.0.1.6 On\r\n");
+  expectSameMerge(settings, odd, "odd rows");
+  Json read = settings;
+  stepByStep(read, odd);
+  expectSameMerge(read, odd, "odd rows again");
+}
+
+// The hand-read rows agree with the patterns, line by line.
+TEST(Kx305StatusMerge, RowsAreReadAsTheirPatternsReadThem) {
+  const QStringList lines = {
+      "1 HDMI 192.168.1.11 On", "1 HDMI 192.168.1.11", "1a HDMI 192.168.1.11 On", "1 HDMI 192.168.1 On",
+      "1 HDMI 192.168.1.11.4 On", "1 HDMI 192.168.1.11x On", "1\tHDMI\v192.168.1.11\fOn", "١ HDMI 192.168.1.11 On",
+      "1 HDMI 1.2.3.4 \u00a0x", "12 x 001.002.003.004 a b c", "1 \u00a0 1.2.3.4 On",
+      "01 2 1 03 Lobby", "01 2 1 03 Lobby Left", "01 2 1 03", "7", "12a", "01  x", "01\tDefault", "01 ",
+      "G1 002 H1V1", "G1 002 h2v3", "G1 2 HV1", "G1 002 H1V", "G1 002 H1V1 x", "a b", "01 2 1 03 Wall\u00a0A",
+      "007", "0x1 1", "G 1 H12V34"};
+  const auto re = [](const char* pattern, bool anyCase = false) {
+    return QRegularExpression(QString::fromLatin1(pattern),
+                              anyCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+  };
+  const QRegularExpression statusRow = re(re::kStatusRow), wallRow = re(re::kWallRow), rxId = re(re::kWallRxId),
+                           cfg = re(re::kWallCfg), screen = re(re::kWallScreen, true);
+  const QString wall = QStringLiteral("VW Col Row Preset Name\n01 1 1 01 W\n");
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();  // the readers see trimmed lines
+    const std::string shown = line.toStdString();
+    const QRegularExpressionMatch row = statusRow.match(line);
+    const std::vector<StatusRow> rows = readStatusRows(QStringLiteral("In EDID\n") + line + QStringLiteral("\nOut FromIn\n") + line);
+    ASSERT_EQ(rows.size(), row.hasMatch() ? 2u : 0u) << shown;
+    if (row.hasMatch()) {
+      EXPECT_EQ(rows[0].id, padUnitId(row.captured(1)).toStdString()) << shown;
+      EXPECT_EQ(rows[0].ip, normalizeIp(row.captured(3)).toStdString()) << shown;
+      EXPECT_EQ(rows[0].online, row.captured(4).toUpper().contains(QLatin1String("ON"))) << shown;
+    }
+
+    const QRegularExpressionMatch w = wallRow.match(line);
+    const Json walls = parseGetWallStatusBody(QStringLiteral("VW Col\n") + line + QStringLiteral("\n"));
+    EXPECT_EQ(walls.size(), w.hasMatch() ? 1u : 0u) << shown;
+    if (w.hasMatch()) {
+      EXPECT_EQ(walls[w.captured(5).toStdString()]["preset"], padSlotId(w.captured(4)).toStdString()) << shown;
+    }
+
+    const Json withId = parseGetWallStatusBody(wall + line + QStringLiteral("\n"));
+    EXPECT_EQ(withId["W"]["rx"].empty(), !rxId.match(line).hasMatch()) << shown;
+
+    const QRegularExpressionMatch c = cfg.match(line);
+    const Json configured = parseGetWallStatusBody(wall + QStringLiteral("CFG Name\n") + line + QStringLiteral("\n"));
+    EXPECT_EQ(configured["W"]["preset"], c.hasMatch() ? padSlotId(c.captured(1)).toStdString() : std::string("01")) << shown;
+
+    const QRegularExpressionMatch sc = screen.match(line);
+    const Json sourced = parseGetWallStatusBody(wall + QStringLiteral("Group FromIn Screen\n") + line + QStringLiteral("\n"));
+    EXPECT_EQ(sourced["W"]["tx"], sc.hasMatch() ? ("ENC-" + padUnitId(sc.captured(2))).toStdString() : std::string("null")) << shown;
+  }
+}
+
+}  // namespace kx305_status_merge_test
