@@ -64,7 +64,17 @@ QCoro::Task<> sendUDP(int port, QByteArray data, QString host, UdpSendOptions op
 
 QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::optional<QString> bindLocalIp,
                                                 std::chrono::milliseconds listenFor, UdpListenOptions options) {
+  const UdpListenOutcome outcome =
+      co_await sendAndListenUDPFrom(port, std::move(data), std::move(bindLocalIp), listenFor, std::move(options));
   QList<QByteArray> received;
+  received.reserve(outcome.heard.size());
+  for (const UdpHeard& h : outcome.heard) received << h.data;
+  co_return received;
+}
+
+QCoro::Task<UdpListenOutcome> sendAndListenUDPFrom(int port, QByteArray data, std::optional<QString> bindLocalIp,
+                                                   std::chrono::milliseconds listenFor, UdpListenOptions options) {
+  UdpListenOutcome received;
   auto socket = std::make_unique<QUdpSocket>();
   bool bound = false;
   if (!udpIsBlank(bindLocalIp)) {
@@ -101,6 +111,7 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
     for (int i = 0; i < sends; ++i) {
       if (i > 0) co_await preciseSleep(options.sendRepeatGap);
       const qint64 sent = s->writeDatagram(payload, destination, static_cast<quint16>(port));
+      received.destination = destination;
       if (sent < payload.size()) {
         debugLog(QStringLiteral("UDP short send (") + QString::number(sent) + QStringLiteral(" of ") +
                  QString::number(payload.size()) + QStringLiteral(") to ") + destination.toString() +
@@ -111,7 +122,8 @@ QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::
       auto drain = [&] {
         while (s->hasPendingDatagrams()) {
           const QNetworkDatagram d = s->receiveDatagram();
-          if (d.isValid() && !windowOver.isOpen()) received << d.data();
+          if (d.isValid() && !windowOver.isOpen())
+            received.heard << UdpHeard{d.data(), d.senderAddress(), static_cast<quint16>(d.senderPort())};
         }
       };
       subscription << QObject::connect(s, &QIODevice::readyRead, &timer, drain);

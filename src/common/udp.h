@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QCoroTask>
@@ -40,6 +41,23 @@ struct UdpListenOptions {
   QString broadcastAddress = QString::fromLatin1(kUdpLimitedBroadcast);
   std::chrono::milliseconds lookupTimeout{5000};
 };
+
+// A datagram heard during the window, with its sender.
+struct UdpHeard {
+  QByteArray data;
+  QHostAddress sender;
+  quint16 senderPort = 0;
+};
+struct UdpListenOutcome {
+  QList<UdpHeard> heard;
+  // Where the datagram went; none when the send never happened.
+  std::optional<QHostAddress> destination;
+};
+
+// sendAndListenUDP with the senders of the replies and the address sent to,
+// so that a caller can tell a reply of the peer from any other datagram.
+QCoro::Task<UdpListenOutcome> sendAndListenUDPFrom(int port, QByteArray data, std::optional<QString> bindLocalIp,
+                                                   std::chrono::milliseconds listenFor, UdpListenOptions options = {});
 
 // Payloads received during the window, in arrival order.
 QCoro::Task<QList<QByteArray>> sendAndListenUDP(int port, QByteArray data, std::optional<QString> bindLocalIp,

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "feature/add_edit/remote_record.h"
+#include "feature/devices/kx204/vi794_channel_input.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/discovery/remote_brand_discovery.h"
 
 namespace brelo {

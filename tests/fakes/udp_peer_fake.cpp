@@ -31,7 +31,8 @@ QUdpSocket* UdpPeerFake::socketFor(quint16 port) const {
 }
 
 void UdpPeerFake::answerMvtp(const Json& scanAnswer, bool echoCommands) {
-  setResponder([scanAnswer, echoCommands](const Datagram& d) -> QList<Reply> {
+  std::shared_ptr<MvtpEcho> how = m_echo;
+  setResponder([scanAnswer, echoCommands, how](const Datagram& d) -> QList<Reply> {
     const std::optional<Json> command = MvtpCodec::tryDecode(d.data);
     if (!command) return {};
     const auto cmd = command->find("cmd");
@@ -39,9 +40,35 @@ void UdpPeerFake::answerMvtp(const Json& scanAnswer, bool echoCommands) {
       if (scanAnswer.is_null()) return {};
       return {Reply{MvtpCodec::encode(scanAnswer)}};
     }
-    if (!echoCommands) return {};
-    return {Reply{MvtpCodec::encode(*command)}};
+    if (!echoCommands || !how->echo) return {};
+    return {Reply{MvtpCodec::encode(*command), how->delayMs, how->from.has_value()}};
   });
+}
+
+void UdpPeerFake::setMvtpEcho(MvtpEcho echo) {
+  m_other.reset();
+  if (echo.from) {
+    m_other = std::make_unique<QUdpSocket>();
+    if (!m_other->bind(*echo.from, 0)) m_other.reset();
+  }
+  *m_echo = std::move(echo);
+}
+
+QList<Json> UdpPeerFake::decodedOn(quint16 port) const {
+  QList<Json> out;
+  for (const Datagram& d : m_datagrams)
+    if (d.localPort == port)
+      if (std::optional<Json> j = MvtpCodec::tryDecode(d.data)) out << *j;
+  return out;
+}
+
+QList<int> UdpPeerFake::cmdIdsOn(quint16 port) const {
+  QList<int> out;
+  for (const Json& j : decodedOn(port)) {
+    auto it = j.find("cmd id");
+    out << (it != j.end() && it->is_number_integer() ? it->get<int>() : -1);
+  }
+  return out;
 }
 
 bool UdpPeerFake::sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort) {
@@ -60,8 +87,13 @@ void UdpPeerFake::handleReadyRead(QUdpSocket* socket) {
     if (!m_responder) continue;
     QPointer<QUdpSocket> guard(socket);
     for (const Reply& r : m_responder(d)) {
-      auto send = [guard, r, d] {
-        if (guard) guard->writeDatagram(r.bytes, d.sender, d.senderPort);
+      QPointer<QUdpSocket> other(r.fromOther ? m_other.get() : nullptr);
+      auto send = [guard, other, r, d] {
+        if (r.fromOther) {
+          if (other) other->writeDatagram(r.bytes, d.sender, d.senderPort);
+        } else if (guard) {
+          guard->writeDatagram(r.bytes, d.sender, d.senderPort);
+        }
       };
       if (r.delayMs <= 0) send();
       else QTimer::singleShot(r.delayMs, this, send);

@@ -5,6 +5,7 @@
 // echoes every other command it can decode.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -30,6 +31,16 @@ class UdpPeerFake : public QObject {
   struct Reply {
     QByteArray bytes;
     int delayMs = 0;
+    // Sent from the other-address socket (see MvtpEcho::from).
+    bool fromOther = false;
+  };
+  // How the mvTp unit echoes the commands it decodes.
+  struct MvtpEcho {
+    bool echo = true;
+    // A late echo: sent this long after the command arrived.
+    int delayMs = 0;
+    // An echo sent from another address than the one the command went to.
+    std::optional<QHostAddress> from;
   };
   using Responder = std::function<QList<Reply>(const Datagram&)>;
 
@@ -41,6 +52,12 @@ class UdpPeerFake : public QObject {
   void setResponder(Responder responder) { m_responder = std::move(responder); }
   // mvTp unit: scan -> `scanAnswer` (skipped when null), other commands echoed.
   void answerMvtp(const Json& scanAnswer, bool echoCommands = true);
+  // Changes how later commands are echoed (answerMvtp's flag still applies).
+  void setMvtpEcho(MvtpEcho echo);
+  // The commands received on `port` that decode as mvTp JSON, in order.
+  QList<Json> decodedOn(quint16 port) const;
+  // Their "cmd id" values.
+  QList<int> cmdIdsOn(quint16 port) const;
   // Sends from the socket bound on `fromPort` (the first one when 0).
   bool sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort = 0);
 
@@ -57,6 +74,8 @@ class UdpPeerFake : public QObject {
 
   std::vector<std::unique_ptr<QUdpSocket>> m_sockets;
   Responder m_responder;
+  std::shared_ptr<MvtpEcho> m_echo = std::make_shared<MvtpEcho>();
+  std::unique_ptr<QUdpSocket> m_other;
   QList<Datagram> m_datagrams;
   qint64 m_bornMs;
 };

@@ -9,7 +9,9 @@
 #include "feature/add_edit/add_edit_controller.h"
 #include "feature/add_edit/add_edit_fixture.h"
 #include "common/lock_password.h"
-#include "feature/add_edit/remote_record.h"
+#include "feature/devices/kx204/vi794_channel_input.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "feature/devices/remotes/remote_pair_store.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "support/staggered_timing.h"
 
