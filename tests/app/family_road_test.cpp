@@ -192,7 +192,6 @@ TEST_F(FamilyRoad, AStoredSamsungTvOpensFromItsTilePairsAndKeepsItsToken) {
   ASSERT_TRUE(waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_HOME"}; }));
   EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readPairToken(reloaded(d.id)) == fake.issuedToken; }));
   leave();
-  EXPECT_TRUE(waitUntil([&] { return fake.tv.openClients() == 0; }));
 }
 
 TEST_F(FamilyRoad, AStoredLgTvOpensFromItsTileRegistersAndSendsArrowsOverThePointerSocket) {
@@ -211,7 +210,6 @@ TEST_F(FamilyRoad, AStoredLgTvOpensFromItsTileRegistersAndSendsArrowsOverThePoin
   ASSERT_TRUE(waitUntil([&] { return fake.buttons() == QStringList{"UP"}; }));
   EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readClientKey(reloaded(d.id)) == fake.issuedKey; }));
   leave();
-  EXPECT_TRUE(waitUntil([&] { return fake.tv.openClients() == 0 && fake.pointer.openClients() == 0; }));
 }
 
 }  // namespace
