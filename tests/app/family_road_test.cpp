@@ -1,13 +1,21 @@
 // Family pages from the home list, through the real window offscreen: a
 // stored record opens its family's main page from its tile, with its own
 // driver and title, and the home page comes back on leave.
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "fakes/kx655_fake.h"
@@ -20,7 +28,20 @@
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/stream_cache.h"
+#include "feature/devices/kx655/ui/alert_dialog.h"
+#include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
+#include "feature/devices/kx655/ui/operation_page.h"
+#include "feature/devices/kx655/ui/port_name_change_page.h"
+#include "feature/devices/kx655/ui/switch_management_page.h"
+#include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "services/stream/fake_media_backend.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/switch/custom_chip.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
@@ -54,8 +75,8 @@ class FamilyRoad : public ::testing::Test {
     resetProcessWide();
   }
 
-  // A stored record of the catalogue's product `kxId`.
-  DeviceItem store(const char* kxId, const QString& tag, const QString& address) {
+  // A record of the catalogue's product `kxId`, not yet stored.
+  DeviceItem record(const char* kxId, const QString& tag, const QString& address) {
     const ProductItem* product = nullptr;
     for (const ProductItem& p : ProductData::allProducts())
       if (p.kxId == QLatin1String(kxId)) product = &p;
@@ -69,6 +90,11 @@ class FamilyRoad : public ::testing::Test {
     d.ipaddr = address;
     d.username = QStringLiteral("admin");
     d.password = QStringLiteral("admin");
+    return d;
+  }
+  // A stored record of the catalogue's product `kxId`.
+  DeviceItem store(const char* kxId, const QString& tag, const QString& address) {
+    DeviceItem d = record(kxId, tag, address);
     EXPECT_TRUE(run(DeviceData::insertDevice(d)));
     return d;
   }
@@ -131,6 +157,228 @@ TEST_F(FamilyRoad, AStoredMultiSwitchMatrixOpensFromItsTileAndReadsItsSwitch) {
   ASSERT_TRUE(page->controller()->device());
   EXPECT_EQ(page->controller()->device()->item.ipaddr, fake.address(0));
   leave();
+}
+
+namespace kx655_road {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+template <typename T>
+T* showTab(kx655::MainPage* page, int index) {
+  page->controller()->selectTab(index);
+  T* shown = nullptr;
+  waitUntil([&] { return (shown = qobject_cast<T*>(page->shownTab())) && shown->redraws() > 0; });
+  return shown;
+}
+
+template <typename T>
+bool afterRedraw(T* tab, const std::function<void()>& action) {
+  const int before = tab->redraws();
+  action();
+  return waitUntil([&] { return tab->redraws() > before; });
+}
+
+SwitchChip* chipNamed(const QList<SwitchChip*>& chips, const QString& name) {
+  for (SwitchChip* c : chips)
+    if (c->objectName() == name) return c;
+  return nullptr;
+}
+
+template <typename T>
+T* shownDialog(MainWindow& window) {
+  T* found = nullptr;
+  waitUntil([&] {
+    for (T* d : window.findChildren<T*>())
+      if (d->isVisible()) found = d;
+    return found != nullptr;
+  });
+  return found;
+}
+
+// The writes of one switch by command, in order, with their bodies.
+std::vector<std::string> writesOf(const Kx655Fake& fake, int unit, const QString& command) {
+  std::vector<std::string> out;
+  for (const auto& w : fake.unit(unit).writes)
+    if (w.command == command) out.push_back(w.body.toStdString());
+  return out;
+}
+
+}  // namespace kx655_road
+
+// A stored matrix of two switches from its tile, as one user would run it:
+// routing as an administrator (in the running preset) and as a user (in
+// preset 1), the last route of a switch cleared, a preset loaded and one
+// renamed, a port renamed, an account added, the switch list checked and
+// saved, two inputs previewed on one player, and a reboot that leaves the
+// page. Each switch has received exactly the writes these steps make.
+TEST_F(FamilyRoad, AStoredTwoSwitchMatrixRoutesEditsPreviewsAndRebootsFromItsTile) {
+  using namespace kx655_road;
+  Kx655Fake fake(DeviceFake::loopbackAddresses(QStringLiteral("127.0.150.1"), 2));
+  fake.password = "admin";
+  for (int i : {0, 1}) fake.unit(i).activeMode = 3;
+  ASSERT_TRUE(fake.listen());
+  // The record as the switch list editor leaves it: both switches listed.
+  DeviceItem d = record("655", QStringLiteral("Hall matrix"), fake.address(0));
+  {
+    kx655::Device seed;
+    seed.recordSaver = {};  // the record is stored below, once
+    seed.item = d;
+    seed.init();
+    Json list = Json::array();
+    for (int i : {0, 1})
+      list.push_back(kx655::switchEntry(i + 1, fake.address(i), QStringLiteral("Switch%1").arg(i + 1), 24));
+    seed.settings()["options"]["switches"] = list;
+    seed.writeStateToRecord();
+    d.savemodelist = seed.item.savemodelist;
+  }
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  // Previews play on scripted players.
+  auto media = std::make_shared<stream_test::FakeMediaLog>();
+  StreamPlayerDeps deps;
+  deps.backendFactory = stream_test::fakeFactory(media);
+  kx655::StreamCache cache(deps);
+  openWindow();
+  QPointer<kx655::MainPage> page =
+      qobject_cast<kx655::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX655")));
+  ASSERT_TRUE(page);
+  const std::shared_ptr<kx655::Device> device = page->controller()->device();
+  ASSERT_TRUE(device);
+  // The tabs built from here on take their players from the scripted cache.
+  device->streamCache = &cache;
+  ASSERT_TRUE(waitUntil([&] { return device->settingsLoaded && device->isAdmin(); }, std::chrono::seconds(8)));
+  EXPECT_GE(fake.unit(0).logins, 1);
+  EXPECT_GE(fake.unit(1).logins, 1);
+  ASSERT_EQ(device->inputList.size(), 22);
+
+  // An administrator routes in the running preset.
+  auto* op = showTab<kx655::OperationPage>(page, 0);
+  ASSERT_TRUE(op);
+  ASSERT_TRUE(afterRedraw(op, [&] { chipNamed(op->outputChips(), "kx655OutChip14")->click(); }));
+  chipNamed(op->inputChips(), "kx655InChip5")->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.routePairs(0, 3) == Pairs{{5, 14}}; }));
+
+  // As a user (the login's account lost its rights) the edit goes to preset
+  // 1 of the switch it changes; then unlinking the switch's only route
+  // clears it with a body without pairs.
+  fake.unit(0).accounts[0].priv = 1;
+  run(device->getAllSettings());
+  ASSERT_FALSE(device->isAdmin());
+  op = showTab<kx655::OperationPage>(page, 0);
+  ASSERT_TRUE(afterRedraw(op, [&] { chipNamed(op->outputChips(), "kx655OutChip37")->click(); }));
+  chipNamed(op->inputChips(), "kx655InChip28")->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.routePairs(1, 1) == Pairs{{4, 13}}; }));
+  ASSERT_TRUE(waitUntil([&] { return device->selectedOutputs().empty(); })) << "the route took the pick";
+  ASSERT_TRUE(afterRedraw(op, [&] { chipNamed(op->outputChips(), "kx655OutChip37")->click(); }));
+  ASSERT_TRUE(waitUntil([&] { return op->unlinkButton()->isVisibleTo(op) && !device->selectedOutputs().empty(); }));
+  op->unlinkButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.routePairs(1, 1).empty(); }));
+  fake.unit(0).accounts[0].priv = 15;
+  run(device->getAllSettings());
+  ASSERT_TRUE(device->isAdmin());
+
+  // A narrow window shows the presets row on the inputs tab: preset 2
+  // loads on both switches.
+  window().resize(500, 800);
+  auto* inputs = showTab<kx655::InputsPage>(page, 1);
+  ASSERT_TRUE(inputs);
+  ASSERT_TRUE(waitUntil([&] { return inputs->modesRow()->isVisible() && inputs->modesRow()->buttons().size() == 8; }));
+  inputs->modesRow()->buttons()[1]->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).activeMode == 2 && fake.unit(1).activeMode == 2; }));
+
+  // Preset 2 renamed on both switches.
+  page->handleMenu(kx655::KebabMenu::editModeAlias);
+  auto* names = shownDialog<kx655::ModeNameSetupAlertDialog>(window());
+  ASSERT_TRUE(names);
+  names->fields()[1]->setText(QStringLiteral("Lecture"));
+  names->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).presetNames[1] == "Lecture" && fake.unit(1).presetNames[1] == "Lecture"; }));
+  ASSERT_TRUE(waitUntil([&] { return !device->pauseTimer; }));
+
+  // A port renamed.
+  page->handleMenu(kx655::KebabMenu::portInfo);
+  kx655::PortNameChangePage* ports = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (ports = window().findChild<kx655::PortNameChangePage*>()) && ports->isVisible(); }));
+  ports->nameFields()[3]->setText(QStringLiteral("Lectern"));
+  ports->saveButton()->click();
+  auto* saved = shownDialog<kx655::AlertDialog>(window());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->windowTitle(), "Success");
+  saved->accept();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).ports[3].descp == "Lectern"; }));
+  window().pop(std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/MainPageKX655"); }));
+
+  // An account added on switch 1.
+  page->handleMenu(kx655::KebabMenu::manageUsers);
+  auto* users = shownDialog<kx655::ManageUsersAlertDialog>(window());
+  ASSERT_TRUE(users);
+  users->addButton()->click();
+  kx655::UserDetailsDialog* details = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (details = users->detailsDialog()) && details->isVisible(); }));
+  details->nameField()->setText(QStringLiteral("guest"));
+  details->passwordField()->setText(QStringLiteral("guest-pass"));
+  details->privilegeField()->setCurrentIndex(0);
+  details->submitButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).accounts.size() == 3U; }));
+  EXPECT_EQ(fake.unit(0).lastClearPassword, "guest-pass");
+  users->accept();
+  ASSERT_TRUE(waitUntil([&] { return !device->pauseTimer; }));
+
+  // The switch list: a duplicate id is refused, an alias is saved.
+  page->handleMenu(kx655::KebabMenu::switchManagement);
+  kx655::SwitchManagementPage* editor = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (editor = window().findChild<kx655::SwitchManagementPage*>()) && editor->isVisible(); }));
+  ASSERT_EQ(editor->rowFields().size(), 2);
+  editor->rowFields()[1].id->setText(QStringLiteral("1"));
+  startDetached(editor->save(), QStringLiteral("switches save"));
+  auto* refused = shownDialog<kx655::AlertDialog>(window());
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->windowTitle(), "Validation Error");
+  refused->accept();
+  editor->rowFields()[1].id->setText(QStringLiteral("2"));
+  editor->rowFields()[1].alias->setText(QStringLiteral("Balcony"));
+  startDetached(editor->save(), QStringLiteral("switches save"));
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/MainPageKX655"); }));
+  EXPECT_EQ(device->settings()["options"]["switches"][1]["alias"], "Balcony");
+
+  // Inputs 1 and 2 show one stream: four previews on the two switches, one player.
+  device->settings()["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/hall"}, {"input_2", "rtsp://127.0.0.1:8554/hall"}};
+  ASSERT_TRUE(showTab<kx655::OperationPage>(page, 0));
+  inputs = showTab<kx655::InputsPage>(page, 1);
+  ASSERT_TRUE(inputs);
+  ASSERT_TRUE(waitUntil([&] { return inputs->previews().size() == 4; }));
+  EXPECT_EQ(cache.size(), 1);
+  ASSERT_TRUE(waitUntil([&] { return media->creations == 1 && media->last(); }));
+  EXPECT_EQ(cache.entry("rtsp://127.0.0.1:8554/hall")->refCount, 4);
+
+  // The reboot restarts both switches and leaves the page.
+  page->handleMenu(kx655::KebabMenu::reboot);
+  auto* ask = shownDialog<ConfirmationDialog>(window());
+  ASSERT_TRUE(ask);
+  ask->continueButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/"); }));
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).reboots == 1 && fake.unit(1).reboots == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return cache.size() == 0; }));
+  device->streamCache = nullptr;
+
+  // Exactly the writes of these steps reached the switches.
+  // As a user every switch takes preset 1 built from the edit (switch 1
+  // keeps the route it shows); the cleared switch gets a body without pairs.
+  using Bodies = std::vector<std::string>;
+  EXPECT_EQ(writesOf(fake, 0, "hdmi_hdmiportVlanEdit"),
+            (Bodies{"_ds=1&mode=3&&outport5_14=on&presets=3&_de=1", "_ds=1&mode=1&&outport5_14=on&presets=1&_de=1",
+                    "_ds=1&mode=1&&outport5_14=on&presets=1&_de=1", "_ds=1&mode=2&&presets=2&_de=1"}));
+  EXPECT_EQ(writesOf(fake, 1, "hdmi_hdmiportVlanEdit"),
+            (Bodies{"_ds=1&mode=1&&outport4_13=on&presets=1&_de=1", "_ds=1&mode=1&&presets=1&_de=1",
+                    "_ds=1&mode=2&&presets=2&_de=1"}));
+  EXPECT_EQ(writesOf(fake, 0, "hdmi_hdmiPresetRename").size(), 8);
+  EXPECT_EQ(writesOf(fake, 1, "hdmi_hdmiPresetRename").size(), 8);
+  EXPECT_EQ(writesOf(fake, 0, "hdmi_hdmiportEdit").size(), 1);
+  EXPECT_TRUE(writesOf(fake, 1, "hdmi_hdmiportEdit").empty());
+  EXPECT_EQ(writesOf(fake, 0, "sys_acctAdd").size(), 1);
+  EXPECT_TRUE(writesOf(fake, 1, "sys_acctAdd").empty());
+  EXPECT_EQ(writesOf(fake, 0, "sys_reboot").size(), 1);
+  EXPECT_EQ(writesOf(fake, 1, "sys_reboot").size(), 1);
 }
 
 // A stored controller opens from its tile, logs in over its Telnet session

@@ -1,6 +1,7 @@
 #include "feature/devices/kx799/device.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "common/app_shell.h"
 #include "common/async/precise_timer.h"
@@ -72,6 +73,7 @@ Device::Device() : SxLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLit
   settings() = constructorSettings();
   ports() = Json{{"inputs", Json::object()}, {"outputs", Json::object()}};
   parsePorts(settings());
+  parsePresets(settings());
 }
 
 Json Device::userLockableMap() const {
@@ -153,6 +155,7 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { return getAllSettings(
 
 QCoro::Task<void> Device::getAllSettings() {
   parsePorts(settings());
+  parsePresets(settings());
   if (isDemo() || !statusReader) {
     refresh.increment();
     co_return;
@@ -166,6 +169,7 @@ QCoro::Task<void> Device::getAllSettings() {
     settings() = std::move(*state);
   }
   parsePorts(settings());
+  parsePresets(settings());
   refresh.increment();
 }
 
@@ -194,6 +198,20 @@ Json Device::parsePorts(const Json& source) {
   return ports();
 }
 
+Json Device::parsePresets(const Json& source) {
+  const Json s = source;
+  Json& presets = modes();
+  if (!presets.is_object()) presets = Json::object();
+  for (int n = 1; n <= kPresetCount; ++n) {
+    QString name = listName(s, "presets", n - 1);
+    if (name.isEmpty()) name = QStringLiteral("Preset%1").arg(n);
+    Json& mode = presets[std::to_string(n)];
+    if (!mode.is_object()) mode = Json{{"data", Json::object()}};
+    mode["name"] = name.toStdString();
+  }
+  return presets;
+}
+
 namespace kx799_names_detail {
 
 QString nameOf(const Json& map, const std::string& key) {
@@ -202,18 +220,40 @@ QString nameOf(const Json& map, const std::string& key) {
   return n.is_string() ? QString::fromStdString(n.get<std::string>()) : QString();
 }
 
-QCoro::Task<bool> sendNameLines(Device& device, QStringList lines, QPointer<PageContext> context) {
+// One name line and where the device keeps that name in the status map.
+struct NameLine {
+  QString line;
+  const char* list;
+  int index;
+  QString name;
+};
+
+// A name the device took is its name from now on: the polls rebuild the
+// port table and the presets from these lists.
+void noteName(Json& settings, const NameLine& n) {
+  if (!settings.is_object()) return;
+  Json& names = settings["name"];
+  if (!names.is_object()) names = Json::object();
+  Json& list = names[n.list];
+  if (!list.is_array()) list = Json::array();
+  while (list.size() <= static_cast<size_t>(n.index)) list.push_back("");
+  list[static_cast<size_t>(n.index)] = n.name.toStdString();
+}
+
+QCoro::Task<bool> sendNameLines(Device& device, std::vector<NameLine> lines, QPointer<PageContext> context) {
   QPointer<Device> self(&device);
   // About one second per line; the overlay goes when the last has gone.
   showLoadingOverlay(static_cast<int>(lines.size()) + 1, QLatin1String(kSendingCommand));
   bool ok = true;
-  for (int i = 0; i < lines.size(); ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) co_await preciseSleep(device.nameGap);
     if (!self) co_return false;
-    const QString line = lines[i];
+    const QString line = lines[i].line;
     const QString path = QStringLiteral("input.set");
-    ok = co_await device.postCommand(line, path) && ok;
+    const bool sent = co_await device.postCommand(line, path);
     if (!self) co_return false;
+    if (sent) noteName(device.settings(), lines[i]);
+    ok = sent && ok;
   }
   closeAllSnackbars();
   showNSnackbar(context.data(), QLatin1String(kCommandSent));
@@ -224,20 +264,24 @@ QCoro::Task<bool> sendNameLines(Device& device, QStringList lines, QPointer<Page
 
 QCoro::Task<bool> Device::remoteSetPortNames(Json ports, QPointer<PageContext> context) {
   using kx799_names_detail::nameOf;
-  QStringList lines;
+  std::vector<kx799_names_detail::NameLine> lines;
   for (const auto& [group, word] : {std::pair{"inputs", "input"}, std::pair{"outputs", "output"}}) {
     const Json& g = ports.is_object() && ports.contains(group) ? ports[group] : Json();
-    for (int n = 1; n <= kPortCount; ++n)
-      lines << QStringLiteral("#name %1%2 str=%3").arg(QLatin1String(word)).arg(n - 1).arg(nameOf(g, std::to_string(n)));
+    for (int n = 1; n <= kPortCount; ++n) {
+      const QString name = nameOf(g, std::to_string(n));
+      lines.push_back({QStringLiteral("#name %1%2 str=%3").arg(QLatin1String(word)).arg(n - 1).arg(name), group, n - 1, name});
+    }
   }
   co_return co_await kx799_names_detail::sendNameLines(*this, lines, context);
 }
 
 QCoro::Task<bool> Device::remoteSetPresetNames(Json modes, QPointer<PageContext> context) {
   using kx799_names_detail::nameOf;
-  QStringList lines;
-  for (int n = 1; n <= kPortCount; ++n)
-    lines << QStringLiteral("#name scene%1 str=%2").arg(n - 1).arg(nameOf(modes, std::to_string(n)));
+  std::vector<kx799_names_detail::NameLine> lines;
+  for (int n = 1; n <= kPresetCount; ++n) {
+    const QString name = nameOf(modes, std::to_string(n));
+    lines.push_back({QStringLiteral("#name scene%1 str=%2").arg(n - 1).arg(name), "presets", n - 1, name});
+  }
   co_return co_await kx799_names_detail::sendNameLines(*this, lines, context);
 }
 

@@ -69,6 +69,10 @@ class Device : public SxLoginDriver {
   QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
   QCoro::Task<void> getAllSettings();
   Json parsePorts(const Json& settings) override;
+  // Presets "1".."8" named from the polled preset names ("Preset<n>" for a
+  // missing one); a preset's other fields stay.
+  bool hasParsePresets() const override { return true; }
+  Json parsePresets(const Json& settings) override;
   bool isDemo() const;
 };
 

@@ -74,6 +74,32 @@ TEST(Kx799Device, TransportIsKeptAcrossPollsAndCounted) {
   EXPECT_EQ(device.ports()["outputs"]["8"]["in"], "3");
 }
 
+// The presets take the polled preset names; a preset's stored data stays,
+// and a poll that reads nothing keeps the names.
+TEST(Kx799Device, PresetsAreNamedFromThePolledNames) {
+  kx799::Device device;
+  device.item = record799();
+  ASSERT_EQ(device.modes().size(), 8U);
+  EXPECT_EQ(device.modes()["8"]["name"], "Preset8");
+  device.modes()["2"]["data"] = Json{{"kept", 1}};
+  device.statusReader = [](kx799::Device&) -> QCoro::Task<std::optional<Json>> {
+    Json state = kx799::constructorSettings();
+    state["name"]["presets"] = Json::array({"  Morning  ", "", 7, "Lecture"});
+    co_return state;
+  };
+  test::run(device.getAllSettings());
+  EXPECT_EQ(device.modes()["1"]["name"], "Morning");
+  EXPECT_EQ(device.modes()["2"]["name"], "Preset2");
+  EXPECT_EQ(device.modes()["2"]["data"], (Json{{"kept", 1}}));
+  EXPECT_EQ(device.modes()["3"]["name"], "Preset3");  // not a text
+  EXPECT_EQ(device.modes()["4"]["name"], "Lecture");
+  EXPECT_EQ(device.modes()["8"]["name"], "Preset8");  // the list is short
+
+  device.statusReader = [](kx799::Device&) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+  test::run(device.getAllSettings());
+  EXPECT_EQ(device.modes()["4"]["name"], "Lecture");
+}
+
 TEST(Kx799Device, HttpCommandsCarryTheCookie) {
   test::DeviceFake fake(QStringList{kAddress});
   int status = 200;

@@ -42,4 +42,17 @@ TEST(Kx799Names, PortAndPresetNamesGoAsOneLineEachUnderTheOverlay) {
   ASSERT_EQ(fake.requestCount(), 8);
   EXPECT_EQ(fake.requests()[2].body, "#name scene2 str=Evening");
   EXPECT_EQ(messages, (QStringList{"Command sent", "Command sent"}));
+  // The names the device took are its own from now on: the next poll's
+  // port table and presets keep them.
+  test::run(device.getAllSettings());
+  EXPECT_EQ(device.ports()["inputs"]["2"]["name"], "Lectern PC");
+  EXPECT_EQ(device.modes()["3"]["name"], "Evening");
+  EXPECT_EQ(device.modes()["4"]["name"], "Preset4");
+
+  // A refused line leaves the device's name as it was.
+  fake.onText("POST", QStringLiteral("/*"), 500, "{}");
+  modes["3"]["name"] = "Night";
+  EXPECT_FALSE(test::run(device.remoteSetPresetNames(modes, &context)));
+  test::run(device.getAllSettings());
+  EXPECT_EQ(device.modes()["3"]["name"], "Evening");
 }

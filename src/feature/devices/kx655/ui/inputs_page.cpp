@@ -60,7 +60,7 @@ class PreviewBox : public QFrame {
     m_zoom->raise();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) (new StreamModal(m_url, m_title, m_cache, window()))->open();
+    if (e->button() == Qt::LeftButton) (new StreamModal(m_url, m_title, m_cache, window()))->openFullScreen();
   }
 
  private:

@@ -69,9 +69,7 @@ class StreamLongPress : public QObject {
       m_fired = true;
       if (m_chip) m_chip->setDown(false);
       QWidget* w = static_cast<QWidget*>(parent());
-      auto* modal = new StreamModal(m_url, m_title, m_cache, w->window());
-      modal->setAttribute(Qt::WA_DeleteOnClose);
-      modal->open();
+      (new StreamModal(m_url, m_title, m_cache, w->window()))->openFullScreen();
     });
     target->installEventFilter(this);
   }

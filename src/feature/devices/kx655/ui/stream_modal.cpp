@@ -1,36 +1,35 @@
 #include "feature/devices/kx655/ui/stream_modal.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
 
+namespace stream_modal_detail {
+
+// The preview's error view, larger: "Stream Error" in red on black.
+QWidget* largeErrorView(QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("\u26A0\n") + QLatin1String(kStreamErrorText), parent);
+  label->setObjectName(QStringLiteral("kx655StreamModalError"));
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(theme::font(theme::kTitleLarge, true));
+  // The previews' own error colour (the text constant of this family shares its name).
+  label->setStyleSheet(QStringLiteral("background:black;color:%1;").arg(brelo::kStreamErrorText.name()));
+  return label;
+}
+
+}  // namespace stream_modal_detail
+
 StreamModal::StreamModal(const QString& url, const QString& title, StreamCache& cache, QWidget* parent)
-    : QDialog(parent) {
+    : StreamFullScreenView(title, parent) {
   setObjectName(QStringLiteral("kx655StreamModal"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(title);
-  auto* col = new QVBoxLayout(this);
-  auto* header = new QHBoxLayout;
-  auto* heading = new QLabel(title, this);
-  heading->setFont(theme::font(theme::kTitleMedium, true));
-  header->addWidget(heading, 1);
-  auto* close = new QPushButton(QStringLiteral("\u2715"), this);
-  close->setObjectName(QStringLiteral("kx655StreamModalClose"));
-  close->setFlat(true);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  header->addWidget(close);
-  col->addLayout(header);
-  m_view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::contain, {}, this);
-  col->addWidget(m_view, 1);
-  if (parent) resize(parent->window()->size() * 0.9);
-  else resize(800, 500);
+  m_view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::contain,
+                                  stream_modal_detail::largeErrorView, this);
+  setPlayer(m_view);
 }
 
 }  // namespace brelo::kx655

@@ -1,14 +1,14 @@
 #pragma once
-// The enlarged view of one input's stream: its title and the shared player's
-// picture, fitted whole, over most of the window.
-#include <QDialog>
+// The full-screen view of one input's stream: the shared player's picture,
+// fitted whole, under the input's name and the "LIVE" badge.
+#include "widgets/stream/stream_full_screen_view.h"
 
 namespace brelo::kx655 {
 
 class StreamCache;
 class CachedStreamWidget;
 
-class StreamModal : public QDialog {
+class StreamModal : public StreamFullScreenView {
   Q_OBJECT
  public:
   StreamModal(const QString& url, const QString& title, StreamCache& cache, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -406,5 +407,40 @@ TEST(Kx655Pages, PanelAndErrorViewSizesFollowTheirSpace) {
     EXPECT_EQ(OperationPage::inputPanelWidth(c.space), c.panel);
     EXPECT_EQ(AdaptiveStreamErrorView::iconSize(c.space), c.icon);
     EXPECT_EQ(AdaptiveStreamErrorView::textSize(c.space), c.text);
+  }
+}
+
+// The stream view covers the screen: the shared player fills it under the
+// title bar and the "LIVE" badge; a player error shows the large error
+// view; a tap anywhere or the close button closes it and gives the stream
+// back.
+TEST(Kx655Pages, StreamViewCoversTheScreenAndClosesOnATapOrItsButton) {
+  PageBench p(1);
+  const QString url = QStringLiteral("rtsp://127.0.0.1:8554/view");
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "close button" : "tap");
+    QPointer<StreamModal> modal = new StreamModal(url, QStringLiteral("Lectern PC"), *p.cache, p.nav->window());
+    modal->openFullScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return modal->isVisible() && modal->size() == modal->screen()->size(); }));
+    EXPECT_EQ(modal->windowTitle(), "Lectern PC");
+    EXPECT_EQ(modal->titleLabel()->text(), "Lectern PC");
+    EXPECT_EQ(modal->player(), modal->view());
+    EXPECT_EQ(modal->view()->geometry(), modal->rect());
+    QLabel* live = modal->liveBadge();
+    EXPECT_TRUE(live->isVisible());
+    EXPECT_TRUE(live->text().endsWith("LIVE"));
+    EXPECT_GE(live->geometry().top(), modal->topBar()->geometry().bottom()) << "under the top bar";
+    EXPECT_GT(live->geometry().left(), modal->width() / 2) << "at the right";
+    EXPECT_EQ(modal->topBar()->width(), modal->width());
+    ASSERT_TRUE(test::waitUntil([&] { return p.cache->contains(url) && p.media->last(); }));
+    EXPECT_FALSE(modal->view()->errorView()->isVisible());
+    p.media->last()->error(QStringLiteral("connection refused"));
+    ASSERT_TRUE(test::waitUntil([&] { return modal->view()->errorView()->isVisible(); }));
+    EXPECT_EQ(modal->view()->errorView()->geometry(), modal->view()->rect());
+
+    if (byButton) modal->closeButton()->click();
+    else QTest::mouseClick(modal, Qt::LeftButton, {}, modal->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return modal.isNull(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return p.cache->size() == 0; }));
   }
 }
