@@ -81,11 +81,13 @@ TEST(DanteDiscovery, MergesTheThreeServiceTypesIntoOneRecord) {
   EXPECT_EQ(d.channels[0].sampleRate, std::nullopt);
   EXPECT_EQ(d.channels[2].sampleRate, 48000);
 
-  // A re-announced channel keeps one entry, the later values winning.
-  b.net.announce(svc(kDanteChanService, QStringLiteral("Out 1@Rack@Left"), {"10.0.0.7"}, {{"id", "5"}, {"rate", "44100"}}));
-  ASSERT_TRUE(b.waitFor([](const auto& l) { return l.size() == 1 && l[0].channels.last().id == 5; }));
-  EXPECT_EQ(b.last[0].channels.size(), 3);
-  EXPECT_EQ(b.last[0].channels.last().sampleRate, 44100);
+  // A second announcement of a channel keeps one entry, the later values winning.
+  const DanteDiscoveredDevice again = DanteDiscovery::mergeService(
+      d, QString::fromLatin1(kDanteChanService),
+      svc(kDanteChanService, QStringLiteral("Out 1@Rack@Left"), {"10.0.0.7"}, {{"id", "5"}, {"rate", "44100"}}));
+  ASSERT_EQ(again.channels.size(), 3);
+  EXPECT_EQ(again.channels.last().id, 5);
+  EXPECT_EQ(again.channels.last().sampleRate, 44100);
 }
 
 TEST(DanteDiscovery, StartFailureStartAgainAndPhases) {

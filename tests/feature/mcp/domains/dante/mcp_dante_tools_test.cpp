@@ -180,7 +180,8 @@ TEST_F(McpDanteTools, UnreadableStoreRefusesWritesAndReportsNothingSaved) {
   EXPECT_EQ(refused("dante_save_preset", {{"device_id", id}, {"preset_name", "Main"}})["code"], "dante_store_corrupt");
   EXPECT_EQ(ok("dante_get_routes", {{"device_id", id}})["sheet"]["routes"].size(), 0u);
   for (const DeviceItem& d : DeviceData::allDevices()) {
-    if (d.id == dante) EXPECT_EQ(d.data, QStringLiteral("[1,2]"));
+    if (d.id != dante) continue;
+    EXPECT_EQ(d.data, QStringLiteral("[1,2]"));
   }
 }
 
