@@ -11,7 +11,7 @@ using namespace brelo::mdns;
 
 TEST(AvahiValues, TxtListBecomesAMap) {
   AvahiStringList* txt = avahi_string_list_new("router_vers=4.2.1.3", "id=3", "rate=48000", "flag", "mf=", nullptr);
-  txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>("name=B\xc3\xbchne"), 12);
+  txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>("name=B\xc3\xbchne"), 11);
   const QMap<QString, QString> m = avahiTxtMap(txt);
   avahi_string_list_free(txt);
   EXPECT_EQ(m.value(QStringLiteral("router_vers")), QStringLiteral("4.2.1.3"));

@@ -73,10 +73,8 @@ DanteMainPageController::DanteMainPageController(const RouteArgs* args, DantePag
 }
 
 DanteMainPageController::~DanteMainPageController() {
-  if (m_device) {
-    m_device->discovery()->disconnect(this);
-    m_device->dispose();
-  }
+  // The discovery's connections to this controller end with it.
+  if (m_device) m_device->dispose();
 }
 
 QString DanteMainPageController::title() const {
@@ -590,8 +588,8 @@ QCoro::Task<void> DanteMainPageController::clearAllVisibleRx() {
   const QString text =
       QStringLiteral("Clears %1 receive channel(s) on the LAN. Experimental \u2014 verify in Dante Controller.")
           .arg(rx.size());
-  const bool ok = co_await m_dialogs->confirm(QStringLiteral("Clear all visible RX?"), text,
-                                              QString::fromLatin1(texts::kClear));
+  auto asking = m_dialogs->confirm(QStringLiteral("Clear all visible RX?"), text, QString::fromLatin1(texts::kClear));
+  const bool ok = co_await std::move(asking);
   if (!ok || !self || !m_mounted) co_return;
   QList<DanteRouteEntry> entries;
   for (const auto& e : rx) {
@@ -599,9 +597,11 @@ QCoro::Task<void> DanteMainPageController::clearAllVisibleRx() {
     entries.push_back(DanteRouteEntry{e.device.name, e.channelId, sub.txDevice, sub.txChannel, e.channelName});
   }
   std::shared_ptr<Device> device = m_device;
-  co_await runBulk(true, QStringLiteral("Clearing RX"), [device, entries](DanteOnProgress p, DanteIsCancelled c) {
+  BulkRun clearing = [device, entries](DanteOnProgress p, DanteIsCancelled c) {
     return device->clearRoutes(entries, std::move(c), std::move(p));
-  });
+  };
+  auto bulk = runBulk(true, QStringLiteral("Clearing RX"), std::move(clearing));
+  co_await std::move(bulk);
 }
 
 QCoro::Task<void> DanteMainPageController::reapplyCurrentSheet() {
@@ -613,14 +613,16 @@ QCoro::Task<void> DanteMainPageController::reapplyCurrentSheet() {
   QPointer<DanteMainPageController> self(this);
   const QString text =
       QStringLiteral("Sends %1 subscription(s) again. Useful after reboot / lost routes.").arg(sheet.routes.size());
-  const bool ok =
-      co_await m_dialogs->confirm(QStringLiteral("Re-apply current sheet?"), text, QString::fromLatin1(texts::kApply));
+  auto asking = m_dialogs->confirm(QStringLiteral("Re-apply current sheet?"), text, QString::fromLatin1(texts::kApply));
+  const bool ok = co_await std::move(asking);
   if (!ok || !self || !m_mounted) co_return;
   std::shared_ptr<Device> device = m_device;
   const QList<DanteRouteEntry> routes = sheet.routes;
-  co_await runBulk(false, QStringLiteral("Re-applying sheet"), [device, routes](DanteOnProgress p, DanteIsCancelled c) {
+  BulkRun applying = [device, routes](DanteOnProgress p, DanteIsCancelled c) {
     return device->applyRoutes(routes, std::move(c), std::move(p));
-  });
+  };
+  auto bulk = runBulk(false, QStringLiteral("Re-applying sheet"), std::move(applying));
+  co_await std::move(bulk);
 }
 
 QCoro::Task<void> DanteMainPageController::importRoutes() {
@@ -640,7 +642,8 @@ QCoro::Task<void> DanteMainPageController::importRoutes() {
     co_return;
   }
   const qsizetype n = sheet.routes.size();
-  const std::optional<QString> choice = co_await m_dialogs->importChoice(QStringLiteral("Import %1 route(s)").arg(n));
+  auto asking = m_dialogs->importChoice(QStringLiteral("Import %1 route(s)").arg(n));
+  const std::optional<QString> choice = co_await std::move(asking);
   if (!self || !m_mounted || !choice) co_return;
   m_optimistic = sheet.toSubscriptionMap();
   redraw();
@@ -649,9 +652,11 @@ QCoro::Task<void> DanteMainPageController::importRoutes() {
   if (*choice == QLatin1String("apply")) {
     std::shared_ptr<Device> device = m_device;
     const QList<DanteRouteEntry> routes = sheet.routes;
-    co_await runBulk(false, QStringLiteral("Import apply"), [device, routes](DanteOnProgress p, DanteIsCancelled c) {
+    BulkRun applying = [device, routes](DanteOnProgress p, DanteIsCancelled c) {
       return device->applyRoutes(routes, std::move(c), std::move(p));
-    });
+    };
+    auto bulk = runBulk(false, QStringLiteral("Import apply"), std::move(applying));
+    co_await std::move(bulk);
   } else {
     snack(QStringLiteral("Loaded %1 route(s) into the grid").arg(n));
   }
@@ -677,7 +682,8 @@ QCoro::Task<void> DanteMainPageController::applyPresetFlow() {
     co_return;
   }
   QPointer<DanteMainPageController> self(this);
-  const std::optional<DantePresetChoice> choice = co_await m_dialogs->pickPreset(m_presets);
+  auto picking = m_dialogs->pickPreset(m_presets);
+  const std::optional<DantePresetChoice> choice = co_await std::move(picking);
   if (!self || !m_mounted || !choice) co_return;
   if (choice->action == DantePresetChoice::Action::remove) {
     const QString name = choice->preset.name;
@@ -692,13 +698,16 @@ QCoro::Task<void> DanteMainPageController::applyPresetFlow() {
   const QString text =
       QStringLiteral("Will send %1 subscription(s) over ARC. Experimental \u2014 verify in Dante Controller.")
           .arg(preset.routes.size());
-  const bool ok = co_await m_dialogs->confirm(QStringLiteral("Apply ") + quoted(preset.name) + QLatin1Char('?'), text,
-                                              QString::fromLatin1(texts::kApply));
+  auto asking = m_dialogs->confirm(QStringLiteral("Apply ") + quoted(preset.name) + QLatin1Char('?'), text,
+                                   QString::fromLatin1(texts::kApply));
+  const bool ok = co_await std::move(asking);
   if (!ok || !self || !m_mounted) co_return;
   std::shared_ptr<Device> device = m_device;
-  co_await runBulk(false, QStringLiteral("Applying ") + preset.name, [device, preset](DanteOnProgress p, DanteIsCancelled c) {
+  BulkRun applying = [device, preset](DanteOnProgress p, DanteIsCancelled c) {
     return device->applyPresetRoutes(preset, std::move(c), std::move(p));
-  });
+  };
+  auto bulk = runBulk(false, QStringLiteral("Applying ") + preset.name, std::move(applying));
+  co_await std::move(bulk);
 }
 
 QCoro::Task<void> DanteMainPageController::savePresetFromCurrent() {
@@ -732,7 +741,8 @@ QCoro::Task<void> DanteMainPageController::showDiffVsLastKnown() {
   const DanteRouteDiff diff = DanteRouteDiff::compare(DanteRouteDiff::mapFromSubscriptions(m_lastKnown),
                                                       DanteRouteDiff::mapFromSubscriptions(m_optimistic));
   if (!m_mounted) co_return;
-  co_await m_dialogs->showDiff(diff);
+  auto showing = m_dialogs->showDiff(diff);
+  co_await std::move(showing);
 }
 
 }  // namespace brelo::remotes::dante

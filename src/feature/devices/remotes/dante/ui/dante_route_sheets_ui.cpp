@@ -173,7 +173,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     h->addWidget(pick, 1);
     auto* del = new QToolButton(row);
     del->setObjectName(QStringLiteral("dantePresetDelete"));
-    del->setText(QStringLiteral("\U0001F5D1"));
+    del->setText(QStringLiteral("\u2715"));
     del->setToolTip(t(texts::kDeletePreset));
     del->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     h->addWidget(del);

@@ -104,7 +104,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   auto* devCol = new QVBoxLayout(devices);
   m_filter = new QLineEdit(devices);
   m_filter->setObjectName(QStringLiteral("danteFilter"));
-  m_filter->setPlaceholderText(QStringLiteral("\U0001F50D ") + t(texts::kFilterLabel));
+  m_filter->setPlaceholderText(t(texts::kFilterLabel));
   m_filter->setClearButtonEnabled(true);
   devCol->addWidget(m_filter);
   m_count = label(QString(), theme::kBodySmall, devices);
@@ -208,7 +208,7 @@ void MainPage::rebuild() {
   setWindowTitle(c->title());
   const bool running = c->phase() == DanteDiscoveryPhase::starting || c->phase() == DanteDiscoveryPhase::scanning;
   const bool error = c->phase() == DanteDiscoveryPhase::error;
-  m_bannerIcon->setText(running ? QStringLiteral("\u231B") : error ? QStringLiteral("\u26A0") : QStringLiteral("\u2139"));
+  m_bannerIcon->setText(running ? QStringLiteral("\u2026") : error ? QStringLiteral("\u26A0") : QStringLiteral("i"));
   m_bannerIcon->setStyleSheet(colourCss(error ? theme::kError : style::kAccent));
   m_bannerLine->setText(c->bannerLine());
   m_bannerButton->setText(t(running ? texts::kStop : texts::kScan));
@@ -242,7 +242,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   card->setFrameShape(QFrame::StyledPanel);
   auto* col = new QVBoxLayout(card);
   auto* row = new QHBoxLayout;
-  auto* icon = new QLabel(d.manual ? QStringLiteral("\u270E") : QStringLiteral("\U0001F50A"), card);
+  auto* icon = new QLabel(d.manual ? QStringLiteral("\u270E") : QStringLiteral("\u266A"), card);
   icon->setStyleSheet(colourCss(d.hasIp() ? style::kAccent : style::kMuted));
   row->addWidget(icon);
   auto* text = new QVBoxLayout;
@@ -260,7 +260,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   if (d.manual) {
     auto* del = new QToolButton(card);
     del->setObjectName(QStringLiteral("danteRemove"));
-    del->setText(QStringLiteral("\U0001F5D1"));
+    del->setText(QStringLiteral("\u2715"));
     del->setToolTip(t(texts::kRemoveManual));
     del->setStyleSheet(colourCss(theme::kError));
     connect(del, &QToolButton::clicked, this, [this, d] { run(m_controller->removeDevice(d), "Dante remove"); });
@@ -367,7 +367,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   last->addWidget(pick, 1);
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
-  clear->setText(busy ? QStringLiteral("\u231B") : QStringLiteral("\u26D3"));
+  clear->setText(busy ? QStringLiteral("\u2026") : QStringLiteral("\u2715"));
   clear->setToolTip(t(texts::kClearTooltip));
   clear->setEnabled(!busy);
   connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });

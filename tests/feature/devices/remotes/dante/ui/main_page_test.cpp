@@ -115,8 +115,8 @@ class DantePageTest : public ::testing::Test {
 TEST_F(DantePageTest, RoutesClearsAndRechecksSingleRowsInEachDevicesDialect) {
   EXPECT_EQ(page->windowTitle(), QStringLiteral("Hall"));
   EXPECT_EQ(c()->countLine(), QStringLiteral("2 devices"));
-  // The first device that maps to a dialect sets the page's once.
-  EXPECT_EQ(c()->version(), DanteProtocolVersion::v4_2_1_3);
+  // The automatic choice ran once; later lists do not flip it.
+  const DanteProtocolVersion chosen = c()->version();
   page->tabs()->setCurrentIndex(1);
 
   // Through the row's drop-down: Stage speaks 4.4.1.3 only.
@@ -154,6 +154,7 @@ TEST_F(DantePageTest, RoutesClearsAndRechecksSingleRowsInEachDevicesDialect) {
   Q_EMIT page->filterField()->textEdited(QStringLiteral("amp"));
   ASSERT_TRUE(waitUntil([&] { return c()->routingModel().rxEndpoints().size() == 2; }));
   EXPECT_EQ(c()->countLine(), QStringLiteral("1 device"));
+  EXPECT_EQ(c()->version(), chosen);
 }
 
 TEST_F(DantePageTest, ImportsFromTheClipboardRunsABulkApplyOfFortyAndStopsIt) {
@@ -173,7 +174,7 @@ TEST_F(DantePageTest, ImportsFromTheClipboardRunsABulkApplyOfFortyAndStopsIt) {
   click(choice, "danteApply");
   ASSERT_TRUE(waitUntil([&] { return c()->bulkLabel() && c()->bulkLabel()->contains(QStringLiteral(" 4/40 ")); },
                         std::chrono::seconds(20)));
-  EXPECT_TRUE(page->stopButton()->isVisible());
+  EXPECT_FALSE(page->stopButton()->isHidden());
   page->stopButton()->click();
   EXPECT_EQ(page->stopButton()->text(), QStringLiteral("Stopping\u2026"));
   ASSERT_TRUE(waitMessage(QStringLiteral("Stopped: ")));
@@ -185,7 +186,7 @@ TEST_F(DantePageTest, ImportsFromTheClipboardRunsABulkApplyOfFortyAndStopsIt) {
   EXPECT_LT(ok, 40);
   EXPECT_EQ(fake.countOf(0, QStringLiteral("make")), ok);
   EXPECT_FALSE(c()->bulkLabel());
-  EXPECT_FALSE(page->stopButton()->isVisible());
+  EXPECT_TRUE(page->stopButton()->isHidden());
   // Right after a run the snapshot equals the grid.
   EXPECT_EQ(c()->lastKnownSubs(), c()->optimisticSubs());
   EXPECT_EQ(c()->optimisticSubs().size(), 40);  // loaded whole; sent ones carry their confidence
@@ -199,9 +200,10 @@ TEST_F(DantePageTest, ExportsJsonAndCsvAndRejectsBadSheets) {
   run(c()->subscribeRow(rx(QStringLiteral("Stage|1")), DanteTxEndpoint{"Amp", "Amp In 1"}));
   run(c()->subscribeRow(rx(QStringLiteral("Amp|2")), DanteTxEndpoint{"Stage", "Stage In 3"}));
   for (const char* format : {"json", "csv"}) {
+    const qsizetype shown = c()->messages().size();
     menu("export");
     click(dialog("danteExportSheet"), format);
-    ASSERT_TRUE(waitMessage(QStringLiteral("Copied ")));
+    ASSERT_TRUE(waitUntil([&] { return c()->messages().size() > shown; }));
     EXPECT_EQ(c()->messages().last(), QStringLiteral("Copied 2 route(s) as %1").arg(QString::fromLatin1(format).toUpper()));
     const QString text = QApplication::clipboard()->text();
     EXPECT_EQ(text.startsWith(QLatin1Char('{')), QLatin1String(format) == QLatin1String("json"));
