@@ -450,8 +450,10 @@ QCoro::Task<bool> Device::getRequest(QString address, QString path) {
   co_return ok;
 }
 
-QCoro::Task<bool> Device::remoteSetPortNames(Json, QPointer<PageContext> context) {
+QCoro::Task<bool> Device::remoteSetPortNames(Json edited, QPointer<PageContext> context) {
   QPointer<Device> self(this);
+  // The name editors hand over the names they edited; the form carries them.
+  if (edited.is_object() && edited.contains(keys::kInputs) && edited.contains(keys::kOutputs)) ports() = edited;
   const QString address = item.ipaddr;
   debugLog(QLatin1String(texts::kNamesLog) + address);
   parseSettings();
@@ -468,7 +470,8 @@ QCoro::Task<bool> Device::remoteSetPortNames(Json, QPointer<PageContext> context
   co_return ok;
 }
 
-QCoro::Task<bool> Device::remoteSetPresetNames(Json, QPointer<PageContext> context) {
+QCoro::Task<bool> Device::remoteSetPresetNames(Json edited, QPointer<PageContext> context) {
+  if (edited.is_object() && !edited.empty()) modes() = edited;
   const Json current = ports();
   co_return co_await remoteSetPortNames(current, context);
 }

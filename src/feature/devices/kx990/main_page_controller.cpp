@@ -5,6 +5,7 @@
 #include "common/async/start_detached.h"
 #include "common/command_handler.h"
 #include "common/json.h"
+#include "common/port_map_controls.h"
 #include "feature/devices/kx990/device.h"
 
 namespace brelo::kx990 {
@@ -39,6 +40,16 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
     m_device->outputCount = size->outputs;
     m_device->totalPorts = size->totalPorts;
     m_device->presetCount = kPresetCount;
+  }
+  // A driver fresh from the login still has the four-port default map: give
+  // it every port of its model, so the tabs do not start on four of them.
+  const Json& p = m_device->ports();
+  const auto sizeOf = [&p](const char* kind) {
+    return p.is_object() && p.contains(kind) && p[kind].is_object() ? static_cast<int>(p[kind].size()) : 0;
+  };
+  if (sizeOf(keys::kOutputs) < m_device->outputCount || sizeOf(keys::kInputs) < m_device->inputCount) {
+    m_device->parsePorts(m_device->settings());
+    addOrUpdateShowProperty(m_device->ports());
   }
   const Json& s = m_device->settings();
   if (s.is_object() && s.contains(keys::kSettings) && s[keys::kSettings].is_object()) {
