@@ -11,6 +11,7 @@
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
+#include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
@@ -162,6 +163,9 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
       {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX990", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX939", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
   };
