@@ -29,6 +29,9 @@ QLabel* nameCell(const QString& text, QWidget* parent) {
   l->setAlignment(Qt::AlignCenter);
   l->setWordWrap(true);
   l->setFixedHeight(kCellHeight);
+  // Equal columns: a long name wraps inside its cell instead of widening it.
+  l->setMinimumWidth(1);
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   l->setToolTip(text);
   return l;
 }
@@ -73,26 +76,24 @@ void MatrixPage::build(QVBoxLayout* col) {
   auto* boxColumn = new QVBoxLayout(box);
   const QStringList inputs = m_grid.paginatedInputs();
   const int n = static_cast<int>(inputs.size());
-  auto* header = new QGridLayout;
-  header->addWidget(new QWidget(box), 0, 0);
-  for (int j = 0; j < n; ++j) header->addWidget(nameCell(portName(d, keys::kInputs, inputs[j]), box), 0, j + 1);
-  for (int c = 0; c <= n; ++c) header->setColumnStretch(c, 1);
-  boxColumn->addLayout(header);
-
   auto* scroll = new QScrollArea(box);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
+  // One grid for the header and the crosspoints, so their columns line up.
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
-  // Row 0 stays empty under the header.
+  grid->addWidget(new QWidget(body), 0, 0);
+  for (int j = 0; j < n; ++j) grid->addWidget(nameCell(portName(d, keys::kInputs, inputs[j]), body), 0, j + 1);
+  // The row under the header stays empty.
   auto* spacer = new QWidget(body);
   spacer->setFixedHeight(kCellHeight);
-  grid->addWidget(spacer, 0, 0);
+  grid->addWidget(spacer, 1, 0);
   const QStringList outputs = m_grid.outputs();
   for (int r = 0; r < outputs.size(); ++r) {
     const QString outKey = outputs[r];
-    grid->addWidget(nameCell(portName(d, keys::kOutputs, outKey), body), r + 1, 0);
+    grid->addWidget(nameCell(portName(d, keys::kOutputs, outKey), body), r + 2, 0);
     QList<QPushButton*> row;
     for (int c = 0; c < n; ++c) {
       const QString inKey = inputs[c];
@@ -103,17 +104,18 @@ void MatrixPage::build(QVBoxLayout* col) {
       cell->setCheckable(true);
       cell->setChecked(active);
       cell->setStyleSheet(crosspointStyle(active));
-      cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      cell->setMinimumWidth(1);
+      cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       connect(cell, &QPushButton::clicked, this, [this, outKey, inKey, active] {
         startDetached(tapCrosspoint(device(), handler(), outKey, inKey, active), QStringLiteral("KX990 crosspoint"));
       });
-      grid->addWidget(cell, r + 1, c + 1);
+      grid->addWidget(cell, r + 2, c + 1);
       row << cell;
     }
     m_cells << row;
   }
   for (int c = 0; c <= n; ++c) grid->setColumnStretch(c, 1);
-  grid->setRowStretch(static_cast<int>(outputs.size()) + 1, 1);
+  grid->setRowStretch(static_cast<int>(outputs.size()) + 2, 1);
   scroll->setWidget(body);
   boxColumn->addWidget(scroll, 1);
   col->addWidget(box, 1);
