@@ -12,6 +12,7 @@
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "feature/devices/remotes/dante/ui/main_page.h"
@@ -164,6 +165,9 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
       {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX990", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX939", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},

@@ -30,6 +30,8 @@
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/constants.h"
 #include "feature/devices/kx965/ui/main_page.h"
+#include "feature/devices/kx990/constants.h"
+#include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/remotes/lg/device.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
@@ -114,6 +116,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
+  for (const char* kx990Route : kx990::kMainRoutes)
+    if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "common/page_lifecycle.h"
 #include "widgets/page_controls/name_write.h"
+#include "widgets/page_controls/port_name_change.h"
 
 namespace brelo {
 
@@ -24,7 +25,8 @@ QString presetNameAt(const Json& modes, int position) {
 
 }  // namespace
 
-std::optional<QString> presetNameValidation(const QString& text, int position, const Json& modes) {
+std::optional<QString> presetNameValidation(const QString& text, int position, const Json& modes,
+                                            const QStringList& deniedInput) {
   if (text.isEmpty()) return QString::fromLatin1(PresetNameTexts::kEmpty);
   const int n = modes.is_object() ? static_cast<int>(modes.size()) : 0;
   for (int j = 0; j < n; ++j) {
@@ -35,6 +37,9 @@ std::optional<QString> presetNameValidation(const QString& text, int position, c
     if (name != it->end() && name->is_string() && jsonString(*name) == text)
       return QString::fromLatin1(PresetNameTexts::kDuplicated);
   }
+  for (const QString& denied : deniedInput)
+    if (!denied.isEmpty() && text.contains(denied))
+      return QString::fromLatin1(PortNameTexts::kInvalidInput) + QLatin1Char('"') + denied + QLatin1Char('"');
   if (defaultInputRegex().match(text).hasMatch()) return QString::fromLatin1(kInvalidCharacterInput);
   return std::nullopt;
 }
@@ -67,9 +72,10 @@ void ModeNameChangeController::setText(int index, const QString& text) {
 bool ModeNameChangeController::validateAll() {
   const Json empty = Json::object();
   const Json& modes = m_driver ? m_driver->modes() : empty;
+  const QStringList denied = m_driver ? m_driver->deniedInput() : QStringList();
   bool ok = true;
   for (qsizetype i = 0; i < m_fields.size(); ++i) {
-    m_fields[i].error = presetNameValidation(m_fields[i].text, static_cast<int>(i), modes);
+    m_fields[i].error = presetNameValidation(m_fields[i].text, static_cast<int>(i), modes, denied);
     ok = ok && !m_fields[i].error;
   }
   Q_EMIT fieldsChanged();

@@ -35,8 +35,11 @@ inline constexpr const char* kSave = "Save";
 }  // namespace PresetNameTexts
 
 // The error of the field at `position` (from 0), or none. Duplicates are
-// checked against the other entries of `modes` as they stand.
-std::optional<QString> presetNameValidation(const QString& text, int position, const Json& modes);
+// checked against the other entries of `modes` as they stand; a name holding
+// an entry of `deniedInput` (the driver's) is refused as the port-name
+// editor refuses it.
+std::optional<QString> presetNameValidation(const QString& text, int position, const Json& modes,
+                                            const QStringList& deniedInput = {});
 
 class ModeNameChangeController : public QObject {
   Q_OBJECT

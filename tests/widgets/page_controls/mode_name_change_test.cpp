@@ -14,6 +14,9 @@ TEST(PresetNameValidation, Rules) {
   EXPECT_EQ(presetNameValidation("day", 1, modes), std::nullopt);    // case counts
   EXPECT_EQ(presetNameValidation("", 0, modes), QString("Preset name is empty."));
   EXPECT_EQ(presetNameValidation(QString::fromUtf8("Soir\u00e9e"), 0, modes), QString("Invalid character input."));
+  // A name that travels inside a "#" command line cannot hold one.
+  EXPECT_EQ(presetNameValidation("Day #2", 0, modes, {"#"}), QString("Invalid input: \"#\""));
+  EXPECT_EQ(presetNameValidation("Day 2", 0, modes, {"#"}), std::nullopt);
 }
 
 class ModeNameChange : public ControlsStoreTest {};
@@ -113,6 +116,17 @@ TEST_F(ModeNameChange, ADeviceThatRefusesGetsNothingStored) {
   EXPECT_EQ(pageBars, QStringList({"The device did not take the preset names for Rack A"}));
   EXPECT_EQ(d->modes()["1"]["name"], "Scene 1");
   EXPECT_TRUE(stored(d->item.id)->modenamelist.isEmpty());
+}
+
+TEST_F(ModeNameChange, TheDriversDeniedInputIsRefused) {
+  auto d = makeControlsDriver(2, 2, 3);
+  d->denied = {"#"};
+  storeRecord(*d);
+  ModeNameChangeController c(d, &page);
+  c.setText(0, "Talk #1");
+  EXPECT_EQ(c.fields()[0].error, QString("Invalid input: \"#\""));
+  EXPECT_FALSE(run(c.save()));
+  EXPECT_EQ(d->modes()["1"]["name"], "Scene 1") << "nothing saved";
 }
 
 }  // namespace

@@ -1,34 +1,54 @@
 #pragma once
-// KX-551 HDMI matrix: the driver as far as the login dispatch, the page
-// lifecycle and the user lock need it. Its login reads the matrix's account
-// list and checks the typed credentials locally; the status reads and writes
-// are still to come.
+// KX-551 HDMI matrix (eight inputs, eight outputs): logs in by reading the
+// matrix's account list and checking the typed credentials locally, reads
+// its whole state from one ";" status reply, and writes "#" command lines
+// (routing, audio, CEC, port and preset names) by form POST.
+#include <chrono>
 #include <optional>
 
-#include "common/basic_driver.h"
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "common/device_driver.h"
+#include "feature/devices/kx551/constants.h"
+#include "feature/devices/kx551/parser.h"
 
 namespace brelo::kx551 {
 
-inline constexpr const char* kMainRoutes[] = {"/MainPageKX551"};
-inline constexpr const char* kStatusPath = "/all_dat.get";
-
-struct Account {
-  QString key;
-  QString user;
-  QString password;
-};
-
-// The accounts of a status reply: the block from "lod1" up to ";INPORT",
-// split at ";" into (user, password) element pairs. None when the block is
-// missing or an element of a pair has no ":".
-std::optional<QList<Account>> parseAccounts(const QString& reply);
+Json defaultSettings();
+Json defaultPorts();
+Json defaultModes();
 
 class Device : public DeviceDriver {
+  Q_OBJECT
  public:
   Device();
   QString kindId() const override { return QStringLiteral("551"); }
+
+  // The rest between preset-name lines (tests run it short).
+  std::chrono::milliseconds presetNameGap{500};
+
   // success, nameOrPassError or failed.
   QCoro::Task<ConnResult> login(DeviceItem record) override;
+
+  bool hasGetAllSettings() const override { return true; }
+  QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
+  // The settings map, or none when the matrix answered another status than 200.
+  QCoro::Task<std::optional<Json>> readAllSettings();
+  Json parsePorts(const Json& settings) override;
+  bool hasParsePresets() const override { return true; }
+  Json parsePresets(const Json& settings) override;
+
+  QStringList deniedInput() const override;
+  bool hasRemoteSetPortNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPortNames(Json ports, QPointer<PageContext> context) override;
+  bool hasRemoteSetPresetNames() const override { return true; }
+  QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context) override;
+
+  // One command line POSTed to `path` ("video.set", "audio.set", "cec.set").
+  QCoro::Task<bool> sendCommand(QString path, QString line);
+  bool isDemo() const;
 };
 
 }  // namespace brelo::kx551

@@ -1,6 +1,7 @@
 // The matrix's local account check against its status reply.
 #include <gtest/gtest.h>
 
+#include "common/debug_log.h"
 #include "common/login_switch.h"
 #include "fakes/http_fake.h"
 #include "feature/devices/kx551/device.h"
@@ -49,4 +50,23 @@ TEST(Kx551Login, ChecksTheCredentialsLocally) {
     record.password = row.user == "guest" ? QStringLiteral("guest") : QStringLiteral("pw");
     EXPECT_EQ(test::run(loginSwitch(record)).result, row.expected) << row.body.toStdString() << row.status;
   }
+}
+
+TEST(Kx551Login, TheAccountListIsNeverLogged) {
+  test::HttpFake fake{QHostAddress("127.0.141.1")};
+  fake.onText("GET", "/all_dat.get", 200, "x;lod1:admin;lpw1:Zq7-unlogged;lod2:op;lpw2:0p-secret;INPORT:8");
+  ASSERT_TRUE(fake.listen());
+  DebugLog::clearRecent();
+  DeviceItem record;
+  record.kxId = "551";
+  record.ipaddr = "127.0.141.1";
+  record.username = QStringLiteral("op");
+  record.password = QStringLiteral("0p-secret");
+  EXPECT_EQ(test::run(loginSwitch(record)).result, ConnResult::success);
+  record.password = QStringLiteral("0p-secreT");
+  EXPECT_EQ(test::run(loginSwitch(record)).result, ConnResult::nameOrPassError);
+  record.password = QStringLiteral("0p-secret-");
+  EXPECT_EQ(test::run(loginSwitch(record)).result, ConnResult::nameOrPassError) << "a longer text is another text";
+  EXPECT_FALSE(DebugLog::contains("Zq7-unlogged"));
+  EXPECT_FALSE(DebugLog::contains("0p-secret"));
 }

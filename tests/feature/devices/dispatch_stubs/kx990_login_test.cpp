@@ -33,7 +33,8 @@ TEST(Kx990Login, PageVariables) {
 TEST(Kx990Login, A302IsTheOnlySuccess) {
   test::HttpFake fake{QHostAddress("127.0.99.1")};
   fake.on("POST", "/login.php", [](const test::HttpFakeRequest& r) {
-    if (r.body != "username=admin&password=p&w") return test::HttpFakeResponse::text(200, "<html>var mx_login=0;");
+    // Form-encoded: the "&" of the password cannot end its field.
+    if (r.body != "username=admin&password=p%26w") return test::HttpFakeResponse::text(200, "<html>var mx_login=0;");
     return test::HttpFakeResponse::redirect("/index.php")
         .withHeader("Set-Cookie", "PHPSESSID=abc123; path=/")
         .withHeader("Set-Cookie", "lang=en");
@@ -46,6 +47,7 @@ TEST(Kx990Login, A302IsTheOnlySuccess) {
   EXPECT_EQ(device.cookie, "PHPSESSID=abc123; lang=en");
   EXPECT_EQ(fake.requestCount(), 1);  // the redirect is not followed
   EXPECT_FALSE(DebugLog::contains("p&w"));
+  EXPECT_FALSE(DebugLog::contains("p%26w"));
 
   DeviceItem wrong = processor("939");
   wrong.password = QStringLiteral("nope");

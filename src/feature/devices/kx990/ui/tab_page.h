@@ -1,0 +1,47 @@
+#pragma once
+// What the processor's two tabs share: the driver and command handler, and
+// a rebuild of the tab from the driver's state on every change of its
+// refresh counter (coalesced, and held while a drop-down of the tab is open).
+#include <QWidget>
+
+#include "feature/devices/kx990/page_logic.h"
+
+class QVBoxLayout;
+
+namespace brelo::kx990 {
+
+class TabPage : public QWidget {
+  Q_OBJECT
+ public:
+  TabPage(DevicePtr device, HandlerPtr handler, QWidget* parent = nullptr);
+  DevicePtr device() const { return m_device; }
+  HandlerPtr handler() const { return m_handler; }
+  int redraws() const { return m_redraws; }
+  // Rebuilds now (or once a drop-down is closed).
+  void requestRebuild();
+  // Rebuilds from the event loop, once for a burst of calls.
+  void rebuildSoon();
+
+ Q_SIGNALS:
+  void redrawn();
+
+ protected:
+  virtual void build(QVBoxLayout* column) = 0;
+  QVBoxLayout* column() const { return m_column; }
+
+ private:
+  bool popupOpenInside() const;
+
+  static constexpr int kHeldRetryMs = 150;
+  DevicePtr m_device;
+  HandlerPtr m_handler;
+  QVBoxLayout* m_column;
+  bool m_pending = false;
+  bool m_held = false;
+  int m_redraws = 0;
+};
+
+// The widgets of a layout, removed and deleted.
+void clearLayout(class QLayout* layout);
+
+}  // namespace brelo::kx990
