@@ -46,6 +46,10 @@ Device::Device() {
   for (int n = 1; n <= 4; ++n)
     placeholderModes[std::to_string(n)] = Json{{"val", n}, {"name", "mode" + std::to_string(n)}, {"data", Json::object()}};
   modes() = std::move(placeholderModes);
+  // A route and a later disconnect of one output share a key; the newer one goes last.
+  CommandQueue::Options queueOptions;
+  queueOptions.replacedMovesToTail = true;
+  m_commandQueue.setOptions(queueOptions);
 }
 
 Json Device::userLockableMap() const { return multiSwitchLockableMap(); }
