@@ -24,7 +24,12 @@ bool CommandQueue::queueCommand(const QString& key, CancellableAction action) {
   if (m_disposed) return false;
   auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const QueuedCommand& c) { return c.key == key; });
   if (it != m_waiting.end()) {
-    it->action = std::move(action);
+    if (m_options.replacedMovesToTail) {
+      m_waiting.erase(it);
+      m_waiting.push_back(QueuedCommand{key, std::move(action)});
+    } else {
+      it->action = std::move(action);
+    }
     debugLog(QStringLiteral("Replaced queued command %1").arg(key));
   } else {
     m_waiting.push_back(QueuedCommand{key, std::move(action)});

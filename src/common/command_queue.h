@@ -29,6 +29,10 @@ class CommandQueue : public QObject {
     // A command that has not finished after this long is cancelled; the next
     // one starts only once it has ended, so one device never sees two at once.
     std::chrono::milliseconds commandTimeout{30000};
+    // A command that replaces a waiting one with the same key takes the tail
+    // of the line instead of the replaced one's place, so that related keys
+    // (an output's route and its disconnect) keep the order they were given in.
+    bool replacedMovesToTail = false;
   };
 
   explicit CommandQueue(QObject* parent = nullptr);

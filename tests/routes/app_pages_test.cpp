@@ -7,6 +7,7 @@
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/kx305/ui/main_page.h"
+#include "feature/devices/kx371/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx799/ui/main_page.h"
@@ -163,6 +164,8 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX655", [](QWidget* w) { return qobject_cast<kx655::MainPage*>(w) != nullptr; }},
       {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX574", [](QWidget* w) { return qobject_cast<kx371::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX371", [](QWidget* w) { return qobject_cast<kx371::MainPage*>(w) != nullptr; }},
       {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
       {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},

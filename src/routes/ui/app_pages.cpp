@@ -17,6 +17,8 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/ui/main_page.h"
+#include "feature/devices/kx371/device.h"
+#include "feature/devices/kx371/ui/main_page.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
@@ -110,6 +112,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
   if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
   if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();
+  for (const char* kx371Route : kx371::kMainRoutes)
+    if (route == QLatin1String(kx371Route)) return new kx371::MainPage();
   if (route == QLatin1String(kx778::kMainRoutes[0])) return new kx778::MainPage();
   if (route == QLatin1String(kx799::kMainRoutes[0])) return new kx799::MainPage();
   if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();

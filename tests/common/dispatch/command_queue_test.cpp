@@ -67,6 +67,22 @@ TEST(CommandQueue, ReplacesWaitingKeyInPlace) {
   EXPECT_TRUE(DebugLog::contains("Replaced queued command A"));
 }
 
+TEST(CommandQueue, AReplacedCommandCanMoveToTheTail) {
+  CommandQueue q;
+  q.setOptions({.gap = 1ms, .replacedMovesToTail = true});
+  QStringList log;
+  Gate gate;
+  ASSERT_TRUE(q.queueCommand("first", gated(&log, "first", &gate)));
+  q.queueCommand("A", record(&log, "A1"));
+  q.queueCommand("B", record(&log, "B"));
+  q.queueCommand("A", record(&log, "A2"));
+  EXPECT_EQ(q.waitingCount(), 2);
+  gate.open();
+  ASSERT_TRUE(waitIdle(q));
+  EXPECT_EQ(log, (QStringList{"first:start", "first:end", "B", "A2"}));
+  EXPECT_TRUE(DebugLog::contains("Replaced queued command A"));
+}
+
 TEST(CommandQueue, SameKeyWhileRunningIsAppendedAfterTheGap) {
   CommandQueue q;
   q.setOptions({.gap = 60ms});

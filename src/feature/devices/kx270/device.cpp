@@ -1,5 +1,7 @@
 #include "feature/devices/kx270/device.h"
 
+#include "feature/devices/kx270/parser.h"
+
 #include <QCoroTimer>
 #include <QRegularExpression>
 #include <QUrl>
@@ -27,7 +29,27 @@ QString kx270FormValue(const QString& value) { return QString::fromLatin1(QUrl::
 }  // namespace
 
 Device::Device() {
-  settings()["options"] = Json{{"switches", Json::array()}, {"switchCount", 1}};
+  const Json emptyBlock = portsBlock(Json::array());
+  settings() = Json{{pages::kVlanCfg, emptyBlock},
+                    {pages::kPortCfg, emptyBlock},
+                    {pages::kVlanPortCfg, emptyBlock},
+                    {pages::kDevicePanel, emptyBlock},
+                    {pages::kSysAcct, usersPlaceholder()},
+                    {"options",
+                     {{"filterMode", "All"},
+                      {"modeNames", Json{"Custom", "mode2", "mode3", "mode4"}},
+                      {"privilege", "admin"},
+                      {"currentMode", 0},
+                      {"switches", Json::array()},
+                      {"switchCount", 1}}}};
+  Json placeholderModes = Json::object();
+  for (int n = 1; n <= 4; ++n)
+    placeholderModes[std::to_string(n)] = Json{{"val", n}, {"name", "mode" + std::to_string(n)}, {"data", Json::object()}};
+  modes() = std::move(placeholderModes);
+  // A route and a later disconnect of one output share a key; the newer one goes last.
+  CommandQueue::Options queueOptions;
+  queueOptions.replacedMovesToTail = true;
+  m_commandQueue.setOptions(queueOptions);
 }
 
 Json Device::userLockableMap() const { return multiSwitchLockableMap(); }

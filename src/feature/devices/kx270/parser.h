@@ -1,0 +1,59 @@
+#pragma once
+// The KX-270 switches' answers read into page data: VLAN membership tokens,
+// the VLAN table's membership strings, the two scraped ".asp" pages, and the
+// placeholder page data of a switch that was never read. Pure functions.
+#include <map>
+#include <vector>
+#include <optional>
+#include <utility>
+
+#include <QString>
+
+#include "common/json.h"
+
+namespace brelo::kx270 {
+
+namespace pages {
+inline constexpr const char* kVlanCfg = "goform/getVlanCfg";
+inline constexpr const char* kVlanPortCfg = "save/ethernet_vlan_portCfg.asp";
+inline constexpr const char* kVlanPortHtml = "/save/ethernet_vlan_portCfg.asp";
+inline constexpr const char* kPortCfg = "save/ethernet_port_cfg.asp";
+inline constexpr const char* kDevicePanel = "goform/getDevicePanel";
+inline constexpr const char* kSysAcct = "goform/sys_acct";
+}  // namespace pages
+
+struct VlanToken {
+  int vlanId = 1;
+  bool tagged = false;
+  bool pvid = false;
+};
+// "10UP", "20T": the id, tagged or untagged, PVID or not.
+VlanToken parseVlanString(const QString& token);
+QString formatVlanString(int vlanId);
+std::optional<int> switchIdFrom(const Json& value);
+
+// {"data": {"ports": list}}.
+Json portsBlock(Json list);
+// The "ports" list of the block under `key` (an empty list when any level is missing).
+Json blockPorts(const Json& switchData, const char* key);
+Json usersPlaceholder();
+
+// The port VLAN page: switch port number -> (PVID, mode), later matches winning.
+struct ScrapedVlanPage {
+  int matches = 0;
+  std::map<int, std::pair<int, int>> ports;
+};
+ScrapedVlanPage scrapePortVlanPage(const QString& html);
+// N entries (N the highest port found, 24 when none).
+Json vlanPortEntries(const ScrapedVlanPage& page);
+// The VLAN table ("data": [{"vid", "M", "U"}]) as N entries of membership tokens.
+Json vlanMembershipEntries(const Json& vlans, int n);
+// The port configuration page as entries for ports 1..N (N the highest
+// configured port, 28 when none).
+Json scrapePortConfigPage(const QString& html);
+
+// Page data of a switch that was never read: 11 inputs on VLANs 10..110,
+// 11 outputs, the rest switch ports; the port list only when the switch has none.
+void writePlaceholderPageData(Json& switchData, int portCount);
+
+}  // namespace brelo::kx270

@@ -1,0 +1,358 @@
+// The KX-270 settings document and its port table: init from the record,
+// the table derived from the per-switch page data, and written back.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "common/address_markers.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "feature/devices/kx270/device.h"
+#include "feature/devices/kx270/parser.h"
+
+namespace brelo::kx270 {
+
+namespace port_table_detail {
+
+int intOf(const Json& v, int fallback) { return v.is_number_integer() ? v.get<int>() : fallback; }
+
+int portCountOf(const Json& switchRecord) {
+  return switchRecord.is_object() ? intOf(switchRecord.value("portCount", Json()), 24) : 24;
+}
+
+Json switchesOf(const Json& settings) {
+  if (!settings.is_object() || !settings.contains("options") || !settings["options"].is_object()) return Json::array();
+  const Json& options = settings["options"];
+  return options.contains("switches") && options["switches"].is_array() ? options["switches"] : Json::array();
+}
+
+QString roleOf(const Json& entry) {
+  const int mode = entry.is_object() ? intOf(entry.value("mode", Json()), 1) : 1;
+  return mode == 2 ? QStringLiteral("Input") : mode == 0 ? QStringLiteral("Output") : QStringLiteral("Switch");
+}
+
+Json vlanFiller() {
+  return Json{{"mode", 2}, {"pvid", 1}, {"tagAll", false}, {"taggedVlans", Json::array()}, {"untaggedVlans", Json{1}},
+              {"adminVlans", "1UP"}};
+}
+
+Json portFiller() {
+  return Json{{"descp", ""}, {"adminStatus", "on"}, {"adminSpeed", "auto"}, {"adminDuplex", "auto"},
+              {"adminFlowCtrl", "disable"}};
+}
+
+void setVlan(Json& entry, int v) {
+  entry["pvid"] = v;
+  entry["untaggedVlans"] = Json{v};
+  entry["adminVlans"] = formatVlanString(v);
+}
+
+}  // namespace port_table_detail
+using namespace port_table_detail;
+
+void Device::ensureOptionsInitialized() {
+  Json& s = settings();
+  if (!s.is_object()) s = Json::object();
+  if (!s.contains("options") || s["options"].is_null()) s["options"] = Json::object();
+  if (!s["options"].contains("switches") || s["options"]["switches"].is_null()) s["options"]["switches"] = Json::array();
+}
+
+void Device::init() {
+  const bool demo = item.ipaddr == QLatin1String(net::kDemoAddress);
+  if (!demo && !item.portnamelist.isEmpty()) {
+    try {
+      const Json stored = jsonDecode(item.portnamelist);
+      if (!stored.is_object()) throw std::runtime_error("the stored document is not a map");
+      settings() = stored;
+    } catch (const std::exception& e) {
+      debugLog(QString::fromUtf8(e.what()));
+      settings()["options"] = Json{{"filterMode", "All"}, {"privilege", "admin"},
+                                   {"modeNames", Json{"mode1", "mode2", "mode3", "mode4"}}, {"currentMode", 0}};
+    }
+  } else {
+    debugLog(demo ? QStringLiteral("Demo mode - generating data internally") : QStringLiteral("No portnamelist"));
+  }
+  ensureOptionsInitialized();
+  Json& options = settings()["options"];
+  if (options["switches"].empty()) {
+    options["switches"] = Json::array({Json{{"switchId", 1}, {"ipaddr", item.ipaddr}, {"alias", ""}, {"model", "KX-270"},
+                                            {"portCount", defaultPortCount}}});
+    options["switchCount"] = 1;
+    debugLog(QStringLiteral("Initialized default switch from item.ipaddr: ") + item.ipaddr);
+  }
+  if (!options.contains("switchCount")) options["switchCount"] = options["switches"].size();
+  for (const Json& sw : Json(options["switches"])) {
+    const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
+    if (!id) continue;
+    Json& data = switchSettingsFor(*id);
+    // Page HTML from older records may carry a session id: it is never kept.
+    data.erase(pages::kVlanPortHtml);
+    if (!data.empty() && data.contains(pages::kVlanCfg)) continue;
+    writePlaceholderPageData(data, portCountOf(sw));
+  }
+  ports() = parsePorts(settings());
+  parseSettings();
+  updateLists();
+  refresh.setValue(0);
+}
+
+Json& Device::switchSettingsFor(int switchId) {
+  Json& s = settings();
+  const std::string key = std::to_string(switchId);
+  if (!s.contains(key) || !s[key].is_object()) s[key] = Json::object();
+  return s[key];
+}
+
+Json& Device::ensureEndpointPortsList(Json& switchData, const char* key) {
+  if (!switchData[key].is_object()) switchData[key] = Json::object();
+  Json& block = switchData[key];
+  if (!block["data"].is_object()) block["data"] = Json::object();
+  Json& data = block["data"];
+  if (!data.contains("ports") || !data["ports"].is_array()) {
+    const Json found = data.contains("ports") ? data["ports"] : Json();
+    debugLog(QStringLiteral("Coercing ") + QLatin1String(key) + QStringLiteral(" ports from ") +
+             QString::fromUtf8(found.is_null() ? "null" : found.type_name()) + QStringLiteral(" to List"));
+    data["ports"] = Json::array();
+  }
+  return data["ports"];
+}
+
+Json Device::parsePorts(const Json& document) {
+  struct Remembered {
+    Json show;
+    Json streamUrl;
+    Json input;
+  };
+  std::map<std::string, Remembered> remembered;
+  for (const auto& [key, rec] : ports().items()) {
+    if (!rec.is_object()) continue;
+    remembered[key] = Remembered{rec.value("show", Json()), rec.value("streamUrl", Json()), rec.value("input", Json())};
+  }
+  const Json source = document;  // the document may be settings() itself
+  Json table = Json::object();
+  outputVlanIds.clear();
+  Json portConfig = source.contains("options") && source["options"].is_object() && source["options"].contains("portConfig")
+                        ? source["options"]["portConfig"]
+                        : Json::object();
+  Json& switches = settings()["options"]["switches"];
+  const Json list = switchesOf(source);
+  int offset = 0;
+  for (size_t s = 0; s < list.size(); ++s) {
+    const Json& sw = list[s];
+    const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
+    if (!id || !source.contains(std::to_string(*id))) continue;
+    const Json& data = source[std::to_string(*id)];
+    const Json v = blockPorts(data, pages::kVlanPortCfg);
+    const Json c = blockPorts(data, pages::kPortCfg);
+    const int n = !v.empty() ? static_cast<int>(v.size()) : portCountOf(sw);
+    if (switches.is_array() && s < switches.size() && switches[s].is_object()) switches[s]["portCount"] = n;
+    for (int i = 0; i < n; ++i) {
+      const int g = offset + i;
+      const std::string key = std::to_string(g);
+      const bool inV = i < static_cast<int>(v.size());
+      const Json entry = inV ? v[static_cast<size_t>(i)] : Json();
+      Json rec{{"portIndex", g}};
+      const QString role = inV ? roleOf(entry) : QStringLiteral("Switch");
+      rec["portType"] = role;
+      rec["portMode"] = inV && entry.is_object() && entry.contains("mode") ? entry["mode"] : Json();
+      const Json cEntry = i < static_cast<int>(c.size()) ? c[static_cast<size_t>(i)] : Json();
+      rec["descp"] = cEntry.is_object() && cEntry.contains("descp") && cEntry["descp"].is_string() ? cEntry["descp"] : Json("");
+      rec["switchId"] = *id;
+      const auto mem = remembered.find(key);
+      if (mem != remembered.end() && !mem->second.show.is_null()) rec["show"] = mem->second.show;
+      else if (portConfig.is_object() && portConfig.contains(key) && portConfig[key].is_object() && portConfig[key].contains("show"))
+        rec["show"] = portConfig[key]["show"];
+      else rec["show"] = true;
+      if (mem != remembered.end() && !mem->second.streamUrl.is_null()) rec["streamUrl"] = mem->second.streamUrl;
+      if (role == QLatin1String("Input")) rec["vlanId"] = entry.is_object() ? intOf(entry.value("pvid", Json()), 1) : 1;
+      table[key] = std::move(rec);
+    }
+    offset += n;
+  }
+  // Second pass: link state, and which input each output carries.
+  offset = 0;
+  const Json updatedSwitches = switches;
+  for (size_t s = 0; s < list.size(); ++s) {
+    const Json& sw = s < updatedSwitches.size() ? updatedSwitches[s] : list[s];
+    const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
+    if (!id || !source.contains(std::to_string(*id))) continue;
+    const Json& data = source[std::to_string(*id)];
+    const Json v = blockPorts(data, pages::kVlanPortCfg);
+    const Json c = blockPorts(data, pages::kPortCfg);
+    const int n = portCountOf(sw);
+    for (int i = 0; i < n; ++i) {
+      const int g = offset + i;
+      const std::string key = std::to_string(g);
+      if (!table.contains(key)) continue;
+      Json& rec = table[key];
+      if (i < static_cast<int>(c.size())) {
+        const Json& ce = c[static_cast<size_t>(i)];
+        rec["linkup"] = ce.is_object() && ce.contains("linkup") && ce["linkup"].is_boolean() ? ce["linkup"].get<bool>() : false;
+      }
+      if (rec["portType"] != "Output") continue;
+      const int vlan = i < static_cast<int>(v.size()) && v[static_cast<size_t>(i)].is_object()
+                           ? intOf(v[static_cast<size_t>(i)].value("pvid", Json()), 1)
+                           : 1;
+      rec["vlanId"] = vlan;
+      outputVlanIds[g] = vlan;
+      const auto mem = remembered.find(key);
+      const Json kept = mem != remembered.end() ? mem->second.input : Json();
+      if (kept.is_number_integer() && table.contains(std::to_string(kept.get<int>())) &&
+          table[std::to_string(kept.get<int>())]["portType"] == "Input") {
+        rec["input"] = kept;
+        continue;
+      }
+      rec.erase("input");
+      if (vlan == 1) continue;
+      for (const auto& [k, other] : table.items()) {
+        if (other["portType"] == "Input" && other.value("vlanId", Json()) == vlan) {
+          rec["input"] = other["portIndex"];
+          break;
+        }
+      }
+    }
+    offset += n;
+  }
+  ports() = std::move(table);
+  return ports();
+}
+
+void Device::parseSettings() {
+  std::vector<int> order;
+  std::map<int, std::vector<std::string>> groups;
+  for (const auto& [key, rec] : ports().items()) {
+    const std::optional<int> id = rec.is_object() ? switchIdFrom(rec.value("switchId", Json())) : std::nullopt;
+    if (!id) continue;
+    if (!groups.count(*id)) order.push_back(*id);
+    groups[*id].push_back(key);
+  }
+  const bool demo = item.ipaddr == QLatin1String(net::kDemoAddress);
+  for (const int id : order) {
+    if (!settings().contains(std::to_string(id))) {
+      debugLog(QStringLiteral("Switch %1 not found in settings").arg(id));
+      continue;
+    }
+    int before = 0;
+    for (const Json& sw : switchesOf(settings())) {
+      if (sw.is_object() && switchIdFrom(sw.value("switchId", Json())) == id) break;
+      before += portCountOf(sw);
+    }
+    Json& data = switchSettingsFor(id);
+    Json& p = ensureEndpointPortsList(data, pages::kPortCfg);
+    Json& l = ensureEndpointPortsList(data, pages::kVlanPortCfg);
+    std::vector<std::string> used;
+    int highest = -1;
+    for (const std::string& key : groups[id]) {
+      const int index = intOf(ports()[key].value("portIndex", Json()), -1);
+      if (index < before) continue;
+      used.push_back(key);
+      highest = std::max(highest, index - before);
+    }
+    while (highest >= 0 && static_cast<int>(p.size()) <= highest) p.push_back(portFiller());
+    while (highest >= 0 && static_cast<int>(l.size()) <= highest) l.push_back(vlanFiller());
+    std::set<int> done;
+    for (const std::string& key : used) {
+      Json& rec = ports()[key];
+      const int k = intOf(rec["portIndex"], 0) - before;
+      const QString type = rec.contains("portType") ? jsonValueText(rec["portType"]) : QString();
+      if (k < static_cast<int>(p.size())) {
+        if (!p[static_cast<size_t>(k)].is_object()) p[static_cast<size_t>(k)] = portFiller();
+        p[static_cast<size_t>(k)]["descp"] = rec.contains("descp") && !rec["descp"].is_null() ? rec["descp"] : Json("");
+      }
+      if (k >= static_cast<int>(l.size())) continue;
+      Json& le = l[static_cast<size_t>(k)];
+      if (!le.is_object()) le = vlanFiller();
+      le["mode"] = rec.contains("portMode") && !rec["portMode"].is_null()
+                       ? rec["portMode"]
+                       : Json(type == QLatin1String("Input") ? 2 : type == QLatin1String("Output") ? 0 : 1);
+      if (type != QLatin1String("Output")) continue;
+      if (!rec.contains("input") || rec["input"].is_null()) {
+        setVlan(le, 1);
+        continue;
+      }
+      const int x = intOf(rec["input"], -1);
+      const std::string xKey = std::to_string(x);
+      const bool sameSwitch = ports().contains(xKey) && switchIdFrom(ports()[xKey].value("switchId", Json())) == id;
+      const int xLocal = x - before;
+      int u = 1;
+      if (ports().contains(xKey) && ports()[xKey].contains("vlanId") && ports()[xKey]["vlanId"].is_number_integer()) {
+        u = ports()[xKey]["vlanId"].get<int>();
+      } else {
+        if (sameSwitch && xLocal >= 0 && xLocal < static_cast<int>(l.size()) && l[static_cast<size_t>(xLocal)].is_object())
+          u = intOf(l[static_cast<size_t>(xLocal)].value("pvid", Json()), 1);
+        if (demo && u <= 1) u = 10 * x + 10;
+        if (ports().contains(xKey)) ports()[xKey]["vlanId"] = u;
+      }
+      if (sameSwitch && xLocal >= 0 && xLocal < static_cast<int>(l.size())) {
+        Json& xe = l[static_cast<size_t>(xLocal)];
+        if (!xe.is_object()) xe = vlanFiller();
+        setVlan(xe, u);
+        done.insert(x);
+      }
+      setVlan(le, u);
+    }
+    for (const std::string& key : used) {
+      Json& rec = ports()[key];
+      const int g = intOf(rec["portIndex"], 0);
+      const int k = g - before;
+      if (k >= static_cast<int>(l.size())) continue;
+      const QString type = rec.contains("portType") ? jsonValueText(rec["portType"]) : QString();
+      Json& le = l[static_cast<size_t>(k)];
+      if (!le.is_object()) le = vlanFiller();
+      if (type == QLatin1String("Input") && !done.count(g)) {
+        int u;
+        if (rec.contains("vlanId") && rec["vlanId"].is_number_integer()) {
+          u = rec["vlanId"].get<int>();
+        } else {
+          u = intOf(le.value("pvid", Json()), 1);
+          if (demo && u <= 1) u = 10 * g + 10;
+          rec["vlanId"] = u;
+        }
+        setVlan(le, u);
+      } else if (type == QLatin1String("Switch") || type == QLatin1String("Mgmt")) {
+        setVlan(le, 1);
+      }
+    }
+  }
+  Json& s = settings();
+  if (!s.contains("options") || !s["options"].is_object()) s["options"] = Json::object();
+  if (!s["options"].contains("portConfig") || !s["options"]["portConfig"].is_object()) s["options"]["portConfig"] = Json::object();
+  Json& portConfig = s["options"]["portConfig"];
+  for (const auto& [key, rec] : ports().items()) {
+    if (!rec.is_object()) continue;
+    if (rec.contains("show") && !rec["show"].is_null()) {
+      if (!portConfig[key].is_object()) portConfig[key] = Json::object();
+      portConfig[key]["show"] = rec["show"];
+    }
+    if (rec.contains("streamUrl") && !rec["streamUrl"].is_null()) {
+      if (!portConfig[key].is_object()) portConfig[key] = Json::object();
+      portConfig[key]["streamUrl"] = rec["streamUrl"];
+    }
+  }
+}
+
+void Device::updateLists() {
+  Json inputs = Json::array();
+  Json outputs = Json::array();
+  linkUpPorts.clear();
+  for (const auto& [key, rec] : ports().items()) {
+    if (!rec.is_object()) continue;
+    const QString type = rec.contains("portType") ? jsonValueText(rec["portType"]) : QStringLiteral("Switch");
+    if (type == QLatin1String("Input")) inputs.push_back(rec);
+    else if (type == QLatin1String("Output")) outputs.push_back(rec);
+    if (rec.value("linkup", Json()) == true) linkUpPorts << intOf(rec.value("portIndex", Json()), 0);
+  }
+  auto byPort = [](const Json& a, const Json& b) {
+    const int sa = intOf(a.value("switchId", Json()), 0);
+    const int sb = intOf(b.value("switchId", Json()), 0);
+    if (sa != sb) return sa < sb;
+    return intOf(a.value("portIndex", Json()), 0) < intOf(b.value("portIndex", Json()), 0);
+  };
+  std::stable_sort(inputs.begin(), inputs.end(), byPort);
+  std::stable_sort(outputs.begin(), outputs.end(), byPort);
+  inputPorts = std::move(inputs);
+  outputPorts = std::move(outputs);
+}
+
+}  // namespace brelo::kx270

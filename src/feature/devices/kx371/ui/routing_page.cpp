@@ -1,0 +1,274 @@
+#include "feature/devices/kx371/ui/routing_page.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "common/user_lock.h"
+#include "feature/devices/kx371/constants.h"
+#include "feature/devices/kx371/device.h"
+#include "feature/devices/kx371/level_box.h"
+#include "feature/devices/kx371/main_page_controller.h"
+#include "feature/devices/kx371/page_logic.h"
+#include "feature/devices/kx371/routing.h"
+#include "feature/devices/kx371/ui/level_widgets.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx371 {
+
+namespace routing_page_detail {
+
+constexpr int kNameColumnWidth = 100;
+constexpr int kCellHeight = 36;
+constexpr const char* kClose = "Close";
+constexpr const char* kOutputVolumeTitle = "Output Volume: ";
+constexpr const char* kOutputVolumeKey = "outputVolumeModal";
+
+QString cellStyle(bool routed) {
+  const QColor bg = routed ? theme::kPrimary : QColor(0x9E, 0x9E, 0x9E);
+  return QStringLiteral("QPushButton{background:%1;color:#000000;border:none;border-radius:2px;}").arg(bg.name());
+}
+
+int cellIndex(const PortEntry& e) { return (e.number > 0 ? e.number : 1) - 1; }
+
+}  // namespace routing_page_detail
+using namespace routing_page_detail;
+
+VolumeSliderVertical::VolumeSliderVertical(std::shared_ptr<Device> device, QString key, bool hideSlider,
+                                           QPointer<PageContext> context, QWidget* parent)
+    : QFrame(parent), m_device(std::move(device)), m_key(std::move(key)) {
+  setObjectName(QStringLiteral("kx371StripControl"));
+  setFrameShape(QFrame::StyledPanel);
+  const int index = m_key.toInt() - 1;
+  m_control = new LevelControl(m_device, BoxKind::stripOutput, LevelTarget{QLatin1String(keys::kOutputs), m_key, index, false},
+                               context, this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  m_name = new QLabel(this);
+  m_name->setAlignment(Qt::AlignCenter);
+  column->addWidget(m_name);
+  m_box = new LevelEdit(m_control, this);
+  m_box->setFixedWidth(64);
+  column->addWidget(m_box, 0, Qt::AlignHCenter);
+  if (!hideSlider) {
+    m_slider = new LevelSlider(m_control, Qt::Vertical, true, this);
+    column->addWidget(m_slider, 1, Qt::AlignHCenter);
+  }
+  setFixedWidth(80);
+  redraw();
+}
+
+void VolumeSliderVertical::redraw() {
+  const Json& outs = m_device->ports()[keys::kOutputs];
+  const std::string k = m_key.toStdString();
+  const QString name = portLabel(outs.contains(k) ? outs[k] : Json(), texts::kOutputPrefix, m_key);
+  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, 72));
+  m_name->setToolTip(name);
+  m_control->recordChanged();
+  if (m_slider) m_slider->sync();
+}
+
+OutputVolumeModal::OutputVolumeModal(std::shared_ptr<Device> device, QString outputKey, QPointer<PageContext> context,
+                                     QWidget* parent, QSize screen)
+    : QDialog(parent), m_device(std::move(device)) {
+  setObjectName(QStringLiteral("kx371OutputVolumeModal"));
+  if (screen.isEmpty()) screen = parent && parent->window() ? parent->window()->size() : QSize(800, 600);
+  m_landscape = screen.height() > 0 && double(screen.width()) / screen.height() > 1.0;
+  const Json& outs = m_device->ports()[keys::kOutputs];
+  const std::string k = outputKey.toStdString();
+  const QString name = outs.contains(k) && outs[k].contains(keys::kName) ? jsonValueText(outs[k][keys::kName]) : QString();
+  setWindowTitle(QLatin1String(kOutputVolumeTitle) + name);
+  auto* column = new QVBoxLayout(this);
+  auto* title = new QLabel(QLatin1String(kOutputVolumeTitle) + name, this);
+  title->setFont(theme::font(theme::kTitleMedium));
+  column->addWidget(title);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  auto* body = new QWidget(scroll);
+  auto* rows = new QGridLayout(body);
+  const BoxKind kind = m_landscape ? BoxKind::dialogLandscape : BoxKind::dialogPortrait;
+  for (int i = 0; i < m_device->inputCount; ++i) {
+    auto* control = new LevelControl(m_device, kind, LevelTarget{QLatin1String(keys::kOutputs), outputKey, i, true}, context, this);
+    rows->addWidget(new QLabel(QStringLiteral("Input %1").arg(i + 1), body), i, 0);
+    auto* slider = new LevelSlider(control, Qt::Horizontal, m_landscape, body);
+    rows->addWidget(slider, i, 1);
+    auto* box = new LevelEdit(control, body);
+    box->setFixedWidth(64);
+    rows->addWidget(box, i, 2);
+    m_rows << control;
+    m_boxes << box;
+  }
+  rows->setColumnStretch(1, 1);
+  scroll->setWidget(body);
+  column->addWidget(scroll, 1);
+  m_close = new QPushButton(QString::fromLatin1(kClose), this);
+  connect(m_close, &QPushButton::clicked, this, [this] {
+    m_device->refresh.increment();
+    accept();
+  });
+  column->addWidget(m_close, 0, Qt::AlignRight);
+  resize(static_cast<int>(screen.width() * (m_landscape ? 0.5 : 0.75)), static_cast<int>(screen.height() * 0.8));
+}
+
+RoutingPage::RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> context, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)) {
+  setObjectName(QStringLiteral("kx371RoutingPage"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* tableScroll = new QScrollArea(this);
+  tableScroll->setWidgetResizable(true);
+  tableScroll->setFrameShape(QFrame::NoFrame);
+  m_table = new QWidget(tableScroll);
+  m_grid = new QGridLayout(m_table);
+  m_grid->setSpacing(2);
+  tableScroll->setWidget(m_table);
+  column->addWidget(tableScroll, 2);
+  auto* stripScroll = new QScrollArea(this);
+  stripScroll->setWidgetResizable(true);
+  auto* stripBody = new QWidget(stripScroll);
+  m_stripRow = new QHBoxLayout(stripBody);
+  m_stripRow->setSpacing(4);
+  stripScroll->setWidget(stripBody);
+  column->addWidget(stripScroll, 1);
+  rebuild();
+  rebuildStrip();
+  connect(&m_device->refresh, &IntNotifier::changed, this, [this] {
+    rebuild();
+    rebuildStrip();
+  });
+}
+
+void RoutingPage::rebuild() {
+  while (QLayoutItem* item = m_grid->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      // Out of every lookup at once; deleted from the event loop (a tapped cell is still in its handler).
+      w->setObjectName(QString());
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  const Json& ports = m_device->ports();
+  const std::vector<PortEntry> columns = tableColumns(ports);
+  const std::vector<PortEntry> rows = tableRows(ports);
+  m_columns = static_cast<int>(columns.size());
+  m_rows = static_cast<int>(rows.size());
+  const bool details = showModifiersOn(m_device->settings());
+  const bool levelDialog = checkUserLock(m_device->item, QLatin1String(kOutputVolumeKey));
+  auto* corner = new QWidget(m_table);
+  corner->setFixedWidth(kNameColumnWidth);
+  m_grid->addWidget(corner, 0, 0);
+  for (int c = 0; c < m_columns; ++c) {
+    const PortEntry& in = columns[static_cast<size_t>(c)];
+    const QString name = portLabel(in.record, texts::kInputPrefix, QString::fromStdString(in.key));
+    auto* header = new QLabel(name, m_table);
+    header->setAlignment(Qt::AlignCenter);
+    header->setToolTip(name);
+    header->setMinimumWidth(24);
+    header->setObjectName(QStringLiteral("kx371Header%1").arg(in.number));
+    m_grid->addWidget(header, 0, c + 1);
+    m_grid->setColumnStretch(c + 1, 1);
+  }
+  for (int r = 0; r < m_rows; ++r) {
+    const PortEntry& out = rows[static_cast<size_t>(r)];
+    const QString key = QString::fromStdString(out.key);
+    const QString name = portLabel(out.record, texts::kOutputPrefix, key);
+    QWidget* nameCell = nullptr;
+    if (levelDialog) {
+      auto* button = new QPushButton(name, m_table);
+      button->setFlat(true);
+      button->setObjectName(QStringLiteral("kx371OutputName%1").arg(out.number));
+      connect(button, &QPushButton::clicked, this, [this, key] { startDetached(openOutputVolume(key), QStringLiteral("kx371 levels")); });
+      nameCell = button;
+    } else {
+      nameCell = new QLabel(name, m_table);
+    }
+    nameCell->setFixedWidth(kNameColumnWidth);
+    nameCell->setToolTip(name);
+    m_grid->addWidget(nameCell, r + 1, 0);
+    const int o = cellIndex(out);
+    for (int c = 0; c < m_columns; ++c) {
+      const PortEntry& in = columns[static_cast<size_t>(c)];
+      const int i = cellIndex(in);
+      const bool routed = isRouted(ports, out.key, i);
+      auto* cell = new QPushButton(details ? crosspointLabel(crosspointLevel(out.record, i)) : QString(), m_table);
+      cell->setObjectName(QStringLiteral("kx371Cell_%1_%2").arg(out.number).arg(in.number));
+      cell->setStyleSheet(cellStyle(routed));
+      cell->setProperty("routed", routed);
+      cell->setFixedHeight(kCellHeight);
+      cell->setMinimumWidth(24);
+      connect(cell, &QPushButton::clicked, this, [this, o, i, routed] {
+        startDetached(tap(o, i, routed), QStringLiteral("kx371 crosspoint"));
+      });
+      m_grid->addWidget(cell, r + 1, c + 1);
+    }
+  }
+  m_grid->setRowStretch(m_rows + 1, 1);
+}
+
+void RoutingPage::rebuildStrip() {
+  QStringList keys;
+  for (const PortEntry& e : visiblePorts(m_device->ports(), keys::kOutputs)) keys << QString::fromStdString(e.key);
+  QStringList current;
+  for (VolumeSliderVertical* v : m_strip) current << v->objectName();
+  if (current == keys) {
+    for (VolumeSliderVertical* v : m_strip) v->redraw();
+    return;
+  }
+  for (VolumeSliderVertical* v : m_strip) {
+    v->setObjectName(QString());
+    v->hide();
+    v->deleteLater();
+  }
+  m_strip.clear();
+  while (QLayoutItem* item = m_stripRow->takeAt(0)) delete item;
+  m_stripRow->addStretch();
+  for (const QString& key : keys) {
+    auto* control = new VolumeSliderVertical(m_device, key, false, m_context, m_stripRow->parentWidget());
+    control->setObjectName(key);
+    m_stripRow->addWidget(control);
+    m_strip << control;
+  }
+  m_stripRow->addStretch();
+}
+
+QPushButton* RoutingPage::cell(int outputKey, int inputKey) const {
+  return m_table->findChild<QPushButton*>(QStringLiteral("kx371Cell_%1_%2").arg(outputKey).arg(inputKey));
+}
+
+QList<QPushButton*> RoutingPage::outputNameButtons() const {
+  QList<QPushButton*> out;
+  for (QPushButton* b : m_table->findChildren<QPushButton*>())
+    if (b->objectName().startsWith(QLatin1String("kx371OutputName"))) out << b;
+  return out;
+}
+
+QCoro::Task<void> RoutingPage::tap(int outputIndex, int inputIndex, bool routed) {
+  QPointer<RoutingPage> self(this);
+  const std::shared_ptr<Device> device = m_device;
+  const QPointer<PageContext> context = m_context;
+  co_await tapCrosspoint(device, outputIndex, inputIndex, routed, context);
+  if (self) Q_EMIT self->tapped();
+}
+
+QCoro::Task<void> RoutingPage::openOutputVolume(QString outputKey) {
+  QPointer<RoutingPage> self(this);
+  const std::shared_ptr<Device> device = m_device;
+  device->pauseTimer = true;
+  auto* dialog = new OutputVolumeModal(device, outputKey, m_context, this);
+  m_dialog = dialog;
+  QPointer<OutputVolumeModal> guard(dialog);
+  co_await showDialogAndWait(dialog);
+  if (guard) guard->deleteLater();
+  device->pauseTimer = false;
+}
+
+}  // namespace brelo::kx371

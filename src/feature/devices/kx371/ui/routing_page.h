@@ -1,0 +1,104 @@
+#pragma once
+// The mixer's matrix view: the routing table (a row per shown output, a
+// column per shown input, a crosspoint button in each cell) over the strip
+// of output volume controls. An output's name opens its crosspoint level
+// dialog when the user lock allows it.
+#include <memory>
+
+#include <QDialog>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QCoroTask>
+
+#include "common/device_driver.h"
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace brelo::kx371 {
+
+class Device;
+class LevelControl;
+class LevelEdit;
+class LevelSlider;
+
+// One output's upright volume control of the strip.
+class VolumeSliderVertical : public QFrame {
+  Q_OBJECT
+ public:
+  VolumeSliderVertical(std::shared_ptr<Device> device, QString key, bool hideSlider, QPointer<PageContext> context,
+                       QWidget* parent = nullptr);
+  LevelControl* control() const { return m_control; }
+  LevelEdit* box() const { return m_box; }
+  LevelSlider* slider() const { return m_slider; }
+  void redraw();
+
+ private:
+  std::shared_ptr<Device> m_device;
+  QString m_key;
+  LevelControl* m_control;
+  QLabel* m_name;
+  LevelEdit* m_box;
+  LevelSlider* m_slider = nullptr;
+};
+
+// The crosspoint levels of one output, one row per input of the mixer.
+class OutputVolumeModal : public QDialog {
+  Q_OBJECT
+ public:
+  OutputVolumeModal(std::shared_ptr<Device> device, QString outputKey, QPointer<PageContext> context,
+                    QWidget* parent = nullptr, QSize screen = {});
+  const QList<LevelControl*>& rows() const { return m_rows; }
+  const QList<LevelEdit*>& boxes() const { return m_boxes; }
+  QPushButton* closeButton() const { return m_close; }
+  bool landscape() const { return m_landscape; }
+
+ private:
+  std::shared_ptr<Device> m_device;
+  QList<LevelControl*> m_rows;
+  QList<LevelEdit*> m_boxes;
+  QPushButton* m_close;
+  bool m_landscape;
+};
+
+class RoutingPage : public QWidget {
+  Q_OBJECT
+ public:
+  RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> context, QWidget* parent = nullptr);
+
+  // The crosspoint button of output key `o` and input key `i` (1-based), if drawn.
+  QPushButton* cell(int outputKey, int inputKey) const;
+  QList<QPushButton*> outputNameButtons() const;
+  const QList<VolumeSliderVertical*>& strip() const { return m_strip; }
+  int columnCount() const { return m_columns; }
+  int rowCount() const { return m_rows; }
+  // A crosspoint tap; completes after its send.
+  QCoro::Task<void> tap(int outputIndex, int inputIndex, bool routed);
+  // The name of an output: opens its crosspoint level dialog until it closes.
+  QCoro::Task<void> openOutputVolume(QString outputKey);
+  QPointer<OutputVolumeModal> openDialog() const { return m_dialog; }
+
+ Q_SIGNALS:
+  void tapped();
+
+ private:
+  void rebuild();
+  void rebuildStrip();
+
+  std::shared_ptr<Device> m_device;
+  QPointer<PageContext> m_context;
+  QWidget* m_table;
+  QGridLayout* m_grid;
+  QHBoxLayout* m_stripRow;
+  QList<VolumeSliderVertical*> m_strip;
+  QPointer<OutputVolumeModal> m_dialog;
+  int m_columns = 0;
+  int m_rows = 0;
+};
+
+}  // namespace brelo::kx371

@@ -1,0 +1,274 @@
+// The mixer pages clicked offscreen against loopback mixers: a KX-371 and a
+// KX-574 route inputs in both command sets, set levels, edit groups and
+// poll, and the mixer ends as the pages show it; one opens from the home list.
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/home_list_tap.h"
+#include "app/main_window.h"
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "common/page_lifecycle.h"
+#include "data/device_data.h"
+#include "data/product_data.h"
+#include "fakes/hmmx_mixer_fake.h"
+#include "feature/devices/kx371/level_box.h"
+#include "feature/devices/kx371/ui/group_edit_page.h"
+#include "feature/devices/kx371/ui/group_page.h"
+#include "feature/devices/kx371/ui/level_widgets.h"
+#include "feature/devices/kx371/ui/main_page.h"
+#include "feature/devices/kx371/ui/routing_page.h"
+#include "startup/startup_sequence.h"
+#include "support/test_support.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::kx371 {
+namespace {
+
+using test::HmmxMixerFake;
+using test::run;
+using test::waitUntil;
+
+struct PageBench {
+  PageBench(const QString& address, const char* kxId, const char* cmdSet, int ports) {
+    PageLifecycle::resetForTests();
+    PageLifecycle::setRecordSaver([this](DeviceItem r, bool) -> QCoro::Task<bool> {
+      saved = r;
+      co_return true;
+    });
+    Device::statusReadOptions().readTimeout = std::chrono::seconds(3);
+    fake = std::make_unique<HmmxMixerFake>(QStringList{address}, ports);
+    fake->mixer().routing[0] = {{1, -4}};
+    fake->mixer().levels[100] = -12;
+    EXPECT_TRUE(fake->listenAll());
+    DeviceItem item;
+    item.id = 5;
+    item.ipaddr = address;
+    item.kxId = QString::fromLatin1(kxId);
+    item.tag = QStringLiteral("Hall mixer");
+    Json settings{{"settings", {{"cmdSet", cmdSet}, {"lastViewedPageIndex", 0}, {"autoRefresh", false}}}};
+    item.savemodelist = jsonEncode(settings);
+    nav = std::make_unique<Navigator>();
+    nav->resize(1200, 800);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    QObject::connect(page->controller(), &MainPageController::firstReadDone, [this](bool ok) { firstRead = ok; });
+    RouteArgs args;
+    args.deviceItem = item;
+    startDetached(nav->pushPage(page, args), QStringLiteral("kx371 page"));
+    EXPECT_TRUE(waitUntil([&] { return firstRead.has_value() && page->routingPage(); }));
+  }
+  ~PageBench() {
+    nav.reset();
+    PageLifecycle::resetForTests();
+    Device::statusReadOptions() = StatusReadOptions{};
+  }
+  std::shared_ptr<Device> device() const { return page->controller()->device(); }
+  RoutingPage* routing() const { return page->routingPage(); }
+  void clickCell(int outputKey, int inputKey) {
+    const int before = fake->mixer().commands.size();
+    QPushButton* cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cell = routing()->cell(outputKey, inputKey)) && cell->isVisible(); }));
+    cell->click();
+    ASSERT_TRUE(fake->waitForCommands(0, before + 1));
+    ASSERT_TRUE(waitUntil([&] { return !device()->pauseTimer; }));
+  }
+  void menu(KebabMenu value) {
+    QSignalSpy done(page, &MainPage::menuHandled);
+    page->handleMenu(value);
+    if (value != KebabMenu::groupEdit && value != KebabMenu::cmdSetModal && value != KebabMenu::inputVolModal)
+      EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
+  }
+  // The mixer's routing of output index `o`, sorted.
+  QList<int> mixerInputs(int o) const {
+    QList<int> out;
+    for (const auto& r : fake->mixer().routing.value(o)) out << r.first;
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::unique_ptr<HmmxMixerFake> fake;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+  std::optional<bool> firstRead;
+  DeviceItem saved;
+};
+
+// Cells, strip levels and a poll on both models in both command sets.
+TEST(Kx371Pages, TheMatrixRoutesAndSetsLevelsAndTheMixerEndsAsThePageShows) {
+  struct Case {
+    const char* address;
+    const char* kxId;
+    const char* set;
+    int ports;
+  };
+  const Case cases[] = {{"127.0.111.1", "371", "tcp", 16},
+                        {"127.0.111.2", "371", "rs232", 16},
+                        {"127.0.111.3", "574", "tcp", 8},
+                        {"127.0.111.4", "574", "rs232", 8}};
+  for (const Case& c : cases) {
+    PageBench bench(QString::fromLatin1(c.address), c.kxId, c.set, c.ports);
+    ASSERT_TRUE(bench.routing()) << c.address;
+    EXPECT_EQ(bench.routing()->rowCount(), c.ports);
+    EXPECT_EQ(bench.routing()->columnCount(), c.ports);
+    // The first read showed the mixer's route.
+    EXPECT_TRUE(bench.routing()->cell(1, 2)->property("routed").toBool()) << c.address;
+    bench.clickCell(1, 2);  // out again
+    bench.clickCell(3, 1);
+    bench.clickCell(3, c.ports);
+    bench.clickCell(c.ports, 4);
+    EXPECT_FALSE(bench.routing()->cell(1, 2)->property("routed").toBool());
+    EXPECT_TRUE(bench.routing()->cell(3, c.ports)->property("routed").toBool());
+    // An output level typed into the strip.
+    VolumeSliderVertical* strip = bench.routing()->strip().value(1);
+    ASSERT_TRUE(strip);
+    strip->box()->setFocus();
+    strip->box()->clear();
+    QTest::keyClicks(strip->box(), QStringLiteral("-25"));
+    QTest::keyClick(strip->box(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return bench.fake->mixer().levels.value(101) == -25; })) << c.address;
+    // A poll keeps what the mixer now holds.
+    bench.menu(KebabMenu::refreshManual);
+    for (int o = 0; o < c.ports; ++o) {
+      QList<int> shown;
+      for (int i = 1; i <= c.ports; ++i)
+        if (bench.routing()->cell(o + 1, i)->property("routed").toBool()) shown << i - 1;
+      EXPECT_EQ(shown, bench.mixerInputs(o)) << c.address << " output " << o;
+    }
+    EXPECT_EQ(bench.device()->ports()["outputs"]["2"]["vol"][1], -25);
+  }
+}
+
+TEST(Kx371Pages, AGroupPageRoutesTheSelectedOutputAndItsSliderSetsTheLevel) {
+  PageBench bench(QStringLiteral("127.0.111.10"), "574", "tcp", 8);
+  bench.device()->settings()["groups"]["1"] =
+      Json{{"id", 1}, {"name", "Stage"}, {"inputs", Json{2, 3, 4, 5, 6}}, {"outputs", Json{2, 4}}};
+  bench.page->controller()->setCurrentIndex(2);
+  GroupPage* group = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (group = bench.page->groupPage()) != nullptr; }));
+  ASSERT_EQ(group->outputs().size(), 2);
+  ASSERT_EQ(group->inputButtons().size(), 5);
+  EXPECT_EQ(bench.page->tabs().size(), 3);
+  VolumeSliderHorizontal* out4 = group->outputs()[1];
+  QTest::mouseClick(out4, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(group->selectedOutputId(), 4);
+  group->inputButtons()[2]->click();  // input 4
+  ASSERT_TRUE(bench.fake->waitForCommands(0, 1));
+  EXPECT_EQ(bench.fake->mixer().commands.last(), "<HMmx no=\"103\"><In no=\"3\">0</In></HMmx>");
+  ASSERT_TRUE(waitUntil([&] { return group->inputButtons().size() == 5 && group->inputButtons()[2]->property("routed").toBool(); }));
+  // The slider: dragged and released, sent at once and again after the wait.
+  LevelSlider* slider = out4->slider();
+  ASSERT_TRUE(slider);
+  out4->control()->debounce = std::chrono::milliseconds(100);
+  slider->setSliderDown(true);
+  slider->setSliderPosition(-40);
+  slider->setSliderDown(false);
+  ASSERT_TRUE(bench.fake->waitForCommands(0, 3));
+  EXPECT_EQ(bench.fake->mixer().commands.mid(1),
+            (QStringList{"<HLevCtrl no=\"103\">-40</HLevCtrl>", "<HLevCtrl no=\"103\">-40</HLevCtrl>"}));
+  EXPECT_EQ(out4->box()->text(), "-40");
+  // Tapping the selected card again selects none.
+  QTest::mouseClick(out4, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_FALSE(group->selectedOutputId().has_value());
+}
+
+TEST(Kx371Pages, TheGroupEditorAddsAGroupThatTheBottomBarThenShows) {
+  PageBench bench(QStringLiteral("127.0.111.11"), "371", "tcp", 16);
+  bench.menu(KebabMenu::groupEdit);
+  GroupEditPage* editor = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (editor = qobject_cast<GroupEditPage*>(bench.nav->currentPage())) != nullptr; }));
+  EXPECT_TRUE(bench.device()->pauseTimer);
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  editor->addButton()->click();
+  ASSERT_EQ(editor->nameFields().size(), 2);
+  EXPECT_TRUE(editor->saveButton()->isEnabled());
+  QLineEdit* name = editor->nameFields()[1];
+  name->selectAll();
+  QTest::keyClicks(name, QStringLiteral("Balcony"));
+  // The port dialog: two inputs and one output.
+  startDetached(editor->editPorts(1), QStringLiteral("ports"));
+  EditGroupPortsModal* ports = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (ports = qobject_cast<EditGroupPortsModal*>(editor->openDialog().data())) != nullptr; }));
+  ports->boxes("inputs")[0]->setChecked(true);
+  ports->boxes("inputs")[4]->setChecked(true);
+  ports->boxes("outputs")[2]->setChecked(true);
+  ports->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return editor->controller().cards()[1].group["inputs"] == (Json{1, 5}); }));
+  editor->saveButton()->click();
+  EXPECT_EQ(bench.device()->settings()["groups"]["1"]["name"], "Balcony");
+  EXPECT_EQ(bench.device()->settings()["groups"]["1"]["outputs"], Json{3});
+  startDetached(bench.nav->pop(), QStringLiteral("leave the editor"));
+  ASSERT_TRUE(waitUntil([&] { return !bench.device()->pauseTimer && bench.page->tabs().size() == 3; }));
+  EXPECT_EQ(bench.page->tabs()[2]->text(), "Balcony");
+  bench.page->tabs()[2]->click();
+  ASSERT_TRUE(waitUntil([&] { return bench.page->groupPage() != nullptr; }));
+  EXPECT_EQ(bench.page->groupPage()->outputs().size(), 1);
+  EXPECT_EQ(bench.page->groupPage()->inputButtons().size(), 2);
+}
+
+TEST(Kx371Pages, TheCommandSetDialogSwitchesTheFormOfTheNextRoute) {
+  PageBench bench(QStringLiteral("127.0.111.12"), "574", "tcp", 8);
+  bench.menu(KebabMenu::cmdSetModal);
+  CmdSetModal* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<CmdSetModal*>(bench.page->openDialog())) != nullptr; }));
+  EXPECT_TRUE(dialog->toggle()->isChecked());
+  EXPECT_TRUE(bench.device()->pauseTimer);
+  dialog->toggle()->setChecked(false);
+  EXPECT_EQ(bench.device()->settings()["settings"]["cmdSet"], "rs232");
+  dialog->reject();
+  ASSERT_TRUE(waitUntil([&] { return !bench.device()->pauseTimer; }));
+  bench.clickCell(2, 3);
+  EXPECT_EQ(bench.fake->mixer().commands.last(), "s out 2 hit in 3 lvl 0!");
+}
+
+TEST(Kx371Pages, AStoredMixerOpensFromTheHomeListAndReadsItsStatus) {
+  test::TempAppDirs dirs;
+  test::resetProcessWide();
+  StartupOptions options;
+  options.initMediaEngine = [] {};
+  run(StartupSequence::run(options));
+  ASSERT_TRUE(run(ProductData::getAllProduct()));
+  auto& login = Device::loginOptions();
+  login.settle = std::chrono::milliseconds(10);
+  HmmxMixerFake fake({QStringLiteral("127.0.111.50")}, 8);
+  fake.mixer().routing[2] = {{5, -1}};
+  ASSERT_TRUE(fake.listenAll());
+  const ProductItem* product = nullptr;
+  for (const ProductItem& p : ProductData::allProducts())
+    if (p.kxId == QLatin1String("574")) product = &p;
+  ASSERT_TRUE(product);
+  DeviceItem d;
+  d.modelid = product->id;
+  d.kxId = product->kxId;
+  d.displayName = product->displayName;
+  d.tag = QStringLiteral("Foyer mixer");
+  d.ipaddr = fake.address(0);
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  {
+    MainWindow window;
+    window.resize(900, 640);
+    window.show();
+    window.openHome();
+    auto* page = qobject_cast<MainPage*>(test::tapHomeTile(window, d.tag, QStringLiteral("/MainPageKX574")));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->device()->ports()["outputs"]["3"]["in"] == Json{5}; }));
+    EXPECT_EQ(page->controller()->device()->inputCount, 8);
+    window.pop(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return window.currentRouteName() == QLatin1String("/"); }));
+  }
+  Device::loginOptions() = LoginOptions{};
+  test::resetProcessWide();
+}
+
+}  // namespace
+}  // namespace brelo::kx371
