@@ -42,7 +42,8 @@ GoformSwitchFake::GoformSwitchFake(const QStringList& addresses, int portCount, 
       Port& p = s.ports[static_cast<size_t>(i)];
       if (i <= 10) {
         p.mode = 2;
-        p.pvid = 10 * (i + 1);
+        // VLANs span the stacked switches, so each switch's inputs get VLANs of their own.
+        p.pvid = 10 * (i + 1) + 200 * static_cast<int>(u);
       } else if (i <= 21) {
         p.mode = 0;
       }

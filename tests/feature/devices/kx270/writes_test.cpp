@@ -65,8 +65,8 @@ TEST(Kx270Writes, RoutesGoThroughTheQueueAndADisconnectNeverOvertakesItsOutputsR
   EXPECT_EQ(names, (QStringList{"JUMP", "port", "operateTag", "operateUtag", "portMode", "portPvid", "tagRadio", "tagVlanList",
                                 "utagRadio", "untagVlanList"}));
   EXPECT_EQ(fieldOf(fake.unit(1).posts[0], "port"), "13");
-  EXPECT_EQ(fieldOf(fake.unit(1).posts[0], "portPvid"), "20");
-  EXPECT_EQ(fake.unit(1).ports[12].pvid, 20);
+  EXPECT_EQ(fieldOf(fake.unit(1).posts[0], "portPvid"), "220");
+  EXPECT_EQ(fake.unit(1).ports[12].pvid, 220);
   EXPECT_EQ(fake.unit(0).ports[11].pvid, 1);
   // The next read shows what the switches now hold.
   run(device->getAllSettings(*device));

@@ -70,6 +70,8 @@ struct PageBench {
   }
   ~PageBench() {
     nav.reset();
+    // The saver captures this bench; later tests save through the store again.
+    PageLifecycle::setRecordSaver({});
     PageLifecycle::resetForTests();
     Device::statusReadOptions() = StatusReadOptions{};
   }
@@ -86,8 +88,9 @@ struct PageBench {
   void menu(KebabMenu value) {
     QSignalSpy done(page, &MainPage::menuHandled);
     page->handleMenu(value);
-    if (value != KebabMenu::groupEdit && value != KebabMenu::cmdSetModal && value != KebabMenu::inputVolModal)
+    if (value != KebabMenu::groupEdit && value != KebabMenu::cmdSetModal && value != KebabMenu::inputVolModal) {
       EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
+    }
   }
   // The mixer's routing of output index `o`, sorted.
   QList<int> mixerInputs(int o) const {
