@@ -354,7 +354,8 @@ TEST(Kx655Pages, ChipsPreviewTheirInputAndATabChangeKeepsThePlayer) {
   ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
   // The input's chip and the chip of the output it feeds.
   ASSERT_EQ(op->previews().size(), 2);
-  EXPECT_EQ(p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount, 2);
+  // Views of an earlier redraw let go of the stream when they are deleted, a turn of the loop later.
+  EXPECT_TRUE(test::waitUntil([&] { return p.cache->entry("rtsp://127.0.0.1:8554/one")->refCount == 2; }));
   ASSERT_TRUE(test::waitUntil([&] { return p.media->creations == 1; }));
   // The inputs tab shows it too: its views take the stream before the old tab lets go.
   auto* inputs = p.tab<InputsPage>(1);
