@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@ constexpr double kTopShade = 0.8;
 constexpr int kTitleSize = 20;
 constexpr int kTopBarHeight = 64;
 constexpr int kBadgeGap = 8;
+constexpr int kTitleShadowBlur = 8;
 
 // The bar's backdrop: dark at the top edge, clear at the bottom.
 class TopBar : public QWidget {
@@ -55,6 +57,12 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   m_title->setFont(theme::font(kTitleSize, true));
   m_title->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The shade fades out within the bar; a shadow keeps the white title readable over a bright picture.
+  auto* shadow = new QGraphicsDropShadowEffect(m_title);
+  shadow->setBlurRadius(kTitleShadowBlur);
+  shadow->setOffset(0, 1);
+  shadow->setColor(Qt::black);
+  m_title->setGraphicsEffect(shadow);
   row->addWidget(m_title, 1);
   m_close = new QToolButton(m_topBar);
   m_close->setObjectName(QStringLiteral("streamViewClose"));
