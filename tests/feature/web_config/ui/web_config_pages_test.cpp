@@ -1,10 +1,15 @@
 // The Web Config and raw configuration pages as widgets, offscreen: what the
 // button and the fields do on screen.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
+#include "common/async/start_detached.h"
 #include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
 #include "feature/app_settings/raw_config/ui/raw_config_page.h"
 #include "feature/web_config/ui/web_config_page.h"
@@ -45,6 +50,29 @@ TEST_F(Pages, RawSelectAllSelectsTheWholeShownText) {
   ASSERT_TRUE(waitUntil([&] { return page.rawField()->textCursor().hasSelection(); }));
   EXPECT_EQ(page.rawField()->textCursor().selectedText().size(), page.rawField()->toPlainText().size());
   EXPECT_FALSE(page.rawField()->toPlainText().contains("\"pw\""));
+}
+
+TEST_F(Pages, ALargeCopyAsksFirstAndCopyAnywayCopies) {
+  // A store whose text is past the size that asks before copying.
+  const QString big(210000, QLatin1Char('x'));
+  store({device(0, "Hall", "pw", big), device(1, "Bar", "pw", big)});
+  QApplication::clipboard()->clear();
+  raw_config::RawConfigPage page;
+  page.show();
+  for (const bool yes : {false, true}) {
+    startDetached(page.controller()->copyAll(), QStringLiteral("test copy"));
+    QDialog* ask = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (ask = page.findChild<QDialog*>()) != nullptr && ask->isVisible(); }));
+    for (QPushButton* b : ask->findChildren<QPushButton*>())
+      if (b->text() == (yes ? "Copy anyway" : "Cancel")) b->click();
+    ASSERT_TRUE(waitUntil([&] { return page.findChild<QDialog*>() == nullptr; }));
+    if (yes) {
+      ASSERT_TRUE(waitUntil([&] { return !QApplication::clipboard()->text().isEmpty(); }));
+      EXPECT_GE(QApplication::clipboard()->text().size(), 400000);
+    } else {
+      EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    }
+  }
 }
 
 TEST_F(Pages, ImportPreviewFollowsTyping) {

@@ -19,13 +19,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QCoroSignal>
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/ui/raw_config_icons.h"
 #include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::raw_config {
 
@@ -74,8 +74,8 @@ QCoro::Task<bool> askLargeCopy(QPointer<QWidget> parent, QString title, QString 
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   col->addWidget(buttons);
-  dialog->open();
-  const int result = co_await qCoro(dialog, &QDialog::finished);
+  QCoro::Task<int> shown = showDialogAndWait(dialog);
+  const int result = co_await std::move(shown);
   co_return result == QDialog::Accepted;
 }
 
