@@ -65,20 +65,6 @@ void TabPage::runRedraw() {
   Q_EMIT redrawn();
 }
 
-void clearLayout(QLayout* layout) {
-  if (!layout) return;
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once, so a redraw never finds the old rows.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    if (QLayout* inner = item->layout()) clearLayout(inner);
-    delete item;
-  }
-}
-
 QVBoxLayout* TabPage::beginColumn(const char* title, QHBoxLayout** header, QLabel** notice) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);

@@ -10,6 +10,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/kx519/page_logic.h"
+#include "widgets/clear_layout.h"
 
 namespace brelo::kx519 {
 
@@ -53,8 +54,5 @@ class TabPage : public QWidget {
   PageContext m_context;
   int m_redraws = 0;
 };
-
-// Removes and deletes every item and widget of `layout`.
-void clearLayout(class QLayout* layout);
 
 }  // namespace brelo::kx519

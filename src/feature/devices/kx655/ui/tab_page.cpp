@@ -36,19 +36,6 @@ void TabPage::runRedraw() {
   Q_EMIT redrawn();
 }
 
-void clearLayout(QLayout* layout) {
-  if (!layout) return;
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    if (QLayout* inner = item->layout()) clearLayout(inner);
-    delete item;
-  }
-}
-
 QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) {
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QWidget>
+#include "widgets/clear_layout.h"
 
 class QLayout;
 class QVBoxLayout;
@@ -39,8 +40,6 @@ class TabPage : public QWidget {
   int m_redraws = 0;
 };
 
-// Removes and deletes every item and widget of `layout`.
-void clearLayout(QLayout* layout);
 // A vertically scrolling area whose column of rows is returned in `rows`.
 QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows);
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx778/page_logic.h"
+#include "widgets/clear_layout.h"
 
 class QComboBox;
 class QLabel;
@@ -63,7 +64,5 @@ QLabel* portName(const QString& text, QWidget* parent);
 QComboBox* highlightedCombo(QWidget* parent);
 void markCurrent(QComboBox* combo, int currentIndex);
 }  // namespace ui_style
-
-void clearLayout(QLayout* layout);
 
 }  // namespace brelo::kx778

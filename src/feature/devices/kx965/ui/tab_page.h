@@ -10,6 +10,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/kx965/page_logic.h"
+#include "widgets/clear_layout.h"
 
 class QLayout;
 
@@ -64,8 +65,5 @@ class TabPage : public QWidget {
   bool m_redrawHeld = false;
   int m_redraws = 0;
 };
-
-// Removes and deletes every item and widget of `layout`.
-void clearLayout(QLayout* layout);
 
 }  // namespace brelo::kx965

@@ -55,17 +55,4 @@ void TabPage::requestRebuild() {
   Q_EMIT redrawn();
 }
 
-void clearLayout(QLayout* layout) {
-  if (!layout) return;
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    if (QLayout* inner = item->layout()) clearLayout(inner);
-    delete item;
-  }
-}
-
 }  // namespace brelo::kx990

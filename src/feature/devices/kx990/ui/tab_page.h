@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx990/page_logic.h"
+#include "widgets/clear_layout.h"
 
 class QVBoxLayout;
 
@@ -40,8 +41,5 @@ class TabPage : public QWidget {
   bool m_held = false;
   int m_redraws = 0;
 };
-
-// The widgets of a layout, removed and deleted.
-void clearLayout(class QLayout* layout);
 
 }  // namespace brelo::kx990
