@@ -6,6 +6,7 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
+#include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx371/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
@@ -163,6 +164,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX709", [](QWidget* w) { return qobject_cast<kx709::MainPage*>(w) != nullptr; }},
       {"/MainPageKX655", [](QWidget* w) { return qobject_cast<kx655::MainPage*>(w) != nullptr; }},
       {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX204", [](QWidget* w) { return qobject_cast<kx204::MainPage*>(w) != nullptr; }},
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
       {"/MainPageKX574", [](QWidget* w) { return qobject_cast<kx371::MainPage*>(w) != nullptr; }},
       {"/MainPageKX371", [](QWidget* w) { return qobject_cast<kx371::MainPage*>(w) != nullptr; }},

@@ -15,6 +15,8 @@
 #include "feature/home_list/home_page_controller.h"
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx204/device.h"
+#include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx371/device.h"
@@ -111,6 +113,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
   if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
   if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
+  if (route == QLatin1String(kx204::kMainRoutes[0])) return new kx204::MainPage();
   if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();
   for (const char* kx371Route : kx371::kMainRoutes)
     if (route == QLatin1String(kx371Route)) return new kx371::MainPage();

@@ -1,0 +1,316 @@
+#include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
+
+#include <algorithm>
+
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/kx204/constants.h"
+#include "feature/devices/kx204/main_page_controller.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/theme.h"
+#include "widgets/clear_layout.h"
+
+namespace brelo::kx204 {
+
+namespace {
+
+QLabel* textLine(const QString& text, QWidget* parent, const QColor& colour, int size = theme::kBodySmall, bool bold = false) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setFont(theme::font(size, bold));
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  return l;
+}
+
+}  // namespace
+
+HubVi794ScenePanel::HubVi794ScenePanel(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
+  setObjectName(QStringLiteral("hubVi794ScenePanel"));
+  if (m_config.sourcesOf) m_sources = m_config.sourcesOf(m_config.hub);
+  new QVBoxLayout(this);
+  rebuild();
+}
+
+void HubVi794ScenePanel::setConfig(Config config) {
+  const bool otherHub = config.hub.id != m_config.hub.id;
+  m_config = std::move(config);
+  if (otherHub && m_config.sourcesOf) m_sources = m_config.sourcesOf(m_config.hub);
+  rebuild();
+}
+
+int HubVi794ScenePanel::vi794Count() const {
+  int n = 0;
+  for (const DeviceItem& t : m_config.targets)
+    if (t.kxId == QLatin1String(kKxId)) ++n;
+  return n;
+}
+
+int HubVi794ScenePanel::missingChannelCount() const {
+  int n = 0;
+  for (const DeviceItem& t : m_config.targets)
+    if (t.kxId == QLatin1String(kKxId) && Vi794ScenePersistence::decoderChannelOf(t).isEmpty()) ++n;
+  return n;
+}
+
+bool HubVi794ScenePanel::actionsEnabled() const { return m_config.enabled && vi794Count() > 0 && !m_busy; }
+
+void HubVi794ScenePanel::chooseTemplate(const QString& id) {
+  if (!actionsEnabled()) return;
+  m_templateId = id;
+  rebuild();
+}
+
+void HubVi794ScenePanel::chooseCanvas(Vi794Canvas canvas) {
+  if (!actionsEnabled()) return;
+  m_canvas = canvas;
+  rebuild();
+}
+
+QCoro::Task<void> HubVi794ScenePanel::run(Action action) {
+  if (m_busy) co_return;
+  QPointer<HubVi794ScenePanel> self(this);
+  m_busy = true;
+  rebuild();
+  std::exception_ptr error;
+  try {
+    QCoro::Task<void> task = action();
+    co_await std::move(task);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (self) {
+    self->m_busy = false;
+    self->rebuild();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::saveDraft() {
+  if (m_config.writeSources) m_config.writeSources(m_config.hub, m_sources);
+  if (m_config.onSourcesChanged) {
+    QCoro::Task<void> saved = m_config.onSourcesChanged();
+    co_await std::move(saved);
+  }
+}
+
+QCoro::Task<void> HubVi794ScenePanel::editSourcesAction() {
+  if (m_busy || !m_config.editSources) co_return;
+  QPointer<HubVi794ScenePanel> self(this);
+  QCoro::Task<std::optional<QList<Vi794Source>>> editor = m_config.editSources(this, m_sources);
+  const std::optional<QList<Vi794Source>> edited = co_await std::move(editor);
+  if (!self || !edited) co_return;
+  self->m_sources = *edited;
+  self->rebuild();
+  QCoro::Task<void> saved = self->saveDraft();
+  co_await std::move(saved);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::provisionSourcesOnly() {
+  QPointer<HubVi794ScenePanel> self(this);
+  Action action = [self]() -> QCoro::Task<void> {
+    if (!self) co_return;
+    if (self->m_sources.isEmpty()) {
+      Q_EMIT self->messageRequested(QStringLiteral("Add sources first"));
+      co_return;
+    }
+    QCoro::Task<void> saved = self->saveDraft();
+    co_await std::move(saved);
+    if (!self || !self->m_config.provisionToMembers) co_return;
+    QList<DeviceItem> members;
+    for (const DeviceItem& t : self->m_config.targets)
+      if (t.kxId == QLatin1String(kKxId)) members << t;
+    const qsizetype count = self->m_sources.size();
+    QCoro::Task<int> copy = self->m_config.provisionToMembers(members, self->m_sources);
+    const int written = co_await std::move(copy);
+    if (self)
+      Q_EMIT self->messageRequested(QStringLiteral("Copied %1 source(s) to %2 device(s)").arg(count).arg(written));
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::applyIndexedLayout() {
+  QPointer<HubVi794ScenePanel> self(this);
+  Action action = [self]() -> QCoro::Task<void> {
+    if (!self) co_return;
+    if (self->m_sources.isEmpty()) {
+      Q_EMIT self->messageRequested(QStringLiteral("Add sources first"));
+      co_return;
+    }
+    const SceneRecipe recipe = Vi794IndexRecipes::indexedLayout(self->m_canvas, self->m_sources, self->m_templateId);
+    auto apply = self->m_config.onApplyScene;
+    QCoro::Task<void> saved = self->saveDraft();
+    co_await std::move(saved);
+    if (apply) {
+      QCoro::Task<void> t = apply(recipe);
+      co_await std::move(t);
+    }
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::applyFullscreenFirst() {
+  QPointer<HubVi794ScenePanel> self(this);
+  Action action = [self]() -> QCoro::Task<void> {
+    if (!self) co_return;
+    const std::optional<SceneRecipe> recipe = Vi794IndexRecipes::fullscreenFirstSource(self->m_canvas, self->m_sources);
+    if (!recipe) {
+      Q_EMIT self->messageRequested(QStringLiteral("Add at least one source"));
+      co_return;
+    }
+    auto apply = self->m_config.onApplyScene;
+    QCoro::Task<void> saved = self->saveDraft();
+    co_await std::move(saved);
+    if (apply) {
+      QCoro::Task<void> t = apply(*recipe);
+      co_await std::move(t);
+    }
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::applyLayoutOnly() {
+  const SceneRecipe recipe = Vi794IndexRecipes::layoutShapeOnly(m_canvas, m_templateId);
+  auto apply = m_config.onApplyScene;
+  Action action = [apply, recipe]() -> QCoro::Task<void> {
+    if (!apply) co_return;
+    QCoro::Task<void> t = apply(recipe);
+    co_await std::move(t);
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::setCanvasAction() {
+  auto set = m_config.onSetCanvas;
+  const Vi794Canvas canvas = m_canvas;
+  Action action = [set, canvas]() -> QCoro::Task<void> {
+    if (!set) co_return;
+    QCoro::Task<void> t = set(canvas);
+    co_await std::move(t);
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+QCoro::Task<void> HubVi794ScenePanel::clearAction() {
+  auto clear = m_config.onClear;
+  Action action = [clear]() -> QCoro::Task<void> {
+    if (!clear) co_return;
+    QCoro::Task<void> t = clear();
+    co_await std::move(t);
+  };
+  QCoro::Task<void> t = run(std::move(action));
+  co_await std::move(t);
+}
+
+void HubVi794ScenePanel::rebuild() {
+  auto* col = qobject_cast<QVBoxLayout*>(layout());
+  clearLayout(col);
+  const auto& scheme = theme::colorScheme();
+  auto* card = new QFrame(this);
+  card->setObjectName(QStringLiteral("hubVi794Card"));
+  card->setFrameShape(QFrame::StyledPanel);
+  auto* c = new QVBoxLayout(card);
+  c->addWidget(textLine(QStringLiteral("KX-VI794TR / KX-204"), card, scheme.primary, theme::kLabelSmall, true));
+  c->addWidget(textLine(QString::number(vi794Count()) + QStringLiteral(" selected · copy sources here before applying layouts"),
+                        card, scheme.onSurfaceVariant));
+  if (const int missing = missingChannelCount())
+    c->addWidget(textLine(QString::number(missing) + QStringLiteral(" missing decoder channel — Find units or open the pad"), card,
+                          scheme.error));
+
+  auto* head = new QHBoxLayout;
+  head->addWidget(textLine(QStringLiteral("Source library"), card, scheme.onSurface, theme::kTitleSmall, true), 1);
+  auto* edit = new QPushButton(m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
+  edit->setObjectName(QStringLiteral("hubVi794EditSources"));
+  edit->setEnabled(!m_busy && m_config.editSources != nullptr);
+  connect(edit, &QPushButton::clicked, this, [this] { startDetached(editSourcesAction(), QStringLiteral("hub sources")); });
+  head->addWidget(edit);
+  c->addLayout(head);
+  if (m_sources.isEmpty()) {
+    c->addWidget(textLine(QStringLiteral("Add encoders or streams, then copy to the selection"), card, scheme.onSurfaceVariant));
+  } else {
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    for (qsizetype i = 0; i < m_sources.size(); ++i) {
+      const Vi794Source& s = m_sources[i];
+      const QString kind = s.kind == Vi794SourceKind::tx ? QStringLiteral("TX") : QStringLiteral("Stream");
+      const QString sub = vi794SourceSubtitle(s);
+      auto* row = new QLabel(QStringLiteral("%1  [%2]  %3%4").arg(i + 1).arg(kind, s.label, sub.isEmpty() ? QString() : QStringLiteral(" — ") + sub), list);
+      row->setTextFormat(Qt::PlainText);
+      rows->addWidget(row);
+    }
+    auto* scroll = new QScrollArea(card);
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Up to five rows in view; a longer library scrolls.
+    scroll->setFixedHeight(int(std::min<qsizetype>(m_sources.size(), 5)) * (list->fontMetrics().height() + rows->spacing()) +
+                           rows->contentsMargins().top() + rows->contentsMargins().bottom() + 4);
+    c->addWidget(scroll);
+  }
+  auto button = [&](const QString& text, const char* name, bool on, std::function<QCoro::Task<void>()> act) {
+    auto* b = new QPushButton(text, card);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(on);
+    connect(b, &QPushButton::clicked, this, [act, name] { startDetached(act(), QString::fromLatin1(name)); });
+    return b;
+  };
+  const bool on = actionsEnabled();
+  c->addWidget(button(QStringLiteral("Copy sources to selection"), "hubVi794Copy", on && !m_sources.isEmpty(),
+                      [this] { return provisionSourcesOnly(); }));
+
+  const std::optional<LayoutTemplate> chosen = Vi794LayoutCatalog::byId(m_templateId);
+  const LayoutTemplate shown = chosen.value_or(Vi794LayoutCatalog::grid2x2());
+  c->addWidget(textLine(QStringLiteral("Layout"), card, scheme.onSurface, theme::kTitleSmall, true));
+  c->addWidget(textLine(shown.name + QStringLiteral(": assigns sources in order (need at least ") +
+                            QString::number(shown.cells.size()) + QStringLiteral(" for a full layout)"),
+                        card, scheme.onSurfaceVariant));
+  auto* tpl = new QComboBox(card);
+  tpl->setObjectName(QStringLiteral("hubVi794Template"));
+  for (const LayoutTemplate& t : Vi794LayoutCatalog::all()) tpl->addItem(t.name, t.id);
+  tpl->setCurrentIndex(tpl->findData(shown.id));
+  tpl->setEnabled(on);
+  connect(tpl, &QComboBox::activated, this, [this, tpl](int i) { chooseTemplate(tpl->itemData(i).toString()); });
+  c->addWidget(tpl);
+
+  auto* chips = new QWidget(card);
+  auto* flow = new ChipFlowLayout(chips);
+  for (const Vi794Canvas& cv : Vi794Canvas::all()) {
+    auto* chip = new QPushButton(cv.label(), chips);
+    chip->setProperty("chip", true);
+    chip->setCheckable(true);
+    chip->setChecked(cv == m_canvas);
+    chip->setEnabled(on);
+    connect(chip, &QPushButton::clicked, this, [this, cv] { chooseCanvas(cv); });
+    flow->addWidget(chip);
+  }
+  c->addWidget(chips);
+
+  auto* actions = new QWidget(card);
+  auto* wrap = new ChipFlowLayout(actions);
+  wrap->addWidget(button(QStringLiteral("Apply layout"), "hubVi794ApplyLayout", on && !m_sources.isEmpty(),
+                         [this] { return applyIndexedLayout(); }));
+  wrap->addWidget(button(QStringLiteral("Fullscreen · source 1"), "hubVi794Fullscreen", on && !m_sources.isEmpty(),
+                         [this] { return applyFullscreenFirst(); }));
+  wrap->addWidget(button(QStringLiteral("Layout only"), "hubVi794LayoutOnly", on, [this] { return applyLayoutOnly(); }));
+  wrap->addWidget(button(QStringLiteral("Set canvas"), "hubVi794SetCanvas", on, [this] { return setCanvasAction(); }));
+  wrap->addWidget(button(QStringLiteral("Clear display"), "hubVi794Clear", on, [this] { return clearAction(); }));
+  c->addWidget(actions);
+  col->addWidget(card);
+}
+
+}  // namespace brelo::kx204

@@ -1,0 +1,339 @@
+#include "feature/devices/kx204/ui/source_editor_sheet.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/devices/kx204/main_page_controller.h"
+#include "feature/devices/kx204/ui/vi794_channel_field.h"
+#include "feature/devices/kx204/vi794_channel_input.h"
+#include "widgets/remote_scene/remote_source_chips.h"
+#include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/clear_layout.h"
+
+namespace brelo::kx204 {
+
+namespace {
+
+// A small form dialog; answers the fields' texts after "Save".
+QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title, QList<std::pair<QString, QString>> fields,
+                                                 QList<QString> notes, bool channelField) {
+  auto* dialog = new QDialog(parent);
+  dialog->setObjectName(QStringLiteral("kx204SourceDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title);
+  auto* col = new QVBoxLayout(dialog);
+  col->addWidget(new QLabel(title, dialog));
+  QList<QLineEdit*> edits;
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    col->addWidget(new QLabel(fields[i].first, dialog));
+    auto* e = new QLineEdit(fields[i].second, dialog);
+    e->setObjectName(QStringLiteral("kx204Field%1").arg(i));
+    if (channelField && i == fields.size() - 1) attachVi794ChannelFormatter(e);
+    col->addWidget(e);
+    if (i < notes.size() && !notes[i].isEmpty()) col->addWidget(new QLabel(notes[i], dialog));
+    edits << e;
+  }
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  col->addWidget(buttons);
+  dialog->setMinimumWidth(std::clamp((parent ? parent->width() : 400) - 48, 280, 420));
+  auto values = std::make_shared<std::optional<QStringList>>();
+  QObject::connect(dialog, &QDialog::accepted, dialog, [values, edits] {
+    QStringList out;
+    for (QLineEdit* e : edits) out << e->text();
+    *values = out;
+  });
+  QCoro::Task<int> shown = showDialogAndWait(dialog);
+  co_await std::move(shown);
+  co_return *values;
+}
+
+}  // namespace
+
+SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderScan scan, QWidget* parent)
+    : QDialog(parent), m_model(library), m_scan(std::move(scan)) {
+  setObjectName(QStringLiteral("kx204SourceEditor"));
+  setWindowTitle(QStringLiteral("Sources"));
+  if (!m_scan) m_scan = [] { return Vi794EncoderFind::scan(); };
+  if (parent) resize(std::max(420, parent->width() * 2 / 3), parent->height() * 85 / 100);
+  auto* col = new QVBoxLayout(this);
+  m_body = new QWidget(this);
+  new QVBoxLayout(m_body);
+  col->addWidget(m_body, 1);
+  m_message = new QLabel(this);
+  m_message->setObjectName(QStringLiteral("kx204SourceMessage"));
+  col->addWidget(m_message);
+  auto* done = new QPushButton(QStringLiteral("Done"), this);
+  done->setObjectName(QStringLiteral("kx204SourcesDone"));
+  connect(done, &QPushButton::clicked, this, &SourceEditorSheet::finish);
+  col->addWidget(done);
+  rebuild();
+}
+
+QString SourceEditorSheet::message() const { return m_message->text(); }
+void SourceEditorSheet::say(const QString& text) { m_message->setText(text); }
+
+void SourceEditorSheet::finish() {
+  m_outcome = m_model.done();
+  accept();
+}
+
+void SourceEditorSheet::saveTx(const TxDraft& draft, const std::optional<Vi794Source>& existing) {
+  if (std::optional<QString> refused = m_model.saveTx(draft, existing)) say(*refused);
+  rebuild();
+}
+
+void SourceEditorSheet::saveStream(const StreamDraft& draft, const std::optional<Vi794Source>& existing) {
+  if (std::optional<QString> refused = m_model.saveStream(draft, existing)) say(*refused);
+  rebuild();
+}
+
+QCoro::Task<void> SourceEditorSheet::editTx(std::optional<Vi794Source> existing) {
+  QPointer<SourceEditorSheet> self(this);
+  QCoro::Task<std::optional<QStringList>> ask = askFields(
+      this, existing ? QStringLiteral("Edit TX") : QStringLiteral("Add encoder (TX)"),
+      {{QStringLiteral("Label"), existing ? existing->label : QString()},
+       {QStringLiteral("IP address"), existing ? existing->encoderIp : QString()},
+       {QStringLiteral("MAC / channel"), existing ? Vi794ChannelInput::formatChannelInput(existing->encoderChannel) : QString()}},
+      {QString(), QString(), QStringLiteral("Ethernet MAC or full channel id")}, true);
+  const std::optional<QStringList> v = co_await std::move(ask);
+  if (!self || !v) co_return;
+  self->saveTx(TxDraft{v->at(0).trimmed(), v->at(1).trimmed(), v->at(2)}, existing);
+}
+
+QCoro::Task<void> SourceEditorSheet::editStream(std::optional<Vi794Source> existing) {
+  QPointer<SourceEditorSheet> self(this);
+  QCoro::Task<std::optional<QStringList>> ask =
+      askFields(this, existing ? QStringLiteral("Edit stream") : QStringLiteral("Add RTSP stream"),
+                {{QStringLiteral("Label"), existing ? existing->label : QString()},
+                 {QStringLiteral("RTSP URL"), existing ? existing->rtspUrl : QString()}},
+                {QString(), QStringLiteral("e.g. rtsp://192.168.1.10:554/stream")}, false);
+  const std::optional<QStringList> v = co_await std::move(ask);
+  if (!self || !v) co_return;
+  self->saveStream(StreamDraft{v->at(0).trimmed(), v->at(1).trimmed()}, existing);
+}
+
+QCoro::Task<std::optional<QSet<QString>>> SourceEditorSheet::pickFound(QList<Vi794FoundEncoder> found) {
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("kx204FindDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Found %1").arg(found.size()));
+  auto* col = new QVBoxLayout(dialog);
+  auto picked = std::make_shared<QSet<QString>>();
+  QList<QCheckBox*> boxes;
+  for (const Vi794FoundEncoder& f : found) {
+    picked->insert(f.channelId);
+    auto* box = new QCheckBox(f.label() + QStringLiteral(" — ") + f.address + QStringLiteral(" · ") + f.channelId, dialog);
+    box->setChecked(true);
+    const QString id = f.channelId;
+    connect(box, &QCheckBox::toggled, dialog, [picked, id](bool on) {
+      if (on) picked->insert(id);
+      else picked->remove(id);
+    });
+    col->addWidget(box);
+    boxes << box;
+  }
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QPushButton* add = buttons->addButton(QStringLiteral("Add %1").arg(found.size()), QDialogButtonBox::AcceptRole);
+  for (QCheckBox* b : boxes)
+    connect(b, &QCheckBox::toggled, add, [add, picked] {
+      add->setText(QStringLiteral("Add %1").arg(picked->size()));
+      add->setEnabled(!picked->isEmpty());
+    });
+  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  col->addWidget(buttons);
+  auto answer = std::make_shared<std::optional<QSet<QString>>>();
+  connect(dialog, &QDialog::accepted, dialog, [answer, picked] { *answer = *picked; });
+  QCoro::Task<int> shown = showDialogAndWait(dialog);
+  co_await std::move(shown);
+  co_return *answer;
+}
+
+QCoro::Task<void> SourceEditorSheet::findTx(std::function<QCoro::Task<std::optional<QSet<QString>>>(QList<Vi794FoundEncoder>)> pick) {
+  if (m_scanning) co_return;
+  QPointer<SourceEditorSheet> self(this);
+  m_scanning = true;
+  rebuild();
+  std::optional<QString> failure;
+  QList<Vi794FoundEncoder> found;
+  try {
+    QCoro::Task<QList<Vi794FoundEncoder>> scan = m_scan();
+    found = co_await std::move(scan);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!self) co_return;
+  if (failure) {
+    self->say(QString::fromUtf8(source_text::kFindFailed) + *failure);
+  } else if (found.isEmpty()) {
+    self->say(QString::fromUtf8(source_text::kNoneFound));
+  } else if (!self->isVisible() && !pick) {
+    // The sheet has closed meanwhile: nothing is added.
+  } else {
+    QCoro::Task<std::optional<QSet<QString>>> choose = pick ? pick(found) : self->pickFound(found);
+    const std::optional<QSet<QString>> chosen = co_await std::move(choose);
+    if (self && chosen && !chosen->isEmpty() && !self->m_outcome) self->say(self->m_model.addFound(found, *chosen));
+  }
+  if (!self) co_return;
+  self->m_scanning = false;
+  self->rebuild();
+  Q_EMIT self->searchDone();
+}
+
+void SourceEditorSheet::rebuild() {
+  auto* col = qobject_cast<QVBoxLayout*>(m_body->layout());
+  clearLayout(col);
+  auto* header = new QWidget(m_body);
+  auto* hrow = new QHBoxLayout(header);
+  hrow->setContentsMargins(0, 0, 0, 0);
+  auto* title = new QLabel(QStringLiteral("Sources"), header);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  hrow->addWidget(title, 1);
+  const bool empty = m_model.sources().isEmpty();
+  if (m_scanning && !empty) hrow->addWidget(new QLabel(QStringLiteral("Scanning…"), header));
+  auto findTxNow = [this] { startDetached(findTx(), QStringLiteral("kx204 find tx")); };
+  auto addTx = [this] { startDetached(editTx(std::nullopt), QStringLiteral("kx204 add tx")); };
+  auto addStream = [this] { startDetached(editStream(std::nullopt), QStringLiteral("kx204 add stream")); };
+  if (!empty) {
+    auto* add = new QToolButton(header);
+    add->setObjectName(QStringLiteral("kx204AddSource"));
+    add->setText(QStringLiteral("+"));
+    add->setToolTip(QStringLiteral("Add source"));
+    add->setEnabled(!m_scanning);
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(add);
+    menu->addAction(QStringLiteral("Find TX — Scan LAN for encoders"), this, findTxNow);
+    menu->addAction(QStringLiteral("Add encoder — IP + MAC manually"), this, addTx);
+    menu->addAction(QStringLiteral("Add stream — RTSP URL"), this, addStream);
+    add->setMenu(menu);
+    hrow->addWidget(add);
+  }
+  col->addWidget(header);
+
+  if (empty) {
+    col->addWidget(new QLabel(QStringLiteral("No sources yet"), m_body));
+    col->addWidget(new QLabel(QStringLiteral("Add an encoder or stream to use on Apply."), m_body));
+    auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
+    find->setObjectName(QStringLiteral("kx204FindTx"));
+    find->setEnabled(!m_scanning);
+    connect(find, &QPushButton::clicked, this, findTxNow);
+    col->addWidget(find);
+    auto* enc = new QPushButton(QStringLiteral("Add encoder"), m_body);
+    connect(enc, &QPushButton::clicked, this, addTx);
+    col->addWidget(enc);
+    auto* str = new QPushButton(QStringLiteral("Add stream"), m_body);
+    connect(str, &QPushButton::clicked, this, addStream);
+    col->addWidget(str);
+    col->addStretch(1);
+    return;
+  }
+  RemoteSourceChipBar::Config chips;
+  for (const Vi794Source& s : m_model.listed()) chips.items << RemoteSourceChipItem{s.id, s.label, vi794SourceSubtitle(s), false};
+  chips.query = m_model.query();
+  chips.showFilter = true;
+  chips.alignment = Qt::AlignLeft;
+  chips.emptyText = QStringLiteral("No matching sources");
+  chips.onQueryChanged = [this](const QString& q) {
+    m_model.setQuery(q);
+    // Rebuilt after this edit has returned; the new field keeps the caret.
+    QPointer<SourceEditorSheet> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+      if (!self) return;
+      self->rebuild();
+      if (self->m_chipBar && self->m_chipBar->filterField()) {
+        QLineEdit* f = self->m_chipBar->filterField();
+        f->setFocus();
+        f->setCursorPosition(int(f->text().size()));
+      }
+    }, Qt::QueuedConnection);
+  };
+  chips.onTap = [this](const QString& id) {
+    for (const Vi794Source& s : m_model.sources())
+      if (s.id == id) {
+        if (s.isStream()) startDetached(editStream(s), QStringLiteral("kx204 edit stream"));
+        else startDetached(editTx(s), QStringLiteral("kx204 edit tx"));
+        return;
+      }
+  };
+  chips.onShowHide = [this] {
+    QList<RemoteSourceVisibilityRow> rows;
+    for (const Vi794Source& s : m_model.sources()) rows << RemoteSourceVisibilityRow{s.id, s.label, s.visible, vi794SourceSubtitle(s)};
+    QPointer<SourceEditorSheet> self(this);
+    auto flow = [](QPointer<SourceEditorSheet> sheet, QList<RemoteSourceVisibilityRow> r) -> QCoro::Task<void> {
+      QCoro::Task<std::optional<RemoteSourceVisibility>> d = showRemoteSourceVisibilityDialog(sheet, r);
+      const std::optional<RemoteSourceVisibility> picked = co_await std::move(d);
+      if (!sheet || !picked) co_return;
+      QMap<QString, bool> visible;
+      for (const auto& [id, on] : *picked) visible.insert(id, on);
+      sheet->m_model.applyVisibility(visible);
+      sheet->rebuild();
+    };
+    startDetached(flow(self, rows), QStringLiteral("kx204 sources visibility"));
+  };
+  m_chipBar = new RemoteSourceChipBar(chips, m_body);
+  col->addWidget(m_chipBar);
+  auto* list = new QWidget;
+  auto* rows = new QVBoxLayout(list);
+  for (const Vi794Source& s : m_model.listed()) {
+    auto* row = new QWidget(list);
+    auto* r = new QHBoxLayout(row);
+    r->setContentsMargins(0, 2, 0, 2);
+    auto* badge = new QLabel(s.isStream() ? QStringLiteral("Stream") : QStringLiteral("TX"), row);
+    badge->setFont(theme::font(theme::kLabelSmall, true));
+    r->addWidget(badge);
+    auto* text = new QLabel(s.label + QStringLiteral("\n") + vi794SourceSubtitle(s), row);
+    r->addWidget(text, 1);
+    auto* edit = new QPushButton(QStringLiteral("Edit"), row);
+    const Vi794Source copy = s;
+    connect(edit, &QPushButton::clicked, this, [this, copy] {
+      if (copy.isStream()) startDetached(editStream(copy), QStringLiteral("kx204 edit stream"));
+      else startDetached(editTx(copy), QStringLiteral("kx204 edit tx"));
+    });
+    r->addWidget(edit);
+    auto* remove = new QPushButton(QStringLiteral("Remove"), row);
+    remove->setObjectName(QStringLiteral("kx204Remove_") + s.id);
+    const QString id = s.id;
+    connect(remove, &QPushButton::clicked, this, [this, id] {
+      m_model.remove(id);
+      rebuild();
+    });
+    r->addWidget(remove);
+    rows->addWidget(row);
+  }
+  rows->addStretch(1);
+  auto* scroll = new QScrollArea(m_body);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(list);
+  col->addWidget(scroll, 1);
+}
+
+QCoro::Task<std::optional<QList<Vi794Source>>> showVi794SourceEditor(QWidget* parent, QList<Vi794Source> sources,
+                                                                    EncoderScan scan) {
+  auto* sheet = new SourceEditorSheet(sources, std::move(scan), parent);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<SourceEditorSheet> guard(sheet);
+  auto outcome = std::make_shared<std::optional<QList<Vi794Source>>>();
+  QObject::connect(sheet, &QDialog::accepted, sheet, [outcome, sheet] { *outcome = sheet->outcome(); });
+  QCoro::Task<int> shown = showDialogAndWait(sheet);
+  co_await std::move(shown);
+  co_return *outcome;
+}
+
+}  // namespace brelo::kx204

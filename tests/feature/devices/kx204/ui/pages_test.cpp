@@ -1,0 +1,206 @@
+// The scene hub page offscreen: building a scene from presets, panes and
+// chips against the loopback decoder, the menu and the channel dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "feature/devices/kx204/kx204_fixture.h"
+#include "feature/devices/kx204/ui/main_page.h"
+#include "feature/devices/kx204/ui/presets_page.h"
+#include <QMessageBox>
+#include "common/async/start_detached.h"
+#include "support/test_support.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/shell/message_bar.h"
+
+namespace brelo::kx204 {
+namespace {
+
+using namespace kx204_test;
+using P = Vi794ScenePersistence;
+
+struct PageBench {
+  explicit PageBench(const QString& ip = QString::fromLatin1(kDecoderIp)) {
+    device = std::make_shared<Device>();
+    device->timing = fastTiming(120ms);
+    device->transportFactory = [] { return fastUdp(); };
+    DeviceItem item = hubRecord(ip);
+    item.displayName = QStringLiteral("Lobby wall");
+    P::setSources(item, {tx("enc1"), tx("enc2", QString::fromLatin1(kEncoderIp), QStringLiteral("021122334466")),
+                         stream("cam", QStringLiteral("rtsp://127.0.130.2:554/live"))});
+    test::run(device->login(item));
+    page = std::make_unique<MainPage>();
+    page->resize(900, 640);
+    RouteArgs args;
+    args.deviceItem = device->item;
+    args.device = device;
+    page->start(args);
+    page->show();
+    QObject::connect(page.get(), &MainPage::operationDone, page.get(), [this] { ++done; });
+  }
+  bool runOp(const std::function<void()>& act) {
+    const int before = done;
+    act();
+    return test::waitUntil([&] { return done > before; }, 10s);
+  }
+  QString message() const { return page->messageBar()->text(); }
+
+  std::shared_ptr<Device> device;
+  std::unique_ptr<MainPage> page;
+  int done = 0;
+};
+
+TEST(Kx204Pages, ScenesFromPresetsPanesAndChipsReachTheDecoder) {
+  LoopbackUnits units;
+  ASSERT_TRUE(units.ready());
+  PageBench b;
+  EXPECT_EQ(b.page->windowTitle(), QStringLiteral("Lobby wall"));
+  auto* picker = b.page->findChild<QComboBox*>(QStringLiteral("kx204Preset"));
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->currentText(), QStringLiteral("1×1"));
+
+  // Full screen with encoder 1.
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("enc1")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(false); }));
+  EXPECT_EQ(b.message(), QStringLiteral("Applied full · 1 window"));
+  EXPECT_EQ(units.decoder.cmdIdsOn(13003), (QList<int>{55100, 56000}));
+  EXPECT_EQ(units.encoder.cmdIdsOn(13000), QList<int>{56001});
+
+  // 2x2: panes 1 and 2.
+  ASSERT_TRUE(b.runOp([&] { b.page->choosePreset(QStringLiteral("builtin_2x2")); }));
+  b.page->tapPane(1);
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("enc1")); }));
+  b.page->tapPane(2);
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("cam")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(false); }));
+  EXPECT_EQ(b.message(), QStringLiteral("Applied grid_2x2 · 2 windows"));
+
+  // One pane changes: only its four packets.
+  units.decoder.clear();
+  units.encoder.clear();
+  b.page->tapPane(1);
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("enc2")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(false); }));
+  EXPECT_EQ(units.decoder.cmdIdsOn(13003), (QList<int>{56002, 56000}));
+  EXPECT_EQ(units.encoder.cmdIdsOn(13000), (QList<int>{56003, 56001}));
+  EXPECT_TRUE(units.decoder.cmdIdsOn(13000).isEmpty());
+
+  // 3x3 with a canvas of its own, then clear.
+  ASSERT_TRUE(b.runOp([&] { b.page->choosePreset(QStringLiteral("builtin_3x3")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(false); }));
+  EXPECT_EQ(b.message(), QStringLiteral("Applied grid_3x3 · 0 windows"));
+  ASSERT_TRUE(b.runOp([&] { b.page->handleMenu(QStringLiteral("clear")); }));
+  EXPECT_EQ(b.message(), QStringLiteral("Display cleared"));
+  ASSERT_TRUE(b.runOp([&] { b.page->handleMenu(QStringLiteral("probe")); }));
+  EXPECT_EQ(b.message(), QStringLiteral("Decoder reachable — showing last applied"));
+}
+
+TEST(Kx204Pages, TheChannelDialogSavesTypedPairsAndCancelKeepsTheChannel) {
+  PageBench b(QStringLiteral("999.999.999.999"));
+  b.page->handleMenu(QStringLiteral("channel"));
+  auto* dialog = qobject_cast<QDialog*>(b.page->openDialog());
+  ASSERT_TRUE(dialog);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("kx204ChannelField"));
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->text(), QStringLiteral("aa-bb-cc-dd-ee-ff-00-00"));
+  dialog->findChild<QPushButton*>(QStringLiteral("kx204ChannelCancel"))->click();
+  EXPECT_EQ(P::decoderChannelOf(b.device->item), QString::fromLatin1(kDecoderChannel));
+
+  b.page->handleMenu(QStringLiteral("channel"));
+  dialog = qobject_cast<QDialog*>(b.page->openDialog());
+  ASSERT_TRUE(dialog);
+  field = dialog->findChild<QLineEdit*>(QStringLiteral("kx204ChannelField"));
+  field->clear();
+  field->setFocus();
+  for (QChar c : QStringLiteral("0211:2233zz4455")) {
+    const QString next = field->text() + c;
+    field->setText(next);
+    Q_EMIT field->textEdited(next);
+  }
+  EXPECT_EQ(field->text(), QStringLiteral("02-11-22-33-44-55"));
+  ASSERT_TRUE(b.runOp([&] { dialog->findChild<QPushButton*>(QStringLiteral("kx204ChannelSave"))->click(); }));
+  EXPECT_EQ(P::decoderChannelOf(b.device->item), QStringLiteral("02-11-22-33-44-55-00-00"));
+
+  // The menu shows the address and the channel, and only the unlocked entries.
+  std::unique_ptr<QMenu> menu(b.page->buildMenu());
+  QStringList texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("IP 999.999.999.999"), QStringLiteral("MAC 02-11-22-33-44-55-00-00"),
+                                QStringLiteral("Add / edit sources"), QStringLiteral("Show / hide sources"), QStringLiteral("Decoder channel"),
+                                QStringLiteral("Presets"), QStringLiteral("Check status"), QStringLiteral("Clear display")}));
+}
+
+TEST(Kx204Pages, TheSourceEditorAddsByHandAndByFindTxAndDoneSavesTheLibrary) {
+  PageBench b(QStringLiteral("999.999.999.999"));
+  b.page->encoderScan = []() -> QCoro::Task<QList<Vi794FoundEncoder>> {
+    co_return QList<Vi794FoundEncoder>{{QStringLiteral("02-11-22-33-44-99-00-01"), QStringLiteral("10.0.0.99"),
+                                        QStringLiteral("Lectern"), std::nullopt},
+                                       {QString::fromLatin1(kTxChannel), QString::fromLatin1(kEncoderIp), std::nullopt, std::nullopt}};
+  };
+  b.page->handleMenu(QStringLiteral("sources"));
+  SourceEditorSheet* sheet = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (sheet = b.page->findChild<SourceEditorSheet*>()) != nullptr; }));
+  EXPECT_EQ(sheet->model().sources().size(), 3);
+  sheet->saveTx({QString(), QStringLiteral("10.0.0.50"), QStringLiteral("0211223344aa")}, std::nullopt);
+  sheet->saveStream({QStringLiteral("Lobby cam"), QStringLiteral("rtsp://x")}, std::nullopt);
+  EXPECT_EQ(sheet->model().sources().size(), 5);
+  auto pickAll = [](QList<Vi794FoundEncoder> found) -> QCoro::Task<std::optional<QSet<QString>>> {
+    QSet<QString> all;
+    for (const auto& f : found) all.insert(f.channelId);
+    co_return all;
+  };
+  test::run(sheet->findTx(pickAll));
+  EXPECT_EQ(sheet->message(), QStringLiteral("Added 1 encoder(s)"));  // the second is known already
+  EXPECT_EQ(sheet->model().sources().last().label, QStringLiteral("Lectern"));
+  ASSERT_TRUE(b.runOp([&] { sheet->finish(); }));
+  const QList<Vi794Source> stored = P::sourcesOfConst(b.device->item);
+  ASSERT_EQ(stored.size(), 6);
+  EXPECT_EQ(stored[3].label, QStringLiteral("TX 50"));
+  EXPECT_EQ(stored[4].encoderIp, QStringLiteral("x"));
+}
+
+TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
+  PageBench b(QStringLiteral("999.999.999.999"));
+  b.page->handleMenu(QStringLiteral("presets"));
+  Vi794PresetsPage* presets = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (presets = b.page->findChild<Vi794PresetsPage*>()) != nullptr; }));
+  EXPECT_EQ(presets->presets().size(), 3);
+
+  startDetached(presets->add(), QStringLiteral("test add preset"));
+  PresetEditorSheet* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = presets->findChild<PresetEditorSheet*>()) != nullptr; }));
+  editor->save();
+  EXPECT_EQ(editor->message(), QStringLiteral("Name is required"));
+  editor->model().name = QStringLiteral("Stage");
+  editor->model().applyStarter(QStringLiteral("pip_ltr"));
+  editor->model().setSource(1, QStringLiteral("enc1"));
+  editor->save();
+  ASSERT_TRUE(test::waitUntil([&] { return presets->presets().size() == 4; }));
+  EXPECT_EQ(presets->presets().last().label, QStringLiteral("Stage"));
+  EXPECT_EQ(P::loadPresets(b.device->item).size(), 4);
+
+  // Delete asks first; Cancel keeps the preset.
+  startDetached(presets->remove(presets->presets().first()), QStringLiteral("test delete preset"));
+  QMessageBox* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = presets->findChild<QMessageBox*>()) != nullptr; }));
+  EXPECT_EQ(ask->text(), QStringLiteral("Delete “1×1”? This cannot be undone."));
+  ask->reject();
+  ASSERT_TRUE(test::waitUntil([&] { return presets->findChild<QMessageBox*>() == nullptr; }));
+  EXPECT_EQ(P::loadPresets(b.device->item).size(), 4);
+
+  presets->reject();
+  ASSERT_TRUE(test::waitUntil([&] { return b.page->controller()->presets().size() == 4; }));
+  const QString stage = P::loadPresets(b.device->item).last().id;
+  ASSERT_TRUE(b.runOp([&] { b.page->choosePreset(stage); }));
+  ASSERT_EQ(b.page->controller()->panes().size(), 4);
+  EXPECT_EQ(b.page->controller()->panes()[0].label, QStringLiteral("enc1"));
+}
+
+}  // namespace
+}  // namespace brelo::kx204

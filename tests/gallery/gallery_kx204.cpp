@@ -1,0 +1,112 @@
+// Samples of the decoder scene hub page on a demo decoder (nothing is sent):
+// a 2x2 scene with pending changes, wide and narrow, and a record without a
+// channel or sources.
+#include "common/async/start_detached.h"
+#include "feature/devices/kx204/device.h"
+#include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
+#include "feature/devices/kx204/ui/main_page.h"
+#include "feature/devices/kx204/ui/presets_page.h"
+#include "feature/devices/kx204/ui/source_editor_sheet.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "gallery/gallery.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::test::gallery::kx204_samples {
+namespace {
+
+using namespace brelo::kx204;
+using P = Vi794ScenePersistence;
+
+Vi794Source sampleTx(const char* id, const char* label, const char* ip, const char* mac) {
+  Vi794Source s;
+  s.id = QString::fromLatin1(id);
+  s.label = QString::fromLatin1(label);
+  s.encoderIp = QString::fromLatin1(ip);
+  s.encoderChannel = QString::fromLatin1(mac);
+  return s;
+}
+
+std::shared_ptr<Device> demo(bool furnished) {
+  auto d = std::make_shared<Device>();
+  d->item.id = 204;
+  d->item.kxId = QString::fromLatin1(kKxId);
+  d->item.tag = QStringLiteral("Lobby wall");
+  d->item.displayName = QStringLiteral("Lobby wall");
+  d->item.ipaddr = QString::fromLatin1(kDemoIp);
+  if (furnished) {
+    P::setDecoderChannel(d->item, QStringLiteral("aa-bb-cc-dd-ee-ff-00-00"));
+    Vi794Source cam;
+    cam.id = QStringLiteral("cam");
+    cam.label = QStringLiteral("Stage camera");
+    cam.kind = Vi794SourceKind::stream;
+    cam.rtspUrl = QStringLiteral("rtsp://10.0.0.40:554/live/main");
+    P::setSources(d->item, {sampleTx("pc", "Lectern PC", "10.0.0.21", "021122334401"),
+                            sampleTx("sig", "Signage player", "10.0.0.22", "021122334402"),
+                            sampleTx("tv", "Cable TV", "10.0.0.23", "021122334403"), cam});
+    SlotMap panes{{1, QStringLiteral("pc")}, {2, QStringLiteral("cam")}, {3, QStringLiteral("sig")}, {4, std::nullopt}};
+    P::setDesired(d->item, DesiredScene{QStringLiteral("grid_2x2"), panes, Vi794Canvas::p1080, std::nullopt});
+  }
+  d->resetController();
+  return d;
+}
+
+QWidget* mainPage(bool furnished) {
+  auto d = demo(furnished);
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery kx204 page"));
+  if (furnished) page->tapPane(2);
+  return nav;
+}
+
+QWidget* hubPanel() {
+  auto furnished = demo(true);
+  auto bare = demo(false);
+  bare->item.id = 205;
+  HubVi794ScenePanel::Config c;
+  c.hub.id = 13;
+  c.targets = {furnished->item, bare->item};
+  c.sourcesOf = [lib = P::sourcesOfConst(furnished->item)](const DeviceItem&) { return lib; };
+  c.editSources = [](QWidget*, QList<Vi794Source> s) -> QCoro::Task<std::optional<QList<Vi794Source>>> { co_return s; };
+  return new HubVi794ScenePanel(c);
+}
+
+QWidget* sourceEditor(bool furnished) {
+  auto* sheet = new SourceEditorSheet(P::sourcesOfConst(demo(furnished)->item), [] {
+    return []() -> QCoro::Task<QList<Vi794FoundEncoder>> { co_return QList<Vi794FoundEncoder>{}; }();
+  });
+  return sheet;
+}
+
+QWidget* presetsPage() {
+  auto* page = new Vi794PresetsPage(demo(true));
+  page->resize(560, 640);
+  return page;
+}
+
+QWidget* presetEditor() {
+  auto d = demo(true);
+  Vi794ScenePreset p = Vi794ScenePreset::fromCatalog(QStringLiteral("p"), QStringLiteral("Keynote"), Vi794LayoutCatalog::pipLtr());
+  p.paneSlots.set(1, QStringLiteral("cam"));
+  p.paneSlots.set(2, QStringLiteral("pc"));
+  auto* sheet = new PresetEditorSheet(Vi794Canvas::p1080, P::sourcesOfConst(d->item), p);
+  sheet->model().setFrac(4, FracRect{0.75, 0.66, 0.25, 0.3});
+  sheet->rebuild();
+  return sheet;
+}
+
+Registrar kx204Main({"kx204_main", QSize(1100, 700), [] { return mainPage(true); }, {}});
+Registrar kx204MainNarrow({"kx204_main_narrow", QSize(480, 860), [] { return mainPage(true); }, {}});
+Registrar kx204HubPanel({"kx204_hub_panel", QSize(520, 900), [] { return hubPanel(); }, {}});
+Registrar kx204Sources({"kx204_source_editor", QSize(560, 640), [] { return sourceEditor(true); }, {}});
+Registrar kx204SourcesEmpty({"kx204_source_editor_empty", QSize(560, 520), [] { return sourceEditor(false); }, {}});
+Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
+Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery::kx204_samples
