@@ -34,13 +34,18 @@ class PageContext : public QObject {
   explicit PageContext(QObject* parent = nullptr) : QObject(parent) {}
   bool mounted() const { return m_mounted; }
   void setMounted(bool on) { m_mounted = on; }
-  // Shows a page message bar (replacing the current one); 0 = default duration.
+  // Shows a page message bar (replacing the current one and dropping the
+  // queued ones); 0 = default duration.
   void showMessage(const QString& text, int durationMs = 0) { Q_EMIT messageRequested(text, durationMs); }
+  // Queues a page message bar behind the one shown (shown at once when none
+  // is); 0 = default duration.
+  void queueMessage(const QString& text, int durationMs = 0) { Q_EMIT messageQueued(text, durationMs); }
   // Removes the page's bar and drops its queued ones.
   void clearMessages() { Q_EMIT clearRequested(); }
 
  Q_SIGNALS:
   void messageRequested(const QString& text, int durationMs);
+  void messageQueued(const QString& text, int durationMs);
   void clearRequested();
 
  private:

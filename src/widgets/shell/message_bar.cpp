@@ -71,8 +71,9 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
   // palette does not reach its children.
   setBarTextColour(m_label, theme::colorScheme().primaryContainer);
   m_timer->setSingleShot(true);
-  connect(m_timer, &QTimer::timeout, this, &PageMessageBar::handleClear);
+  connect(m_timer, &QTimer::timeout, this, &PageMessageBar::showNext);
   connect(context, &PageContext::messageRequested, this, &PageMessageBar::handleMessage);
+  connect(context, &PageContext::messageQueued, this, &PageMessageBar::handleQueued);
   connect(context, &PageContext::clearRequested, this, &PageMessageBar::handleClear);
   page->installEventFilter(this);
   hide();
@@ -83,6 +84,26 @@ bool PageMessageBar::showing() const { return !isHidden(); }
 int PageMessageBar::remainingMs() const { return m_timer->isActive() ? m_timer->remainingTime() : -1; }
 
 void PageMessageBar::handleMessage(const QString& text, int durationMs) {
+  m_queue.clear();
+  showNow(text, durationMs);
+}
+
+void PageMessageBar::handleQueued(const QString& text, int durationMs) {
+  if (showing()) {
+    m_queue.append({text, durationMs});
+    return;
+  }
+  showNow(text, durationMs);
+}
+
+void PageMessageBar::handleClear() {
+  m_queue.clear();
+  m_timer->stop();
+  m_label->clear();
+  hide();
+}
+
+void PageMessageBar::showNow(const QString& text, int durationMs) {
   m_label->setText(text);
   place();
   show();
@@ -90,10 +111,13 @@ void PageMessageBar::handleMessage(const QString& text, int durationMs) {
   m_timer->start(durationMs > 0 ? durationMs : kDefaultBarSeconds * 1000);
 }
 
-void PageMessageBar::handleClear() {
-  m_timer->stop();
-  m_label->clear();
-  hide();
+void PageMessageBar::showNext() {
+  if (m_queue.isEmpty()) {
+    handleClear();
+    return;
+  }
+  const auto [text, durationMs] = m_queue.takeFirst();
+  showNow(text, durationMs);
 }
 
 void PageMessageBar::place() {

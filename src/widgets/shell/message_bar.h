@@ -29,17 +29,23 @@ class PageMessageBar : public QWidget {
   bool showing() const;
   // Time left before the bar hides by itself (-1 when none is shown).
   int remainingMs() const;
+  // Bars waiting behind the one shown.
+  int queuedCount() const { return int(m_queue.size()); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void handleMessage(const QString& text, int durationMs);
+  void handleQueued(const QString& text, int durationMs);
   void handleClear();
+  void showNow(const QString& text, int durationMs);
+  void showNext();
   void place();
 
   QLabel* m_label;
   QTimer* m_timer;
+  QList<QPair<QString, int>> m_queue;
 };
 
 class GlobalMessageBar : public QWidget {

@@ -60,6 +60,34 @@ TEST_F(MessageBarTest, SecondPageBarReplacesTheFirstForItsFullTime) {
   EXPECT_EQ(page->messageBar()->geometry().bottom(), page->rect().bottom());
 }
 
+TEST_F(MessageBarTest, QueuedPageBarsShowOneAfterAnotherAndAReplaceOrClearDropsThem) {
+  PageContext* ctx = page->context();
+  QStringList seen;
+  QObject::connect(ctx, &PageContext::messageQueued, page, [&](const QString& t, int) { seen << t; });
+  ctx->queueMessage("one", 80);
+  ctx->queueMessage("two", 80);
+  ctx->queueMessage("three", 80);
+  EXPECT_EQ(page->messageBar()->text(), "one");
+  EXPECT_EQ(page->messageBar()->queuedCount(), 2);
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == "two"; }, std::chrono::seconds(2)));
+  // Each bar gets its own full time once it is shown.
+  EXPECT_GE(page->messageBar()->remainingMs(), 50);
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == "three"; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(waitUntil([&] { return !page->messageBar()->showing(); }, std::chrono::seconds(2)));
+  EXPECT_EQ(seen.size(), 3);
+
+  // A replacing message and a clear both drop what waits.
+  ctx->queueMessage("a", 5000);
+  ctx->queueMessage("b", 80);
+  ctx->showMessage("now", 80);
+  EXPECT_EQ(page->messageBar()->text(), "now");
+  EXPECT_EQ(page->messageBar()->queuedCount(), 0);
+  ctx->queueMessage("c", 80);
+  ctx->clearMessages();
+  EXPECT_FALSE(page->messageBar()->showing());
+  EXPECT_EQ(page->messageBar()->queuedCount(), 0);
+}
+
 TEST_F(MessageBarTest, PageBarHidesAfterItsDurationAndNotAfterThePageCloses) {
   page->context()->showMessage("short", 60);
   EXPECT_TRUE(page->messageBar()->showing());
