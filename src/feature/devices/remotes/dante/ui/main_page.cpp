@@ -152,7 +152,8 @@ void MainPage::start(const RouteArgs& args) {
   DanteMainPageController* c = m_controller.get();
   m_filter->setText(c->filterText());
   connect(c, &DanteMainPageController::changed, this, &MainPage::rebuild);
-  connect(c, &DanteMainPageController::message, this, [this](const QString& text) { context()->showMessage(text); });
+  // Bars queue behind the one shown, so a burst of outcomes reads one by one.
+  connect(c, &DanteMainPageController::message, this, [this](const QString& text) { context()->queueMessage(text); });
   connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& text) { run(m_controller->setFilter(text), "Dante filter"); });
   // The clear button empties the field without an edit.
   connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -22,6 +22,7 @@
 #include "feature/devices/remotes/dante/ui/main_page.h"
 #include "services/mdns/memory_browser.h"
 #include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
 
 using namespace brelo;
 using namespace brelo::remotes::dante;
@@ -195,8 +196,17 @@ TEST_F(DantePageTest, ImportsFromTheClipboardRunsABulkApplyOfFortyAndStopsIt) {
 }
 
 TEST_F(DantePageTest, ExportsJsonAndCsvAndRejectsBadSheets) {
+  page->context()->clearMessages();
   menu("export");
   ASSERT_TRUE(waitMessage(QStringLiteral("No routes to export.")));
+  // A second outcome waits behind the bar on screen instead of replacing it.
+  const qsizetype said = c()->messages().size();
+  run(c()->subscribeRow(rx(QStringLiteral("Stage|9")), DanteTxEndpoint{"Amp", "Amp In 1"}));
+  ASSERT_GT(c()->messages().size(), said);
+  EXPECT_EQ(page->messageBar()->text(), QStringLiteral("No routes to export."));
+  EXPECT_EQ(page->messageBar()->queuedCount(), int(c()->messages().size() - said));
+  run(c()->clearRow(rx(QStringLiteral("Stage|9"))));
+  page->context()->clearMessages();
   run(c()->subscribeRow(rx(QStringLiteral("Stage|1")), DanteTxEndpoint{"Amp", "Amp In 1"}));
   run(c()->subscribeRow(rx(QStringLiteral("Amp|2")), DanteTxEndpoint{"Stage", "Stage In 3"}));
   for (const char* format : {"json", "csv"}) {
