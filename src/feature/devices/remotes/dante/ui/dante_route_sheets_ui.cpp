@@ -247,6 +247,11 @@ QDialog* buildRouteDiffDialog(QWidget* parent, const DanteRouteDiff& diff) {
   } else {
     auto* list = new QListWidget(body);
     list->setObjectName(QStringLiteral("danteDiffList"));
+    // A changed route names both ends: long rows wrap instead of scrolling sideways.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
     for (const auto& r : diff.rows) {
       const QString base = r.baseline ? r.baseline->label() : r.key;
       const QString cur = r.current ? r.current->label() : r.key;
