@@ -12,9 +12,27 @@ constexpr char kVi794LinkLocalPrefix[] = "169.254.20.";
 constexpr char kVi794LinkLocalGateway[] = "169.254.8.1";
 
 QString vi794JoinPairs(const QString& hex) {
-  QStringList pairs;
-  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) pairs << hex.mid(i, 2);
-  return pairs.join(QLatin1Char('-'));
+  // Pairs of digits joined by dashes; an odd last digit is dropped.
+  QString out;
+  out.reserve(hex.size() / 2 * 3);
+  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+    if (i) out += QLatin1Char('-');
+    out += hex[i];
+    out += hex[i + 1];
+  }
+  return out;
+}
+
+// The hex digits of `id`, lower case (only ASCII letters fold to a-f).
+QString lowerHexDigits(const QString& id) {
+  QString hex;
+  hex.reserve(id.size());
+  for (QChar c : id) {
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')) hex += c;
+    else if (u >= u'A' && u <= u'F') hex += QChar(char16_t(u + (u'a' - u'A')));
+  }
+  return hex;
 }
 
 }  // namespace
@@ -29,16 +47,11 @@ bool Vi794ScanCandidate::isEncoderChannel() const {
 }
 
 QString Vi794Allocate::normalizeChannelId(const QString& id) {
-  const QString lower = id.toLower();
-  QString hex;
-  hex.reserve(lower.size());
-  for (QChar c : lower) {
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))) hex += c;
-  }
+  const QString hex = lowerHexDigits(id);
   if (hex.size() == 12) return vi794JoinPairs(hex) + QStringLiteral("-00-00");
   if (hex.size() == 16) return vi794JoinPairs(hex);
   static const QRegularExpression dashed(QStringLiteral("^[0-9a-fA-F\\-]{23}$"));
-  if (id.contains(QLatin1Char('-')) && dashed.match(id).hasMatch()) return lower;
+  if (id.contains(QLatin1Char('-')) && dashed.match(id).hasMatch()) return id.toLower();
   return id.trimmed().toLower();
 }
 

@@ -110,8 +110,11 @@ TEST(Vi794AllocateTest, ChannelIds) {
       {"", ""},
       {"AA-BB-CC-DD-EE-FF-00-0G", "aa-bb-cc-dd-ee-ff-00-0g"},
       {"zz-bb", "zz-bb"},
+      // Only ASCII letters count as hex digits; wide ones only fold case.
+      {"\uFF21\uFF21:BB:CC:DD:EE:FF", "\uFF41\uFF41:bb:cc:dd:ee:ff"},
+      {"aAbBcCdDeEfF", "aa-bb-cc-dd-ee-ff-00-00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Vi794Allocate::normalizeChannelId(c.in), QString::fromLatin1(c.out)) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Vi794Allocate::normalizeChannelId(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
   EXPECT_TRUE(Vi794Allocate::sameChannelId("AA-BB-CC-DD-EE-FF-00-00", "aabbccddeeff"));
   EXPECT_FALSE(Vi794Allocate::sameChannelId("aabbccddeeff0001", "aabbccddeeff"));
   EXPECT_EQ(Vi794Allocate::gatewayFor("169.254.20.7"), "169.254.8.1");

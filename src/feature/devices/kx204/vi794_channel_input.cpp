@@ -11,17 +11,24 @@ namespace {
 QString allHex(const QString& text) {
   QString out;
   out.reserve(text.size());
+  // Only ASCII letters fold to a-f, so no full case mapping is needed.
   for (QChar c : text) {
-    const QChar l = c.toLower();
-    if ((l >= QLatin1Char('0') && l <= QLatin1Char('9')) || (l >= QLatin1Char('a') && l <= QLatin1Char('f'))) out += l;
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')) out += c;
+    else if (u >= u'A' && u <= u'F') out += QChar(char16_t(u + (u'a' - u'A')));
   }
   return out;
 }
 
 QString inPairs(const QString& hex, QLatin1Char sep) {
-  QStringList parts;
-  for (int i = 0; i < hex.size(); i += 2) parts << hex.mid(i, 2);
-  return parts.join(sep);
+  // An odd last digit stays, on its own.
+  QString out;
+  out.reserve(hex.size() / 2 * 3 + 1);
+  for (qsizetype i = 0; i < hex.size(); ++i) {
+    if (i && i % 2 == 0) out += sep;
+    out += hex[i];
+  }
+  return out;
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ struct DataCache {
   QString text;
   Json object = Json::object();
   bool valid = false;
+  // The source library read from `object`, and whether reading it mended it.
+  std::optional<QList<Vi794Source>> library;
+  bool libraryMended = false;
 };
 DataCache& dataCache() {
   static DataCache cache;
@@ -59,8 +62,27 @@ const Json& dataOf(const DeviceItem& item) {
     c.object = decodeObject(item.data);
     c.text = item.data;
     c.valid = true;
+    c.library.reset();
   }
   return c.object;
+}
+
+// The record's object, to be changed in place and then written back with
+// commitEdit. Until then the cache counts as stale, so a change that throws
+// half-way is never served as the record.
+Json& beginEdit(const DeviceItem& item) {
+  dataOf(item);
+  DataCache& c = dataCache();
+  c.valid = false;
+  c.library.reset();
+  return c.object;
+}
+
+void commitEdit(DeviceItem& item) {
+  DataCache& c = dataCache();
+  item.data = jsonEncode(c.object);
+  c.text = item.data;
+  c.valid = true;
 }
 
 // Writes `data` as the record's text and keeps it as the cached object.
@@ -72,7 +94,7 @@ void storeData(DeviceItem& item, Json data) {
   c.valid = true;
 }
 
-QList<Vi794Source> readLibrary(const Json& data, bool* changed) {
+QList<Vi794Source> parseLibrary(const Json& data, bool* changed) {
   *changed = false;
   auto it = data.find(kSources);
   if (it == data.end() || !it->is_array()) return {};
@@ -82,6 +104,19 @@ QList<Vi794Source> readLibrary(const Json& data, bool* changed) {
   QList<Vi794Source> out = Vi794Source::ensureStreamCids(read);
   *changed = !Vi794Source::sameLibrary(out, read);
   return out;
+}
+
+// The record's library, read once per record text.
+QList<Vi794Source> readLibrary(const DeviceItem& item, bool* changed) {
+  dataOf(item);
+  DataCache& c = dataCache();
+  if (!c.library) {
+    bool mended = false;
+    c.library = parseLibrary(c.object, &mended);
+    c.libraryMended = mended;
+  }
+  *changed = c.libraryMended;
+  return *c.library;
 }
 
 }  // namespace
@@ -121,14 +156,14 @@ QString Vi794ScenePersistence::decoderChannelOf(const DeviceItem& item) {
 
 QList<Vi794Source> Vi794ScenePersistence::sourcesOf(DeviceItem& item) {
   bool changed = false;
-  QList<Vi794Source> out = readLibrary(dataOf(item), &changed);
+  QList<Vi794Source> out = readLibrary(item, &changed);
   if (changed) setSources(item, out);
   return out;
 }
 
 QList<Vi794Source> Vi794ScenePersistence::sourcesOfConst(const DeviceItem& item) {
   bool changed = false;
-  return readLibrary(dataOf(item), &changed);
+  return readLibrary(item, &changed);
 }
 
 QList<Vi794ScenePreset> Vi794ScenePersistence::loadPresets(const DeviceItem& item) {
@@ -152,57 +187,57 @@ QList<Vi794ScenePreset> Vi794ScenePersistence::defaultPresets() {
 void Vi794ScenePersistence::writeData(DeviceItem& item, const Json& data) { storeData(item, data); }
 
 void Vi794ScenePersistence::setDesired(DeviceItem& item, const DesiredScene& desired) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   data[kDesired] = desired.toJson();
   data[kCanvas] = desired.canvas.key();
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::setLastApplied(DeviceItem& item, const std::optional<LastAppliedScene>& last) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   if (last) data[kLastApplied] = last->toJson();
   else data.erase(kLastApplied);
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::setCanvas(DeviceItem& item, const Vi794Canvas& canvas) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   data[kCanvas] = canvas.key();
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::setDecoderChannel(DeviceItem& item, const QString& channel) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   const QString c = channel.trimmed();
   if (c.isEmpty()) data.erase(kDecoderChannel);
   else data[kDecoderChannel] = Vi794Allocate::normalizeChannelId(c);
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::setSources(DeviceItem& item, const QList<Vi794Source>& sources) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   Json list = Json::array();
   for (const Vi794Source& s : Vi794Source::ensureStreamCids(sources)) list.push_back(s.toJson());
   data[kSources] = std::move(list);
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::setPresets(DeviceItem& item, const QList<Vi794ScenePreset>& presets) {
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   Json list = Json::array();
   for (const Vi794ScenePreset& p : presets) list.push_back(p.toJson());
   data[kScenePresets] = std::move(list);
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 void Vi794ScenePersistence::rememberSlotsForTemplate(DeviceItem& item, const QString& layoutKey, const SlotMap& paneSlots) {
   const QString key = layoutKey.trimmed();
   if (key.isEmpty()) return;
-  Json data = parseData(item);
+  Json& data = beginEdit(item);
   Json& byTemplate = data[kLayoutSlotsByTemplate];
   if (!byTemplate.is_object()) byTemplate = Json::object();
   byTemplate[layoutKey.toStdString()] = paneSlots.toJson();
-  storeData(item, std::move(data));
+  commitEdit(item);
 }
 
 QCoro::Task<bool> Vi794ScenePersistence::persist(DeviceItem& item) {

@@ -239,12 +239,19 @@ QList<Vi794Source> Vi794Source::ensureStreamCids(const QList<Vi794Source>& sourc
   QSet<QString> taken;
   for (const QString& r : reserved)
     if (!r.trimmed().isEmpty()) taken.insert(normalised(r));
-  for (const Vi794Source& s : sources)
-    if (s.kind == Vi794SourceKind::tx && !s.encoderChannel.isEmpty())
-      taken.insert(Vi794ChannelInput::commitEncoderChannel(s.encoderChannel));
+  // Each encoder channel committed once, for the taken set and the copy.
+  QList<QString> committedTx(sources.size());
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const Vi794Source& s = sources[i];
+    if (s.kind == Vi794SourceKind::tx && !s.encoderChannel.isEmpty()) {
+      committedTx[i] = Vi794ChannelInput::commitEncoderChannel(s.encoderChannel);
+      taken.insert(committedTx[i]);
+    }
+  }
   QList<Vi794Source> out;
   out.reserve(sources.size());
-  for (const Vi794Source& s : sources) {
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const Vi794Source& s = sources[i];
     if (s.kind == Vi794SourceKind::stream) {
       QString channel = s.encoderChannel.trimmed().isEmpty() ? QString() : normalised(s.encoderChannel);
       if (channel.isEmpty() || taken.contains(channel)) channel = allocateSourceCid(taken);
@@ -254,7 +261,7 @@ QList<Vi794Source> Vi794Source::ensureStreamCids(const QList<Vi794Source>& sourc
       copy.encoderIp = hostFromRtsp(s.rtspUrl).value_or(s.encoderIp);
       out << copy;
     } else if (!s.encoderChannel.isEmpty()) {
-      const QString committed = Vi794ChannelInput::commitEncoderChannel(s.encoderChannel);
+      const QString& committed = committedTx[i];
       out << (committed == s.encoderChannel ? s : s.copyWith(committed));
     } else {
       out << s;
