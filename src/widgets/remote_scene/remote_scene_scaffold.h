@@ -38,6 +38,8 @@ class RemoteSceneScaffold : public QWidget {
   const RemoteSceneLayoutInfo& info() const { return m_info; }
   bool twoColumns() const { return m_info.wide; }
   QLabel* titleLabel() const { return m_title; }
+  // Inside another page's panel: no app bar, a compact title row instead.
+  bool embedded() const { return m_embedded; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
