@@ -50,7 +50,7 @@ std::shared_ptr<Device> demo(bool furnished) {
   return d;
 }
 
-QWidget* mainPage(bool furnished) {
+QWidget* mainPage(bool furnished, bool embedded = false) {
   auto d = demo(furnished);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -58,6 +58,11 @@ QWidget* mainPage(bool furnished) {
   RouteArgs args;
   args.deviceItem = d->item;
   args.device = d;
+  if (embedded) {
+    // The side panel's own header stands in for the navigator's bar.
+    page->setProperty(kOwnTopBarProperty, true);
+    args.extra.insert(QStringLiteral("embedded"), true);
+  }
   startDetached(nav->pushPage(page, args), QStringLiteral("gallery kx204 page"));
   if (furnished) page->tapPane(2);
   return nav;
@@ -100,6 +105,8 @@ QWidget* presetEditor() {
 }
 
 Registrar kx204Main({"kx204_main", QSize(1100, 700), [] { return mainPage(true); }, {}});
+// As a control-panel side panel shows it: 400 wide, no app bar of its own.
+Registrar kx204MainEmbedded({"kx204_main_embedded", QSize(400, 600), [] { return mainPage(true, true); }, {}});
 Registrar kx204MainNarrow({"kx204_main_narrow", QSize(480, 860), [] { return mainPage(true); }, {}});
 Registrar kx204HubPanel({"kx204_hub_panel", QSize(520, 900), [] { return hubPanel(); }, {}});
 Registrar kx204Sources({"kx204_source_editor", QSize(560, 640), [] { return sourceEditor(true); }, {}});

@@ -51,6 +51,8 @@ MainPage::MainPage(bool embedded, QWidget* parent) : Page(parent), m_embedded(em
 MainPage::~MainPage() = default;
 
 void MainPage::start(const RouteArgs& args) {
+  // A control-panel side panel builds the page from the route table and says so here.
+  if (args.extra.value(QStringLiteral("embedded")).toBool()) m_embedded = true;
   m_controller.start(args.device, args.deviceItem);
   setWindowTitle(m_controller.title());
   m_scaffold = new RemoteSceneScaffold(

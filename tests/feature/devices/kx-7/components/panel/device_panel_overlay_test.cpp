@@ -26,7 +26,9 @@
 #include "feature/devices/kx-7/runtime/button_feedback.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "routes/ui/app_pages.h"
+#include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/fake_app_shell.h"
@@ -220,6 +222,28 @@ TEST_F(DevicePanelOverlayTest, ClickingTheButtonOpensTheRemotePageInThePanel) {
   QTest::mouseClick(page.overlay->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !page.host->isOpen() && !page.overlay->isVisible(); }));
   EXPECT_EQ(RemoteControllerPool::instance().padLeases(roku.id), 0);
+}
+
+TEST_F(DevicePanelOverlayTest, ASceneHubOpensItsScenePageEmbeddedInThePanel) {
+  const DeviceItem hub = store(QStringLiteral("-18"), QStringLiteral("Lobby wall"));
+  PanelPage page({}, hub.id);
+  ASSERT_TRUE(page.click());
+  ASSERT_TRUE(page.host->session());
+  EXPECT_EQ(page.host->session()->phase, DevicePanelPhase::open);
+  auto* nav = qobject_cast<Navigator*>(page.overlay->bodyView());
+  ASSERT_TRUE(nav);
+  auto* scenes = qobject_cast<kx204::MainPage*>(nav->currentPage());
+  ASSERT_TRUE(scenes) << "the scene hub's own page";
+  ASSERT_TRUE(scenes->scaffold());
+  EXPECT_TRUE(scenes->scaffold()->embedded());
+  EXPECT_EQ(scenes->controller()->device()->item.id, hub.id);
+  // The compact title row carries the record's display name (elided to fit) and the menu.
+  ASSERT_TRUE(waitUntil([&] { return scenes->scaffold()->titleLabel() != nullptr; }));
+  ASSERT_FALSE(hub.displayName.isEmpty());
+  EXPECT_TRUE(scenes->scaffold()->titleLabel()->text().startsWith(hub.displayName.left(6)));
+  EXPECT_TRUE(scenes->findChild<QToolButton*>(QStringLiteral("kx204Menu")));
+  QTest::mouseClick(page.overlay->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !page.host->isOpen() && !page.overlay->isVisible(); }));
 }
 
 TEST_F(DevicePanelOverlayTest, WhileOpeningTheHeaderAndTheBodySpin) {
