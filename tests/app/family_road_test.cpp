@@ -24,6 +24,9 @@
 #include "fakes/samsung_tv_fake.h"
 #include "fakes/kxy_controller_fake.h"
 #include "fakes/poe_switch_fake.h"
+#include "feature/devices/kx204/kx204_fixture.h"
+#include "feature/devices/kx204/ui/main_page.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
@@ -41,6 +44,8 @@
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "services/stream/fake_media_backend.h"
 #include "widgets/shell/confirmation_dialog.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/switch/custom_chip.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
@@ -409,6 +414,37 @@ TEST_F(FamilyRoad, AStoredEndpointInstallationOpensOnItsDevicesTab) {
 
 // The TV remotes: each record opens its brand's page in the remote frame,
 // which connects to the TV, and a key on the pad reaches the TV.
+TEST_F(FamilyRoad, AStoredSceneHubOpensFromItsTileAppliesToTheLoopbackDecoderAndKeepsWhatItApplied) {
+  using namespace kx204_test;
+  LoopbackUnits units;
+  ASSERT_TRUE(units.ready());
+  DeviceItem d = record("-18", QStringLiteral("Lobby wall"), QString::fromLatin1(kDecoderIp));
+  Vi794ScenePersistence::setDecoderChannel(d, QString::fromLatin1(kDecoderChannel));
+  Vi794ScenePersistence::setSources(d, {tx(QStringLiteral("enc1"))});
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  openWindow();
+  auto* page = qobject_cast<kx204::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX204")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->scaffold());
+  EXPECT_FALSE(page->scaffold()->embedded());
+  int done = 0;
+  QObject::connect(page, &kx204::MainPage::operationDone, page, [&] { ++done; });
+  page->tapChip(QStringLiteral("enc1"));
+  ASSERT_TRUE(waitUntil([&] { return done == 1; }));
+  page->pressApply(false);
+  ASSERT_TRUE(waitUntil([&] { return done == 2; }, std::chrono::seconds(15)));
+  EXPECT_EQ(page->messageBar()->text(), QStringLiteral("Applied full \u00b7 1 window"));
+  // Canvas, then the window's spec to the decoder and its bind to the encoder.
+  EXPECT_EQ(units.decoder.cmdIdsOn(13003), (QList<int>{55100, 56000}));
+  EXPECT_EQ(units.encoder.cmdIdsOn(13000), QList<int>{56001});
+  // What was applied is in the stored record, so the next start compares against it.
+  ASSERT_TRUE(waitUntil([&] { return Vi794ScenePersistence::lastAppliedOf(reloaded(d.id)).has_value(); }));
+  const std::optional<LastAppliedScene> last = Vi794ScenePersistence::lastAppliedOf(reloaded(d.id));
+  ASSERT_EQ(last->windows.size(), 1);
+  EXPECT_EQ(last->windows.first().sourceId, QStringLiteral("enc1"));
+  leave();
+}
+
 TEST_F(FamilyRoad, AStoredRokuOpensFromItsTileAndItsPadReachesThePlayer) {
   RokuEcpFake fake(QStringLiteral("127.0.45.40"));
   ASSERT_TRUE(fake.listen());
