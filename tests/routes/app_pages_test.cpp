@@ -245,7 +245,7 @@ TEST_F(AppPagesTest, ThePlaceholdersOfTheToolsNameTheToolsAndAModelPageNamesTheO
   } cases[] = {
       {"/tools", "Tools", "AV Bulk Provisioning"},
       {"/tools/network-scanner", "Network IP Scanner", "Find devices on your subnet and import them into the device list"},
-      {"/MainPageKX305", "KX-305 matrix and video-wall controller", "video walls"},
+      {"/MainPageKX436", "KX-436 AV-over-IP controller", "live previews"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.route);
@@ -253,15 +253,15 @@ TEST_F(AppPagesTest, ThePlaceholdersOfTheToolsNameTheToolsAndAModelPageNamesTheO
     EXPECT_EQ(page.title(), QLatin1String(c.title));
     EXPECT_TRUE(page.holds().contains(QLatin1String(c.holds))) << page.holds().toStdString();
   }
-  // One page serves the KX-709 and the KX-834: the record says which.
-  PlaceholderPage shared(QStringLiteral("KX-709/KX-834 main page"), QStringLiteral("/MainPageKX709"));
+  // One page serves the KX-266 and the KX-627: the record says which.
+  PlaceholderPage shared(QStringLiteral("KX-266/KX-627 main page"), QStringLiteral("/MainPageKX266"));
   RouteArgs args;
   DeviceItem item;
-  item.kxId = QStringLiteral("834");
-  item.displayName = QStringLiteral("AV-over-IP transmitter/receiver");
+  item.kxId = QStringLiteral("627");
+  item.displayName = QStringLiteral("switch fabric");
   args.deviceItem = item;
   shared.start(args);
-  EXPECT_EQ(shared.title(), QStringLiteral("KX-834 AV-over-IP transmitter/receiver"));
+  EXPECT_EQ(shared.title(), QStringLiteral("KX-627 switch fabric"));
 }
 
 }  // namespace

@@ -17,17 +17,8 @@ constexpr const char* kWebMatrixHolds =
     "Video and audio routing of the matrix's inputs to its outputs, with EDID and CEC settings.";
 constexpr const char* kBinaryMatrixHolds =
     "Routing of the matrix's inputs to its outputs, its presets, and its audio and EDID settings.";
-constexpr const char* kAvOverIpHolds =
-    "The transmitters and receivers on the network, their groups, and routing a source to each display.";
-constexpr const char* kPoeSwitchHolds =
-    "Routing sources to displays across the switch's ports, PoE power for each port, and a wizard for "
-    "routing over several switches.";
-constexpr const char* kSceneProcessorHolds = "The processor's scenes and the routing of its inputs to its outputs.";
 constexpr const char* kPresentationHolds = "The receiver's buttons and display settings.";
-constexpr const char* kVideoWallProcessorHolds =
-    "Video walls, routing, audio, CEC and the inputs and outputs of the processor.";
 constexpr const char* kSwitchFabricHolds = "Ports, VLANs, PoE and flow control of each switch.";
-constexpr const char* kAudioMatrixHolds = "Input and output levels, routing and output groups of the audio matrix.";
 constexpr const char* kTvRemoteHolds =
     "A remote control for the TV: power, volume, navigation and playback keys, and pairing with the TV.";
 constexpr const char* kDecoderHolds = "The decoder's sources and presets, and what it shows on its display.";
@@ -44,46 +35,24 @@ const PlaceholderEntry kPlaceholderEntries[] = {
     {"/MainPageKX579", "KX-579 HDMI web matrix", kWebMatrixHolds},
     {"/MainPageKX222", "KX-222 HDMI web matrix", kWebMatrixHolds},
     {"/MainPageKX332", "KX-332 HDMI web matrix", kWebMatrixHolds},
-    {"/MainPageKX709", "KX-709/KX-834 AV-over-IP transmitter/receiver", kAvOverIpHolds},
     {"/MainPageKX435", "KX-435 HDMI matrix", kBinaryMatrixHolds},
     {"/MainPageKX702", "KX-702 HDMI matrix", kBinaryMatrixHolds},
     {"/MainPageKX503", "KX-503 HDMI matrix", kBinaryMatrixHolds},
     {"/MainPageKX586", "KX-586 HDMI matrix", kBinaryMatrixHolds},
-    {"/MainPageKX325", "KX-325 PoE managed switch", kPoeSwitchHolds},
-    {"/MainPageKX254", "KX-254 PoE managed switch", kPoeSwitchHolds},
-    {"/MainPageKX209", "KX-209 matrix and scene processor", kSceneProcessorHolds},
-    {"/MainPageKX990", "KX-990 matrix and scene processor", kSceneProcessorHolds},
-    {"/MainPageKX939", "KX-939 matrix and scene processor", kSceneProcessorHolds},
     {"/MainPageKX436", "KX-436 AV-over-IP controller",
      "Video walls, scenes, live previews of the sources, and routing of the AV-over-IP system."},
-    {"/MainPageKX305", "KX-305 matrix and video-wall controller",
-     "Routing of the matrix's inputs to its outputs, its video walls, and the names of its ports."},
-    {"/MainPageKX799", "KX-799 HDMI matrix processor", kVideoWallProcessorHolds},
-    {"/MainPageKX965", "KX-965 video wall processor", kVideoWallProcessorHolds},
-    {"/MainPageKX778", "KX-778 multiview processor", kVideoWallProcessorHolds},
     {"/MainPageKX275", "KX-275 wireless presentation receiver", kPresentationHolds},
     {"/MainPageKX575", "KX-575 wireless presentation receiver", kPresentationHolds},
-    {"/MainPageKX655", "KX-655 multi-unit AV network switch",
-     "Routing sources to displays, presets, port names, user accounts and previews of the sources."},
     {"/MainPageKX266", "KX-266 switch fabric", kSwitchFabricHolds},
     {"/MainPageKX627", "KX-627 switch fabric", kSwitchFabricHolds},
-    {"/MainPageKX574", "KX-574 audio matrix mixer", kAudioMatrixHolds},
-    {"/MainPageKX371", "KX-371 audio matrix mixer", kAudioMatrixHolds},
     {"/MainPageKX734", "KX-734 multi-unit AV network switch",
      "Routing sources to displays across the switch's units, saved as you go."},
     {"/MainPageKX270", "KX-270 multi-unit AV network switch", "Routing sources to displays and the switch's ports."},
-    {"/MainPageRemoteRoku", "Roku remote", kTvRemoteHolds},
-    {"/MainPageRemoteSamsung", "Samsung TV remote", kTvRemoteHolds},
-    {"/MainPageRemoteLg", "LG TV remote", kTvRemoteHolds},
     {"/MainPageRemoteTcl", "TCL TV remote", kTvRemoteHolds},
     {"/MainPageRemoteGoogleTv", "Google TV remote", kTvRemoteHolds},
     {"/MainPageRemoteAppleTv", "Apple TV remote", kTvRemoteHolds},
     {"/MainPageRemoteHub", "Remote hub",
      "The remotes and decoders of the hub and their groups, to send one key to several of them at once."},
-    {"/MainPageRemoteDante", "Dante audio routing controller",
-     "The Dante devices on the network and the routing of their audio channels, with presets and route sheets."},
-    {"/MainPageKX204", "KX-204 decoder scene hub",
-     "Scenes for the IP video decoders: which source each decoder shows and in which layout, with presets."},
     {"/MainPageRemoteVorrin4716", "Vorrin-4716 IP video decoder", kDecoderHolds},
     {"/MainPageRemoteVorrin857", "Vorrin-857 IP video decoder", kDecoderHolds},
 };
