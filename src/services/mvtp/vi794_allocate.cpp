@@ -23,18 +23,6 @@ QString vi794JoinPairs(const QString& hex) {
   return out;
 }
 
-// The hex digits of `id`, lower case (only ASCII letters fold to a-f).
-QString lowerHexDigits(const QString& id) {
-  QString hex;
-  hex.reserve(id.size());
-  for (QChar c : id) {
-    const char16_t u = c.unicode();
-    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')) hex += c;
-    else if (u >= u'A' && u <= u'F') hex += QChar(char16_t(u + (u'a' - u'A')));
-  }
-  return hex;
-}
-
 }  // namespace
 
 bool Vi794ScanCandidate::isDecoderChannel() const {
@@ -46,8 +34,20 @@ bool Vi794ScanCandidate::isEncoderChannel() const {
   return Vi794Allocate::normalizeChannelId(channelId).endsWith(QLatin1String("-00-01"));
 }
 
+QString Vi794Allocate::hexDigits(const QString& text) {
+  // Only ASCII letters fold to a-f, so no full case mapping is needed.
+  QString hex;
+  hex.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')) hex += c;
+    else if (u >= u'A' && u <= u'F') hex += QChar(char16_t(u + (u'a' - u'A')));
+  }
+  return hex;
+}
+
 QString Vi794Allocate::normalizeChannelId(const QString& id) {
-  const QString hex = lowerHexDigits(id);
+  const QString hex = hexDigits(id);
   if (hex.size() == 12) return vi794JoinPairs(hex) + QStringLiteral("-00-00");
   if (hex.size() == 16) return vi794JoinPairs(hex);
   static const QRegularExpression dashed(QStringLiteral("^[0-9a-fA-F\\-]{23}$"));

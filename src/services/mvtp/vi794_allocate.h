@@ -33,6 +33,8 @@ class Vi794Allocate {
   static constexpr int kDecoderUnitType = 24;
 
   static QString normalizeChannelId(const QString& id);
+  // The hex digits of `text` in order, lower case; everything else dropped.
+  static QString hexDigits(const QString& text);
   static bool sameChannelId(const QString& a, const QString& b);
   static Json buildScanCommand();
   // `usedIds` holds normalised channel ids.

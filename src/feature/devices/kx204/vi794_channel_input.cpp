@@ -8,17 +8,7 @@ namespace brelo {
 
 namespace {
 
-QString allHex(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  // Only ASCII letters fold to a-f, so no full case mapping is needed.
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')) out += c;
-    else if (u >= u'A' && u <= u'F') out += QChar(char16_t(u + (u'a' - u'A')));
-  }
-  return out;
-}
+QString allHex(const QString& text) { return Vi794Allocate::hexDigits(text); }
 
 QString inPairs(const QString& hex, QLatin1Char sep) {
   // An odd last digit stays, on its own.
