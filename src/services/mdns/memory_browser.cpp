@@ -46,8 +46,13 @@ void MemoryMdnsBrowser::later(Deliver deliver) {
 MemoryMdnsBrowser::MemoryMdnsBrowser(MemoryMdnsNetwork* network, QObject* parent)
     : MdnsBrowser(parent), m_network(network) {
   connect(m_network, &MemoryMdnsNetwork::announced, this, [this](const MdnsService& s, bool isNew) {
-    if (isNew && browses(s))
+    if (!browses(s)) return;
+    if (isNew) {
       later([this, id = MdnsService{s.name, s.type, s.domain, {}, 0, {}, {}}] { Q_EMIT serviceFound(id); });
+    } else {
+      // An update of a known instance: its new data arrives as a fresh resolve.
+      later([this, s] { Q_EMIT serviceResolved(s); });
+    }
   });
   connect(m_network, &MemoryMdnsNetwork::withdrawn, this, [this](const MdnsService& s) {
     if (browses(s)) later([this, s] { Q_EMIT serviceRemoved(s); });

@@ -83,6 +83,12 @@ TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   EXPECT_EQ(consumer.resolved.keys(), QStringList{"Stage Box"});
   EXPECT_EQ(network.resolveRequests(), 2);
 
+  // A re-announce with new data is resolved again, not found again.
+  network.announce(mdnsService("Stage Box", "_netaudio-arc._udp", {"127.0.61.23"}));
+  ASSERT_TRUE(test::waitUntil([&] { return consumer.events.size() == 6; }));
+  EXPECT_EQ(consumer.events.last(), "resolved Stage Box");
+  EXPECT_EQ(consumer.resolved["Stage Box"].addresses, QStringList{"127.0.61.23"});
+
   // Stopped: nothing more reaches the consumer, while another browse still sees the network.
   browser->stop();
   EXPECT_FALSE(browser->isRunning());
@@ -91,7 +97,7 @@ TEST(MemoryMdns, ABrowseFindsResolvesAndRemovesServicesOfItsTypeOnly) {
   QSignalSpy found(other.get(), &MdnsBrowser::serviceFound);
   ASSERT_TRUE(test::run(other->start(QStringLiteral("_netaudio-arc._udp"))).ok);
   ASSERT_TRUE(test::waitUntil([&] { return found.size() == 2; }));
-  EXPECT_EQ(consumer.events.size(), 5);
+  EXPECT_EQ(consumer.events.size(), 6);
 }
 
 TEST(MemoryMdns, AStartTheNetworkRefusesFailsWithItsText) {
