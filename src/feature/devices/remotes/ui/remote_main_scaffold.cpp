@@ -342,4 +342,23 @@ void RemoteMainScaffold::resizeEvent(QResizeEvent* event) {
   if (m_sheet) m_sheet->setGeometry(rect());
 }
 
+RemoteMainScaffold* buildPairingTvScaffold(const RouteArgs& args, const ReadLoggedInItem& readItem,
+                                           const PairingTvPageSpec& spec, const MakeRemoteController& make,
+                                           QWidget* parent) {
+  const DeviceItem record =
+      resolveRemoteDeviceItem(&args, readItem).value_or(placeholderRemoteItem(spec.title, spec.modelId));
+  RemoteScaffoldConfig config;
+  config.title = spec.title;
+  config.supportsPairing = true;
+  config.tvLabel = spec.tvLabel;
+  config.approvalTimeout = spec.approvalTimeout;
+  auto model = std::make_unique<RemoteMainScaffoldModel>(make(record), config, record);
+  RemoteScaffoldLook look;
+  look.accent = spec.accent;
+  look.powerOnHint = spec.powerOnHint;
+  look.powerOffHint = spec.powerOffHint;
+  look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
+  return new RemoteMainScaffold(std::move(model), look, parent);
+}
+
 }  // namespace brelo

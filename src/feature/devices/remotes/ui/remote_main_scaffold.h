@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/remote_main_scaffold_model.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
 #include "widgets/shell/page.h"
@@ -103,5 +104,24 @@ class RemoteMainScaffold : public Page {
   QPointer<QWidget> m_sheet;
   bool m_firstShow = true;
 };
+
+// A TV remote page that pairs with its TV: its words, its look and how long
+// the TV's approval may take.
+struct PairingTvPageSpec {
+  QString title;
+  QString modelId;
+  QString tvLabel;
+  QColor accent;
+  QString powerOnHint, powerOffHint;
+  std::chrono::milliseconds approvalTimeout{0};
+};
+using MakeRemoteController = std::function<std::unique_ptr<RemoteController>(const DeviceItem& record)>;
+
+// The shared frame of such a page for the record the route arguments name
+// (the logged-in item first; a placeholder record without either), with the
+// controller `make` builds for it; embedded when the arguments say so.
+RemoteMainScaffold* buildPairingTvScaffold(const RouteArgs& args, const ReadLoggedInItem& readItem,
+                                           const PairingTvPageSpec& spec, const MakeRemoteController& make,
+                                           QWidget* parent);
 
 }  // namespace brelo

@@ -5,7 +5,6 @@
 #include "feature/devices/remotes/lg/constants.h"
 #include "feature/devices/remotes/lg/device.h"
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
-#include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 
 namespace brelo::remotes::lg {
@@ -33,22 +32,20 @@ void MainPage::build(const RouteArgs& args) {
   auto* device = dynamic_cast<Device*>(args.device.get());
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
-  const DeviceItem record = resolveRemoteDeviceItem(&args, readItem)
-                                .value_or(placeholderRemoteItem(QString::fromLatin1(lw::kTitle), QString::fromLatin1(lw::kModelId)));
-  auto controller = std::make_unique<LgRemoteController>(record, device ? device->client : nullptr);
-  m_controller = controller.get();
-  RemoteScaffoldConfig config;
-  config.title = QString::fromLatin1(lw::kTitle);
-  config.supportsPairing = true;
-  config.tvLabel = QString::fromLatin1(lw::kBrand);
-  config.approvalTimeout = 90s;
-  auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(controller), config, record);
-  RemoteScaffoldLook look;
-  look.accent = QColor::fromRgba(lw::kAccentArgb);
-  look.powerOnHint = QString::fromLatin1(lw::kPowerOnHint);
-  look.powerOffHint = QString::fromLatin1(lw::kPowerOffHint);
-  look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
-  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
+  PairingTvPageSpec spec;
+  spec.title = QString::fromLatin1(lw::kTitle);
+  spec.modelId = QString::fromLatin1(lw::kModelId);
+  spec.tvLabel = QString::fromLatin1(lw::kBrand);
+  spec.accent = QColor::fromRgba(lw::kAccentArgb);
+  spec.powerOnHint = QString::fromLatin1(lw::kPowerOnHint);
+  spec.powerOffHint = QString::fromLatin1(lw::kPowerOffHint);
+  spec.approvalTimeout = 90s;
+  auto make = [this, device](const DeviceItem& record) -> std::unique_ptr<RemoteController> {
+    auto controller = std::make_unique<LgRemoteController>(record, device ? device->client : nullptr);
+    m_controller = controller.get();
+    return controller;
+  };
+  m_scaffold = buildPairingTvScaffold(args, readItem, spec, make, this);
   layout()->addWidget(m_scaffold);
 }
 

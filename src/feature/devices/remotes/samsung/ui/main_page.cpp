@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/samsung/constants.h"
 #include "feature/devices/remotes/samsung/device.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
@@ -33,22 +32,20 @@ void MainPage::build(const RouteArgs& args) {
   auto* device = dynamic_cast<Device*>(args.device.get());
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
-  const DeviceItem record = resolveRemoteDeviceItem(&args, readItem)
-                                .value_or(placeholderRemoteItem(QString::fromLatin1(sw::kTitle), QString::fromLatin1(sw::kModelId)));
-  auto controller = std::make_unique<SamsungRemoteController>(record, device ? device->client : nullptr);
-  m_controller = controller.get();
-  RemoteScaffoldConfig config;
-  config.title = QString::fromLatin1(sw::kTitle);
-  config.supportsPairing = true;
-  config.tvLabel = QString::fromLatin1(sw::kBrand);
-  config.approvalTimeout = 60s;
-  auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(controller), config, record);
-  RemoteScaffoldLook look;
-  look.accent = QColor::fromRgba(sw::kAccentArgb);
-  look.powerOnHint = QString::fromLatin1(sw::kPowerOnHint);
-  look.powerOffHint = QString::fromLatin1(sw::kPowerOffHint);
-  look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
-  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
+  PairingTvPageSpec spec;
+  spec.title = QString::fromLatin1(sw::kTitle);
+  spec.modelId = QString::fromLatin1(sw::kModelId);
+  spec.tvLabel = QString::fromLatin1(sw::kBrand);
+  spec.accent = QColor::fromRgba(sw::kAccentArgb);
+  spec.powerOnHint = QString::fromLatin1(sw::kPowerOnHint);
+  spec.powerOffHint = QString::fromLatin1(sw::kPowerOffHint);
+  spec.approvalTimeout = 60s;
+  auto make = [this, device](const DeviceItem& record) -> std::unique_ptr<RemoteController> {
+    auto controller = std::make_unique<SamsungRemoteController>(record, device ? device->client : nullptr);
+    m_controller = controller.get();
+    return controller;
+  };
+  m_scaffold = buildPairingTvScaffold(args, readItem, spec, make, this);
   layout()->addWidget(m_scaffold);
 }
 
