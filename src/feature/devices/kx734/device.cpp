@@ -122,7 +122,6 @@ int Device::offsetOfSwitch(int switchId) const {
 }
 
 void Device::init() {
-  bool restored = false;
   if (isDemoRecord()) {
     debugLog(QStringLiteral("Demo mode - generating data internally"));
   } else if (item.portnamelist.isEmpty()) {
@@ -132,7 +131,6 @@ void Device::init() {
       const Json decoded = jsonDecode(item.portnamelist);
       if (!decoded.is_object()) throw std::runtime_error("the stored settings are not a map");
       settings() = decoded;
-      restored = true;
     } catch (const std::exception& e) {
       debugLog(QString::fromUtf8(e.what()));
       settings()["options"] = Json{{"filterMode", "All"},
@@ -141,7 +139,6 @@ void Device::init() {
                                    {"currentMode", 0}};
     }
   }
-  (void)restored;
   ensureOptionsInitialized();
   Json& options = settings()["options"];
   if (options["switches"].empty()) {
@@ -161,7 +158,7 @@ void Device::init() {
     const Json placeholder = placeholderSwitchData(multi_switch::portCountOf(entry, kDefaultPortCount));
     for (auto it = placeholder.begin(); it != placeholder.end(); ++it) data[it.key()] = it.value();
   }
-  ports() = parsePorts(settings());
+  rebuildPorts(settings());
   parseSettings();
   updateUserOperationMode();
   updateLists();

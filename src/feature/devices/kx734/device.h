@@ -64,6 +64,8 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
 
   // --- Port model.
   Json parsePorts(const Json& settings) override;
+  // parsePorts without handing back a copy of the new ports.
+  void rebuildPorts(const Json& settings);
   bool hasParsePresets() const override { return true; }
   Json parsePresets(const Json&) override { return modes(); }
   // The port model written back into the cached replies and "portConfig".

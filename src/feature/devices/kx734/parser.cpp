@@ -1,6 +1,7 @@
 #include "feature/devices/kx734/parser.h"
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/devices/kx734/constants.h"
 
 namespace brelo::kx734 {
@@ -35,6 +36,10 @@ Json safeJsonDecode(const QString& text) {
     return Json::object();
   QString trimmed = text.trimmed();
   if (trimmed.count(QLatin1Char('{')) != trimmed.count(QLatin1Char('}'))) trimmed += QLatin1Char('}');
+  // Most replies are plain JSON: the lenient clean-up pass only when they are not.
+  const QByteArray utf8 = trimmed.toUtf8();
+  if (std::optional<Json> strict = jsonTryParseStrict(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))))
+    return std::move(*strict);
   try {
     return jsonDecode(trimmed);
   } catch (const std::exception&) {

@@ -151,7 +151,7 @@ std::vector<multi_switch::PortRow> Adapter::loadRows() {
 
 std::optional<multi_switch::SwitchListModel::Refusal> Adapter::applySwitchList(const multi_switch::SwitchListModel& model) {
   if (std::optional<multi_switch::SwitchListModel::Refusal> refusal = model.save(m_device.settings())) return refusal;
-  m_device.parsePorts(m_device.settings());
+  m_device.rebuildPorts(m_device.settings());
   m_device.updateLists();
   m_device.refresh.increment();
   return std::nullopt;
@@ -321,7 +321,7 @@ QCoro::Task<void> PortEditor::executePortChange(int row, QString field) {
         queue->queueCommand(QStringLiteral("updatePortVlanMembership_%1").arg(port), action);
       }
     }
-    device->parsePorts(device->settings());
+    device->rebuildPorts(device->settings());
     device->updateLists();
     if (!m_adapter.isDemo()) {
       device->item.portnamelist = jsonEncode(device->settings());
@@ -427,7 +427,7 @@ QCoro::Task<bool> PortEditor::leave() {
   co_await flushDebouncedSaves();
   if (!self) co_return false;
   device->parseSettings();
-  device->parsePorts(device->settings());
+  device->rebuildPorts(device->settings());
   device->updateLists();
   device->refresh.increment();
   device->pauseTimer = false;

@@ -75,6 +75,11 @@ void setToken(Json& entry, int vlan) {
 using namespace port_model_detail;
 
 Json Device::parsePorts(const Json& source) {
+  rebuildPorts(source);
+  return ports();
+}
+
+void Device::rebuildPorts(const Json& source) {
   Json& own = settings();
   const bool writesCounts = &source == &own;
   struct Remembered {
@@ -173,7 +178,6 @@ Json Device::parsePorts(const Json& source) {
     }
   }
   ports() = std::move(built);
-  return ports();
 }
 
 void Device::updateLists() {

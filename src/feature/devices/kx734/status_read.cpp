@@ -134,7 +134,7 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
     if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(t.id) + error);
   }
   try {
-    parsePorts(settings());
+    rebuildPorts(settings());
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
   }

@@ -185,7 +185,7 @@ bool Device::unrouteOutput(int port) {
     co_return ok;
   };
   m_commandQueue.queueCommand(routingKey(at.switchId, port), action);
-  parsePorts(settings());
+  rebuildPorts(settings());
   updateLists();
   refresh.increment();
   return true;
@@ -505,7 +505,7 @@ QCoro::Task<bool> Device::fetchPortNames() {
     }
     offset += n;
   }
-  parsePorts(settings());
+  rebuildPorts(settings());
   updateLists();
   co_return result;
 }
