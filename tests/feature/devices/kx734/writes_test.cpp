@@ -52,6 +52,30 @@ TEST(Kx734Writes, RoutesGoToTheOutputsSwitchAndRouteAndUnrouteKeepTheirOrder) {
   EXPECT_EQ(device->ports()["78"]["input"], 4);
 }
 
+TEST(Kx734Writes, ARouteTakesTheInputsCachedVlanAndAPortWithoutASwitchQueuesNothing) {
+  Switches sw(QStringLiteral("127.0.160.56"), 1);
+  ASSERT_TRUE(sw.listen());
+  auto device = readDevice(sw);
+  // Input 2 lost its VLAN in the model; its switch's cached membership still says 12.
+  device->ports()["2"].erase("vlanId");
+  device->settings()["1"][paths::kVlanMembership]["data"]["ports"][2]["adminVlans"] = "12UP";
+  sw[0].delays[QStringLiteral("vlan_membershipEdit")] = std::chrono::milliseconds(100);
+  ASSERT_TRUE(device->sendRouting({{29, 0}}));  // runs at once and holds the queue
+  ASSERT_TRUE(device->sendRouting({{30, 2}}));
+  EXPECT_EQ(device->ports()["2"]["vlanId"], 12);
+  EXPECT_EQ(device->ports()["30"]["input"], 2);
+  EXPECT_EQ(device->commandQueue()->waitingCount(), 1);
+  // An output whose record has no switch id changes the model only.
+  device->ports()["31"].erase("switchId");
+  ASSERT_TRUE(device->sendRouting({{31, 2}}));
+  EXPECT_EQ(device->ports()["31"]["input"], 2);
+  EXPECT_EQ(device->commandQueue()->waitingCount(), 1);
+  ASSERT_TRUE(drained(*device));
+  EXPECT_EQ(formsOf(sw[0], "vlan_membershipEdit"),
+            (QStringList{"_ds=1&port=29&A=10UP&_de=1", "_ds=1&port=30&A=12UP&_de=1"}));
+  EXPECT_EQ(Device::routingKey(1, 30), "updatePortVlanMembership_1_30");
+}
+
 TEST(Kx734Writes, PortModeNameAndVlanFormsNameTheirPortsOnTheirSwitch) {
   Switches sw(QStringLiteral("127.0.160.61"), 2, 28);
   ASSERT_TRUE(sw.listen());
