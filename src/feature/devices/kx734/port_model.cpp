@@ -99,6 +99,7 @@ void Device::rebuildPorts(const Json& source) {
   if (const Json* options = member(source, "options")) portConfig = member(*options, "portConfig");
 
   Json built = Json::object();
+  Json::object_t& objects = built.get_ref<Json::object_t&>();
   outputVlans.clear();
   const Json& switches = multi_switch::switchList(source);
   // First inputs by VLAN, for the routes of the second pass.
@@ -149,7 +150,8 @@ void Device::rebuildPorts(const Json& source) {
         record["vlanId"] = vlan;
         inputByVlan.emplace(vlan, g);
       }
-      built[key] = std::move(record);
+      // Keys run 0, 1, ... in order: appended without the map's linear key search.
+      objects.emplace_back(key, std::move(record));
     }
     spans.push_back({&m, offset, n});
     offset += n;
@@ -158,7 +160,7 @@ void Device::rebuildPorts(const Json& source) {
     for (int i = 0; i < span.count; ++i) {
       const int g = span.offset + i;
       const std::string key = std::to_string(g);
-      Json& record = built[key];
+      Json& record = (objects.begin() + g)->second;
       if (!hasType(record, "Output")) continue;
       const int vlan = i < static_cast<int>(span.m->size()) ? vlanOfEntry((*span.m)[i]).vlanId : g + 2;
       outputVlans[g] = vlan;
@@ -169,8 +171,9 @@ void Device::rebuildPorts(const Json& source) {
           const auto known = remembered.find(key);
           if (known != remembered.end() && known->second.input.is_number_integer()) {
             const int kept = known->second.input.get<int>();
-            const auto target = built.find(std::to_string(kept));
-            if (target != built.end() && hasType(*target, "Input")) input = kept;
+            if (kept >= 0 && kept < static_cast<int>(objects.size()) &&
+                hasType((objects.begin() + kept)->second, "Input"))
+              input = kept;
           }
         }
       }
