@@ -267,6 +267,33 @@ void PortTableModel::selectSecondHalf(int switchId) {
   selectPortRange(switchId, (numbers.front() + numbers.back()) / 2 + 1, numbers.back());
 }
 
+namespace {
+// The highest copper port: the fifth-highest port number when there are more than four.
+int copperEnd(const std::vector<int>& numbers) {
+  const size_t n = numbers.size();
+  return n > 4 ? numbers[n - 5] : numbers.back();
+}
+}  // namespace
+
+void PortTableModel::selectCopperFirstHalf(int switchId) {
+  const std::vector<int> numbers = sortedPortNumbersForSwitch(switchId);
+  if (numbers.empty()) return;
+  selectPortRange(switchId, numbers.front(), (numbers.front() + copperEnd(numbers)) / 2);
+}
+
+void PortTableModel::selectCopperSecondHalf(int switchId) {
+  const std::vector<int> numbers = sortedPortNumbersForSwitch(switchId);
+  if (numbers.empty()) return;
+  selectPortRange(switchId, (numbers.front() + copperEnd(numbers)) / 2 + 1, copperEnd(numbers));
+}
+
+void PortTableModel::selectLastFour(int switchId) {
+  const std::vector<int> numbers = sortedPortNumbersForSwitch(switchId);
+  if (numbers.empty()) return;
+  const size_t n = numbers.size();
+  selectPortRange(switchId, n >= 4 ? numbers[n - 4] : numbers.front(), numbers.back());
+}
+
 PortTableModel::CheckState PortTableModel::checkStateOf(const std::vector<int>& indices) const {
   if (allSelectableSelected(indices)) return CheckState::checked;
   for (int i : indices)

@@ -136,6 +136,11 @@ class PortTableModel : public QObject {
   void selectPortRange(int switchId, int from, int to);
   void selectFirstHalf(int switchId);
   void selectSecondHalf(int switchId);
+  // The fabric's section menu: halves of the copper ports (all but the last
+  // four when there are more than four), and the last four ports.
+  void selectCopperFirstHalf(int switchId);
+  void selectCopperSecondHalf(int switchId);
+  void selectLastFour(int switchId);
   enum class CheckState { unchecked, partial, checked };
   CheckState checkStateOf(const std::vector<int>& indices) const;
   // A tap on a select-all box: an empty box selects, a checked or mixed one clears.

@@ -77,6 +77,37 @@ TEST(PortTableModel, SelectAllLeavesManagementPortsOutAndRangesTakeThem) {
   EXPECT_FALSE(m.selection().count(48 + 13));
 }
 
+TEST(PortTableModel, FabricHalvesLeaveTheLastFourPortsOut) {
+  PortTableModel m;
+  m.setRows(rowsOf({{1, 28}, {2, 52}, {3, 3}}));
+  auto numbersSelected = [&m](int switchId) {
+    std::vector<int> out;
+    for (int i : m.indicesForSwitch(switchId))
+      if (m.selection().count(i)) out.push_back(m.portNumberOf(i));
+    return out;
+  };
+  auto range = [](int a, int b) {
+    std::vector<int> out;
+    for (int n = a; n <= b; ++n) out.push_back(n);
+    return out;
+  };
+  m.selectCopperFirstHalf(1);
+  EXPECT_EQ(numbersSelected(1), range(1, 12));
+  m.selectCopperSecondHalf(1);
+  EXPECT_EQ(numbersSelected(1), range(13, 24));
+  m.selectLastFour(1);
+  EXPECT_EQ(numbersSelected(1), range(25, 28));
+  m.selectCopperFirstHalf(2);
+  EXPECT_EQ(numbersSelected(2), range(1, 24));
+  m.selectCopperSecondHalf(2);
+  EXPECT_EQ(numbersSelected(2), range(25, 48));
+  m.selectLastFour(2);
+  EXPECT_EQ(numbersSelected(2), range(49, 52));
+  m.selectLastFour(3);
+  EXPECT_EQ(numbersSelected(3), range(1, 3));
+  EXPECT_EQ(numbersSelected(1), range(25, 28));  // other switches keep theirs
+}
+
 TEST(PortTableModel, ASectionOfOnlyManagementPortsIsCheckedOnlyWhenAllAreSelectedByHand) {
   PortTableModel m;
   m.setRows(rowsOf({{1, 48}}));
