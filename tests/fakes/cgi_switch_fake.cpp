@@ -50,7 +50,7 @@ CgiSwitchFake::CgiSwitchFake(const QString& address, QString check, bool json)
   http.on("GET", "/cgi/get.cgi", [this](const HttpFakeRequest& r) {
     if (r.query == "cmd=home_login")
       return HttpFakeResponse::text(loginQueryStatus, "{\"data\":" + modulusData + "}", "application/json");
-    if (hdmi) return handleRead(r);
+    if (hdmi || vlanSwitch) return handleRead(r);
     if (r.query != "cmd=" + checkCommand) return HttpFakeResponse::text(404, "{}");
     if (!checkBody.isEmpty()) return HttpFakeResponse::text(checkStatus, checkBody, "application/json");
     return HttpFakeResponse::text(checkStatus, loggedIn ? "{\"data\":{\"mode\":1}}" : "{\"reason\":\"notAuth\"}",
@@ -61,6 +61,7 @@ CgiSwitchFake::CgiSwitchFake(const QString& address, QString check, bool json)
       loggedIn = false;
       return HttpFakeResponse::text(logoutStatus, "{}");
     }
+    if (vlanSwitch && r.query != "cmd=home_loginAuth") return handleVlanWrite(r.query.mid(4), r);
     if (hdmi && r.query != "cmd=home_loginAuth") return handleWrite(r.query.mid(4), r);
     return handleLogin(r);
   });
@@ -81,7 +82,7 @@ HttpFakeResponse CgiSwitchFake::handleLogin(const HttpFakeRequest& r) {
   }
   // The password arrives percent-encoded Base64, or as typed without a modulus.
   const QString sent = lastForm["password"];
-  lastClearPassword = modulusData.contains("\"\"") ? sent.toLatin1() : key.decrypt(sent);
+  lastClearPassword = modulusData.contains("\"\"") ? QByteArray::fromPercentEncoding(sent.toLatin1()) : key.decrypt(sent);
   loggedIn = lastForm["_ds"] == "1" && lastForm["_de"] == "1" && decoded(lastForm["username"]) == user &&
              lastClearPassword == password;
   return HttpFakeResponse::text(authStatus, "{}");
@@ -156,10 +157,12 @@ QByteArray CgiSwitchFake::statusReply(const QString& command) const {
 }
 
 HttpFakeResponse CgiSwitchFake::handleRead(const HttpFakeRequest& r) {
-  const QString command = r.query.startsWith("cmd=") ? r.query.mid(4) : r.query;
+  const QString full = r.query.startsWith("cmd=") ? r.query.mid(4) : r.query;
+  // The VLAN switch's reads carry a cache-breaking "dummy": faults go by the bare command.
+  const QString command = vlanSwitch ? full.section(QLatin1Char('&'), 0, 0) : full;
   if (const auto o = overrides.find(command); o != overrides.end()) return o->second;
   if (readsNeedLogin && !loggedIn) return HttpFakeResponse::text(200, "{\"reason\":\"notAuth\"}", "application/json");
-  const QByteArray body = statusReply(command);
+  const QByteArray body = vlanSwitch ? vlanStatusReply(command) : statusReply(command);
   if (body.isEmpty()) return HttpFakeResponse::text(404, "{}");
   HttpFakeResponse answer = HttpFakeResponse::text(200, body, "application/json");
   if (const auto d = delays.find(command); d != delays.end()) answer.delay = d->second;
@@ -167,7 +170,7 @@ HttpFakeResponse CgiSwitchFake::handleRead(const HttpFakeRequest& r) {
 }
 
 HttpFakeResponse CgiSwitchFake::handleWrite(const QString& command, const HttpFakeRequest& r) {
-  writes.push_back(Write{command, r.body});
+  writes.push_back(Write{command, r.body, {}, QString::fromLatin1(r.body)});
   if (const auto o = overrides.find(command); o != overrides.end()) return o->second;
   if (readsNeedLogin && !loggedIn) return HttpFakeResponse::text(200, "{\"reason\":\"notAuth\"}", "application/json");
   const std::map<QString, QString> form = rawForm(r.body);
@@ -221,6 +224,131 @@ HttpFakeResponse CgiSwitchFake::handleWrite(const QString& command, const HttpFa
     const auto before = accounts.size();
     std::erase_if(accounts, [&name](const Account& a) { return a.user == name; });
     if (accounts.size() == before) return HttpFakeResponse::text(404, "{}");
+  } else if (command == "sys_reboot") {
+    const QJsonObject object = QJsonDocument::fromJson(r.body).object();
+    if (object.size() != 1 || object.keys().first() != "_ds=1&empty=1&_de=1") return HttpFakeResponse::text(400, "{}");
+    ++reboots;
+    loggedIn = false;
+  } else {
+    return HttpFakeResponse::text(404, "{}");
+  }
+  HttpFakeResponse answer = HttpFakeResponse::text(200, "{}", "application/json");
+  if (const auto d = delays.find(command); d != delays.end()) answer.delay = d->second;
+  return answer;
+}
+
+void CgiSwitchFake::enableVlanSwitch(int count, int firstVlan) {
+  vlanSwitch = true;
+  checkCommand = QStringLiteral("vlan_membership");
+  vlanPorts.clear();
+  vlans = {1};
+  const int inputs = count / 2 - 1;
+  for (int i = 0; i < count; ++i) {
+    VlanPort p;
+    if (i < inputs) {
+      p.mode = 0;
+      p.pvid = firstVlan + i;
+      p.membership = QString::number(p.pvid) + QStringLiteral("UP");
+      vlans.push_back(p.pvid);
+    } else if (i < count - 2) {
+      p.mode = 1;
+    }
+    vlanPorts.push_back(p);
+  }
+}
+
+std::vector<CgiSwitchFake::Write> CgiSwitchFake::writesOf(const QString& command) const {
+  std::vector<Write> out;
+  for (const Write& w : writes)
+    if (w.command == command) out.push_back(w);
+  return out;
+}
+
+int CgiSwitchFake::vlanOf(int port) const {
+  const QString token = vlanPorts.at(static_cast<size_t>(port)).membership;
+  qsizetype digits = 0;
+  while (digits < token.size() && token[digits].isDigit()) ++digits;
+  return digits == 0 ? 1 : token.left(digits).toInt();
+}
+
+QByteArray CgiSwitchFake::vlanStatusReply(const QString& command) const {
+  QJsonArray list;
+  if (command == "sys_acct") {
+    QJsonArray users;
+    for (const Account& a : accounts) users.append(QJsonObject{{"user", a.user}, {"priv", a.priv}});
+    if (accounts.empty()) users = QJsonArray{QJsonObject{{"user", user}, {"priv", 15}}};
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"users", users}}}}).toJson(QJsonDocument::Compact);
+  }
+  for (const VlanPort& p : vlanPorts) {
+    if (command == "panel_info")
+      list.append(QJsonObject{{"autoNego", true}, {"linkup", p.linkup}});
+    else if (command == "vlan_membership")
+      list.append(QJsonObject{{"mode", 2}, {"adminVlans", p.membership}, {"operVlans", p.membership}});
+    else if (command == "vlan_port")
+      list.append(QJsonObject{{"mode", p.mode}, {"pvid", p.pvid}, {"accFrameType", 0}, {"ingressFilter", true},
+                              {"uplink", false}, {"tpid", "0x8100"}});
+    else if (command == "port_port")
+      list.append(QJsonObject{{"descp", p.descp}, {"adminStatus", p.adminStatus}, {"adminSpeed", p.adminSpeed},
+                              {"adminDuplex", p.adminDuplex}, {"adminFlowCtrl", p.adminFlowCtrl}});
+    else
+      return QByteArray();
+  }
+  return QJsonDocument(QJsonObject{{"data", QJsonObject{{"ports", list}}}}).toJson(QJsonDocument::Compact);
+}
+
+HttpFakeResponse CgiSwitchFake::handleVlanWrite(const QString& query, const HttpFakeRequest& r) {
+  const QString command = query.section(QLatin1Char('&'), 0, 0);
+  Write write{command, r.body, {}, QString::fromUtf8(r.body)};
+  const qsizetype at = query.indexOf(QLatin1String("&dummy="));
+  if (at >= 0) write.dummy = query.mid(at + 7);
+  if (r.body.startsWith('{')) {
+    const QJsonObject object = QJsonDocument::fromJson(r.body).object();
+    write.form = object.size() == 1 ? object.keys().first() : QString();
+  }
+  writes.push_back(write);
+  if (const auto o = overrides.find(command); o != overrides.end()) return o->second;
+  if (readsNeedLogin && !loggedIn) return HttpFakeResponse::text(200, "{\"reason\":\"notAuth\"}", "application/json");
+  const std::map<QString, QString> form = rawForm(write.form.toUtf8());
+  auto field = [&form](const char* name) {
+    const auto it = form.find(QLatin1String(name));
+    return it == form.end() ? QString() : it->second;
+  };
+  const bool framed = write.form.startsWith("_ds=1&") && write.form.endsWith("&_de=1");
+  const int count = static_cast<int>(vlanPorts.size());
+  auto gePort = [&](int& index) {
+    const QString list = field("portList");
+    if (!list.startsWith(QLatin1String("GE"))) return false;
+    bool ok = false;
+    index = list.mid(2).toInt(&ok) - 1;
+    return ok && index >= 0 && index < count;
+  };
+  int index = -1;
+  if (command == "vlan_membershipEdit") {
+    bool ok = false;
+    index = field("port").toInt(&ok);
+    const QString token = field("A");
+    if (!framed || !ok || index < 0 || index >= count || token.isEmpty()) return HttpFakeResponse::text(400, "{}");
+    vlanPorts[index].membership = token;
+    if (token.contains('P')) vlanPorts[index].pvid = vlanOf(index);
+  } else if (command == "vlan_portEdit") {
+    if (!framed || !gePort(index)) return HttpFakeResponse::text(400, "{}");
+    vlanPorts[index].mode = field("mode").toInt();
+    vlanPorts[index].pvid = field("pvid").toInt();
+  } else if (command == "port_portEdit") {
+    if (!framed || !gePort(index)) return HttpFakeResponse::text(400, "{}");
+    VlanPort& p = vlanPorts[index];
+    p.descp = decoded(field("descp"));
+    p.adminStatus = decoded(field("adminStatus"));
+    p.adminSpeed = decoded(field("adminSpeed"));
+    p.adminDuplex = decoded(field("adminDuplex"));
+    p.adminFlowCtrl = decoded(field("adminFlowCtrl"));
+  } else if (command == "vlan_create") {
+    if (!framed) return HttpFakeResponse::text(400, "{}");
+    vlans.clear();
+    for (const QString& id : decoded(field("vlanList")).split(',')) vlans.push_back(id.toInt());
+  } else if (command == "home_save") {
+    if (r.body != "{}") return HttpFakeResponse::text(400, "{}");
+    ++saves;
   } else if (command == "sys_reboot") {
     const QJsonObject object = QJsonDocument::fromJson(r.body).object();
     if (object.size() != 1 || object.keys().first() != "_ds=1&empty=1&_de=1") return HttpFakeResponse::text(400, "{}");

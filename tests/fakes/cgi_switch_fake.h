@@ -6,6 +6,11 @@
 // roles, names and link states, routing of four modes as bit fields of
 // output ports, accounts; it answers the status reads and takes the writes
 // of its CGI API, and can answer slowly, wrongly, not at all, or reboot.
+// With enableVlanSwitch() it is a VLAN-routing AV switch instead: ports with a
+// port VLAN mode, PVID, membership token, name and link state, and the VLAN
+// list; it answers the four status reads and the port names and applies the
+// membership, port mode, port name, VLAN create, save and reboot writes,
+// recording each body with its cache-breaking "dummy".
 // The loopback server, the request log and the faults (drop, stall, reboot)
 // come from DeviceFake; a reboot of the fake forgets the login.
 #include <array>
@@ -57,6 +62,8 @@ struct CgiSwitchFake : DeviceFake {
   struct Write {
     QString command;  // "port_hdmiportVlanEdit", ...
     QByteArray body;
+    QString dummy;  // the "dummy" of the query, when it had one
+    QString form;   // the form text: the body, or the member name of its JSON wrapper
   };
   // Default layout of `ports` ports (first half less one inputs, then
   // outputs, last two management), no routes, accounts admin (15) and user (1).
@@ -80,6 +87,30 @@ struct CgiSwitchFake : DeviceFake {
   std::vector<Write> writes;
   int reboots = 0;  // reboot commands taken
 
+  // --- the VLAN switch ---
+  struct VlanPort {
+    QString descp;
+    int mode = 2;  // 0 input, 1 output, 2 switch link
+    int pvid = 1;
+    QString membership = QStringLiteral("1UP");
+    bool linkup = true;
+    QString adminStatus = QStringLiteral("on");
+    QString adminSpeed = QStringLiteral("auto");
+    QString adminDuplex = QStringLiteral("auto");
+    QString adminFlowCtrl = QStringLiteral("disable");
+  };
+  // `ports` ports: the first half less one inputs on VLANs firstVlan,
+  // firstVlan+1, ...; then unrouted outputs; the last two switch links.
+  void enableVlanSwitch(int ports, int firstVlan);
+  bool vlanSwitch = false;
+  std::vector<VlanPort> vlanPorts;
+  std::vector<int> vlans{1};
+  int saves = 0;
+  // The writes of one command, in order.
+  std::vector<Write> writesOf(const QString& command) const;
+  // A port's VLAN by its membership token.
+  int vlanOf(int port) const;
+
   // The reply texts the switch gives now.
   QByteArray statusReply(const QString& command) const;
   // Routing of mode M (1-4): (input, output) pairs.
@@ -90,6 +121,8 @@ struct CgiSwitchFake : DeviceFake {
   HttpFakeResponse handleRead(const HttpFakeRequest& r);
   HttpFakeResponse handleWrite(const QString& command, const HttpFakeRequest& r);
   HttpFakeResponse handleLogin(const HttpFakeRequest& r);
+  HttpFakeResponse handleVlanWrite(const QString& command, const HttpFakeRequest& r);
+  QByteArray vlanStatusReply(const QString& command) const;
 };
 
 }  // namespace brelo::test

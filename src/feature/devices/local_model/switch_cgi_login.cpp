@@ -4,11 +4,14 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QUrl>
 
 #include "common/async/precise_timer.h"
+#include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/rsa_encrypt.h"
 #include "feature/devices/local_model/switch_login_form.h"
 #include "services/shared_http_service.h"
 
@@ -36,7 +39,20 @@ bool SwitchCgiLogin::setStatusInfo(const Json& reply) {
 }
 
 void SwitchCgiLogin::setToken0(const QString& user, const QString& password) {
-  m_token0 = switchLoginForm(user, password, modulus, exponent);
+  if (!m_steps.percentEncodeForm) {
+    m_token0 = switchLoginForm(user, password, modulus, exponent);
+    return;
+  }
+  const QString name = QString::fromLatin1(QUrl::toPercentEncoding(user));
+  QString secret;
+  if (modulus.isEmpty()) {
+    // The value itself never reaches the log.
+    debugLog(m_steps.logName + QStringLiteral(" login: the switch gave no modulus; the password is sent unencrypted"));
+    secret = QString::fromLatin1(QUrl::toPercentEncoding(password));
+  } else {
+    secret = RSAEncrypt(password, modulus, exponent).encrypt();
+  }
+  m_token0 = QStringLiteral("_ds=1&username=") + name + QStringLiteral("&password=") + secret + QStringLiteral("&_de=1");
 }
 
 QCoro::Task<int> SwitchCgiLogin::sendToken0(QString address) {

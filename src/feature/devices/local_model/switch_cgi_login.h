@@ -33,6 +33,8 @@ class SwitchCgiLogin {
     const char* checkPath = "";  // the read that shows whether the login holds
     // A check answer that decodes to no object is an exception, not a success.
     bool checkRequiresObject = false;
+    // The user name (and a password sent without a modulus) percent-encoded in the form.
+    bool percentEncodeForm = false;
   };
 
   explicit SwitchCgiLogin(Steps steps);

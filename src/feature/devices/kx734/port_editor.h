@@ -1,0 +1,120 @@
+#pragma once
+// The KX-734 port table editor without widgets: the shared port table model
+// over this driver (through its adapter), each edit written on its own once
+// the user pauses (800 ms; a type change at once) as a keyed command of the
+// driver's queue, the cached replies patched and the record stored, the
+// configuration saved 2 s after the last queued change once the queue has
+// drained, the leave step that flushes pending edits, and Fix Input VLANs.
+// Work that outlives the page (queued commands, the save after leaving)
+// holds the driver, not the editor.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include "common/device_driver.h"
+#include "feature/devices/local_model/multi_switch_adapter.h"
+#include "feature/devices/local_model/port_table_model.h"
+
+class QTimer;
+
+namespace brelo::kx734 {
+
+class Device;
+
+namespace editor_texts {
+inline constexpr const char* kFixTitle = "Fix Input VLANs";
+inline constexpr const char* kFixText =
+    "This will check all configured Input ports and ensure their assigned VLANs exist and are correctly set on the "
+    "device.\n\nThis process may take a few moments and will trigger multiple commands.\n\nDo you want to continue?";
+inline constexpr const char* kFixAction = "Fix Inputs";
+}  // namespace editor_texts
+
+// The driver as the shared editors see it.
+class Adapter : public multi_switch::MultiSwitchAdapter {
+ public:
+  explicit Adapter(Device& device) : m_device(device) {}
+  multi_switch::WriteStrategy writeStrategy() const override { return multi_switch::WriteStrategy::perEdit; }
+  int defaultPortCount() const override;
+  multi_switch::SwitchListConfig switchListConfig() const override;
+  QString typeOfRole(const QString& role) const override;
+  QString roleOfType(const QString& type) const override { return type; }
+  std::vector<multi_switch::PortRow> loadRows() override;
+  std::optional<Json> resolve(const multi_switch::PortRowHandle& handle) const override;
+  std::optional<QString> switchAddress(int switchId) const override;
+  QString deviceAddress() const override;
+  std::optional<multi_switch::SwitchListModel::Refusal> applySwitchList(const multi_switch::SwitchListModel& model) override;
+
+ private:
+  Device& m_device;
+};
+
+class PortEditor : public QObject {
+  Q_OBJECT
+ public:
+  explicit PortEditor(std::shared_ptr<Device> device, QObject* parent = nullptr);
+  ~PortEditor() override;
+
+  multi_switch::PortTableModel& model() { return m_model; }
+  Adapter& adapter() { return m_adapter; }
+  bool busy() const { return m_busy; }
+  bool configurationSaveOwed() const { return m_configSaveOwed; }
+  // Shown state and message bar of the page; unset: nothing is shown.
+  QPointer<PageContext> context;
+  multi_switch::WriteTimings timings;
+
+  // Reads the switches (not for a demo device), then builds the rows.
+  QCoro::Task<void> loadPortNamesAndInitialize();
+  void initializeRows();
+
+  // The row's edits as the page's controls make them.
+  void editAlias(int row, const QString& text);
+  void editInputId(int row, const QString& text);
+  void chooseType(int row, const QString& type);
+  // Applies an accepted batch and hands its fields to the write path.
+  void applyBatch(const multi_switch::PortTableModel::BatchRequest& request);
+
+  void savePortChange(int row, const QString& field);
+  QCoro::Task<void> executePortChange(int row, QString field);
+  QCoro::Task<void> flushDebouncedSaves();
+  QList<int> getAllInputVlansForSwitch(const QString& address) const;
+  QCoro::Task<void> fixInputVlans();
+
+  // The back step: flushes pending edits and rebuilds the driver's ports;
+  // true when the configuration still has to be saved (then hand the driver
+  // to saveConfigurationAfterChangesComplete, which runs on without the page).
+  QCoro::Task<bool> leave();
+  // Waits (bounded) for the queue to drain, then saves; raises the save's error.
+  static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<Device> device,
+                                                                 multi_switch::WriteTimings timings);
+  // Drops pending edits and timers.
+  void dispose();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  static QString saveKey(int row, const QString& field);
+  std::optional<QString> rowAddress(const multi_switch::PortRow& row) const;
+  void resetSaveConfigurationTimer();
+  QCoro::Task<void> timedConfigurationSave();
+  void show(const QString& text, int ms);
+  bool mounted() const { return isMounted(context); }
+
+  std::shared_ptr<Device> m_device;
+  Adapter m_adapter;
+  multi_switch::PortTableModel m_model;
+  bool m_busy = false;
+  std::map<QString, QTimer*> m_pending;
+  std::set<QString> m_inFlight;
+  std::set<QString> m_again;
+  QTimer* m_configTimer = nullptr;
+  bool m_configSaveOwed = false;
+};
+
+}  // namespace brelo::kx734

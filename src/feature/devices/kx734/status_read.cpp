@@ -1,0 +1,153 @@
+// The KX-734 status read: per switch the four status GETs at once, a single
+// re-login when a reply says "notAuth", and only usable replies cached.
+#include <QPointer>
+
+#include "common/address_markers.h"
+#include "common/common_func.h"
+#include "common/debug_log.h"
+#include "feature/devices/kx734/device.h"
+#include "feature/devices/kx734/parser.h"
+#include "feature/devices/local_model/http_url.h"
+#include "feature/devices/local_model/switch_numbering.h"
+#include "services/shared_http_service.h"
+
+namespace brelo::kx734 {
+
+namespace status_read_detail {
+
+struct Fetched {
+  std::optional<HttpResponse> response;
+  QString error;
+};
+
+QCoro::Task<Fetched> fetchOne(QString url) {
+  Fetched out;
+  try {
+    out.response = co_await SharedHttpService::get(url);
+  } catch (const std::exception& e) {
+    out.error = QString::fromUtf8(e.what());
+  }
+  co_return out;
+}
+
+bool isNotAuth(const Json& reply) {
+  if (!reply.is_object()) return false;
+  const auto reason = reply.find("reason");
+  return reason != reply.end() && reason->is_string() && reason->get_ref<const std::string&>() == "notAuth";
+}
+
+}  // namespace status_read_detail
+using namespace status_read_detail;
+
+QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
+  QPointer<Device> self(this);
+  const int count = static_cast<int>(std::size(kStatusPaths));
+  std::vector<QCoro::Task<Fetched>> started;
+  started.reserve(count);
+  for (const char* path : kStatusPaths) started.push_back(fetchOne(httpUrl(address, path)));
+  std::vector<Fetched> replies;
+  replies.reserve(count);
+  for (auto& task : started) {
+    Fetched f = co_await std::move(task);
+    replies.push_back(std::move(f));
+  }
+  if (!self) co_return;
+  for (const Fetched& f : replies)
+    if (!f.response) throw std::runtime_error(f.error.toStdString());
+  std::vector<Json> decoded;
+  decoded.reserve(count);
+  for (int k = 0; k < count; ++k) {
+    const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
+    decoded.push_back(safeJsonDecode(r.text));
+    if (r.statusCode == 200 && isNotAuth(decoded.back())) {
+      debugLog(QStringLiteral("notAuth detected for switch %1 in ").arg(switchId) + QString::fromLatin1(kStatusPaths[k]) +
+               QStringLiteral(", triggering login"));
+      debugLog(QStringLiteral("Logging in to switch %1").arg(switchId));
+      if (!item.username || !item.password) throw std::runtime_error("the record has no user name or password");
+      const QString user = *item.username;
+      const QString password = *item.password;
+      const ConnResult result = co_await loginToSwitch(address, user, password);
+      if (!self) co_return;
+      debugLog(QStringLiteral("Login result for switch %1: ").arg(switchId) + connResultName(result));
+      co_return;
+    }
+  }
+  Json& data = switchSettingsFor(switchId);
+  for (int k = 0; k < count; ++k) {
+    const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
+    Json& reply = decoded[static_cast<size_t>(k)];
+    // A refused, empty or foreign answer must not wipe what the switch said before.
+    if (r.statusCode != 200 || !reply.is_object() || !reply.contains("data")) {
+      debugLog(QStringLiteral("Keeping the cached ") + QString::fromLatin1(kStatusPaths[k]) +
+               QStringLiteral(" of switch %1 (status %2)").arg(switchId).arg(r.statusCode));
+      continue;
+    }
+    if (kStatusPaths[k] == paths::kPanelInfo && reply["data"].is_object()) {
+      Json& list = reply["data"]["ports"];
+      if (list.is_array())
+        for (Json& entry : list)
+          if (entry.is_object() && (!entry.contains("linkup") || entry["linkup"].is_null())) entry["linkup"] = true;
+      if (list.is_null()) reply["data"].erase("ports");
+    }
+    data[kStatusPaths[k]] = std::move(reply);
+  }
+  debugLog(QStringLiteral("Successfully fetched settings for switch %1").arg(switchId));
+}
+
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
+  QPointer<Device> self(this);
+  if (!checkIp(item.ipaddr) || isDemoRecord()) {
+    parseSettings();
+    updateLists();
+    settingsLoaded = true;
+    refresh.increment();
+    pauseTimer = false;
+    co_return;
+  }
+  struct Target {
+    int id;
+    QString address;
+  };
+  std::vector<Target> targets;
+  for (const Json& entry : multi_switch::switchList(settings())) {
+    const std::optional<int> id = entry.is_object() ? switchIdFrom(entry.value("switchId", Json())) : std::nullopt;
+    if (!id) {
+      debugLog(QStringLiteral("Skipping a switch entry without a usable switchId"));
+      continue;
+    }
+    targets.push_back({*id, entry.contains("ipaddr") ? jsonValueText(entry["ipaddr"]) : QString()});
+  }
+  for (const Target& t : targets) {
+    if (!multi_switch::usableSwitchAddress(t.address)) {
+      debugLog(QStringLiteral("Skipping switch %1 (demo mode or invalid IP)").arg(t.id));
+      continue;
+    }
+    debugLog(QStringLiteral("Fetching settings for switch %1 at ").arg(t.id) + t.address);
+    switchSettingsFor(t.id);
+    QString error;
+    try {
+      co_await readSwitch(t.id, t.address);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(t.id) + error);
+  }
+  try {
+    rebuildPorts(settings());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
+  }
+  updateUserOperationMode();
+  updateLists();
+  settingsLoaded = true;
+  try {
+    item.portnamelist = jsonEncode(settings());
+    item.modenamelist = jsonEncode(modes());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
+  }
+  refresh.increment();
+}
+
+}  // namespace brelo::kx734

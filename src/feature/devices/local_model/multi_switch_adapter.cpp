@@ -1,0 +1,9 @@
+#include "feature/devices/local_model/multi_switch_adapter.h"
+
+#include "common/address_markers.h"
+
+namespace brelo::multi_switch {
+
+bool MultiSwitchAdapter::isDemo() const { return deviceAddress() == QLatin1String(net::kDemoAddress); }
+
+}  // namespace brelo::multi_switch

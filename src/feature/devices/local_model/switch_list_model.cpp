@@ -1,0 +1,189 @@
+#include "feature/devices/local_model/switch_list_model.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <QRegularExpression>
+
+#include "feature/devices/local_model/switch_numbering.h"
+
+namespace brelo::multi_switch {
+
+namespace {
+
+const QRegularExpression& idPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^[0-9]+$"));
+  return pattern;
+}
+
+const QRegularExpression& ipPattern() {
+  static const QRegularExpression pattern(QStringLiteral(
+      "^((25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)$"));
+  return pattern;
+}
+
+const QRegularExpression& aliasPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9_\\-]+$"));
+  return pattern;
+}
+
+QString textOf(const Json& entry, const char* key) {
+  return entry.contains(key) ? jsonValueText(entry[key]) : QString();
+}
+
+bool isSwitchKey(const std::string& key) {
+  if (key == "options" || key == "streams") return false;
+  bool ok = false;
+  QString::fromStdString(key).toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+void rekeySwitchSettings(Json& settings, const Json& entries,
+                         const std::vector<std::pair<std::optional<int>, int>>& moves) {
+  if (!settings.is_object()) settings = Json::object();
+  if (!settings.contains("options") || !settings["options"].is_object()) settings["options"] = Json::object();
+  Json& options = settings["options"];
+  options["switches"] = entries;
+  options["switchCount"] = static_cast<int>(entries.size());
+  // Copies first, so that exchanged ids do not overwrite each other.
+  std::map<int, Json> cached;
+  for (const auto& [from, to] : moves) {
+    if (!from) continue;
+    const std::string key = std::to_string(*from);
+    if (settings.contains(key)) cached.emplace(*from, settings[key]);
+  }
+  std::vector<std::string> drop;
+  for (auto it = settings.begin(); it != settings.end(); ++it)
+    if (isSwitchKey(it.key())) drop.push_back(it.key());
+  for (const std::string& key : drop) settings.erase(key);
+  // A stored list with one id twice hands that switch's data to the first only.
+  std::set<int> taken;
+  for (const auto& [from, to] : moves) {
+    if (!from || !taken.insert(*from).second) continue;
+    const auto found = cached.find(*from);
+    if (found != cached.end()) settings[std::to_string(to)] = found->second;
+  }
+}
+
+SwitchListModel::SwitchListModel(SwitchListConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
+
+void SwitchListModel::load(const Json& settings) {
+  m_rows.clear();
+  for (const Json& stored : switchList(settings)) {
+    if (!stored.is_object()) continue;
+    SwitchRow row;
+    row.entry = stored;
+    row.originId = switchIdFrom(stored.value("switchId", Json()));
+    row.titleId = row.originId.value_or(0);
+    row.alias = textOf(stored, "alias");
+    row.ipaddr = textOf(stored, "ipaddr");
+    row.switchId = row.originId ? QString::number(*row.originId) : textOf(stored, "switchId");
+    row.model = textOf(stored, "model");
+    if (row.model.isEmpty()) row.model = m_config.models.value(0);
+    m_rows.push_back(std::move(row));
+  }
+  std::stable_sort(m_rows.begin(), m_rows.end(),
+                   [](const SwitchRow& a, const SwitchRow& b) { return a.originId.value_or(0) < b.originId.value_or(0); });
+  Q_EMIT changed();
+}
+
+int SwitchListModel::add() {
+  int highest = 0;
+  for (const SwitchRow& r : m_rows) highest = std::max(highest, r.titleId);
+  SwitchRow row;
+  row.titleId = m_rows.empty() ? 1 : highest + 1;
+  row.model = m_config.models.value(0);
+  row.switchId = QString::number(row.titleId);
+  row.entry = Json{{"alias", ""}, {"model", row.model}, {"ipaddr", ""}, {"switchId", row.titleId},
+                   {"portCount", m_config.defaultPortCount}};
+  m_rows.push_back(std::move(row));
+  Q_EMIT changed();
+  return rowCount() - 1;
+}
+
+void SwitchListModel::remove(int index) {
+  if (!canDelete(index)) return;
+  m_rows.erase(m_rows.begin() + index);
+  Q_EMIT changed();
+}
+
+void SwitchListModel::mark(QStringList& set, const char* key, bool invalid) {
+  const QString name = QString::fromLatin1(key);
+  if (invalid) {
+    if (!set.contains(name)) set.append(name);
+  } else {
+    set.removeAll(name);
+  }
+}
+
+void SwitchListModel::setSwitchIdText(int index, const QString& text) {
+  SwitchRow& row = m_rows.at(static_cast<size_t>(index));
+  row.switchId = text;
+  mark(row.invalid, "switchId", text.isEmpty() || !idPattern().match(text).hasMatch());
+}
+
+void SwitchListModel::setIpText(int index, const QString& text) {
+  SwitchRow& row = m_rows.at(static_cast<size_t>(index));
+  row.ipaddr = text;
+  mark(row.invalid, "ipaddr", text.isEmpty() || !ipPattern().match(text).hasMatch());
+}
+
+void SwitchListModel::setAliasText(int index, const QString& text) {
+  SwitchRow& row = m_rows.at(static_cast<size_t>(index));
+  row.alias = text;
+  if (m_config.checkAlias) mark(row.invalid, "alias", !text.isEmpty() && !aliasPattern().match(text).hasMatch());
+}
+
+void SwitchListModel::setModel(int index, const QString& model) {
+  m_rows.at(static_cast<size_t>(index)).model = model;
+  Q_EMIT changed();
+}
+
+QString SwitchListModel::invalidLine(int index) const {
+  const QStringList& set = m_rows.at(static_cast<size_t>(index)).invalid;
+  return set.isEmpty() ? QString() : QString::fromLatin1(switch_texts::kInvalidPrefix) + set.join(QStringLiteral(", "));
+}
+
+std::optional<SwitchListModel::Refusal> SwitchListModel::checkSave() const {
+  using namespace switch_texts;
+  for (const SwitchRow& r : m_rows)
+    if (r.ipaddr.trimmed().isEmpty()) return Refusal{QString::fromLatin1(kInvalidInput), QString::fromLatin1(kIpEmpty)};
+  for (const SwitchRow& r : m_rows)
+    if (!r.invalid.isEmpty()) return Refusal{QString::fromLatin1(kValidationError), QString::fromLatin1(kFixErrors)};
+  std::set<int> seen;
+  for (int i = 0; i < rowCount(); ++i) {
+    bool ok = false;
+    const int id = m_rows[static_cast<size_t>(i)].switchId.toInt(&ok);
+    if (!ok || m_rows[static_cast<size_t>(i)].switchId.isEmpty())
+      return Refusal{QString::fromLatin1(kInvalidInput), QStringLiteral("Invalid Switch ID format for item %1.").arg(i + 1)};
+    if (!seen.insert(id).second)
+      return Refusal{QString::fromLatin1(kInvalidInput),
+                     QStringLiteral("Duplicate Switch ID (%1) found. Switch IDs must be unique.").arg(id)};
+  }
+  return std::nullopt;
+}
+
+std::optional<SwitchListModel::Refusal> SwitchListModel::save(Json& settings) const {
+  if (std::optional<Refusal> refusal = checkSave()) return refusal;
+  Json entries = Json::array();
+  std::vector<std::pair<std::optional<int>, int>> moves;
+  for (const SwitchRow& r : m_rows) {
+    Json entry = r.entry.is_object() ? r.entry : Json::object();
+    const int id = r.switchId.toInt();
+    entry["alias"] = r.alias.trimmed();
+    entry["ipaddr"] = r.ipaddr.trimmed();
+    entry["switchId"] = id;
+    entry["model"] = r.model;
+    // A count the status read found stays; only a switch without one gets the default.
+    entry["portCount"] = portCountOf(entry, m_config.defaultPortCount);
+    entries.push_back(std::move(entry));
+    moves.push_back({r.originId, id});
+  }
+  rekeySwitchSettings(settings, entries, moves);
+  return std::nullopt;
+}
+
+}  // namespace brelo::multi_switch

@@ -1,0 +1,91 @@
+#pragma once
+// The switch list editor of a multi-unit switch device, without widgets:
+// working copies of the stored switch entries, add and delete, the checks
+// while typing, and the save that writes the list back into the driver's
+// settings and moves each switch's cached data along with its id.
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "common/json.h"
+
+namespace brelo::multi_switch {
+
+namespace switch_texts {
+inline constexpr const char* kInvalidInput = "Invalid Input";
+inline constexpr const char* kValidationError = "Validation Error";
+inline constexpr const char* kIpEmpty = "IP Address cannot be empty.";
+inline constexpr const char* kFixErrors = "Please fix all validation errors before saving.";
+inline constexpr const char* kInvalidPrefix = "Invalid: ";
+}  // namespace switch_texts
+
+struct SwitchListConfig {
+  QStringList models{QStringLiteral("KX-734")};
+  int defaultPortCount = 48;
+  // The alias must match ^[a-zA-Z0-9_\-]+$ (an empty one too when false).
+  bool checkAlias = false;
+};
+
+struct SwitchRow {
+  Json entry;                    // the working copy of the stored entry
+  std::optional<int> originId;   // the id it was loaded with; none for an added row
+  int titleId = 0;               // the id the card's title shows
+  QString alias;
+  QString ipaddr;
+  QString switchId;
+  QString model;
+  QStringList invalid;           // "switchId", "ipaddr", "alias", in the order marked
+};
+
+// Replaces the settings' switch list by `entries` and keeps each switch's
+// cached data with it: the data of a switch moves from its old id to its new
+// one (swaps included), and the data of ids no longer listed goes. Keys that
+// are not decimal integers ("options", "streams", ...) stay.
+// `moves` pairs each saved entry's old id (none for a new one) with its new id.
+void rekeySwitchSettings(Json& settings, const Json& entries,
+                         const std::vector<std::pair<std::optional<int>, int>>& moves);
+
+class SwitchListModel : public QObject {
+  Q_OBJECT
+ public:
+  explicit SwitchListModel(SwitchListConfig config = {}, QObject* parent = nullptr);
+
+  // Loads (or reloads) the rows from the settings' switch list, sorted by id.
+  void load(const Json& settings);
+  const std::vector<SwitchRow>& rows() const { return m_rows; }
+  int rowCount() const { return static_cast<int>(m_rows.size()); }
+  // Appends a new row with the next free id; gives its index.
+  int add();
+  // The first row cannot be deleted.
+  bool canDelete(int index) const { return index > 0 && index < rowCount(); }
+  void remove(int index);
+  void setSwitchIdText(int index, const QString& text);
+  void setIpText(int index, const QString& text);
+  void setAliasText(int index, const QString& text);
+  void setModel(int index, const QString& model);
+  // "Invalid: <keys>" of a row, empty when it has none.
+  QString invalidLine(int index) const;
+
+  struct Refusal {
+    QString title;
+    QString text;
+  };
+  // The first reason Save must refuse, none when it may go ahead.
+  std::optional<Refusal> checkSave() const;
+  // Writes the rows into the settings (switch list, count, cached data);
+  // refuses as checkSave does and then changes nothing.
+  std::optional<Refusal> save(Json& settings) const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  static void mark(QStringList& set, const char* key, bool invalid);
+  SwitchListConfig m_config;
+  std::vector<SwitchRow> m_rows;
+};
+
+}  // namespace brelo::multi_switch
