@@ -50,13 +50,70 @@ void checkEncodable(const Json& root) {
   });
 }
 
-Json parseChecked(std::string_view text, const char* context) {
-  if (jsonTextNestsDeeperThan(text, kJsonMaxDepth)) throw JsonError(std::string(context) + ": " + kTooDeep);
+Json parseUnchecked(std::string_view text, const char* context) {
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const std::exception& e) {
     throw JsonError(std::string(context) + ": " + e.what());
   }
+}
+
+Json parseChecked(std::string_view text, const char* context) {
+  if (jsonTextNestsDeeperThan(text, kJsonMaxDepth)) throw JsonError(std::string(context) + ": " + kTooDeep);
+  return parseUnchecked(text, context);
+}
+
+// One pass over a text about to be decoded: whether the lenient clean-up
+// would change more than layout the parser skips anyway (a byte-order mark,
+// a form feed or vertical tab, a trailing comma), whether anything but
+// layout is there, and whether it nests too deep.
+struct DecodeScan {
+  bool needsCleanup = false;
+  bool blank = true;
+  bool tooDeep = false;
+};
+
+DecodeScan scanForDecode(std::string_view in) {
+  DecodeScan scan;
+  const size_t n = in.size();
+  if (n >= 3 && static_cast<unsigned char>(in[0]) == 0xEF && static_cast<unsigned char>(in[1]) == 0xBB &&
+      static_cast<unsigned char>(in[2]) == 0xBF) {
+    scan.needsCleanup = true;
+    return scan;
+  }
+  int depth = 0;
+  size_t i = 0;
+  while (i < n) {
+    const char c = in[i++];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '\f' || c == '\v') {
+      scan.needsCleanup = true;
+      return scan;
+    }
+    scan.blank = false;
+    if (c == '"') {
+      while (i < n) {
+        const char s = in[i++];
+        if (s == '\\') {
+          if (i < n) ++i;
+        } else if (s == '"') {
+          break;
+        }
+      }
+    } else if (c == ',') {
+      size_t j = i;
+      while (j < n && isJsonSpace(in[j])) ++j;
+      if (j < n && (in[j] == '}' || in[j] == ']')) {
+        scan.needsCleanup = true;
+        return scan;
+      }
+    } else if (c == '[' || c == '{') {
+      if (++depth > kJsonMaxDepth) scan.tooDeep = true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return scan;
 }
 
 }  // namespace
@@ -174,9 +231,16 @@ std::optional<std::int64_t> jsonInt64(const Json& value) {
 }
 
 Json jsonDecode(std::string_view text) {
-  const std::string cleaned = jsonLenientCleanup(text);
-  if (cleaned.empty()) return Json("");
   try {
+    // Most texts are plain JSON: parsed as they stand, without a cleaned copy.
+    const DecodeScan scan = scanForDecode(text);
+    if (!scan.needsCleanup) {
+      if (scan.blank) return Json("");
+      if (scan.tooDeep) throw JsonError(std::string("Failed to decode JSON: ") + kTooDeep);
+      return parseUnchecked(text, "Failed to decode JSON");
+    }
+    const std::string cleaned = jsonLenientCleanup(text);
+    if (cleaned.empty()) return Json("");
     return parseChecked(cleaned, "Failed to decode JSON");
   } catch (const JsonError& e) {
     debugLog(QString::fromUtf8(e.what()));

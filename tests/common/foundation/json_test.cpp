@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"comma-brace inside a string is content", R"({"t": "a, }", "u": "b,\n]"})", R"({"t":"a, }","u":"b,\n]"})"},
         DecodeCase{"backslash at the end of a string", R"({"p": "C:\\", "q": 1})", R"({"p":"C:\\","q":1})"},
         DecodeCase{"byte-order mark before the text", "\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"},
+        DecodeCase{"form feed and vertical tab are layout", "{\f\"a\":\v1}", R"({"a":1})"},
+        DecodeCase{"a form feed inside a string is content", "[\"a\\fb\"]", "[\"a\\fb\"]"},
         DecodeCase{"key order is kept", R"({"z":1,"a":2,"m":3})", R"({"z":1,"a":2,"m":3})"},
         DecodeCase{"integers stay integers, reals stay reals", "[1, 1.0, -2, 3.5e2]", "[1,1.0,-2,350.0]"},
         DecodeCase{"non-ASCII text as it is", "[\"Grüße – 会議室\"]", "[\"Grüße – 会議室\"]"}),
