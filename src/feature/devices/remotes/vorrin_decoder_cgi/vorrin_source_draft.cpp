@@ -56,4 +56,20 @@ QString VorrinSourceDraft::shortUriLabel(const QString& text) {
   return url.host() + path;
 }
 
+QString VorrinSourceDraft::maskedUri(const QString& uri) {
+  const qsizetype scheme = uri.indexOf(QLatin1String("://"));
+  if (scheme < 0) return uri;
+  const qsizetype start = scheme + 3;
+  qsizetype end = uri.size();
+  for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+    const qsizetype at = uri.indexOf(c, start);
+    if (at >= 0 && at < end) end = at;
+  }
+  const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+  if (at < start) return uri;
+  const qsizetype colon = uri.indexOf(QLatin1Char(':'), start);
+  if (colon < 0 || colon > at) return uri;
+  return uri.left(colon + 1) + QStringLiteral("****") + uri.mid(at);
+}
+
 }  // namespace brelo::remotes

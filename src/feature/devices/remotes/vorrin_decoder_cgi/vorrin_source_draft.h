@@ -25,6 +25,9 @@ class VorrinSourceDraft {
                              std::optional<bool> visible = std::nullopt) const;
   QString displayLabel() const;
   static QString shortUriLabel(const QString& text);
+  // The URI as shown to the user: a password in its user information is
+  // masked; stored and sent URIs stay whole.
+  static QString maskedUri(const QString& uri);
 
   bool operator==(const VorrinSourceDraft&) const = default;
 

@@ -233,3 +233,21 @@ TEST(VorrinCanvas, RectanglesFromShownWindowsOrTheCount) {
 
 }  // namespace
 }  // namespace brelo::remotes
+
+namespace brelo::remotes {
+namespace {
+
+TEST(VorrinSources, ShownUrisMaskTheirPassword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"rtsp://user:secret@10.0.0.5/live?a=b", "rtsp://user:****@10.0.0.5/live?a=b"},
+      {"rtsp://user:p@ss@10.0.0.5:554/x", "rtsp://user:****@10.0.0.5:554/x"},
+      {"rtsp://user@10.0.0.5/x", "rtsp://user@10.0.0.5/x"},
+      {"rtsp://10.0.0.5/x?u=a:b@c", "rtsp://10.0.0.5/x?u=a:b@c"},
+      {"rtsp://10.0.0.5:554/", "rtsp://10.0.0.5:554/"},
+      {"not a uri", "not a uri"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(VorrinSourceDraft::maskedUri(QString::fromLatin1(in)), out) << in;
+}
+
+}  // namespace
+}  // namespace brelo::remotes
