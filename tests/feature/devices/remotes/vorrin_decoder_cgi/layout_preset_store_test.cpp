@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/json.h"
+#include "data/store_fixture.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
 #include "support/test_support.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using Store = VorrinLayoutPresetStore;
 
-DeviceItem record(const char* data) {
+DeviceItem decoderRecord(const char* data) {
   DeviceItem item;
   item.id = -1;  // never stored: changed in memory only
   item.data = QString::fromUtf8(data);
@@ -24,7 +25,7 @@ DeviceItem record(const char* data) {
 TEST(VorrinPresetStore, EmptyDataGivesDefaultsAndOneKeyIsWritten) {
   for (const char* data : {"", "  ", "not json", "[1,2]", "\"x\""}) {
     SCOPED_TRACE(data);
-    DeviceItem item = record(data);
+    DeviceItem item = decoderRecord(data);
     EXPECT_TRUE(Store::load(item).isEmpty());
     EXPECT_EQ(Store::loadFavoriteIds(item), (QStringList{"builtin_1x1", "builtin_2x2"}));
     EXPECT_EQ(Store::loadPollMode(item), VorrinPollMode::off);
@@ -35,12 +36,12 @@ TEST(VorrinPresetStore, EmptyDataGivesDefaultsAndOneKeyIsWritten) {
 }
 
 TEST(VorrinPresetStore, FavouritesReadOnlyNonEmptyTexts) {
-  EXPECT_EQ(Store::loadFavoriteIds(record(R"({"vorrinLayoutFavoriteIds":[3,"","builtin_2x2","x"]})")),
+  EXPECT_EQ(Store::loadFavoriteIds(decoderRecord(R"({"vorrinLayoutFavoriteIds":[3,"","builtin_2x2","x"]})")),
             (QStringList{"builtin_2x2", "x"}));
-  EXPECT_TRUE(Store::loadFavoriteIds(record(R"({"vorrinLayoutFavoriteIds":[]})")).isEmpty());
-  EXPECT_EQ(Store::loadFavoriteIds(record(R"({"vorrinLayoutFavoriteIds":"x"})")).size(), 2);
+  EXPECT_TRUE(Store::loadFavoriteIds(decoderRecord(R"({"vorrinLayoutFavoriteIds":[]})")).isEmpty());
+  EXPECT_EQ(Store::loadFavoriteIds(decoderRecord(R"({"vorrinLayoutFavoriteIds":"x"})")).size(), 2);
 
-  DeviceItem item = record(R"({"vorrinLayoutFavoriteIds":["a","b","a"]})");
+  DeviceItem item = decoderRecord(R"({"vorrinLayoutFavoriteIds":["a","b","a"]})");
   test::run(Store::toggleFavorite(item, QStringLiteral("a")));
   EXPECT_EQ(Store::loadFavoriteIds(item), (QStringList{"b", "a"}));
   test::run(Store::toggleFavorite(item, QStringLiteral("c")));
@@ -48,7 +49,7 @@ TEST(VorrinPresetStore, FavouritesReadOnlyNonEmptyTexts) {
 }
 
 TEST(VorrinPresetStore, LoadSkipsOnlyTheEntriesItCannotRead) {
-  const DeviceItem item = record(
+  const DeviceItem item = decoderRecord(
       R"({"vorrinLayoutPresets":[{"id":"good1","wndnum":2},{"id":"bad","wndnum":"two"},7,{"id":"good2","label":"G"},{"label":["x"]}]})");
   const QList<VorrinLayoutPreset> presets = Store::load(item);
   ASSERT_EQ(presets.size(), 2);
@@ -58,7 +59,7 @@ TEST(VorrinPresetStore, LoadSkipsOnlyTheEntriesItCannotRead) {
 }
 
 TEST(VorrinPresetStore, SaveKeepsCustomPresetsAndOtherKeys) {
-  DeviceItem item = record(R"({"pairToken":"t","vorrinPollMode":"load"})");
+  DeviceItem item = decoderRecord(R"({"pairToken":"t","vorrinPollMode":"load"})");
   const VorrinLayoutPreset mine(QStringLiteral("u"), QStringLiteral("Mine"), 1,
                                 VorrinLayoutPreset::builtin1x1().windows(), false, std::nullopt);
   test::run(Store::save(item, {VorrinLayoutPreset::builtin1x1(), VorrinLayoutPreset::builtin2x2(), mine}));
@@ -70,7 +71,7 @@ TEST(VorrinPresetStore, SaveKeepsCustomPresetsAndOtherKeys) {
 }
 
 TEST(VorrinPresetStore, WritesStartedTogetherAllLandInCallOrder) {
-  DeviceItem item = record(R"({"other":1})");
+  DeviceItem item = decoderRecord(R"({"other":1})");
   VorrinDecoderCurrentState st;
   st.selectedPresetId = QStringLiteral("builtin_2x2");
   st.playlist = vorrinPadSlots({});
@@ -88,11 +89,36 @@ TEST(VorrinPresetStore, WritesStartedTogetherAllLandInCallOrder) {
 }
 
 TEST(VorrinPresetStore, UnreadableStateReadsAsNone) {
-  EXPECT_FALSE(Store::loadCurrentState(record(R"({"vorrinCurrentState":[1]})")).has_value());
-  EXPECT_FALSE(Store::loadCurrentState(record(R"({"vorrinCurrentState":{"selectedWindow":"x"}})")).has_value());
-  EXPECT_TRUE(Store::loadCurrentState(record(R"({"vorrinCurrentState":{}})")).has_value());
-  EXPECT_EQ(Store::loadPollMode(record(R"({"vorrinPollMode":"Full"})")), VorrinPollMode::off);
-  EXPECT_EQ(Store::loadPollMode(record(R"({"vorrinPollMode":2})")), VorrinPollMode::confirm);
+  EXPECT_FALSE(Store::loadCurrentState(decoderRecord(R"({"vorrinCurrentState":[1]})")).has_value());
+  EXPECT_FALSE(Store::loadCurrentState(decoderRecord(R"({"vorrinCurrentState":{"selectedWindow":"x"}})")).has_value());
+  EXPECT_TRUE(Store::loadCurrentState(decoderRecord(R"({"vorrinCurrentState":{}})")).has_value());
+  EXPECT_EQ(Store::loadPollMode(decoderRecord(R"({"vorrinPollMode":"Full"})")), VorrinPollMode::off);
+  EXPECT_EQ(Store::loadPollMode(decoderRecord(R"({"vorrinPollMode":2})")), VorrinPollMode::confirm);
+}
+
+using VorrinStoredRecord = test::StoreTest;
+
+TEST_F(VorrinStoredRecord, WritesOfAStoredRecordReachTheDeviceStoreInOrder) {
+  open();
+  DeviceItem item = decoderRecord(R"({"other":"kept"})");
+  item.kxId = QStringLiteral("-19");
+  item.ipaddr = QStringLiteral("127.0.190.50");
+  ASSERT_TRUE(test::run(DeviceData::insertDevice(item)));
+  ASSERT_GE(item.id, 0);
+  std::vector<QCoro::Task<void>> writes;
+  writes.push_back(Store::saveFavoriteIds(item, {QStringLiteral("builtin_2x2")}));
+  writes.push_back(Store::savePollMode(item, VorrinPollMode::full));
+  for (auto& w : writes) test::run(std::move(w));
+  EXPECT_EQ(Store::pendingRecordCount(), 0);
+
+  DeviceData::resetForTests();
+  open();
+  ASSERT_TRUE(test::run(DeviceData::getAllDevice()));
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  const DeviceItem loaded = DeviceData::allDevices()[0];
+  EXPECT_EQ(Store::loadPollMode(loaded), VorrinPollMode::full);
+  EXPECT_EQ(Store::loadFavoriteIds(loaded), QStringList{"builtin_2x2"});
+  EXPECT_TRUE(loaded.data.startsWith(R"({"other":"kept",)"));
 }
 
 }  // namespace
