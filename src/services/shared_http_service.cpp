@@ -349,7 +349,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
 
     const bool credentials = opts.withCredentials || !current.userInfo().isEmpty() ||
                              (opts.headers && hasSecretHeader(*opts.headers));
-    const milliseconds connectLimit = state().timeout;
+    const milliseconds connectLimit = opts.connectTimeout.value_or(state().timeout);
     const milliseconds sendLimit = opts.sendTimeout.value_or(state().timeout);
     const milliseconds receiveLimit = opts.receiveTimeout.value_or(state().timeout);
     const milliseconds deadlineLength = opts.deadline.value_or(defaultHttpDeadline(connectLimit, sendLimit, receiveLimit));

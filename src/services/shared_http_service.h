@@ -84,6 +84,8 @@ struct HttpOptions {
   std::optional<HttpRequestHeaders> headers;
   std::optional<std::chrono::milliseconds> receiveTimeout;
   std::optional<std::chrono::milliseconds> sendTimeout;
+  // Unset: the base timeout.
+  std::optional<std::chrono::milliseconds> connectTimeout;
   // Answer body as raw bytes (no text decoding).
   bool bytes = false;
   // The body carries credentials: redirects are followed within the same

@@ -1,0 +1,118 @@
+#include "feature/devices/remotes/vorrin4716/digest_auth_interceptor.h"
+
+#include <stdexcept>
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <openssl/rand.h>
+
+namespace brelo::remotes {
+namespace {
+
+// A quoted-string value: quotes and backslashes escaped.
+QString quoted(const QString& value) {
+  QString out = value;
+  out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+  return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+bool isAuthQop(const std::optional<QString>& qop) { return qop && qop->contains(QLatin1String("auth")); }
+
+}  // namespace
+
+DigestAuthInterceptor::DigestAuthInterceptor(QString username, QString password)
+    : m_username(std::move(username)), m_password(std::move(password)) {}
+
+std::optional<QString> DigestAuthInterceptor::onRequest(const QString& method, const QString& digestUri) {
+  if (!m_realm || !m_nonce) return std::nullopt;
+  return buildNext(method, digestUri);
+}
+
+std::optional<QString> DigestAuthInterceptor::retryAuthorization(const QByteArray& wwwAuthenticate,
+                                                                 const QString& method, const QString& digestUri) {
+  const QString header = QString::fromUtf8(wwwAuthenticate);
+  if (header.isEmpty() || !header.toLower().startsWith(QLatin1String("digest"))) return std::nullopt;
+  const std::map<QString, QString> c = parseChallenge(header);
+  auto value = [&](const char* name) -> std::optional<QString> {
+    const auto it = c.find(QLatin1String(name));
+    if (it == c.end()) return std::nullopt;
+    return it->second;
+  };
+  m_realm = value("realm");
+  m_nonce = value("nonce");
+  m_opaque = value("opaque");
+  m_algorithm = value("algorithm").value_or(QStringLiteral("MD5"));
+  const auto qop = value("qop");
+  m_qop = isAuthQop(qop) ? std::optional<QString>(QStringLiteral("auth")) : qop;
+  if (!m_realm || !m_nonce) return std::nullopt;
+  return buildNext(method, digestUri);
+}
+
+std::optional<QString> DigestAuthInterceptor::buildNext(const QString& method, const QString& digestUri) {
+  ++m_nonceCount;
+  DigestAuthInput in;
+  in.username = m_username;
+  in.realm = *m_realm;
+  in.password = m_password;
+  in.method = method;
+  in.digestUri = digestUri;
+  in.nonce = *m_nonce;
+  in.nonceCount = m_nonceCount;
+  in.clientNonce = newClientNonce();
+  in.qop = m_qop;
+  in.opaque = m_opaque;
+  in.algorithm = m_algorithm;
+  return buildAuthorization(in);
+}
+
+std::map<QString, QString> DigestAuthInterceptor::parseChallenge(const QString& header) {
+  static const QRegularExpression pair(QStringLiteral(R"re((\w+)=(?:"([^"]*)"|([^\s,]*)))re"));
+  std::map<QString, QString> out;
+  auto it = pair.globalMatch(header);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    out[m.captured(1)] = m.capturedStart(2) >= 0 ? m.captured(2) : m.captured(3);
+  }
+  return out;
+}
+
+QString DigestAuthInterceptor::buildAuthorization(const DigestAuthInput& in) {
+  const QString algorithm = in.algorithm.value_or(QStringLiteral("MD5"));
+  // Plain MD5 whatever the algorithm says; the value is only echoed.
+  const QString ha1 = md5Hex(in.username + QLatin1Char(':') + in.realm + QLatin1Char(':') + in.password);
+  const QString ha2 = md5Hex(in.method + QLatin1Char(':') + in.digestUri);
+  const QString nc = QStringLiteral("%1").arg(in.nonceCount, 8, 16, QLatin1Char('0')).toLower();
+  const bool auth = isAuthQop(in.qop);
+  const QString response =
+      auth ? md5Hex(ha1 + QLatin1Char(':') + in.nonce + QLatin1Char(':') + nc + QLatin1Char(':') + in.clientNonce +
+                    QStringLiteral(":auth:") + ha2)
+           : md5Hex(ha1 + QLatin1Char(':') + in.nonce + QLatin1Char(':') + ha2);
+  QString h = QStringLiteral("Digest username=") + quoted(in.username) + QStringLiteral(", realm=") + quoted(in.realm) +
+              QStringLiteral(", nonce=") + quoted(in.nonce) + QStringLiteral(", uri=") + quoted(in.digestUri) +
+              QStringLiteral(", response=") + quoted(response);
+  if (in.opaque && !in.opaque->isEmpty()) h += QStringLiteral(", opaque=") + quoted(*in.opaque);
+  h += QStringLiteral(", algorithm=") + algorithm;
+  if (auth) h += QStringLiteral(", qop=auth, nc=") + nc + QStringLiteral(", cnonce=") + quoted(in.clientNonce);
+  return h;
+}
+
+QString DigestAuthInterceptor::md5Hex(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString DigestAuthInterceptor::digestUri(const QUrl& uri) {
+  QString path = uri.path(QUrl::FullyEncoded);
+  if (path.isEmpty()) path = QStringLiteral("/");
+  const QString query = uri.query(QUrl::FullyEncoded);
+  return query.isEmpty() ? path : path + QLatin1Char('?') + query;
+}
+
+QString DigestAuthInterceptor::newClientNonce() {
+  unsigned char bytes[8];
+  if (RAND_bytes(bytes, int(sizeof bytes)) != 1) throw std::runtime_error("No secure random bytes for the digest client nonce");
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), int(sizeof bytes)).toHex());
+}
+
+}  // namespace brelo::remotes
