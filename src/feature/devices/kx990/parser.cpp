@@ -1,6 +1,8 @@
 #include "feature/devices/kx990/parser.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <stdexcept>
 
 #include <QRegularExpression>
@@ -29,15 +31,19 @@ Json captionFields(const QString& text) {
   // Each value is the text up to its closing apostrophe, line breaks allowed.
   static const QRegularExpression field(QStringLiteral(
       "<div>(\\d+) : <input id='([^']*)' name='([^']*)' type='([^']*)' value='([^']*)' maxlength='([^']*)' /></div>"));
+  static constexpr const char* kMembers[] = {"index", "id", "name", "type", "value", "maxlength"};
   Json list = Json::array();
   for (auto it = field.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    list.push_back(Json{{"index", m.captured(1)},
-                        {"id", m.captured(2)},
-                        {"name", m.captured(3)},
-                        {"type", m.captured(4)},
-                        {"value", m.captured(5)},
-                        {"maxlength", m.captured(6)}});
+    // Built member by member: a braced list of six pairs costs more than the scrape.
+    Json entry = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(entry.get_ref<Json::object_t&>());
+    members.reserve(std::size(kMembers));
+    for (size_t i = 0; i < std::size(kMembers); ++i) {
+      const QByteArray utf8 = m.capturedView(static_cast<int>(i) + 1).toUtf8();
+      members.emplace_back(kMembers[i], Json(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
+    }
+    list.push_back(std::move(entry));
   }
   return list;
 }
