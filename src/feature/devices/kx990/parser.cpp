@@ -18,31 +18,42 @@ namespace parser_detail {
 bool isIntegerVariable(const QString& name) { return name != QLatin1String("mx_host") && name != QLatin1String(keys::kKey); }
 
 // The text of one section: from its heading to the next one (or the end).
-QString section(const QString& page, const char* heading, const char* nextHeading) {
+// The text of one section: from its heading to the next one (or the end), as a view of the page.
+QStringView section(const QString& page, const char* heading, const char* nextHeading) {
   const QString start = QStringLiteral("<h2>") + QLatin1String(heading);
   const qsizetype from = page.indexOf(start);
   if (from < 0) return {};
-  if (!nextHeading) return page.mid(from);
+  if (!nextHeading) return QStringView(page).mid(from);
   const qsizetype to = page.indexOf(QStringLiteral("<h2>") + QLatin1String(nextHeading), from + 1);
-  return to < 0 ? page.mid(from) : page.mid(from, to - from);
+  return to < 0 ? QStringView(page).mid(from) : QStringView(page).mid(from, to - from);
 }
 
-Json captionFields(const QString& text) {
+// UTF-8 of a captured field; most are ASCII and are copied without a conversion buffer.
+std::string utf8Of(QStringView text) {
+  std::string out(static_cast<size_t>(text.size()), '\0');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x80) return text.toUtf8().toStdString();
+    out[static_cast<size_t>(i)] = static_cast<char>(c);
+  }
+  return out;
+}
+
+Json captionFields(QStringView text) {
   // Each value is the text up to its closing apostrophe, line breaks allowed.
   static const QRegularExpression field(QStringLiteral(
       "<div>(\\d+) : <input id='([^']*)' name='([^']*)' type='([^']*)' value='([^']*)' maxlength='([^']*)' /></div>"));
   static constexpr const char* kMembers[] = {"index", "id", "name", "type", "value", "maxlength"};
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(64);
   for (auto it = field.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     // Built member by member: a braced list of six pairs costs more than the scrape.
     Json entry = Json::object();
     auto& members = static_cast<Json::object_t::Container&>(entry.get_ref<Json::object_t&>());
     members.reserve(std::size(kMembers));
-    for (size_t i = 0; i < std::size(kMembers); ++i) {
-      const QByteArray utf8 = m.capturedView(static_cast<int>(i) + 1).toUtf8();
-      members.emplace_back(kMembers[i], Json(std::string(utf8.constData(), static_cast<size_t>(utf8.size()))));
-    }
+    for (size_t i = 0; i < std::size(kMembers); ++i)
+      members.emplace_back(kMembers[i], Json(utf8Of(m.capturedView(static_cast<int>(i) + 1))));
     list.push_back(std::move(entry));
   }
   return list;
