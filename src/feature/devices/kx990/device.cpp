@@ -326,9 +326,8 @@ QCoro::Task<Json> Device::readAllSettings() {
     if (!routingValue.is_array()) failure = QStringLiteral("routing answer is not a list");
   }
   if (failure.isEmpty()) {
-    Json caption = parseCaptionPage(captionAnswer.response->text);
-    Json& target = copy[paths::kCaption];
-    for (const char* kind : {keys::kScenes, keys::kInputs, keys::kOutputs}) target[kind] = std::move(caption[kind]);
+    // The copy's three lists are rewritten in place (ensureStatusShape made the caption a map).
+    parseCaptionPageInto(captionAnswer.response->text, copy[paths::kCaption]);
     copy[paths::kRouting] = std::move(routingValue);
   } else {
     debugLog(QLatin1String(texts::kReadException) + failure);
