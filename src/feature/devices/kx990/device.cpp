@@ -54,13 +54,20 @@ std::optional<QString> textOf(const Json& map, const char* key) {
   return jsonValueText(map[key]);
 }
 
-// As textOf, as a JSON string, with `fallback` when the map lacks the entry.
-Json textJsonOf(const Json& map, const char* key, const std::string& fallback) {
-  if (!map.is_object()) return Json(fallback);
+// As textOf, as UTF-8, with `fallback` when the map lacks the entry.
+std::string textOf(const Json& map, const char* key, const std::string& fallback) {
+  if (!map.is_object()) return fallback;
   const auto found = map.find(key);
-  if (found == map.end() || found->is_null()) return Json(fallback);
-  if (found->is_string()) return *found;
-  return Json(jsonValueText(*found).toStdString());
+  if (found == map.end() || found->is_null()) return fallback;
+  if (found->is_string()) return found->get_ref<const std::string&>();
+  return jsonValueText(*found).toStdString();
+}
+
+// map[key] = text, written into the string it holds when it holds one (no new string each read).
+void setText(Json& map, const char* key, const std::string& text) {
+  Json& slot = map[key];
+  if (slot.is_string()) slot.get_ref<std::string&>() = text;
+  else slot = text;
 }
 
 // The member `key` of a map, found at `position` when it sits there (the usual order) without
@@ -383,9 +390,9 @@ Json& Device::parsePortsIn(Json& s) {
       captionOutputs.push_back(Json{{"position", n}, {"name", "Output " + n}, {"in", in}});
     Json& entry = memberAt(outputs, static_cast<size_t>(i), n);
     if (!entry.is_object()) entry = Json::object();
-    entry["position"] = n;
-    entry["name"] = textJsonOf(captionOutputs[static_cast<size_t>(i)], "value", n);
-    entry["in"] = in;
+    setText(entry, "position", n);
+    setText(entry, "name", textOf(captionOutputs[static_cast<size_t>(i)], "value", n));
+    setText(entry, "in", in);
   }
   Json& captionInputs = caption[keys::kInputs];
   Json& inputs = p[keys::kInputs];
@@ -398,9 +405,10 @@ Json& Device::parsePortsIn(Json& s) {
       captionInputs.push_back(Json{{"position", n}, {"name", "Input " + n}});
     Json& entry = memberAt(inputs, static_cast<size_t>(a), n);
     if (!entry.is_object()) entry = Json::object();
-    entry["position"] = n;
-    entry["name"] = textJsonOf(captionInputs[static_cast<size_t>(a)], "value", n);
-    entry["out"] = std::move(out);
+    setText(entry, "position", n);
+    setText(entry, "name", textOf(captionInputs[static_cast<size_t>(a)], "value", n));
+    Json& outList = entry["out"];
+    if (outList != out) outList = std::move(out);
   }
   return p;
 }
@@ -414,7 +422,7 @@ Json Device::parsePresets(const Json& s) {
   const Json& scenes = caption[keys::kScenes];
   for (size_t i = 0; i < scenes.size(); ++i) {
     Json preset = Json::object();
-    preset["name"] = textJsonOf(scenes[i], "value", std::string());
+    preset["name"] = textOf(scenes[i], "value", std::string());
     memberAt(m, i, std::to_string(i + 1)) = std::move(preset);
   }
   return m;
