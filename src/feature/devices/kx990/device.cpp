@@ -105,10 +105,11 @@ int intOr(const Json& map, const char* key, int fallback) {
   return map[key].get<int>();
 }
 
-// True when both encode to the same text (the text, not the value, is what the record keeps):
-// integers of either sign type alike, floats bit for bit, and what encodes as null alike.
+// Null, and the floats that encode as null.
 bool encodesAsNull(const Json& v) { return v.is_null() || (v.is_number_float() && !std::isfinite(v.get<double>())); }
 
+// True when both encode to the same text (the text, not the value, is what the record keeps):
+// integers of either sign type alike, floats bit for bit, and what encodes as null alike.
 bool encodesAlike(const Json& a, const Json& b) {
   if (encodesAsNull(a) || encodesAsNull(b)) return encodesAsNull(a) && encodesAsNull(b);
   if (a.is_number_float() || b.is_number_float()) {
