@@ -1,9 +1,10 @@
 #include "feature/devices/kx270/device.h"
 
+#include <algorithm>
+
 #include "feature/devices/kx270/parser.h"
 
 #include <QCoroTimer>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -26,6 +27,48 @@ bool kx270IsHtml(const QString& text) {
 }
 
 QString kx270FormValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+bool isRegexSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isKeyChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The switches' JavaScript object text made JSON in one pass: single quotes
+// become double quotes, a bare key after "{" or "," is quoted wherever it
+// stands (inside a string too), and missing closing braces are added. Only
+// ASCII bytes change, so the UTF-8 of other text passes as it is.
+std::string kx270JsonText(const QByteArray& bytes) {
+  std::string in(bytes.constData(), static_cast<size_t>(bytes.size()));
+  std::replace(in.begin(), in.end(), '\'', '"');
+  std::string out;
+  out.reserve(in.size() + 64);
+  const size_t n = in.size();
+  size_t open = 0;
+  size_t close = 0;
+  size_t copied = 0;  // in[copied, i) is still to be appended
+  for (size_t i = 0; i < n; ++i) {
+    const char c = in[i];
+    if (c == '}') ++close;
+    if (c != '{' && c != ',') continue;
+    if (c == '{') ++open;
+    size_t j = i + 1;
+    while (j < n && isRegexSpace(in[j])) ++j;
+    const size_t keyStart = j;
+    while (j < n && isKeyChar(in[j])) ++j;
+    const size_t keyEnd = j;
+    while (j < n && isRegexSpace(in[j])) ++j;
+    if (keyEnd == keyStart || j >= n || in[j] != ':') continue;
+    out.append(in, copied, keyStart - copied);
+    out.push_back('"');
+    out.append(in, keyStart, keyEnd - keyStart);
+    out.append("\":");
+    copied = j + 1;
+    i = j;
+  }
+  out.append(in, copied, n - copied);
+  if (open > close) out.append(open - close, '}');
+  return out;
+}
 }  // namespace
 
 Device::Device() {
@@ -135,6 +178,8 @@ bool Device::checkAuth(const HttpResponse& response) {
        body.contains(QLatin1String("userName"))))
     return false;
   if (body.contains(QLatin1String("<title>Vlan Port Configuration</title>"))) return true;
+  // Only a "notAuth" reason marks an expired session; other answers need no decoding here.
+  if (!body.contains(QLatin1String("notAuth"))) return true;
   try {
     const Json decoded = safeJsonDecode(body);
     return !(decoded.is_object() && decoded.contains("reason") && decoded["reason"] == "notAuth");
@@ -145,14 +190,9 @@ bool Device::checkAuth(const HttpResponse& response) {
 
 Json Device::safeJsonDecode(const QString& text) {
   if (kx270IsHtml(text)) return Json::object();
-  QString fixed = text.trimmed();
-  fixed.replace(QLatin1Char('\''), QLatin1Char('"'));
-  static const QRegularExpression bareKey(QStringLiteral("([{,]\\s*)([a-zA-Z0-9_]+)\\s*:"));
-  fixed.replace(bareKey, QStringLiteral("\\1\"\\2\":"));
-  const qsizetype missing = fixed.count(QLatin1Char('{')) - fixed.count(QLatin1Char('}'));
-  if (missing > 0) fixed += QString(missing, QLatin1Char('}'));
+  const std::string fixed = kx270JsonText(text.trimmed().toUtf8());
   try {
-    return jsonDecode(fixed);
+    return jsonDecode(std::string_view(fixed));
   } catch (const std::exception&) {
     return Json::object();
   }

@@ -65,6 +65,8 @@ class Device : public DeviceDriver {
   QCoro::Task<bool> fetchPortConfig();
   // The port table rebuilt from `settings`.
   Json parsePorts(const Json& settings) override;
+  // The same, into `ports()` without handing back a copy.
+  void rebuildPortTable(const Json& settings);
   bool hasParsePresets() const override { return true; }
   Json parsePresets(const Json&) override { return modes(); }
   // The port table written back into the page data.
@@ -146,6 +148,12 @@ class Device : public DeviceDriver {
 
   struct SaveFlight;
   std::shared_ptr<SaveFlight> m_saveInFlight;
+
+  // The documents the record's texts were last encoded from, and those texts.
+  Json m_recordedSettings;
+  QString m_recordedSettingsText;
+  Json m_recordedModes;
+  QString m_recordedModesText;
 
   CommandQueue m_commandQueue;
 };

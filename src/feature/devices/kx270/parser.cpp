@@ -12,7 +12,7 @@ namespace brelo::kx270 {
 
 namespace parser_detail {
 
-int intOr(const QString& text, int fallback) {
+int intOr(QStringView text, int fallback) {
   bool ok = false;
   const int v = text.toInt(&ok);
   return ok ? v : fallback;
@@ -36,8 +36,13 @@ const QRegularExpression& portStatusPattern() {
 }
 
 Json vlanPortEntry(int mode, int pvid, bool withAdmin) {
-  Json e{{"mode", mode}, {"pvid", pvid}, {"tagAll", false}, {"taggedVlans", Json::array()}, {"untaggedVlans", Json{pvid}}};
-  if (withAdmin) e["adminVlans"] = formatVlanString(pvid);
+  Json e = objectWithRoom(6);
+  appendMember(e, "mode", mode);
+  appendMember(e, "pvid", pvid);
+  appendMember(e, "tagAll", false);
+  appendMember(e, "taggedVlans", Json::array());
+  appendMember(e, "untaggedVlans", Json::array({pvid}));
+  if (withAdmin) appendMember(e, "adminVlans", formatVlanString(pvid));
   return e;
 }
 
@@ -66,7 +71,22 @@ std::optional<int> switchIdFrom(const Json& value) {
   return std::nullopt;
 }
 
-Json portsBlock(Json list) { return Json{{"data", Json{{"ports", std::move(list)}}}}; }
+void appendMember(Json& object, const char* key, Json value) {
+  auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+  members.emplace_back(key, std::move(value));
+}
+
+Json objectWithRoom(size_t members) {
+  Json object = Json::object();
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>()).reserve(members);
+  return object;
+}
+
+Json portsBlock(Json list) {
+  Json block = Json::object();
+  block["data"]["ports"] = std::move(list);  // moved, not copied as an initializer list would
+  return block;
+}
 
 Json blockPorts(const Json& switchData, const char* key) {
   if (!switchData.is_object()) return Json::array();
@@ -88,9 +108,9 @@ ScrapedVlanPage scrapePortVlanPage(const QString& html) {
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     ++page.matches;
-    const int port = intOr(m.captured(1), 0);
+    const int port = intOr(m.capturedView(1), 0);
     if (port < 1) continue;
-    page.ports[port] = {intOr(m.captured(2), 1), intOr(m.captured(3), 0)};
+    page.ports[port] = {intOr(m.capturedView(2), 1), intOr(m.capturedView(3), 0)};
   }
   return page;
 }
@@ -108,29 +128,47 @@ Json vlanPortEntries(const ScrapedVlanPage& page) {
 }
 
 Json vlanMembershipEntries(const Json& vlans, int n) {
-  std::vector<std::vector<QString>> tokens(static_cast<size_t>(std::max(n, 0)));
+  // Per port its tokens, the PVID ones first, each group in VLAN order.
+  struct PortTokens {
+    std::string pvid;
+    std::string tagged;
+  };
+  std::vector<PortTokens> tokens(static_cast<size_t>(std::max(n, 0)));
+  const auto append = [](std::string& to, const std::string& id, const char* suffix) {
+    if (!to.empty()) to.push_back(' ');
+    to += id;
+    to += suffix;
+  };
   if (vlans.is_array()) {
     for (const Json& v : vlans) {
       if (!v.is_object()) continue;
       const Json vid = v.value("vid", Json());
-      const QString id = vid.is_number_integer() ? QString::number(vid.get<int>()) : jsonValueText(vid);
-      const QString m = v.contains("M") ? jsonValueText(v["M"]) : QString();
-      const QString u = v.contains("U") ? jsonValueText(v["U"]) : QString();
-      for (qsizetype j = 1; j < m.size(); ++j) {
-        const qsizetype port = j - 1;
-        if (port >= n) continue;
-        if (m[j] != QLatin1Char('1')) continue;
-        const bool untagged = j < u.size() && u[j] == QLatin1Char('1');
-        tokens[static_cast<size_t>(port)].push_back(id + (untagged ? QStringLiteral("UP") : QStringLiteral("T")));
+      const std::string id = vid.is_number_integer() ? std::to_string(vid.get<int>()) : jsonValueText(vid).toStdString();
+      const bool idHasP = id.find('P') != std::string::npos;
+      const std::u16string m = v.contains("M") ? jsonValueText(v["M"]).toStdU16String() : std::u16string();
+      const std::u16string u = v.contains("U") ? jsonValueText(v["U"]).toStdU16String() : std::u16string();
+      const size_t ports = std::min(m.size(), static_cast<size_t>(std::max(n, 0)) + 1);
+      for (size_t j = 1; j < ports; ++j) {
+        if (m[j] != u'1') continue;
+        const bool untagged = j < u.size() && u[j] == u'1';
+        PortTokens& port = tokens[j - 1];
+        // A token with a "P" goes first, also when the VLAN's own name has one.
+        if (untagged || idHasP) append(port.pvid, id, untagged ? "UP" : "T");
+        else append(port.tagged, id, "T");
       }
     }
   }
   Json list = Json::array();
-  for (auto& portTokens : tokens) {
-    std::stable_partition(portTokens.begin(), portTokens.end(), [](const QString& t) { return t.contains(QLatin1Char('P')); });
-    QStringList joined(portTokens.begin(), portTokens.end());
-    const QString text = joined.join(QLatin1Char(' '));
-    list.push_back(Json{{"adminVlans", text}, {"operVlans", text}});
+  for (const PortTokens& port : tokens) {
+    std::string text = port.pvid;
+    if (!port.tagged.empty()) {
+      if (!text.empty()) text.push_back(' ');
+      text += port.tagged;
+    }
+    Json entry = objectWithRoom(2);
+    appendMember(entry, "adminVlans", text);
+    appendMember(entry, "operVlans", std::move(text));
+    list.push_back(std::move(entry));
   }
   return list;
 }
@@ -151,16 +189,16 @@ Json scrapePortConfigPage(const QString& html) {
   auto c = portConfigPattern().globalMatch(html);
   while (c.hasNext()) {
     const QRegularExpressionMatch m = c.next();
-    const int port = intOr(m.captured(1), 0);
+    const int port = intOr(m.capturedView(1), 0);
     if (port < 1) continue;
-    configs[port] = Config{m.captured(2) == QLatin1String("1"), intOr(m.captured(6), 0), m.captured(7)};
+    configs[port] = Config{m.capturedView(2) == QLatin1String("1"), intOr(m.capturedView(6), 0), m.captured(7)};
   }
   auto s = portStatusPattern().globalMatch(html);
   while (s.hasNext()) {
     const QRegularExpressionMatch m = s.next();
-    const int port = intOr(m.captured(1), 0);
+    const int port = intOr(m.capturedView(1), 0);
     if (port < 1) continue;
-    statuses[port] = Status{m.captured(2) == QLatin1String("1"), intOr(m.captured(3), 0), intOr(m.captured(4), 0)};
+    statuses[port] = Status{m.capturedView(2) == QLatin1String("1"), intOr(m.capturedView(3), 0), intOr(m.capturedView(4), 0)};
   }
   const int n = configs.empty() ? 28 : configs.rbegin()->first;
   Json list = Json::array();
@@ -169,15 +207,17 @@ Json scrapePortConfigPage(const QString& html) {
     const auto st = statuses.find(port);
     const Config config = cf != configs.end() ? cf->second : Config{};
     const Status status = st != statuses.end() ? st->second : Status{};
-    list.push_back(Json{{"port", port},
-                        {"descp", config.descp},
-                        {"adminStatus", config.disabled ? "off" : "on"},
-                        {"adminSpeed", "auto"},
-                        {"adminDuplex", "auto"},
-                        {"adminFlowCtrl", config.flow == 1 ? "enable" : "disable"},
-                        {"linkup", status.linkup},
-                        {"operSpeed", status.speed},
-                        {"operDuplex", status.duplex}});
+    Json entry = objectWithRoom(9);
+    appendMember(entry, "port", port);
+    appendMember(entry, "descp", config.descp);
+    appendMember(entry, "adminStatus", config.disabled ? "off" : "on");
+    appendMember(entry, "adminSpeed", "auto");
+    appendMember(entry, "adminDuplex", "auto");
+    appendMember(entry, "adminFlowCtrl", config.flow == 1 ? "enable" : "disable");
+    appendMember(entry, "linkup", status.linkup);
+    appendMember(entry, "operSpeed", status.speed);
+    appendMember(entry, "operDuplex", status.duplex);
+    list.push_back(std::move(entry));
   }
   return list;
 }

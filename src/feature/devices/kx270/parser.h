@@ -32,6 +32,12 @@ VlanToken parseVlanString(const QString& token);
 QString formatVlanString(int vlanId);
 std::optional<int> switchIdFrom(const Json& value);
 
+// Adds a member whose key `object` (a map) does not hold yet, without the
+// key search of operator[]; the page data is built from many small maps.
+void appendMember(Json& object, const char* key, Json value);
+// An empty map with room for `members` members.
+Json objectWithRoom(size_t members);
+
 // {"data": {"ports": list}}.
 Json portsBlock(Json list);
 // The "ports" list of the block under `key` (an empty list when any level is missing).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "common/address_markers.h"
@@ -27,9 +28,30 @@ Json switchesOf(const Json& settings) {
   return options.contains("switches") && options["switches"].is_array() ? options["switches"] : Json::array();
 }
 
-QString roleOf(const Json& entry) {
+constexpr const char* kInputRole = "Input";
+constexpr const char* kOutputRole = "Output";
+constexpr const char* kSwitchRole = "Switch";
+
+const char* roleOf(const Json& entry) {
   const int mode = entry.is_object() ? intOf(entry.value("mode", Json()), 1) : 1;
-  return mode == 2 ? QStringLiteral("Input") : mode == 0 ? QStringLiteral("Output") : QStringLiteral("Switch");
+  return mode == 2 ? kInputRole : mode == 0 ? kOutputRole : kSwitchRole;
+}
+
+const Json& nullJson() {
+  static const Json none;
+  return none;
+}
+
+// The "ports" list of a block, read in place (an empty list when any level is missing).
+const Json& blockPortsOf(const Json& switchData, const char* key) {
+  static const Json empty = Json::array();
+  if (!switchData.is_object()) return empty;
+  const auto block = switchData.find(key);
+  if (block == switchData.end() || !block->is_object()) return empty;
+  const auto data = block->find("data");
+  if (data == block->end() || !data->is_object()) return empty;
+  const auto ports = data->find("ports");
+  return ports != data->end() && ports->is_array() ? *ports : empty;
 }
 
 Json vlanFiller() {
@@ -91,7 +113,7 @@ void Device::init() {
     if (!data.empty() && data.contains(pages::kVlanCfg)) continue;
     writePlaceholderPageData(data, portCountOf(sw));
   }
-  ports() = parsePorts(settings());
+  rebuildPortTable(settings());
   parseSettings();
   updateLists();
   refresh.setValue(0);
@@ -118,104 +140,144 @@ Json& Device::ensureEndpointPortsList(Json& switchData, const char* key) {
   return data["ports"];
 }
 
-Json Device::parsePorts(const Json& document) {
-  struct Remembered {
-    Json show;
-    Json streamUrl;
-    Json input;
-  };
-  std::map<std::string, Remembered> remembered;
+Json Device::parsePorts(const Json& source) {
+  rebuildPortTable(source);
+  return ports();
+}
+
+void Device::rebuildPortTable(const Json& source) {
+  // The previous table's records by key, read in place: the table is replaced only at the end.
+  std::map<std::string_view, const Json*> remembered;
   for (const auto& [key, rec] : ports().items()) {
-    if (!rec.is_object()) continue;
-    remembered[key] = Remembered{rec.value("show", Json()), rec.value("streamUrl", Json()), rec.value("input", Json())};
+    if (rec.is_object()) remembered.emplace(key, &rec);
   }
-  const Json source = document;  // the document may be settings() itself
-  Json table = Json::object();
+  const auto rememberedMember = [&](const std::string& key, const char* member) -> const Json& {
+    const auto mem = remembered.find(key);
+    if (mem == remembered.end()) return nullJson();
+    const auto found = mem->second->find(member);
+    return found != mem->second->end() ? *found : nullJson();
+  };
+  // `source` may be settings() itself: below only the switch records' "portCount" is written, and the
+  // switch list is read from a copy taken first, so no read sees a write.
   outputVlanIds.clear();
-  Json portConfig = source.contains("options") && source["options"].is_object() && source["options"].contains("portConfig")
-                        ? source["options"]["portConfig"]
-                        : Json::object();
   Json& switches = settings()["options"]["switches"];
+  // Taken after the line above, which may add keys to the options map.
+  const Json* portConfig = nullptr;
+  if (source.contains("options") && source["options"].is_object() && source["options"].contains("portConfig") &&
+      source["options"]["portConfig"].is_object())
+    portConfig = &source["options"]["portConfig"];
   const Json list = switchesOf(source);
+  // The table in insertion order, and where each global port index sits in it.
+  std::vector<std::pair<std::string, Json>> rows;
+  rows.reserve(ports().size());
+  std::map<int, size_t> rowOf;
   int offset = 0;
   for (size_t s = 0; s < list.size(); ++s) {
     const Json& sw = list[s];
     const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
-    if (!id || !source.contains(std::to_string(*id))) continue;
-    const Json& data = source[std::to_string(*id)];
-    const Json v = blockPorts(data, pages::kVlanPortCfg);
-    const Json c = blockPorts(data, pages::kPortCfg);
+    if (!id) continue;
+    const auto found = source.find(std::to_string(*id));
+    if (found == source.end()) continue;
+    const Json& data = *found;
+    const Json& v = blockPortsOf(data, pages::kVlanPortCfg);
+    const Json& c = blockPortsOf(data, pages::kPortCfg);
     const int n = !v.empty() ? static_cast<int>(v.size()) : portCountOf(sw);
     if (switches.is_array() && s < switches.size() && switches[s].is_object()) switches[s]["portCount"] = n;
     for (int i = 0; i < n; ++i) {
       const int g = offset + i;
-      const std::string key = std::to_string(g);
+      std::string key = std::to_string(g);
       const bool inV = i < static_cast<int>(v.size());
-      const Json entry = inV ? v[static_cast<size_t>(i)] : Json();
-      Json rec{{"portIndex", g}};
-      const QString role = inV ? roleOf(entry) : QStringLiteral("Switch");
-      rec["portType"] = role;
-      rec["portMode"] = inV && entry.is_object() && entry.contains("mode") ? entry["mode"] : Json();
-      const Json cEntry = i < static_cast<int>(c.size()) ? c[static_cast<size_t>(i)] : Json();
-      rec["descp"] = cEntry.is_object() && cEntry.contains("descp") && cEntry["descp"].is_string() ? cEntry["descp"] : Json("");
-      rec["switchId"] = *id;
-      const auto mem = remembered.find(key);
-      if (mem != remembered.end() && !mem->second.show.is_null()) rec["show"] = mem->second.show;
-      else if (portConfig.is_object() && portConfig.contains(key) && portConfig[key].is_object() && portConfig[key].contains("show"))
-        rec["show"] = portConfig[key]["show"];
-      else rec["show"] = true;
-      if (mem != remembered.end() && !mem->second.streamUrl.is_null()) rec["streamUrl"] = mem->second.streamUrl;
-      if (role == QLatin1String("Input")) rec["vlanId"] = entry.is_object() ? intOf(entry.value("pvid", Json()), 1) : 1;
-      table[key] = std::move(rec);
+      const Json& entry = inV ? v[static_cast<size_t>(i)] : nullJson();
+      // Room for the members added later too (link state, input).
+      Json rec = objectWithRoom(11);
+      appendMember(rec, "portIndex", g);
+      const char* role = inV ? roleOf(entry) : kSwitchRole;
+      appendMember(rec, "portType", role);
+      appendMember(rec, "portMode", inV && entry.is_object() && entry.contains("mode") ? entry["mode"] : Json());
+      const Json& cEntry = i < static_cast<int>(c.size()) ? c[static_cast<size_t>(i)] : nullJson();
+      appendMember(rec, "descp",
+                   cEntry.is_object() && cEntry.contains("descp") && cEntry["descp"].is_string() ? cEntry["descp"] : Json(""));
+      appendMember(rec, "switchId", *id);
+      const Json& shownBefore = rememberedMember(key, "show");
+      if (!shownBefore.is_null()) {
+        appendMember(rec, "show", shownBefore);
+      } else {
+        const auto shown = portConfig ? portConfig->find(key) : Json::const_iterator();
+        if (portConfig && shown != portConfig->end() && shown->is_object() && shown->contains("show"))
+          appendMember(rec, "show", (*shown)["show"]);
+        else
+          appendMember(rec, "show", true);
+      }
+      const Json& streamBefore = rememberedMember(key, "streamUrl");
+      if (!streamBefore.is_null()) appendMember(rec, "streamUrl", streamBefore);
+      if (role == kInputRole) appendMember(rec, "vlanId", entry.is_object() ? intOf(entry.value("pvid", Json()), 1) : 1);
+      const auto at = rowOf.find(g);
+      if (at != rowOf.end()) {
+        rows[at->second].second = std::move(rec);
+      } else {
+        rowOf.emplace(g, rows.size());
+        rows.emplace_back(std::move(key), std::move(rec));
+      }
     }
     offset += n;
   }
+  // The first input (in table order) on each VLAN; the second pass changes no input.
+  std::map<int, int> firstInputOn;
+  for (const auto& [key, rec] : rows) {
+    if (rec["portType"] != kInputRole) continue;
+    const auto vlan = rec.find("vlanId");
+    if (vlan != rec.end() && vlan->is_number_integer()) firstInputOn.emplace(vlan->get<int>(), rec["portIndex"].get<int>());
+  }
+  const auto isInput = [&](int g) {
+    const auto at = rowOf.find(g);
+    return at != rowOf.end() && rows[at->second].second["portType"] == kInputRole;
+  };
   // Second pass: link state, and which input each output carries.
   offset = 0;
   const Json updatedSwitches = switches;
   for (size_t s = 0; s < list.size(); ++s) {
     const Json& sw = s < updatedSwitches.size() ? updatedSwitches[s] : list[s];
     const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
-    if (!id || !source.contains(std::to_string(*id))) continue;
-    const Json& data = source[std::to_string(*id)];
-    const Json v = blockPorts(data, pages::kVlanPortCfg);
-    const Json c = blockPorts(data, pages::kPortCfg);
+    if (!id) continue;
+    const auto found = source.find(std::to_string(*id));
+    if (found == source.end()) continue;
+    const Json& data = *found;
+    const Json& v = blockPortsOf(data, pages::kVlanPortCfg);
+    const Json& c = blockPortsOf(data, pages::kPortCfg);
     const int n = portCountOf(sw);
     for (int i = 0; i < n; ++i) {
       const int g = offset + i;
-      const std::string key = std::to_string(g);
-      if (!table.contains(key)) continue;
-      Json& rec = table[key];
+      const auto at = rowOf.find(g);
+      if (at == rowOf.end()) continue;
+      Json& rec = rows[at->second].second;
       if (i < static_cast<int>(c.size())) {
         const Json& ce = c[static_cast<size_t>(i)];
         rec["linkup"] = ce.is_object() && ce.contains("linkup") && ce["linkup"].is_boolean() ? ce["linkup"].get<bool>() : false;
       }
-      if (rec["portType"] != "Output") continue;
+      if (rec["portType"] != kOutputRole) continue;
       const int vlan = i < static_cast<int>(v.size()) && v[static_cast<size_t>(i)].is_object()
                            ? intOf(v[static_cast<size_t>(i)].value("pvid", Json()), 1)
                            : 1;
       rec["vlanId"] = vlan;
       outputVlanIds[g] = vlan;
-      const auto mem = remembered.find(key);
-      const Json kept = mem != remembered.end() ? mem->second.input : Json();
-      if (kept.is_number_integer() && table.contains(std::to_string(kept.get<int>())) &&
-          table[std::to_string(kept.get<int>())]["portType"] == "Input") {
+      const Json& kept = rememberedMember(rows[at->second].first, "input");
+      if (kept.is_number_integer() && isInput(kept.get<int>())) {
         rec["input"] = kept;
         continue;
       }
       rec.erase("input");
       if (vlan == 1) continue;
-      for (const auto& [k, other] : table.items()) {
-        if (other["portType"] == "Input" && other.value("vlanId", Json()) == vlan) {
-          rec["input"] = other["portIndex"];
-          break;
-        }
-      }
+      const auto carrier = firstInputOn.find(vlan);
+      if (carrier != firstInputOn.end()) rec["input"] = carrier->second;
     }
     offset += n;
   }
+  // The keys are unique: the rows go into the map without a lookup each.
+  Json table = Json::object();
+  auto& entries = static_cast<Json::object_t::Container&>(table.get_ref<Json::object_t&>());
+  entries.reserve(rows.size());
+  for (auto& [key, rec] : rows) entries.emplace_back(std::move(key), std::move(rec));
   ports() = std::move(table);
-  return ports();
 }
 
 void Device::parseSettings() {
@@ -333,26 +395,38 @@ void Device::parseSettings() {
 }
 
 void Device::updateLists() {
-  Json inputs = Json::array();
-  Json outputs = Json::array();
+  struct Listed {
+    int switchId;
+    int portIndex;
+    const Json* rec;
+  };
+  std::vector<Listed> inputs;
+  std::vector<Listed> outputs;
   linkUpPorts.clear();
+  const auto hasType = [](const Json& rec, const char* type) {
+    const auto found = rec.find("portType");
+    return found != rec.end() && found->is_string() && found->get_ref<const std::string&>() == type;
+  };
   for (const auto& [key, rec] : ports().items()) {
     if (!rec.is_object()) continue;
-    const QString type = rec.contains("portType") ? jsonValueText(rec["portType"]) : QStringLiteral("Switch");
-    if (type == QLatin1String("Input")) inputs.push_back(rec);
-    else if (type == QLatin1String("Output")) outputs.push_back(rec);
+    const Listed listed{intOf(rec.value("switchId", Json()), 0), intOf(rec.value("portIndex", Json()), 0), &rec};
+    if (hasType(rec, kInputRole)) inputs.push_back(listed);
+    else if (hasType(rec, kOutputRole)) outputs.push_back(listed);
     if (rec.value("linkup", Json()) == true) linkUpPorts << intOf(rec.value("portIndex", Json()), 0);
   }
-  auto byPort = [](const Json& a, const Json& b) {
-    const int sa = intOf(a.value("switchId", Json()), 0);
-    const int sb = intOf(b.value("switchId", Json()), 0);
-    if (sa != sb) return sa < sb;
-    return intOf(a.value("portIndex", Json()), 0) < intOf(b.value("portIndex", Json()), 0);
+  const auto byPort = [](const Listed& a, const Listed& b) {
+    if (a.switchId != b.switchId) return a.switchId < b.switchId;
+    return a.portIndex < b.portIndex;
   };
-  std::stable_sort(inputs.begin(), inputs.end(), byPort);
-  std::stable_sort(outputs.begin(), outputs.end(), byPort);
-  inputPorts = std::move(inputs);
-  outputPorts = std::move(outputs);
+  const auto listOf = [&](std::vector<Listed>& listed) {
+    std::stable_sort(listed.begin(), listed.end(), byPort);
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(listed.size());
+    for (const Listed& l : listed) list.push_back(*l.rec);
+    return list;
+  };
+  inputPorts = listOf(inputs);
+  outputPorts = listOf(outputs);
 }
 
 }  // namespace brelo::kx270

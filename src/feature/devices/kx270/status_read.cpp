@@ -1,6 +1,8 @@
 // The KX-270 status read: per switch the VLAN table (a JavaScript-style
 // object from a form POST) and the port VLAN page, from the second read on
 // also the port page, each scraped with the switches' own item patterns.
+#include <cstring>
+
 #include <QDateTime>
 
 #include "common/address_markers.h"
@@ -40,6 +42,36 @@ std::vector<SwitchAt> readableSwitches(const Json& settings) {
     out.push_back({id.get<int>(), address});
   }
   return out;
+}
+
+// Equal as encoded text would be: same types, members in the same order, numbers bit for bit.
+bool sameJson(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Json::value_t::object: {
+      const auto& x = a.get_ref<const Json::object_t&>();
+      const auto& y = b.get_ref<const Json::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+        if (i->first != j->first || !sameJson(i->second, j->second)) return false;
+      return true;
+    }
+    case Json::value_t::array: {
+      const auto& x = a.get_ref<const Json::array_t&>();
+      const auto& y = b.get_ref<const Json::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i)
+        if (!sameJson(x[i], y[i])) return false;
+      return true;
+    }
+    case Json::value_t::number_float: {
+      const double x = a.get<double>();
+      const double y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+      return a == b;
+  }
 }
 
 }  // namespace status_read_detail
@@ -87,11 +119,12 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
   // The page HTML itself is not kept: it can carry the session id.
   const ScrapedVlanPage scraped = scrapePortVlanPage(page->text);
   debugLog(QStringLiteral("Scraped %1 ports config from HTML").arg(scraped.matches));
-  const Json entries = vlanPortEntries(scraped);
+  Json entries = vlanPortEntries(scraped);
+  const int portCount = static_cast<int>(entries.size());
   Json& data = switchSettingsFor(switchId);
-  data[pages::kVlanPortCfg] = portsBlock(entries);
+  data[pages::kVlanPortCfg] = portsBlock(std::move(entries));
   if (decoded.is_object() && decoded.contains("data"))
-    data[pages::kVlanCfg] = portsBlock(vlanMembershipEntries(decoded["data"], static_cast<int>(entries.size())));
+    data[pages::kVlanCfg] = portsBlock(vlanMembershipEntries(decoded["data"], portCount));
   debugLog(QStringLiteral("Successfully fetched settings for switch %1").arg(switchId));
 }
 
@@ -122,19 +155,33 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
       }
       if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(sw.id) + error);
     }
+    // From the second read on the port page read rebuilds the port table itself.
+    const bool tableRebuilt = settingsLoaded;
     co_await fetchPortConfig();
-    try {
-      ports() = parsePorts(settings());
-    } catch (const std::exception& e) {
-      escaped = QString::fromUtf8(e.what());
+    if (!tableRebuilt) {
+      try {
+        rebuildPortTable(settings());
+      } catch (const std::exception& e) {
+        escaped = QString::fromUtf8(e.what());
+      }
     }
   }
   if (!escaped.isEmpty()) debugLog(QStringLiteral("Error in getAllSettings: ") + escaped);
   updateLists();
   settingsLoaded = true;
   try {
-    item.portnamelist = jsonEncode(settings());
-    item.modenamelist = jsonEncode(modes());
+    // Most reads bring nothing new: the record's texts are encoded again only when their
+    // document differs from the one they were last encoded from.
+    if (!sameJson(settings(), m_recordedSettings) || item.portnamelist != m_recordedSettingsText) {
+      item.portnamelist = jsonEncode(settings());
+      m_recordedSettings = settings();
+      m_recordedSettingsText = item.portnamelist;
+    }
+    if (!sameJson(modes(), m_recordedModes) || item.modenamelist != m_recordedModesText) {
+      item.modenamelist = jsonEncode(modes());
+      m_recordedModes = modes();
+      m_recordedModesText = item.modenamelist;
+    }
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
   }
@@ -147,9 +194,10 @@ QCoro::Task<void> Device::readPortConfig(int switchId, QString address) {
   const QString label = QStringLiteral("fetchPortConfig");
   const std::optional<HttpResponse> page = co_await switchRequest(switchId, address, false, path, noBody, label);
   if (!page) co_return;
-  const Json entries = scrapePortConfigPage(page->text);
-  switchSettingsFor(switchId)[pages::kPortCfg] = portsBlock(entries);
-  debugLog(QStringLiteral("Scraped config for %1 ports on switch %2").arg(entries.size()).arg(switchId));
+  Json entries = scrapePortConfigPage(page->text);
+  const size_t portCount = entries.size();
+  switchSettingsFor(switchId)[pages::kPortCfg] = portsBlock(std::move(entries));
+  debugLog(QStringLiteral("Scraped config for %1 ports on switch %2").arg(portCount).arg(switchId));
 }
 
 QCoro::Task<bool> Device::fetchPortConfig() {
@@ -170,7 +218,7 @@ QCoro::Task<bool> Device::fetchPortConfig() {
     }
     if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching port config for switch %1: ").arg(sw.id) + error);
   }
-  ports() = parsePorts(settings());
+  rebuildPortTable(settings());
   refresh.increment();
   co_return true;
 }

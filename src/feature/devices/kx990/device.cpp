@@ -1,6 +1,8 @@
 #include "feature/devices/kx990/device.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -52,6 +54,30 @@ std::optional<QString> textOf(const Json& map, const char* key) {
   return jsonValueText(map[key]);
 }
 
+// As textOf, as UTF-8, with `fallback` when the map lacks the entry.
+std::string textOf(const Json& map, const char* key, const std::string& fallback) {
+  if (!map.is_object()) return fallback;
+  const auto found = map.find(key);
+  if (found == map.end() || found->is_null()) return fallback;
+  if (found->is_string()) return found->get_ref<const std::string&>();
+  return jsonValueText(*found).toStdString();
+}
+
+// map[key] = text, written into the string it holds when it holds one (no new string each read).
+void setText(Json& map, const char* key, const std::string& text) {
+  Json& slot = map[key];
+  if (slot.is_string()) slot.get_ref<std::string&>() = text;
+  else slot = text;
+}
+
+// The member `key` of a map, found at `position` when it sits there (the usual order) without
+// searching; added at the end when the map lacks it.
+Json& memberAt(Json& map, size_t position, const std::string& key) {
+  auto& members = static_cast<Json::object_t::Container&>(map.get_ref<Json::object_t&>());
+  if (position < members.size() && members[position].first == key) return members[position].second;
+  return map[key];
+}
+
 QString withoutLeadingZeros(QString text) {
   qsizetype i = 0;
   while (i < text.size() && text[i] == QLatin1Char('0')) ++i;
@@ -77,6 +103,40 @@ void ensureStatusShape(Json& settings) {
 int intOr(const Json& map, const char* key, int fallback) {
   if (!map.is_object() || !map.contains(key) || !map[key].is_number_integer()) return fallback;
   return map[key].get<int>();
+}
+
+// Null, and the floats that encode as null.
+bool encodesAsNull(const Json& v) { return v.is_null() || (v.is_number_float() && !std::isfinite(v.get<double>())); }
+
+// True when both encode to the same text (the text, not the value, is what the record keeps):
+// integers of either sign type alike, floats bit for bit, and what encodes as null alike.
+bool encodesAlike(const Json& a, const Json& b) {
+  if (encodesAsNull(a) || encodesAsNull(b)) return encodesAsNull(a) && encodesAsNull(b);
+  if (a.is_number_float() || b.is_number_float()) {
+    if (!a.is_number_float() || !b.is_number_float()) return false;
+    const double x = a.get<double>();
+    const double y = b.get<double>();
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  if (a.is_number_integer() && b.is_number_integer()) return a == b;
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    const auto& x = a.get_ref<const Json::object_t&>();
+    const auto& y = b.get_ref<const Json::object_t&>();
+    if (x.size() != y.size()) return false;
+    for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+      if (i->first != j->first || !encodesAlike(i->second, j->second)) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    const auto& x = a.get_ref<const Json::array_t&>();
+    const auto& y = b.get_ref<const Json::array_t&>();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (!encodesAlike(x[i], y[i])) return false;
+    return true;
+  }
+  return a == b;
 }
 
 }  // namespace device_detail
@@ -244,8 +304,7 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await readAllSettin
 QCoro::Task<Json> Device::readAllSettings() {
   if (isDemo()) co_return Json(settings());
   QPointer<Device> self(this);
-  const QString before = jsonEncode(settings());
-  Json copy = jsonDecode(before);
+  Json copy = settings();
   if (!copy.is_object()) copy = Json::object();
   ensureStatusShape(copy);
 
@@ -275,9 +334,8 @@ QCoro::Task<Json> Device::readAllSettings() {
     if (!routingValue.is_array()) failure = QStringLiteral("routing answer is not a list");
   }
   if (failure.isEmpty()) {
-    const Json caption = parseCaptionPage(captionAnswer.response->text);
-    Json& target = copy[paths::kCaption];
-    for (const char* kind : {keys::kScenes, keys::kInputs, keys::kOutputs}) target[kind] = caption[kind];
+    // The copy's three lists are rewritten in place (ensureStatusShape made the caption a map).
+    parseCaptionPageInto(captionAnswer.response->text, copy[paths::kCaption]);
     copy[paths::kRouting] = std::move(routingValue);
   } else {
     debugLog(QLatin1String(texts::kReadException) + failure);
@@ -285,7 +343,7 @@ QCoro::Task<Json> Device::readAllSettings() {
   ensureStatusShape(copy);
   parsePortsIn(copy);
   parsePresets(copy);
-  if (jsonEncode(copy) != before) {
+  if (!encodesAlike(copy, settings())) {
     settings() = copy;
     item.portnamelist = jsonEncode(ports());
     item.modenamelist = jsonEncode(modes());
@@ -326,31 +384,32 @@ Json& Device::parsePortsIn(Json& s) {
   Json& captionOutputs = caption[keys::kOutputs];
   Json& outputs = p[keys::kOutputs];
   for (int i = 0; i < outputCount; ++i) {
-    const QString n = QString::number(i + 1);
+    const std::string n = std::to_string(i + 1);
     const std::optional<int> source = static_cast<size_t>(i) < routed ? sources[static_cast<size_t>(i)] : std::nullopt;
-    const QString in = source ? QString::number(*source + 1) : QLatin1String(kNoSourceText);
+    const std::string in = source ? std::to_string(*source + 1) : std::string(kNoSourceText);
     while (captionOutputs.size() <= static_cast<size_t>(i))
-      captionOutputs.push_back(Json{{"position", n}, {"name", QStringLiteral("Output ") + n}, {"in", in}});
-    Json& entry = outputs[n.toStdString()];
+      captionOutputs.push_back(Json{{"position", n}, {"name", "Output " + n}, {"in", in}});
+    Json& entry = memberAt(outputs, static_cast<size_t>(i), n);
     if (!entry.is_object()) entry = Json::object();
-    entry["position"] = n;
-    entry["name"] = textOf(captionOutputs[static_cast<size_t>(i)], "value").value_or(n);
-    entry["in"] = in;
+    setText(entry, "position", n);
+    setText(entry, "name", textOf(captionOutputs[static_cast<size_t>(i)], "value", n));
+    setText(entry, "in", in);
   }
   Json& captionInputs = caption[keys::kInputs];
   Json& inputs = p[keys::kInputs];
   for (int a = 0; a < inputCount; ++a) {
-    const QString n = QString::number(a + 1);
+    const std::string n = std::to_string(a + 1);
     Json out = Json::array();
     if (auto it = fed.find(a); it != fed.end())
-      for (size_t k : it->second) out.push_back(QString::number(k + 1));
+      for (size_t k : it->second) out.push_back(std::to_string(k + 1));
     while (captionInputs.size() <= static_cast<size_t>(a))
-      captionInputs.push_back(Json{{"position", n}, {"name", QStringLiteral("Input ") + n}});
-    Json& entry = inputs[n.toStdString()];
+      captionInputs.push_back(Json{{"position", n}, {"name", "Input " + n}});
+    Json& entry = memberAt(inputs, static_cast<size_t>(a), n);
     if (!entry.is_object()) entry = Json::object();
-    entry["position"] = n;
-    entry["name"] = textOf(captionInputs[static_cast<size_t>(a)], "value").value_or(n);
-    entry["out"] = std::move(out);
+    setText(entry, "position", n);
+    setText(entry, "name", textOf(captionInputs[static_cast<size_t>(a)], "value", n));
+    Json& outList = entry["out"];
+    if (outList != out) outList = std::move(out);
   }
   return p;
 }
@@ -362,8 +421,11 @@ Json Device::parsePresets(const Json& s) {
   const Json& caption = s[paths::kCaption];
   if (!caption.contains(keys::kScenes) || !caption[keys::kScenes].is_array()) return m;
   const Json& scenes = caption[keys::kScenes];
-  for (size_t i = 0; i < scenes.size(); ++i)
-    m[std::to_string(i + 1)] = Json{{"name", textOf(scenes[i], "value").value_or(QString())}};
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    Json preset = Json::object();
+    preset["name"] = textOf(scenes[i], "value", std::string());
+    memberAt(m, i, std::to_string(i + 1)) = std::move(preset);
+  }
   return m;
 }
 

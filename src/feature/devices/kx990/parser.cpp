@@ -1,6 +1,8 @@
 #include "feature/devices/kx990/parser.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <stdexcept>
 
 #include <QRegularExpression>
@@ -16,30 +18,65 @@ namespace parser_detail {
 bool isIntegerVariable(const QString& name) { return name != QLatin1String("mx_host") && name != QLatin1String(keys::kKey); }
 
 // The text of one section: from its heading to the next one (or the end).
-QString section(const QString& page, const char* heading, const char* nextHeading) {
+// The text of one section: from its heading to the next one (or the end), as a view of the page.
+QStringView section(const QString& page, const char* heading, const char* nextHeading) {
   const QString start = QStringLiteral("<h2>") + QLatin1String(heading);
   const qsizetype from = page.indexOf(start);
   if (from < 0) return {};
-  if (!nextHeading) return page.mid(from);
+  if (!nextHeading) return QStringView(page).mid(from);
   const qsizetype to = page.indexOf(QStringLiteral("<h2>") + QLatin1String(nextHeading), from + 1);
-  return to < 0 ? page.mid(from) : page.mid(from, to - from);
+  return to < 0 ? QStringView(page).mid(from) : QStringView(page).mid(from, to - from);
 }
 
-Json captionFields(const QString& text) {
+// `out` made the UTF-8 of a captured field; most are ASCII and are copied without a conversion buffer.
+void assignUtf8(QStringView text, std::string& out) {
+  out.resize(static_cast<size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x80) {
+      out = text.toUtf8().toStdString();
+      return;
+    }
+    out[static_cast<size_t>(i)] = static_cast<char>(c);
+  }
+}
+
+void captionFieldsInto(QStringView text, Json& list) {
   // Each value is the text up to its closing apostrophe, line breaks allowed.
   static const QRegularExpression field(QStringLiteral(
       "<div>(\\d+) : <input id='([^']*)' name='([^']*)' type='([^']*)' value='([^']*)' maxlength='([^']*)' /></div>"));
-  Json list = Json::array();
-  for (auto it = field.globalMatch(text); it.hasNext();) {
+  static constexpr const char* kMembers[] = {"index", "id", "name", "type", "value", "maxlength"};
+  if (!list.is_array()) list = Json::array();
+  auto& entries = list.get_ref<Json::array_t&>();
+  size_t count = 0;
+  const auto reusable = [](const Json& entry) {
+    if (!entry.is_object() || entry.size() != std::size(kMembers)) return false;
+    const auto& members = static_cast<const Json::object_t::Container&>(entry.get_ref<const Json::object_t&>());
+    for (size_t i = 0; i < std::size(kMembers); ++i)
+      if (members[i].first != kMembers[i] || !members[i].second.is_string()) return false;
+    return true;
+  };
+  for (auto it = field.globalMatch(text); it.hasNext(); ++count) {
     const QRegularExpressionMatch m = it.next();
-    list.push_back(Json{{"index", m.captured(1)},
-                        {"id", m.captured(2)},
-                        {"name", m.captured(3)},
-                        {"type", m.captured(4)},
-                        {"value", m.captured(5)},
-                        {"maxlength", m.captured(6)}});
+    if (count < entries.size() && reusable(entries[count])) {
+      auto& members = static_cast<Json::object_t::Container&>(entries[count].get_ref<Json::object_t&>());
+      for (size_t i = 0; i < std::size(kMembers); ++i)
+        assignUtf8(m.capturedView(static_cast<int>(i) + 1), members[i].second.get_ref<std::string&>());
+      continue;
+    }
+    // Built member by member: a braced list of six pairs costs more than the scrape.
+    Json entry = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(entry.get_ref<Json::object_t&>());
+    members.reserve(std::size(kMembers));
+    for (size_t i = 0; i < std::size(kMembers); ++i) {
+      std::string value;
+      assignUtf8(m.capturedView(static_cast<int>(i) + 1), value);
+      members.emplace_back(kMembers[i], Json(std::move(value)));
+    }
+    if (count < entries.size()) entries[count] = std::move(entry);
+    else entries.push_back(std::move(entry));
   }
-  return list;
+  entries.resize(count);
 }
 
 void appendFields(QString& body, const Json& caption, const char* kind) {
@@ -78,10 +115,15 @@ Json parseLoginPageVariables(const QString& page) {
 
 Json parseCaptionPage(const QString& page) {
   Json caption = Json::object();
-  caption[keys::kScenes] = captionFields(section(page, "Scene", "Input"));
-  caption[keys::kInputs] = captionFields(section(page, "Input", "Output"));
-  caption[keys::kOutputs] = captionFields(section(page, "Output", nullptr));
+  parseCaptionPageInto(page, caption);
   return caption;
+}
+
+void parseCaptionPageInto(const QString& page, Json& caption) {
+  if (!caption.is_object()) caption = Json::object();
+  captionFieldsInto(section(page, "Scene", "Input"), caption[keys::kScenes]);
+  captionFieldsInto(section(page, "Input", "Output"), caption[keys::kInputs]);
+  captionFieldsInto(section(page, "Output", nullptr), caption[keys::kOutputs]);
 }
 
 Json driverCaptionEntry(int n, const QString& name) {

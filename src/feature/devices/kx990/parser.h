@@ -19,6 +19,8 @@ Json parseLoginPageVariables(const QString& page);
 // list of caption fields ({"index", "id", "name", "type", "value",
 // "maxlength"}) of its section. A missing section gives an empty list.
 Json parseCaptionPage(const QString& page);
+// The same into `caption`: its three lists become those of the page (other members stay).
+void parseCaptionPageInto(const QString& page, Json& caption);
 
 // The caption entry the driver makes itself for position n.
 Json driverCaptionEntry(int n, const QString& name);

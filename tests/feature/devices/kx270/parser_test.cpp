@@ -80,6 +80,54 @@ TEST(Kx270Parser, ScrapedPagesFillDefaultsForPortsTheyDoNotList) {
   EXPECT_EQ(none[27]["adminFlowCtrl"], "disable");
 }
 
+TEST(Kx270Parser, TheSwitchesObjectTextDecodes) {
+  struct Case {
+    const char* text;
+    const char* json;  // the decoded value, "{}" for text that does not decode
+  };
+  const Case cases[] = {
+      {"{data:[{vid:10,name:'VLAN10',M:'0110',U:'0100'},]}",
+       R"({"data":[{"vid":10,"name":"VLAN10","M":"0110","U":"0100"}]})"},
+      {"  {reason : 'notAuth'}\n", R"({"reason":"notAuth"})"},
+      {"{ \"a\":1,\tb_2\r\n:2}", R"({"a":1,"b_2":2})"},
+      // Closing braces the switch left out are added.
+      {"{data:{ports:[1,2]", R"({"data":{"ports":[1,2]}})"},
+      // A key pattern inside a string is quoted too, which spoils the text.
+      {"{x:'a,b:c'}", "{}"},
+      {"{x:'caf\xc3\xa9 {'}", "{}"},
+      {"{x:'caf\xc3\xa9'}", "{\"x\":\"caf\xc3\xa9\"}"},
+      {"{,x:1}", "{}"},
+      {"not json", "{}"},
+      {"<html><body>{a:1}</body></html>", "{}"},
+      {"", "\"\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Device::safeJsonDecode(QString::fromUtf8(c.text)), Json::parse(c.json)) << c.text;
+}
+
+TEST(Kx270Parser, OnlyALoggedInAnswerPassesTheSessionCheck) {
+  struct Case {
+    int status;
+    const char* body;
+    bool authed;
+  };
+  const Case cases[] = {
+      {200, "{data:[]}", true},
+      {200, "{reason:'notAuth'}", false},
+      {200, "{reason:'other', note:'notAuth'}", true},
+      {302, "", false},
+      {200, "<script>location='login.asp'</script>", false},
+      {200, "<!DOCTYPE html><form><input name=userName>", false},
+      {200, "<!DOCTYPE html><title>Vlan Port Configuration</title>", true},
+  };
+  for (const Case& c : cases) {
+    HttpResponse response;
+    response.statusCode = c.status;
+    response.text = QString::fromUtf8(c.body);
+    EXPECT_EQ(Device::checkAuth(response), c.authed) << c.body;
+  }
+}
+
 DeviceItem record(const QString& address, const QString& portnamelist = {}) {
   DeviceItem item;
   item.ipaddr = address;

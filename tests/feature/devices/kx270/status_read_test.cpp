@@ -92,6 +92,31 @@ TEST(Kx270StatusRead, AnExpiredSessionIsRenewedOnceAndARejectedSwitchKeepsItsDat
   EXPECT_TRUE(DebugLog::contains("notAuth detected for switch 2 (VLAN config)"));
 }
 
+TEST(Kx270StatusRead, TheRecordFollowsTheDocumentAfterEveryRead) {
+  GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.180.1"), 2));
+  ASSERT_TRUE(fake.listen());
+  auto device = twoSwitchDevice(fake);
+  run(device->getAllSettings(*device));
+  run(device->getAllSettings(*device));
+  const auto recorded = [&] { return jsonDecode(device->item.portnamelist); };
+  EXPECT_EQ(recorded(), device->settings());
+  // A port renamed on the switch reaches the record at the next read.
+  fake.unit(1).ports[2].descp = QStringLiteral("Rear projector");
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(device->settings()["2"]["save/ethernet_port_cfg.asp"]["data"]["ports"][2]["descp"], "Rear projector");
+  EXPECT_EQ(recorded(), device->settings());
+  // A record text replaced from outside is written again, though the document did not change.
+  device->item.portnamelist = QStringLiteral("{}");
+  device->item.modenamelist.clear();
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(recorded(), device->settings());
+  EXPECT_EQ(jsonDecode(device->item.modenamelist), device->modes());
+  // A change made in the document between reads is written too.
+  device->settings()["options"]["filterMode"] = "Inputs";
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(recorded()["options"]["filterMode"], "Inputs");
+}
+
 TEST(Kx270StatusRead, TheDemoAndTheNoAddressMarkerSendNothing) {
   for (const char* address : {"999.999.999.999", "000.000.000.000"}) {
     Device device;

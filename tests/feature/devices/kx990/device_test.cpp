@@ -121,6 +121,19 @@ TEST_F(Kx990DeviceTest, StatusReadTakesNamesRoutingAndPresetsAndSavesOnlyOnChang
 
   read();
   EXPECT_EQ(saved.size(), 1) << "nothing changed, nothing saved";
+  // One changed name or route is a change; so is a routing entry that only reads as another type.
+  fake.outputNames[7] = QStringLiteral("Foyer");
+  read();
+  ASSERT_EQ(saved.size(), 2);
+  EXPECT_EQ(device.ports()["outputs"]["8"]["name"], "Foyer");
+  fake.routing[5] = 1;
+  read();
+  EXPECT_EQ(saved.size(), 3);
+  device.settings()["get_json_scene.php?id=0"][0] = 2.0;  // encodes as 2.0, the device sends 2
+  read();
+  EXPECT_EQ(saved.size(), 4);
+  read();
+  EXPECT_EQ(saved.size(), 4);
 }
 
 TEST_F(Kx990DeviceTest, RoutingEntriesWithoutSourceAndListsOfOtherLengths) {

@@ -37,6 +37,29 @@ TEST(Kx990Parser, MissingSectionsGiveEmptyLists) {
   EXPECT_EQ(jsonEncode(none), R"({"scenes":[],"inputs":[],"outputs":[]})");
 }
 
+TEST(Kx990Parser, ACaptionReadIntoAnOlderOneEqualsAFreshRead) {
+  const QString page = QStringLiteral(
+      "<h2>Scene</h2><div>001 : <input id='s1' name='scene1' type='text' value='Caf\u00e9 long scene name' maxlength='16' /></div>"
+      "<h2>Input</h2><div>001 : <input id='i1' name='input1' type='text' value='A' maxlength='16' /></div>"
+      "<div>002 : <input id='i2' name='input2' type='text' value='B' maxlength='16' /></div>"
+      "<h2>Output</h2>");
+  // The older caption: a matching entry, one with a member more, one that is no map, one too many.
+  Json caption = jsonDecode(QStringLiteral(
+      R"({"extra":1,"outputs":[{"index":"9","id":"x","name":"x","type":"t","value":"v","maxlength":"1"}],)"
+      R"("scenes":[{"index":"","id":"","name":"","type":"","value":"","maxlength":""}],)"
+      R"("inputs":[{"index":"001","id":"i1","name":"input1","type":"text","value":"Old","maxlength":"16","position":"1"},)"
+      R"(7,{"index":"003","id":"i3","name":"input3","type":"text","value":"C","maxlength":"16"}]})"));
+  kx990::parseCaptionPageInto(page, caption);
+  const Json fresh = kx990::parseCaptionPage(page);
+  EXPECT_EQ(jsonEncode(caption["scenes"]), jsonEncode(fresh["scenes"]));
+  EXPECT_EQ(jsonEncode(caption["inputs"]), jsonEncode(fresh["inputs"]));
+  EXPECT_EQ(jsonEncode(caption["outputs"]), "[]");
+  EXPECT_EQ(caption["scenes"][0]["value"], "Caf\xc3\xa9 long scene name");
+  // The other members and the order of the lists stay.
+  EXPECT_EQ(jsonEncode(Json(caption.size())), "4");
+  EXPECT_EQ(caption.begin().key(), "extra");
+}
+
 TEST(Kx990Parser, RoutingEntries) {
   struct Case {
     const char* json;

@@ -15,6 +15,7 @@
 #include "feature/devices/kx371/constants.h"
 #include "feature/devices/kx371/device.h"
 #include "feature/devices/kx371/groups.h"
+#include "feature/devices/kx371/ui/elided_label.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
@@ -217,10 +218,10 @@ void GroupEditPage::rebuild() {
         label->setText(error);
         label->setVisible(!error.isEmpty());
       }
-      if (auto* label = m_cards[i]->findChild<QLabel*>(QStringLiteral("inputs")))
-        label->setText(QLatin1String(kInputsLine) + m_controller.portNames(portList(cards[i].group, keys::kInputs), keys::kInputs));
-      if (auto* label = m_cards[i]->findChild<QLabel*>(QStringLiteral("outputs")))
-        label->setText(QLatin1String(kOutputsLine) + m_controller.portNames(portList(cards[i].group, keys::kOutputs), keys::kOutputs));
+      if (auto* label = m_cards[i]->findChild<ElidedLabel*>(QStringLiteral("inputs")))
+        label->setFullText(QLatin1String(kInputsLine) + m_controller.portNames(portList(cards[i].group, keys::kInputs), keys::kInputs));
+      if (auto* label = m_cards[i]->findChild<ElidedLabel*>(QStringLiteral("outputs")))
+        label->setFullText(QLatin1String(kOutputsLine) + m_controller.portNames(portList(cards[i].group, keys::kOutputs), keys::kOutputs));
       if (m_nameFields[i]->text() != cards[i].name) m_nameFields[i]->setText(cards[i].name);
     }
     return;
@@ -260,7 +261,7 @@ void GroupEditPage::rebuild() {
     error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     column->addWidget(error);
     for (const char* kind : {keys::kInputs, keys::kOutputs}) {
-      auto* line = new QLabel(card);
+      auto* line = new ElidedLabel(card);
       line->setObjectName(QLatin1String(kind));
       line->setMinimumWidth(40);
       line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -15,6 +15,7 @@
 #include "feature/devices/kx371/level_box.h"
 #include "feature/devices/kx371/page_logic.h"
 #include "feature/devices/kx371/routing.h"
+#include "feature/devices/kx371/ui/elided_label.h"
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "widgets/theme.h"
 
@@ -57,14 +58,14 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
     return;
   }
   auto* top = new QHBoxLayout;
-  m_name = new QLabel(this);
+  // The name takes the room beside the box, cut to it.
+  m_name = new ElidedLabel(this);
   m_name->setFont(theme::font(theme::kBodyMedium, true));
-  m_name->setAlignment(Qt::AlignCenter);
-  m_name->setFixedWidth(70);
+  m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_box = new LevelEdit(m_control, this);
   m_box->setFixedWidth(80);
-  top->addWidget(m_name);
-  top->addStretch();
+  top->addWidget(m_name, 1);
   top->addWidget(m_box);
   column->addLayout(top);
   column->addSpacing(12);
@@ -87,8 +88,8 @@ void VolumeSliderHorizontal::redraw() {
   const Json& ports = m_device->ports();
   const Json rec = ports[keys::kOutputs].contains(m_key.toStdString()) ? ports[keys::kOutputs][m_key.toStdString()] : Json();
   const QString name = portLabel(rec, texts::kOutputPrefix, QString::number(m_number));
-  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, 70));
-  m_name->setToolTip(name);
+  // The name is bold: measured in its own font.
+  m_name->setFullText(name);
   m_inLine->setText(inLine(ports, rec));
   m_control->recordChanged();
   m_slider->sync();

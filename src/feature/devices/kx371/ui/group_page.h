@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace brelo::kx371 {
 
 class Device;
+class ElidedLabel;
 class LevelControl;
 class LevelEdit;
 class LevelSlider;
@@ -50,7 +51,7 @@ class VolumeSliderHorizontal : public QFrame {
   QString m_key;
   int m_number;
   LevelControl* m_control;
-  QLabel* m_name = nullptr;
+  ElidedLabel* m_name = nullptr;
   QLabel* m_inLine = nullptr;
   LevelEdit* m_box = nullptr;
   LevelSlider* m_slider = nullptr;

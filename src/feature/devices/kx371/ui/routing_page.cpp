@@ -18,6 +18,7 @@
 #include "feature/devices/kx371/main_page_controller.h"
 #include "feature/devices/kx371/page_logic.h"
 #include "feature/devices/kx371/routing.h"
+#include "feature/devices/kx371/ui/elided_label.h"
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -27,6 +28,8 @@ namespace brelo::kx371 {
 namespace routing_page_detail {
 
 constexpr int kNameColumnWidth = 100;
+// What a flat button keeps free around its text, measured with the application style.
+constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
 constexpr const char* kClose = "Close";
 constexpr const char* kOutputVolumeTitle = "Output Volume: ";
@@ -169,10 +172,10 @@ void RoutingPage::rebuild() {
   for (int c = 0; c < m_columns; ++c) {
     const PortEntry& in = columns[static_cast<size_t>(c)];
     const QString name = portLabel(in.record, texts::kInputPrefix, QString::fromStdString(in.key));
-    auto* header = new QLabel(name, m_table);
+    auto* header = new ElidedLabel(name, m_table);
     header->setAlignment(Qt::AlignCenter);
-    header->setToolTip(name);
     header->setMinimumWidth(24);
+    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->setObjectName(QStringLiteral("kx371Header%1").arg(in.number));
     m_grid->addWidget(header, 0, c + 1);
     m_grid->setColumnStretch(c + 1, 1);
@@ -183,13 +186,15 @@ void RoutingPage::rebuild() {
     const QString name = portLabel(out.record, texts::kOutputPrefix, key);
     QWidget* nameCell = nullptr;
     if (levelDialog) {
-      auto* button = new QPushButton(name, m_table);
+      auto* button = new QPushButton(m_table);
       button->setFlat(true);
       button->setObjectName(QStringLiteral("kx371OutputName%1").arg(out.number));
+      // The column is fixed: the name is cut to it, inside the button's own margins.
+      button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, kNameColumnWidth - kNameButtonMargins));
       connect(button, &QPushButton::clicked, this, [this, key] { startDetached(openOutputVolume(key), QStringLiteral("kx371 levels")); });
       nameCell = button;
     } else {
-      nameCell = new QLabel(name, m_table);
+      nameCell = new ElidedLabel(name, m_table);
     }
     nameCell->setFixedWidth(kNameColumnWidth);
     nameCell->setToolTip(name);

@@ -12,6 +12,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx990/device.h"
+#include "feature/devices/kx990/ui/name_cell_label.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx990 {
@@ -24,15 +25,12 @@ QString portName(const Device& device, const char* kind, const QString& key) {
 }
 
 QLabel* nameCell(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new NameCellLabel(text, parent);
   l->setFont(theme::font(theme::kBodyMedium, true));
-  l->setAlignment(Qt::AlignCenter);
-  l->setWordWrap(true);
   l->setFixedHeight(kCellHeight);
-  // Equal columns: a long name wraps inside its cell instead of widening it.
+  // Equal columns: a long name wraps, and is cut, inside its cell instead of widening it.
   l->setMinimumWidth(1);
   l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  l->setToolTip(text);
   return l;
 }
 
