@@ -386,13 +386,16 @@ TEST(Kx655Pages, LongPressOnAStreamingInputOpensItsStreamInsteadOfRouting) {
   for (SwitchChip* c : op->inputChips())
     if (c->objectName() == "kx655InChip5") in = c;
   const size_t writes = p.bench.fake.unit(0).writes.size();
+  // A routing edit counts a refresh at once, before its post goes out.
+  const int refreshes = p.bench.device->refresh.value();
   QTest::mousePress(in, Qt::LeftButton);
   StreamModal* modal = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (modal = p.nav->window()->findChild<StreamModal*>()) != nullptr; }, 5s));
   QTest::mouseRelease(in, Qt::LeftButton);
   EXPECT_EQ(modal->windowTitle(), in->shownLabel());
   modal->close();
-  test::waitUntil([] { return false; }, 100ms);
+  QCoreApplication::processEvents();  // a click queued by the release would run here
+  EXPECT_EQ(p.bench.device->refresh.value(), refreshes) << "a long press starts no routing";
   EXPECT_EQ(p.bench.fake.unit(0).writes.size(), writes) << "a long press routes nothing";
   EXPECT_FALSE(p.bench.device->selectedOutputs().empty()) << "the pick stays for a tap";
 }
