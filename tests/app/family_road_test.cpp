@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,7 +33,18 @@
 #include "feature/devices/kx204/kx204_fixture.h"
 #include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "feature/devices/kx305/device.h"
+#include "feature/devices/kx305/kx305_fixture.h"
+#include "feature/devices/kx305/kxy_protocol.h"
+#include "feature/devices/kx305/refresh_system.h"
+#include "feature/devices/kx305/ui/input_card.h"
 #include "feature/devices/kx305/ui/main_page.h"
+#include "feature/devices/kx305/ui/output_card.h"
+#include "feature/devices/kx305/ui/previews.h"
+#include "feature/devices/kx305/ui/rename_prompt.h"
+#include "feature/devices/kx305/ui/routing_page.h"
+#include "feature/devices/kx305/ui/tx_unit_selection_dialog.h"
+#include "feature/devices/kx305/ui/vw_selection_controls.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx655/device.h"
@@ -386,17 +403,292 @@ TEST_F(FamilyRoad, AStoredTwoSwitchMatrixRoutesEditsPreviewsAndRebootsFromItsTil
   EXPECT_EQ(writesOf(fake, 1, "sys_reboot").size(), 1);
 }
 
-// A stored controller opens from its tile, logs in over its Telnet session
-// and reads the controller's status; leaving lets the session go.
-TEST_F(FamilyRoad, AStoredWallControllerOpensFromItsTileAndReadsItsStatus) {
-  KxyControllerFake fake({QStringLiteral("127.0.35.91")});
+namespace kx305_road {
+
+// Closed and deleted (its dialog pause ends with it).
+template <typename T>
+bool gone(const QPointer<T>& dialog) {
+  return waitUntil([&] { return dialog.isNull(); });
+}
+
+template <typename T>
+T* shown() {
+  T* found = nullptr;
+  waitUntil([&] {
+    found = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) found = t;
+    return found != nullptr;
+  });
+  return found;
+}
+
+int firstCard(kx305::RoutingPage* routing, bool wall) {
+  const QList<kx305::OutputCard*> cards = routing->cards();
+  for (int i = 0; i < cards.size(); ++i)
+    if (cards[i]->view().wall == wall) return i;
+  return -1;
+}
+
+kx305::TxUnitSelectionDialog* openCard(kx305::RoutingPage* routing, int n) {
+  EXPECT_GE(n, 0);
+  if (n < 0) return nullptr;
+  QTest::mouseClick(routing->cards()[n], Qt::LeftButton);
+  return shown<kx305::TxUnitSelectionDialog>();
+}
+
+kx305::InputCard* inputCard(kx305::TxUnitSelectionDialog* d, const char* trueName) {
+  for (kx305::InputCard* c : d->inputCards())
+    if (c->input().value("trueName", Json()) == trueName) return c;
+  return nullptr;
+}
+
+// The commands after the first `from`, without the page's periodic reads.
+QStringList actionsSince(const KxyControllerFake& fake, int from) {
+  QStringList out;
+  for (const QString& line : fake.commands().mid(from))
+    if (line != QLatin1String("KXY GET STATUS") && line != QLatin1String("KXY GET WALL STATUS")) out << line;
+  return out;
+}
+
+}  // namespace kx305_road
+
+// A stored controller with units of its own, from its tile, as one user
+// would run it: a decoder routed with all signals, a wall's preset and
+// source set, a matrix preset saved and later recalled (recall sends only
+// the apply), audio and video routed apart, a decoder renamed, its volume,
+// LED and reboot, an encoder's audio input, the controller and the names
+// synced, a route sent again after the line dropped in its middle, and the
+// previews following their players. The controller received exactly these
+// commands in order and holds what they set; leaving lets the session go.
+TEST_F(FamilyRoad, AStoredWallControllerRoutesWallsPresetsNamesAndControlsFromItsTile) {
+  using namespace kx305_road;
+  using kx305::buildSwitchAll;
+  KxyControllerFake fake({QStringLiteral("127.0.170.20")});
+  kx305_fixture::addUnits(fake);
   ASSERT_TRUE(fake.listenAll());
-  const DeviceItem d = store("305", QStringLiteral("Wall controller"), QStringLiteral("127.0.35.91"));
+  auto media = std::make_shared<stream_test::FakeMediaLog>();
+  kx305::previewPlayerDeps().backendFactory = stream_test::fakeFactory(media);
+  kx305::previewPlayerDeps().timings = stream_test::shortTimings();
+  kx305::KX305RefreshSystem::instance().reset();
+  kx305::KX305RefreshSystem::instance().setSettleDuration(std::chrono::milliseconds(50));
+  const kx305::SessionOptions sessionBefore = kx305::Device::sessionOptions();
+  kx305::Device::sessionOptions().reconnectDelay = std::chrono::milliseconds(50);
+  struct Restore {
+    kx305::SessionOptions session;
+    ~Restore() {
+      kx305::Device::sessionOptions() = session;
+      kx305::previewPlayerDeps() = StreamPlayerDeps{};
+      kx305::KX305RefreshSystem::instance().reset();
+    }
+  } restore{sessionBefore};
+
+  const DeviceItem d = store("305", QStringLiteral("Wall controller"), QStringLiteral("127.0.170.20"));
   openWindow();
   auto* page = qobject_cast<kx305::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX305")));
   ASSERT_TRUE(page);
-  EXPECT_TRUE(waitUntil([&] { return fake.commands().contains(QStringLiteral("KXY GET STATUS")); }));
+  ASSERT_TRUE(waitUntil([&] { return page->routingPage() && page->routingPage()->cards().size() == 3; }))
+      << "two plain decoders and the wall";
+  kx305::RoutingPage* routing = page->routingPage();
+  const std::shared_ptr<kx305::Device> device = page->controller()->device();
+  ASSERT_TRUE(waitUntil([&] { return device->session() && device->session()->isIdle(); }));
+  const int start = static_cast<int>(fake.commands().size());
+  QStringList expected;
+  const auto settled = [&] {
+    return waitUntil([&] { return actionsSince(fake, start).size() >= expected.size() && device->session()->isIdle(); });
+  };
+
+  // Decoder 1 (the first plain card) from encoder 1, all signals.
+  const QString dec = *kx305::resolveUnitId(routing->cards()[firstCard(routing, false)]->tile(), false);
+  ASSERT_EQ(dec, "001");
+  QPointer<kx305::TxUnitSelectionDialog> dialog = openCard(routing, firstCard(routing, false));
+  ASSERT_TRUE(dialog);
+  QTest::mouseClick(inputCard(dialog, "ENC-001"), Qt::LeftButton);
+  ASSERT_TRUE(gone(dialog));
+  expected << buildSwitchAll("001", "001");
+  ASSERT_TRUE(settled());
+
+  // The wall: preset 05 applied, then the whole wall from encoder 2.
+  dialog = openCard(routing, firstCard(routing, true));
+  ASSERT_TRUE(dialog && dialog->wallControls());
+  QTest::mouseClick(dialog->wallControls()->presets()->buttons()[4], Qt::LeftButton);
+  expected << kx305::buildApplyWall("05", "01");
+  ASSERT_TRUE(settled());
+  QTest::mouseClick(inputCard(dialog, "ENC-002"), Qt::LeftButton);
+  ASSERT_TRUE(gone(dialog));
+  // The source goes out with the preset of the driver's wall record: the
+  // buttons write only the dialog's copy.
+  const QString wallPreset = kx305::padSlotId(kx305::textOf(device->ports()["videoWalls"][0].value("preset", Json("01"))));
+  expected << kx305::buildWallSource("002", wallPreset, "01", "01") << kx305::buildApplyWall(wallPreset, "01");
+  ASSERT_TRUE(settled());
+
+  // Matrix preset 03 saved (confirmed) while decoder 1 shows encoder 1.
+  routing->buildPresetsMenu();
+  QAction* save = nullptr;
+  for (QAction* a : routing->presetsButton()->menu()->findChild<QMenu*>("kx305SavePresetMenu")->actions())
+    if (a->text() == "Save Routing to Matrix Preset 03") save = a;
+  ASSERT_TRUE(save);
+  save->trigger();
+  auto* confirm = shown<ConfirmationDialog>();
+  ASSERT_TRUE(confirm);
+  QTest::mouseClick(confirm->continueButton(), Qt::LeftButton);
+  expected << kx305::buildCreateMatrixPreset("03");
+  ASSERT_TRUE(settled());
+
+  // With audio routing on, audio and video apart from encoder 2.
+  QSignalSpy handled(page, &kx305::MainPage::menuHandled);
+  page->handleMenu(kx305::KebabMenu::audioRoutingToggle);
+  ASSERT_TRUE(waitUntil([&] { return handled.count() == 1; }));
+  for (const char* label : {"Only Audio", "Only Video"}) {
+    dialog = openCard(routing, firstCard(routing, false));
+    ASSERT_TRUE(dialog);
+    kx305::InputCard* pc = inputCard(dialog, "ENC-002");
+    ASSERT_TRUE(pc);
+    pc->tap();
+    ASSERT_TRUE(pc->modeMenu());
+    QAction* chosen = nullptr;
+    for (QAction* a : pc->modeMenu()->actions())
+      if (a->text() == label) chosen = a;
+    ASSERT_TRUE(chosen) << label;
+    chosen->trigger();
+    ASSERT_TRUE(gone(dialog));
+  }
+  expected << kx305::buildSwitchAudio("001", "002") << kx305::buildSwitchVideo("001", "002");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(fake.decoder(1)->video, 2);
+
+  // Recalling preset 03 sends only the apply, and the controller routes as saved.
+  routing->buildPresetsMenu();
+  QAction* recall = nullptr;
+  for (QAction* a : routing->presetsButton()->menu()->actions())
+    if (a->text() == "Matrix Preset 03") recall = a;
+  ASSERT_TRUE(recall);
+  recall->trigger();
+  expected << kx305::buildApplyMatrixPreset("03");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(fake.decoder(1)->video, 1);
+  EXPECT_EQ(fake.decoder(1)->audio, 1);
+
+  // Decoder 2 renamed from a long press on its name.
+  const int second = routing->cards().size() > 1 ? 1 : 0;
+  ASSERT_EQ(*kx305::resolveUnitId(routing->cards()[second]->tile(), false), "002");
+  QSignalSpy renamed(routing, &kx305::RoutingPage::renameDone);
+  Q_EMIT routing->cards()[second]->nameLabel()->longPressed();
+  auto* prompt = shown<kx305::RenameUnitDialog>();
+  ASSERT_TRUE(prompt);
+  prompt->field()->setText("Board Room");
+  QTest::keyClick(prompt->field(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return renamed.count() == 1; }));
+  expected << kx305::buildSetDecName("002", "Board_Room");
+  ASSERT_TRUE(settled());
+
+  // Decoder 1's volume, LED and a confirmed reboot; its source's audio input.
+  dialog = openCard(routing, firstCard(routing, false));
+  ASSERT_TRUE(dialog && dialog->volumeControls());
+  QTest::mouseClick(dialog->volumeControls()->downButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog->decoderTools()->identifyButton(), Qt::LeftButton);
+  expected << kx305::buildDecVolume("001", 90) << kx305::buildDecLed("001", true);
+  ASSERT_TRUE(settled());
+  QSignalSpy rebooted(dialog->decoderTools(), &kx305::UnitIdentifyTools::rebootHandled);
+  QTest::mouseClick(dialog->decoderTools()->rebootButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* yes = dialog->findChild<QPushButton*>("kx305RebootYes");
+    return yes && yes->isVisible();
+  }));
+  QTest::mouseClick(dialog->findChild<QPushButton*>("kx305RebootYes"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return rebooted.count() == 1; }));
+  expected << kx305::buildDecReboot("001");
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(dialog->audioControls());
+  const QString enc = *kx305::resolveUnitId(dialog->model().sourceEncoder, true);
+  QTest::mouseClick(dialog->audioControls()->analogButton(), Qt::LeftButton);
+  expected << kx305::buildEncAudio(enc, "ANALOG");
+  ASSERT_TRUE(settled());
+  QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(gone(dialog));
+
+  // "Sync Controller" reads again with a search; "Sync Names" reads every unit.
+  const int beforeSync = static_cast<int>(fake.commands().size());
+  page->handleMenu(kx305::KebabMenu::syncController);
+  confirm = shown<ConfirmationDialog>();
+  ASSERT_TRUE(confirm);
+  QTest::mouseClick(confirm->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return handled.count() == 2; }));
+  EXPECT_EQ(fake.commands().mid(beforeSync),
+            (QStringList{"KXY GET STATUS", "KXY SEARCH", "KXY GET WALL STATUS"}));
+  expected << "KXY SEARCH";
+  page->handleMenu(kx305::KebabMenu::syncNames);
+  confirm = shown<ConfirmationDialog>();
+  ASSERT_TRUE(confirm);
+  QTest::mouseClick(confirm->continueButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return handled.count() == 3; }, std::chrono::seconds(10)));
+  for (const char* line : {"KXY GET ENC 001 STATUS", "KXY GET ENC 002 STATUS", "KXY GET DEC 001 STATUS",
+                           "KXY GET DEC 002 STATUS", "KXY GET DEC 003 STATUS", "KXY GET DEC 004 STATUS"})
+    expected << line;
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(waitUntil([&] {
+    for (kx305::OutputCard* c : routing->cards())
+      if (c->view().title == "Board_Room") return true;
+    return false;
+  })) << "the controller's name for decoder 2";
+
+  // The line drops while a route is in flight: the route goes again on the new connection.
+  fake.faults().dropNext = 1;
+  dialog = openCard(routing, firstCard(routing, false));
+  ASSERT_TRUE(dialog);
+  kx305::InputCard* pc = inputCard(dialog, "ENC-002");
+  ASSERT_TRUE(pc);
+  pc->tap();
+  ASSERT_TRUE(pc->modeMenu());
+  for (QAction* a : pc->modeMenu()->actions())
+    if (a->text() == "Video+Audio") a->trigger();
+  ASSERT_TRUE(gone(dialog));
+  expected << buildSwitchAll("001", "002") << buildSwitchAll("001", "002");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(fake.connectionCount(), 2);
+  EXPECT_EQ(actionsSince(fake, start), expected);
+
+  // What the controller holds now.
+  EXPECT_EQ(fake.decoder(1)->video, 2);
+  EXPECT_EQ(fake.decoder(1)->audio, 2);
+  EXPECT_EQ(fake.decoder(1)->volume, 90);
+  EXPECT_TRUE(fake.decoder(1)->led);
+  EXPECT_EQ(fake.decoder(1)->reboots, 1);
+  EXPECT_EQ(fake.decoder(2)->name, "Board_Room");
+  EXPECT_EQ(fake.encoder(enc.toInt())->audio, "ANALOG");
+  EXPECT_EQ(fake.wall(1)->source, 2);
+  EXPECT_EQ(fake.wall(1)->preset, wallPreset.toInt());
+  EXPECT_EQ(fake.wall(1)->applied, 2);
+  EXPECT_EQ(fake.matrixPresets[3][1], (KxyControllerFake::Route{1, 1}));
+
+  // Previews on: the cards' players follow the scripted backend.
+  page->handleMenu(kx305::KebabMenu::showPreviews);
+  ASSERT_TRUE(waitUntil([&] { return handled.count() == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return media->last() && !media->last()->openedUrl.isEmpty(); }));
+  kx305::StreamView* view = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    view = nullptr;
+    for (kx305::OutputCard* c : routing->cards())
+      if (auto* v = qobject_cast<kx305::StreamView*>(c->preview()); v && v->player() && v->player()->view().mode != StreamPreviewView::Mode::video)
+        view = v;
+    return view != nullptr;
+  }));
+  for (stream_test::FakeMediaBackend* backend : media->players) {
+    if (!backend) continue;
+    backend->play(true);
+    backend->width(640);
+    backend->frame();
+  }
+  ASSERT_TRUE(waitUntil([&] { return view->player()->view().mode == StreamPreviewView::Mode::video; }));
+  for (stream_test::FakeMediaBackend* backend : media->players)
+    if (backend) backend->error(QStringLiteral("connection refused"));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto m = view->player()->view().mode;
+    return m == StreamPreviewView::Mode::error || m == StreamPreviewView::Mode::waiting;
+  }));
+
   leave();
+  EXPECT_TRUE(waitUntil([&] { return !device->session() || !device->session()->isConnected(); })) << "the socket is released";
 }
 
 // Opening sends nothing to the units: discovery waits for the user or the

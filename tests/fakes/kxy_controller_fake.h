@@ -2,7 +2,8 @@
 // KX-305 controllers on loopback: a Telnet listener per device (127.0.0.N on
 // port 23 by default) that greets with a banner and the prompt, answers each
 // KXY command line from a table of reply texts followed by the prompt, and
-// records every line. Faults come from DeviceFake (stall: never prompt; drop:
+// records every line; with units of its own it prints its tables from them
+// and applies the set commands to them. Faults come from DeviceFake (stall: never prompt; drop:
 // close mid-command; reboot) plus split replies and raw (non-UTF-8) replies.
 #include <QByteArray>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,63 @@ class KxyControllerFake : public DeviceFake {
   // commands get an empty body.
   void setReply(const QString& command, QByteArray body) { m_replies[command] = std::move(body); }
 
+  // Lines that get neither a reply nor a prompt (a controller that never prompts).
+  void setSilent(const QString& command) { m_silent << command; }
+
+  // The controller's own units, walls and matrix presets. Once a unit is
+  // added, the status, wall, search and per-unit reads are printed from them
+  // (a reply set for the same line still wins) and the set commands change them.
+  struct Encoder {
+    int id = 0;
+    QString name;  // empty: the true name "ENC-00N"
+    QString ip;
+    QString mac;
+    bool online = true;
+    QString audio = QStringLiteral("HDMI");
+    int volume = 50;
+    bool led = false;
+    int reboots = 0;
+  };
+  struct Decoder {
+    int id = 0;
+    QString name;  // empty: the true name "DEC-00N"
+    QString ip;
+    QString mac;
+    bool online = true;
+    int video = 0;  // source encoder, 0 for none
+    int audio = 0;
+    QString mode = QStringLiteral("Video");
+    int volume = 100;
+    bool led = false;
+    int reboots = 0;
+  };
+  struct Wall {
+    int handle = 1;
+    QString name;
+    int cols = 1;
+    int rows = 1;
+    std::vector<int> decoders;
+    int source = 0;
+    int preset = 1;
+    int applied = 0;  // "APPLY WALL" lines taken
+  };
+  struct Route {
+    int video = 0;
+    int audio = 0;
+    bool operator==(const Route&) const = default;
+  };
+  std::vector<Encoder> encoders;
+  std::vector<Decoder> decoders;
+  std::vector<Wall> walls;
+  // Preset number -> decoder -> its route when the preset was saved.
+  std::map<int, std::map<int, Route>> matrixPresets;
+
+  Encoder* encoder(int id);
+  Decoder* decoder(int id);
+  Wall* wall(int handle);
+  // The state's reply to a read line; null when it prints none.
+  QByteArray stateReply(const QString& line) const;
+
   // Command lines received by `unit`, in order.
   QStringList commands(int unit = 0) const;
   int connectionCount(int unit = 0) const;
@@ -54,12 +113,18 @@ class KxyControllerFake : public DeviceFake {
   void handleData(int unit, QTcpSocket* socket);
   void writeChunked(QTcpSocket* socket, const QByteArray& bytes);
   void closeUnit(int unit);
+  // Changes the state as the line asks; false for a line that sets nothing.
+  bool applySet(const QString& line);
+  QByteArray statusTable() const;
+  QByteArray wallTable() const;
+  QByteArray searchTable() const;
 
   quint16 m_port;
   QByteArray m_banner = "Welcome to the KX-IP552C\r\n";
   QByteArray m_prompt = "KX-IP552C> ";
   int m_chunkSize = 0;
   QHash<QString, QByteArray> m_replies;
+  QStringList m_silent;
   std::vector<Listener> m_listeners;
 };
 

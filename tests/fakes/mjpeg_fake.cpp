@@ -17,10 +17,10 @@ MjpegFake::~MjpegFake() {
   }
 }
 
-bool MjpegFake::listen() { return m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0); }
+bool MjpegFake::listen(const QString& address) { return m_server.listen(QHostAddress(address), 0); }
 
 QString MjpegFake::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+  return QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(path);
 }
 
 QByteArray MjpegFake::part(const QByteArray& body, const QByteArray& boundary, bool withLength) {

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -38,8 +39,8 @@ class MjpegFake : public QObject {
   explicit MjpegFake(Options options, QObject* parent = nullptr);
   ~MjpegFake() override;
 
-  // Binds 127.0.0.1 on a free port.
-  bool listen();
+  // Binds a free port of `address` (127.0.0.1 unless a test has its own).
+  bool listen(const QString& address = QStringLiteral("127.0.0.1"));
   quint16 port() const { return m_server.serverPort(); }
   QString url(const QString& path = QStringLiteral("/video.mjpg")) const;
 

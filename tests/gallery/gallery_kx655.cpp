@@ -19,7 +19,9 @@
 #include "feature/devices/kx655/ui/switch_management_page.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
+#include "fakes/mjpeg_fake.h"
 #include "gallery/gallery.h"
 #include "services/stream/fake_media_backend.h"
 #include "widgets/shell/navigator.h"
@@ -163,6 +165,40 @@ Registrar kx655StreamView({"kx655_stream_modal", QSize(800, 500), [] {
 }, [](QWidget* w) {
   auto* modal = qobject_cast<StreamModal*>(w);
   return modal && modal->view()->state().entry() && !modal->view()->state().entry()->lastFrame().isEmpty();
+}});
+
+// A loopback camera for the MJPEG stream view: one that answers and then
+// sends no still (the view stays loading), one that refuses.
+test::MjpegFake& kx655SampleCamera(bool refusing) {
+  static test::MjpegFake* quiet = [] {
+    auto* f = new test::MjpegFake(test::MjpegFake::Options{});
+    f->listen(QStringLiteral("127.0.170.40"));
+    return f;
+  }();
+  static test::MjpegFake* refused = [] {
+    test::MjpegFake::Options o;
+    o.status = 404;
+    auto* f = new test::MjpegFake(o);
+    f->listen(QStringLiteral("127.0.170.41"));
+    return f;
+  }();
+  return refusing ? *refused : *quiet;
+}
+
+Registrar kx655StreamViewMjpegLoading({"kx655_stream_modal_mjpeg_loading", QSize(800, 500), [] {
+  return static_cast<QWidget*>(new StreamModal(kx655SampleCamera(false).url(), QStringLiteral("Door Camera"),
+                                               kx655SampleCache()));
+}, [](QWidget* w) {
+  auto* modal = qobject_cast<StreamModal*>(w);
+  return modal && modal->mjpegView() && kx655SampleCamera(false).openConnections() > 0;
+}});
+
+Registrar kx655StreamViewMjpegError({"kx655_stream_modal_mjpeg_error", QSize(800, 500), [] {
+  return static_cast<QWidget*>(new StreamModal(kx655SampleCamera(true).url(), QStringLiteral("Door Camera"),
+                                               kx655SampleCache()));
+}, [](QWidget* w) {
+  auto* modal = qobject_cast<StreamModal*>(w);
+  return modal && modal->mjpegView() && modal->mjpegView()->hasFailed();
 }});
 
 Registrar kx655PresetNames({"kx655_preset_names", QSize(420, 560), [] {

@@ -116,18 +116,35 @@ QCoro::Task<bool> Device::readAll(bool scanNetwork) {
   }
   if (!m_session) createSession(nullptr, false);
   m_session->manageSocketConnection();
+  m_deferWallRebind = true;
   co_await m_session->sendAndWait(QString::fromLatin1(cmd::kGetStatus), kStatusWaitMs);
-  if (!self || !m_session) co_return false;
+  if (!self) co_return false;
+  if (!m_session) {
+    finishWallRebind();
+    co_return false;
+  }
   if (scanNetwork) {
     co_await m_session->sendAndWait(QString::fromLatin1(cmd::kSearch), kSearchWaitMs);
-    if (!self || !m_session) co_return false;
+    if (!self) co_return false;
+    if (!m_session) {
+      finishWallRebind();
+      co_return false;
+    }
   }
   co_await m_session->sendAndWait(QString::fromLatin1(cmd::kGetWallStatus), kWallWaitMs);
   if (!self) co_return false;
+  finishWallRebind();
   // The walls were rebound as they arrived; a further pass would read names
   // that are already aliases as true names again.
   ensureMatrixPresetScenes();
   co_return true;
+}
+
+void Device::finishWallRebind() {
+  m_deferWallRebind = false;
+  if (!m_wallsAwaitRebind) return;
+  m_wallsAwaitRebind = false;
+  rebindWallAliases(settings());
 }
 
 void Device::initSettings() {
@@ -156,7 +173,10 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
     // Walls are rebound once, as they arrive in true names. Walls kept from
     // an earlier read already hold aliases, and an alias that is another
     // unit's true name would move to that unit on a second pass.
-    if (freshWalls) rebindWallAliases(s);
+    if (freshWalls) {
+      if (m_deferWallRebind) m_wallsAwaitRebind = true;
+      else rebindWallAliases(s);
+    }
     ensureMatrixPresetScenes();
     if (!freshWalls && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null())) s[keys::kWalls] = Json::object();
     return;
@@ -168,6 +188,7 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
   }
   if (command == QLatin1String(cmd::kGetWallStatus)) {
     s[keys::kWalls] = parseGetWallStatusBody(reply);
+    m_wallsAwaitRebind = false;
     rebindWallAliases(s);
     return;
   }

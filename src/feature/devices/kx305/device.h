@@ -97,8 +97,16 @@ class Device : public DeviceDriver {
   QCoro::Task<NameSyncResult> enrichUnitNames();
   void createSession(std::unique_ptr<QTcpSocket> socket, bool prompted);
 
+  // Rebinds walls a status reply brought, unless the wall read of the same
+  // full read replaces them.
+  void finishWallRebind();
+
   std::unique_ptr<KxySession> m_session;
   bool m_reconnectEnabled = true;
+  // A full read is under way: the wall read after the status replaces the
+  // status's walls, so these wait for the end of the read to be rebound.
+  bool m_deferWallRebind = false;
+  bool m_wallsAwaitRebind = false;
 };
 
 }  // namespace brelo::kx305

@@ -1,6 +1,7 @@
 #include "feature/devices/kx305/enrichment.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,16 +128,24 @@ void rebindWallAliases(Json& settings) {
   if (!hasResponseList(settings, keys::kDevices)) return;
   Json& walls = settings[keys::kWalls];
   // The names the walls hold, each resolved once: to the alias of the first
-  // unit in list order that answers to it (by true name, alias or id).
+  // unit in list order that answers to it (by true name, alias or id). The
+  // texts are read where they stand; the units do not change here and a
+  // cell is written only once its name is resolved.
   struct Name {
-    std::string text;
-    std::string rebound;  // the text once resolved
+    std::string_view text;
+    std::string_view rebound;  // the text once resolved
     bool found = false;
+  };
+  std::deque<std::string> owned;  // texts of cells that are no strings
+  const auto textOfCell = [&owned](const Json& cell) -> std::string_view {
+    if (cell.is_string()) return cell.get_ref<const std::string&>();
+    owned.push_back(utf8TextOf(cell));
+    return owned.back();
   };
   std::vector<Name> names;
   names.reserve(64);
-  const auto collect = [&names](const Json& cell) {
-    std::string text = utf8TextOf(cell);
+  const auto collect = [&](const Json& cell) {
+    const std::string_view text = textOfCell(cell);
     names.push_back(Name{text, text});
   };
   for (auto& [wallName, wall] : walls.items()) {
@@ -158,6 +167,13 @@ void rebindWallAliases(Json& settings) {
   std::sort(byText.begin(), byText.end(), [](const Name* a, const Name* b) { return a->text < b->text; });
   std::size_t open = names.size();
   const Json& units = settings[keys::kDevices][keys::kResponse];
+  std::deque<std::string> unitTexts;  // texts of unit fields that are no strings
+  const auto textOfField = [&unitTexts](const Json& value) -> std::string_view {
+    if (value.is_string()) return value.get_ref<const std::string&>();
+    unitTexts.push_back(utf8TextOf(value));
+    return unitTexts.back();
+  };
+  std::string prefixed;
   for (const Json& unit : units) {
     if (open == 0) break;
     if (!unit.is_object()) continue;
@@ -171,27 +187,36 @@ void rebindWallAliases(Json& settings) {
       else if (k == std::string_view(keys::kDecId)) decAt = &value;
     }
     const bool hasAlias = aliasAt != nullptr;
-    const std::string alias = hasAlias ? utf8TextOf(*aliasAt) : std::string();
-    const auto answer = [&](const std::string& name) {
-      auto it = std::lower_bound(byText.begin(), byText.end(), name, [](const Name* n, const std::string& t) { return n->text < t; });
+    const std::string_view alias = hasAlias ? textOfField(*aliasAt) : std::string_view();
+    const auto answer = [&](std::string_view name) {
+      auto it = std::lower_bound(byText.begin(), byText.end(), name, [](const Name* n, std::string_view t) { return n->text < t; });
       for (; it != byText.end() && (*it)->text == name; ++it) {
         if ((*it)->found) continue;
         (*it)->found = true;
-        (*it)->rebound = hasAlias ? alias : name;
+        // Without an alias the name stays the text it already is.
+        if (hasAlias) (*it)->rebound = alias;
         --open;
       }
     };
-    answer(trueAt ? utf8TextOf(*trueAt) : std::string());
+    answer(trueAt ? textOfField(*trueAt) : std::string_view());
     if (hasAlias) answer(alias);
-    if (encAt) answer(kEncPrefix + utf8TextOf(*encAt));
-    if (decAt) answer(kDecPrefix + utf8TextOf(*decAt));
+    if (encAt) {
+      prefixed.assign(kEncPrefix);
+      prefixed += textOfField(*encAt);
+      answer(prefixed);
+    }
+    if (decAt) {
+      prefixed.assign(kDecPrefix);
+      prefixed += textOfField(*decAt);
+      answer(prefixed);
+    }
   }
   // A cell already holding its text is left as it is.
   std::size_t next = 0;
   const auto rebind = [&](Json& value) {
-    const std::string& text = names[next++].rebound;
+    const std::string_view text = names[next++].rebound;
     if (value.is_string() && value.get_ref<const std::string&>() == text) return;
-    value = text;
+    value = std::string(text);
   };
   for (auto& [wallName, wall] : walls.items()) {
     if (!wall.is_object()) continue;

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include "common/json.h"
 #include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/enrichment.h"
@@ -277,9 +280,16 @@ bool mergeStatusReply(Json& settings, const QString& reply) {
   }
   const auto ids = settings.find(keys::kRouteIds);
   if (ids == settings.end() || !holdsEntries(*ids, routeIds)) settings[keys::kRouteIds] = mapOf(routeIds);
-  Json status = Json::object();
-  status[keys::kResponse] = reply.toStdString();
-  store(settings, keys::kDeviceStatus, status);
+  // The same text as last time is compared where it stands, not copied.
+  const auto held = settings.find(keys::kDeviceStatus);
+  const bool sameStatus = held != settings.end() && held->is_object() && held->size() == 1 && held->contains(keys::kResponse) &&
+                          (*held)[keys::kResponse].is_string() &&
+                          QAnyStringView::equal(QStringView(reply), QUtf8StringView((*held)[keys::kResponse].get_ref<const std::string&>()));
+  if (!sameStatus) {
+    Json status = Json::object();
+    status[keys::kResponse] = reply.toStdString();
+    settings[keys::kDeviceStatus] = std::move(status);
+  }
   Json walls = parseWallsFromStatus(reply);
   if (walls.empty()) return false;
   settings[keys::kWalls] = std::move(walls);

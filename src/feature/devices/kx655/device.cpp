@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <QRandomGenerator>
+#include <QUtf8StringView>
 
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
@@ -49,6 +50,11 @@ constexpr const char* kPairMarker = "&outport";
 ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path) {
   if (!reply.answered) return {std::nullopt, path + QStringLiteral(": ") + reply.error, true};
   try {
+    // Well-formed UTF-8 parses from the bytes as they came; anything else
+    // goes through the text, where malformed bytes are already replaced.
+    const QByteArray& bytes = reply.utf8Body;
+    if (!bytes.isNull() && QUtf8StringView(bytes).isValidUtf8())
+      return {jsonDecode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))), QString(), false};
     return {jsonDecode(reply.text), QString(), false};
   } catch (const std::exception& e) {
     return {std::nullopt, path + QStringLiteral(": ") + errorText(e), false};
@@ -60,6 +66,16 @@ ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path) {
 using namespace device_detail;
 using switch_cgi::Client;
 using switch_cgi::Reply;
+
+// Each record text beside the document it was encoded from.
+struct Device::RecordedTexts {
+  struct Entry {
+    Json doc;
+    QString text;
+    bool valid = false;
+  };
+  Entry settings, ports, modes;
+};
 
 struct Device::RoutingBatch {
   int mode = 1;
@@ -306,7 +322,7 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
   }
   Json& record = settings()[name.toStdString()];
   if (!record.is_object()) record = Json::object();
-  for (qsizetype i = 0; i < storeUpTo; ++i) record[reads[i].toStdString()] = *results[i].body;
+  for (qsizetype i = 0; i < storeUpTo; ++i) record[reads[i].toStdString()] = std::move(*results[i].body);
   if (!failure.isEmpty())
     debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
              QStringLiteral(": ") + failure);
@@ -822,9 +838,19 @@ bool Device::reboot() {
 // --- record ---
 
 void Device::writeStateToRecord() {
-  item.savemodelist = jsonEncode(settings());
-  item.portnamelist = jsonEncode(ports());
-  item.modenamelist = jsonEncode(modes());
+  if (!m_recorded) m_recorded = std::make_unique<RecordedTexts>();
+  // A document equal to the one the field's text was made from keeps that
+  // text: a poll that changed nothing encodes nothing.
+  const auto recordText = [](const Json& doc, QString& field, RecordedTexts::Entry& last) {
+    if (last.valid && field.isSharedWith(last.text) && doc == last.doc) return;
+    field = jsonEncode(doc);
+    last.text = field;
+    last.doc = doc;
+    last.valid = true;
+  };
+  recordText(settings(), item.savemodelist, m_recorded->settings);
+  recordText(ports(), item.portnamelist, m_recorded->ports);
+  recordText(modes(), item.modenamelist, m_recorded->modes);
 }
 
 }  // namespace brelo::kx655

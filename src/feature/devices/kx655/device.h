@@ -156,6 +156,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
 
  private:
   struct RoutingBatch;
+  struct RecordedTexts;
   QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   QCoro::Task<void> rebootSwitch(QString id, QString address);
@@ -173,6 +174,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // Switches that hold a route by the last poll or write: a routing edit made
   // in the cache before the write still clears them.
   std::set<std::int64_t> m_routedOnSwitch;
+  std::unique_ptr<RecordedTexts> m_recorded;
 };
 
 }  // namespace brelo::kx655

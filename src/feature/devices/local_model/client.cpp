@@ -29,6 +29,9 @@ QCoro::Task<Reply> send(QString url, std::optional<QByteArray> body, HttpOptions
     reply.answered = true;
     reply.status = response.statusCode;
     reply.text = response.text;
+    const QByteArray type = response.header("content-type").toLower();
+    if (!type.contains("charset") || type.contains("charset=utf-8") || type.contains("charset=\"utf-8\""))
+      reply.utf8Body = response.bytes;
   } catch (const HttpError& e) {
     reply.error = QString::fromUtf8(e.what());
     if (e.response()) reply.status = e.response()->statusCode;

@@ -28,6 +28,9 @@ struct Reply {
   int status = 0;  // also set for a refused status of 500 and above
   QString text;
   QString error;  // why it failed, for the log
+  // The raw body when no charset other than UTF-8 is named (else null), so a
+  // parser that reads UTF-8 can skip the text.
+  QByteArray utf8Body;
   // Status 200 without the switch's "not logged in" marker: the switch took it.
   bool ok() const;
 };

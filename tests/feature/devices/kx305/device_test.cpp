@@ -6,6 +6,7 @@
 #include "common/json.h"
 #include "fakes/kxy_controller_fake.h"
 #include "feature/devices/kx305/device.h"
+#include "feature/devices/kx305/kxy_protocol.h"
 #include "kx305_fixture.h"
 #include "support/test_support.h"
 
@@ -120,6 +121,71 @@ TEST_F(Kx305Device, WallsNameTheReportedUnitsWhenAnAliasIsAnotherUnitsTrueName) 
   ASSERT_TRUE(waitUntil([&] { return device.session()->isIdle() && unitCount(device) == 2u; }));
   EXPECT_EQ(device.settings()["vw get"]["Lobby"]["tx"], "ENC-001");
   EXPECT_EQ(device.settings()["vw get"]["Lobby"]["rx"][0][1], "DEC-001");
+}
+
+// The walls a status read brings are renamed by the end of the read, also
+// when the wall read that would replace them never answers.
+TEST_F(Kx305Device, StatusWallsAreRenamedWhenTheWallReadNeverAnswers) {
+  start("127.0.170.1");
+  ASSERT_TRUE(run(device.readAll(false)));
+  device.processKxyResponse("KXY GET ENC 002 STATUS", kx305_fixture::kEncStatus);  // encoder 002 is "Laptop"
+  fake->setSilent("KXY GET WALL STATUS");
+  device.settings().erase("vw get");
+  ASSERT_TRUE(run(device.readAll(false)));
+  ASSERT_TRUE(device.settings()["vw get"].contains("Lobby"));
+  EXPECT_EQ(device.settings()["vw get"]["Lobby"]["tx"], "Laptop");
+}
+
+// A controller with units of its own: the reads print them, the set
+// commands change them, and the next read shows the change.
+TEST(Kx305StatefulController, PrintsItsUnitsAndKeepsWhatTheCommandsSet) {
+  KxyControllerFake fake({"127.0.170.2"});
+  kx305_fixture::addUnits(fake);
+  ASSERT_TRUE(fake.listenAll());
+  Device device;
+  ASSERT_EQ(run(device.login(record("127.0.170.2"))), ConnResult::success);
+  ASSERT_TRUE(run(device.readAll(true)));
+  ASSERT_EQ(unitCount(device), 6u);
+  const Json& s = device.settings();
+  EXPECT_EQ(s["config get devicejsonstring"]["response"][1]["mac"], "aa:bb:02");
+  EXPECT_EQ(s["matrix get"]["DEC-001"], "ENC-002");
+  EXPECT_EQ(s["vw get"]["Lobby"]["rx"], Json::parse(R"([["DEC-003", "DEC-004"]])"));
+  EXPECT_EQ(s["vw get"]["Lobby"]["tx"], "ENC-001");
+  EXPECT_EQ(s["vw get"]["Lobby"]["preset"], "03");
+
+  const QStringList lines = {buildCreateMatrixPreset("02"), buildSwitchVideo("001", "001"), buildSwitchAudio("002", "002"),
+                             buildSetDecName("001", "Stage"), buildDecVolume("001", 40), buildDecLed("001", true),
+                             buildEncAudio("001", "ANALOG"), buildDecReboot("004"), buildWallSource("002", "05", "01", "01"),
+                             buildApplyWall("05", "01")};
+  for (const QString& line : lines) device.writeCommand(line);
+  ASSERT_TRUE(waitUntil([&] { return fake.commands().size() == 3 + lines.size() && device.session()->isIdle(); }));
+  EXPECT_EQ(fake.decoder(1)->video, 1);
+  EXPECT_EQ(fake.decoder(1)->audio, 2);
+  EXPECT_EQ(fake.decoder(2)->audio, 2);
+  EXPECT_EQ(fake.decoder(2)->video, 0);
+  EXPECT_EQ(fake.decoder(1)->name, "Stage");
+  EXPECT_EQ(fake.decoder(1)->volume, 40);
+  EXPECT_TRUE(fake.decoder(1)->led);
+  EXPECT_EQ(fake.encoder(1)->audio, "ANALOG");
+  EXPECT_EQ(fake.decoder(4)->reboots, 1);
+  EXPECT_EQ(fake.wall(1)->source, 2);
+  EXPECT_EQ(fake.wall(1)->preset, 5);
+  EXPECT_EQ(fake.wall(1)->applied, 1);
+  ASSERT_EQ(fake.matrixPresets.count(2), 1u);
+  EXPECT_EQ(fake.matrixPresets[2][1], (KxyControllerFake::Route{2, 2}));
+
+  ASSERT_TRUE(run(device.readAll(false)));
+  EXPECT_EQ(s["matrix get"]["DEC-001"], "ENC-001");
+  EXPECT_EQ(s["vw get"]["Lobby"]["tx"], "ENC-002");
+  EXPECT_EQ(s["vw get"]["Lobby"]["preset"], "05");
+  // The per-unit read names the decoder as the controller now does.
+  device.writeCommand("KXY GET DEC 001 STATUS");
+  ASSERT_TRUE(waitUntil([&] { return device.session()->isIdle() && s["matrix get"].contains("Stage"); }));
+  EXPECT_EQ(s["config get devicejsonstring"]["response"][2]["aliasName"], "Stage");
+
+  // Recalling the saved preset brings its routes back.
+  device.writeCommand(buildApplyMatrixPreset("02"));
+  ASSERT_TRUE(waitUntil([&] { return device.session()->isIdle() && fake.decoder(1)->video == 2; }));
 }
 
 TEST(Kx305DeviceLogin, TimedOutLoginNeverReconnectsForLaterCommands) {

@@ -1,6 +1,39 @@
 #pragma once
-// Reply texts of a KX-305 controller, as the KXY tables print them.
+// Reply texts of a KX-305 controller, as the KXY tables print them, and a
+// controller with units of its own.
+#include <QString>
+
+#include "fakes/kxy_controller_fake.h"
+
 namespace brelo::kx305_fixture {
+
+// Two encoders (aa:bb:0N), four decoders; decoder 1 shows encoder 2, and the
+// wall "Lobby" (handle 01, preset 03) spans decoders 3 and 4 from encoder 1.
+inline void addUnits(test::KxyControllerFake& fake) {
+  for (int id = 1; id <= 2; ++id) {
+    test::KxyControllerFake::Encoder e;
+    e.id = id;
+    e.ip = QStringLiteral("192.168.1.1%1").arg(id);
+    e.mac = QStringLiteral("aa:bb:0%1").arg(id);
+    fake.encoders.push_back(e);
+  }
+  for (int id = 1; id <= 4; ++id) {
+    test::KxyControllerFake::Decoder d;
+    d.id = id;
+    d.ip = QStringLiteral("192.168.1.3%1").arg(id);
+    d.mac = QStringLiteral("cc:dd:0%1").arg(id);
+    fake.decoders.push_back(d);
+  }
+  fake.decoders[0].video = fake.decoders[0].audio = 2;
+  test::KxyControllerFake::Wall lobby;
+  lobby.handle = 1;
+  lobby.name = QStringLiteral("Lobby");
+  lobby.cols = 2;
+  lobby.decoders = {3, 4};
+  lobby.source = 1;
+  lobby.preset = 3;
+  fake.walls.push_back(lobby);
+}
 
 // Two transmitters, three receivers (routed from 2, unrouted as 000 and
 // null), a section end with a stray row after it, and one wall line.

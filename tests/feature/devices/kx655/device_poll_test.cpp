@@ -41,6 +41,61 @@ TEST(Kx655Poll, ReadsEverySwitchIntoOneTable) {
   EXPECT_EQ(bench.device->privilege(), "admin");
 }
 
+// The texts follow every change, whether a poll or the page made it, and a
+// text put into the record from outside is written again.
+TEST(Kx655Poll, RecordTextsFollowEveryChange) {
+  MatrixBench bench;
+  bench.start();
+  bench.fake.unit(0).ports[2].descp = "Renamed";
+  bench.fake.unit(0).presetNames[4] = "Evening";
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(jsonDecode(bench.device->item.savemodelist), bench.device->settings());
+  EXPECT_TRUE(bench.device->item.portnamelist.contains("Renamed"));
+  EXPECT_TRUE(bench.device->item.modenamelist.contains("Evening"));
+
+  bench.device->ports()["2"]["descp"] = "Edited here";
+  bench.device->modes()["5"]["name"] = "Local";
+  bench.device->settings()["options"]["note"] = "kept";
+  bench.device->writeStateToRecord();
+  EXPECT_EQ(jsonDecode(bench.device->item.portnamelist), bench.device->ports());
+  EXPECT_EQ(jsonDecode(bench.device->item.modenamelist), bench.device->modes());
+  EXPECT_EQ(jsonDecode(bench.device->item.savemodelist), bench.device->settings());
+
+  bench.device->item.savemodelist = QStringLiteral("{}");
+  bench.device->item.portnamelist.clear();
+  bench.device->writeStateToRecord();
+  EXPECT_EQ(jsonDecode(bench.device->item.savemodelist), bench.device->settings());
+  EXPECT_EQ(jsonDecode(bench.device->item.portnamelist), bench.device->ports());
+}
+
+// Names read the same whatever the reply's charset, and malformed UTF-8
+// bytes come out as replacement characters instead of failing the read.
+TEST(Kx655Poll, PortNamesReadInTheirCharset) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;        // put where the port name stands
+    QByteArray contentType;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"utf8", "Caf\xc3\xa9", "application/json", QStringLiteral("Caf\u00e9")},
+      {"utf8 named", "Caf\xc3\xa9", "application/json; charset=UTF-8", QStringLiteral("Caf\u00e9")},
+      {"latin1", "Caf\xe9", "application/json; charset=ISO-8859-1", QStringLiteral("Caf\u00e9")},
+      {"malformed", "Caf\xff!", "application/json", QStringLiteral("Caf\ufffd!")},
+  };
+  MatrixBench bench;
+  bench.fake.unit(0).ports[2].descp = "PLACEHOLDER";
+  bench.start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray body = bench.fake.statusReply(0, "hdmi_hdmiport");
+    body.replace("PLACEHOLDER", c.bytes);
+    bench.fake.unit(0).overrides["hdmi_hdmiport"] = test::HttpFakeResponse::text(200, body, c.contentType);
+    test::run(bench.device->getAllSettings());
+    EXPECT_EQ(jsonString(bench.entry(2)["descp"]), c.expected);
+  }
+}
+
 TEST(Kx655Poll, DroppedSessionLogsInOnceAndReadsAgain) {
   MatrixBench bench;
   bench.start();

@@ -14,6 +14,7 @@
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
@@ -38,8 +39,16 @@ class PreviewBox : public QFrame {
     setStyleSheet(QStringLiteral("#kx655PreviewBox{background:black;border:1px solid #A5D6A7;border-radius:6px;}"));
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(1, 1, 1, 1);
-    view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::cover, {}, this);
-    stack->addWidget(view);
+    if (playsAsMjpeg(url)) {
+      mjpeg = new MjpegStreamView(
+          url, QLatin1String(kMjpegKeyPrefix) + url, ImageFit::cover,
+          [](QWidget* p) { return ringLoadingView(p, QString::fromLatin1(kLoadingText), false); },
+          [](QWidget* p) { return redErrorView(p, false); }, QString::fromLatin1(kMjpegErrorLog), this);
+      stack->addWidget(mjpeg);
+    } else {
+      view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::cover, {}, this);
+      stack->addWidget(view);
+    }
     auto* play = new QLabel(QStringLiteral("\u25B6"), this);
     play->setStyleSheet(QStringLiteral("background:#43A047;color:white;border-radius:4px;padding:1px 4px;"));
     auto* zoom = new QLabel(QStringLiteral("\u2295"), this);
@@ -48,6 +57,7 @@ class PreviewBox : public QFrame {
     m_zoom = zoom;
   }
   CachedStreamWidget* view = nullptr;
+  MjpegStreamView* mjpeg = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -171,6 +181,7 @@ void InputsPage::redraw() {
   }
   m_rowButtons.clear();
   m_previews.clear();
+  m_mjpegPreviews.clear();
   for (const InputRow& r : inputRows(*d)) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -183,7 +194,8 @@ void InputsPage::redraw() {
     if (r.streamUrl) {
       auto* box = new PreviewBox(*r.streamUrl, r.title, m_cache, row);
       left->addWidget(box);
-      m_previews << box->view;
+      if (box->view) m_previews << box->view;
+      if (box->mjpeg) m_mjpegPreviews << box->mjpeg;
     }
     line->addLayout(left, 1);
     auto* button = new QPushButton(r.subtitle, row);

@@ -19,6 +19,7 @@ namespace brelo::kx655 {
 class ModesRow;
 class StreamCache;
 class CachedStreamWidget;
+class MjpegStreamView;
 
 class SelectOutputsDialog : public QDialog {
   Q_OBJECT
@@ -42,6 +43,8 @@ class InputsPage : public TabPage {
   QComboBox* routeAllMenu() const { return m_routeAll; }
   QList<QPushButton*> rowButtons() const { return m_rowButtons; }
   QList<CachedStreamWidget*> previews() const { return m_previews; }
+  // The rows' MJPEG previews (http cameras).
+  QList<MjpegStreamView*> mjpegPreviews() const { return m_mjpegPreviews; }
   ModesRow* modesRow() const { return m_modes; }
   SelectOutputsDialog* openDialog() const { return m_dialog; }
   // The row button's press: the dialog of that input, not waited for.
@@ -58,6 +61,7 @@ class InputsPage : public TabPage {
   ModesRow* m_modes;
   QList<QPushButton*> m_rowButtons;
   QList<CachedStreamWidget*> m_previews;
+  QList<MjpegStreamView*> m_mjpegPreviews;
   QPointer<SelectOutputsDialog> m_dialog;
 };
 

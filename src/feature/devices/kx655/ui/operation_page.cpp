@@ -23,6 +23,7 @@
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
+#include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/custom_chip.h"
@@ -113,7 +114,7 @@ bool picked(Device& d, const Json& entry) {
 
 
 // A chip with its preview: above it for an output, left of it for an input.
-QWidget* withPreview(QWidget* host, SwitchChip* chip, CachedStreamWidget* preview, bool output) {
+QWidget* withPreview(QWidget* host, SwitchChip* chip, QWidget* preview, bool output) {
   auto* box = new QWidget(host);
   QBoxLayout* layout = output ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -193,6 +194,31 @@ void OperationPage::resizeEvent(QResizeEvent* event) {
   m_inputPanel->setFixedWidth(inputPanelWidth(window()->size()));
 }
 
+QWidget* OperationPage::chipPreview(const QString& url, const QString& name, QSize size) {
+  const auto adaptiveError = [](QWidget* parent) -> QWidget* { return new AdaptiveStreamErrorView(parent); };
+  QWidget* preview = nullptr;
+  const QString failedKey = name + QLatin1Char(' ') + url;
+  if (!playsAsMjpeg(url)) {
+    auto* cached = new CachedStreamWidget(url, streamProtocolLabel(url), m_cache, ImageFit::cover, adaptiveError);
+    m_previews << cached;
+    preview = cached;
+  } else if (m_mjpegFailed.contains(failedKey)) {
+    preview = adaptiveError(nullptr);
+  } else {
+    auto* mjpeg = new MjpegStreamView(
+        url, QLatin1String(kMjpegKeyPrefix) + url, ImageFit::cover,
+        [](QWidget* parent) -> QWidget* { return new AdaptiveStreamLoadingView(parent); }, adaptiveError);
+    connect(mjpeg, &MjpegStreamView::streamFailed, this, [this, failedKey] { m_mjpegFailed.insert(failedKey); });
+    m_mjpegPreviews << mjpeg;
+    preview = mjpeg;
+  }
+  preview->setFixedSize(size);
+  // An MJPEG view is named by its key; the chip's name goes on a property too.
+  if (!qobject_cast<MjpegStreamView*>(preview)) preview->setObjectName(name);
+  preview->setProperty("kx655PreviewOf", name);
+  return preview;
+}
+
 void OperationPage::redraw() {
   const DevicePtr d = device();
   clearLayout(m_inputHost->layout());
@@ -200,6 +226,7 @@ void OperationPage::redraw() {
   m_inputs.clear();
   m_outputs.clear();
   m_previews.clear();
+  m_mjpegPreviews.clear();
   const DriverPtr driver = d;
   for (int key : getFilteredOutputs(*d)) {
     const Json entry = d->ports()[std::to_string(key)];
@@ -214,12 +241,8 @@ void OperationPage::redraw() {
     const auto input = entry.contains(keys::kInput) ? replyInt(entry[keys::kInput]) : std::nullopt;
     const auto url = input ? inputStreamUrl(*d, static_cast<int>(*input)) : std::nullopt;
     if (url) {
-      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover,
-                                             [](QWidget* parent) { return new AdaptiveStreamErrorView(parent); });
-      preview->setFixedSize(kOutputPreviewW, kOutputPreviewH);
-      preview->setObjectName(QStringLiteral("kx655OutPreview%1").arg(key));
+      QWidget* preview = chipPreview(*url, QStringLiteral("kx655OutPreview%1").arg(key), QSize(kOutputPreviewW, kOutputPreviewH));
       m_outputHost->layout()->addWidget(withPreview(m_outputHost, chip, preview, true));
-      m_previews << preview;
     } else {
       m_outputHost->layout()->addWidget(chip);
     }
@@ -237,13 +260,9 @@ void OperationPage::redraw() {
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
     if (url && !url->isEmpty()) new StreamLongPress(chip, *url, chip->shownLabel(), m_cache, chip);
     if (url && window()->width() > kWideScreen) {
-      auto* preview = new CachedStreamWidget(*url, streamProtocolLabel(*url), m_cache, ImageFit::cover,
-                                             [](QWidget* parent) { return new AdaptiveStreamErrorView(parent); });
-      preview->setFixedSize(kInputPreviewW, kInputPreviewH);
-      preview->setObjectName(QStringLiteral("kx655InPreview%1").arg(key));
+      QWidget* preview = chipPreview(*url, QStringLiteral("kx655InPreview%1").arg(key), QSize(kInputPreviewW, kInputPreviewH));
       new StreamLongPress(preview, *url, chip->shownLabel(), m_cache, chip);
       m_inputHost->layout()->addWidget(withPreview(m_inputHost, chip, preview, false));
-      m_previews << preview;
     } else {
       m_inputHost->layout()->addWidget(chip);
     }

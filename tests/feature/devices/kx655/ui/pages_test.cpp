@@ -28,8 +28,12 @@
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
+#include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "common/debug_log.h"
+#include "fakes/mjpeg_fake.h"
 #include "services/stream/fake_media_backend.h"
+#include "services/stream/stream_test_images.h"
 #include "support/fake_app_shell.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
@@ -386,13 +390,16 @@ TEST(Kx655Pages, LongPressOnAStreamingInputOpensItsStreamInsteadOfRouting) {
   for (SwitchChip* c : op->inputChips())
     if (c->objectName() == "kx655InChip5") in = c;
   const size_t writes = p.bench.fake.unit(0).writes.size();
+  // A routing edit counts a refresh at once, before its post goes out.
+  const int refreshes = p.bench.device->refresh.value();
   QTest::mousePress(in, Qt::LeftButton);
   StreamModal* modal = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (modal = p.nav->window()->findChild<StreamModal*>()) != nullptr; }, 5s));
   QTest::mouseRelease(in, Qt::LeftButton);
   EXPECT_EQ(modal->windowTitle(), in->shownLabel());
   modal->close();
-  test::waitUntil([] { return false; }, 100ms);
+  QCoreApplication::processEvents();  // a click queued by the release would run here
+  EXPECT_EQ(p.bench.device->refresh.value(), refreshes) << "a long press starts no routing";
   EXPECT_EQ(p.bench.fake.unit(0).writes.size(), writes) << "a long press routes nothing";
   EXPECT_FALSE(p.bench.device->selectedOutputs().empty()) << "the pick stays for a tap";
 }
@@ -443,5 +450,108 @@ TEST(Kx655Pages, StreamViewCoversTheScreenAndClosesOnATapOrItsButton) {
     else QTest::mouseClick(modal, Qt::LeftButton, {}, modal->rect().center());
     ASSERT_TRUE(test::waitUntil([&] { return modal.isNull(); }));
     ASSERT_TRUE(test::waitUntil([&] { return p.cache->size() == 0; }));
+  }
+}
+
+namespace kx655_pages_ui_test {
+
+// The text of the first label inside `w`, or empty.
+QString labelText(QWidget* w) {
+  auto* label = w ? w->findChild<QLabel*>() : nullptr;
+  return label ? label->text() : QString();
+}
+
+MjpegStreamView* mjpegNamed(const QList<MjpegStreamView*>& views, const QString& url) {
+  for (MjpegStreamView* v : views)
+    if (v->objectName() == QLatin1String(kMjpegKeyPrefix) + url) return v;
+  return nullptr;
+}
+
+}  // namespace kx655_pages_ui_test
+
+TEST(Kx655Pages, OnlyPlainHttpStreamsPlayAsMjpeg) {
+  for (const auto& [url, mjpeg] : std::vector<std::pair<const char*, bool>>{
+           {"http://10.0.0.5/video.mjpg", true}, {"HTTPS://cam.local/stream", true},
+           {"rtsp://10.0.0.5/one", false}, {"http://10.0.0.5/live/stream.m3u8", false},
+           {"https://cdn.example/hls/index", false}, {"http://10.0.0.5/manifest.mpd", false},
+           {"rtmp://10.0.0.5/live", false}, {"udp://239.0.0.1:5000", false}})
+    EXPECT_EQ(playsAsMjpeg(QString::fromLatin1(url)), mjpeg) << url;
+}
+
+// http cameras show in MJPEG views of their own: on the chips with the
+// adaptive loading and error views (a failed chip does not open its stream
+// again), on the rows with "Loading..." and the red error, in the stream
+// view with "Loading Stream..."; rows and the stream view log a failure.
+TEST(Kx655Pages, HttpCamerasShowInMjpegViewsWithTheirLoadingAndErrorViews) {
+  test::MjpegFake::Options good;
+  good.stills = stream_test::jpegStills(2);
+  test::MjpegFake camera(good);
+  ASSERT_TRUE(camera.listen(QStringLiteral("127.0.170.30")));
+  test::MjpegFake::Options refused;
+  refused.status = 404;
+  test::MjpegFake broken(refused);
+  ASSERT_TRUE(broken.listen(QStringLiteral("127.0.170.31")));
+  DebugLog::clearRecent();
+
+  PageBench p(1);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_5", camera.url()}, {"input_6", broken.url()}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  // The page may redraw meanwhile: the views are looked up afresh each time.
+  const auto chip = [&](const QString& url) { return mjpegNamed(op->mjpegPreviews(), url); };
+  ASSERT_TRUE(chip(camera.url()) && chip(broken.url()));
+  EXPECT_TRUE(op->previews().isEmpty()) << "no cached player for an http camera";
+  ASSERT_TRUE(chip(camera.url())->loadingView());
+  EXPECT_EQ(chip(camera.url())->loadingView()->objectName(), "kx655AdaptiveStreamLoading");
+  ASSERT_TRUE(test::waitUntil([&] { return chip(camera.url()) && chip(camera.url())->hasFrame(); }));
+  EXPECT_FALSE(chip(camera.url())->loadingView()->isVisible());
+  ASSERT_TRUE(test::waitUntil([&] {
+    if (MjpegStreamView* v = chip(broken.url())) return v->hasFailed();
+    return op->findChild<QWidget*>(QStringLiteral("kx655InPreview6")) != nullptr;  // already redrawn in its place
+  }));
+  if (MjpegStreamView* v = chip(broken.url())) {
+    ASSERT_TRUE(v->errorView());
+    EXPECT_EQ(v->errorView()->objectName(), "kx655AdaptiveStreamError");
+    EXPECT_TRUE(v->errorView()->isVisible());
+  }
+  EXPECT_FALSE(DebugLog::contains(QString::fromLatin1(kMjpegErrorLog))) << "a chip logs nothing";
+  const int brokenConnections = broken.connectionsSeen();
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  EXPECT_EQ(chip(broken.url()), nullptr);
+  QWidget* errorInPlace = op->findChild<QWidget*>(QStringLiteral("kx655InPreview6"));
+  ASSERT_TRUE(errorInPlace) << "the failed chip keeps an error view";
+  EXPECT_EQ(errorInPlace->objectName(), "kx655InPreview6");
+  EXPECT_EQ(broken.connectionsSeen(), brokenConnections) << "and does not open its stream again";
+
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->mjpegPreviews().size() == 2; }));
+  const auto row = [&](const QString& url) { return mjpegNamed(inputs->mjpegPreviews(), url); };
+  ASSERT_TRUE(row(camera.url()) && row(broken.url()));
+  EXPECT_EQ(labelText(row(camera.url())->loadingView()), "Loading...");
+  ASSERT_TRUE(test::waitUntil([&] {
+    return row(camera.url()) && row(camera.url())->hasFrame() && row(broken.url()) && row(broken.url())->hasFailed();
+  }));
+  ASSERT_TRUE(row(broken.url())->errorView());
+  EXPECT_EQ(row(broken.url())->errorView()->objectName(), "kx655StreamRowError");
+  EXPECT_TRUE(DebugLog::contains(QString::fromLatin1(kMjpegErrorLog)));
+
+  for (const QString& url : {camera.url(), broken.url()}) {
+    StreamModal modal(url, QStringLiteral("Camera"), *p.cache);
+    ASSERT_EQ(modal.view(), nullptr);
+    MjpegStreamView* view = modal.mjpegView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->objectName(), QLatin1String(kModalMjpegKeyPrefix) + url);
+    EXPECT_EQ(labelText(view->loadingView()), "Loading Stream...");
+    if (url == camera.url()) {
+      ASSERT_TRUE(test::waitUntil([&] { return view->hasFrame(); }));
+    } else {
+      ASSERT_TRUE(test::waitUntil([&] { return view->hasFailed(); }));
+      ASSERT_TRUE(view->errorView());
+      EXPECT_EQ(view->errorView()->objectName(), "kx655StreamModalError");
+      EXPECT_TRUE(DebugLog::contains(QString::fromLatin1(kModalMjpegErrorLog)));
+    }
   }
 }
