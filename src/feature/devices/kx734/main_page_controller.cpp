@@ -18,14 +18,14 @@ MainPageController::~MainPageController() {
   if (!m_disposed) QObject::disconnect(m_lifecycle);
 }
 
-void MainPageController::startTimer() { refreshTimer(m_device->item.tag, m_device, m_context, refreshPeriod); }
+void MainPageController::startRefresh() { refreshTimer(m_device->item.tag, m_device, m_context, refreshPeriod); }
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   m_context = std::move(context);
   if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
   if (args.deviceItem) m_device->item = *args.deviceItem;
   m_device->init();
-  startTimer();
+  startRefresh();
   QPointer<MainPageController> self(this);
   m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
     if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX734 lifecycle"));
@@ -41,6 +41,12 @@ void MainPageController::selectTab(int index) {
 }
 
 QList<MenuEntry> MainPageController::menu() const { return menuEntries(*m_device); }
+
+RebootReport MainPageController::reboot() {
+  RebootReport report = rebootReport(*m_device);
+  if (report.closePage) m_rebooting = true;
+  return report;
+}
 
 QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
@@ -68,7 +74,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       if (!error.isEmpty()) debugLog(QStringLiteral("KX734 login on resume: ") + error);
       if (!self || m_disposed) co_return;
       if (isMounted(m_context)) {
-        startTimer();
+        startRefresh();
         device->refresh.increment();
       }
       break;
@@ -85,8 +91,10 @@ void MainPageController::dispose() {
   QObject::disconnect(m_lifecycle);
   m_device->cancelRefreshTimer();
   m_device->commandQueue()->dispose();
-  auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
-  startDetached(logoutOf(m_device), QStringLiteral("KX734 logout on close"));
+  if (!m_rebooting) {
+    auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
+    startDetached(logoutOf(m_device), QStringLiteral("KX734 logout on close"));
+  }
   writeAndStore();
 }
 

@@ -44,6 +44,9 @@ class MainPageController : public QObject {
   // Clears the output selection, shows tab `index` and redraws once.
   void selectTab(int index);
   QList<MenuEntry> menu() const;
+  // The reboot after "Continue". A page closed by a reboot does not log out:
+  // the logout would race the reboot request on the same switch.
+  RebootReport reboot();
 
   QCoro::Task<void> handleLifecycle(AppLifecycleState state);
   void dispose();
@@ -56,13 +59,14 @@ class MainPageController : public QObject {
   void lifecycleHandled(brelo::AppLifecycleState state);
 
  private:
-  void startTimer();
+  void startRefresh();
 
   DevicePtr m_device;
   QPointer<PageContext> m_context;
   QMetaObject::Connection m_lifecycle;
   int m_tab = 0;
   bool m_disposed = false;
+  bool m_rebooting = false;
 };
 
 }  // namespace brelo::kx734
