@@ -1,13 +1,14 @@
 // Samples of the KX-734 pages: the three tabs of the main page over a demo
 // device (its own placeholder switch) with names, routes, a selected output
 // and a port whose link is down, the narrow window's operation tab, the menu
-// and the "Outputs" dialog of an input.
+// the "Outputs" dialog of an input and the port filter.
 #include <QComboBox>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
+#include "feature/devices/kx734/ui/filter_dialog.h"
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
@@ -88,6 +89,12 @@ Registrar kx734Menu({"kx734_menu", QSize(280, 320), [] {
 Registrar kx734OutputsDialog({"kx734_outputs_dialog", QSize(620, 420), [] {
   auto d = kx734Sample();
   return static_cast<QWidget*>(new OutputsDialog(d, 0));
+}, {}});
+Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
+  auto d = kx734Sample();
+  d->ports()["3"]["show"] = false;
+  d->ports()["25"]["show"] = false;
+  return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
 }, {}});
 
 }  // namespace

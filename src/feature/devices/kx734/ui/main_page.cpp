@@ -10,11 +10,13 @@
 #include "common/common_func.h"
 #include "feature/devices/kx734/constants.h"
 #include "feature/devices/kx734/device.h"
+#include "feature/devices/kx734/ui/filter_dialog.h"
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx734 {
@@ -25,10 +27,8 @@ constexpr int kMessageSeconds = 4;
 constexpr int kMenuEntryHeight = 48;
 constexpr double kSideInset = 0.02;
 
-// The editors and the filter dialog are not on this page yet.
-bool offered(KebabMenu value) {
-  return value != KebabMenu::portInfo && value != KebabMenu::switchManagement && value != KebabMenu::filterPorts;
-}
+// The port table editor and switch management are not on this page yet.
+bool offered(KebabMenu value) { return value != KebabMenu::portInfo && value != KebabMenu::switchManagement; }
 }  // namespace main_page_detail
 using namespace main_page_detail;
 
@@ -68,6 +68,7 @@ void MainPage::start(const RouteArgs& args) {
 
 void MainPage::handleLeft(const RouteResult& result) {
   Q_UNUSED(result);
+  if (m_dialog) m_dialog->close();
   m_controller.dispose();
 }
 
@@ -135,12 +136,29 @@ void MainPage::handleMenu(KebabMenu value) {
     case KebabMenu::toggleSwitchIds:
       toggleSwitchIds(*device);
       break;
+    case KebabMenu::filterPorts:
+      startDetached(runFilter(), QStringLiteral("KX734 filter"));
+      return;
     case KebabMenu::portInfo:
     case KebabMenu::switchManagement:
-    case KebabMenu::filterPorts:
       break;
   }
   Q_EMIT menuHandled(value);
+}
+
+QCoro::Task<void> MainPage::runFilter() {
+  QPointer<MainPage> self(this);
+  const DevicePtr device = m_controller.device();
+  // Polls wait while the flags are being edited.
+  device->pauseTimer = true;
+  QPointer<FilterDialog> dialog = new FilterDialog(device, this);
+  m_dialog = dialog.data();
+  co_await showDialogAndWait(dialog.data());
+  if (dialog) dialog->deleteLater();
+  device->pauseTimer = false;
+  if (!self || !isMounted()) co_return;
+  if (m_tab) m_tab->update();
+  Q_EMIT menuHandled(KebabMenu::filterPorts);
 }
 
 QCoro::Task<void> MainPage::runSave() {

@@ -37,6 +37,8 @@ class MainPage : public Page {
   // The menu as it is built when it opens.
   QMenu* buildMenu();
   void handleMenu(KebabMenu value);
+  // The dialog a menu entry opened, while it is open.
+  QWidget* openDialog() const { return m_dialog; }
 
  Q_SIGNALS:
   // A menu action has run to its end (the page may be closing).
@@ -45,6 +47,7 @@ class MainPage : public Page {
  private:
   void resizeEvent(QResizeEvent* event) override;
   void showTab(int index);
+  QCoro::Task<void> runFilter();
   QCoro::Task<void> runSave();
   QCoro::Task<void> runReboot();
 
@@ -55,6 +58,7 @@ class MainPage : public Page {
   QVBoxLayout* m_body;
   QPointer<TabPage> m_tab;
   QPointer<QMenu> m_menu;
+  QPointer<QWidget> m_dialog;
 };
 
 }  // namespace brelo::kx734

@@ -2,6 +2,7 @@
 // switches: routes, re-routes and unroutes end on the switches as the tabs
 // show them; the menu's save, reboot and switch-id toggle; closing stores
 // the record and drops the writes still waiting.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx734/kx734_switches.h"
+#include "feature/devices/kx734/ui/filter_dialog.h"
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
@@ -199,7 +201,7 @@ TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
   ASSERT_NE(op, nullptr);
   QStringList texts;
   for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Save Configuration", "Reboot", "Show Switch IDs"}));
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Filter Ports", "Save Configuration", "Reboot", "Show Switch IDs"}));
 
   QStringList messages;
   QObject::connect(p.page->context(), &PageContext::messageRequested, p.page,
@@ -245,4 +247,27 @@ TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
   // No logout chases the reboot.
   for (int k = 0; k < 2; ++k)
     for (const auto& r : p.sw[k].log()) EXPECT_FALSE(r.what.contains(QStringLiteral("cmd=home_logout"))) << k;
+}
+
+TEST(Kx734Pages, FilterPortsPausesPollingAndNoneHidesEveryOutputChip) {
+  PageBench p("127.0.165.7");
+  ASSERT_TRUE(p.listening);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 46; }));
+  p.page->handleMenu(KebabMenu::filterPorts);
+  auto* dialog = qobject_cast<FilterDialog*>(p.page->openDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(p.device->pauseTimer);
+  ASSERT_EQ(dialog->boxes(FilterDialogState::Column::outputs).size(), 46);
+  dialog->selectButton(FilterDialogState::Column::outputs, false)->click();
+  for (QCheckBox* b : dialog->boxes(FilterDialogState::Column::outputs)) EXPECT_FALSE(b->isChecked());
+  dialog->boxes(FilterDialogState::Column::inputs)[0]->setChecked(false);
+  dialog->doneButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.device->pauseTimer; }));
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().isEmpty() && op->inputChips().size() == 45; }));
+  EXPECT_EQ(p.device->settings()["options"]["portConfig"]["0"]["show"], false);
+  // Select all still takes the hidden outputs.
+  op->selectAllButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.device->selectedOutputs.size() == 46; }));
 }
