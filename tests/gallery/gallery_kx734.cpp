@@ -1,8 +1,9 @@
 // Samples of the KX-734 pages: the three tabs of the main page over a demo
 // device (its own placeholder switch) with names, routes, a selected output
 // and a port whose link is down, the narrow window's operation tab, the menu
-// the "Outputs" dialog of an input and the port filter.
+// the "Outputs" dialog of an input, the port filter and switch management.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -11,6 +12,7 @@
 #include "feature/devices/kx734/ui/filter_dialog.h"
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx734/ui/switch_management_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
@@ -95,6 +97,26 @@ Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+}, {}});
+Registrar kx734SwitchManagement({"kx734_switch_management", QSize(700, 940), [] {
+  auto d = kx734Sample();
+  Json& list = d->settings()["options"]["switches"];
+  list[0]["alias"] = "Rack-A";
+  list.push_back(Json{{"switchId", 2}, {"ipaddr", "10.20.0.12"}, {"alias", "Rack-B"}, {"model", "KX-734"}, {"portCount", 48}});
+  auto* page = new SwitchManagementPage(d);
+  // A third switch being added, its address mistyped; a model choice redraws the cards.
+  page->addButton()->click();
+  QLineEdit* address = page->cards()[2].address;
+  address->setText(QStringLiteral("10.20.0.300"));
+  Q_EMIT address->textEdited(address->text());
+  QComboBox* model = page->cards()[2].model;
+  Q_EMIT model->activated(0);
+  return inNavigator(page);
+}, {}});
+Registrar kx734SwitchRefusal({"kx734_switch_refusal", QSize(420, 180), [] {
+  const multi_switch::SwitchListModel::Refusal refusal{QString::fromLatin1(multi_switch::switch_texts::kInvalidInput),
+                                                        QStringLiteral("Duplicate Switch ID (2) found. Switch IDs must be unique.")};
+  return static_cast<QWidget*>(new SwitchRefusalDialog(refusal));
 }, {}});
 
 }  // namespace

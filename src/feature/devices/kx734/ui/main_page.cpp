@@ -14,6 +14,7 @@
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/switch_management_page.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -27,8 +28,8 @@ constexpr int kMessageSeconds = 4;
 constexpr int kMenuEntryHeight = 48;
 constexpr double kSideInset = 0.02;
 
-// The port table editor and switch management are not on this page yet.
-bool offered(KebabMenu value) { return value != KebabMenu::portInfo && value != KebabMenu::switchManagement; }
+// The port table editor is not on this page yet.
+bool offered(KebabMenu value) { return value != KebabMenu::portInfo; }
 }  // namespace main_page_detail
 using namespace main_page_detail;
 
@@ -139,11 +140,30 @@ void MainPage::handleMenu(KebabMenu value) {
     case KebabMenu::filterPorts:
       startDetached(runFilter(), QStringLiteral("KX734 filter"));
       return;
-    case KebabMenu::portInfo:
     case KebabMenu::switchManagement:
+      startDetached(runPage(new SwitchManagementPage(device)), QStringLiteral("KX734 switch management"));
+      return;
+    case KebabMenu::portInfo:
       break;
   }
   Q_EMIT menuHandled(value);
+}
+
+QCoro::Task<void> MainPage::runPage(Page* page) {
+  QPointer<MainPage> self(this);
+  const DevicePtr device = m_controller.device();
+  Navigator* nav = Navigator::of(this);
+  if (!nav) {
+    delete page;
+    co_return;
+  }
+  // Polls wait while the page is open; the tabs redraw once it is closed.
+  device->pauseTimer = true;
+  m_dialog = page;
+  co_await nav->pushPage(page);
+  device->refresh.increment();
+  device->pauseTimer = false;
+  if (self) Q_EMIT self->menuHandled(KebabMenu::switchManagement);
 }
 
 QCoro::Task<void> MainPage::runFilter() {

@@ -47,6 +47,8 @@ class MainPage : public Page {
  private:
   void resizeEvent(QResizeEvent* event) override;
   void showTab(int index);
+  // Pushes a page opened from the menu and waits until it is closed.
+  QCoro::Task<void> runPage(Page* page);
   QCoro::Task<void> runFilter();
   QCoro::Task<void> runSave();
   QCoro::Task<void> runReboot();

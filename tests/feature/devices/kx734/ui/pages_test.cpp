@@ -4,6 +4,8 @@
 // the record and drops the writes still waiting.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
@@ -201,7 +204,7 @@ TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
   ASSERT_NE(op, nullptr);
   QStringList texts;
   for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Filter Ports", "Save Configuration", "Reboot", "Show Switch IDs"}));
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Switch Management", "Filter Ports", "Save Configuration", "Reboot", "Show Switch IDs"}));
 
   QStringList messages;
   QObject::connect(p.page->context(), &PageContext::messageRequested, p.page,
@@ -270,4 +273,48 @@ TEST(Kx734Pages, FilterPortsPausesPollingAndNoneHidesEveryOutputChip) {
   // Select all still takes the hidden outputs.
   op->selectAllButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.device->selectedOutputs.size() == 46; }));
+}
+
+TEST(Kx734Pages, SwitchManagementRefusesAnEmptyAddressAndRenumbersWithTheSwitchsData) {
+  PageBench p("127.0.165.9");
+  ASSERT_TRUE(p.listening);
+  ASSERT_NE(p.tab<OperationPage>(0), nullptr);
+  p.page->handleMenu(KebabMenu::switchManagement);
+  SwitchManagementPage* page = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (page = qobject_cast<SwitchManagementPage*>(p.page->openDialog())) != nullptr; }));
+  EXPECT_TRUE(p.device->pauseTimer);
+  ASSERT_EQ(page->cards().size(), 2);
+  EXPECT_EQ(page->cards()[0].remove, nullptr);
+  ASSERT_NE(page->cards()[1].remove, nullptr);
+
+  // A new switch without an address is refused; the dialog says why.
+  page->addButton()->click();
+  ASSERT_EQ(page->cards().size(), 3);
+  EXPECT_EQ(page->cards()[2].title->text(), "Switch 3");
+  startDetached(page->save(), QStringLiteral("save"));
+  SwitchRefusalDialog* refusal = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (refusal = page->findChild<SwitchRefusalDialog*>()) && refusal->isVisible(); }));
+  EXPECT_EQ(refusal->windowTitle(), "Invalid Input");
+  EXPECT_EQ(refusal->text(), "IP Address cannot be empty.");
+  refusal->accept();
+  page->cards()[2].remove->click();
+  ASSERT_EQ(page->cards().size(), 2);
+
+  // Switch 2 becomes switch 5: its cached replies go with it.
+  const Json before = p.device->settings()["2"];
+  QLineEdit* id = page->cards()[1].id;
+  id->setText(QStringLiteral("5"));
+  Q_EMIT id->textEdited(id->text());
+  startDetached(page->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->depth() == 2 && !p.device->pauseTimer; }));
+  const Json& list = p.device->settings()["options"]["switches"];
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[1]["switchId"], 5);
+  EXPECT_EQ(list[1]["portCount"], 48);
+  EXPECT_FALSE(p.device->settings().contains("2"));
+  EXPECT_EQ(p.device->settings()["5"], before);
+  EXPECT_EQ(p.device->ports()["72"]["switchId"], 5);
+  // The next read goes to the renumbered switch and keeps its ports.
+  test::run(p.device->getAllSettings(*p.device));
+  EXPECT_EQ(p.device->outputList.size(), 46);
 }
