@@ -45,8 +45,6 @@ const PlaceholderEntry kPlaceholderEntries[] = {
     {"/MainPageKX575", "KX-575 wireless presentation receiver", kPresentationHolds},
     {"/MainPageKX266", "KX-266 switch fabric", kSwitchFabricHolds},
     {"/MainPageKX627", "KX-627 switch fabric", kSwitchFabricHolds},
-    {"/MainPageKX734", "KX-734 multi-unit AV network switch",
-     "Routing sources to displays across the switch's units, saved as you go."},
     {"/MainPageKX270", "KX-270 multi-unit AV network switch", "Routing sources to displays and the switch's ports."},
     {"/MainPageRemoteTcl", "TCL TV remote", kTvRemoteHolds},
     {"/MainPageRemoteGoogleTv", "Google TV remote", kTvRemoteHolds},

@@ -1,0 +1,55 @@
+#include "feature/devices/kx734/ui/tab_page.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx734/device.h"
+
+namespace brelo::kx734 {
+
+void redrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw) {
+  if (!device) return;
+  auto pending = std::make_shared<bool>(false);
+  QObject::connect(&device->refresh, &IntNotifier::changed, owner, [owner, pending, redraw] {
+    if (*pending) return;
+    *pending = true;
+    QPointer<QObject> guard(owner);
+    QTimer::singleShot(0, owner, [guard, pending, redraw] {
+      *pending = false;
+      if (guard) redraw();
+    });
+  });
+}
+
+TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+  redrawOnRefresh(m_device, this, [this] { runRedraw(); });
+}
+
+bool TabPage::wideWindow() const {
+  const QSize size = window()->size();
+  return size.height() > 0 && size.width() > size.height();
+}
+
+void TabPage::begin() { runRedraw(); }
+
+void TabPage::runRedraw() {
+  redraw();
+  ++m_redraws;
+  Q_EMIT redrawn();
+}
+
+QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) {
+  auto* area = new QScrollArea(parent);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget(area);
+  *rows = new QVBoxLayout(inner);
+  (*rows)->setContentsMargins(0, 0, 0, 0);
+  (*rows)->setSpacing(0);
+  area->setWidget(inner);
+  return area;
+}
+
+}  // namespace brelo::kx734

@@ -1,0 +1,320 @@
+// The KX-734 main page and its tabs clicked offscreen against two loopback
+// switches: routes, re-routes and unroutes end on the switches as the tabs
+// show them; the menu's save, reboot and switch-id toggle; closing stores
+// the record and drops the writes still waiting.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx734/kx734_switches.h"
+#include "feature/devices/kx734/ui/filter_dialog.h"
+#include "feature/devices/kx734/ui/inputs_page.h"
+#include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx734/ui/operation_page.h"
+#include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/switch_management_page.h"
+#include "support/fake_app_shell.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/switch/custom_chip.h"
+
+using namespace brelo;
+using namespace brelo::kx734;
+
+namespace kx734_pages_ui_test {
+
+// The main page on a navigator, opened as the route opens it, over two
+// logged-in loopback switches; the record store is recorded.
+struct PageBench {
+  explicit PageBench(const char* first) : sw(QString::fromLatin1(first), 2) {
+    listening = sw.listen();
+    if (!listening) return;
+    device = kx734::testing::readDevice(sw);
+    device->item.tag = QStringLiteral("Floor 3");
+    nav = std::make_unique<Navigator>();
+    nav->resize(1000, 680);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->refreshPeriod = std::chrono::hours(1);
+    page->controller()->recordSaver = [this](DeviceItem record) -> QCoro::Task<bool> {
+      stored.push_back(record);
+      co_return true;
+    };
+    RouteArgs args;
+    args.device = device;
+    args.deviceItem = device->item;
+    startDetached(nav->pushPage(page, args), QStringLiteral("KX734 page"));
+    // The page's start restored the stored settings; read the switches again.
+    test::run(device->getAllSettings(*device));
+  }
+  ~PageBench() { nav.reset(); }
+
+  template <typename T>
+  T* tab(int index) {
+    page->controller()->selectTab(index);
+    T* shown = nullptr;
+    test::waitUntil([&] {
+      shown = qobject_cast<T*>(page ? page->shownTab() : nullptr);
+      return shown && shown->redraws() > 0;
+    });
+    return shown;
+  }
+  bool drained() {
+    return test::waitUntil(
+        [&] { return !device->commandQueue()->isProcessing() && device->commandQueue()->waitingCount() == 0; });
+  }
+
+  test::FakeAppShell shell;
+  kx734::testing::Switches sw;
+  bool listening = false;
+  std::shared_ptr<Device> device;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+  std::vector<DeviceItem> stored;
+};
+
+template <typename W>
+W* named(const QList<W*>& list, const QString& name) {
+  for (W* w : list)
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+}  // namespace kx734_pages_ui_test
+using namespace kx734_pages_ui_test;
+
+TEST(Kx734Pages, OperationChipsRouteAndUnlinkAcrossBothSwitches) {
+  PageBench p("127.0.165.1");
+  ASSERT_TRUE(p.listening);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 46 && op->inputChips().size() == 46; }));
+  EXPECT_FALSE(op->unlinkButton()->isVisibleTo(op));
+  named(op->outputChips(), QStringLiteral("kx734OutChip23"))->click();
+  named(op->outputChips(), QStringLiteral("kx734OutChip72"))->click();
+  ASSERT_TRUE(test::waitUntil([&] {
+    SwitchChip* c = named(op->outputChips(), QStringLiteral("kx734OutChip72"));
+    return c && c->shownSelected() && op->unlinkButton()->isVisibleTo(op);
+  }));
+  named(op->inputChips(), QStringLiteral("kx734InChip50"))->click();
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[0].vlanOf(23), 112);
+  EXPECT_EQ(p.sw[1].vlanOf(24), 112);
+  ASSERT_TRUE(test::waitUntil([&] {
+    SwitchChip* c = named(op->outputChips(), QStringLiteral("kx734OutChip23"));
+    return c && !c->shownSelected() && c->shownConnections() == "P3" && !op->unlinkButton()->isVisibleTo(op);
+  }));
+
+  // Re-route one of them, then unlink both.
+  named(op->outputChips(), QStringLiteral("kx734OutChip23"))->click();
+  ASSERT_TRUE(test::waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
+  named(op->inputChips(), QStringLiteral("kx734InChip1"))->click();
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[0].vlanOf(23), 11);
+  op->selectAllButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.device->selectedOutputs.size() == 46; }));
+  ASSERT_TRUE(test::waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
+  op->unlinkButton()->click();
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[0].vlanOf(23), 1);
+  EXPECT_EQ(p.sw[1].vlanOf(24), 1);
+  ASSERT_TRUE(test::waitUntil([&] {
+    SwitchChip* c = named(op->outputChips(), QStringLiteral("kx734OutChip23"));
+    return c && c->shownConnections().isEmpty();
+  }));
+  // A tab change clears a selection.
+  named(op->outputChips(), QStringLiteral("kx734OutChip25"))->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.device->selectedOutputs.isEmpty(); }));
+  p.page->tabButtons()[1]->click();
+  EXPECT_TRUE(p.device->selectedOutputs.isEmpty());
+}
+
+TEST(Kx734Pages, InputsDialogRoutesAndUnroutesAndOutputsDropdownReroutes) {
+  PageBench p("127.0.165.3");
+  ASSERT_TRUE(p.listening);
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->rowButtons().size() == 46; }));
+  QPushButton* row = named(inputs->rowButtons(), QStringLiteral("kx734InputRow2"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(), "---");
+  row->click();
+  OutputsDialog* dialog = inputs->openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->outputButtons().size(), 46);
+  named(dialog->outputButtons(), QStringLiteral("kx734Output78"))->click();
+  ASSERT_TRUE(test::waitUntil([&] {
+    QPushButton* b = named(dialog->outputButtons(), QStringLiteral("kx734Output78"));
+    return b && b->property("routed").toBool();
+  }));
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[1].vlanOf(30), 12);
+  ASSERT_TRUE(test::waitUntil([&] {
+    QPushButton* r = named(inputs->rowButtons(), QStringLiteral("kx734InputRow2"));
+    return r && r->text() == "P31";
+  }));
+  named(dialog->outputButtons(), QStringLiteral("kx734Output78"))->click();
+  ASSERT_TRUE(test::waitUntil([&] {
+    QPushButton* b = named(dialog->outputButtons(), QStringLiteral("kx734Output78"));
+    return b && !b->property("routed").toBool();
+  }));
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[1].vlanOf(30), 1);
+  dialog->close();
+
+  // The outputs tab's dropdown shows and changes an output's input.
+  p.device->sendRouting({{24, 5}});
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  QComboBox* choice = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    choice = named(outputs->choices(), QStringLiteral("kx734OutputChoice24"));
+    return choice && choice->currentIndex() >= 0;
+  }));
+  EXPECT_EQ(choice->currentData().toInt(), 5);
+  const int other = choice->findData(49);
+  ASSERT_GE(other, 0);
+  choice->setCurrentIndex(other);
+  Q_EMIT choice->activated(other);
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[0].vlanOf(24), 111);
+  // The header dropdown sends one input to every output.
+  QComboBox* all = outputs->selectAllMenu();
+  const int first = all->findData(0);
+  ASSERT_GE(first, 0);
+  Q_EMIT all->activated(first);
+  ASSERT_TRUE(p.drained());
+  EXPECT_EQ(p.sw[0].vlanOf(45), 10);
+  EXPECT_EQ(p.sw[1].vlanOf(23), 10);
+}
+
+TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
+  PageBench p("127.0.165.5");
+  ASSERT_TRUE(p.listening);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  QStringList texts;
+  for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Switch Management", "Filter Ports", "Save Configuration", "Reboot", "Show Switch IDs"}));
+
+  QStringList messages;
+  QObject::connect(p.page->context(), &PageContext::messageRequested, p.page,
+                   [&messages](const QString& text, int) { messages << text; });
+  p.page->handleMenu(KebabMenu::saveConfig);
+  ASSERT_TRUE(test::waitUntil([&] { return !messages.isEmpty(); }));
+  EXPECT_EQ(messages.last(), "Configuration saved for Floor 3");
+  EXPECT_EQ(p.sw[0].saves, 1);
+  EXPECT_EQ(p.sw[1].saves, 1);
+
+  p.page->handleMenu(KebabMenu::toggleSwitchIds);
+  ASSERT_TRUE(test::waitUntil([&] {
+    SwitchChip* c = named(op->outputChips(), QStringLiteral("kx734OutChip72"));
+    return c && c->shownLabel() == "S2|P25";
+  }));
+  EXPECT_EQ(p.page->buildMenu()->actions().last()->text(), "Hide Switch IDs");
+
+  // A dismissed reboot sends nothing.
+  p.page->handleMenu(KebabMenu::reboot);
+  ConfirmationDialog* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = p.nav->findChild<ConfirmationDialog*>()) && ask->isVisible(); }));
+  ask->reject();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.nav->findChild<ConfirmationDialog*>() || !ask->isVisible(); }));
+  EXPECT_EQ(p.sw[0].reboots + p.sw[1].reboots, 0);
+  EXPECT_EQ(p.nav->depth(), 2);
+
+  p.page->handleMenu(KebabMenu::reboot);
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (ConfirmationDialog* d : p.nav->findChildren<ConfirmationDialog*>())
+      if (d->isVisible()) return (ask = d) != nullptr;
+    return false;
+  }));
+  ask->continueButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.sw[0].reboots == 1 && p.sw[1].reboots == 1; }))
+      << messages.join('|').toStdString() << " depth " << p.nav->depth();
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->depth() == 1; }));
+  ASSERT_FALSE(p.shell.bars.isEmpty());
+  EXPECT_EQ(p.shell.bars.last().text, "Rebooting Floor 3");
+  // Leaving stored the record with the toggled option.
+  ASSERT_TRUE(test::waitUntil([&] { return !p.stored.empty(); }));
+  EXPECT_TRUE(jsonDecode(p.stored.back().portnamelist)["options"]["showSwitchId"].get<bool>());
+  EXPECT_TRUE(p.device->commandQueue()->isDisposed());
+  // No logout chases the reboot.
+  for (int k = 0; k < 2; ++k)
+    for (const auto& r : p.sw[k].log()) EXPECT_FALSE(r.what.contains(QStringLiteral("cmd=home_logout"))) << k;
+}
+
+TEST(Kx734Pages, FilterPortsPausesPollingAndNoneHidesEveryOutputChip) {
+  PageBench p("127.0.165.7");
+  ASSERT_TRUE(p.listening);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 46; }));
+  p.page->handleMenu(KebabMenu::filterPorts);
+  auto* dialog = qobject_cast<FilterDialog*>(p.page->openDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(p.device->pauseTimer);
+  ASSERT_EQ(dialog->boxes(FilterDialogState::Column::outputs).size(), 46);
+  dialog->selectButton(FilterDialogState::Column::outputs, false)->click();
+  for (QCheckBox* b : dialog->boxes(FilterDialogState::Column::outputs)) EXPECT_FALSE(b->isChecked());
+  dialog->boxes(FilterDialogState::Column::inputs)[0]->setChecked(false);
+  dialog->doneButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.device->pauseTimer; }));
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().isEmpty() && op->inputChips().size() == 45; }));
+  EXPECT_EQ(p.device->settings()["options"]["portConfig"]["0"]["show"], false);
+  // Select all still takes the hidden outputs.
+  op->selectAllButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.device->selectedOutputs.size() == 46; }));
+}
+
+TEST(Kx734Pages, SwitchManagementRefusesAnEmptyAddressAndRenumbersWithTheSwitchsData) {
+  PageBench p("127.0.165.9");
+  ASSERT_TRUE(p.listening);
+  ASSERT_NE(p.tab<OperationPage>(0), nullptr);
+  p.page->handleMenu(KebabMenu::switchManagement);
+  SwitchManagementPage* page = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (page = qobject_cast<SwitchManagementPage*>(p.page->openDialog())) != nullptr; }));
+  EXPECT_TRUE(p.device->pauseTimer);
+  ASSERT_EQ(page->cards().size(), 2);
+  EXPECT_EQ(page->cards()[0].remove, nullptr);
+  ASSERT_NE(page->cards()[1].remove, nullptr);
+
+  // A new switch without an address is refused; the dialog says why.
+  page->addButton()->click();
+  ASSERT_EQ(page->cards().size(), 3);
+  EXPECT_EQ(page->cards()[2].title->text(), "Switch 3");
+  startDetached(page->save(), QStringLiteral("save"));
+  SwitchRefusalDialog* refusal = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (refusal = page->findChild<SwitchRefusalDialog*>()) && refusal->isVisible(); }));
+  EXPECT_EQ(refusal->windowTitle(), "Invalid Input");
+  EXPECT_EQ(refusal->text(), "IP Address cannot be empty.");
+  refusal->accept();
+  page->cards()[2].remove->click();
+  ASSERT_EQ(page->cards().size(), 2);
+
+  // Switch 2 becomes switch 5: its cached replies go with it.
+  const Json before = p.device->settings()["2"];
+  QLineEdit* id = page->cards()[1].id;
+  id->setText(QStringLiteral("5"));
+  Q_EMIT id->textEdited(id->text());
+  startDetached(page->save(), QStringLiteral("save"));
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->depth() == 2 && !p.device->pauseTimer; }));
+  const Json& list = p.device->settings()["options"]["switches"];
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[1]["switchId"], 5);
+  EXPECT_EQ(list[1]["portCount"], 48);
+  EXPECT_FALSE(p.device->settings().contains("2"));
+  EXPECT_EQ(p.device->settings()["5"], before);
+  EXPECT_EQ(p.device->ports()["72"]["switchId"], 5);
+  // The next read goes to the renumbered switch and keeps its ports.
+  test::run(p.device->getAllSettings(*p.device));
+  EXPECT_EQ(p.device->outputList.size(), 46);
+}

@@ -1,0 +1,123 @@
+// Samples of the KX-734 pages: the three tabs of the main page over a demo
+// device (its own placeholder switch) with names, routes, a selected output
+// and a port whose link is down, the narrow window's operation tab, the menu
+// the "Outputs" dialog of an input, the port filter and switch management.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx734/device.h"
+#include "feature/devices/kx734/ui/filter_dialog.h"
+#include "feature/devices/kx734/ui/inputs_page.h"
+#include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx734/ui/switch_management_page.h"
+#include "feature/devices/kx734/ui/outputs_page.h"
+#include "gallery/gallery.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::test::gallery::kx734_samples {
+namespace {
+
+using namespace brelo::kx734;
+
+std::shared_ptr<Device> kx734Bare() {
+  auto d = std::make_shared<Device>();
+  d->item.id = 73;
+  d->item.kxId = QStringLiteral("734");
+  d->item.tag = QStringLiteral("Conference floor");
+  d->item.ipaddr = QStringLiteral("999.999.999.999");
+  return d;
+}
+
+// Names, routes, one output selected and one port down, after init().
+void kx734ApplySample(Device& d) {
+  const char* inputs[] = {"Lectern PC", "Blu-ray", "Camera 1", "", "Signage"};
+  const char* outputs[] = {"Main projector", "Lobby TV", "", "Stage left"};
+  for (int i = 0; i < 5 && i < static_cast<int>(d.inputList.size()); ++i)
+    d.ports()[std::to_string(d.inputList[i]["portIndex"].get<int>())]["descp"] = inputs[i];
+  for (int j = 0; j < 4 && j < static_cast<int>(d.outputList.size()); ++j)
+    d.ports()[std::to_string(d.outputList[j]["portIndex"].get<int>())]["descp"] = outputs[j];
+  d.sendRouting({{d.outputList[0]["portIndex"].get<int>(), 0}, {d.outputList[1]["portIndex"].get<int>(), 0},
+                 {d.outputList[3]["portIndex"].get<int>(), 1}});
+  d.updateLists();
+  d.linkedPorts.removeOne(d.outputList[5]["portIndex"].get<int>());
+  d.selectedOutputs = {d.outputList[2]["portIndex"].get<int>()};
+  d.refresh.increment();
+}
+
+QWidget* kx734MainPageSample(int tab) {
+  auto d = kx734Bare();
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery KX-734 page"));
+  page->controller()->selectTab(tab);
+  kx734ApplySample(*d);
+  return nav;
+}
+
+std::shared_ptr<Device> kx734Sample() {
+  auto d = kx734Bare();
+  d->init();
+  kx734ApplySample(*d);
+  return d;
+}
+
+Registrar kx734Operation({"kx734_operation", QSize(1000, 680), [] { return kx734MainPageSample(0); }, {}});
+Registrar kx734OperationPortrait({"kx734_operation_portrait", QSize(600, 900), [] { return kx734MainPageSample(0); }, {}});
+Registrar kx734Inputs({"kx734_inputs", QSize(900, 640), [] { return kx734MainPageSample(1); }, {}});
+Registrar kx734Outputs({"kx734_outputs", QSize(900, 640), [] { return kx734MainPageSample(2); }, [](QWidget* w) {
+  auto* page = w->findChild<OutputsPage*>();
+  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible();
+}});
+Registrar kx734Menu({"kx734_menu", QSize(280, 320), [] {
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  auto d = kx734Bare();
+  args.device = d;
+  args.deviceItem = d->item;
+  page->start(args);
+  QMenu* menu = page->buildMenu();
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+Registrar kx734OutputsDialog({"kx734_outputs_dialog", QSize(620, 420), [] {
+  auto d = kx734Sample();
+  return static_cast<QWidget*>(new OutputsDialog(d, 0));
+}, {}});
+Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
+  auto d = kx734Sample();
+  d->ports()["3"]["show"] = false;
+  d->ports()["25"]["show"] = false;
+  return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+}, {}});
+Registrar kx734SwitchManagement({"kx734_switch_management", QSize(700, 940), [] {
+  auto d = kx734Sample();
+  Json& list = d->settings()["options"]["switches"];
+  list[0]["alias"] = "Rack-A";
+  list.push_back(Json{{"switchId", 2}, {"ipaddr", "10.20.0.12"}, {"alias", "Rack-B"}, {"model", "KX-734"}, {"portCount", 48}});
+  auto* page = new SwitchManagementPage(d);
+  // A third switch being added, its address mistyped; a model choice redraws the cards.
+  page->addButton()->click();
+  QLineEdit* address = page->cards()[2].address;
+  address->setText(QStringLiteral("10.20.0.300"));
+  Q_EMIT address->textEdited(address->text());
+  QComboBox* model = page->cards()[2].model;
+  Q_EMIT model->activated(0);
+  return inNavigator(page);
+}, {}});
+Registrar kx734SwitchRefusal({"kx734_switch_refusal", QSize(420, 180), [] {
+  const multi_switch::SwitchListModel::Refusal refusal{QString::fromLatin1(multi_switch::switch_texts::kInvalidInput),
+                                                        QStringLiteral("Duplicate Switch ID (2) found. Switch IDs must be unique.")};
+  return static_cast<QWidget*>(new SwitchRefusalDialog(refusal));
+}, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery::kx734_samples
