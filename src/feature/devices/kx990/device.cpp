@@ -304,10 +304,6 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await readAllSettin
 QCoro::Task<Json> Device::readAllSettings() {
   if (isDemo()) co_return Json(settings());
   QPointer<Device> self(this);
-  Json copy = settings();
-  if (!copy.is_object()) copy = Json::object();
-  ensureStatusShape(copy);
-
   HttpOptions options;
   if (!cookie.isEmpty()) options.headers = HttpRequestHeaders{{QStringLiteral("Cookie"), cookie}};
   const QString base = QStringLiteral("http://") + item.ipaddr + QLatin1Char('/');
@@ -319,6 +315,11 @@ QCoro::Task<Json> Device::readAllSettings() {
   const Fetch captionAnswer = co_await std::move(captionRead);
   const Fetch routingAnswer = co_await std::move(routingRead);
   if (!self) co_return Json();
+  // Taken once the answers are in, so what changed while they were awaited
+  // (a preset saved, a name written) is not put back by this read.
+  Json copy = settings();
+  if (!copy.is_object()) copy = Json::object();
+  ensureStatusShape(copy);
 
   QString failure = !captionAnswer.response ? captionAnswer.error : routingAnswer.error;
   Json routingValue = Json::array();

@@ -2,6 +2,7 @@
 // read and what it keeps on bad answers, the names form, the presets.
 #include <gtest/gtest.h>
 
+#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "fakes/scene_processor_fake.h"
@@ -241,6 +242,27 @@ TEST_F(Kx990DeviceTest, PresetsKeepTheirRoutingInTheApplication) {
   test::run(device.saveModeOnPressed(&context, 3));
   EXPECT_EQ(fake.commands.last(), "action=save&mx_scene_sel=4");
   EXPECT_TRUE(messages.last().startsWith("Error saving preset: "));
+}
+
+TEST_F(Kx990DeviceTest, AnEditMadeWhileAReadRunsSurvivesTheRead) {
+  read();
+  // The next read finds a new name, and its names page comes late.
+  fake.outputNames[7] = QStringLiteral("Foyer");
+  test::HttpFakeResponse late = test::HttpFakeResponse::text(200, fake.captionPage(), "text/html");
+  late.delay = 300ms;
+  fake.overrides["caption.php"] = late;
+  bool done = false;
+  auto reading = [&]() -> QCoro::Task<void> {
+    co_await device.readAllSettings();
+    done = true;
+  };
+  startDetached(reading(), QStringLiteral("test read"));
+  ASSERT_FALSE(done);
+  // A preset saved meanwhile keeps the routing it was saved with.
+  device.settings()["get_json_scene.php?id=3"] = Json::array({4, 65535, 1});
+  ASSERT_TRUE(test::waitUntil([&] { return done; }));
+  EXPECT_EQ(device.ports()["outputs"]["8"]["name"], "Foyer");
+  EXPECT_EQ(jsonEncode(device.settings()["get_json_scene.php?id=3"]), "[4,65535,1]");
 }
 
 TEST(Kx990Demo, NothingIsSent) {
