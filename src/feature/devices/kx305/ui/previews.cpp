@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
+#include "widgets/redraw_on_change.h"
 
 namespace brelo::kx305 {
 
@@ -47,16 +48,7 @@ const QImage& captureImage() {
 using namespace previews_detail;
 
 void redrawOnRefresh(Device& device, QObject* owner, std::function<void()> redraw) {
-  auto pending = std::make_shared<bool>(false);
-  QPointer<QObject> guard(owner);
-  QObject::connect(&device.refresh, &IntNotifier::changed, owner, [guard, pending, redraw] {
-    if (*pending) return;
-    *pending = true;
-    QTimer::singleShot(0, guard, [guard, pending, redraw] {
-      *pending = false;
-      if (guard) redraw();
-    });
-  });
+  redrawOnChange(device.refresh, owner, std::move(redraw));
 }
 
 StreamPlayerDeps& previewPlayerDeps() {

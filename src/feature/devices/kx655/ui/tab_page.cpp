@@ -7,21 +7,12 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx655/device.h"
+#include "widgets/redraw_on_change.h"
 
 namespace brelo::kx655 {
 
 void redrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw) {
-  if (!device) return;
-  auto pending = std::make_shared<bool>(false);
-  QObject::connect(&device->refresh, &IntNotifier::changed, owner, [owner, pending, redraw] {
-    if (*pending) return;
-    *pending = true;
-    QPointer<QObject> guard(owner);
-    QTimer::singleShot(0, owner, [guard, pending, redraw] {
-      *pending = false;
-      if (guard) redraw();
-    });
-  });
+  if (device) redrawOnChange(device->refresh, owner, std::move(redraw));
 }
 
 TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
