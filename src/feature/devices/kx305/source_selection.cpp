@@ -285,8 +285,19 @@ void applyWallPreset(Device& device, const QString& preset, const QString& wallI
 }
 
 void pressWallPreset(Device& device, Json& wall, int n) {
+  const QString preset = padSlotId(QString::number(n));
   applyWallPreset(device, QString::number(n), wallPresetWallId(wall));
-  wall[keys::kPreset] = padSlotId(QString::number(n));
+  wall[keys::kPreset] = preset;
+  // The driver's own wall record as well: the refresh is paused while the
+  // source dialog is open, and a whole-wall source choice reads the preset
+  // from that record, so it would put the wall back on the old one.
+  for (const char* key : {keys::kVideoWallName, keys::kWallHandle}) {
+    if (!wall.is_object() || !wall.contains(key) || wall[key].is_null()) continue;
+    Json* own = findWallByName(device, textOf(wall[key]));
+    if (!own) continue;
+    if (own != &wall) (*own)[keys::kPreset] = preset;
+    break;
+  }
 }
 
 Json initialSelection(const Json& tile) {

@@ -105,7 +105,8 @@ int wallLayoutRows(const Json& wall);
 QString wallPresetWallId(const Json& wall);
 QString wallCurrentPreset(const Json& wall);
 void applyWallPreset(Device& device, const QString& preset, const QString& wallId);
-// The preset button `n` (1..9): the apply command, then the record's "preset".
+// The preset button `n` (1..9): the apply command, then "preset" in `wall` and
+// in the driver's record of the same wall.
 void pressWallPreset(Device& device, Json& wall, int n);
 
 // Source selection dialog -----------------------------------------------------

@@ -255,6 +255,27 @@ TEST_F(Kx305CardsFake, WallPresetButtonsVolumeLedAndReboot) {
   EXPECT_EQ(device.findUnitByAlias("DEC-001", false)["volumeAll"], 70);
 }
 
+// A preset pressed in the dialog (on its copy of the wall) is the preset the
+// next whole-wall source choice sends; before, it put the wall back on the old one.
+TEST_F(Kx305CardsFake, AWallPresetPressedInTheDialogIsThePresetTheNextWholeWallSourceSends) {
+  start("127.0.35.105");
+  device.ports()["videoWalls"] = Json::parse(R"([{"videoWallName": "Lobby", "wallHandle": 2, "preset": 3}])");
+  Json dialogCopy = device.ports()["videoWalls"][0];
+  Json tile = dialogCopy;
+  pressWallPreset(device, dialogCopy, 5);
+  EXPECT_EQ(device.ports()["videoWalls"][0]["preset"], "05");
+  handleInputSelection(device, tile, Json::parse(R"({"aliasName": "Cam", "encId": "7"})"), "matrix",
+                       wholeWallSelection(dialogCopy));
+  ASSERT_TRUE(sent(3));
+  EXPECT_EQ(fake->commands(), (QStringList{buildApplyWall("05", "02"), buildWallSource("007", "05", "02", "01"),
+                                           buildApplyWall("05", "02")}));
+  // A wall the driver does not know changes only the copy.
+  Json stray = Json::parse(R"({"videoWallName": "Gone", "wallHandle": 9})");
+  pressWallPreset(device, stray, 2);
+  EXPECT_EQ(stray["preset"], "02");
+  EXPECT_EQ(device.ports()["videoWalls"][0]["preset"], "05");
+}
+
 TEST_F(Kx305CardsFake, RenameAnswers) {
   start("127.0.35.104");
   Json dec = output(0);
