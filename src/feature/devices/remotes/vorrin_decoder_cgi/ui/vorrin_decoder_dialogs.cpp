@@ -243,7 +243,7 @@ void VorrinSourcesSheet::redraw() {
     h->addWidget(editButton);
     auto* removeButton = new QToolButton(row);
     removeButton->setObjectName(QStringLiteral("vorrinSourceRemove"));
-    removeButton->setText(QStringLiteral("🗑"));
+    removeButton->setText(QStringLiteral("✕"));
     removeButton->setToolTip(QStringLiteral("Remove"));
     const QString id = s.id();
     connect(removeButton, &QToolButton::clicked, this, [this, id] {

@@ -283,26 +283,26 @@ QWidget* VorrinDecoderMainPage::buildSources(QWidget* parent, bool compact) {
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(theme::font(compact ? theme::kLabelSmall : theme::kBodySmall));
     col->addWidget(label);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
+    // One button a line: the pane may be narrow.
+    auto* row = new QVBoxLayout;
     if (interactive && allows("editSources")) {
       auto* b = textButton(QString::fromUtf8(kAddEditSources), "vorrinEmptyAddSources", box);
       connect(b, &QPushButton::clicked, this,
               [this] { launch(runAddSource(std::nullopt), QStringLiteral("vorrin add source")); });
-      row->addWidget(b);
+      row->addWidget(b, 0, Qt::AlignHCenter);
     }
     if (interactive && !hasStatus) {
       auto* b = textButton(QStringLiteral("Refresh"), "vorrinEmptyRefresh", box);
       connect(b, &QPushButton::clicked, this, [this] { launch(m_state->refresh(), QStringLiteral("vorrin refresh")); });
-      row->addWidget(b);
+      row->addWidget(b, 0, Qt::AlignHCenter);
     }
     if (interactive && allows("loadSamples")) {
       auto* b = textButton(QString::fromUtf8(kLoadSamples), "vorrinEmptySamples", box);
       connect(b, &QPushButton::clicked, this, [this] { m_state->addSampleUris(); });
-      row->addWidget(b);
+      row->addWidget(b, 0, Qt::AlignHCenter);
     }
-    row->addStretch(1);
     col->addLayout(row);
+    col->addStretch(1);
     return box;
   }
   const std::optional<int> window = m_state->selectedWindow();

@@ -111,6 +111,7 @@ void VorrinPresetEditorPage::rebuild() {
     const bool selected = m_model.selectedLayout().id() == builtIn->id();
     chip->setChecked(selected);
     if (selected) chip->setFont(theme::font(theme::kLabelLarge, true));
+    else chip->setFlat(true);
     connect(chip, &QPushButton::clicked, this, [this, builtIn, selected] {
       if (!selected) m_model.setLayout(*builtIn);
       // Deferred: this button goes with the rebuild.
@@ -258,7 +259,7 @@ void VorrinPresetsPage::rebuild() {
       h->addWidget(editButton);
       auto* deleteButton = new QToolButton(row);
       deleteButton->setObjectName(QStringLiteral("vorrinPresetDelete"));
-      deleteButton->setText(QStringLiteral("🗑"));
+      deleteButton->setText(QStringLiteral("✕"));
       deleteButton->setToolTip(QStringLiteral("Delete"));
       deleteButton->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
       connect(deleteButton, &QToolButton::clicked, this,
