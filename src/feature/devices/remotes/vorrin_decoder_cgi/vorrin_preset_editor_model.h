@@ -27,6 +27,7 @@ struct VorrinSlotDraft {
   static VorrinSlotDraft fromUri(const VorrinPlaylistUri& entry);
   // Trimmed; blank settings become "500", "0" and "0".
   VorrinPlaylistUri toUri() const;
+  bool operator==(const VorrinSlotDraft&) const = default;
 };
 
 // One item of a window's "Source" dropdown.

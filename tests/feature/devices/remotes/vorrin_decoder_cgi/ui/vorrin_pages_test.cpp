@@ -14,6 +14,7 @@
 
 #include "common/async/start_detached.h"
 #include "fakes/vorrin_decoder_fake.h"
+#include "feature/devices/remotes/vorrin4716/ui/main_page.h"
 #include "feature/devices/remotes/vorrin857/ui/main_page.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/fake_vorrin_decoder_cgi.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
@@ -269,6 +270,42 @@ TEST(VorrinPages, TheRoutePageOpensEmbeddedAgainstTheDecoderAndAppliesFromItsBar
   EXPECT_EQ(paths, (QStringList{"/get_playlist", "/set_playlist", "/get_vopos", "/set_vopos"}));
   EXPECT_EQ(fake.state().wndnum, 4);
   EXPECT_EQ(fake.state().slotList[1].uri, "rtsp://10.1.1.5/a");
+}
+
+TEST(VorrinPages, TheRoutePagesTakeOnlyTheirOwnModelsDeviceAndTitleByDisplayName) {
+  // A "-20" device handed to the "-19" page is ignored: the page builds its
+  // own over the record; the demo address with blanks gets the demo decoder.
+  auto other = std::make_shared<vorrin857::Device>();
+  DeviceItem r = demoRecord();
+  r.ipaddr = QStringLiteral(" 999.999.999.999 ");
+  r.displayName = QString();
+  RouteArgs args;
+  args.deviceItem = r;
+  args.device = other;
+  vorrin4716::MainPage page;
+  page.start(args);
+  ASSERT_TRUE(page.device());
+  EXPECT_NE(static_cast<void*>(page.device().get()), static_cast<void*>(other.get()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<FakeVorrinDecoderCgi>(page.device()->client()));
+  EXPECT_EQ(page.windowTitle(), "Vorrin-4716 K7LITE");
+  EXPECT_EQ(page.scenePage()->menuHeader(), "Vorrin-4716 K7LITE · 999.999.999.999");
+
+  // Its own model's device is reused; the display name titles the page.
+  auto own = std::make_shared<vorrin4716::Device>();
+  r.displayName = QStringLiteral("Foyer");
+  own->item = r;
+  args.device = own;
+  vorrin4716::MainPage second;
+  second.start(args);
+  EXPECT_EQ(second.device().get(), own.get());
+  EXPECT_EQ(second.windowTitle(), "Foyer");
+
+  // No arguments at all: a placeholder at 127.0.0.1 titled after the model.
+  vorrin857::MainPage bare;
+  bare.start(RouteArgs{});
+  EXPECT_EQ(bare.device()->item.ipaddr, "127.0.0.1");
+  EXPECT_EQ(bare.device()->item.id, -1);
+  EXPECT_EQ(bare.windowTitle(), "Vorrin-857 TR4NDI");
 }
 
 }  // namespace
