@@ -1,8 +1,11 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
 
+#include <functional>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,6 +52,22 @@ QLineEdit* settingField(const QString& text, const char* name, QValidator* valid
   f->setMinimumWidth(56);
   return f;
 }
+
+// A tap on a custom preset's row opens the editor, as its pencil does.
+class RowTap : public QObject {
+ public:
+  RowTap(std::function<void()> onTap, QObject* parent) : QObject(parent), m_onTap(std::move(onTap)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      m_onTap();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onTap;
+};
 
 }  // namespace
 
@@ -265,6 +284,9 @@ void VorrinPresetsPage::rebuild() {
       connect(deleteButton, &QToolButton::clicked, this,
               [this, p] { startDetached(remove(p), QStringLiteral("vorrin delete preset")); });
       h->addWidget(deleteButton);
+      row->setCursor(Qt::PointingHandCursor);
+      row->installEventFilter(
+          new RowTap([this, p] { startDetached(edit(p), QStringLiteral("vorrin edit preset")); }, row));
     }
     m_list->addWidget(row);
     auto* line = new QFrame(body);

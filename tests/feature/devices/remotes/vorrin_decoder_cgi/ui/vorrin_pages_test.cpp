@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
@@ -204,6 +205,15 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   EXPECT_EQ(saved.wndnum(), 1);
   ASSERT_EQ(saved.playlist()->size(), 4);
   EXPECT_EQ((*saved.playlist())[0], (VorrinPlaylistUri{"rtsp://10.1.1.5/a", "500", "1", "0"}));
+
+  // A tap on the custom row opens the editor; leaving it changes nothing.
+  QWidget* row = page.findChild<QWidget*>(QStringLiteral("vorrinPresetRow_") + saved.id());
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<VorrinPresetEditorPage*>(page.openDialog()) != nullptr; }));
+  page.openDialog()->close();
+  ASSERT_TRUE(test::waitUntil([&] { return !page.openDialog(); }));
+  EXPECT_EQ(page.customPresets()[0], saved);
 
   // Star, then delete: cancel keeps it, Delete drops it and its star.
   startDetached(page.toggleFavorite(VorrinLayoutPreset::builtin1x1()), QStringLiteral("test star"));
