@@ -816,12 +816,15 @@ TEST_F(FamilyRoad, AStoredDecoderOpensFromItsTileAppliesAPresetWithDigestAndReop
   EXPECT_EQ(fake.acceptedNonceCounts(), (QList<int>{1, 2, 3}));
 
   // 2×2 from the strip, the decoder's stream into window 1 from its chip, Apply.
-  auto* strip = scene->findChild<RemoteLayoutFavoriteBar*>();
-  ASSERT_TRUE(strip);
+  // The strip is drawn again once the read is over; its chips are enabled then.
   QPushButton* grid = nullptr;
-  for (QPushButton* chip : strip->chips())
-    if (chip->text().contains(QStringLiteral("2×2"))) grid = chip;
-  ASSERT_TRUE(grid);
+  ASSERT_TRUE(waitUntil([&] {
+    grid = nullptr;
+    if (auto* strip = scene->findChild<RemoteLayoutFavoriteBar*>())
+      for (QPushButton* chip : strip->chips())
+        if (chip->text().contains(QStringLiteral("2×2")) && chip->isEnabled()) grid = chip;
+    return grid != nullptr;
+  }));
   click(grid);
   ASSERT_TRUE(waitUntil([&] { return scene->state()->selectedPreset()->id() == QLatin1String("builtin_2x2"); }));
   scene->state()->selectWindow(1);

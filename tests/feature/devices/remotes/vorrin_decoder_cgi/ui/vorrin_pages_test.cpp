@@ -258,9 +258,13 @@ TEST(VorrinPages, TheRoutePageOpensEmbeddedAgainstTheDecoderAndAppliesFromItsBar
   EXPECT_TRUE(scene->scaffold()->embedded());
 
   // Stage 2×2 in the strip, window 1 from a chip, Apply on the bar.
-  ASSERT_TRUE(test::waitUntil([&] { return scene->findChild<RemoteLayoutFavoriteBar*>() != nullptr; }));
-  RemoteLayoutFavoriteBar* strip = scene->findChild<RemoteLayoutFavoriteBar*>();
-  strip->select({QStringLiteral("builtin_2x2"), QStringLiteral("2×2"), true});
+  // The strip is drawn again, enabled, once the read is over.
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto* strip = scene->findChild<RemoteLayoutFavoriteBar*>();
+    return strip && !strip->chips().isEmpty() && strip->chips()[0]->isEnabled();
+  }));
+  scene->findChild<RemoteLayoutFavoriteBar*>()->select({QStringLiteral("builtin_2x2"), QStringLiteral("2×2"), true});
+  ASSERT_EQ(scene->state()->selectedPreset()->id(), "builtin_2x2");
   scene->state()->selectWindow(1);
   ASSERT_TRUE(test::waitUntil([&] {
     auto* chips = scene->findChild<RemoteSourceChipBar*>();
