@@ -322,5 +322,35 @@ TEST(VorrinPages, TheRoutePagesTakeOnlyTheirOwnModelsDeviceAndTitleByDisplayName
   EXPECT_EQ(bare.windowTitle(), "Vorrin-857 TR4NDI");
 }
 
+TEST(VorrinPages, AStoredSceneWithStagedChangesAsksBeforeItsFirstRefresh) {
+  // A scene captured with one staged window, stored with mode "load".
+  DeviceItem stored = demoRecord();
+  {
+    VorrinDecoderMainPageState s(std::make_shared<FakeVorrinDecoderCgi>(VorrinDecoderCapabilities::vorrin4716()), stored);
+    test::run(s.refresh());
+    s.addSource(QStringLiteral("Cam"), QStringLiteral("rtsp://10.1.1.5/a"));
+    s.stageSourceById(QStringLiteral("s0"));
+    test::run(VorrinLayoutPresetStore::saveCurrentState(stored, *s.captureCurrentState()));
+    test::run(VorrinLayoutPresetStore::savePollMode(stored, VorrinPollMode::load));
+  }
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard);
+    auto page = demoPage(stored.data);
+    page->startUp();
+    // The stored scene is drawn first; the question comes before any read.
+    ASSERT_TRUE(test::waitUntil([&] { return page->openDialog() != nullptr; }));
+    EXPECT_EQ(page->state()->stagedUris()[0], "rtsp://10.1.1.5/a");
+    auto* ask = qobject_cast<QDialog*>(page->openDialog());
+    QStringList texts;
+    for (QLabel* l : ask->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Discard 1 staged change and reload from the device?")) << texts.join('|').toStdString();
+    ask->findChild<QPushButton*>(discard ? QStringLiteral("vorrinDiscardConfirm") : QStringLiteral("vorrinDiscardCancel"))
+        ->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !page->openDialog() && !page->state()->busy(); }));
+    EXPECT_EQ(page->state()->pendingChangeCount(), discard ? 0 : 1);
+    EXPECT_EQ(page->state()->stagedUris()[0], discard ? QString() : QStringLiteral("rtsp://10.1.1.5/a"));
+  }
+}
+
 }  // namespace
 }  // namespace brelo::remotes
