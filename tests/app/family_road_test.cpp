@@ -76,7 +76,12 @@
 #include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
+#include "fakes/vorrin_decoder_fake.h"
+#include "feature/devices/remotes/vorrin4716/ui/main_page.h"
+#include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
 #include "home_list_tap.h"
+#include "widgets/remote_scene/remote_scene_bars.h"
+#include "widgets/remote_scene/remote_source_chips.h"
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
 
@@ -785,6 +790,93 @@ TEST_F(FamilyRoad, AStoredLgTvOpensFromItsTileRegistersAndSendsArrowsOverThePoin
   click(page->scaffold()->pad()->key(QStringLiteral("Up")));
   ASSERT_TRUE(waitUntil([&] { return fake.buttons() == QStringList{"UP"}; }));
   EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readClientKey(reloaded(d.id)) == fake.issuedKey; }));
+  leave();
+}
+
+TEST_F(FamilyRoad, AStoredDecoderOpensFromItsTileAppliesAPresetWithDigestAndReopensOnItsStoredScene) {
+  VorrinDecoderFake fake(QStringLiteral("127.0.195.1"));
+  fake.password = QStringLiteral("admin");
+  fake.state().slotList[0].uri = QStringLiteral("rtsp://10.2.0.5/lobby");
+  ASSERT_TRUE(fake.listen());
+  DeviceItem d = record("-19", QStringLiteral("Lobby decoder"), fake.host());
+  d.data = QStringLiteral(R"({"vorrinPollMode":"load"})");
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  openWindow();
+  auto* page = qobject_cast<remotes::vorrin4716::MainPage*>(
+      tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteVorrin4716")));
+  ASSERT_TRUE(page);
+  remotes::VorrinDecoderMainPage* scene = page->scenePage();
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(waitUntil([&] { return scene->state()->status().has_value() && !scene->state()->busy(); }));
+  // The first request is challenged and sent again once; the rest go out
+  // with the next nonce count at once.
+  QStringList opened;
+  for (const auto& q : fake.queries()) opened << q.path + QLatin1Char(' ') + QString::number(q.status);
+  EXPECT_EQ(opened, (QStringList{"/get_status 401", "/get_status 200", "/get_playlist 200", "/get_vopos 200"}));
+  EXPECT_EQ(fake.acceptedNonceCounts(), (QList<int>{1, 2, 3}));
+
+  // 2×2 from the strip, the decoder's stream into window 1 from its chip, Apply.
+  // The strip is drawn again once the read is over; its chips are enabled then.
+  QPushButton* grid = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    grid = nullptr;
+    if (auto* strip = scene->findChild<RemoteLayoutFavoriteBar*>())
+      for (QPushButton* chip : strip->chips())
+        if (chip->text().contains(QStringLiteral("2×2")) && chip->isEnabled()) grid = chip;
+    return grid != nullptr;
+  }));
+  click(grid);
+  ASSERT_TRUE(waitUntil([&] { return scene->state()->selectedPreset()->id() == QLatin1String("builtin_2x2"); }));
+  scene->state()->selectWindow(1);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* chips = scene->findChild<RemoteSourceChipBar*>();
+    return chips && chips->chips().size() == 1;
+  }));
+  click(scene->findChild<RemoteSourceChipBar*>()->chips()[0]);
+  ASSERT_EQ(scene->state()->pendingChangeCount(), 2);
+  fake.clearQueries();
+  ASSERT_TRUE(waitUntil([&] {
+    auto* bar = scene->findChild<RemoteStagedApplyBar*>();
+    return bar && bar->staged() && bar->applyButton()->isEnabled();
+  }));
+  click(scene->findChild<RemoteStagedApplyBar*>()->applyButton());
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Applied “2×2”"); }));
+  QStringList sent;
+  for (const auto& q : fake.queries()) {
+    QStringList items;
+    for (const auto& [k, v] : q.items) items << k + QLatin1Char('=') + v;
+    sent << q.path + QLatin1Char('?') + items.join(QLatin1Char('&'));
+  }
+  EXPECT_EQ(sent, (QStringList{
+      "/get_playlist?",
+      "/set_playlist?wnd=4&uri0=rtsp://10.2.0.5/lobby&uri0_cache=500&uri0_audio=0&uri0_pindex=0"
+      "&uri1=rtsp://10.2.0.5/lobby&uri1_cache=500&uri1_audio=0&uri1_pindex=0"
+      "&uri2=&uri2_cache=500&uri2_audio=0&uri2_pindex=0&uri3=&uri3_cache=500&uri3_audio=0&uri3_pindex=0",
+      "/get_vopos?",
+      "/set_vopos?enable=0&screewidth=1920&screeheight=1080&wnd=4"
+      "&voposx0=0&voposy0=0&voposw0=960&voposh0=540&priority0=0"
+      "&voposx1=960&voposy1=0&voposw1=960&voposh1=540&priority1=1"
+      "&voposx2=0&voposy2=540&voposw2=960&voposh2=540&priority2=2"
+      "&voposx3=960&voposy3=540&voposw3=960&voposh3=540&priority3=3"}));
+  EXPECT_EQ(fake.acceptedNonceCounts().mid(3), (QList<int>{4, 5, 6, 7}));
+  // Mode "load": no read-back; the scene is stored as applied.
+  ASSERT_TRUE(waitUntil([&] {
+    const auto state = remotes::VorrinLayoutPresetStore::loadCurrentState(reloaded(d.id));
+    return state && state->appliedPresetId == QStringLiteral("builtin_2x2");
+  }));
+  leave();
+
+  // Reopened with the decoder silent: the stored scene is on the page at once.
+  fake.faults().stalled = true;
+  fake.clearQueries();
+  page = qobject_cast<remotes::vorrin4716::MainPage*>(
+      tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteVorrin4716")));
+  ASSERT_TRUE(page);
+  scene = page->scenePage();
+  ASSERT_TRUE(waitUntil([&] { return scene->state()->appliedPreset().has_value(); }));
+  EXPECT_EQ(scene->state()->appliedPreset()->id(), QStringLiteral("builtin_2x2"));
+  EXPECT_EQ(scene->state()->liveUris()[1], QStringLiteral("rtsp://10.2.0.5/lobby"));
+  EXPECT_EQ(scene->state()->pendingChangeCount(), 0);
   leave();
 }
 

@@ -14,6 +14,8 @@
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
+#include "feature/devices/remotes/vorrin4716/ui/main_page.h"
+#include "feature/devices/remotes/vorrin857/ui/main_page.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
@@ -179,6 +181,10 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteVorrin4716",
+       [](QWidget* w) { return qobject_cast<remotes::vorrin4716::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteVorrin857",
+       [](QWidget* w) { return qobject_cast<remotes::vorrin857::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {
     const AppRoute* found = nullptr;

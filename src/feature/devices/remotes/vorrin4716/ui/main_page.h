@@ -1,0 +1,21 @@
+#pragma once
+// "/MainPageRemoteVorrin4716": the Vorrin-4716 decoder's scene page.
+#include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_route_page.h"
+#include "feature/devices/remotes/vorrin4716/device.h"
+
+namespace brelo::remotes::vorrin4716 {
+
+class MainPage : public VorrinDecoderRoutePage {
+  Q_OBJECT
+ public:
+  explicit MainPage(QWidget* parent = nullptr);
+  std::shared_ptr<Device> device() const { return m_device; }
+
+ protected:
+  std::shared_ptr<VorrinDecoderCgi> loginDevice(const RouteArgs& args, DeviceItem& record) override;
+
+ private:
+  std::shared_ptr<Device> m_device;
+};
+
+}  // namespace brelo::remotes::vorrin4716

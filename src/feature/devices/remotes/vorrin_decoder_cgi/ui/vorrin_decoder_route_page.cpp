@@ -1,0 +1,37 @@
+#include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_route_page.h"
+
+#include <QVBoxLayout>
+
+#include "common/async/precise_timer.h"
+#include "common/device_driver.h"
+
+namespace brelo::remotes {
+
+VorrinDecoderRoutePage::VorrinDecoderRoutePage(const char* defaultTitle, QWidget* parent)
+    : Page(parent), m_defaultTitle(defaultTitle) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  setWindowTitle(QString::fromUtf8(defaultTitle));
+}
+
+void VorrinDecoderRoutePage::start(const RouteArgs& args) {
+  if (m_scene) return;
+  DeviceItem record;
+  std::shared_ptr<VorrinDecoderCgi> client = loginDevice(args, record);
+  const bool embedded = args.extra.value(QStringLiteral("embedded")).toBool();
+  const QString title = record.displayName.isEmpty() ? QString::fromUtf8(m_defaultTitle) : record.displayName;
+  setWindowTitle(title);
+  const QString host = record.ipaddr;
+  m_scene = new VorrinDecoderMainPage(std::move(client), title, host, std::move(record), embedded, this);
+  QPointer<PageContext> ctx(context());
+  m_scene->showToast = [ctx](const QString& text, VorrinToastKind) {
+    if (brelo::isMounted(ctx)) ctx->showMessage(text);
+  };
+  layout()->addWidget(m_scene);
+  // After the first frame, as the stored scene is drawn before any request.
+  preciseSingleShot(std::chrono::milliseconds(0), m_scene.data(), [scene = m_scene] {
+    if (scene) scene->startUp();
+  });
+}
+
+}  // namespace brelo::remotes
