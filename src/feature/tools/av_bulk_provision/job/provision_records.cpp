@@ -1,22 +1,85 @@
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 
-#include <QRegularExpression>
-
 #include "feature/tools/av_bulk_provision/job/job_json.h"
 
 namespace brelo::avbp {
 
 using namespace job_json;
 
+namespace {
+
+// Fixed-width decimal digits at `at`, or -1.
+int digitsAt(const QString& t, qsizetype at, int count) {
+  if (at + count > t.size()) return -1;
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const QChar c = t[at + i];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+    v = v * 10 + (c.unicode() - '0');
+  }
+  return v;
+}
+
+void appendPadded(QString& out, int value, int width) {
+  QString digits = QString::number(value);
+  if (digits.size() < width) out += QString(width - digits.size(), QLatin1Char('0'));
+  out += digits;
+}
+
+}  // namespace
+
 QString jobTimestamp(const QDateTime& t) {
-  return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  // Written by hand: a job holds hundreds of stamps and is saved after every change.
+  const QDateTime local = t.toLocalTime();
+  const QDate d = local.date();
+  const QTime time = local.time();
+  QString out;
+  out.reserve(23);
+  appendPadded(out, d.year(), 4);
+  out += QLatin1Char('-');
+  appendPadded(out, d.month(), 2);
+  out += QLatin1Char('-');
+  appendPadded(out, d.day(), 2);
+  out += QLatin1Char('T');
+  appendPadded(out, time.hour(), 2);
+  out += QLatin1Char(':');
+  appendPadded(out, time.minute(), 2);
+  out += QLatin1Char(':');
+  appendPadded(out, time.second(), 2);
+  out += QLatin1Char('.');
+  appendPadded(out, time.msec(), 3);
+  return out;
 }
 
 std::optional<QDateTime> parseJobTimestamp(const QString& text) {
-  // Qt keeps milliseconds: digits beyond the third (microseconds) are dropped.
-  static const QRegularExpression extraDigits(QStringLiteral("(\\.\\d{3})\\d+"));
-  QString t = text.trimmed();
-  t.replace(extraDigits, QStringLiteral("\\1"));
+  const QString t = text.trimmed();
+  // The form the job writes: date, "T", time, optional fraction, no zone.
+  const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+  const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2), second = digitsAt(t, 17, 2);
+  if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0 && t.size() >= 19 &&
+      t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char('T') && t[13] == QLatin1Char(':') &&
+      t[16] == QLatin1Char(':')) {
+    int msec = 0;
+    qsizetype at = 19;
+    if (at < t.size() && t[at] == QLatin1Char('.')) {
+      ++at;
+      int scale = 100;
+      const qsizetype start = at;
+      while (at < t.size() && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9')) {
+        if (scale > 0) msec += (t[at].unicode() - '0') * scale;
+        scale /= 10;
+        ++at;
+      }
+      if (at == start) at = -1;
+    }
+    if (at == t.size()) {
+      const QDate date(year, month, day);
+      const QTime time(hour, minute, second, msec);
+      if (date.isValid() && time.isValid()) return QDateTime(date, time);
+      return std::nullopt;
+    }
+  }
+  // Anything else an ISO-8601 reader takes (a zone, a date alone).
   QDateTime parsed = QDateTime::fromString(t, Qt::ISODateWithMs);
   if (!parsed.isValid()) return std::nullopt;
   return parsed.toLocalTime();
