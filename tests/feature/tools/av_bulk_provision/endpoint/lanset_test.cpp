@@ -90,6 +90,15 @@ TEST_F(LansetTest, AFullSequenceLeavesFromThePcAddressOnTheUnitsSubnet) {
             EndpointVerification::failed(QStringLiteral("Device not reachable at 127.0.176.55")));
 }
 
+TEST_F(LansetTest, PagesWithQuotedValuesOrNoMacAreNotUnits) {
+  for (auto style : {LansetUnitFake::PageStyle::quoted, LansetUnitFake::PageStyle::noMac}) {
+    m_units.unit(0).page = style;
+    AvEndpointProvisioner515590 p = provisioner();
+    EXPECT_FALSE(run(p.detect({DeviceRole::encoder, kFactory, std::nullopt})));
+  }
+  EXPECT_EQ(m_units.requests().size(), 2);
+}
+
 TEST_F(LansetTest, RejectedAndRefusedApplies) {
   AvEndpointProvisioner515590 p = provisioner();
   m_units.unit(0).applyBody = "<html>" + QByteArray(200, 'x') + "</html>";

@@ -106,6 +106,18 @@ TEST_F(TelnetProvisionerTest, RefusedCommandsFailTheStepAndCloseTheSession) {
   EXPECT_FALSE(run(fresh.detect({DeviceRole::encoder, QStringLiteral("127.0.185.11; reboot"), std::nullopt})));
 }
 
+TEST_F(TelnetProvisionerTest, SilentUnitsAreNotFoundAndEmptyAnswersAreNoSuccess) {
+  m_units.unit(0).telnet = IptvUnitFake::TelnetStyle::silent;
+  AvEndpointProvisioner709834 p(DeviceRole::encoder, shortClient());
+  EXPECT_FALSE(run(p.detect({DeviceRole::encoder, kEncoder, std::nullopt})));
+  p.adoptDetected({kEncoder, QString(), DeviceRole::encoder});
+  EXPECT_EQ(run(test::errorOf(p.setStaticIp(kNew, false))),
+            QString::fromUtf8("telnet set_static_ip rejected at 127.0.185.11 → 127.0.185.13"));
+  EXPECT_EQ(run(test::errorOf(p.setMulticastGroup(2))), QStringLiteral("telnet set_group_id 2 failed at 127.0.185.11"));
+  EXPECT_EQ(run(p.verify({kEncoder, QString(), std::nullopt})),
+            EndpointVerification::failed(QStringLiteral("Device not reachable at 127.0.185.11")));
+}
+
 TEST_F(TelnetProvisionerTest, DecodersGetNoGroupAndRebootRunsOnce) {
   AvEndpointProvisioner709834 decoder(DeviceRole::decoder, shortClient());
   run(decoder.setMulticastGroup(4));  // no current address, still nothing
