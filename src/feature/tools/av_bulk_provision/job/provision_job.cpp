@@ -274,7 +274,7 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   init.portIsolationMode = mode;
   QList<int> critical;
   const Json* storedCritical = optArray(map, "criticalPorts");
-  if (storedCritical)
+  if (storedCritical && mode == PortIsolationMode::switchAutomated)
     for (const Json& e : *storedCritical) {
       const std::optional<std::int64_t> n = e.is_number_integer() ? jsonInt64(e) : std::nullopt;
       if (!n || *n < INT_MIN || *n > INT_MAX) throw JobFormatError("\"criticalPorts\" must hold integers");

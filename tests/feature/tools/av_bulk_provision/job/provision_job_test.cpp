@@ -165,7 +165,8 @@ TEST(ProvisionJob, ReadingRulesOfOlderAndPartialJobs) {
 
 TEST(ProvisionJob, WrongTypesAndMissingIdFail) {
   for (const char* bad : {R"({"portCount":24})", R"({"id":5})", R"({"id":"1","portCount":"24"})",
-                          R"({"id":"1","dryRun":"false"})", R"({"id":"1","criticalPorts":["23"]})",
+                          R"({"id":"1","dryRun":"false"})", R"({"id":"1","portIsolationMode":"switchAutomated","criticalPorts":["23"]})",
+                          R"({"id":"1","criticalPorts":{}})",
                           R"({"id":"1","registry":[{"id":"r"}]})", R"({"id":"1","registry":[7]})",
                           R"({"id":"1","logLines":[1]})", R"({"id":"1","ipPools":[]})",
                           R"({"id":"1","plannedActions":[{"phase":"p"}]})",
@@ -174,6 +175,8 @@ TEST(ProvisionJob, WrongTypesAndMissingIdFail) {
   // Nulls count as absent.
   const ProvisionJob nulls = ProvisionJob::fromJson(parse(R"({"id":"1","portCount":null,"ipPools":null})"));
   EXPECT_EQ(nulls.portCount, 24);
+  // A manual job never reads its critical ports.
+  EXPECT_TRUE(ProvisionJob::fromJson(parse(R"({"id":"1","criticalPorts":["23"]})")).criticalPorts.isEmpty());
 }
 
 TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
