@@ -13,6 +13,8 @@ namespace brelo::kx515 {
 
 namespace {
 
+constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
+
 std::optional<QStringList>& addressOverride() {
   static std::optional<QStringList> a;
   return a;
@@ -150,6 +152,8 @@ QCoro::Task<Va861HttpResponse> Va861Transport::request(QByteArray method, QStrin
   QByteArray received;
   while (true) {
     received += socket->readAll();
+    // The units' pages are a few kilobytes; anything far larger is not one.
+    if (received.size() > kMaxAnswerBytes) throw Va861HttpError("answer too large");
     const bool closed = socket->state() != QAbstractSocket::ConnectedState;
     const Parsed parsed = va861Parse(received, closed);
     if (parsed.complete) {
