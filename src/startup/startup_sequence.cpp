@@ -16,6 +16,7 @@
 #include "feature/mcp/mcp_starter_io.h"
 #include "routes/device_route_guard_state.h"
 #include "services/shared_http_service.h"
+#include "startup/decoder_provisioning_hooks.h"
 #include "startup/device_store_hooks.h"
 #include "startup/mcp_app_features.h"
 
@@ -66,6 +67,7 @@ void backgrounded(const char* line) {
 
 QCoro::Task<void> StartupSequence::run(StartupOptions options) {
   installDeviceStoreHooks();
+  installDecoderProvisioning();
   if (!mediaEngineInitialised) {
     try {
       if (options.initMediaEngine) options.initMediaEngine();

@@ -1,5 +1,7 @@
 #include "fakes/iptv_unit_fake.h"
 
+#include <utility>
+
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -64,6 +66,11 @@ bool IptvUnitFake::listen() {
     connect(telnet, &QTcpServer::newConnection, this, [this, i, telnet] {
       while (QTcpSocket* c = telnet->nextPendingConnection()) {
         Unit& u = unit(i);
+        if (!u.present) {
+          c->abort();
+          c->deleteLater();
+          continue;
+        }
         ++u.telnetConnects;
         u.telnetConnectTimes << std::chrono::steady_clock::now();
         if (!u.banner.isEmpty()) c->write(u.banner.toLatin1());
@@ -209,6 +216,8 @@ void IptvUnitFake::handleTelnetLine(int i, QTcpSocket* socket, const QString& li
   } else if (word == QLatin1String("get_mac_address")) {
     value = u.mac + QStringLiteral("  ");
   } else if (word == QLatin1String("set_static_ip") || word == QLatin1String("set_dhcp")) {
+    if (word == QLatin1String("set_static_ip") && arg.section(QLatin1Char(' '), 0, 0) == QLatin1String("ip"))
+      u.pendingStaticIp = arg.section(QLatin1Char(' '), 1, 1);
     value = QStringLiteral("ok");
   } else if (word == QLatin1String("get_group_id")) {
     value = QString::number(u.groupId);
@@ -225,6 +234,24 @@ void IptvUnitFake::handleTelnetLine(int i, QTcpSocket* socket, const QString& li
     value = QStringLiteral("Ok");
   } else if (word == QLatin1String("reboot")) {
     value = QString();
+    ++u.reboots;
+    if (!u.pendingStaticIp.isEmpty()) {
+      const QString to = std::exchange(u.pendingStaticIp, QString());
+      u.present = false;
+      const QString mac = u.mac;
+      QPointer<QTcpSocket> leaving(socket);
+      QTimer::singleShot(50, this, [leaving] {
+        if (leaving) leaving->disconnectFromHost();
+      });
+      QTimer::singleShot(u.moveDelay, this, [this, i, to, mac] {
+        for (int j = 0; j < unitCount(); ++j)
+          if (address(j) == to) {
+            unit(j).present = true;
+            unit(j).mac = mac;
+            Q_EMIT moved(i, j);
+          }
+      });
+    }
   } else {
     value = QStringLiteral("invalid input");
   }

@@ -57,6 +57,15 @@ class IptvUnitFake : public DeviceFake {
     QList<std::chrono::steady_clock::time_point> telnetConnectTimes;
     QList<int> frameCommands;  // command ids received over TCP
     QStringList namesSet;
+    // Away (not yet at this address, or gone after moving): Telnet
+    // connections are closed at once.
+    bool present = true;
+    // The address of the last set_static_ip, taken on the next reboot: the
+    // unit leaves, and after moveDelay the unit of the fake at that address
+    // (if any) comes up with this unit's MAC.
+    QString pendingStaticIp;
+    std::chrono::milliseconds moveDelay{200};
+    int reboots = 0;
   };
 
   // `addresses`: one unit each; the ports are the units' real ones unless given.
@@ -76,6 +85,8 @@ class IptvUnitFake : public DeviceFake {
 
  Q_SIGNALS:
   void frameAnswered(int unit, int commandId);
+  // Unit `from` rebooted onto the address of unit `to`, which is now up.
+  void moved(int from, int to);
 
  private:
   struct Sockets;

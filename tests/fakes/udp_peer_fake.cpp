@@ -71,6 +71,50 @@ QList<int> UdpPeerFake::cmdIdsOn(quint16 port) const {
   return out;
 }
 
+void UdpPeerFake::registerWithServer(const QString& mac, quint16 serverPort, int times, int gapMs) {
+  m_registration = Registration{mac, serverPort, times, gapMs};
+}
+
+QList<Json> UdpPeerFake::registeReplies() const { return m_registeReplies; }
+
+QList<QByteArray> UdpPeerFake::rawOn(quint16 port) const {
+  QList<QByteArray> out;
+  for (const Datagram& d : m_datagrams)
+    if (d.localPort == port) out << d.data;
+  return out;
+}
+
+void UdpPeerFake::maybeRegister(const Datagram& d) {
+  const std::optional<Json> command = MvtpCodec::tryDecode(d.data);
+  if (!command) return;
+  const auto cmd = command->find("cmd");
+  if (cmd != command->end() && cmd->is_string() && cmd->get<std::string>() == "registe ok") {
+    m_registeReplies << *command;
+    return;
+  }
+  if (!m_registration) return;
+  const auto params = command->find("params");
+  if (params == command->end() || !params->is_array()) return;
+  QString server;
+  for (const Json& p : *params) {
+    const auto svrip = p.find("additional param/svrip");
+    if (svrip == p.end() || !svrip->is_string()) continue;
+    const QString text = QString::fromStdString(svrip->get<std::string>());
+    server = text.section(QLatin1Char(']'), 0, 0).mid(1);
+  }
+  if (server.isEmpty()) return;
+  const Registration r = *m_registration;
+  m_registration.reset();  // once per unit start
+  Json registe = Json::object();
+  registe["cmd"] = "registe";
+  registe["mac"] = r.mac.toStdString();
+  const QByteArray frame = MvtpCodec::encode(registe);
+  const QHostAddress to(server);
+  const quint16 from = d.localPort;
+  for (int k = 0; k < r.times; ++k)
+    QTimer::singleShot(k * r.gapMs, this, [this, frame, to, r, from] { sendTo(frame, to, r.serverPort, from); });
+}
+
 bool UdpPeerFake::sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort) {
   QUdpSocket* s = socketFor(fromPort);
   return s && s->writeDatagram(data, to, port) == data.size();
@@ -83,6 +127,7 @@ void UdpPeerFake::handleReadyRead(QUdpSocket* socket) {
     Datagram d{nd.data(), nd.senderAddress(), static_cast<quint16>(nd.senderPort()), socket->localPort(),
                QDateTime::currentMSecsSinceEpoch() - m_bornMs};
     m_datagrams << d;
+    maybeRegister(d);
     Q_EMIT datagramReceived();
     if (!m_responder) continue;
     QPointer<QUdpSocket> guard(socket);

@@ -58,6 +58,15 @@ class UdpPeerFake : public QObject {
   QList<Json> decodedOn(quint16 port) const;
   // Their "cmd id" values.
   QList<int> cmdIdsOn(quint16 port) const;
+  // The unit registers with its server: after a command that names one
+  // ("additional param/svrip": "[a]|[b]"), it sends `times` "registe" frames
+  // for `mac`, `gapMs` apart, from the port the command came to, to the
+  // server address on `serverPort`.
+  void registerWithServer(const QString& mac, quint16 serverPort = 13010, int times = 2, int gapMs = 30);
+  // What the unit answered the "registe" frames with ("registe ok" frames).
+  QList<Json> registeReplies() const;
+  // The raw SCHD datagrams received on `port` (1180 on a unit).
+  QList<QByteArray> rawOn(quint16 port) const;
   // Sends from the socket bound on `fromPort` (the first one when 0).
   bool sendTo(const QByteArray& data, const QHostAddress& to, quint16 port, quint16 fromPort = 0);
 
@@ -76,8 +85,18 @@ class UdpPeerFake : public QObject {
   Responder m_responder;
   std::shared_ptr<MvtpEcho> m_echo = std::make_shared<MvtpEcho>();
   std::unique_ptr<QUdpSocket> m_other;
+  void maybeRegister(const Datagram& d);
+
   QList<Datagram> m_datagrams;
   qint64 m_bornMs;
+  struct Registration {
+    QString mac;
+    quint16 serverPort = 13010;
+    int times = 2;
+    int gapMs = 30;
+  };
+  std::optional<Registration> m_registration;
+  QList<Json> m_registeReplies;
 };
 
 }  // namespace brelo::test

@@ -38,4 +38,8 @@ std::pair<QByteArray, QByteArray> Vi794Schd::buildResetPair(const QString& chann
   return {vi794SchdPacket(mac, kOpcodeFirst), vi794SchdPacket(mac, kOpcodeSecond)};
 }
 
+bool Vi794Schd::hasFullMac(const QString& channelId) {
+  return Vi794Allocate::hexDigits(Vi794Allocate::normalizeChannelId(channelId)).size() >= 12;
+}
+
 }  // namespace brelo

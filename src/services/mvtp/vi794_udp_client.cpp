@@ -89,14 +89,33 @@ void Vi794UdpClient::tryJoinMulticast(QUdpSocket* socket, const QString& group) 
   if (!error.isEmpty()) debugLog(QStringLiteral("Vi794UdpClient.joinMulticast ") + group + QStringLiteral(": ") + error);
 }
 
+// A reply from neither the address it reports nor the factory /24 is kept
+// (some units answer from a second interface) but noted.
+void vi794NoteOddSender(const char* what, const QString& sender, const QString& reported, const QString& factoryPrefix) {
+  if (sender == reported) return;
+  if (!factoryPrefix.isEmpty() && sender.startsWith(factoryPrefix)) return;
+  debugLog(QStringLiteral("Vi794 warning: ") + QLatin1String(what) + QStringLiteral(" from ") + sender +
+           QStringLiteral(", which is neither the reported address ") +
+           (reported.isEmpty() ? QStringLiteral("(none)") : reported) + QStringLiteral(" nor on ") + factoryPrefix);
+}
+
 // Collects the scan answers that reach the socket.
-QMetaObject::Connection vi794CollectScanAnswers(QUdpSocket* s, QList<Vi794ScanCandidate>& collected) {
-  return QObject::connect(s, &QIODevice::readyRead, s, [&collected, s] {
+QMetaObject::Connection vi794CollectScanAnswers(QUdpSocket* s, QList<Vi794ScanCandidate>& collected,
+                                                QString factoryPrefix) {
+  return QObject::connect(s, &QIODevice::readyRead, s, [&collected, s, factoryPrefix] {
     while (s->hasPendingDatagrams()) {
       const QNetworkDatagram d = s->receiveDatagram();
       if (!d.isValid()) continue;
       const std::optional<Json> decoded = MvtpCodec::tryDecode(d.data());
-      if (decoded) collected << Vi794ScanParser::parsePayload(*decoded, d.senderAddress().toString());
+      if (!decoded) continue;
+      QHostAddress senderAddress = d.senderAddress();
+      bool ok = false;
+      const quint32 v4 = senderAddress.toIPv4Address(&ok);
+      const QString sender = ok ? QHostAddress(v4).toString() : senderAddress.toString();
+      const QList<Vi794ScanCandidate> found = Vi794ScanParser::parsePayload(*decoded, d.senderAddress().toString());
+      for (const Vi794ScanCandidate& c : found)
+        vi794NoteOddSender("scan reply", sender, c.address.value_or(QString()), factoryPrefix);
+      collected << found;
     }
   });
 }
@@ -118,7 +137,7 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
     command->setSocketOption(QAbstractSocket::MulticastTtlOption, net.multicastHops);
     command->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
     tryJoinMulticast(command.get(), net.commandGroup);
-    subscription << vi794CollectScanAnswers(command.get(), collected);
+    subscription << vi794CollectScanAnswers(command.get(), collected, self.m_factorySubnetPrefix);
 
     presence = std::make_unique<QUdpSocket>();
     if (!presence->bind(local, net.presencePort, kVi794BindMode)) {
@@ -128,7 +147,7 @@ QCoro::Task<QList<Vi794ScanCandidate>> Vi794UdpClient::scan(std::chrono::millise
     }
     if (presence) {
       tryJoinMulticast(presence.get(), net.presenceGroup);
-      subscription << vi794CollectScanAnswers(presence.get(), collected);
+      subscription << vi794CollectScanAnswers(presence.get(), collected, self.m_factorySubnetPrefix);
     }
 
     const QByteArray frame = MvtpCodec::encode(Vi794Allocate::buildScanCommand());
@@ -175,11 +194,18 @@ QCoro::Task<Vi794SendResult> Vi794UdpClient::sendEncoded(bool listenForEcho, boo
   QMetaObject::Connection subscription;
   if (listenForEcho) {
     QUdpSocket* s = socket.get();
-    subscription = QObject::connect(s, &QIODevice::readyRead, s, [s, &result] {
+    const QString expected = multicast ? QString() : destination.toString();
+    const QString prefix = self.m_factorySubnetPrefix;
+    subscription = QObject::connect(s, &QIODevice::readyRead, s, [s, &result, expected, prefix] {
       while (s->hasPendingDatagrams()) {
         const QNetworkDatagram d = s->receiveDatagram();
         const std::optional<Json> decoded = MvtpCodec::tryDecode(d.data());
-        if (decoded && !vi794CmdOf(*decoded).isEmpty()) result.echoed = true;
+        if (decoded && !vi794CmdOf(*decoded).isEmpty()) {
+          result.echoed = true;
+          bool ok = false;
+          const quint32 v4 = d.senderAddress().toIPv4Address(&ok);
+          vi794NoteOddSender("echo", ok ? QHostAddress(v4).toString() : d.senderAddress().toString(), expected, prefix);
+        }
       }
     });
   }
@@ -269,6 +295,9 @@ QCoro::Task<> Vi794UdpClient::sendSchdReset(QString channelId, QString sessionIp
   const Vi794Network& net = self.m_network;
   const QString session = sessionIp.trimmed();
   if (session.isEmpty()) throw net::NetArgumentError("sessionIp required for SCHD RESET");
+  if (!Vi794Schd::hasFullMac(channelId))
+    throw net::NetArgumentError("SCHD RESET needs a channel id with 12 hex digits, got \"" + channelId.toStdString() +
+                                "\"");
   const auto [first, second] = Vi794Schd::buildResetPair(channelId);
   const std::optional<QHostAddress> bind = co_await self.resolveBindAddress();
   const QHostAddress local = bind.value_or(QHostAddress(QHostAddress::AnyIPv4));
@@ -309,7 +338,7 @@ QCoro::Task<bool> Vi794UdpClient::pingReachable(QString host, std::chrono::milli
   process.setProgram(QStringLiteral("ping"));
   process.setArguments({QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                         QString::number(static_cast<double>(std::max<qint64>(ms, 1)) / 1000.0, 'f', 3),
-                        address->toString()});
+                        QStringLiteral("--"), address->toString()});
   process.start();
   const milliseconds limit(ms + 1000);
   const bool started = co_await qCoro(process).waitForStarted(limit);

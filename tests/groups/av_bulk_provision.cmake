@@ -1,0 +1,1 @@
+brelo_test_group(test_av_bulk_provision NET DIRS feature/tools/av_bulk_provision)
