@@ -116,7 +116,8 @@ AtvIdentity AtvRemoteCert::generateIdentitySync() {
 }
 
 QCoro::Task<AtvIdentity> AtvRemoteCert::generateIdentity() {
-  AtvIdentity identity = co_await runOffLoop([] { return generateIdentitySync(); });
+  auto generate = [] { return generateIdentitySync(); };
+  AtvIdentity identity = co_await runOffLoop(generate);
   co_return identity;
 }
 

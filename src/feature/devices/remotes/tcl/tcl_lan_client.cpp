@@ -109,7 +109,8 @@ QCoro::Task<void> TclLanClient::connect() {
   const QString hello = QLatin1String(tw::kCmdHello) + sep + m_phoneId + sep + clientName;
   const bool helloSent = co_await sendPacket(hello);
   if (!self) co_return;
-  const bool startSent = co_await sendPacket(QLatin1String(tw::kCmdStart));
+  QString start = QLatin1String(tw::kCmdStart);
+  const bool startSent = co_await sendPacket(std::move(start));
   if (!self) co_return;
   if (!helloSent || !startSent || !m_socket) {
     disposeNow();
