@@ -68,7 +68,8 @@ void AdbDaemonFake::send(QTcpSocket* s, quint32 cmd, quint32 a0, quint32 a1, con
   if (!s) return;
   QByteArray out;
   quint32 sum = 0;
-  for (char c : data) sum += quint8(c);
+  if (!zeroChecksums)
+    for (char c : data) sum += quint8(c);
   for (quint32 v : {cmd, a0, a1, quint32(data.size()), sum, cmd ^ 0xFFFFFFFFu})
     for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
   s->write(out + data);

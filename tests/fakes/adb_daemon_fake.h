@@ -34,6 +34,8 @@ class AdbDaemonFake : public QObject {
   bool cutShell = false;
   // Leaves a stream open after its output (the client's time-out ends it).
   bool holdShell = false;
+  // Leaves the payload checksum at 0, as daemons past version 0x01000001 do.
+  bool zeroChecksums = false;
 
   QStringList commands;      // "shell:" stripped, in order
   int prompts = 0;           // public keys shown to the user

@@ -59,7 +59,8 @@ void AdbWireConnection::closeAllStreams() {
 void AdbWireConnection::handleReadyRead() {
   m_rx += m_socket->readAll();
   try {
-    while (std::optional<adb::Message> m = adb::takeMessage(m_rx)) handleMessage(*m);
+    // Devices past protocol version 0x01000001 may leave the checksum at 0.
+    while (std::optional<adb::Message> m = adb::takeMessage(m_rx, false)) handleMessage(*m);
   } catch (const std::exception&) {
     // A peer that breaks the framing is not a device we can talk to.
     m_failed = true;

@@ -211,6 +211,14 @@ TEST_F(TclAdb, HardwareIdPrefersSerialAndKeepsAStoredSerial) {
   EXPECT_EQ(tv.commands, QStringList{"input keyevent 3"});  // a serial is stored: no reads
 }
 
+TEST_F(TclAdb, DaemonWithoutChecksumsIsUnderstood) {
+  tv.zeroChecksums = true;
+  tv.outputs.insert("dumpsys power", "mWakefulness=Asleep");
+  auto c = make();
+  run(c->connect());
+  EXPECT_EQ(run(c->readPowerOn()), false);
+}
+
 TEST_F(TclAdb, CutShellMarksTheClientDisconnected) {
   RemotePairStore::writeTvHwId(item, QStringLiteral("ser:abcdef123"));
   ASSERT_TRUE(run(DeviceData::updateDevice(item.id, item)));
