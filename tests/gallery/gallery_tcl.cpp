@@ -4,11 +4,13 @@
 #include <QWidget>
 
 #include "fakes/tcl_lan_fake.h"
+#include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
 #include "feature/devices/remotes/tcl/device.h"
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "feature/devices/remotes/tcl/ui/main_page.h"
 #include "feature/devices/remotes/tcl/ui/tcl_sheets.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 
@@ -51,6 +53,14 @@ State stateOf(QWidget* w) { return static_cast<MainPage*>(w)->controller()->conn
 
 Registrar ready({"tcl_main_page", QSize(420, 860), [] { return tclPage("127.0.126.41", true); },
                  [](QWidget* w) { return stateOf(w) == State::ready; }});
+// The sixteen extra actions in the frame's "Shortcuts…" list.
+Registrar extras({"tcl_shortcuts", QSize(420, 860),
+                  [] {
+                    QWidget* page = tclPage("127.0.126.46", true);
+                    static_cast<MainPage*>(page)->scaffold()->chooseMenu(QString::fromLatin1(remote_text::kValueShortcuts));
+                    return page;
+                  },
+                  [](QWidget* w) { return static_cast<MainPage*>(w)->scaffold()->shortcutsSheet() != nullptr; }});
 Registrar failed({"tcl_main_page_failed", QSize(420, 860), [] { return tclPage("127.0.126.42", false); },
                   [](QWidget* w) { return stateOf(w) == State::failed; }});
 Registrar inputs({"tcl_inputs_sheet", QSize(420, 860), [] { return tclPage("127.0.126.43", true, Sheet::inputs); },

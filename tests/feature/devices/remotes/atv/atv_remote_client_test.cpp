@@ -217,6 +217,38 @@ TEST_F(AtvClient, OversizedFrameOrClosedConnectionEndsTheRemote) {
   run(c->dispose());
 }
 
+TEST_F(AtvClient, PingTimerPingsOnlyTheCurrentConnection) {
+  pairOnce();
+  auto c = make(true);
+  c->pingInterval = 100ms;
+  run(c->connect());
+  const auto pings = [&] {
+    int n = 0;
+    for (const auto& e : tv.events) n += e.field == 9 && e.value == 0;
+    return n;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return pings() >= 2; }));
+  tv.closeRemote();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->isConnected(); }));
+  const int after = pings();
+  // Three more intervals: nothing goes out on the closed connection.
+  bool more = test::waitUntil([&] { return pings() > after; }, 350ms);
+  EXPECT_FALSE(more);
+  run(c->dispose());
+}
+
+TEST_F(AtvClient, StreamEndingInsideAFrameEndsTheRemote) {
+  pairOnce();
+  auto c = make(true);
+  run(c->connect());
+  tv.sendRaw(QByteArray::fromHex("0a4a"));  // a 10-byte frame, two bytes of it
+  tv.closeRemote();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->isConnected(); }));
+  run(c->connect());  // the next connect works
+  EXPECT_TRUE(c->isConnected());
+  run(c->dispose());
+}
+
 TEST_F(AtvClient, NoStartMessageTimesOut) {
   pairOnce();
   tv.started.reset();

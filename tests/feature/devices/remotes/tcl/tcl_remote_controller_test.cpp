@@ -244,6 +244,22 @@ TEST_F(TclController, LanReconnectsOnceAfterTheTvClosed) {
   run(c->dispose());
 }
 
+TEST_F(TclController, ExtraKeyWhoseLanSendFailsGoesAsItsAndroidCode) {
+  ASSERT_TRUE(lan.listen(kTv));
+  ASSERT_TRUE(adb.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto c = make();
+  run(c->ensureReady());
+  ASSERT_EQ(c->transport(), TclTransport::lan);
+  lan.dropConnection();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->lan()->connected(); }));
+  run(c->sendExtraCode(82, 18));  // menu
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input keyevent 82")));
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via TCL LAN"));
+  EXPECT_EQ(c->connectionState(), State::ready);
+  run(c->dispose());
+}
+
 TEST_F(TclController, RePairKeepsKeysAndIdentityAndDropsThePairing) {
   ASSERT_TRUE(adb.listen(kTv));
   ASSERT_TRUE(lan.listen(kTv));
