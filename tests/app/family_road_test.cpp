@@ -28,6 +28,10 @@
 #include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
 #include "fakes/samsung_tv_fake.h"
+#include "fakes/adb_daemon_fake.h"
+#include "fakes/android_tv_fake.h"
+#include "fakes/tcl_lan_fake.h"
+#include "fakes/udp_peer_fake.h"
 #include "fakes/kxy_controller_fake.h"
 #include "fakes/poe_switch_fake.h"
 #include "feature/devices/kx204/kx204_fixture.h"
@@ -74,6 +78,12 @@
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
+#include "feature/devices/remotes/tcl/tcl_lan_crypto.h"
+#include "feature/devices/remotes/tcl/tcl_remote_controller.h"
+#include "feature/devices/remotes/tcl/ui/main_page.h"
+#include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
+#include "feature/devices/remotes/tcl/ui/widgets/tcl_pin_dialog.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
 #include "fakes/vorrin_decoder_fake.h"
@@ -877,6 +887,126 @@ TEST_F(FamilyRoad, AStoredDecoderOpensFromItsTileAppliesAPresetWithDigestAndReop
   EXPECT_EQ(scene->state()->appliedPreset()->id(), QStringLiteral("builtin_2x2"));
   EXPECT_EQ(scene->state()->liveUris()[1], QStringLiteral("rtsp://10.2.0.5/lobby"));
   EXPECT_EQ(scene->state()->pendingChangeCount(), 0);
+// TCL and Google TV: the pages keep Wake-on-LAN on a loopback port.
+class TclRoad {
+ public:
+  TclRoad() {
+    tuning.wakeOnLan = {QHostAddress(QStringLiteral("127.0.126.59")), {40019}};
+    remotes::tcl::MainPage::setTuningForTests(&tuning);
+  }
+  ~TclRoad() { remotes::tcl::MainPage::setTuningForTests(nullptr); }
+  TclControllerTuning tuning;
+};
+
+RemotePadAction tclExtra(remotes::tcl::MainPage* page, const char* id) {
+  for (const RemotePadAction& a : page->scaffold()->model()->config().extras)
+    if (a.id == QLatin1String(id)) return a;
+  return {};
+}
+
+TEST_F(FamilyRoad, AStoredTclTvWaitsForAdbApprovalSkipsPowerAndOpensItsThreeSheets) {
+  TclRoad road;
+  const QHostAddress tv(QStringLiteral("127.0.126.50"));
+  AdbDaemonFake adb;
+  adb.approval = AdbDaemonFake::Approval::stall;
+  adb.outputs.insert(QStringLiteral("dumpsys power"), QStringLiteral("Display Power: state=OFF\n"));
+  ASSERT_TRUE(adb.listen(tv));
+  const DeviceItem d = store("-14", QStringLiteral("Den TCL"), tv.toString());
+  openWindow();
+  auto* page = qobject_cast<remotes::tcl::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteTcl")));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  // No Android TV answers, so the ADB approval is awaited with the coach up.
+  ASSERT_TRUE(waitUntil([&] { return adb.prompts == 1; }, std::chrono::seconds(10)));
+  EXPECT_EQ(page->controller()->connectionState(), RemoteConnectionState::awaitingTvApproval);
+  EXPECT_EQ(page->controller()->statusText(), QStringLiteral("If prompted, allow USB debugging on the TV"));
+  EXPECT_TRUE(page->scaffold()->coach());
+  adb.pressAllow();
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  EXPECT_EQ(page->controller()->statusText(), QStringLiteral("Connected via ADB"));
+  EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readTransport(reloaded(d.id)) == QStringLiteral("adb"); }));
+  EXPECT_TRUE(RemotePairStore::readAdbKeyApproved(reloaded(d.id)));
+
+  // The TV reports itself off: power off goes nowhere.
+  ASSERT_TRUE(page->scaffold()->pad());
+  click(page->scaffold()->pad()->key(QStringLiteral("Off")));
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->statusText() == QStringLiteral("TCL already off"); }));
+  EXPECT_TRUE(page->controller()->lastSendSkipped());
+  EXPECT_FALSE(adb.commands.contains(QStringLiteral("input keyevent 223")));
+
+  // The three sheets: an input, an app, typed text.
+  startDetached(page->scaffold()->model()->onExtra(tclExtra(page, "inputs")), QStringLiteral("inputs"));
+  ASSERT_TRUE(waitUntil([&] { return page->sheet() && page->sheet()->isVisible(); }));
+  page->sheet()->findChild<QPushButton*>(QStringLiteral("HDMI 1"))->click();
+  ASSERT_TRUE(waitUntil([&] { return adb.commands.contains(QStringLiteral("input keyevent 243")); }));
+  startDetached(page->scaffold()->model()->onExtra(tclExtra(page, "apps")), QStringLiteral("apps"));
+  ASSERT_TRUE(waitUntil([&] { return page->sheet() && page->sheet()->isVisible(); }));
+  page->sheet()->findChild<QPushButton*>(QStringLiteral("Netflix"))->click();
+  ASSERT_TRUE(waitUntil([&] { return !adb.commands.filter(QStringLiteral("monkey -p \"com.netflix.ninja\"")).isEmpty(); }));
+  startDetached(page->scaffold()->model()->onExtra(tclExtra(page, "keyboard")), QStringLiteral("keyboard"));
+  ASSERT_TRUE(waitUntil([&] { return page->sheet() && page->sheet()->findChild<TclKeyboardSheet*>(); }));
+  auto* keyboard = page->sheet()->findChild<TclKeyboardSheet*>();
+  keyboard->field()->setText(QStringLiteral("a &b"));
+  keyboard->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return adb.commands.contains(QStringLiteral("input text \"a%s&b\"")); }));
+  page->sheet()->closeSheet();
+  leave();
+}
+
+TEST_F(FamilyRoad, AStoredTclTvFallsBackToAnEncryptedLanSessionAndWakesOnLanBeforePowerOn) {
+  TclRoad road;
+  const QHostAddress tv(QStringLiteral("127.0.126.51"));
+  AdbDaemonFake adb;
+  adb.approval = AdbDaemonFake::Approval::deny;
+  ASSERT_TRUE(adb.listen(tv));
+  TclLanFake lan;
+  lan.reply = QStringLiteral("159>>TCL-TV>>a>>b>>c>>d>>1");
+  lan.iv = TclLanCrypto::ivBytes();
+  ASSERT_TRUE(lan.listen(tv));
+  UdpPeerFake wol;
+  ASSERT_EQ(wol.bind(QHostAddress(QStringLiteral("127.0.126.59")), 40019), 40019);
+  DeviceItem d = record("-14", QStringLiteral("Kitchen TCL"), tv.toString());
+  RemotePairStore::writeMacAddress(d, QStringLiteral("a4:5e:60:01:02:03"));
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  openWindow();
+  auto* page = qobject_cast<remotes::tcl::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteTcl")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; },
+                        std::chrono::seconds(10)));
+  EXPECT_EQ(page->controller()->statusText(), QStringLiteral("Connected via TCL LAN"));
+  EXPECT_EQ(page->controller()->lan()->algorithm(), 1);
+  EXPECT_EQ(adb.prompts, 1);  // tried and refused before the LAN
+  click(page->scaffold()->pad()->key(QStringLiteral("Up")));
+  ASSERT_TRUE(waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>11"); }));
+  EXPECT_EQ(lan.payloads.last().size(), 16);  // encrypted on the wire
+  click(page->scaffold()->pad()->key(QStringLiteral("On")));
+  ASSERT_TRUE(waitUntil([&] { return wol.count() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>20"); }));
+  EXPECT_TRUE(waitUntil([&] { return RemotePairStore::readTclPowerOn(reloaded(d.id)) == true; }));
+  EXPECT_EQ(RemotePairStore::readTransport(reloaded(d.id)), QStringLiteral("lan"));
+  leave();
+}
+
+TEST_F(FamilyRoad, AStoredGoogleTvPairsThroughTheCodeDialogAndSendsPadKeys) {
+  TclRoad road;
+  AndroidTvFake atv;
+  ASSERT_TRUE(atv.listen(QHostAddress(QStringLiteral("127.0.126.52"))));
+  const DeviceItem d = store("-16", QStringLiteral("Bedroom Google TV"), atv.host());
+  openWindow();
+  auto* page =
+      qobject_cast<remotes::tcl::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteGoogleTv")));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUntil([&] { return page->pinDialog() != nullptr; }, std::chrono::seconds(10)));
+  QTest::keyClicks(page->pinDialog()->field(), atv.shownCode);
+  page->pinDialog()->pairButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  EXPECT_EQ(page->controller()->statusText(), QStringLiteral("Connected via Google TV Remote"));
+  click(page->scaffold()->pad()->key(QStringLiteral("Up")));
+  ASSERT_TRUE(waitUntil([&] { return !atv.events.isEmpty() && atv.events.last().field == 10 && atv.events.last().value == 19; }));
+  const DeviceItem saved = reloaded(d.id);
+  EXPECT_TRUE(RemotePairStore::readAtvPaired(saved));
+  EXPECT_EQ(RemotePairStore::readTlsCertFp(saved), atv.fingerprint());
+  EXPECT_TRUE(RemotePairStore::readAtvKeyPem(saved).has_value());
   leave();
 }
 

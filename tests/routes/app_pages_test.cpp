@@ -20,6 +20,7 @@
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/tcl/ui/main_page.h"
 #include "feature/devices/remotes/dante/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
@@ -180,6 +181,8 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteTcl", [](QWidget* w) { return qobject_cast<remotes::tcl::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteGoogleTv", [](QWidget* w) { return qobject_cast<remotes::tcl::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteVorrin4716",
        [](QWidget* w) { return qobject_cast<remotes::vorrin4716::MainPage*>(w) != nullptr; }},

@@ -47,6 +47,8 @@
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/device.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/tcl/device.h"
+#include "feature/devices/remotes/tcl/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
@@ -127,6 +129,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
+  for (const char* tclRoute : remotes::tcl::kMainRoutes)
+    if (route == QLatin1String(tclRoute)) return new remotes::tcl::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   if (route == QLatin1String(remotes::vorrin4716::kMainRoutes[0])) return new remotes::vorrin4716::MainPage();
   if (route == QLatin1String(remotes::vorrin857::kMainRoutes[0])) return new remotes::vorrin857::MainPage();

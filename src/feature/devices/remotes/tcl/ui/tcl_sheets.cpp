@@ -1,0 +1,113 @@
+#include "feature/devices/remotes/tcl/ui/tcl_sheets.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
+#include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
+#include "feature/devices/remotes/tcl/constants.h"
+#include "feature/devices/remotes/tcl/tcl_page_actions.h"
+#include "feature/devices/remotes/tcl/tcl_remote_controller.h"
+#include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+
+namespace tw = tcl_words;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A title and one row per entry; a tap closes the sheet, then runs.
+RokuBottomSheet* listSheet(QWidget* host, const QString& name, const QString& title,
+                           const QList<QPair<QString, std::function<QCoro::Task<void>()>>>& rows,
+                           TclSheetError onError) {
+  auto* content = new QWidget();
+  content->setObjectName(name);
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
+  col->setSpacing(2);
+  auto* heading = new QLabel(title, content);
+  heading->setFont(theme::font(15, true));
+  col->addWidget(heading);
+  const QColor accent = QColor::fromRgba(tw::kAccentArgb);
+  auto holder = std::make_shared<QPointer<RokuBottomSheet>>();
+  for (const auto& row : rows) {
+    auto* b = new QPushButton(row.first, content);
+    b->setObjectName(row.first);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; color: %1; "
+                                    "border-left: 4px solid %2; padding-left: 12px; }")
+                         .arg(theme::kOnSurface.name(), accent.name()));
+    auto run = row.second;
+    QObject::connect(b, &QPushButton::clicked, content, [holder, run, onError] {
+      if (*holder) (*holder)->closeSheet();
+      auto task = [](std::function<QCoro::Task<void>()> run, TclSheetError onError) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+          co_await run();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (failure && onError) onError(failure);
+      };
+      startDetached(task(run, onError), QStringLiteral("TCL sheet row"));
+    });
+    col->addWidget(b);
+  }
+  *holder = new RokuBottomSheet(host, content, 0.85);
+  return *holder;
+}
+
+QCoro::Task<void> untilClosed(RokuBottomSheet* sheet) {
+  QPointer<RokuBottomSheet> guard(sheet);
+  if (guard) co_await preciseWaitForSignal(sheet, &RokuBottomSheet::closed, -1ms);
+}
+
+}  // namespace
+
+RokuBottomSheet* openTclInputsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  QPointer<TclRemoteController> c(controller);
+  QList<QPair<QString, std::function<QCoro::Task<void>()>>> rows;
+  for (const TclExtraKey& in : TclPageActions::inputs())
+    rows.append({in.label, [c, in]() -> QCoro::Task<void> {
+                   if (c) co_await c->sendExtraCode(in.androidCode, in.lanCode);
+                 }});
+  return listSheet(host, QStringLiteral("tclInputsSheet"), QString::fromLatin1(tw::kInputsTitle), rows, onError);
+}
+
+RokuBottomSheet* openTclAppsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  QPointer<TclRemoteController> c(controller);
+  QList<QPair<QString, std::function<QCoro::Task<void>()>>> rows;
+  for (const TclAppEntry& app : TclPageActions::apps())
+    rows.append({app.label, [c, app]() -> QCoro::Task<void> {
+                   if (c) co_await c->launchApp(app.target);
+                 }});
+  return listSheet(host, QStringLiteral("tclAppsSheet"), QString::fromLatin1(tw::kAppsTitle), rows, onError);
+}
+
+RokuBottomSheet* openTclKeyboardSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  auto* content = new TclKeyboardSheet(controller, std::move(onError));
+  return new RokuBottomSheet(host, content, 0.75);
+}
+
+QCoro::Task<void> showTclInputsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  RokuBottomSheet* sheet = openTclInputsSheet(host, controller, std::move(onError));
+  co_await untilClosed(sheet);
+}
+
+QCoro::Task<void> showTclAppsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  RokuBottomSheet* sheet = openTclAppsSheet(host, controller, std::move(onError));
+  co_await untilClosed(sheet);
+}
+
+QCoro::Task<void> showTclKeyboardSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
+  RokuBottomSheet* sheet = openTclKeyboardSheet(host, controller, std::move(onError));
+  co_await untilClosed(sheet);
+}
+
+}  // namespace brelo

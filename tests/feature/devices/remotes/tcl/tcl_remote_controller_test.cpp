@@ -1,0 +1,321 @@
+// The TCL controller over the three loopback peers on 127.0.125.x (Android
+// TV 6466/6467, ADB 5555, TCL LAN 6553) and the device store: transport
+// order and fallback, the pairing code through the controller, power skips
+// and Wake-on-LAN to a loopback port, one-off ADB keys on LAN, a LAN
+// reconnect, re-pair, dispose, and the device's login.
+#include <gtest/gtest.h>
+
+#include "common/async/start_detached.h"
+#include "data/device_data.h"
+#include "data/store_fixture.h"
+#include "fakes/adb_daemon_fake.h"
+#include "fakes/android_tv_fake.h"
+#include "fakes/tcl_lan_fake.h"
+#include "fakes/udp_peer_fake.h"
+#include "feature/devices/remotes/common/wake_on_lan.h"
+#include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/remote_pair_store.h"
+#include "feature/devices/remotes/tcl/device.h"
+#include "feature/devices/remotes/tcl/tcl_remote_controller.h"
+#include "support/test_support.h"
+
+namespace brelo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::run;
+using State = RemoteConnectionState;
+
+const QHostAddress kTv(QStringLiteral("127.0.125.2"));
+
+class TclController : public test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    open();
+    tv = record(QStringLiteral("Den TCL"));
+    tv.kxId = QStringLiteral("-14");
+    tv.ipaddr = kTv.toString();
+    ASSERT_TRUE(run(DeviceData::insertDevice(tv)));
+    lan.iv = QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100");
+    tuning.lanIv = lan.iv;
+    tuning.adbHandshake = 1500ms;
+    tuning.adbBudget = 3s;
+    tuning.atvReply = 2s;
+    tuning.atvReady = 2s;
+    tuning.pinWait = 3s;
+    tuning.wakeOnLan = {QHostAddress(QStringLiteral("127.0.125.9")), {40009}};
+  }
+  std::unique_ptr<TclRemoteController> make() {
+    auto c = std::make_unique<TclRemoteController>(tv, nullptr, tuning);
+    QObject::connect(c.get(), &RemoteController::statusTextChanged,
+                     [this](const std::optional<QString>& t) { statuses << t.value_or(QString()); });
+    return c;
+  }
+  DeviceItem stored() {
+    run(DeviceData::getAllDevice());
+    return RemoteHubStore::findById(tv.id).value_or(DeviceItem());
+  }
+  void store(const std::function<void(DeviceItem&)>& write) {
+    write(tv);
+    ASSERT_TRUE(run(DeviceData::updateDevice(tv.id, tv)));
+  }
+  QString sendFailure(TclRemoteController& c, RemoteKey key) {
+    try {
+      run(c.send(key));
+    } catch (const RemoteError& e) {
+      return e.message();
+    }
+    return QStringLiteral("no failure");
+  }
+
+  DeviceItem tv;
+  TclRemoteController::Tuning tuning;
+  test::TclLanFake lan;
+  test::AdbDaemonFake adb;
+  test::AndroidTvFake atv;
+  QStringList statuses;
+};
+
+TEST_F(TclController, OnlyLanAnswersSoLanIsStored) {
+  ASSERT_TRUE(lan.listen(kTv));
+  auto c = make();
+  EXPECT_EQ(TclRemoteController::transportOrder(std::nullopt),
+            (QList<TclTransport>{TclTransport::atv, TclTransport::adb, TclTransport::lan}));
+  run(c->ensureReady());
+  EXPECT_EQ(c->connectionState(), State::ready);
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via TCL LAN"));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Pair Google TV Remote \u2014 enter the code on the TV")));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("If prompted, allow USB debugging on the TV")));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Connecting TCL LAN at 127.0.125.2\u2026")));
+  const DeviceItem saved = stored();
+  EXPECT_EQ(RemotePairStore::readTransport(saved), QStringLiteral("lan"));
+  const std::optional<QString> phone = RemotePairStore::readTclPhoneId(saved);
+  ASSERT_TRUE(phone.has_value());
+  EXPECT_EQ(lan.commands.first(), QStringLiteral("159>>Brelo Control>>1>>") + *phone + QStringLiteral(">>1"));
+  // The Android TV identity was made on the way and kept.
+  EXPECT_TRUE(RemotePairStore::readAtvCertPem(saved).has_value());
+  run(c->send(RemoteKey::down));
+  ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>12"); }));
+  run(c->dispose());
+}
+
+TEST_F(TclController, StoredLanThatFailsFallsToAtvThenAdb) {
+  ASSERT_TRUE(adb.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto c = make();
+  run(c->ensureReady());
+  EXPECT_EQ(c->transport(), TclTransport::adb);
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via ADB"));
+  EXPECT_EQ(RemotePairStore::readTransport(stored()), QStringLiteral("adb"));
+  EXPECT_TRUE(RemotePairStore::readAdbKeyApproved(stored()));
+  run(c->send(RemoteKey::info));
+  ASSERT_TRUE(test::waitUntil([&] { return adb.commands.contains(QStringLiteral("input keyevent 165")); }));
+  run(c->dispose());
+
+  adb.close();
+  auto none = make();
+  run(none->ensureReady());
+  EXPECT_EQ(none->connectionState(), State::failed);
+  EXPECT_FALSE(none->transport().has_value());
+  EXPECT_FALSE(sendFailure(*none, RemoteKey::up).isEmpty());
+  run(none->dispose());
+}
+
+TEST_F(TclController, PairsGoogleTvThroughTheCodeRequest) {
+  ASSERT_TRUE(atv.listen(kTv));
+  auto c = make();
+  QObject::connect(c.get(), &TclRemoteController::atvPinRequestedChanged, c.get(), [&](bool on) {
+    if (on) c->submitAtvPin(QStringLiteral("  ") + atv.shownCode.toLower() + QStringLiteral(" "));
+  });
+  run(c->ensureReady());
+  EXPECT_EQ(c->transport(), TclTransport::atv);
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via Google TV Remote"));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Enter the pairing code shown on the TV")));
+  EXPECT_FALSE(c->atvPinRequested());
+  const DeviceItem saved = stored();
+  EXPECT_TRUE(RemotePairStore::readAtvPaired(saved));
+  EXPECT_EQ(RemotePairStore::readTlsCertFp(saved), atv.fingerprint());
+  EXPECT_EQ(RemotePairStore::readTransport(saved), QStringLiteral("atv"));
+  run(c->send(RemoteKey::instantReplay));
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (const auto& e : atv.events)
+      if (e.field == 10 && e.value == 273) return true;
+    return false;
+  }));
+  run(c->sendText(QStringLiteral("tv")));
+  ASSERT_TRUE(test::waitUntil([&] { return !atv.events.isEmpty() && atv.events.last().text == QStringLiteral("tv"); }));
+  run(c->dispose());
+
+  // A controller from the saved record connects without a code.
+  tv = stored();
+  auto again = make();
+  run(again->ensureReady());
+  EXPECT_EQ(again->transport(), TclTransport::atv);
+  EXPECT_EQ(atv.secretsAccepted, 1);
+  run(again->dispose());
+}
+
+TEST_F(TclController, UnansweredCodeRequestTimesOutToTheNextTransport) {
+  ASSERT_TRUE(atv.listen(kTv));
+  ASSERT_TRUE(lan.listen(kTv));
+  tuning.pinWait = 200ms;
+  auto c = make();
+  run(c->ensureReady());
+  EXPECT_EQ(c->transport(), TclTransport::lan);
+  EXPECT_FALSE(c->atvPinRequested());
+  EXPECT_FALSE(RemotePairStore::readAtvPaired(stored()));
+  run(c->dispose());
+}
+
+TEST_F(TclController, PowerSkipsAndWakeOnLan) {
+  ASSERT_TRUE(lan.listen(kTv));
+  test::UdpPeerFake wol;
+  ASSERT_EQ(wol.bind(QHostAddress(QStringLiteral("127.0.125.9")), 40009), 40009);
+  store([](DeviceItem& d) { RemotePairStore::writeMacAddress(d, QStringLiteral("aa:bb:cc:dd:ee:ff")); });
+  auto c = make();
+  run(c->ensureReady());
+  const qsizetype sent = lan.commands.size();
+  run(c->send(RemoteKey::powerOff));  // nothing known: off counts as already off
+  EXPECT_TRUE(c->lastSendSkipped());
+  EXPECT_EQ(c->statusText(), QStringLiteral("TCL already off"));
+  EXPECT_FALSE(RemotePairStore::readTclPowerOn(c->item()).has_value());
+
+  // Undetermined power on over LAN: no ADB, so the LAN toggle goes.
+  run(c->send(RemoteKey::powerOn));
+  EXPECT_FALSE(c->lastSendSkipped());
+  ASSERT_TRUE(test::waitUntil([&] { return lan.commands.size() == sent + 1; }));
+  EXPECT_EQ(lan.commands.last(), QStringLiteral("149>>20"));
+  EXPECT_EQ(RemotePairStore::readTclPowerOn(stored()), true);
+  ASSERT_TRUE(test::waitUntil([&] { return wol.count() == 1; }));
+  EXPECT_EQ(wol.datagrams()[0].data, WakeOnLan::buildMagicPacket(*WakeOnLan::parseMac("aa:bb:cc:dd:ee:ff")));
+
+  // Now on: the packet still goes, the key is skipped.
+  run(c->send(RemoteKey::powerOn));
+  EXPECT_TRUE(c->lastSendSkipped());
+  EXPECT_EQ(c->statusText(), QStringLiteral("TCL already on"));
+  ASSERT_TRUE(test::waitUntil([&] { return wol.count() == 2; }));
+  EXPECT_EQ(lan.commands.size(), sent + 1);
+  run(c->dispose());
+}
+
+TEST_F(TclController, LanKeysWithoutCodeGoThroughOneOffAdb) {
+  ASSERT_TRUE(lan.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto c = make();
+  run(c->ensureReady());
+  ASSERT_EQ(c->transport(), TclTransport::lan);
+  // No ADB yet: the failure reaches the caller, the state stays ready.
+  EXPECT_TRUE(sendFailure(*c, RemoteKey::playPause).startsWith(QStringLiteral("ADB connect failed")));
+  EXPECT_EQ(c->connectionState(), State::ready);
+  ASSERT_TRUE(adb.listen(kTv));
+  run(c->send(RemoteKey::playPause));
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input keyevent 85")));
+  EXPECT_EQ(c->transport(), TclTransport::lan);
+  // Power on with the state unknown also goes over ADB (Android 224).
+  run(c->send(RemoteKey::powerOn));
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input keyevent 224")));
+  EXPECT_EQ(RemotePairStore::readTclPowerOn(c->item()), true);
+  // Text on LAN types through ADB; an extra key whose LAN send fails goes as
+  // its Android code.
+  run(c->sendText(QStringLiteral("a &b")));
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input text \"a%s&b\"")));
+  EXPECT_EQ(c->transport(), TclTransport::lan);
+  run(c->dispose());
+}
+
+TEST_F(TclController, LanReconnectsOnceAfterTheTvClosed) {
+  ASSERT_TRUE(lan.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto c = make();
+  run(c->ensureReady());
+  lan.dropConnection();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->lan()->connected(); }));
+  // The controller still reads ready; the send reconnects and goes out.
+  run(c->send(RemoteKey::left));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Reconnecting TCL LAN\u2026")));
+  EXPECT_EQ(lan.connections, 2);
+  ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>13"); }));
+  EXPECT_EQ(c->connectionState(), State::ready);
+  // Digit 5 as an extra key: LAN code 5.
+  run(c->sendExtraCode(12, 5));
+  ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>5"); }));
+  run(c->dispose());
+}
+
+TEST_F(TclController, ExtraKeyWhoseLanSendFailsGoesAsItsAndroidCode) {
+  ASSERT_TRUE(lan.listen(kTv));
+  ASSERT_TRUE(adb.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto c = make();
+  run(c->ensureReady());
+  ASSERT_EQ(c->transport(), TclTransport::lan);
+  lan.dropConnection();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->lan()->connected(); }));
+  run(c->sendExtraCode(82, 18));  // menu
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input keyevent 82")));
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via TCL LAN"));
+  EXPECT_EQ(c->connectionState(), State::ready);
+  run(c->dispose());
+}
+
+TEST_F(TclController, RePairKeepsKeysAndIdentityAndDropsThePairing) {
+  ASSERT_TRUE(adb.listen(kTv));
+  ASSERT_TRUE(lan.listen(kTv));
+  auto c = make();
+  run(c->ensureReady());  // atv refused: adb wins with an approved key
+  ASSERT_EQ(c->transport(), TclTransport::adb);
+  RemotePairStore::writeAtvPaired(const_cast<DeviceItem&>(c->item()));
+  RemotePairStore::writeTlsCertFp(const_cast<DeviceItem&>(c->item()), QStringLiteral("ab"));
+  RemotePairStore::writeTclPowerOn(const_cast<DeviceItem&>(c->item()), true);
+  const QString phoneBefore = *RemotePairStore::readTclPhoneId(c->item());
+  const AdbKeyMap keyBefore = *RemotePairStore::readAdbKey(c->item());
+  const QString certBefore = *RemotePairStore::readAtvCertPem(c->item());
+  run(c->rePair());
+  const DeviceItem saved = stored();
+  EXPECT_EQ(RemotePairStore::readAdbKey(saved), keyBefore);
+  EXPECT_TRUE(RemotePairStore::readAdbKeyApproved(saved));
+  EXPECT_EQ(RemotePairStore::readAtvCertPem(saved), certBefore);
+  EXPECT_FALSE(RemotePairStore::readAtvPaired(saved));
+  EXPECT_FALSE(RemotePairStore::readTlsCertFp(saved).has_value());
+  EXPECT_EQ(RemotePairStore::readTclPowerOn(saved), true);
+  EXPECT_NE(RemotePairStore::readTclPhoneId(saved), phoneBefore);
+  EXPECT_EQ(adb.prompts, 1);  // the kept key needs no second approval
+  EXPECT_EQ(c->transport(), TclTransport::adb);
+  run(c->dispose());
+}
+
+TEST_F(TclController, DisposeDuringConnectStopsPublishing) {
+  ASSERT_TRUE(atv.listen(kTv));
+  auto c = make();
+  bool finished = false;
+  auto attempt = [](TclRemoteController* c, bool* done) -> QCoro::Task<void> {
+    co_await c->ensureReady();
+    *done = true;
+  };
+  startDetached(attempt(c.get(), &finished), QStringLiteral("ensureReady"));
+  ASSERT_TRUE(test::waitUntil([&] { return c->atvPinRequested(); }));
+  run(c->dispose());
+  const qsizetype seen = statuses.size();
+  const State state = c->connectionState();
+  ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+  EXPECT_EQ(statuses.size(), seen);
+  EXPECT_EQ(c->connectionState(), state);
+  run(c->send(RemoteKey::up));  // returns at once
+}
+
+TEST_F(TclController, LoginStoresAPhoneIdAndMakesTheLanClient) {
+  remotes::tcl::Device device;
+  EXPECT_EQ(device.kindId(), QStringLiteral("-14"));
+  EXPECT_EQ(run(device.login(tv)), ConnResult::success);
+  ASSERT_TRUE(device.lanClient);
+  const std::optional<QString> phone = RemotePairStore::readTclPhoneId(stored());
+  ASSERT_TRUE(phone.has_value());
+  EXPECT_EQ(phone->size(), 16);
+  EXPECT_EQ(device.lanClient->phoneId(), *phone);
+  EXPECT_EQ(device.lanClient->ip(), kTv.toString());
+}
+
+}  // namespace
+}  // namespace brelo
