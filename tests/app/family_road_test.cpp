@@ -887,6 +887,9 @@ TEST_F(FamilyRoad, AStoredDecoderOpensFromItsTileAppliesAPresetWithDigestAndReop
   EXPECT_EQ(scene->state()->appliedPreset()->id(), QStringLiteral("builtin_2x2"));
   EXPECT_EQ(scene->state()->liveUris()[1], QStringLiteral("rtsp://10.2.0.5/lobby"));
   EXPECT_EQ(scene->state()->pendingChangeCount(), 0);
+  leave();
+}
+
 // TCL and Google TV: the pages keep Wake-on-LAN on a loopback port.
 class TclRoad {
  public:
