@@ -39,6 +39,8 @@ inline constexpr const char* kFixAction = "Fix Inputs";
 class Adapter : public multi_switch::MultiSwitchAdapter {
  public:
   explicit Adapter(Device& device) : m_device(device) {}
+  QString pagePrefix() const override { return QStringLiteral("kx734"); }
+  QString logName() const override { return QStringLiteral("KX734"); }
   multi_switch::WriteStrategy writeStrategy() const override { return multi_switch::WriteStrategy::perEdit; }
   int defaultPortCount() const override;
   multi_switch::SwitchListConfig switchListConfig() const override;
