@@ -8,6 +8,7 @@
 #include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "widgets/shell/confirmation_dialog.h"
 
@@ -17,9 +18,6 @@ namespace main_page_detail {
 constexpr FamilyTabSpec kTabs[kTabCount] = {{"\u2699", kTabTexts[0]}, {"\u21E5", kTabTexts[1]}, {"\u21A6", kTabTexts[2]}};
 constexpr int kMessageSeconds = 4;
 constexpr double kSideInset = 0.02;
-
-// The port table editor is not on this page yet.
-bool offered(KebabMenu value) { return value != KebabMenu::portInfo; }
 }  // namespace main_page_detail
 using namespace main_page_detail;
 
@@ -39,9 +37,7 @@ multi_switch::SwitchTabPage* MainPage::makeTab(int index) {
 
 QList<multi_switch::MultiSwitchMainPage::MenuItem> MainPage::menuItems() const {
   QList<MenuItem> out;
-  for (const MenuEntry& entry : controller()->menu()) {
-    if (offered(entry.value)) out << MenuItem{static_cast<int>(entry.value), entry.text};
-  }
+  for (const MenuEntry& entry : controller()->menu()) out << MenuItem{static_cast<int>(entry.value), entry.text};
   return out;
 }
 
@@ -70,7 +66,8 @@ void MainPage::handleMenu(KebabMenu value) {
       startDetached(runSwitchManagement(), QStringLiteral("KX734 switch management"));
       return;
     case KebabMenu::portInfo:
-      break;
+      startDetached(runPortEdit(), QStringLiteral("KX734 port edit"));
+      return;
   }
   Q_EMIT menuHandled(value);
 }
@@ -79,6 +76,12 @@ QCoro::Task<void> MainPage::runSwitchManagement() {
   QPointer<MainPage> self(this);
   const bool alive = co_await runPage(new SwitchManagementPage(controller()->device()));
   if (alive && self) Q_EMIT self->menuHandled(KebabMenu::switchManagement);
+}
+
+QCoro::Task<void> MainPage::runPortEdit() {
+  QPointer<MainPage> self(this);
+  const bool alive = co_await runPage(new PortNameChangePage(controller()->device()));
+  if (alive && self) Q_EMIT self->menuHandled(KebabMenu::portInfo);
 }
 
 QCoro::Task<void> MainPage::runFilter() {

@@ -28,6 +28,7 @@ class MainPage : public multi_switch::MultiSwitchMainPage {
 
  private:
   QCoro::Task<void> runSwitchManagement();
+  QCoro::Task<void> runPortEdit();
   QCoro::Task<void> runFilter();
   QCoro::Task<void> runSave();
   QCoro::Task<void> runReboot();
