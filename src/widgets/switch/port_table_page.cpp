@@ -298,7 +298,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   });
   m_search = new QLineEdit(this);
   m_search->setObjectName(m_look.prefix + QStringLiteral("PortEditSearch"));
-  m_search->setPlaceholderText(QStringLiteral("\U0001F50D ") + QString::fromLatin1(texts::kSearchHint));
+  m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
   m_search->setClearButtonEnabled(true);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_editor->model().search = text;
