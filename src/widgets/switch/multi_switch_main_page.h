@@ -30,7 +30,7 @@ class SwitchTabPage;
 
 struct MainPageLook {
   QString prefix;  // object names: "<prefix>MainPage", "<prefix>MenuList", ...
-  QString logName;  // how the log names the page's tasks ("KX734")
+  QString logName;  // how the log names the page's tasks
   double sideInset = 0;  // share of the width kept free left and right of the tab
 };
 

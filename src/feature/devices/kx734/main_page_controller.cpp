@@ -18,13 +18,7 @@ MainPageController::MainPageController(DevicePtr fresh, QObject* parent)
       recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
       m_device(std::move(fresh)) {}
 
-bool MainPageController::adopt(const std::shared_ptr<DeviceDriver>& routed) {
-  auto own = std::dynamic_pointer_cast<Device>(routed);
-  if (!own) return false;
-  m_device = own;
-  setDriver(std::move(own));
-  return true;
-}
+bool MainPageController::adopt(const std::shared_ptr<DeviceDriver>& routed) { return adoptAs(routed, m_device); }
 
 void MainPageController::initDriver() { m_device->init(); }
 

@@ -32,8 +32,8 @@ class MultiSwitchAdapter {
  public:
   virtual ~MultiSwitchAdapter() = default;
 
-  // The driver's object name prefix of the shared pages ("kx734") and the
-  // name the log gives their tasks ("KX734").
+  // The driver's object name prefix of the shared pages and the name the
+  // log gives their tasks.
   virtual QString pagePrefix() const = 0;
   virtual QString logName() const = 0;
 

@@ -52,7 +52,7 @@ class MultiSwitchPageController : public QObject {
 
  protected:
   // `fresh`: the driver used when the route brings none of this kind;
-  // `logName`: how the log names the page's tasks ("KX734").
+  // `logName`: how the log names the page's tasks.
   MultiSwitchPageController(std::shared_ptr<DeviceDriver> fresh, QString logName, QObject* parent);
   QPointer<PageContext> context() const { return m_context; }
 
@@ -77,6 +77,15 @@ class MultiSwitchPageController : public QObject {
   virtual RecordSaver saver() const = 0;
 
   void setDriver(std::shared_ptr<DeviceDriver> driver) { m_driver = std::move(driver); }
+  // adopt() of a driver of type D kept in `slot` as well.
+  template <class D>
+  bool adoptAs(const std::shared_ptr<DeviceDriver>& routed, std::shared_ptr<D>& slot) {
+    std::shared_ptr<D> own = std::dynamic_pointer_cast<D>(routed);
+    if (!own) return false;
+    slot = own;
+    setDriver(std::move(own));
+    return true;
+  }
 
  private:
   std::shared_ptr<DeviceDriver> m_driver;

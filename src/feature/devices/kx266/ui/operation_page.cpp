@@ -12,46 +12,21 @@
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/protocol.h"
 #include "feature/devices/kx266/routing_pages.h"
-#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/switch/operation_parts.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx266 {
 
 namespace operation_page_detail {
 
-constexpr int kChipGap = 4;
-constexpr int kColumnWidth = 240;
-constexpr int kHeaderButton = 48;
-
-QScrollArea* chipArea(QWidget* parent, QWidget** host) {
-  auto* area = new QScrollArea(parent);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  *host = new QWidget(area);
-  auto* flow = new ChipFlowLayout(*host);
-  flow->setSpacings(kChipGap, kChipGap);
-  flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  area->setWidget(*host);
-  return area;
-}
-
-QPushButton* headerButton(const QString& glyph, const QString& tip, const QColor& color, QWidget* parent) {
-  auto* b = new QPushButton(glyph, parent);
-  b->setToolTip(tip);
-  b->setFlat(true);
-  b->setFixedSize(kHeaderButton, kHeaderButton);
-  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-size:22px;border:none;background:transparent;}").arg(color.name()));
-  return b;
-}
 
 int indexOf(const Json& entry, const char* key) { return entry.contains(key) ? asInt(entry[key]).value_or(0) : 0; }
 
-int columnWidth(QSize window) { return window.width() > window.height() ? kColumnWidth : window.width() / 4; }
-
 }  // namespace operation_page_detail
 using namespace operation_page_detail;
+using multi_switch::chipArea;
+using multi_switch::headerButton;
 
 OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx266OperationPage"));
@@ -85,7 +60,7 @@ OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::m
 
 void OperationPage::resizeEvent(QResizeEvent* event) {
   TabPage::resizeEvent(event);
-  m_inputArea->setFixedWidth(columnWidth(window()->size()));
+  m_inputArea->setFixedWidth(multi_switch::inputColumnWidth(window()->size()));
 }
 
 void OperationPage::redraw() {
@@ -120,7 +95,7 @@ void OperationPage::redraw() {
   const bool none = (!map.contains(kGroupInputs) || map[kGroupInputs].empty()) && (!map.contains(kGroupOutputs) || map[kGroupOutputs].empty());
   m_empty->setVisible(none);
   m_unlink->setVisible(!d->selectedOutputs.isEmpty());
-  m_inputArea->setFixedWidth(columnWidth(window()->size()));
+  m_inputArea->setFixedWidth(multi_switch::inputColumnWidth(window()->size()));
 }
 
 }  // namespace brelo::kx266
