@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -340,18 +341,24 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_empty->setAlignment(Qt::AlignCenter);
   col->addWidget(m_empty, 1);
 
-  auto* area = new QScrollArea(this);
+  // The table: its header pinned above the scrolling rows.
+  auto* table = new QWidget(this);
+  m_table = table;
+  auto* tableCol = new QVBoxLayout(table);
+  tableCol->setContentsMargins(0, 0, 0, 0);
+  tableCol->setSpacing(0);
+  auto* area = new QScrollArea(table);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_table = area;
   auto* inner = new QWidget(area);
   auto* innerCol = new QVBoxLayout(inner);
   innerCol->setContentsMargins(0, 0, 0, 0);
   innerCol->setSpacing(0);
-  auto* header = new QWidget(inner);
+  auto* header = new QWidget(table);
   auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(0, 0, 0, 0);
+  // Its columns line up with the rows beside the scroll bar.
+  headerRow->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
   headerRow->setSpacing(kCellGap);
   m_headerSelect = new QCheckBox(header);
   m_headerSelect->setObjectName(m_look.prefix + QStringLiteral("PortEditSelectAll"));
@@ -371,14 +378,15 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   vlan->setAlignment(Qt::AlignCenter);
   headerRow->addWidget(vlan);
   header->setFixedHeight(28);
-  innerCol->addWidget(header);
+  tableCol->addWidget(header);
   m_tableRows = new QVBoxLayout;
   m_tableRows->setSpacing(0);
   innerCol->addLayout(m_tableRows);
   innerCol->addSpacing(kTableGap);
   innerCol->addStretch(1);
   area->setWidget(inner);
-  col->addWidget(area, 1);
+  tableCol->addWidget(area, 1);
+  col->addWidget(table, 1);
 
   connect(m_editor.get(), &PortTableEditor::changed, this, [this] { scheduleSync(); });
   sync();
