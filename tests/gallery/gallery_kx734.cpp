@@ -1,7 +1,8 @@
 // Samples of the KX-734 pages: the three tabs of the main page over a demo
 // device (its own placeholder switch) with names, routes, a selected output
 // and a port whose link is down, the narrow window's operation tab, the menu
-// the "Outputs" dialog of an input, the port filter and switch management.
+// the "Outputs" dialog of an input, the port filter, switch management and the
+// port table editor with its batch, range and Fix Input VLANs dialogs.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
 
@@ -117,6 +119,55 @@ Registrar kx734SwitchRefusal({"kx734_switch_refusal", QSize(420, 180), [] {
   const multi_switch::SwitchListModel::Refusal refusal{QString::fromLatin1(multi_switch::switch_texts::kInvalidInput),
                                                         QStringLiteral("Duplicate Switch ID (2) found. Switch IDs must be unique.")};
   return static_cast<QWidget*>(new SwitchRefusalDialog(refusal));
+}, {}});
+
+// The port editor over the demo device's rows, two outputs selected; owned by `owner`.
+PortEditor* kx734PortEditor(QObject* owner) {
+  auto* editor = new PortEditor(kx734Sample(), owner);
+  editor->initializeRows();
+  editor->model().toggleSelected(24, true);
+  editor->model().toggleSelected(25, true);
+  return editor;
+}
+
+Registrar kx734PortEdit({"kx734_port_edit", QSize(1000, 760), [] {
+  auto d = kx734Sample();
+  auto* page = new PortNameChangePage(d);
+  QWidget* nav = inNavigator(page);
+  // One alias mistyped (shown in error), two outputs selected.
+  page->editor().editAlias(3, QStringLiteral("Lobby.TV"));
+  page->editor().model().toggleSelected(24, true);
+  page->editor().model().toggleSelected(25, true);
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
+}});
+Registrar kx734PortEditNoMatch({"kx734_port_edit_no_match", QSize(800, 500), [] {
+  auto* page = new PortNameChangePage(kx734Sample());
+  QWidget* nav = inNavigator(page);
+  page->searchField()->setText(QStringLiteral("no such port"));
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && page->emptyLabel()->isVisible();
+}});
+Registrar kx734PortBatch({"kx734_port_batch", QSize(560, 520), [] {
+  auto* host = new QObject;
+  PortEditor* editor = kx734PortEditor(host);
+  auto* dialog = new multi_switch::PortBatchDialog(editor->model());
+  host->setParent(dialog);
+  dialog->typeBox()->setCurrentIndex(dialog->typeBox()->findText(QStringLiteral("Input")));
+  dialog->aliasPrefixField()->setText(QStringLiteral("TX"));
+  return static_cast<QWidget*>(dialog);
+}, {}});
+Registrar kx734PortRange({"kx734_port_range", QSize(360, 220), [] {
+  return static_cast<QWidget*>(new multi_switch::PortRangeDialog(1, 1, 48));
+}, {}});
+Registrar kx734FixInputs({"kx734_fix_inputs", QSize(480, 280), [] {
+  return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(editor_texts::kFixTitle),
+                                                                QString::fromLatin1(editor_texts::kFixText),
+                                                                QString::fromLatin1(editor_texts::kFixAction)));
 }, {}});
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx734/device.h"
 #include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx266/device.h"
+#include "feature/devices/kx266/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx778/device.h"
 #include "feature/devices/kx778/ui/main_page.h"
@@ -119,6 +121,8 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx709::kMainRoutes[0])) return new kx709::MainPage();
   if (route == QLatin1String(kx655::kMainRoutes[0])) return new kx655::MainPage();
   if (route == QLatin1String(kx734::kMainRoutes[0])) return new kx734::MainPage();
+  for (const char* kx266Route : kx266::kMainRoutes)
+    if (route == QLatin1String(kx266Route)) return new kx266::MainPage();
   if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
   if (route == QLatin1String(kx204::kMainRoutes[0])) return new kx204::MainPage();
   if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();

@@ -1,8 +1,8 @@
 #include "feature/devices/kx655/main_page_controller.h"
 
-#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "data/device_item.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/stream_cache.h"
 
@@ -33,23 +33,23 @@ QList<MenuEntry> menuEntries(const Device& device) {
   return out;
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+namespace main_page_detail {
+QCoro::Task<void> logoutOf(DevicePtr d) { co_await d->logout(); }
+}  // namespace main_page_detail
 
-MainPageController::~MainPageController() {
-  if (!m_disposed) QObject::disconnect(m_lifecycle);
-}
+MainPageController::MainPageController(QObject* parent) : MainPageController(std::make_shared<Device>(), parent) {}
 
-void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
-  if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
-  if (args.deviceItem) m_device->item = *args.deviceItem;
+MainPageController::MainPageController(DevicePtr fresh, QObject* parent)
+    : multi_switch::MultiSwitchPageController(fresh, QStringLiteral("KX655"), parent), m_device(std::move(fresh)) {}
+
+bool MainPageController::adopt(const std::shared_ptr<DeviceDriver>& routed) { return adoptAs(routed, m_device); }
+
+void MainPageController::initDriver() {
   m_device->init();
   m_device->refresh.setValue(0);
-  refreshTimer(m_device->item.tag, m_device, m_context, refreshPeriod);
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX655 lifecycle"));
-  });
+}
+
+void MainPageController::afterStart() {
   if (m_device->streamCache) {
     debugLog(QStringLiteral("KX655: Starting initial stream health checks"));
     m_device->streamCache->startHealthChecks();
@@ -60,13 +60,7 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
 
 int MainPageController::tabCount() const { return oneSwitch(*m_device) ? 4 : 3; }
 
-void MainPageController::selectTab(int index) {
-  if (index < 0 || index >= tabCount()) return;
-  m_device->selectedOutputs() = Json::array();
-  m_tab = index;
-  Q_EMIT tabChanged(index);
-  m_device->refresh.increment();
-}
+void MainPageController::clearSelection() { m_device->selectedOutputs() = Json::array(); }
 
 QList<MenuEntry> MainPageController::menu() const { return menuEntries(*m_device); }
 
@@ -75,67 +69,24 @@ RebootOutcome MainPageController::reboot(std::optional<bool> answer) {
   return m_device->reboot() ? RebootOutcome::rebooting : RebootOutcome::failed;
 }
 
-QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  QPointer<MainPageController> self(this);
-  const DevicePtr device = m_device;
-  switch (state) {
-    case AppLifecycleState::detached:
-    case AppLifecycleState::inactive:
-    case AppLifecycleState::paused: {
-      debugLog(QStringLiteral("detached, inactive, or paused (%1)").arg(appLifecycleStateName(state)));
-      device->cancelRefreshTimer();
-      debugLog(QStringLiteral("KX655: Stopping streams to save resources"));
-      if (device->streamCache) device->streamCache->stopAllStreams();
-      co_await device->logout();
-      if (!self || m_disposed) co_return;
-      writeAndStore();
-      break;
-    }
-    case AppLifecycleState::resumed: {
-      debugLog(QStringLiteral("resumed"));
-      const DeviceItem record = device->item;
-      try {
-        co_await device->login(record);
-      } catch (const std::exception& e) {
-        debugLog(QStringLiteral("KX655: login on resume: ") + QString::fromUtf8(e.what()));
-      }
-      if (!self || m_disposed) co_return;
-      if (isMounted(m_context)) {
-        refreshTimer(QLatin1String(kTimerMain), device, m_context, refreshPeriod);
-        if (device->streamCache) {
-          debugLog(QStringLiteral("KX655: Restarting streams after app resume"));
-          device->streamCache->restartAllStreams();
-          device->streamCache->startHealthChecks();
-        }
-        device->refresh.increment();
-        debugLog(QStringLiteral("KX655: App resumed - streams will be recreated as needed"));
-      }
-      break;
-    }
-    case AppLifecycleState::hidden:
-      break;
-  }
-  Q_EMIT lifecycleHandled(state);
+QCoro::Task<void> MainPageController::logoutDriver() { return logoutOf(m_device); }
+
+void MainPageController::beforeBackground() {
+  debugLog(QStringLiteral("KX655: Stopping streams to save resources"));
+  if (m_device->streamCache) m_device->streamCache->stopAllStreams();
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
-  m_device->cancelRefreshTimer();
-  auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> { co_await d->logout(); };
-  startDetached(logoutOf(m_device), QStringLiteral("KX655 logout on close"));
-  writeAndStore();
+void MainPageController::afterResume() {
+  if (!m_device->streamCache) return;
+  debugLog(QStringLiteral("KX655: Restarting streams after app resume"));
+  m_device->streamCache->restartAllStreams();
+  m_device->streamCache->startHealthChecks();
 }
 
-void MainPageController::writeAndStore() {
-  m_device->writeStateToRecord();
-  if (m_device->isDemo() || !m_device->recordSaver) return;
-  auto store = [](DevicePtr d) -> QCoro::Task<void> {
-    const DeviceItem record = d->item;
-    co_await d->recordSaver(record);
-  };
-  startDetached(store(m_device), QStringLiteral("KX655 store record"));
-}
+void MainPageController::writeState() { m_device->writeStateToRecord(); }
+
+bool MainPageController::isDemoRecord() const { return m_device->isDemo(); }
+
+multi_switch::RecordSaver MainPageController::saver() const { return m_device->recordSaver; }
 
 }  // namespace brelo::kx655

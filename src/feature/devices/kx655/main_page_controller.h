@@ -9,15 +9,9 @@
 #include <optional>
 
 #include <QList>
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
-#include "common/refresh_timer.h"
+#include "feature/devices/local_model/multi_switch_page_controller.h"
 
 namespace brelo::kx655 {
 
@@ -42,42 +36,33 @@ inline constexpr const char* kRebootQuestion = "Are you sure you want to reboot?
 inline constexpr const char* kRebootingPrefix = "Rebooting ";
 inline constexpr const char* kRebootFailed = "Reboot failed";
 
-class MainPageController : public QObject {
+class MainPageController : public multi_switch::MultiSwitchPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
-  std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
-
-  // The route's driver (or a fresh one) with the route's record, initialised
-  // and polled under the record's tag; then observes the application lifecycle.
-  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int tab() const { return m_tab; }
   // The tabs shown: Status only with fewer than two switches.
-  int tabCount() const;
-  // Empties the picked outputs, shows tab `index` and redraws once.
-  void selectTab(int index);
+  int tabCount() const override;
   QList<MenuEntry> menu() const;
   RebootOutcome reboot(std::optional<bool> answer);
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
-  // The driver's state into the record; stored unless it is the demo device.
-  void writeAndStore();
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  bool adopt(const std::shared_ptr<DeviceDriver>& routed) override;
+  void initDriver() override;
+  void afterStart() override;
+  void clearSelection() override;
+  QCoro::Task<void> logoutDriver() override;
+  void beforeBackground() override;
+  QString resumeTimerLabel() const override { return QLatin1String(kTimerMain); }
+  void afterResume() override;
+  void writeState() override;
+  bool isDemoRecord() const override;
+  multi_switch::RecordSaver saver() const override;
 
  private:
+  MainPageController(DevicePtr fresh, QObject* parent);
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx655

@@ -169,3 +169,13 @@ void FilterDialogState::done() {
 }
 
 }  // namespace brelo::kx655
+
+namespace brelo::kx655 {
+
+QList<multi_switch::PortFilterRow> FilterDialogState::filterRows(Column column) const {
+  QList<multi_switch::PortFilterRow> out;
+  for (const Row& r : rows(column)) out << multi_switch::PortFilterRow{r.key, r.name, r.checked, r.present};
+  return out;
+}
+
+}  // namespace brelo::kx655

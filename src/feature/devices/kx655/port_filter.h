@@ -8,16 +8,11 @@
 #include <QList>
 #include <QString>
 
+#include "feature/devices/local_model/port_filter_source.h"
+
 namespace brelo::kx655 {
 
 class Device;
-
-inline constexpr const char* kFilterTitle = "Filter Ports";
-inline constexpr const char* kFilterInputs = "Inputs";
-inline constexpr const char* kFilterOutputs = "Outputs";
-inline constexpr const char* kFilterAll = "All";
-inline constexpr const char* kFilterNone = "None";
-inline constexpr const char* kFilterDone = "Done";
 
 // Status page modes (`options.filterMode`).
 namespace filter_modes {
@@ -39,14 +34,14 @@ QList<bool> setLinkupGraphic(const Device& device);
 
 // The dialog's state: the selections of both columns, mirrored at once into
 // the table's `show` flags. Polls are held off while it exists.
-class FilterDialogState {
+class FilterDialogState : public multi_switch::PortFilterSource {
  public:
   explicit FilterDialogState(std::shared_ptr<Device> device);
-  ~FilterDialogState();
+  ~FilterDialogState() override;
   FilterDialogState(const FilterDialogState&) = delete;
   FilterDialogState& operator=(const FilterDialogState&) = delete;
 
-  enum class Column { inputs, outputs };
+  using Column = multi_switch::PortFilterColumn;
   struct Row {
     QString key;   // table key (global index as text)
     QString name;  // empty when the entry has gone from the table
@@ -59,6 +54,11 @@ class FilterDialogState {
   void setAll(Column column, bool show);
   // Stores the whole table in the record's `portnamelist` and redraws every page.
   void done();
+
+  QList<multi_switch::PortFilterRow> filterRows(Column column) const override;
+  void selectPort(Column column, const QString& key, bool show) override { setSelected(column, key, show); }
+  void selectAllPorts(Column column, bool show) override { setAll(column, show); }
+  void finish() override { done(); }
 
   std::map<QString, bool> inputSelections;
   std::map<QString, bool> outputSelections;

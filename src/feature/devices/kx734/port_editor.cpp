@@ -160,7 +160,7 @@ std::optional<multi_switch::SwitchListModel::Refusal> Adapter::applySwitchList(c
 // --- PortEditor ----------------------------------------------------------
 
 PortEditor::PortEditor(std::shared_ptr<Device> device, QObject* parent)
-    : QObject(parent), m_device(std::move(device)), m_adapter(*m_device), m_model(m_adapter.portTableConfig()) {
+    : multi_switch::PortTableEditor(parent), m_device(std::move(device)), m_adapter(*m_device), m_model(m_adapter.portTableConfig()) {
   connect(&m_model, &multi_switch::PortTableModel::changed, this, &PortEditor::changed);
 }
 
@@ -453,6 +453,30 @@ QCoro::Task<bool> PortEditor::saveConfigurationAfterChangesComplete(std::shared_
   debugLog(QStringLiteral("Configuration saved after all changes completed"));
   device->refresh.increment();
   co_return saved;
+}
+
+namespace port_editor_detail {
+
+QCoro::Task<void> saveAfterNavigation(std::shared_ptr<Device> device, multi_switch::WriteTimings timings) {
+  QString error;
+  try {
+    co_await PortEditor::saveConfigurationAfterChangesComplete(device, timings);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!error.isEmpty()) debugLog(QStringLiteral("Error saving configuration after navigation: ") + error);
+}
+
+}  // namespace port_editor_detail
+
+QCoro::Task<std::function<QCoro::Task<void>()>> PortEditor::leaveAndFinish() {
+  QPointer<PortEditor> self(this);
+  const std::shared_ptr<Device> device = m_device;
+  const multi_switch::WriteTimings saveTimings = timings;
+  const bool owed = co_await leave();
+  std::function<QCoro::Task<void>()> rest;
+  if (self && owed) rest = [device, saveTimings] { return port_editor_detail::saveAfterNavigation(device, saveTimings); };
+  co_return rest;
 }
 
 QCoro::Task<void> PortEditor::fixInputVlans() {

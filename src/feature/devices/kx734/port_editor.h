@@ -19,6 +19,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/local_model/multi_switch_adapter.h"
+#include "feature/devices/local_model/port_table_editor.h"
 #include "feature/devices/local_model/port_table_model.h"
 
 class QTimer;
@@ -39,6 +40,8 @@ inline constexpr const char* kFixAction = "Fix Inputs";
 class Adapter : public multi_switch::MultiSwitchAdapter {
  public:
   explicit Adapter(Device& device) : m_device(device) {}
+  QString pagePrefix() const override { return QStringLiteral("kx734"); }
+  QString logName() const override { return QStringLiteral("KX734"); }
   multi_switch::WriteStrategy writeStrategy() const override { return multi_switch::WriteStrategy::perEdit; }
   int defaultPortCount() const override;
   multi_switch::SwitchListConfig switchListConfig() const override;
@@ -54,49 +57,47 @@ class Adapter : public multi_switch::MultiSwitchAdapter {
   Device& m_device;
 };
 
-class PortEditor : public QObject {
+class PortEditor : public multi_switch::PortTableEditor {
   Q_OBJECT
  public:
   explicit PortEditor(std::shared_ptr<Device> device, QObject* parent = nullptr);
   ~PortEditor() override;
 
-  multi_switch::PortTableModel& model() { return m_model; }
+  multi_switch::PortTableModel& model() override { return m_model; }
   Adapter& adapter() { return m_adapter; }
-  bool busy() const { return m_busy; }
+  bool busy() const override { return m_busy; }
   bool configurationSaveOwed() const { return m_configSaveOwed; }
-  // Shown state and message bar of the page; unset: nothing is shown.
-  QPointer<PageContext> context;
   multi_switch::WriteTimings timings;
 
   // Reads the switches (not for a demo device), then builds the rows.
-  QCoro::Task<void> loadPortNamesAndInitialize();
+  QCoro::Task<void> loadPortNamesAndInitialize() override;
   void initializeRows();
 
   // The row's edits as the page's controls make them.
-  void editAlias(int row, const QString& text);
-  void editInputId(int row, const QString& text);
-  void chooseType(int row, const QString& type);
+  void editAlias(int row, const QString& text) override;
+  void editInputId(int row, const QString& text) override;
+  void chooseType(int row, const QString& type) override;
   // Applies an accepted batch and hands its fields to the write path.
-  void applyBatch(const multi_switch::PortTableModel::BatchRequest& request);
+  void applyBatch(const multi_switch::PortTableModel::BatchRequest& request) override;
 
   void savePortChange(int row, const QString& field);
   QCoro::Task<void> executePortChange(int row, QString field);
   QCoro::Task<void> flushDebouncedSaves();
   QList<int> getAllInputVlansForSwitch(const QString& address) const;
-  QCoro::Task<void> fixInputVlans();
+  QCoro::Task<void> fixInputVlans() override;
 
   // The back step: flushes pending edits and rebuilds the driver's ports;
   // true when the configuration still has to be saved (then hand the driver
   // to saveConfigurationAfterChangesComplete, which runs on without the page).
   QCoro::Task<bool> leave();
+  // leave(), then the timed configuration save once the page has gone, its
+  // failure logged.
+  QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() override;
   // Waits (bounded) for the queue to drain, then saves; raises the save's error.
   static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<Device> device,
                                                                  multi_switch::WriteTimings timings);
   // Drops pending edits and timers.
   void dispose();
-
- Q_SIGNALS:
-  void changed();
 
  private:
   static QString saveKey(int row, const QString& field);

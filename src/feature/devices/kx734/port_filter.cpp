@@ -102,3 +102,13 @@ Json getFilteredInputs(const Device& device) { return port_filter_detail::filter
 Json getFilteredOutputs(const Device& device) { return port_filter_detail::filtered(device, device.outputList); }
 
 }  // namespace brelo::kx734
+
+namespace brelo::kx734 {
+
+QList<multi_switch::PortFilterRow> FilterDialogState::filterRows(Column column) const {
+  QList<multi_switch::PortFilterRow> out;
+  for (const Row& r : rows(column)) out << multi_switch::PortFilterRow{QString::fromStdString(r.key), r.name, r.checked, r.present};
+  return out;
+}
+
+}  // namespace brelo::kx734

@@ -9,26 +9,20 @@
 #include <QString>
 
 #include "common/json_fwd.h"
+#include "feature/devices/local_model/port_filter_source.h"
 
 namespace brelo::kx734 {
 
 class Device;
 
-namespace filter_texts {
-inline constexpr const char* kTitle = "Filter Ports";
-inline constexpr const char* kInputs = "Inputs";
-inline constexpr const char* kOutputs = "Outputs";
-inline constexpr const char* kAll = "All";
-inline constexpr const char* kNone = "None";
-inline constexpr const char* kDone = "Done";
-}  // namespace filter_texts
+namespace filter_texts = multi_switch::filter_texts;
 
 // "Filter Ports" without widgets: one tick per input and output port, taken
 // when the dialog opens; a change goes into the port's "show" at once, and
 // "Done" copies the flags into the options and redraws the pages.
-class FilterDialogState {
+class FilterDialogState : public multi_switch::PortFilterSource {
  public:
-  enum class Column { inputs, outputs };
+  using Column = multi_switch::PortFilterColumn;
   struct Row {
     std::string key;
     QString name;
@@ -42,6 +36,11 @@ class FilterDialogState {
   void setSelected(Column column, const std::string& key, bool value);
   void setAll(Column column, bool value);
   void done();
+
+  QList<multi_switch::PortFilterRow> filterRows(Column column) const override;
+  void selectPort(Column column, const QString& key, bool show) override { setSelected(column, key.toStdString(), show); }
+  void selectAllPorts(Column column, bool show) override { setAll(column, show); }
+  void finish() override { done(); }
 
   std::map<std::string, bool> inputSelections;
   std::map<std::string, bool> outputSelections;

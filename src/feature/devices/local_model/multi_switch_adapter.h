@@ -32,6 +32,11 @@ class MultiSwitchAdapter {
  public:
   virtual ~MultiSwitchAdapter() = default;
 
+  // The driver's object name prefix of the shared pages and the name the
+  // log gives their tasks.
+  virtual QString pagePrefix() const = 0;
+  virtual QString logName() const = 0;
+
   virtual WriteStrategy writeStrategy() const = 0;
   virtual WriteTimings writeTimings() const { return {}; }
   // Ports of a switch entry without "portCount".

@@ -43,6 +43,33 @@ inline constexpr const char* kSelectPorts = "Select ports";
 inline constexpr const char* kKeepCurrent = "Keep current";
 inline constexpr const char* kAssignSequential = "Assign sequential VLANs";
 inline constexpr const char* kAssignSubtitle = "Skips 1 and IDs already in use.";
+inline constexpr const char* kPortEditTitle = "Port Edit";
+inline constexpr const char* kFixInputs = "Fix Input VLANs";
+inline constexpr const char* kSwitchHint = "Switch";
+inline constexpr const char* kClear = "Clear";
+inline constexpr const char* kBatch = "Batch";
+inline constexpr const char* kSelectFirstHalf = "Select first half";
+inline constexpr const char* kSelectSecondHalf = "Select second half";
+inline constexpr const char* kSelectRange = "Select port range\u2026";
+inline constexpr const char* kRangeTitle = "Select ports on switch ";
+inline constexpr const char* kFrom = "From";
+inline constexpr const char* kTo = "To";
+inline constexpr const char* kSelect = "Select";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kApply = "Apply";
+inline constexpr const char* kType = "Type";
+inline constexpr const char* kVlanStart = "VLAN start";
+inline constexpr const char* kDirection = "Direction";
+inline constexpr const char* kAscending = "Ascending";
+inline constexpr const char* kDescending = "Descending";
+inline constexpr const char* kAliasPrefix = "Alias prefix";
+inline constexpr const char* kAliasIndex = "Alias index";
+inline constexpr const char* kAliasDirection = "Alias direction";
+inline constexpr const char* kOptional = "Optional";
+inline constexpr const char* kColumnPort = "Port";
+inline constexpr const char* kColumnAlias = "Alias";
+inline constexpr const char* kColumnType = "Type";
+inline constexpr const char* kColumnVlan = "VLAN";
 }  // namespace texts
 
 // Where a row's port record lives in the driver: a role group ("" for a flat

@@ -12,44 +12,22 @@
 #include "feature/devices/kx734/port_filter.h"
 #include "feature/devices/kx734/routing_pages.h"
 #include "feature/devices/local_model/switch_numbering.h"
-#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/switch/operation_parts.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx734 {
 
 namespace operation_page_detail {
 
-constexpr int kChipGap = 4;
-constexpr int kColumnWidth = 240;
 constexpr int kHeaderButton = 48;
-
-QScrollArea* chipArea(QWidget* parent, QWidget** host) {
-  auto* area = new QScrollArea(parent);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  *host = new QWidget(area);
-  auto* flow = new ChipFlowLayout(*host);
-  flow->setSpacings(kChipGap, kChipGap);
-  flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  area->setWidget(*host);
-  return area;
-}
-
-QPushButton* headerButton(const QString& glyph, const QString& tip, const QColor& color, QWidget* parent) {
-  auto* b = new QPushButton(glyph, parent);
-  b->setToolTip(tip);
-  b->setFlat(true);
-  b->setFixedSize(kHeaderButton, kHeaderButton);
-  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-size:22px;border:none;background:transparent;}").arg(color.name()));
-  return b;
-}
 
 int portIndexOf(const Json& entry) { return multi_switch::lenientInt(entry.value("portIndex", Json())).value_or(0); }
 
 }  // namespace operation_page_detail
 using namespace operation_page_detail;
+using multi_switch::chipArea;
+using multi_switch::headerButton;
 
 OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx734OperationPage"));
@@ -83,9 +61,7 @@ OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::m
   begin();
 }
 
-int OperationPage::inputColumnWidth(QSize window) {
-  return window.width() > window.height() ? kColumnWidth : window.width() / 4;
-}
+int OperationPage::inputColumnWidth(QSize window) { return multi_switch::inputColumnWidth(window); }
 
 void OperationPage::resizeEvent(QResizeEvent* event) {
   TabPage::resizeEvent(event);

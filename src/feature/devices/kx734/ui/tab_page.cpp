@@ -1,46 +1,9 @@
 #include "feature/devices/kx734/ui/tab_page.h"
 
-#include <QPointer>
-#include <QScrollArea>
-#include <QTimer>
-#include <QVBoxLayout>
-
 #include "feature/devices/kx734/device.h"
-#include "widgets/redraw_on_change.h"
 
 namespace brelo::kx734 {
 
-void redrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw) {
-  if (device) redrawOnChange(device->refresh, owner, std::move(redraw));
-}
-
-TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
-  redrawOnRefresh(m_device, this, [this] { runRedraw(); });
-}
-
-bool TabPage::wideWindow() const {
-  const QSize size = window()->size();
-  return size.height() > 0 && size.width() > size.height();
-}
-
-void TabPage::begin() { runRedraw(); }
-
-void TabPage::runRedraw() {
-  redraw();
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
-
-QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) {
-  auto* area = new QScrollArea(parent);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  auto* inner = new QWidget(area);
-  *rows = new QVBoxLayout(inner);
-  (*rows)->setContentsMargins(0, 0, 0, 0);
-  (*rows)->setSpacing(0);
-  area->setWidget(inner);
-  return area;
-}
+TabPage::TabPage(DevicePtr device, QWidget* parent) : multi_switch::SwitchTabPage(device, parent), m_device(std::move(device)) {}
 
 }  // namespace brelo::kx734

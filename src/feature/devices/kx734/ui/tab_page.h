@@ -1,47 +1,27 @@
 #pragma once
-// What the KX-734 tabs share: the driver and one coalesced redraw per burst
-// of changes of its refresh counter, run from the event loop (never inside
-// the click that caused it).
-#include <functional>
+// The KX-734 tabs: the shared switch tab over the typed driver.
 #include <memory>
 
-#include <QWidget>
-
-#include "widgets/clear_layout.h"
-
-class QVBoxLayout;
+#include "widgets/switch/switch_tab_page.h"
 
 namespace brelo::kx734 {
 
 class Device;
 using DevicePtr = std::shared_ptr<Device>;
 
-// Calls `redraw` once after every burst of refresh changes of `device`.
-void redrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw);
+using multi_switch::redrawOnRefresh;
 
-class TabPage : public QWidget {
+class TabPage : public multi_switch::SwitchTabPage {
   Q_OBJECT
  public:
   explicit TabPage(DevicePtr device, QWidget* parent = nullptr);
   DevicePtr device() const { return m_device; }
-  int redraws() const { return m_redraws; }
-  bool wideWindow() const;
-
- Q_SIGNALS:
-  void redrawn();
-
- protected:
-  // Draws once now; later on every refresh change.
-  void begin();
-  virtual void redraw() = 0;
 
  private:
-  void runRedraw();
   DevicePtr m_device;
-  int m_redraws = 0;
 };
 
-// A vertically scrolling area whose column of rows is returned in `rows`.
-QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows);
+// The rows sit without spacing on these pages.
+inline QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) { return multi_switch::scrollingColumn(parent, rows, 0); }
 
 }  // namespace brelo::kx734

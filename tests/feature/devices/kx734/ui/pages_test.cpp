@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/outputs_page.h"
+#include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -204,7 +207,8 @@ TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
   ASSERT_NE(op, nullptr);
   QStringList texts;
   for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Switch Management", "Filter Ports", "Save Configuration", "Reboot", "Show Switch IDs"}));
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Input/Output Setup", "Switch Management", "Filter Ports",
+                                "Save Configuration", "Reboot", "Show Switch IDs"}));
 
   QStringList messages;
   QObject::connect(p.page->context(), &PageContext::messageRequested, p.page,
@@ -317,4 +321,147 @@ TEST(Kx734Pages, SwitchManagementRefusesAnEmptyAddressAndRenumbersWithTheSwitchs
   // The next read goes to the renumbered switch and keeps its ports.
   test::run(p.device->getAllSettings(*p.device));
   EXPECT_EQ(p.device->outputList.size(), 46);
+}
+
+namespace kx734_pages_ui_test {
+
+// The port table page the menu's "Input/Output Setup" opened, loaded.
+PortNameChangePage* openPortEdit(PageBench& p) {
+  QMenu* menu = p.page->buildMenu();
+  bool offered = false;
+  for (QAction* a : menu->actions()) offered = offered || a->text() == QLatin1String("Input/Output Setup");
+  if (!offered) return nullptr;
+  p.page->handleMenu(KebabMenu::portInfo);
+  PortNameChangePage* edit = nullptr;
+  test::waitUntil([&] {
+    edit = qobject_cast<PortNameChangePage*>(p.page->openDialog());
+    return edit && !edit->editor().busy() && edit->rowWidgets().size() == 96;
+  });
+  if (!edit) return nullptr;
+  multi_switch::WriteTimings t;
+  t.debounce = std::chrono::milliseconds(20);
+  t.timedSave = std::chrono::seconds(30);  // the save comes from leaving
+  t.drainPoll = std::chrono::milliseconds(5);
+  t.beforeSave = std::chrono::milliseconds(0);
+  edit->portEditor().timings = t;
+  return edit;
+}
+
+template <typename D>
+D* dialogOf(PortNameChangePage* edit) {
+  D* dialog = nullptr;
+  test::waitUntil([&] { return (dialog = qobject_cast<D*>(edit->openDialog())) && dialog->isVisible(); });
+  return dialog;
+}
+
+}  // namespace kx734_pages_ui_test
+
+TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAsShown) {
+  PageBench p("127.0.166.1");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->summaryLabel()->text(), "46 in \u00B7 46 out \u00B7 4 sw");
+  ASSERT_EQ(edit->sections().size(), 2U);
+  EXPECT_TRUE(edit->sections()[1].title->text().startsWith(QStringLiteral("Switch 2 \u00B7 127.0.166.2  (48)")));
+  EXPECT_EQ(edit->rowWidgets()[50].label->text(), "S2-P3");
+  EXPECT_FALSE(edit->batchButton()->isEnabled());
+  for (int k = 0; k < 2; ++k) p.sw[k].writes.clear();
+
+  // A name typed by hand: in error with a dot, written once corrected.
+  const multi_switch::PortTablePage::RowWidgets& row5 = edit->rowWidgets()[5];
+  QTest::keyClicks(row5.alias, QStringLiteral("De.sk"));
+  ASSERT_TRUE(test::waitUntil([&] { return row5.dot->isVisibleTo(edit); }));
+  EXPECT_TRUE(edit->editor().model().hasError(5, QStringLiteral("alias")));
+  row5.alias->clear();
+  QTest::keyClicks(row5.alias, QStringLiteral("Desk"));
+  ASSERT_TRUE(test::waitUntil([&] { return !row5.dot->isVisibleTo(edit); }));
+
+  // Two outputs of switch 1 become inputs 300 and 301 named by their ports.
+  edit->rowWidgets()[30].select->click();
+  edit->rowWidgets()[31].select->click();
+  ASSERT_TRUE(test::waitUntil([&] { return edit->selectionLabel()->text() == "2 selected" && edit->batchButton()->isEnabled(); }));
+  edit->batchButton()->click();
+  auto* batch = dialogOf<multi_switch::PortBatchDialog>(edit);
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->windowTitle(), "Batch edit 2 ports");
+  EXPECT_FALSE(batch->vlanBlockShown());
+  batch->typeBox()->setCurrentIndex(batch->typeBox()->findText(QStringLiteral("Input")));
+  EXPECT_TRUE(batch->vlanBlockShown());
+  batch->vlanStartField()->setText(QStringLiteral("300"));
+  batch->aliasPrefixField()->setText(QStringLiteral("TX"));
+  QSignalSpy handled(edit, &multi_switch::PortTablePage::dialogHandled);
+  batch->applyButton()->click();
+  ASSERT_TRUE(handled.wait(2000));
+  ASSERT_TRUE(test::waitUntil([&] { return edit->rowWidgets()[30].inputId->text() == "300"; }));
+  EXPECT_TRUE(edit->rowWidgets()[31].inputId->isVisibleTo(edit));
+  EXPECT_EQ(edit->rowWidgets()[31].alias->text(), "TX32");
+
+  // A range typed backwards on switch 2 replaces nothing of switch 1's selection.
+  edit->runSectionAction(2, QStringLiteral("range"));
+  auto* range = dialogOf<multi_switch::PortRangeDialog>(edit);
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->fromField()->text(), "1");
+  EXPECT_EQ(range->toField()->text(), "48");
+  range->fromField()->setText(QStringLiteral("10"));
+  range->toField()->setText(QStringLiteral("5"));
+  range->selectButton()->click();
+  ASSERT_TRUE(handled.wait(2000));
+  ASSERT_TRUE(test::waitUntil([&] { return edit->selectionLabel()->text() == "8 selected"; }));
+  EXPECT_TRUE(edit->rowWidgets()[52].select->isChecked());
+  EXPECT_FALSE(edit->rowWidgets()[58].select->isChecked());
+
+  // A search hides what does not match; the selection stays.
+  QTest::keyClicks(edit->searchField(), QStringLiteral("tx3"));
+  ASSERT_TRUE(test::waitUntil([&] { return !edit->rowWidgets()[0].host->isVisibleTo(edit); }));
+  EXPECT_TRUE(edit->rowWidgets()[31].host->isVisibleTo(edit));
+  EXPECT_FALSE(edit->sections()[1].host->isVisibleTo(edit));
+  EXPECT_EQ(edit->selectionLabel()->text(), "8 selected");
+  edit->searchField()->setText(QStringLiteral("nothing like it"));
+  ASSERT_TRUE(test::waitUntil([&] { return edit->emptyLabel()->isVisibleTo(edit); }));
+  EXPECT_EQ(edit->emptyLabel()->text(), "No ports match this filter.");
+
+  // Back: the pending edits are flushed, the page closes, the save follows.
+  QSignalSpy menuDone(p.page.data(), &MainPage::menuHandled);
+  startDetached(p.nav->pop(), QStringLiteral("leave port edit"));
+  ASSERT_TRUE(menuDone.wait(3000));
+  ASSERT_TRUE(test::waitUntil([&] { return p.sw[0].saves > 0; }));
+  EXPECT_EQ(p.sw[0].vlanPorts[5].descp, "Desk");
+  EXPECT_EQ(p.sw[0].vlanPorts[30].mode, 0);
+  EXPECT_EQ(p.sw[0].vlanOf(30), 300);
+  EXPECT_EQ(p.sw[0].vlanOf(31), 301);
+  EXPECT_EQ(p.sw[0].vlanPorts[31].descp, "TX32");
+  EXPECT_TRUE(p.sw[1].writes.empty());
+  EXPECT_FALSE(p.device->pauseTimer);
+}
+
+TEST(Kx734Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeTheMemberships) {
+  PageBench p("127.0.166.11");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  for (int k = 0; k < 2; ++k) p.sw[k].writes.clear();
+  QSignalSpy handled(edit, &multi_switch::PortTablePage::dialogHandled);
+
+  // "Cancel" sends nothing.
+  edit->fixButton()->click();
+  auto* ask = dialogOf<multi_switch::FixInputsDialog>(edit);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->windowTitle(), "Fix Input VLANs");
+  EXPECT_EQ(ask->fixButton()->text(), "Fix Inputs");
+  ask->reject();
+  ASSERT_TRUE(handled.wait(2000));
+  EXPECT_TRUE(p.sw[0].writes.empty());
+
+  edit->fixButton()->click();
+  ask = dialogOf<multi_switch::FixInputsDialog>(edit);
+  ASSERT_NE(ask, nullptr);
+  ask->fixButton()->click();
+  ASSERT_TRUE(handled.wait(3000));
+  ASSERT_TRUE(p.drained());
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_FALSE(p.sw[k].writes.empty());
+    EXPECT_EQ(p.sw[k].writes[0].command, "vlan_create");
+    EXPECT_EQ(p.sw[k].writesOf(QStringLiteral("vlan_membershipEdit")).size(), 23U);
+  }
 }

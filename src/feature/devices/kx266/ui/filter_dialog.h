@@ -1,0 +1,20 @@
+#pragma once
+// "Filter" of the fabric page: the shared port filter dialog over the port map.
+#include <memory>
+
+#include "feature/devices/kx266/port_filter.h"
+#include "widgets/switch/port_filter_dialog.h"
+
+namespace brelo::kx266 {
+
+class FilterDialog : public multi_switch::PortFilterDialog {
+  Q_OBJECT
+ public:
+  explicit FilterDialog(std::shared_ptr<Device> device, QWidget* parent = nullptr, QSize window = QSize(1000, 700));
+  FilterDialogState& state() { return m_state; }
+
+ private:
+  FilterDialogState m_state;
+};
+
+}  // namespace brelo::kx266

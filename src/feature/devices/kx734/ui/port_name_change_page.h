@@ -1,0 +1,20 @@
+#pragma once
+// "Port Edit" of the KX-734 page ("Input/Output Setup" in the menu): the
+// shared port table page over the KX-734 port editor, with "Fix Input VLANs".
+#include <memory>
+
+#include "feature/devices/kx734/port_editor.h"
+#include "widgets/switch/port_table_page.h"
+
+namespace brelo::kx734 {
+
+class Device;
+
+class PortNameChangePage : public multi_switch::PortTablePage {
+  Q_OBJECT
+ public:
+  explicit PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent = nullptr);
+  PortEditor& portEditor() const { return static_cast<PortEditor&>(editor()); }
+};
+
+}  // namespace brelo::kx734

@@ -1,0 +1,48 @@
+#pragma once
+// "Filter Ports" of every multi-unit switch page: the inputs' and the
+// outputs' check boxes side by side, each column with "All" and "None"; a
+// tick changes the port at once, "Done" keeps the flags and redraws the
+// pages. The driver's flags come through a PortFilterSource.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include "feature/devices/local_model/port_filter_source.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace brelo::multi_switch {
+
+struct PortFilterLook {
+  QString prefix;  // object names: "<prefix>FilterDialog", "<prefix>FilterDone", ...
+  // A port that has gone from the port map: hidden, or an empty disabled row.
+  bool hideGoneRows = false;
+  int rowSpacing = 0;  // negative: the style's
+};
+
+class PortFilterDialog : public QDialog {
+  Q_OBJECT
+ public:
+  QList<QCheckBox*> boxes(PortFilterColumn column) const;
+  QPushButton* selectButton(PortFilterColumn column, bool all) const;
+  QPushButton* doneButton() const { return m_done; }
+
+ protected:
+  // `window`: the size the dialog takes its share of when it has no parent.
+  PortFilterDialog(PortFilterLook look, QWidget* parent, QSize window);
+  // Builds the columns from `source`, which outlives the dialog's widgets.
+  void build(PortFilterSource& source);
+
+ private:
+  QWidget* buildColumn(PortFilterColumn column);
+  void syncColumn(PortFilterColumn column);
+
+  PortFilterLook m_look;
+  PortFilterSource* m_source = nullptr;
+  QList<QCheckBox*> m_boxes[2];
+  QPushButton* m_select[4] = {};
+  QPushButton* m_done = nullptr;
+};
+
+}  // namespace brelo::multi_switch

@@ -1,0 +1,675 @@
+#include "widgets/switch/port_table_page.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/device_driver.h"
+#include "widgets/clear_layout.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::multi_switch {
+
+namespace port_table_page_detail {
+
+constexpr int kCheckCell = 40;
+constexpr int kPortCell = 72;
+constexpr int kTypeCell = 100;
+constexpr int kVlanCell = 64;
+constexpr int kCellGap = 6;
+constexpr int kRowHeight = 48;
+constexpr int kDot = 6;
+constexpr int kTableGap = 12;
+constexpr int kDialogMinWidth = 280;
+constexpr int kDialogMaxWidth = 560;
+const QColor kWhite{0xFF, 0xFF, 0xFF};
+
+QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+QColor typeColour(const QString& type) {
+  if (type == QLatin1String(kTypeInput)) return theme::kWarning;
+  if (type == QLatin1String(kTypeOutput)) return theme::kPrimary;
+  return kWhite;
+}
+
+// The cells' look: filled, red-tinted with a red edge in error.
+QString cellStyle(bool inError) {
+  const QColor red = theme::kError;
+  if (inError)
+    return QStringLiteral("QLineEdit{background:rgba(%1,%2,%3,46);border:1px solid %4;border-radius:4px;padding:2px 4px;}"
+                          "QLineEdit:focus{border:1.5px solid %4;}")
+        .arg(red.red())
+        .arg(red.green())
+        .arg(red.blue())
+        .arg(red.name());
+  return QStringLiteral("QLineEdit{background:rgba(0,0,0,64);border:none;border-radius:4px;padding:2px 4px;}"
+                        "QLineEdit:focus{border:1.5px solid %1;}")
+      .arg(theme::kPrimary.name());
+}
+
+QLineEdit* digitsField(const QString& text, QWidget* parent) {
+  auto* field = new QLineEdit(text, parent);
+  field->setInputMethodHints(Qt::ImhDigitsOnly);
+  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+  return field;
+}
+
+void setCheck(QCheckBox* box, PortTableModel::CheckState state) {
+  const QSignalBlocker block(box);
+  box->setCheckState(state == PortTableModel::CheckState::checked   ? Qt::Checked
+                     : state == PortTableModel::CheckState::partial ? Qt::PartiallyChecked
+                                                                    : Qt::Unchecked);
+}
+
+QLabel* columnLabel(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  QFont font = theme::font(theme::kLabelSmall);
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  return label;
+}
+
+QPushButton* actionButton(const char* text, QWidget* parent) { return new QPushButton(QString::fromLatin1(text), parent); }
+
+}  // namespace port_table_page_detail
+using namespace port_table_page_detail;
+
+// --- Range dialog.
+
+PortRangeDialog::PortRangeDialog(int switchId, int from, int to, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("portRangeDialog"));
+  const QString title = QString::fromLatin1(texts::kRangeTitle) + QString::number(switchId);
+  setWindowTitle(title);
+  auto* col = new QVBoxLayout(this);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(heading);
+  auto* form = new QFormLayout;
+  m_from = digitsField(QString::number(from), this);
+  m_from->setObjectName(QStringLiteral("portRangeFrom"));
+  m_to = digitsField(QString::number(to), this);
+  m_to->setObjectName(QStringLiteral("portRangeTo"));
+  form->addRow(QString::fromLatin1(texts::kFrom), m_from);
+  form->addRow(QString::fromLatin1(texts::kTo), m_to);
+  col->addLayout(form);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  QPushButton* cancel = actionButton(texts::kCancel, this);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  m_select = actionButton(texts::kSelect, this);
+  m_select->setObjectName(QStringLiteral("portRangeSelect"));
+  connect(m_select, &QPushButton::clicked, this, &QDialog::accept);
+  actions->addWidget(cancel);
+  actions->addWidget(m_select);
+  col->addLayout(actions);
+}
+
+std::optional<std::pair<int, int>> PortRangeDialog::range() const {
+  bool okFrom = false;
+  bool okTo = false;
+  const int from = m_from->text().trimmed().toInt(&okFrom);
+  const int to = m_to->text().trimmed().toInt(&okTo);
+  if (!okFrom || !okTo) return std::nullopt;
+  return std::make_pair(from, to);
+}
+
+// --- Batch dialog.
+
+PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+  setObjectName(QStringLiteral("portBatchDialog"));
+  const QString title = m_model.batchTitle();
+  setWindowTitle(title);
+  const PortTableModel::BatchForm initial = m_model.batchForm();
+  const int windowWidth = parent ? parent->window()->width() : 800;
+  setFixedWidth(std::clamp(windowWidth - 48, kDialogMinWidth, kDialogMaxWidth));
+  auto* col = new QVBoxLayout(this);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(heading);
+
+  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), this));
+  m_type = new QComboBox(this);
+  m_type->setObjectName(QStringLiteral("portBatchType"));
+  m_type->addItem(QString::fromLatin1(texts::kKeepCurrent), QString());
+  for (const QString& type : m_model.config().types) m_type->addItem(type, type);
+  connect(m_type, &QComboBox::currentIndexChanged, this, [this] { sync(); });
+  col->addWidget(m_type);
+
+  m_vlanBlock = new QWidget(this);
+  auto* vlan = new QVBoxLayout(m_vlanBlock);
+  vlan->setContentsMargins(0, 0, 0, 0);
+  m_assign = new QCheckBox(QString::fromLatin1(texts::kAssignSequential), m_vlanBlock);
+  m_assign->setObjectName(QStringLiteral("portBatchAssign"));
+  m_assign->setChecked(initial.assign);
+  connect(m_assign, &QCheckBox::toggled, this, [this] { sync(); });
+  vlan->addWidget(m_assign);
+  auto* subtitle = new QLabel(QString::fromLatin1(texts::kAssignSubtitle), m_vlanBlock);
+  subtitle->setFont(theme::font(theme::kBodySmall));
+  vlan->addWidget(subtitle);
+  m_vlanLine = new QWidget(m_vlanBlock);
+  auto* vlanForm = new QFormLayout(m_vlanLine);
+  vlanForm->setContentsMargins(0, 0, 0, 0);
+  m_vlanStart = digitsField(initial.vlanStart, m_vlanLine);
+  m_vlanStart->setObjectName(QStringLiteral("portBatchVlanStart"));
+  m_vlanDirection = new QComboBox(m_vlanLine);
+  m_vlanDirection->setObjectName(QStringLiteral("portBatchVlanDirection"));
+  m_vlanDirection->addItem(QString::fromLatin1(texts::kAscending), false);
+  m_vlanDirection->addItem(QString::fromLatin1(texts::kDescending), true);
+  vlanForm->addRow(QString::fromLatin1(texts::kVlanStart), m_vlanStart);
+  vlanForm->addRow(QString::fromLatin1(texts::kDirection), m_vlanDirection);
+  vlan->addWidget(m_vlanLine);
+  col->addWidget(m_vlanBlock);
+
+  auto* aliasForm = new QFormLayout;
+  m_prefix = new QLineEdit(initial.aliasPrefix, this);
+  m_prefix->setObjectName(QStringLiteral("portBatchAliasPrefix"));
+  m_prefix->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  m_index = digitsField(initial.aliasIndex, this);
+  m_index->setObjectName(QStringLiteral("portBatchAliasIndex"));
+  m_index->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  m_aliasDirection = new QComboBox(this);
+  m_aliasDirection->setObjectName(QStringLiteral("portBatchAliasDirection"));
+  m_aliasDirection->addItem(QString::fromLatin1(texts::kAscending), false);
+  m_aliasDirection->addItem(QString::fromLatin1(texts::kDescending), true);
+  aliasForm->addRow(QString::fromLatin1(texts::kAliasPrefix), m_prefix);
+  aliasForm->addRow(QString::fromLatin1(texts::kAliasIndex), m_index);
+  aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
+  col->addLayout(aliasForm);
+
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  QPushButton* cancel = actionButton(texts::kCancel, this);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  m_apply = actionButton(texts::kApply, this);
+  m_apply->setObjectName(QStringLiteral("portBatchApply"));
+  connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
+  actions->addWidget(cancel);
+  actions->addWidget(m_apply);
+  col->addLayout(actions);
+  sync();
+}
+
+PortTableModel::BatchForm PortBatchDialog::form() const {
+  PortTableModel::BatchForm f;
+  const QString type = m_type->currentData().toString();
+  if (!type.isEmpty()) f.type = type;
+  f.assign = m_assign->isChecked();
+  f.vlanDescending = m_vlanDirection->currentData().toBool();
+  f.aliasDescending = m_aliasDirection->currentData().toBool();
+  f.vlanStart = m_vlanStart->text();
+  f.aliasPrefix = m_prefix->text();
+  f.aliasIndex = m_index->text();
+  return f;
+}
+
+bool PortBatchDialog::vlanBlockShown() const { return m_model.batchShowsVlanBlock(form()); }
+
+void PortBatchDialog::sync() {
+  const bool block = vlanBlockShown();
+  m_vlanBlock->setVisible(block);
+  m_vlanLine->setVisible(block && m_assign->isChecked());
+  adjustSize();
+}
+
+// --- Fix Input VLANs.
+
+FixInputsDialog::FixInputsDialog(const QString& title, const QString& text, const QString& action, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("fixInputsDialog"));
+  setWindowTitle(title);
+  auto* col = new QVBoxLayout(this);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(heading);
+  auto* body = new QLabel(text, this);
+  body->setWordWrap(true);
+  col->addWidget(body);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  QPushButton* cancel = actionButton(texts::kCancel, this);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  m_fix = new QPushButton(action, this);
+  m_fix->setObjectName(QStringLiteral("fixInputsConfirm"));
+  connect(m_fix, &QPushButton::clicked, this, &QDialog::accept);
+  actions->addWidget(cancel);
+  actions->addWidget(m_fix);
+  col->addLayout(actions);
+}
+
+// --- The page.
+
+PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_ptr<PortTableEditor> editor, PortTablePageLook look,
+                             std::optional<FixInputsTexts> fix, QWidget* parent)
+    : Page(parent), m_driver(std::move(driver)), m_editor(std::move(editor)), m_look(std::move(look)), m_fixTexts(std::move(fix)) {
+  setObjectName(m_look.prefix + QStringLiteral("PortEdit"));
+  setWindowTitle(QString::fromLatin1(texts::kPortEditTitle));
+  if (m_fixTexts) {
+    m_fix = new QToolButton(this);
+    m_fix->setObjectName(m_look.prefix + QStringLiteral("PortEditFix"));
+    m_fix->setText(QStringLiteral("\u2692"));
+    m_fix->setToolTip(m_fixTexts->title);
+    m_fix->setAutoRaise(true);
+    connect(m_fix, &QToolButton::clicked, this,
+            [this] { startDetached(showFixInputsConfirmation(), m_look.logName + QStringLiteral(" fix inputs")); });
+    setTopBarActions(m_fix);
+  }
+
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  m_summary = new QLabel(this);
+  m_summary->setObjectName(m_look.prefix + QStringLiteral("PortEditSummary"));
+  m_summary->setFont(theme::font(theme::kBodySmall));
+  col->addWidget(m_summary);
+
+  auto* filters = new QHBoxLayout;
+  m_switchFilter = new QComboBox(this);
+  m_switchFilter->setObjectName(m_look.prefix + QStringLiteral("PortEditSwitchFilter"));
+  m_switchFilter->setToolTip(QString::fromLatin1(texts::kSwitchHint));
+  connect(m_switchFilter, &QComboBox::activated, this, [this](int index) {
+    const QVariant id = m_switchFilter->itemData(index);
+    m_editor->model().switchFilter = id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
+    scheduleSync();
+  });
+  m_typeFilter = new QComboBox(this);
+  m_typeFilter->setObjectName(m_look.prefix + QStringLiteral("PortEditTypeFilter"));
+  m_typeFilter->addItem(QString::fromLatin1(texts::kAllTypes));
+  for (const QString& type : m_editor->model().config().types) m_typeFilter->addItem(type, type);
+  connect(m_typeFilter, &QComboBox::activated, this, [this](int index) {
+    const QVariant type = m_typeFilter->itemData(index);
+    m_editor->model().typeFilter = type.isValid() ? std::optional<QString>(type.toString()) : std::nullopt;
+    scheduleSync();
+  });
+  m_search = new QLineEdit(this);
+  m_search->setObjectName(m_look.prefix + QStringLiteral("PortEditSearch"));
+  m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
+  m_search->setClearButtonEnabled(true);
+  connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_editor->model().search = text;
+    scheduleSync();
+  });
+  filters->addWidget(m_switchFilter);
+  filters->addWidget(m_typeFilter);
+  filters->addWidget(m_search, 1);
+  col->addLayout(filters);
+
+  auto* selection = new QHBoxLayout;
+  m_selectionText = new QLabel(this);
+  m_selectionText->setObjectName(m_look.prefix + QStringLiteral("PortEditSelection"));
+  selection->addWidget(m_selectionText, 1);
+  m_clear = actionButton(texts::kClear, this);
+  m_clear->setObjectName(m_look.prefix + QStringLiteral("PortEditClear"));
+  m_clear->setFlat(true);
+  connect(m_clear, &QPushButton::clicked, this, [this] { m_editor->model().clearSelection(); });
+  m_batch = actionButton(texts::kBatch, this);
+  m_batch->setObjectName(m_look.prefix + QStringLiteral("PortEditBatch"));
+  connect(m_batch, &QPushButton::clicked, this,
+          [this] { startDetached(showBatchDialog(), m_look.logName + QStringLiteral(" batch")); });
+  selection->addWidget(m_clear);
+  selection->addWidget(m_batch);
+  col->addLayout(selection);
+
+  m_busy = new QProgressBar(this);
+  m_busy->setRange(0, 0);
+  m_busy->setTextVisible(false);
+  m_busy->setFixedHeight(4);
+  m_busy->hide();
+  col->addWidget(m_busy);
+  auto* divider = new QFrame(this);
+  divider->setFrameShape(QFrame::HLine);
+  col->addWidget(divider);
+
+  m_empty = new QLabel(this);
+  m_empty->setObjectName(m_look.prefix + QStringLiteral("PortEditEmpty"));
+  m_empty->setAlignment(Qt::AlignCenter);
+  col->addWidget(m_empty, 1);
+
+  // The table: its header pinned above the scrolling rows.
+  auto* table = new QWidget(this);
+  m_table = table;
+  auto* tableCol = new QVBoxLayout(table);
+  tableCol->setContentsMargins(0, 0, 0, 0);
+  tableCol->setSpacing(0);
+  auto* area = new QScrollArea(table);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* inner = new QWidget(area);
+  auto* innerCol = new QVBoxLayout(inner);
+  innerCol->setContentsMargins(0, 0, 0, 0);
+  innerCol->setSpacing(0);
+  auto* header = new QWidget(table);
+  auto* headerRow = new QHBoxLayout(header);
+  // Its columns line up with the rows beside the scroll bar.
+  headerRow->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
+  headerRow->setSpacing(kCellGap);
+  m_headerSelect = new QCheckBox(header);
+  m_headerSelect->setObjectName(m_look.prefix + QStringLiteral("PortEditSelectAll"));
+  m_headerSelect->setTristate(true);
+  m_headerSelect->setFixedWidth(kCheckCell);
+  connect(m_headerSelect, &QCheckBox::clicked, this, [this] { m_editor->model().tapSelectAll(m_editor->model().visibleIndices()); });
+  headerRow->addWidget(m_headerSelect);
+  QLabel* port = columnLabel(texts::kColumnPort, header);
+  port->setFixedWidth(kPortCell);
+  headerRow->addWidget(port);
+  headerRow->addWidget(columnLabel(texts::kColumnAlias, header), 1);
+  QLabel* type = columnLabel(texts::kColumnType, header);
+  type->setFixedWidth(kTypeCell);
+  headerRow->addWidget(type);
+  QLabel* vlan = columnLabel(texts::kColumnVlan, header);
+  vlan->setFixedWidth(kVlanCell);
+  vlan->setAlignment(Qt::AlignCenter);
+  headerRow->addWidget(vlan);
+  header->setFixedHeight(28);
+  tableCol->addWidget(header);
+  m_tableRows = new QVBoxLayout;
+  m_tableRows->setSpacing(0);
+  innerCol->addLayout(m_tableRows);
+  innerCol->addSpacing(kTableGap);
+  innerCol->addStretch(1);
+  area->setWidget(inner);
+  tableCol->addWidget(area, 1);
+  col->addWidget(table, 1);
+
+  connect(m_editor.get(), &PortTableEditor::changed, this, [this] { scheduleSync(); });
+  sync();
+}
+
+PortTablePage::~PortTablePage() = default;
+
+void PortTablePage::start(const RouteArgs& args) {
+  Q_UNUSED(args);
+  m_editor->context = context();
+  startDetached(m_editor->loadPortNamesAndInitialize(), m_look.logName + QStringLiteral(" port edit load"));
+}
+
+QCoro::Task<bool> PortTablePage::mayLeave() {
+  const QString task = m_look.logName + QStringLiteral(" configuration save after leaving");
+  const std::function<QCoro::Task<void>()> rest = co_await m_editor->leaveAndFinish();
+  // The save runs on after the page has gone; it holds the driver only.
+  if (rest) startDetached(rest(), task);
+  co_return true;
+}
+
+void PortTablePage::scheduleSync() {
+  if (m_syncQueued) return;
+  m_syncQueued = true;
+  QPointer<PortTablePage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->m_syncQueued = false;
+    self->sync();
+  });
+}
+
+void PortTablePage::rebuildTable() {
+  clearLayout(m_tableRows);
+  m_rows.clear();
+  m_sections.clear();
+  PortTableModel& model = m_editor->model();
+  m_rows.resize(static_cast<size_t>(model.rowCount()));
+  std::vector<int> all(static_cast<size_t>(model.rowCount()));
+  for (int i = 0; i < model.rowCount(); ++i) all[static_cast<size_t>(i)] = i;
+  for (const auto& [switchId, indices] : model.groupBySwitch(all)) {
+    SectionWidgets s;
+    s.switchId = switchId;
+    auto* frame = new QFrame;
+    frame->setObjectName(m_look.prefix + QStringLiteral("PortEditSection%1").arg(switchId));
+    frame->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:4px;}").arg(frame->objectName(), theme::kPrimaryContainer.name()));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 2, 0, 2);
+    s.host = frame;
+    s.select = new QCheckBox(frame);
+    s.select->setTristate(true);
+    s.select->setFixedWidth(kCheckCell);
+    const int id = switchId;
+    connect(s.select, &QCheckBox::clicked, this, [this, id] {
+      PortTableModel& m = m_editor->model();
+      std::vector<int> shown;
+      for (int index : m.visibleIndices())
+        if (m.switchIdOf(index) == id) shown.push_back(index);
+      m.tapSelectAll(shown);
+    });
+    row->addWidget(s.select);
+    s.title = new QLabel(frame);
+    QFont font = theme::font(theme::kBodyMedium);
+    font.setWeight(QFont::DemiBold);
+    s.title->setFont(font);
+    row->addWidget(s.title, 1);
+    s.menu = new QToolButton(frame);
+    s.menu->setObjectName(m_look.prefix + QStringLiteral("PortEditSectionMenu%1").arg(switchId));
+    s.menu->setText(QStringLiteral("\u22EE"));
+    s.menu->setToolTip(QString::fromLatin1(texts::kSelectPorts));
+    s.menu->setAutoRaise(true);
+    s.menu->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(s.menu);
+    const std::pair<QString, QString> actions[] = {{tr8(texts::kSelectFirstHalf), QStringLiteral("first")},
+                                                   {tr8(texts::kSelectSecondHalf), QStringLiteral("second")},
+                                                   {tr8(texts::kSelectRange), QStringLiteral("range")}};
+    for (const auto& [text, value] : actions) {
+      QAction* a = menu->addAction(text);
+      a->setData(value);
+      connect(a, &QAction::triggered, this, [this, id, value] { runSectionAction(id, value); });
+    }
+    s.menu->setMenu(menu);
+    row->addWidget(s.menu);
+    m_tableRows->addWidget(frame);
+    m_sections.push_back(s);
+
+    for (int index : indices) {
+      RowWidgets& w = m_rows[static_cast<size_t>(index)];
+      const PortRow& r = model.row(index);
+      w.host = new QWidget;
+      w.host->setObjectName(m_look.prefix + QStringLiteral("PortRow%1-%2").arg(model.switchIdOf(index)).arg(r.portNumber));
+      w.host->setFixedHeight(kRowHeight);
+      auto* line = new QHBoxLayout(w.host);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(kCellGap);
+      w.select = new QCheckBox(w.host);
+      w.select->setFixedWidth(kCheckCell);
+      connect(w.select, &QCheckBox::toggled, this, [this, index](bool on) {
+        m_editor->model().toggleSelected(index, on);
+        scheduleSync();
+      });
+      line->addWidget(w.select);
+      auto* portCell = new QWidget(w.host);
+      portCell->setFixedWidth(kPortCell);
+      auto* portLine = new QHBoxLayout(portCell);
+      portLine->setContentsMargins(0, 0, 0, 0);
+      portLine->setSpacing(2);
+      w.dot = new QLabel(portCell);
+      w.dot->setFixedSize(kDot, kDot);
+      w.dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(theme::kPrimary.name()));
+      portLine->addWidget(w.dot);
+      w.label = new QLabel(QStringLiteral("S%1-P%2").arg(model.switchIdOf(index)).arg(r.portNumber), portCell);
+      QFont labelFont = theme::font(theme::kBodySmall);
+      labelFont.setWeight(QFont::DemiBold);
+      w.label->setFont(labelFont);
+      portLine->addWidget(w.label, 1);
+      line->addWidget(portCell);
+      w.alias = new QLineEdit(w.host);
+      w.alias->setObjectName(m_look.prefix + QStringLiteral("PortAlias%1").arg(index));
+      w.alias->setPlaceholderText(QStringLiteral("-"));
+      connect(w.alias, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        m_editor->editAlias(index, text);
+        scheduleSync();
+      });
+      line->addWidget(w.alias, 1);
+      w.type = new QComboBox(w.host);
+      w.type->setObjectName(m_look.prefix + QStringLiteral("PortType%1").arg(index));
+      w.type->setFixedWidth(kTypeCell);
+      for (const QString& t : model.config().types) {
+        w.type->addItem(t);
+        w.type->setItemData(w.type->count() - 1, typeColour(t), Qt::ForegroundRole);
+      }
+      connect(w.type, &QComboBox::activated, this, [this, index, box = w.type](int i) {
+        m_editor->chooseType(index, box->itemText(i));
+        scheduleSync();
+      });
+      line->addWidget(w.type);
+      auto* vlanCell = new QWidget(w.host);
+      vlanCell->setFixedWidth(kVlanCell);
+      auto* vlanLine = new QHBoxLayout(vlanCell);
+      vlanLine->setContentsMargins(0, 0, 0, 0);
+      w.inputId = digitsField(QString(), vlanCell);
+      w.inputId->setObjectName(m_look.prefix + QStringLiteral("PortInputId%1").arg(index));
+      w.inputId->setAlignment(Qt::AlignCenter);
+      w.inputId->setPlaceholderText(QStringLiteral("-"));
+      connect(w.inputId, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        m_editor->editInputId(index, text);
+        scheduleSync();
+      });
+      vlanLine->addWidget(w.inputId);
+      line->addWidget(vlanCell);
+      m_tableRows->addWidget(w.host);
+    }
+  }
+}
+
+void PortTablePage::syncRow(int index, const std::vector<int>& visible) {
+  RowWidgets& w = m_rows[static_cast<size_t>(index)];
+  if (!w.host) return;
+  PortTableModel& model = m_editor->model();
+  const PortRow& r = model.row(index);
+  const bool busy = m_editor->busy();
+  w.host->setVisible(std::binary_search(visible.begin(), visible.end(), index));
+  {
+    const QSignalBlocker block(w.select);
+    w.select->setChecked(model.selection().count(index) > 0);
+  }
+  w.select->setEnabled(!busy);
+  w.dot->setVisible(!r.changed.isEmpty());
+  // A field being typed in keeps what the user typed.
+  if (!w.alias->hasFocus() && w.alias->text() != r.alias) w.alias->setText(r.alias);
+  w.alias->setStyleSheet(cellStyle(r.errors.contains(QLatin1String(kFieldAlias))));
+  w.alias->setEnabled(!busy);
+  {
+    const QSignalBlocker block(w.type);
+    w.type->setCurrentIndex(w.type->findText(r.type));
+  }
+  w.type->setStyleSheet(QStringLiteral("QComboBox{color:%1;}").arg(typeColour(r.type).name()));
+  w.type->setEnabled(!busy);
+  const bool input = r.type == QLatin1String(kTypeInput);
+  w.inputId->setVisible(input);
+  if (!w.inputId->hasFocus() && w.inputId->text() != r.inputId) w.inputId->setText(r.inputId);
+  w.inputId->setStyleSheet(cellStyle(r.errors.contains(QLatin1String(kFieldInputId))));
+  w.inputId->setEnabled(!busy);
+}
+
+void PortTablePage::sync() {
+  PortTableModel& model = m_editor->model();
+  std::vector<std::pair<int, int>> shape;
+  shape.reserve(static_cast<size_t>(model.rowCount()));
+  for (const PortRow& r : model.rows()) shape.emplace_back(r.switchId.value_or(0), r.globalNumber);
+  if (shape != m_builtShape || m_rows.size() != shape.size()) {
+    m_builtShape = shape;
+    rebuildTable();
+    m_switchFilter->clear();
+    m_switchFilter->addItem(QString::fromLatin1(texts::kAllSwitches));
+    for (int id : model.switchIds()) m_switchFilter->addItem(QStringLiteral("SW %1").arg(id), id);
+    if (model.switchFilter) {
+      const int at = m_switchFilter->findData(*model.switchFilter);
+      if (at >= 0) m_switchFilter->setCurrentIndex(at);
+    }
+  }
+  const bool busy = m_editor->busy();
+  const std::vector<int> visible = model.visibleIndices();
+  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) syncRow(i, visible);
+  for (SectionWidgets& s : m_sections) {
+    std::vector<int> shown;
+    for (int index : visible)
+      if (model.switchIdOf(index) == s.switchId) shown.push_back(index);
+    s.host->setVisible(!shown.empty());
+    s.title->setText(switchTitle(m_driver->settings(), s.switchId, m_driver->item.ipaddr) + QStringLiteral("  (%1)").arg(shown.size()));
+    setCheck(s.select, model.checkStateOf(shown));
+  }
+  setCheck(m_headerSelect, model.checkStateOf(visible));
+  m_headerSelect->setEnabled(!busy);
+  m_summary->setText(model.summaryText());
+  m_selectionText->setText(model.selectionText());
+  const bool any = !model.selection().empty();
+  m_clear->setEnabled(any && !busy);
+  m_batch->setEnabled(any && !busy);
+  m_switchFilter->setEnabled(!busy);
+  m_typeFilter->setEnabled(!busy);
+  m_search->setEnabled(!busy);
+  if (m_fix) m_fix->setEnabled(!busy);
+  m_busy->setVisible(busy);
+  const QString empty = model.emptyText();
+  m_empty->setText(empty);
+  m_empty->setVisible(!empty.isEmpty());
+  m_table->setVisible(empty.isEmpty());
+  Q_EMIT synced();
+}
+
+void PortTablePage::runSectionAction(int switchId, const QString& action) {
+  PortTableModel& model = m_editor->model();
+  if (action == QLatin1String("first")) model.selectFirstHalf(switchId);
+  else if (action == QLatin1String("second")) model.selectSecondHalf(switchId);
+  else if (action == QLatin1String("range")) startDetached(showRangeDialog(switchId), m_look.logName + QStringLiteral(" port range"));
+}
+
+QCoro::Task<void> PortTablePage::showRangeDialog(int switchId) {
+  QPointer<PortTablePage> self(this);
+  const std::vector<int> ports = m_editor->model().sortedPortNumbersForSwitch(switchId);
+  if (ports.empty()) co_return;
+  QPointer<PortRangeDialog> dialog = new PortRangeDialog(switchId, ports.front(), ports.back(), this);
+  m_dialog = dialog.data();
+  const int result = co_await showDialogAndWait(dialog.data());
+  if (!self || !dialog) co_return;
+  const std::optional<std::pair<int, int>> range = dialog->range();
+  dialog->deleteLater();
+  if (result == QDialog::Accepted && range) m_editor->model().selectPortRange(switchId, range->first, range->second);
+  Q_EMIT dialogHandled();
+}
+
+QCoro::Task<void> PortTablePage::showBatchDialog() {
+  QPointer<PortTablePage> self(this);
+  if (m_editor->model().selection().empty()) co_return;
+  QPointer<PortBatchDialog> dialog = new PortBatchDialog(m_editor->model(), this);
+  m_dialog = dialog.data();
+  const int result = co_await showDialogAndWait(dialog.data());
+  if (!self || !dialog) co_return;
+  const PortTableModel::BatchForm form = dialog->form();
+  dialog->deleteLater();
+  if (result == QDialog::Accepted) {
+    const std::optional<PortTableModel::BatchRequest> request = m_editor->model().batchRequest(form);
+    if (request) m_editor->applyBatch(*request);
+  }
+  Q_EMIT dialogHandled();
+}
+
+QCoro::Task<void> PortTablePage::showFixInputsConfirmation() {
+  QPointer<PortTablePage> self(this);
+  if (!m_fixTexts || m_editor->busy()) co_return;
+  QPointer<FixInputsDialog> dialog = new FixInputsDialog(m_fixTexts->title, m_fixTexts->text, m_fixTexts->action, this);
+  m_dialog = dialog.data();
+  const int result = co_await showDialogAndWait(dialog.data());
+  if (!self) co_return;
+  if (dialog) dialog->deleteLater();
+  if (result == QDialog::Accepted) {
+    QPointer<PortTableEditor> editor = m_editor.get();
+    co_await editor->fixInputVlans();
+    if (!self) co_return;
+  }
+  Q_EMIT dialogHandled();
+}
+
+}  // namespace brelo::multi_switch

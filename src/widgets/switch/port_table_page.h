@@ -1,0 +1,192 @@
+#pragma once
+// "Port Edit" of every multi-unit switch driver: all ports of all switches in
+// one table grouped by switch, with the summary line, the switch and type
+// filters and the search, the selection bar ("Clear", "Batch"), a section
+// header per switch (select all, halves, a range) and per port its alias,
+// type and input VLAN. A thin widget over the driver's PortTableEditor; the
+// back step flushes the pending edits before the page closes.
+#include <memory>
+#include <vector>
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "feature/devices/local_model/port_table_editor.h"
+#include "widgets/shell/page.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brelo {
+class DeviceDriver;
+}
+
+namespace brelo::multi_switch {
+
+struct PortTablePageLook {
+  QString prefix;   // object names: "<prefix>PortEdit", "<prefix>PortRow<index>", ...
+  QString logName;  // how the log names the page's tasks
+};
+
+// "Select ports on switch <id>": From and To, "Cancel" and "Select".
+class PortRangeDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PortRangeDialog(int switchId, int from, int to, QWidget* parent = nullptr);
+  QLineEdit* fromField() const { return m_from; }
+  QLineEdit* toField() const { return m_to; }
+  QPushButton* selectButton() const { return m_select; }
+  // Both fields as integers; none when one does not read as one.
+  std::optional<std::pair<int, int>> range() const;
+
+ private:
+  QLineEdit* m_from;
+  QLineEdit* m_to;
+  QPushButton* m_select;
+};
+
+// "Batch edit <n> ports": type, sequential VLANs, alias prefix and index.
+class PortBatchDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PortBatchDialog(const PortTableModel& model, QWidget* parent = nullptr);
+  PortTableModel::BatchForm form() const;
+  QComboBox* typeBox() const { return m_type; }
+  QCheckBox* assignBox() const { return m_assign; }
+  QLineEdit* vlanStartField() const { return m_vlanStart; }
+  QComboBox* vlanDirectionBox() const { return m_vlanDirection; }
+  QLineEdit* aliasPrefixField() const { return m_prefix; }
+  QLineEdit* aliasIndexField() const { return m_index; }
+  QComboBox* aliasDirectionBox() const { return m_aliasDirection; }
+  QPushButton* applyButton() const { return m_apply; }
+  bool vlanBlockShown() const;
+
+ private:
+  void sync();
+
+  const PortTableModel& m_model;
+  QComboBox* m_type;
+  QWidget* m_vlanBlock;
+  QCheckBox* m_assign;
+  QWidget* m_vlanLine;
+  QLineEdit* m_vlanStart;
+  QComboBox* m_vlanDirection;
+  QLineEdit* m_prefix;
+  QLineEdit* m_index;
+  QComboBox* m_aliasDirection;
+  QPushButton* m_apply;
+};
+
+// "Fix Input VLANs": what it does, "Cancel" and "Fix Inputs".
+class FixInputsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  FixInputsDialog(const QString& title, const QString& text, const QString& action, QWidget* parent = nullptr);
+  QPushButton* fixButton() const { return m_fix; }
+
+ private:
+  QPushButton* m_fix;
+};
+
+struct FixInputsTexts {
+  QString title;
+  QString text;
+  QString action;
+};
+
+class PortTablePage : public Page {
+  Q_OBJECT
+ public:
+  ~PortTablePage() override;
+
+  void start(const RouteArgs& args) override;
+  QCoro::Task<bool> mayLeave() override;
+
+  PortTableEditor& editor() const { return *m_editor; }
+  struct RowWidgets {
+    QWidget* host = nullptr;
+    QCheckBox* select = nullptr;
+    QLabel* dot = nullptr;
+    QLabel* label = nullptr;
+    QLineEdit* alias = nullptr;
+    QComboBox* type = nullptr;
+    QLineEdit* inputId = nullptr;
+  };
+  struct SectionWidgets {
+    int switchId = 0;
+    QWidget* host = nullptr;
+    QCheckBox* select = nullptr;
+    QLabel* title = nullptr;
+    QToolButton* menu = nullptr;
+  };
+  const std::vector<RowWidgets>& rowWidgets() const { return m_rows; }
+  const std::vector<SectionWidgets>& sections() const { return m_sections; }
+  QLabel* summaryLabel() const { return m_summary; }
+  QLabel* selectionLabel() const { return m_selectionText; }
+  QLabel* emptyLabel() const { return m_empty; }
+  QCheckBox* headerSelect() const { return m_headerSelect; }
+  QComboBox* switchFilterBox() const { return m_switchFilter; }
+  QComboBox* typeFilterBox() const { return m_typeFilter; }
+  QLineEdit* searchField() const { return m_search; }
+  QPushButton* clearButton() const { return m_clear; }
+  QPushButton* batchButton() const { return m_batch; }
+  QToolButton* fixButton() const { return m_fix; }
+  // The dialog open over the page, while it is open.
+  QDialog* openDialog() const { return m_dialog; }
+
+  // The section menu's entries ("first", "second", "range").
+  void runSectionAction(int switchId, const QString& action);
+  QCoro::Task<void> showBatchDialog();
+  QCoro::Task<void> showRangeDialog(int switchId);
+  QCoro::Task<void> showFixInputsConfirmation();
+
+ Q_SIGNALS:
+  // A dialog of the page has closed and its outcome was applied.
+  void dialogHandled();
+  // The page was drawn again from the editor's state.
+  void synced();
+
+ protected:
+  PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_ptr<PortTableEditor> editor, PortTablePageLook look,
+                std::optional<FixInputsTexts> fix, QWidget* parent);
+
+ private:
+  void scheduleSync();
+  void sync();
+  void rebuildTable();
+  void syncRow(int index, const std::vector<int>& visible);
+
+  std::shared_ptr<DeviceDriver> m_driver;
+  std::unique_ptr<PortTableEditor> m_editor;
+  PortTablePageLook m_look;
+  std::optional<FixInputsTexts> m_fixTexts;
+  QToolButton* m_fix = nullptr;
+  QLabel* m_summary;
+  QComboBox* m_switchFilter;
+  QComboBox* m_typeFilter;
+  QLineEdit* m_search;
+  QLabel* m_selectionText;
+  QPushButton* m_clear;
+  QPushButton* m_batch;
+  QProgressBar* m_busy;
+  QLabel* m_empty;
+  QWidget* m_table;
+  QCheckBox* m_headerSelect;
+  QVBoxLayout* m_tableRows;
+  std::vector<RowWidgets> m_rows;
+  std::vector<SectionWidgets> m_sections;
+  std::vector<std::pair<int, int>> m_builtShape;  // (switch id, global number) per row
+  QPointer<QDialog> m_dialog;
+  bool m_syncQueued = false;
+};
+
+}  // namespace brelo::multi_switch

@@ -1,0 +1,203 @@
+#include "widgets/switch/switch_management_page.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "common/device_driver.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/switch/switch_tab_page.h"
+#include "widgets/theme.h"
+
+namespace brelo::multi_switch {
+
+namespace switch_management_detail {
+
+constexpr const char* kTitle = "Switch Management";
+constexpr const char* kAliasLabel = "Switch Alias";
+constexpr const char* kAddressLabel = "IP Address";
+constexpr const char* kIdLabel = "Switch ID";
+constexpr const char* kModelLabel = "Model";
+constexpr int kAddSize = 56;
+
+QLineEdit* labelledField(const QString& label, const QString& text, QWidget* parent) {
+  auto* field = new QLineEdit(text, parent);
+  field->setPlaceholderText(label);
+  field->setToolTip(label);
+  return field;
+}
+
+QToolButton* barButton(const QString& glyph, const QString& tip, const QString& name, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  return b;
+}
+
+QCoro::Task<void> showRefusal(QPointer<QWidget> parent, SwitchListModel::Refusal refusal, QString prefix) {
+  QPointer<SwitchRefusalDialog> dialog = new SwitchRefusalDialog(refusal, parent.data(), prefix);
+  co_await showDialogAndWait(dialog.data());
+  if (dialog) dialog->deleteLater();
+}
+
+}  // namespace switch_management_detail
+using namespace switch_management_detail;
+
+SwitchRefusalDialog::SwitchRefusalDialog(const SwitchListModel::Refusal& refusal, QWidget* parent, const QString& prefix)
+    : QDialog(parent), m_text(refusal.text) {
+  setObjectName(prefix + QStringLiteral("SwitchRefusal"));
+  setWindowTitle(refusal.title);
+  auto* col = new QVBoxLayout(this);
+  auto* heading = new QLabel(refusal.title, this);
+  heading->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(heading);
+  auto* body = new QLabel(refusal.text, this);
+  body->setWordWrap(true);
+  col->addWidget(body);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  row->addWidget(ok);
+  col->addLayout(row);
+}
+
+SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver, std::unique_ptr<MultiSwitchAdapter> adapter,
+                                           QWidget* parent)
+    : Page(parent), m_driver(std::move(driver)), m_adapter(std::move(adapter)), m_model(m_adapter->switchListConfig()) {
+  const QString prefix = m_adapter->pagePrefix();
+  const QString logName = m_adapter->logName();
+  setObjectName(prefix + QStringLiteral("SwitchManagement"));
+  setWindowTitle(QString::fromLatin1(kTitle));
+  auto* actions = new QWidget(this);
+  auto* actionRow = new QHBoxLayout(actions);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  QToolButton* saveTop = barButton(QStringLiteral("\u2714"), QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
+  connect(saveTop, &QToolButton::clicked, this, [this, logName] { startDetached(save(), logName + QStringLiteral(" switches save")); });
+  QToolButton* reloadTop = barButton(QStringLiteral("\u21BB"), QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
+  connect(reloadTop, &QToolButton::clicked, this, [this] { reload(); });
+  actionRow->addWidget(saveTop);
+  actionRow->addWidget(reloadTop);
+  setTopBarActions(actions);
+
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  col->addWidget(scrollingColumn(this, &m_rows, 0), 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  m_add = new QPushButton(QStringLiteral("+"), this);
+  m_add->setObjectName(prefix + QStringLiteral("SwitchesAdd"));
+  m_add->setToolTip(QStringLiteral("Add"));
+  m_add->setFixedSize(kAddSize, kAddSize);
+  m_add->setFont(theme::font(theme::kTitleLarge, true));
+  connect(m_add, &QPushButton::clicked, this, [this] {
+    m_model.add();
+    rebuild();
+  });
+  bottom->addWidget(m_add);
+  col->addLayout(bottom);
+  reload();
+}
+
+void SwitchManagementPage::reload() {
+  m_model.load(m_driver->settings());
+  rebuild();
+}
+
+void SwitchManagementPage::rebuild() {
+  clearLayout(m_rows);
+  m_cards.clear();
+  const QString prefix = m_adapter->pagePrefix();
+  const std::vector<SwitchRow>& rows = m_model.rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const SwitchRow& row = rows[static_cast<size_t>(i)];
+    auto* card = new QFrame;
+    card->setObjectName(prefix + QStringLiteral("SwitchCard"));
+    card->setStyleSheet(QStringLiteral("#%1SwitchCard{background:%2;border-radius:8px;}").arg(prefix, theme::kPrimaryContainer.name()));
+    auto* grid = new QGridLayout(card);
+    Card c{};
+    c.title = new QLabel(QStringLiteral("Switch %1").arg(row.titleId), card);
+    c.title->setFont(theme::font(theme::kTitleSmall, true));
+    grid->addWidget(c.title, 0, 0);
+    if (m_model.canDelete(i)) {
+      c.remove = new QPushButton(QStringLiteral("\u2716"), card);
+      c.remove->setObjectName(prefix + QStringLiteral("SwitchDelete%1").arg(i));
+      c.remove->setToolTip(QStringLiteral("Delete"));
+      c.remove->setFlat(true);
+      c.remove->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;}").arg(theme::kError.name()));
+      connect(c.remove, &QPushButton::clicked, this, [this, i] {
+        m_model.remove(i);
+        rebuild();
+      });
+      grid->addWidget(c.remove, 0, 1, Qt::AlignRight);
+    }
+    c.alias = labelledField(QString::fromLatin1(kAliasLabel), row.alias, card);
+    connect(c.alias, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setAliasText(i, t); });
+    c.address = labelledField(QString::fromLatin1(kAddressLabel), row.ipaddr, card);
+    connect(c.address, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setIpText(i, t); });
+    c.id = labelledField(QString::fromLatin1(kIdLabel), row.switchId, card);
+    c.id->setInputMethodHints(Qt::ImhDigitsOnly);
+    c.id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c.id));
+    connect(c.id, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setSwitchIdText(i, t); });
+    c.model = new QComboBox(card);
+    c.model->setToolTip(QString::fromLatin1(kModelLabel));
+    for (const QString& m : m_adapter->switchListConfig().models) c.model->addItem(m);
+    c.model->setCurrentIndex(c.model->findText(row.model));
+    connect(c.model, &QComboBox::activated, this, [this, i, box = c.model](int index) {
+      m_model.setModel(i, box->itemText(index));
+      rebuild();
+    });
+    c.error = new QLabel(QStringLiteral("\u26A0 ") + m_model.invalidLine(i), card);
+    c.error->setFont(theme::font(theme::kBodySmall));
+    c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
+    c.error->setVisible(!row.invalid.isEmpty());
+    auto place = [&](QWidget* field, const char* label, int line, int column) {
+      auto* name = new QLabel(QString::fromLatin1(label), card);
+      name->setFont(theme::font(theme::kLabelMedium));
+      grid->addWidget(name, line * 2 - 1, column);
+      grid->addWidget(field, line * 2, column);
+    };
+    place(c.alias, kAliasLabel, 1, 0);
+    place(c.address, kAddressLabel, 1, 1);
+    place(c.id, kIdLabel, 2, 0);
+    place(c.model, kModelLabel, 2, 1);
+    grid->addWidget(c.error, 5, 0, 1, 2);
+    m_rows->addWidget(card);
+    m_rows->addSpacing(theme::kSpacingSmall);
+    m_cards << c;
+  }
+  m_rows->addStretch(1);
+}
+
+QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save() {
+  QPointer<SwitchManagementPage> self(this);
+  if (QWidget* focused = focusWidget()) focused->clearFocus();
+  const std::optional<SwitchListModel::Refusal> refusal = m_adapter->applySwitchList(m_model);
+  if (!refusal) {
+    Q_EMIT saveHandled(true);
+    if (Navigator* nav = Navigator::of(this)) startDetached(nav->pop(), m_adapter->logName() + QStringLiteral(" switches close"));
+    co_return std::nullopt;
+  }
+  if (isMounted()) {
+    const QPointer<QWidget> parent = self.data();
+    const SwitchListModel::Refusal shown = *refusal;
+    const QString prefix = m_adapter->pagePrefix();
+    co_await showRefusal(parent, shown, prefix);
+  }
+  if (self) Q_EMIT self->saveHandled(false);
+  co_return refusal;
+}
+
+}  // namespace brelo::multi_switch

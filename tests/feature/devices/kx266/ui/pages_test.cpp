@@ -1,0 +1,198 @@
+// The fabric main page clicked offscreen against two loopback fabric
+// switches: routes, re-routes and unroutes from each tab end on the
+// switches as the tabs show them; the filter hides ports; reboot.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "fakes/fabric_switch_fake.h"
+#include "feature/devices/kx266/device.h"
+#include "feature/devices/kx266/ui/filter_dialog.h"
+#include "feature/devices/kx266/ui/main_page.h"
+#include "feature/devices/kx266/ui/operation_page.h"
+#include "feature/devices/kx266/ui/routing_tabs.h"
+#include "support/fake_app_shell.h"
+#include "support/test_support.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/switch/custom_chip.h"
+
+using namespace brelo;
+using namespace brelo::kx266;
+using test::FabricSwitchFake;
+
+namespace kx266_pages_ui_test {
+
+struct PageBench {
+  explicit PageBench(const char* first) : fake(QString::fromLatin1(first), 2) {
+    listening = fake.listen();
+    if (!listening) return;
+    device = std::make_shared<Device>();
+    device->item.kxId = QStringLiteral("627");
+    device->item.tag = QStringLiteral("Hall fabric");
+    device->item.ipaddr = fake.address(0);
+    Json list = Json::array();
+    for (int k = 0; k < 2; ++k)
+      list.push_back(Json{{"switchId", k + 1}, {"ipaddr", fake.address(k)}, {"alias", ""}, {"model", "KX-TRVA24P"}, {"portCount", 28}});
+    device->item.savemodelist = jsonEncode(Json{{"options", {{"switches", list}}}});
+    nav = std::make_unique<Navigator>();
+    nav->resize(1000, 680);
+    nav->show();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    page = new MainPage();
+    page->controller()->refreshPeriod = std::chrono::hours(1);
+    page->controller()->recordSaver = [this](DeviceItem record) -> QCoro::Task<bool> {
+      stored.push_back(record);
+      co_return true;
+    };
+    QSignalSpy firstRead(page->controller(), &MainPageController::firstReadDone);
+    RouteArgs args;
+    args.device = device;
+    args.deviceItem = device->item;
+    startDetached(nav->pushPage(page, args), QStringLiteral("KX266 page"));
+    read = firstRead.wait(3000);
+  }
+  ~PageBench() { nav.reset(); }
+
+  template <typename T>
+  T* tab(int index) {
+    page->controller()->selectTab(index);
+    T* shown = nullptr;
+    test::waitUntil([&] {
+      shown = qobject_cast<T*>(page ? page->shownTab() : nullptr);
+      return shown && shown->redraws() > 0;
+    });
+    return shown;
+  }
+
+  test::FakeAppShell shell;
+  FabricSwitchFake fake;
+  bool listening = false;
+  bool read = false;
+  std::shared_ptr<Device> device;
+  std::unique_ptr<Navigator> nav;
+  QPointer<MainPage> page;
+  std::vector<DeviceItem> stored;
+};
+
+template <typename W>
+W* named(const QList<W*>& list, const QString& name) {
+  for (W* w : list)
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+}  // namespace kx266_pages_ui_test
+using namespace kx266_pages_ui_test;
+
+TEST(Kx266Pages, OperationChipsRouteOutputsOfBothSwitchesToOneInputAndUnlinkThem) {
+  PageBench p("127.0.168.1");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  // 12 inputs and 12 outputs per switch.
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 24 && op->inputChips().size() == 24; }));
+  EXPECT_FALSE(op->emptyLabel()->isVisibleTo(op));
+  named(op->outputChips(), QStringLiteral("kx266OutChip2"))->click();   // switch 1, port 14
+  named(op->outputChips(), QStringLiteral("kx266OutChip13"))->click();  // switch 2, port 13
+  ASSERT_TRUE(test::waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
+  named(op->inputChips(), QStringLiteral("kx266InChip15"))->click();  // switch 2's third input, VLAN 104
+  ASSERT_TRUE(test::waitUntil([&] { return p.fake.outputsOn(1, 104).size() == 1 && p.fake.outputsOn(0, 104).size() == 1; }));
+  EXPECT_EQ(p.fake.outputsOn(0, 104), QList<int>{14});
+  EXPECT_EQ(p.fake.outputsOn(1, 104), QList<int>{13});
+  ASSERT_TRUE(test::waitUntil([&] {
+    SwitchChip* c = named(op->outputChips(), QStringLiteral("kx266OutChip2"));
+    return c && !c->shownSelected() && c->shownConnections() == "Input15";
+  }));
+  EXPECT_TRUE(p.device->selectedOutputs.isEmpty());
+
+  named(op->outputChips(), QStringLiteral("kx266OutChip13"))->click();
+  ASSERT_TRUE(test::waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
+  op->unlinkButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.fake.outputsOn(1, 104).isEmpty(); }));
+  EXPECT_EQ(p.fake.port(1, 13).pvid, 1);
+  EXPECT_EQ(p.fake.outputsOn(0, 104), QList<int>{14});
+  // Each output's write went to its own switch only.
+  for (const QString& q : p.fake.unit(0).sets) EXPECT_TRUE(q.contains(QLatin1String("select=14"))) << q.toStdString();
+}
+
+TEST(Kx266Pages, OutputsDropdownAndInputsDialogRouteAndUnroute) {
+  PageBench p("127.0.168.11");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  auto* outputs = p.tab<OutputsPage>(2);
+  ASSERT_NE(outputs, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return outputs->choices().size() == 24; }));
+  QComboBox* choice = named(outputs->choices(), QStringLiteral("kx266OutputChoice1"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->currentText(), "None");
+  const int input5 = choice->findData(5);
+  ASSERT_GE(input5, 0);
+  Q_EMIT choice->activated(input5);
+  ASSERT_TRUE(test::waitUntil([&] { return p.fake.port(0, 13).pvid == 6; }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    QComboBox* c = outputs->choices().isEmpty() ? nullptr : named(outputs->choices(), QStringLiteral("kx266OutputChoice1"));
+    return c && c->currentData().toInt() == 5;
+  }));
+
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  QPushButton* row5 = named(inputs->rowButtons(), QStringLiteral("kx266InputRow5"));
+  ASSERT_NE(row5, nullptr);
+  EXPECT_EQ(row5->text(), "Output1");
+  row5->click();
+  ASSERT_TRUE(test::waitUntil([&] { return inputs->openDialog() && inputs->openDialog()->isVisible(); }));
+  OutputsDialog* dialog = inputs->openDialog();
+  EXPECT_TRUE(p.device->pauseTimer);
+  QPushButton* out1 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput1"));
+  ASSERT_TRUE(out1 && out1->isChecked());
+  out1->click();  // routed: the tap unroutes
+  ASSERT_TRUE(test::waitUntil([&] { return p.fake.port(0, 13).pvid == 1; }));
+  QPushButton* out14 = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (out14 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput14"))) != nullptr; }));
+  out14->click();  // switch 2's second output
+  ASSERT_TRUE(test::waitUntil([&] { return p.fake.port(1, 14).pvid == 6; }));
+  dialog->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return !p.device->pauseTimer; }));
+}
+
+TEST(Kx266Pages, FilterHidesAnOutputAndRebootAsksThenRestartsEverySwitchAndCloses) {
+  PageBench p("127.0.168.21");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  QStringList texts;
+  for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Filter", "Reboot"}));
+
+  QSignalSpy handled(p.page.data(), &MainPage::menuHandled);
+  p.page->handleMenu(KebabMenu::filter);
+  FilterDialog* filter = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (filter = qobject_cast<FilterDialog*>(p.page->openDialog())) && filter->isVisible(); }));
+  EXPECT_TRUE(p.device->pauseTimer);
+  filter->boxes(FilterDialogState::Column::outputs)[0]->setChecked(false);
+  filter->doneButton()->click();
+  ASSERT_TRUE(handled.wait(2000));
+  EXPECT_FALSE(p.device->pauseTimer);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 23; }));
+  EXPECT_EQ(named(op->outputChips(), QStringLiteral("kx266OutChip1")), nullptr);
+
+  p.page->handleMenu(KebabMenu::reboot);
+  ConfirmationDialog* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = p.page->findChild<ConfirmationDialog*>()) && ask->isVisible(); }));
+  EXPECT_EQ(ask->message(), "Are you sure you want to reboot?");
+  ask->continueButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.page.isNull() || !p.page->isMounted(); }));
+  EXPECT_EQ(p.fake.unit(0).reboots, 1);
+  EXPECT_EQ(p.fake.unit(1).reboots, 1);
+  ASSERT_TRUE(test::waitUntil([&] { return !p.stored.empty(); }));
+  EXPECT_NE(p.stored.back().savemodelist.indexOf(QStringLiteral("switches")), -1);
+}

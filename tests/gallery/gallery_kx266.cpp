@@ -1,0 +1,92 @@
+// Samples of the fabric pages: the three tabs of the main page over a demo
+// fabric of two switches with names and routes and a selected output, the
+// menu, the outputs dialog of an input and the filter.
+#include <QMenu>
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx266/device.h"
+#include "feature/devices/kx266/ui/filter_dialog.h"
+#include "feature/devices/kx266/ui/main_page.h"
+#include "feature/devices/kx266/ui/routing_tabs.h"
+#include "gallery/gallery.h"
+#include "widgets/shell/navigator.h"
+
+namespace brelo::test::gallery::kx266_samples {
+namespace {
+
+using namespace brelo::kx266;
+
+std::shared_ptr<Device> kx266Bare() {
+  auto d = std::make_shared<Device>();
+  d->item.id = 266;
+  d->item.kxId = QStringLiteral("266");
+  d->item.tag = QStringLiteral("Auditorium fabric");
+  d->item.ipaddr = QStringLiteral("999.999.999.999");
+  Json list = Json::array({Json{{"switchId", 1}, {"ipaddr", "999.999.999.999"}, {"alias", "Stage"}, {"model", "KX-TRVA24P"}, {"portCount", 28}},
+                           Json{{"switchId", 2}, {"ipaddr", "999.999.999.999"}, {"alias", "Booth"}, {"model", "KX-TRVA24P"}, {"portCount", 28}}});
+  d->item.savemodelist = jsonEncode(Json{{"options", {{"switches", list}}}});
+  return d;
+}
+
+// Names, two routes across the switches and one selected output.
+void kx266ApplySample(Device& d) {
+  const char* inputs[] = {"Lectern PC", "Blu-ray", "Camera 1"};
+  const char* outputs[] = {"Main projector", "Lobby TV", "", "Stage left"};
+  for (int i = 0; i < 3; ++i) d.ports()["inputs"][std::to_string(i + 1)]["portAlias"] = inputs[i];
+  for (int j = 0; j < 4; ++j) d.ports()["outputs"][std::to_string(j + 1)]["portAlias"] = outputs[j];
+  d.applyOutputRoute(d.ports()["outputs"]["14"], 2);
+  d.applyOutputRoute(d.ports()["outputs"]["2"], 103);
+  d.selectedOutputs = {3};
+  d.refresh.increment();
+}
+
+QWidget* kx266MainPageSample(int tab) {
+  auto d = kx266Bare();
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery KX-266 page"));
+  page->controller()->selectTab(tab);
+  kx266ApplySample(*d);
+  return nav;
+}
+
+std::shared_ptr<Device> kx266Sample() {
+  auto d = kx266Bare();
+  d->loadRecordState();
+  d->init();
+  kx266ApplySample(*d);
+  return d;
+}
+
+Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
+Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
+Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, {}});
+Registrar kx266Menu({"kx266_menu", QSize(280, 240), [] {
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  auto d = kx266Bare();
+  args.device = d;
+  args.deviceItem = d->item;
+  page->start(args);
+  QMenu* menu = page->buildMenu();
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+Registrar kx266OutputsDialog({"kx266_outputs_dialog", QSize(420, 480), [] {
+  return static_cast<QWidget*>(new OutputsDialog(kx266Sample(), 1));
+}, {}});
+Registrar kx266Filter({"kx266_filter", QSize(700, 460), [] {
+  auto d = kx266Sample();
+  d->ports()["outputs"]["3"]["show"] = false;
+  return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+}, {}});
+
+}  // namespace
+}  // namespace brelo::test::gallery::kx266_samples
