@@ -56,7 +56,7 @@ HttpFakeResponse WebMatrixFake::handleCommands(const HttpFakeRequest& r) {
     commands[path] << command;
     apply(command);
   }
-  return HttpFakeResponse::text(200, "OK");
+  return HttpFakeResponse::text(commandStatus, "OK");
 }
 
 void WebMatrixFake::apply(const QString& command) {

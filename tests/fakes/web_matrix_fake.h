@@ -40,6 +40,8 @@ struct WebMatrixFake : DeviceFake {
   // Replaces the status reply (a short or broken one).
   std::optional<QByteArray> statusBody;
   int statusCode = 200;
+  // The status of the answer to every command POST.
+  int commandStatus = 200;
   // Path ("video.set") -> the "#" commands received, in order.
   std::map<QString, QStringList> commands;
   QList<QByteArray> bodies;  // every command body as received
