@@ -38,6 +38,8 @@
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/kx551/constants.h"
 #include "feature/devices/kx551/ui/main_page.h"
+#include "feature/devices/kx579/constants.h"
+#include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/kx990/constants.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
@@ -129,6 +131,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   if (route == QLatin1String(kx551::kMainRoutes[0])) return new kx551::MainPage();
+  if (route == QLatin1String(kx579::kMainRoutes[0])) return new kx579::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
