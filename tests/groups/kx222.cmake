@@ -1,0 +1,1 @@
+brelo_test_group(test_kx222 NET DIRS feature/devices/kx222 EXCLUDE feature/devices/kx222/ui)
