@@ -1,0 +1,1 @@
+brelo_test_group(test_kx332 NET DIRS feature/devices/kx332 EXCLUDE feature/devices/kx332/ui)
