@@ -25,7 +25,6 @@ struct WebMatrixFake : DeviceFake {
   enum class Dialect { kx551, kx332 };
   explicit WebMatrixFake(const QString& address, Dialect dialect = Dialect::kx551);
 
-
   HttpFake& http;
   Dialect dialect;
   // The accounts of "/all_dat.get": (user, password) pairs.

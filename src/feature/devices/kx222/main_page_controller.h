@@ -29,8 +29,6 @@ inline constexpr KebabMenu kMenuOrder[] = {KebabMenu::manual,        KebabMenu::
 const char* kebabMenuText(KebabMenu entry);
 
 inline constexpr const char* kApplyText = "Apply";
-inline constexpr const char* kOutputsHeading = "Outputs";
-inline constexpr const char* kInputsHeading = "Inputs";
 inline constexpr const char* kLoadTitle = "Change Mode";
 inline constexpr const char* kAudioDecTitle = "Audio DEC";
 inline constexpr const char* kMute = "Mute";

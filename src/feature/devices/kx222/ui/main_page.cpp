@@ -112,8 +112,8 @@ void MainPage::showTab(int index) {
   }
   const DevicePtr device = m_controller.device();
   QWidget* tab = nullptr;
-  if (static_cast<Tab>(index) == Tab::status) tab = new StatusPage(device, this);
-  else tab = new OperationPage(device, this);
+  if (static_cast<Tab>(index) == Tab::status) tab = new StatusPage(device, QString(), this);
+  else tab = new OperationPage(device, OperationPage::Columns::stacked, this);
   m_tab = tab;
   m_body->addWidget(tab);
   syncApply();

@@ -1,4 +1,4 @@
-#include "feature/devices/kx222/ui/status_page.h"
+#include "widgets/page_controls/routing_status_list.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -7,14 +7,13 @@
 #include <QVBoxLayout>
 
 #include "common/json.h"
-#include "feature/devices/kx222/constants.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
 
-namespace brelo::kx222 {
+namespace brelo {
 
-namespace status_page_detail {
+namespace routing_status_detail {
 
 constexpr int kBadge = 28;
 constexpr int kHeaderGap = 50;
@@ -49,8 +48,8 @@ QLabel* name(const QString& text, QWidget* parent) {
   return label;
 }
 
-}  // namespace status_page_detail
-using namespace status_page_detail;
+}  // namespace routing_status_detail
+using namespace routing_status_detail;
 
 QString portLeadingText(const DeviceDriver& device, const Json& entry, int index) {
   if (entry.is_object() && entry.contains("in")) return QString::number(index + 1);
@@ -60,8 +59,9 @@ QString portLeadingText(const DeviceDriver& device, const Json& entry, int index
   return in && in->is_object() && in->contains("position") ? jsonValueText((*in)["position"]) : QString();
 }
 
-StatusPage::StatusPage(DriverPtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
-  setObjectName(QStringLiteral("kx222StatusPage"));
+RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_noSource(std::move(noSource)) {
+  setObjectName(QStringLiteral("routingStatusList"));
   auto* col = new QVBoxLayout(this);
   auto* header = new QHBoxLayout;
   header->addStretch(1);
@@ -95,10 +95,10 @@ StatusPage::StatusPage(DriverPtr device, QWidget* parent) : QWidget(parent), m_d
     row->addWidget(arrow);
     const QString source = out && out->is_object() && out->contains("in") ? jsonValueText((*out)["in"]) : QString();
     const Json* in = portEntry(ports, "inputs", source.toStdString());
-    // An output without a known source shows an empty badge and no name.
+    // An output without a known source shows an empty badge.
     QLabel* srcBadge = badge(portLeadingText(*m_device, Json::object(), n - 1), false, body);
     row->addWidget(srcBadge);
-    QLabel* srcName = name(nameOf(in), body);
+    QLabel* srcName = name(in ? nameOf(in) : m_noSource, body);
     row->addWidget(srcName, 1);
     rows->addLayout(row);
     auto* divider = new QFrame(body);
@@ -114,7 +114,7 @@ StatusPage::StatusPage(DriverPtr device, QWidget* parent) : QWidget(parent), m_d
   redrawOnChange(m_device->refresh, this, [this] { refreshNames(); });
 }
 
-void StatusPage::refreshNames() {
+void RoutingStatusList::refreshNames() {
   for (int n = 1; n <= m_outputNames.size(); ++n) {
     const QString text = nameOf(portEntry(m_device->ports(), "outputs", std::to_string(n)));
     m_outputNames[n - 1]->setText(m_outputNames[n - 1]->fontMetrics().elidedText(text, Qt::ElideRight, kNameWidth));
@@ -122,4 +122,4 @@ void StatusPage::refreshNames() {
   }
 }
 
-}  // namespace brelo::kx222
+}  // namespace brelo
