@@ -13,6 +13,11 @@ WebMatrixFake::WebMatrixFake(const QString& address, Dialect d)
     presetNames << QStringLiteral("Group %1").arg(n);
   }
   if (d == Dialect::kx332) {
+    // Its names hold no blanks ("." and "&" separate its answer's fields).
+    for (int n = 1; n <= kPorts; ++n) {
+      inputNames[n - 1] = QStringLiteral("In%1").arg(n);
+      outputNames[n - 1] = QStringLiteral("Out%1").arg(n);
+    }
     setUpLgi();
     return;
   }

@@ -16,6 +16,7 @@
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/kx222/ui/main_page.h"
+#include "feature/devices/kx332/ui/main_page.h"
 #include "feature/devices/kx551/ui/main_page.h"
 #include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
@@ -176,6 +177,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
       {"/MainPageKX222", [](QWidget* w) { return qobject_cast<kx222::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX332", [](QWidget* w) { return qobject_cast<kx332::MainPage*>(w) != nullptr; }},
       {"/MainPageKX551", [](QWidget* w) { return qobject_cast<kx551::MainPage*>(w) != nullptr; }},
       {"/MainPageKX579", [](QWidget* w) { return qobject_cast<kx579::MainPage*>(w) != nullptr; }},
       {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},

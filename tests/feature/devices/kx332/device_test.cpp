@@ -55,7 +55,7 @@ TEST_F(Kx332DeviceTest, AStatusReadGivesRoutesAndNamesAndABadOneLeavesThemWhole)
   const Json& p = device.ports();
   EXPECT_EQ(p["outputs"]["2"]["in"], "8");
   EXPECT_EQ(p["inputs"]["1"]["name"], "Lectern");
-  EXPECT_EQ(p["outputs"]["1"]["name"], "HDMI OUT1");
+  EXPECT_EQ(p["outputs"]["1"]["name"], "Out1");
   EXPECT_EQ(jsonEncode(p["inputs"]["3"]["out"]), R"(["3","4"])");
   EXPECT_EQ(jsonEncode(p["inputs"]["2"]["out"]), "[]");
 
@@ -66,7 +66,7 @@ TEST_F(Kx332DeviceTest, AStatusReadGivesRoutesAndNamesAndABadOneLeavesThemWhole)
   pass();
   EXPECT_EQ(device.settings(), before);
   // Seven input names.
-  fake.lgiStatusBody = QByteArray(answer).replace("Lectern.HDMI IN2.", "Lectern.");
+  fake.lgiStatusBody = QByteArray(answer).replace("Lectern.In2.", "Lectern.");
   pass();
   EXPECT_EQ(device.settings(), before);
   // A source that is no number.
