@@ -27,6 +27,8 @@
 #include "fakes/kx655_fake.h"
 #include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
+#include "fakes/sx_matrix_fake.h"
+#include "fakes/web_matrix_fake.h"
 #include "fakes/samsung_tv_fake.h"
 #include "fakes/adb_daemon_fake.h"
 #include "fakes/android_tv_fake.h"
@@ -49,8 +51,14 @@
 #include "feature/devices/kx305/ui/routing_page.h"
 #include "feature/devices/kx305/ui/tx_unit_selection_dialog.h"
 #include "feature/devices/kx305/ui/vw_selection_controls.h"
+#include "feature/devices/kx222/device.h"
+#include "feature/devices/kx222/ui/main_page.h"
+#include "feature/devices/kx222/ui/operation_page.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
+#include "feature/devices/kx551/device.h"
+#include "feature/devices/kx551/ui/main_page.h"
+#include "feature/devices/kx551/ui/video_page.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/alert_dialog.h"
@@ -64,6 +72,7 @@
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "services/stream/fake_media_backend.h"
+#include "widgets/page_controls/generic_chip.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/shell/message_bar.h"
@@ -1010,6 +1019,61 @@ TEST_F(FamilyRoad, AStoredGoogleTvPairsThroughTheCodeDialogAndSendsPadKeys) {
   EXPECT_TRUE(RemotePairStore::readAtvPaired(saved));
   EXPECT_EQ(RemotePairStore::readTlsCertFp(saved), atv.fingerprint());
   EXPECT_TRUE(RemotePairStore::readAtvKeyPem(saved).has_value());
+  leave();
+}
+
+// The small web matrices: a refused login keeps the home page; an accepted
+// one opens the page, whose route reaches the loopback matrix, and the
+// record keeps what the page showed when it is left.
+TEST_F(FamilyRoad, AStoredEightPortWebMatrixRefusesAWrongPasswordThenRoutesFromItsTile) {
+  SxMatrixFake fake(QStringLiteral("127.0.154.91"), SxMatrixFake::Dialect::kx222);
+  fake.login.password = QStringLiteral("secret");
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("222", QStringLiteral("Bar matrix"), fake.address());
+  openWindow();
+  // The home page stays: the tap answers at once, the login comes after.
+  EXPECT_FALSE(tapHomeTile(window(), d.tag, QStringLiteral("/")));
+  ASSERT_TRUE(waitUntil([&] { return fake.logins == 1; }));
+  EXPECT_EQ(window().currentRouteName(), QStringLiteral("/"));
+
+  fake.login.password = QStringLiteral("admin");
+  tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX222"));
+  // The page may come a turn after the route name does.
+  kx222::MainPage* page = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    auto* shell = qobject_cast<DeviceRouteShell*>(window().navigator()->currentPage());
+    return shell && (page = qobject_cast<kx222::MainPage*>(shell->child()));
+  }));
+  EXPECT_EQ(fake.logins, 2);
+  EXPECT_EQ(page->windowTitle(), d.tag);
+  kx222::OperationPage* op = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (op = qobject_cast<kx222::OperationPage*>(page->shownTab())); }));
+  op->inputs()->chips()[3]->click();
+  op->outputs()->chips()[6]->click();
+  ASSERT_TRUE(waitUntil([&] { return page->applyButton()->isVisible(); }));
+  click(page->applyButton());
+  ASSERT_TRUE(waitUntil([&] { return fake.routing[6] == 4; }));
+  EXPECT_EQ(fake.commands[QStringLiteral("video_set")], QStringList{"video_d out7 matrix=4"});
+  // Apply ends half a second after its post: then the page is left.
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->device()->pauseTimer; }));
+  leave();
+  EXPECT_TRUE(waitUntil([&] { return reloaded(d.id).savemodelist.contains(QStringLiteral("\"o7\":\"4\"")); }));
+}
+
+TEST_F(FamilyRoad, AStoredAccountListMatrixOpensWithItsOwnDriverAndRoutesFromItsTile) {
+  WebMatrixFake fake(QStringLiteral("127.0.154.92"));
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("551", QStringLiteral("Meeting room matrix"), fake.address(0));
+  openWindow();
+  auto* page = qobject_cast<kx551::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX551")));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(fake.logOf(0).first().what, "GET /all_dat.get");
+  kx551::VideoPage* video = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (video = qobject_cast<kx551::VideoPage*>(page->shownTab())); }));
+  ASSERT_EQ(video->choosers().size(), 8);
+  Q_EMIT video->choosers()[5]->activated(1);
+  ASSERT_TRUE(waitUntil([&] { return fake.routing[5] == 2; }));
+  EXPECT_EQ(fake.commands[QStringLiteral("video.set")], QStringList{"video_d out6 matrix=2"});
   leave();
 }
 

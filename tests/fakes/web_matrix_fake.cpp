@@ -1,14 +1,25 @@
 #include "fakes/web_matrix_fake.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace brelo::test {
 
-WebMatrixFake::WebMatrixFake(const QString& address) : DeviceFake(QStringList{address}), http(server(0)) {
+WebMatrixFake::WebMatrixFake(const QString& address, Dialect d)
+    : DeviceFake(QStringList{address}), http(server(0)), dialect(d) {
   for (int n = 1; n <= kPorts; ++n) {
     inputNames << QStringLiteral("HDMI IN%1").arg(n);
     outputNames << QStringLiteral("HDMI OUT%1").arg(n);
     presetNames << QStringLiteral("Group %1").arg(n);
+  }
+  if (d == Dialect::kx332) {
+    // Its names hold no blanks ("." and "&" separate its answer's fields).
+    for (int n = 1; n <= kPorts; ++n) {
+      inputNames[n - 1] = QStringLiteral("In%1").arg(n);
+      outputNames[n - 1] = QStringLiteral("Out%1").arg(n);
+    }
+    setUpLgi();
+    return;
   }
   http.on("GET", "/all_dat.get", [this](const HttpFakeRequest&) { return HttpFakeResponse::text(200, accountReply()); });
   http.on("GET", "/video.get*", [this](const HttpFakeRequest&) {
@@ -16,6 +27,67 @@ WebMatrixFake::WebMatrixFake(const QString& address) : DeviceFake(QStringList{ad
   });
   for (const char* path : {"/video.set", "/audio.set", "/cec.set"})
     http.on("POST", QLatin1String(path), [this](const HttpFakeRequest& r) { return handleCommands(r); });
+}
+
+void WebMatrixFake::setUpLgi() {
+  http.on("GET", QStringLiteral("/LGI"), [this](const HttpFakeRequest& r) {
+    ++lgiLogins;
+    return HttpFakeResponse::text(200, lgiAccepts(r.query) ? "1" : "0");
+  });
+  http.on("GET", QStringLiteral("/AutoGetAllData"), [this](const HttpFakeRequest&) {
+    return HttpFakeResponse::text(statusCode, lgiStatusBody ? *lgiStatusBody : lgiStatusReply());
+  });
+  http.on("GET", QStringLiteral("/MdyBtn"), [this](const HttpFakeRequest& r) {
+    const QString query = QUrl::fromPercentEncoding(r.query.toUtf8());
+    lgiCommands << QStringLiteral("MdyBtn?") + query;
+    const int eq = query.indexOf(QLatin1Char('='));
+    const int code = query.left(eq).toInt();
+    if (commandStatus != 200) return HttpFakeResponse::text(commandStatus, "");
+    if (code >= 1 && code <= kPorts) inputNames[code - 1] = query.mid(eq + 1);
+    else if (code > kPorts && code <= 2 * kPorts) outputNames[code - kPorts - 1] = query.mid(eq + 1);
+    return HttpFakeResponse::text(200, "OK");
+  });
+  http.on("GET", QStringLiteral("/@PORT*"), [this](const HttpFakeRequest& r) {
+    static const QRegularExpression one(QStringLiteral("^/@PORT(\\d)=(\\d)\\.0$"));
+    static const QRegularExpression all(QStringLiteral("^/@PORTAll=(\\d)\\.0$"));
+    lgiCommands << r.path.mid(1);
+    if (commandStatus != 200) return HttpFakeResponse::text(commandStatus, "");
+    QRegularExpressionMatch m;
+    if ((m = all.match(r.path)).hasMatch()) {
+      const int in = m.captured(1).toInt();
+      if (in >= 1 && in <= kPorts) routing.fill(in);
+    } else if ((m = one.match(r.path)).hasMatch()) {
+      const int out = m.captured(1).toInt();
+      const int in = m.captured(2).toInt();
+      if (out >= 1 && out <= kPorts && in >= 1 && in <= kPorts) routing[out - 1] = in;
+    } else {
+      return HttpFakeResponse::text(404, "Not Found");
+    }
+    return HttpFakeResponse::text(200, "OK");
+  });
+}
+
+// The matrix scrambles like this: the offset digit a, then a + code - index
+// per character of the user name, ",", the same for the password.
+bool WebMatrixFake::lgiAccepts(const QString& query) const {
+  if (accounts.isEmpty()) return false;
+  const auto scramble = [](const QString& text, int a) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) out += QString::number(a + text.at(i).unicode() - i);
+    return out;
+  };
+  for (int a = 0; a <= 8; ++a)
+    for (const auto& [user, password] : accounts)
+      if (query == QString::number(a) + scramble(user, a) + QLatin1Char(',') + scramble(password, a)) return true;
+  return false;
+}
+
+QByteArray WebMatrixFake::lgiStatusReply() const {
+  QList<QByteArray> f{"0E=46:58:4E:10:27:9A", "127.0.0.1", "255.255.255.0", "192.168.1.1", "8*8HDMI2.0Matrix", "0"};
+  for (int n = 0; n < kPorts; ++n) f << "3010001";
+  for (int n = 0; n < kPorts; ++n) f << QByteArray::number(routing[n] - 1);
+  f << inputNames.join(QLatin1Char('.')).toUtf8() << outputNames.join(QLatin1Char('.')).toUtf8() << "end";
+  return f.join('&');
 }
 
 QByteArray WebMatrixFake::accountReply() const {
@@ -56,7 +128,7 @@ HttpFakeResponse WebMatrixFake::handleCommands(const HttpFakeRequest& r) {
     commands[path] << command;
     apply(command);
   }
-  return HttpFakeResponse::text(200, "OK");
+  return HttpFakeResponse::text(commandStatus, "OK");
 }
 
 void WebMatrixFake::apply(const QString& command) {

@@ -3,8 +3,11 @@
 // list on "/all_dat.get", the ";" status reply on "/video.get<ms>" (matched
 // whatever the time suffix), and "#" command lines POSTed to "video.set",
 // "audio.set" and "cec.set", recorded per path and applied to its routing,
-// audio, CEC, names and presets, so a write shows in the next read. Request
-// log and faults come from DeviceFake.
+// audio, CEC, names and presets, so a write shows in the next read. The
+// KX-332 dialect: the scrambled "/LGI?" login, the "&" status answer of
+// "/AutoGetAllData", renames "/MdyBtn?<code>=<name>" and routes
+// "/@PORT<out>=<in>.0" and "/@PORTAll=<in>.0", all plain GETs. Request log
+// and faults come from DeviceFake.
 #include <array>
 #include <map>
 #include <optional>
@@ -19,9 +22,11 @@
 namespace brelo::test {
 
 struct WebMatrixFake : DeviceFake {
-  explicit WebMatrixFake(const QString& address);
+  enum class Dialect { kx551, kx332 };
+  explicit WebMatrixFake(const QString& address, Dialect dialect = Dialect::kx551);
 
   HttpFake& http;
+  Dialect dialect;
   // The accounts of "/all_dat.get": (user, password) pairs.
   QList<QPair<QString, QString>> accounts{{QStringLiteral("admin"), QStringLiteral("admin")}};
 
@@ -40,15 +45,26 @@ struct WebMatrixFake : DeviceFake {
   // Replaces the status reply (a short or broken one).
   std::optional<QByteArray> statusBody;
   int statusCode = 200;
+  // The status of the answer to every command POST.
+  int commandStatus = 200;
   // Path ("video.set") -> the "#" commands received, in order.
   std::map<QString, QStringList> commands;
   QList<QByteArray> bodies;  // every command body as received
 
   QByteArray accountReply() const;
   QByteArray statusReply() const;
+  // KX-332: the "&" status answer (sources 0-based), the GETs received in
+  // order ("MdyBtn?9=Stage", "@PORT3=2.0"), the logins seen.
+  QByteArray lgiStatusReply() const;
+  QStringList lgiCommands;
+  int lgiLogins = 0;
+  // Replaces the "&" status answer (a short or broken one).
+  std::optional<QByteArray> lgiStatusBody;
 
  private:
   HttpFakeResponse handleCommands(const HttpFakeRequest& r);
+  void setUpLgi();
+  bool lgiAccepts(const QString& query) const;
   void apply(const QString& command);
 };
 

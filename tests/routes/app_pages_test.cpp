@@ -18,6 +18,10 @@
 #include "feature/devices/remotes/vorrin4716/ui/main_page.h"
 #include "feature/devices/remotes/vorrin857/ui/main_page.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/kx222/ui/main_page.h"
+#include "feature/devices/kx332/ui/main_page.h"
+#include "feature/devices/kx551/ui/main_page.h"
+#include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
@@ -178,6 +182,10 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX371", [](QWidget* w) { return qobject_cast<kx371::MainPage*>(w) != nullptr; }},
       {"/MainPageKX778", [](QWidget* w) { return qobject_cast<kx778::MainPage*>(w) != nullptr; }},
       {"/MainPageKX799", [](QWidget* w) { return qobject_cast<kx799::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX222", [](QWidget* w) { return qobject_cast<kx222::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX332", [](QWidget* w) { return qobject_cast<kx332::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX551", [](QWidget* w) { return qobject_cast<kx551::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX579", [](QWidget* w) { return qobject_cast<kx579::MainPage*>(w) != nullptr; }},
       {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageKX990", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageKX939", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},

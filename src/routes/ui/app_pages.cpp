@@ -40,6 +40,14 @@
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/constants.h"
 #include "feature/devices/kx965/ui/main_page.h"
+#include "feature/devices/kx222/constants.h"
+#include "feature/devices/kx222/ui/main_page.h"
+#include "feature/devices/kx332/constants.h"
+#include "feature/devices/kx332/ui/main_page.h"
+#include "feature/devices/kx551/constants.h"
+#include "feature/devices/kx551/ui/main_page.h"
+#include "feature/devices/kx579/constants.h"
+#include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/kx990/constants.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
@@ -138,6 +146,10 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   if (route == QLatin1String(remotes::vorrin4716::kMainRoutes[0])) return new remotes::vorrin4716::MainPage();
   if (route == QLatin1String(remotes::vorrin857::kMainRoutes[0])) return new remotes::vorrin857::MainPage();
+  if (route == QLatin1String(kx222::kMainRoutes[0])) return new kx222::MainPage();
+  if (route == QLatin1String(kx332::kMainRoutes[0])) return new kx332::MainPage();
+  if (route == QLatin1String(kx551::kMainRoutes[0])) return new kx551::MainPage();
+  if (route == QLatin1String(kx579::kMainRoutes[0])) return new kx579::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)

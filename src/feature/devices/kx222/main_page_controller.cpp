@@ -1,0 +1,149 @@
+#include "feature/devices/kx222/main_page_controller.h"
+
+#include <iterator>
+
+#include "common/address_markers.h"
+#include "common/async/precise_timer.h"
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "feature/devices/kx222/device.h"
+
+namespace brelo::kx222 {
+
+const char* kebabMenuText(KebabMenu entry) {
+  switch (entry) {
+    case KebabMenu::manual: return "Product Manual";
+    case KebabMenu::audioDec: return "Audio DEC";
+    case KebabMenu::portInfo: return "Input/Output Setup";
+    case KebabMenu::modeNameSetup: return "Preset Name Setup";
+    case KebabMenu::saveMode: return "Save Preset";
+    case KebabMenu::loadMode: return "Load Preset";
+  }
+  return "";
+}
+
+MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+
+MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+
+void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+  m_context = std::move(context);
+  DeviceRouteArgs routed = args;
+  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
+  const DriverPtr driver = standardInitState(routed, m_device, std::make_shared<Device>(), m_context);
+  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
+  QPointer<MainPageController> self(this);
+  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
+    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX222 lifecycle"));
+  });
+}
+
+void MainPageController::selectTab(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
+  if (index != static_cast<int>(Tab::operation)) {
+    m_device->choiceChipListInput.clear();
+    m_device->choiceChipListOutput.clear();
+    m_device->refresh.increment();
+  }
+  if (!mounted()) return;
+  m_tab = index;
+  Q_EMIT tabChanged(index);
+}
+
+bool MainPageController::canApply() const {
+  return !m_device->choiceChipListInput.isEmpty() && !m_device->choiceChipListOutput.isEmpty();
+}
+
+QCoro::Task<bool> MainPageController::apply() {
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  const QString address = d->item.ipaddr;
+  d->refresh.setValue(0);
+  d->pauseTimer = true;
+  debugLog(QStringLiteral("apply pressed, ") + address);
+  bool allOk = true;
+  const QStringList inputs = d->choiceChipListInput;
+  const QStringList outputs = d->choiceChipListOutput;
+  for (const QString& input : inputs) {
+    Json& p = d->ports();
+    const std::string in = input.toStdString();
+    for (const QString& output : outputs) {
+      const std::string o = output.toStdString();
+      Json& entry = p["outputs"][o];
+      if (entry.contains("in") && entry["in"] == in) continue;
+      p["inputs"][in]["out"].push_back(o);
+      entry["in"] = in;
+      for (auto& [key, other] : p["inputs"].items()) {
+        if (key == in || !other.contains("out") || !other["out"].is_array()) continue;
+        Json kept = Json::array();
+        for (const Json& x : other["out"])
+          if (x != o) kept.push_back(x);
+        other["out"] = std::move(kept);
+      }
+    }
+    if (address != QLatin1String(kDemoAddress)) {
+      QString body;
+      if (outputs.size() == d->outputCount) {
+        body = QLatin1String(lines::kAllOutputs) + input;
+      } else {
+        for (const QString& output : outputs)
+          body += QLatin1String(lines::kRoute) + output + QLatin1String(lines::kMatrix) + input;
+      }
+      debugLog(QStringLiteral("post: ") + body);
+      // The outcome is awaited, so a refused route is reported as such.
+      bool ok = false;
+      if (self && self->mounted()) ok = co_await d->postSetting(body, address);
+      allOk = allOk && ok;
+      if (outputs.size() != d->outputCount) co_await preciseSleep(std::chrono::milliseconds(kPartialApplyWaitMs));
+    }
+    if (self && self->mounted()) {
+      self->m_context->showMessage(QLatin1String(allOk ? texts::kCommandSent : texts::kCommandFailed));
+      Q_EMIT self->redrawRequested();
+      d->choiceChipListOutput.clear();
+      d->choiceChipListInput.clear();
+    }
+  }
+  d->settings() = d->parseSettings();
+  d->pauseTimer = false;
+  d->refresh.increment();
+  debugLog(QStringLiteral("apply pressed, ") + address);
+  co_return allOk;
+}
+
+QCoro::Task<void> MainPageController::runDialog(std::function<QCoro::Task<void>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  co_await open();
+  device->refresh.increment();
+  if (self) Q_EMIT self->redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  const std::optional<Json> names = co_await open();
+  if (!names || !names->is_object() || !self) co_return;
+  device->modes() = *names;
+  Q_EMIT self->redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
+  QPointer<MainPageController> self(this);
+  if (m_disposed) co_return;
+  const DevicePtr device = m_device;
+  const QPointer<PageContext> ctx = m_context;
+  co_await standardDidChangeAppLifecycleState(state, device, ctx);
+  if (self) Q_EMIT self->lifecycleHandled(state);
+}
+
+void MainPageController::dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  QObject::disconnect(m_lifecycle);
+  standardDispose(m_device);
+}
+
+}  // namespace brelo::kx222

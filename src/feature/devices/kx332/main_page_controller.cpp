@@ -1,0 +1,150 @@
+#include "feature/devices/kx332/main_page_controller.h"
+
+#include <iterator>
+
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/port_map_controls.h"
+#include "feature/devices/kx332/device.h"
+
+namespace brelo::kx332 {
+
+const char* kebabMenuText(KebabMenu entry) {
+  switch (entry) {
+    case KebabMenu::manual: return "Product Manual";
+    case KebabMenu::portInfo: return "Input/Output Setup";
+    case KebabMenu::modeNameSetup: return "Preset Name Setup";
+    case KebabMenu::saveMode: return "Save Preset";
+    case KebabMenu::loadMode: return "Load Preset";
+  }
+  return "";
+}
+
+MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+
+MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+
+void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+  m_context = std::move(context);
+  DeviceRouteArgs routed = args;
+  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
+  const DriverPtr driver = standardInitState(routed, m_device, std::make_shared<Device>(), m_context);
+  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
+  QPointer<MainPageController> self(this);
+  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
+    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX332 lifecycle"));
+  });
+}
+
+void MainPageController::selectTab(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
+  if (index == static_cast<int>(Tab::status)) {
+    m_device->choiceChipListInput.clear();
+    m_device->choiceChipListOutput.clear();
+    m_device->refresh.increment();
+  }
+  m_tab = index;
+  Q_EMIT tabChanged(index);
+}
+
+bool MainPageController::canApply() const {
+  return !m_device->choiceChipListInput.isEmpty() && !m_device->choiceChipListOutput.isEmpty();
+}
+
+QCoro::Task<bool> MainPageController::apply() {
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  debugLog(QStringLiteral("apply pressed, ") + d->item.ipaddr);
+  d->pauseTimer = true;
+  d->refresh.setValue(0);
+  const QString input = d->choiceChipListInput.value(0);
+  // Positions of the chosen outputs, in the order they were chosen.
+  QStringList outputs;
+  for (const QString& key : d->choiceChipListOutput) {
+    const Json& p = d->ports();
+    const std::string k = key.toStdString();
+    outputs << (p["outputs"].contains(k) && p["outputs"][k].contains("position")
+                    ? jsonValueText(p["outputs"][k]["position"])
+                    : key);
+  }
+  const bool ok = co_await d->route(outputs, input);
+  closeAllSnackbars();
+  if (self && self->mounted()) {
+    if (ok) {
+      self->m_context->showMessage(QLatin1String(texts::kCommandSent));
+      cleanupChips(d->ports(), d->choiceChipListInput, d->choiceChipListOutput);
+      d->parseSettings(d->ports());
+      d->choiceChipListInput.clear();
+      d->choiceChipListOutput.clear();
+    } else {
+      self->m_context->showMessage(QLatin1String(texts::kCommandFailed));
+    }
+  }
+  d->refresh.increment();
+  d->pauseTimer = false;
+  co_return ok;
+}
+
+QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  const std::optional<Json> edited = co_await open();
+  if (!edited || !self || !self->mounted()) co_return;
+  d->pauseTimer = true;
+  const Json ports = d->ports();
+  const QPointer<PageContext> ctx = m_context;
+  co_await d->remoteSetPortNames(ports, ctx);
+  d->refresh.increment();
+  d->pauseTimer = false;
+}
+
+QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  const std::optional<Json> names = co_await open();
+  if (!names || !names->is_object() || !self) co_return;
+  d->modes() = *names;
+  Q_EMIT self->redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::runSavePreset(std::function<QCoro::Task<void>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  co_await open();
+  d->refresh.increment();
+  if (self) Q_EMIT self->redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::runLoadPreset(std::function<QCoro::Task<void>()> open) {
+  if (!mounted()) co_return;
+  QPointer<MainPageController> self(this);
+  const DevicePtr d = m_device;
+  d->pauseTimer = true;
+  co_await open();
+  d->refresh.increment();
+  if (self) Q_EMIT self->redrawRequested();
+  d->pauseTimer = false;
+}
+
+QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
+  QPointer<MainPageController> self(this);
+  if (m_disposed) co_return;
+  const DevicePtr device = m_device;
+  const QPointer<PageContext> ctx = m_context;
+  co_await standardDidChangeAppLifecycleState(state, device, ctx);
+  if (self) Q_EMIT self->lifecycleHandled(state);
+}
+
+void MainPageController::dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  QObject::disconnect(m_lifecycle);
+  standardDispose(m_device);
+}
+
+}  // namespace brelo::kx332

@@ -1,0 +1,120 @@
+#include "feature/devices/kx551/main_page_controller.h"
+
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "common/refresh_timer.h"
+#include "feature/devices/kx551/device.h"
+#include "feature/devices/local_model/local_model.h"
+
+namespace brelo::kx551 {
+
+const char* kebabMenuText(KebabMenu entry) {
+  switch (entry) {
+    case KebabMenu::manual: return "Product Manual";
+    case KebabMenu::portInfo: return "Input/Output Setup";
+    case KebabMenu::modeNameSetup: return "App Presets";
+    case KebabMenu::saveMode: return "Save Preset";
+    case KebabMenu::loadMode: return "Load Preset";
+  }
+  return "";
+}
+
+MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+
+MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+
+void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+  m_context = std::move(context);
+  m_device->refresh.setValue(0);
+  if (args.deviceItem) m_device->item = *args.deviceItem;
+  refreshTimer(QLatin1String(kMainTimerTag), m_device, m_context);
+  initDevice(*m_device);
+  QPointer<MainPageController> self(this);
+  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
+    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX551 lifecycle"));
+  });
+}
+
+void MainPageController::selectTab(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
+  m_tab = index;
+  Q_EMIT tabChanged(index);
+}
+
+QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  device->pauseTimer = true;
+  try {
+    const std::optional<Json> edited = co_await open();
+    if (edited) {
+      device->refresh.increment();
+      if (self && self->mounted()) {
+        const Json ports = device->ports();
+        const QPointer<PageContext> ctx = self->m_context;
+        co_await device->remoteSetPortNames(ports, ctx);
+      }
+    }
+  } catch (const std::exception& e) {
+    debugLog(QLatin1String(kPortNameError) + QString::fromUtf8(e.what()));
+  }
+  device->pauseTimer = false;
+}
+
+QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  device->pauseTimer = true;
+  try {
+    const std::optional<Json> names = co_await open();
+    if (names && names->is_object()) {
+      device->modes() = *names;
+      device->refresh.increment();
+      if (self) Q_EMIT self->redrawRequested();
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("ModeNameChangeModal error: ") + QString::fromUtf8(e.what()));
+  }
+  device->pauseTimer = false;
+}
+
+QCoro::Task<void> MainPageController::onPressedPresetSave(int chooseId, QPointer<PageContext> context, QString ipaddr) {
+  co_await sendPreset(chooseId, context, ipaddr, true);
+}
+
+QCoro::Task<void> MainPageController::onPressedPresetLoad(int chooseId, QPointer<PageContext> context, QString ipaddr) {
+  co_await sendPreset(chooseId, context, ipaddr, false);
+}
+
+QCoro::Task<void> MainPageController::sendPreset(int chooseId, QPointer<PageContext> context, QString ipaddr,
+                                                 bool save) {
+  const DevicePtr device = m_device;
+  device->pauseTimer = true;
+  const HttpBody body(QStringLiteral("#group%1 exe=%2").arg(chooseId + 1).arg(save ? 1 : 2));
+  const QString path = QLatin1String(paths::kVideo);
+  const bool ok = co_await postGeneric(body, ipaddr, path);
+  if (isMounted(context))
+    context->showMessage(QLatin1String(ok ? (save ? kPresetSaved : kPresetLoaded) : kCommunicationError));
+  device->pauseTimer = false;
+}
+
+QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
+  QPointer<MainPageController> self(this);
+  if (m_disposed) co_return;
+  const DevicePtr device = m_device;
+  const QPointer<PageContext> ctx = m_context;
+  co_await standardDidChangeAppLifecycleState(state, device, ctx);
+  if (self) Q_EMIT self->lifecycleHandled(state);
+}
+
+void MainPageController::dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  QObject::disconnect(m_lifecycle);
+  // The shared close leaves a demo's timer running; this page's driver ends here.
+  m_device->cancelRefreshTimer();
+  standardDispose(m_device);
+}
+
+}  // namespace brelo::kx551

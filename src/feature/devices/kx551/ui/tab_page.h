@@ -1,0 +1,43 @@
+#pragma once
+// What the three KX-551 tabs share: the page's driver, its commands, a
+// restart of the poll under the tab's own tag (ended by the tab's close),
+// and a rebuild from the driver's state on every change of its refresh
+// counter (held while a drop-down of the tab is open).
+#include <QWidget>
+
+#include "common/device_driver.h"
+#include "feature/devices/kx551/page_logic.h"
+
+class QVBoxLayout;
+
+namespace brelo::kx551 {
+
+class TabPage : public QWidget {
+  Q_OBJECT
+ public:
+  TabPage(DevicePtr device, const char* timerTag, QWidget* parent = nullptr);
+  DevicePtr device() const { return m_actions->device(); }
+  TabActions* actions() const { return m_actions; }
+  int redraws() const { return m_redraws; }
+  void requestRebuild();
+
+ Q_SIGNALS:
+  void redrawn();
+
+ protected:
+  virtual void build(QVBoxLayout* column) = 0;
+  // Builds the first time; the constructor of a subclass calls it.
+  void buildFirst() { requestRebuild(); }
+
+ private:
+  bool popupOpenInside() const;
+
+  static constexpr int kHeldRetryMs = 150;
+  TabActions* m_actions;
+  PageContext m_timerContext;
+  QVBoxLayout* m_column;
+  bool m_held = false;
+  int m_redraws = 0;
+};
+
+}  // namespace brelo::kx551

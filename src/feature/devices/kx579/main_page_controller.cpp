@@ -1,0 +1,74 @@
+#include "feature/devices/kx579/main_page_controller.h"
+
+#include "common/async/start_detached.h"
+#include "common/json.h"
+#include "feature/devices/kx579/device.h"
+
+namespace brelo::kx579 {
+
+const char* kebabMenuText(KebabMenu entry) {
+  switch (entry) {
+    case KebabMenu::manual: return "Product Manual";
+    case KebabMenu::portInfo: return "Input/Output Setup";
+    case KebabMenu::modeNameSetup: return "App Presets";
+    case KebabMenu::saveMode: return "Save Preset";
+    case KebabMenu::loadMode: return "Load Preset";
+  }
+  return "";
+}
+
+MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+
+MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+
+void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+  m_context = std::move(context);
+  DeviceRouteArgs routed = args;
+  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
+  const DriverPtr driver = standardInitState(routed, m_device, m_device, m_context);
+  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
+  QPointer<MainPageController> self(this);
+  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
+    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX579 lifecycle"));
+  });
+}
+
+QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  const std::optional<Json> edited = co_await open();
+  if (!edited || !self || !self->mounted()) co_return;
+  const QPointer<PageContext> ctx = m_context;
+  startDetached(device->remoteSetPortNames(device->ports(), ctx), QStringLiteral("KX579 port names"));
+  device->refresh.increment();
+  Q_EMIT redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  QPointer<MainPageController> self(this);
+  const DevicePtr device = m_device;
+  const std::optional<Json> names = co_await open();
+  if (!names || !names->is_object() || !self || !self->mounted()) co_return;
+  device->modes() = *names;
+  const QPointer<PageContext> ctx = m_context;
+  startDetached(device->remoteSetPresetNames(*names, ctx), QStringLiteral("KX579 preset names"));
+  Q_EMIT redrawRequested();
+}
+
+QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
+  QPointer<MainPageController> self(this);
+  if (m_disposed) co_return;
+  const DevicePtr device = m_device;
+  const QPointer<PageContext> ctx = m_context;
+  co_await standardDidChangeAppLifecycleState(state, device, ctx);
+  if (self) Q_EMIT self->lifecycleHandled(state);
+}
+
+void MainPageController::dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  QObject::disconnect(m_lifecycle);
+  standardDispose(m_device);
+}
+
+}  // namespace brelo::kx579
