@@ -181,6 +181,14 @@ QCoro::Task<QString> AppleTvRemoteController::_requestPin() {
   co_return QString(wait->text);
 }
 
+bool AppleTvRemoteController::acceptsPin(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() != 4) return false;
+  for (QChar c : t)
+    if (c.unicode() < '0' || c.unicode() > '9') return false;
+  return true;
+}
+
 void AppleTvRemoteController::submitPin(const QString& pin) {
   if (m_pinWait && !m_pinWait->done) m_pinWait->complete(pin.trimmed());
 }

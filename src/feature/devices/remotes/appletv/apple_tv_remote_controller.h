@@ -61,6 +61,9 @@ class AppleTvRemoteController : public RemoteController {
   std::chrono::milliseconds requestTimeout = CompanionClient::kRequestTimeout;
 
   static bool _looksLikeWrongOrUnreachablePort(std::exception_ptr error);
+  // What the PIN dialog takes: exactly four ASCII digits once trimmed ("+123"
+  // and "-123" read as whole numbers but are not PINs).
+  static bool acceptsPin(const QString& text);
 
  Q_SIGNALS:
   void pinRequestedChanged(bool requested);
