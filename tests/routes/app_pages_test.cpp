@@ -15,6 +15,7 @@
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
@@ -178,6 +179,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteAppleTv", [](QWidget* w) { return qobject_cast<remotes::appletv::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
   };
   for (const FamilyRoute& c : cases) {

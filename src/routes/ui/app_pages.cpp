@@ -41,6 +41,8 @@
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/remotes/lg/device.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/remotes/appletv/device.h"
+#include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/device.h"
@@ -125,6 +127,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::roku::kMainRoutes[0])) return new remotes::roku::MainPage();
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
+  if (route == QLatin1String(remotes::appletv::kMainRoutes[0])) return new remotes::appletv::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
