@@ -100,6 +100,34 @@ class SelectButton : public QAbstractButton {
   std::function<double()> m_opacity;
 };
 
+// A round key of the body: the given icon colour on a dark or faint fill
+// (the shared pad keys pick a contrast colour for filled circles).
+class RoundKey : public QAbstractButton {
+ public:
+  RoundKey(QString icon, QColor colour, QColor fill, int diameter, std::function<double()> opacity, QWidget* parent)
+      : QAbstractButton(parent), m_icon(std::move(icon)), m_colour(colour), m_fill(fill), m_opacity(std::move(opacity)) {
+    setFixedSize(diameter, diameter);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity());
+    p.setPen(Qt::NoPen);
+    p.setBrush(isDown() ? m_fill.lighter(160) : m_fill);
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const qreal is = width() * 0.42;
+    paintRemoteIcon(p, QRectF((width() - is) / 2, (height() - is) / 2, is, is), m_icon, m_colour);
+  }
+
+ private:
+  QString m_icon;
+  QColor m_colour, m_fill;
+  std::function<double()> m_opacity;
+};
+
 class Rocker : public QWidget {
  public:
   Rocker(std::function<double()> opacity, QWidget* parent) : QWidget(parent), m_opacity(std::move(opacity)) {
@@ -302,19 +330,17 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   body->setEnabled(m_enabled);
 }
 
-RemotePadKey* AppleTvGraphicPad::roundKey(QWidget* parent, const QString& icon, const QString& label, RemoteKey key,
-                                          int diameter, std::optional<QColor> colour, bool emphasised,
-                                          const std::optional<QString>& tooltip) {
-  auto* k = new RemotePadKey(RemotePadKey::Shape::circle, icon, label, parent);
-  k->setDiameter(diameter);
-  k->setShowLabel(false);
-  k->setFixedSize(diameter, diameter);
-  k->setIconColour(colour.value_or(kLightGrey));
-  k->setFilled(true, emphasised ? kKeyFill : kSubtleFill);
-  k->setOpacitySource([this] { return m_opacity; });
+QAbstractButton* AppleTvGraphicPad::roundKey(QWidget* parent, const QString& icon, const QString& label, RemoteKey key,
+                                             int diameter, std::optional<QColor> colour, bool emphasised,
+                                             const std::optional<QString>& tooltip) {
+  auto* k = new RoundKey(icon, colour.value_or(kLightGrey), emphasised ? kKeyFill : kSubtleFill, diameter,
+                         [this] { return m_opacity; }, parent);
   k->setToolTip(tooltip.value_or(label));
   k->setAccessibleName(label);
-  connect(k, &RemotePadKey::fired, this, [this, key] { _tap(key); });
+  connect(k, &QAbstractButton::clicked, this, [this, key] {
+    RemoteHaptics::current().selectionClick();
+    _tap(key);
+  });
   m_keys << k;
   return k;
 }

@@ -71,8 +71,8 @@ class AppleTvGraphicPad : public QWidget {
   void _tap(RemoteKey key);
 
  private:
-  RemotePadKey* roundKey(QWidget* parent, const QString& icon, const QString& label, RemoteKey key, int diameter,
-                         std::optional<QColor> colour, bool emphasised, const std::optional<QString>& tooltip);
+  QAbstractButton* roundKey(QWidget* parent, const QString& icon, const QString& label, RemoteKey key, int diameter,
+                            std::optional<QColor> colour, bool emphasised, const std::optional<QString>& tooltip);
 
   std::function<void(RemoteKey)> m_send;
   bool m_enabled;
