@@ -244,9 +244,14 @@ QByteArray nonceOf(quint64 counter) {
   return n;
 }
 
+const EVP_CIPHER* cipher() {
+  static EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+  return c;
+}
+
 QByteArray seal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
   EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
-  EVP_EncryptInit_ex(c, EVP_chacha20_poly1305(), nullptr, u(key), u(nonce));
+  EVP_EncryptInit_ex(c, cipher(), nullptr, u(key), u(nonce));
   int n = 0;
   if (!aad.isEmpty()) EVP_EncryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
   QByteArray out(plain.size() + 16, '\0');
@@ -262,7 +267,7 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& nonce, c
                                const QByteArray& data) {
   if (data.size() < 16) return std::nullopt;
   EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
-  EVP_DecryptInit_ex(c, EVP_chacha20_poly1305(), nullptr, u(key), u(nonce));
+  EVP_DecryptInit_ex(c, cipher(), nullptr, u(key), u(nonce));
   int n = 0;
   if (!aad.isEmpty()) EVP_DecryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
   QByteArray out(data.size() - 16, '\0');
@@ -453,6 +458,7 @@ void AppleTvAccessoryFake::sendFrame(Session* s, quint8 type, const QByteArray& 
   frame.append(char(n));
   frame.append(encrypted ? seal(*s->outKey, nonceOf(s->outCounter++), frame.left(4), payload) : payload);
   s->socket->write(frame);
+  s->socket->flush();
 }
 
 void AppleTvAccessoryFake::onData(Session* s) {

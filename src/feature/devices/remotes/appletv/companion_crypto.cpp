@@ -95,6 +95,12 @@ QByteArray xorBytes(QByteArray a, const QByteArray& b) {
   return a;
 }
 
+// Fetched once: an implicit fetch on every frame costs more than the cipher.
+const EVP_CIPHER* chachaPoly() {
+  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+  return cipher ? cipher : EVP_chacha20_poly1305();
+}
+
 }  // namespace
 
 // --- primitives ---
@@ -102,7 +108,7 @@ QByteArray xorBytes(QByteArray a, const QByteArray& b) {
 QByteArray chachaPolySeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
                           const QByteArray& plaintext) {
   std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, nullptr, nullptr) != 1 ||
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), chachaPoly(), nullptr, nullptr, nullptr) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
       EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u8(key), u8(nonce)) != 1)
     cryptoFailure("chacha20-poly1305 init");
@@ -126,7 +132,7 @@ QByteArray chachaPolyOpen(const QByteArray& key, const QByteArray& nonce, const 
   const qsizetype n = sealed.size() - 16;
   QByteArray tag = sealed.right(16);
   std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, nullptr, nullptr) != 1 ||
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), chachaPoly(), nullptr, nullptr, nullptr) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
       EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, u8(key), u8(nonce)) != 1)
     cryptoFailure("chacha20-poly1305 init");
