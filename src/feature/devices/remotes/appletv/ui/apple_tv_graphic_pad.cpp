@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "feature/devices/remotes/remote_haptics.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
@@ -343,6 +344,24 @@ QAbstractButton* AppleTvGraphicPad::roundKey(QWidget* parent, const QString& ico
   });
   m_keys << k;
   return k;
+}
+
+void AppleTvGraphicPad::fadeFrom(double from) {
+  const double target = targetOpacity();
+  if (from < 0 || qFuzzyCompare(from, target)) return;
+  if (!m_fade) {
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(kFadeMs);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      m_opacity = v.toDouble();
+      update();
+    });
+  }
+  m_fade->stop();
+  m_opacity = from;
+  m_fade->setStartValue(from);
+  m_fade->setEndValue(target);
+  m_fade->start();
 }
 
 QAbstractButton* AppleTvGraphicPad::key(const QString& label) const {

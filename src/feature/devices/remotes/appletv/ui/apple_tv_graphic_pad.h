@@ -62,7 +62,11 @@ class AppleTvGraphicPad : public QWidget {
                     std::optional<QString> powerOffHint, QWidget* parent = nullptr);
 
   bool padEnabled() const { return m_enabled; }
+  // The opacity drawn now: the target, or the way there while it fades.
   double opacity() const { return m_opacity; }
+  double targetOpacity() const { return m_enabled ? 1.0 : kDisabledOpacity; }
+  // A pad that replaces one drawn at `from` fades from there to its own opacity.
+  void fadeFrom(double from);
   // By label: "On", "Sleep", "Up", "Down", "Left", "Right", "Select", "Back",
   // "Home", "Play/Pause", "Vol +", "Vol \u2212".
   QAbstractButton* key(const QString& label) const;
@@ -78,6 +82,7 @@ class AppleTvGraphicPad : public QWidget {
   bool m_enabled;
   double m_opacity;
   QList<QAbstractButton*> m_keys;
+  QVariantAnimation* m_fade = nullptr;
 };
 
 }  // namespace brelo

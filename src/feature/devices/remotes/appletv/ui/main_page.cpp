@@ -69,7 +69,10 @@ void MainPage::build(const RouteArgs& args) {
 }
 
 QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
+  // The new pad fades from where the one it replaces was drawn.
+  const double from = m_pad ? m_pad->opacity() : -1;
   m_pad = new AppleTvGraphicPad(args.onSend, args.enabled, args.powerOnHint, args.powerOffHint, parent);
+  m_pad->fadeFrom(from);
   return m_pad;
 }
 

@@ -90,7 +90,7 @@ TEST_F(AppleTvPages, TheDialogTakesFourDigitsPairsAndThePadSendsDownAndUp) {
   EXPECT_EQ(page->pinDialog(), nullptr);
   EXPECT_TRUE(RemotePairStore::readAppleTvCredentials(page->controller()->item()));
   ASSERT_TRUE(waitUntil([&] { return page->pad() && page->pad()->padEnabled(); }));
-  EXPECT_DOUBLE_EQ(page->pad()->opacity(), 1.0);
+  ASSERT_TRUE(waitUntil([&] { return page->pad()->opacity() == 1.0; }));
   // The body shows no key for mute, rev, fwd, info or replay.
   EXPECT_EQ(page->pad()->labels().size(), 12);
   click(page->pad()->key(QStringLiteral("Select")));
