@@ -433,6 +433,11 @@ void AppleTvAccessoryFake::sendEvent(const QString& name) {
   }
 }
 
+void AppleTvAccessoryFake::sendEncrypted(const QByteArray& payload) {
+  for (Session* s : m_sessions)
+    if (s->outKey) sendFrame(s, 8, payload);
+}
+
 void AppleTvAccessoryFake::onConnection() {
   while (QTcpSocket* socket = m_server->nextPendingConnection()) {
     ++connections;

@@ -85,6 +85,8 @@ class AppleTvAccessoryFake : public QObject {
   void writeRaw(const QByteArray& bytes);
   // Sends an encrypted event frame ("_t" 1) on every session.
   void sendEvent(const QString& name);
+  // Sends `payload` as an encrypted OPACK frame on every session, as it is.
+  void sendEncrypted(const QByteArray& payload);
 
  Q_SIGNALS:
   void hidReceived();

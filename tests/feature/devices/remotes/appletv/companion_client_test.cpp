@@ -177,8 +177,11 @@ TEST_F(Companion, SessionRepliesAreCheckedAndErrorRepliesNamed) {
   EXPECT_TRUE(c->isConnected());
   EXPECT_EQ(failureOf(c->sendKey(RemoteKey::home)), "Companion error: Not allowed");
   tv.errorFor.clear();
-  // An event from the TV and an undecodable frame are dropped; the session goes on.
+  // An event from the TV, an undecodable frame and one nested past the limit
+  // are dropped; the session goes on.
   tv.sendEvent(QStringLiteral("_iMC"));
+  tv.sendEncrypted(QByteArray::fromHex("e2416109"));
+  tv.sendEncrypted(QByteArray(100000, char(0xD1)));
   run(c->sendKey(RemoteKey::home));
   EXPECT_EQ(tv.hidLog.size(), 3);
 }
