@@ -623,7 +623,7 @@ void AppleTvAccessoryFake::request(Session* s, const Value& message) {
     reply.emplace_back(QStringLiteral("_c"), dict({}));
   }
   reply.emplace_back(QStringLiteral("_t"), integer(3));
-  reply.emplace_back(QStringLiteral("_x"), *x);
+  reply.emplace_back(QStringLiteral("_x"), xidAsText ? text(QString::number(x->i)) : *x);
   QByteArray body;
   encode(dict(std::move(reply)), body);
   sendFrame(s, 8, body);

@@ -66,6 +66,8 @@ class AppleTvAccessoryFake : public QObject {
   // "_sid" of the session start reply as text; or none at all.
   bool sidAsText = false;
   bool sidMissing = false;
+  // Replies name their transaction id as text.
+  bool xidAsText = false;
 
   // What came in.
   QList<HidPress> hidLog;

@@ -162,6 +162,15 @@ TEST_F(Companion, SessionRepliesAreCheckedAndErrorRepliesNamed) {
     EXPECT_TRUE(c->isConnected());
   }
   tv.sidAsText = false;
+  // Transaction ids given back as text still match.
+  tv.xidAsText = true;
+  {
+    auto c = client(credentials);
+    run(c->connect());
+    run(c->sendKey(RemoteKey::back));
+    EXPECT_EQ(tv.hidLog.mid(tv.hidLog.size() - 2), (QList<Press>{{5, 1}, {5, 2}}));
+  }
+  tv.xidAsText = false;
   tv.sidMissing = true;
   {
     auto c = client(credentials);
@@ -183,7 +192,7 @@ TEST_F(Companion, SessionRepliesAreCheckedAndErrorRepliesNamed) {
   tv.sendEncrypted(QByteArray::fromHex("e2416109"));
   tv.sendEncrypted(QByteArray(100000, char(0xD1)));
   run(c->sendKey(RemoteKey::home));
-  EXPECT_EQ(tv.hidLog.size(), 3);
+  EXPECT_EQ(tv.hidLog.size(), 5);
 }
 
 TEST_F(Companion, ADroppedSocketFailsTheRequestAtOnceAndEndsTheSession) {

@@ -161,6 +161,11 @@ TEST_F(AppleTvPages, TheMenuOffersTheOneLayoutAndReturnsNothingElse) {
   openPage();
   const QStringList menu = page->scaffold()->menuTexts();
   EXPECT_TRUE(menu.contains(QStringLiteral("Apple TV remote"))) << menu.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(menu.contains(QStringLiteral("Graphic remote")));
+  EXPECT_FALSE(menu.contains(QStringLiteral("Grid")));
+  // Choosing the one layout changes nothing.
+  page->scaffold()->chooseMenu(QStringLiteral("layout-appletv"));
+  EXPECT_EQ(page->scaffold()->menuTexts(), menu);
   EXPECT_EQ(page->scaffold()->model()->config().approvalTimeout, std::chrono::seconds(120));
   EXPECT_EQ(page->title(), QStringLiteral("Den Apple TV"));
 }
