@@ -16,7 +16,7 @@ namespace brelo::test {
 
 using Value = AppleTvAccessoryFake::Value;
 
-namespace {
+namespace apple_tv_accessory_detail {
 
 // --- the fake's own OPACK ---
 
@@ -369,7 +369,8 @@ struct SrpServer {
   }
 };
 
-}  // namespace
+}  // namespace apple_tv_accessory_detail
+using namespace apple_tv_accessory_detail;
 
 const Value* Value::get(const QString& key) const {
   for (const auto& [k, v] : entries)

@@ -8,7 +8,7 @@
 
 namespace brelo::appletv {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 
 AppleTvDiscovery::AppleTvDiscovery(mdns::MdnsBrowserFactory browsers) : m_browsers(std::move(browsers)) {}
 
@@ -62,7 +62,7 @@ QCoro::Task<void> AppleTvDiscovery::start() {
   QObject::connect(raw, &mdns::MdnsBrowser::serviceFound, raw, [raw](const mdns::MdnsService& s) { raw->resolve(s); });
   QObject::connect(raw, &mdns::MdnsBrowser::serviceResolved, raw,
                    [this](const mdns::MdnsService& s) { onResolved(s); });
-  const mdns::MdnsStartResult result = co_await raw->start(QString::fromLatin1(w::kServiceType));
+  const mdns::MdnsStartResult result = co_await raw->start(QString::fromLatin1(atvw::kServiceType));
   if (!result.ok) {
     stop();
     throw RemoteError::state(result.error);

@@ -9,9 +9,9 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 using State = RemoteConnectionState;
-using Phase = CompanionClientPhase;
+using CompanionPhase = CompanionClientPhase;
 
 struct AppleTvRemoteController::PinWait {
   bool done = false;
@@ -25,7 +25,7 @@ struct AppleTvRemoteController::PinWait {
   }
 };
 
-namespace {
+namespace apple_tv_controller_detail {
 
 AppleTvRemoteController::DiscoveryFactory& discoveryFactory() {
   static AppleTvRemoteController::DiscoveryFactory factory;
@@ -54,7 +54,8 @@ std::optional<RemoteErrorKind> kindOf(std::exception_ptr error) {
   return std::nullopt;
 }
 
-}  // namespace
+}  // namespace apple_tv_controller_detail
+using namespace apple_tv_controller_detail;
 
 void AppleTvRemoteController::setDiscoveryFactory(DiscoveryFactory factory) { discoveryFactory() = std::move(factory); }
 
@@ -78,7 +79,7 @@ std::shared_ptr<CompanionClient> AppleTvRemoteController::_rebuildClient() {
   QPointer<AppleTvRemoteController> self(this);
   auto client = std::make_shared<CompanionClient>(
       RemotePairStore::readAppleTvCredentials(m_item), m_item.ipaddr,
-      RemotePairStore::readAppleTvPort(m_item).value_or(w::kDefaultPort), [self] { return askPin(self); },
+      RemotePairStore::readAppleTvPort(m_item).value_or(atvw::kDefaultPort), [self] { return askPin(self); },
       [self](QString credentials) { return persist(self, std::move(credentials)); });
   client->requestTimeout = requestTimeout;
   return client;
@@ -109,17 +110,17 @@ void AppleTvRemoteController::setPinRequested(bool requested) {
   Q_EMIT pinRequestedChanged(requested);
 }
 
-void AppleTvRemoteController::_onPhase(Phase phase) {
+void AppleTvRemoteController::_onPhase(CompanionPhase phase) {
   if (m_lifecycle.disposed()) return;
   switch (phase) {
-    case Phase::idle: return;
-    case Phase::connecting: publish(State::connecting, QString::fromUtf8(w::kConnecting)); return;
-    case Phase::awaitingPin: publish(State::awaitingTvApproval, QString::fromLatin1(w::kEnterPin)); return;
-    case Phase::ready: publish(State::ready, std::nullopt); return;
-    case Phase::failed:
-      publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(w::kConnectionFailed)));
+    case CompanionPhase::idle: return;
+    case CompanionPhase::connecting: publish(State::connecting, QString::fromUtf8(atvw::kConnecting)); return;
+    case CompanionPhase::awaitingPin: publish(State::awaitingTvApproval, QString::fromLatin1(atvw::kEnterPin)); return;
+    case CompanionPhase::ready: publish(State::ready, std::nullopt); return;
+    case CompanionPhase::failed:
+      publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(atvw::kConnectionFailed)));
       return;
-    case Phase::disconnected:
+    case CompanionPhase::disconnected:
       if (m_state != State::failed) publish(State::idle, std::nullopt);
       return;
   }
@@ -147,7 +148,7 @@ bool AppleTvRemoteController::_looksLikeWrongOrUnreachablePort(std::exception_pt
 }
 
 QCoro::Task<QString> AppleTvRemoteController::askPin(QPointer<AppleTvRemoteController> self) {
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisposed));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisposed));
   QString pin = co_await self->_requestPin();
   co_return pin;
 }
@@ -158,14 +159,14 @@ QCoro::Task<void> AppleTvRemoteController::persist(QPointer<AppleTvRemoteControl
 }
 
 QCoro::Task<QString> AppleTvRemoteController::_requestPin() {
-  if (m_lifecycle.disposed()) throw RemoteError::state(QString::fromLatin1(w::kDisposed));
-  publish(State::awaitingTvApproval, QString::fromLatin1(w::kEnterPin));
+  if (m_lifecycle.disposed()) throw RemoteError::state(QString::fromLatin1(atvw::kDisposed));
+  publish(State::awaitingTvApproval, QString::fromLatin1(atvw::kEnterPin));
   // The wait exists before anyone hears of it, so an answer given at once counts.
   auto wait = std::make_shared<PinWait>();
   m_pinWait = wait;
   QPointer<AppleTvRemoteController> self(this);
   setPinRequested(true);
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisposed));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisposed));
   bool answered = wait->done;
   if (!answered) {
     precise_detail::WaitRace race(pinTimeout);
@@ -174,10 +175,10 @@ QCoro::Task<QString> AppleTvRemoteController::_requestPin() {
     wait->waiter = nullptr;
     answered = wait->done;
   }
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisposed));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisposed));
   if (m_pinWait == wait) m_pinWait.reset();
   if (!m_lifecycle.disposed()) setPinRequested(false);
-  if (!answered) throw RemoteError::timeout(QString::fromLatin1(w::kPinTimedOut));
+  if (!answered) throw RemoteError::timeout(QString::fromLatin1(atvw::kPinTimedOut));
   co_return QString(wait->text);
 }
 
@@ -270,7 +271,7 @@ QCoro::Task<void> AppleTvRemoteController::attempt() {
     co_await saveRecord();
     if (!self) co_return;
   }
-  if (!m_lifecycle.disposed()) publish(State::failed, friendlyRemoteError(failure, QString::fromLatin1(w::kBrand)));
+  if (!m_lifecycle.disposed()) publish(State::failed, friendlyRemoteError(failure, QString::fromLatin1(atvw::kBrand)));
 }
 
 QCoro::Task<void> AppleTvRemoteController::send(RemoteKey key) {
@@ -283,7 +284,7 @@ QCoro::Task<void> AppleTvRemoteController::send(RemoteKey key) {
   if (m_lifecycle.disposed()) co_return;
   if (!m_client->isConnected()) {
     if (m_lastError) std::rethrow_exception(m_lastError);
-    throw RemoteError::state(QString::fromLatin1(w::kNotReady));
+    throw RemoteError::state(QString::fromLatin1(atvw::kNotReady));
   }
   const std::shared_ptr<CompanionClient> client = m_client;
   co_await client->sendKey(key);

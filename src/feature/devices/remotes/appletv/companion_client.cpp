@@ -10,9 +10,9 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
-using Phase = CompanionClientPhase;
-using Type = CompanionFrameType;
+namespace atvw = appletv_words;
+using CompanionPhase = CompanionClientPhase;
+using FrameType = CompanionFrameType;
 
 struct CompanionClient::Pending {
   bool done = false;
@@ -29,7 +29,7 @@ struct CompanionClient::Pending {
   }
 };
 
-namespace {
+namespace companion_client_detail {
 
 OpackValue text(const char* t) { return OpackValue::text(QString::fromUtf8(t)); }
 OpackValue integer(qint64 v) { return OpackValue::integer(v); }
@@ -77,7 +77,8 @@ const QByteArray kState1 = QByteArray(1, char(1));
 const QByteArray kState3 = QByteArray(1, char(3));
 const QByteArray kState5 = QByteArray(1, char(5));
 
-}  // namespace
+}  // namespace companion_client_detail
+using namespace companion_client_detail;
 
 CompanionClient::CompanionClient(std::optional<QString> credentials, QString host, int port, RequestPin requestPin,
                                  OnPaired onPaired, QObject* parent)
@@ -92,15 +93,15 @@ CompanionClient::CompanionClient(std::optional<QString> credentials, QString hos
 
 CompanionClient::~CompanionClient() {
   m_disposed = true;
-  _failPending(std::make_exception_ptr(RemoteError::state(QString::fromLatin1(w::kDisconnected))));
+  _failPending(std::make_exception_ptr(RemoteError::state(QString::fromLatin1(atvw::kDisconnected))));
   _dropConnection();
 }
 
 bool CompanionClient::isConnected() const {
-  return m_phase == Phase::ready && m_connection && m_connection->isConnected();
+  return m_phase == CompanionPhase::ready && m_connection && m_connection->isConnected();
 }
 
-void CompanionClient::_setPhase(Phase phase) {
+void CompanionClient::_setPhase(CompanionPhase phase) {
   m_phase = phase;
   if (!m_disposed) Q_EMIT phaseChanged(phase);
 }
@@ -138,19 +139,19 @@ QCoro::Task<void> CompanionClient::openConnection() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   if (failure) {
     if (m_connection == guard) _dropConnection();
     std::rethrow_exception(failure);
   }
-  if (!guard || m_connection != guard) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+  if (!guard || m_connection != guard) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
 }
 
 QCoro::Task<void> CompanionClient::connect() {
-  if (m_disposed) throw RemoteError::state(QString::fromLatin1(w::kDisposedClient));
+  if (m_disposed) throw RemoteError::state(QString::fromLatin1(atvw::kDisposedClient));
   if (isConnected()) co_return;
   _dropConnection();
-  _setPhase(Phase::connecting);
+  _setPhase(CompanionPhase::connecting);
   QPointer<CompanionClient> self(this);
   co_await openConnection();
   if (!self) co_return;
@@ -167,13 +168,13 @@ QCoro::Task<void> CompanionClient::connect() {
     co_await _sessionStart();
     try {
       OpackValue content = OpackValue::dictionary({});
-      content.set(QStringLiteral("ProtocolVersionKey"), text(w::kProtocolVersion));
+      content.set(QStringLiteral("ProtocolVersionKey"), text(atvw::kProtocolVersion));
       OpackValue message = request("TVRCSessionStart", std::move(content));
       co_await _exchangeOpack(std::move(message));
     } catch (...) {
       // Older TVs do not know it; the session works without.
     }
-    if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+    if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -182,17 +183,17 @@ QCoro::Task<void> CompanionClient::connect() {
     co_return;
   }
   if (failure) {
-    _setPhase(Phase::failed);
+    _setPhase(CompanionPhase::failed);
     disconnect();
     std::rethrow_exception(failure);
   }
-  _setPhase(Phase::ready);
+  _setPhase(CompanionPhase::ready);
 }
 
 void CompanionClient::disconnect() {
-  _failPending(std::make_exception_ptr(RemoteError::state(QString::fromLatin1(w::kDisconnected))));
+  _failPending(std::make_exception_ptr(RemoteError::state(QString::fromLatin1(atvw::kDisconnected))));
   _dropConnection();
-  if (m_phase != Phase::failed) _setPhase(Phase::disconnected);
+  if (m_phase != CompanionPhase::failed) _setPhase(CompanionPhase::disconnected);
 }
 
 void CompanionClient::dispose() {
@@ -206,8 +207,8 @@ void CompanionClient::_failPending(std::exception_ptr error) {
   for (const std::shared_ptr<Pending>& p : pending) p->complete({}, error);
 }
 
-QCoro::Task<OpackValue> CompanionClient::_exchange(Type type, OpackValue message, qint64 key) {
-  if (!m_connection || !m_connection->isConnected()) throw RemoteError::state(QString::fromLatin1(w::kNotConnected));
+QCoro::Task<OpackValue> CompanionClient::_exchange(FrameType type, OpackValue message, qint64 key) {
+  if (!m_connection || !m_connection->isConnected()) throw RemoteError::state(QString::fromLatin1(atvw::kNotConnected));
   auto pending = std::make_shared<Pending>();
   m_pending.insert(key, pending);
   const QByteArray bytes = Opack::pack(message);
@@ -220,10 +221,10 @@ QCoro::Task<OpackValue> CompanionClient::_exchange(Type type, OpackValue message
   QPointer<CompanionClient> self(this);
   const std::chrono::milliseconds limit = requestTimeout;
   const bool answered = co_await waitFor(pending, limit);
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   if (!answered) {
     if (m_pending.value(key) == pending) m_pending.remove(key);
-    throw RemoteError::timeout(QString::fromLatin1(w::kRequestTimedOut));
+    throw RemoteError::timeout(QString::fromLatin1(atvw::kRequestTimedOut));
   }
   if (pending->error) std::rethrow_exception(pending->error);
   co_return OpackValue(pending->reply);
@@ -232,12 +233,12 @@ QCoro::Task<OpackValue> CompanionClient::_exchange(Type type, OpackValue message
 QCoro::Task<OpackValue> CompanionClient::_exchangeOpack(OpackValue message) {
   const qint64 xid = nextXid++;
   message.set(QStringLiteral("_x"), integer(xid));
-  OpackValue reply = co_await _exchange(Type::eOpack, std::move(message), xid);
+  OpackValue reply = co_await _exchange(FrameType::eOpack, std::move(message), xid);
   co_return reply;
 }
 
-QCoro::Task<OpackValue> CompanionClient::_exchangeAuth(Type type, OpackValue message) {
-  const Type replyType = type == Type::psStart ? Type::psNext : type == Type::pvStart ? Type::pvNext : type;
+QCoro::Task<OpackValue> CompanionClient::_exchangeAuth(FrameType type, OpackValue message) {
+  const FrameType replyType = type == FrameType::psStart ? FrameType::psNext : type == FrameType::pvStart ? FrameType::pvNext : type;
   OpackValue reply = co_await _exchange(type, std::move(message), frameKey(replyType));
   co_return reply;
 }
@@ -262,16 +263,16 @@ void CompanionClient::_onFrame(const CompanionFrame& frame) {
     message = Opack::unpackMap(frame.payload);
   } catch (const std::exception& e) {
     // Never the payload: pairing frames carry key material.
-    debugLog(QString::fromLatin1(w::kDecodeFailedLog) + QString::fromUtf8(e.what()) + QStringLiteral("\nframe type ") +
+    debugLog(QString::fromLatin1(atvw::kDecodeFailedLog) + QString::fromUtf8(e.what()) + QStringLiteral("\nframe type ") +
              QString::number(int(frame.type)) + QStringLiteral(", ") + QString::number(frame.payload.size()) +
              QStringLiteral(" bytes"));
     return;
   }
   switch (frame.type) {
-    case Type::psStart:
-    case Type::psNext:
-    case Type::pvStart:
-    case Type::pvNext: {
+    case FrameType::psStart:
+    case FrameType::psNext:
+    case FrameType::pvStart:
+    case FrameType::pvNext: {
       if (const std::shared_ptr<Pending> p = m_pending.take(frameKey(frame.type))) p->complete(message, nullptr);
       return;
     }
@@ -286,16 +287,16 @@ void CompanionClient::_onFrame(const CompanionFrame& frame) {
   const std::shared_ptr<Pending> p = m_pending.take(*xid);
   if (!p) return;
   if (const OpackValue* em = message.find(QStringLiteral("_em"))) {
-    p->complete({}, std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(w::kCompanionError) + em->keyText())));
+    p->complete({}, std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(atvw::kCompanionError) + em->keyText())));
     return;
   }
   p->complete(message, nullptr);
 }
 
 void CompanionClient::_onFrameError(std::exception_ptr error) {
-  debugLog(QString::fromLatin1(w::kFrameErrorLog) + errorText(error));
+  debugLog(QString::fromLatin1(atvw::kFrameErrorLog) + errorText(error));
   _failPending(error);
-  if (m_phase == Phase::ready) _setPhase(Phase::disconnected);
+  if (m_phase == CompanionPhase::ready) _setPhase(CompanionPhase::disconnected);
 }
 
 HapTlvMap CompanionClient::_pairingTlv(const OpackValue& reply) {
@@ -305,63 +306,63 @@ HapTlvMap CompanionClient::_pairingTlv(const OpackValue& reply) {
     raw = pd->asBytes();
   } else if (pd && pd->kind() == OpackValue::Kind::array) {
     for (const OpackValue& item : pd->items()) {
-      if (item.kind() != OpackValue::Kind::integer) throw RemoteError::state(QString::fromLatin1(w::kAuthMissingPd));
+      if (item.kind() != OpackValue::Kind::integer) throw RemoteError::state(QString::fromLatin1(atvw::kAuthMissingPd));
       raw.append(char(item.asInt() & 0xFF));
     }
   } else {
-    throw RemoteError::state(QString::fromLatin1(w::kAuthMissingPd));
+    throw RemoteError::state(QString::fromLatin1(atvw::kAuthMissingPd));
   }
   HapTlvMap tlv = HapTlv::read(raw);
   if (const std::optional<QByteArray> error = tlv.value(HapTlvTag::error)) {
     const QString code =
         error->isEmpty() ? QStringLiteral("?") : QStringLiteral("%1").arg(quint8(error->at(0)), 2, 16, QLatin1Char('0'));
     const QString name = error->isEmpty() ? authErrorName(-1) : authErrorName(quint8(error->at(0)));
-    throw RemoteError::peer(QString::fromLatin1(w::kAuthErrorTlv) + code + QStringLiteral("): ") + name);
+    throw RemoteError::peer(QString::fromLatin1(atvw::kAuthErrorTlv) + code + QStringLiteral("): ") + name);
   }
   return tlv;
 }
 
 QCoro::Task<void> CompanionClient::_pairSetup() {
-  if (!m_requestPin) throw RemoteError::state(QString::fromLatin1(w::kNoRequestPin));
+  if (!m_requestPin) throw RemoteError::state(QString::fromLatin1(atvw::kNoRequestPin));
   m_srp.initialize();
   QPointer<CompanionClient> self(this);
-  auto gone = [] { return RemoteError::state(QString::fromLatin1(w::kDisconnected)); };
+  auto gone = [] { return RemoteError::state(QString::fromLatin1(atvw::kDisconnected)); };
 
   OpackValue m1 = pairingMessage(HapTlvMap{{HapTlvTag::method, QByteArray(1, '\0')}, {HapTlvTag::state, kState1}},
                                  "_pwTy", 1);
-  const OpackValue r2 = co_await _exchangeAuth(Type::psStart, std::move(m1));
+  const OpackValue r2 = co_await _exchangeAuth(FrameType::psStart, std::move(m1));
   if (!self) throw gone();
   const HapTlvMap t2 = _pairingTlv(r2);
   const std::optional<QByteArray> salt = t2.value(HapTlvTag::salt);
   const std::optional<QByteArray> serverKey = t2.value(HapTlvTag::publicKey);
-  if (!salt || !serverKey) throw RemoteError::state(QString::fromLatin1(w::kM2Missing));
+  if (!salt || !serverKey) throw RemoteError::state(QString::fromLatin1(atvw::kM2Missing));
 
-  _setPhase(Phase::awaitingPin);
+  _setPhase(CompanionPhase::awaitingPin);
   const RequestPin ask = m_requestPin;
   const QString answer = co_await ask();
   if (!self) throw gone();
   const QString pin = answer.trimmed();
-  if (pin.isEmpty()) throw RemoteError::state(QString::fromLatin1(w::kPairingCancelled));
-  _setPhase(Phase::connecting);
+  if (pin.isEmpty()) throw RemoteError::state(QString::fromLatin1(atvw::kPairingCancelled));
+  _setPhase(CompanionPhase::connecting);
   m_srp.pin = pin;
 
   const auto [A, proof] = m_srp.step2(*serverKey, *salt);
   OpackValue m3 = pairingMessage(
       HapTlvMap{{HapTlvTag::state, kState3}, {HapTlvTag::publicKey, A}, {HapTlvTag::proof, proof}}, "_pwTy", 1);
-  const OpackValue r4 = co_await _exchangeAuth(Type::psNext, std::move(m3));
+  const OpackValue r4 = co_await _exchangeAuth(FrameType::psNext, std::move(m3));
   if (!self) throw gone();
   const HapTlvMap t4 = _pairingTlv(r4);
   const std::optional<QByteArray> serverProof = t4.value(HapTlvTag::proof);
   if (!serverProof || !m_srp.verifyServerProof(*serverProof))
-    throw RemoteError::peer(QString::fromLatin1(w::kProofMismatch));
+    throw RemoteError::peer(QString::fromLatin1(atvw::kProofMismatch));
 
   OpackValue m5 = pairingMessage(HapTlvMap{{HapTlvTag::state, kState5}, {HapTlvTag::encryptedData, m_srp.step3()}},
                                  "_pwTy", 1);
-  const OpackValue r6 = co_await _exchangeAuth(Type::psNext, std::move(m5));
+  const OpackValue r6 = co_await _exchangeAuth(FrameType::psNext, std::move(m5));
   if (!self) throw gone();
   const HapTlvMap t6 = _pairingTlv(r6);
   const std::optional<QByteArray> encrypted = t6.value(HapTlvTag::encryptedData);
-  if (!encrypted) throw RemoteError::state(QString::fromLatin1(w::kM6NoData));
+  if (!encrypted) throw RemoteError::state(QString::fromLatin1(atvw::kM6NoData));
   const HapCredentials credentials = m_srp.step4(*encrypted);
 
   // The TV expects pair-verify on a fresh connection.
@@ -382,17 +383,17 @@ QCoro::Task<void> CompanionClient::_pairVerify(HapCredentials credentials) {
   const auto keys = m_srp.initialize();
   QPointer<CompanionClient> self(this);
   OpackValue m1 = pairingMessage(HapTlvMap{{HapTlvTag::state, kState1}, {HapTlvTag::publicKey, keys.second}}, "_auTy", 4);
-  const OpackValue r2 = co_await _exchangeAuth(Type::pvStart, std::move(m1));
-  if (!self) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+  const OpackValue r2 = co_await _exchangeAuth(FrameType::pvStart, std::move(m1));
+  if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   const HapTlvMap t2 = _pairingTlv(r2);
   const std::optional<QByteArray> accessoryKey = t2.value(HapTlvTag::publicKey);
   const std::optional<QByteArray> encrypted = t2.value(HapTlvTag::encryptedData);
-  if (!accessoryKey || !encrypted) throw RemoteError::state(QString::fromLatin1(w::kPvM2NoFields));
+  if (!accessoryKey || !encrypted) throw RemoteError::state(QString::fromLatin1(atvw::kPvM2NoFields));
   const QByteArray m3Payload = m_srp.verify1(credentials, *accessoryKey, *encrypted);
   OpackValue m3 = pairingMessage(HapTlvMap{{HapTlvTag::state, kState3}, {HapTlvTag::encryptedData, m3Payload}}, nullptr,
                                  std::nullopt);
-  const OpackValue r4 = co_await _exchangeAuth(Type::pvNext, std::move(m3));
-  if (!self || !m_connection) throw RemoteError::state(QString::fromLatin1(w::kDisconnected));
+  const OpackValue r4 = co_await _exchangeAuth(FrameType::pvNext, std::move(m3));
+  if (!self || !m_connection) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   // A TV that refuses the proof says so here; without this check the refusal
   // would only show as a request time-out and the dead pairing would stay.
   if (r4.find(QStringLiteral("_pd"))) _pairingTlv(r4);
@@ -425,25 +426,25 @@ QCoro::Task<void> CompanionClient::_sendSystemInfo() {
     c.set(QStringLiteral("_idsID"), OpackValue::bytes(stored->clientId));
   c.set(QStringLiteral("_pubID"), OpackValue::text(pubId()));
   c.set(QStringLiteral("_sf"), integer(256));
-  c.set(QStringLiteral("_sv"), text(w::kSystemInfoVersion));
-  c.set(QStringLiteral("model"), text(w::kSystemInfoModel));
-  c.set(QStringLiteral("name"), text(w::kDeviceName));
+  c.set(QStringLiteral("_sv"), text(atvw::kSystemInfoVersion));
+  c.set(QStringLiteral("model"), text(atvw::kSystemInfoModel));
+  c.set(QStringLiteral("name"), text(atvw::kDeviceName));
   OpackValue message = request("_systemInfo", std::move(c));
   co_await _exchangeOpack(std::move(message));
 }
 
 QCoro::Task<void> CompanionClient::_sessionStart() {
   OpackValue c = OpackValue::dictionary({});
-  c.set(QStringLiteral("_srvT"), text(w::kRemoteServiceType));
+  c.set(QStringLiteral("_srvT"), text(atvw::kRemoteServiceType));
   c.set(QStringLiteral("_sid"), integer(QRandomGenerator::global()->bounded(2147483647)));
   OpackValue message = request("_sessionStart", std::move(c));
   const OpackValue reply = co_await _exchangeOpack(std::move(message));
   const OpackValue* content = reply.find(QStringLiteral("_c"));
-  if (!content || !content->isDictionary()) throw RemoteError::state(QString::fromLatin1(w::kSessionNoC));
+  if (!content || !content->isDictionary()) throw RemoteError::state(QString::fromLatin1(atvw::kSessionNoC));
   const OpackValue* sid = content->find(QStringLiteral("_sid"));
   bool ok = sid && (sid->kind() == OpackValue::Kind::integer || sid->kind() == OpackValue::Kind::real);
   if (sid && sid->kind() == OpackValue::Kind::text) sid->asText().trimmed().toLongLong(&ok);
-  if (!ok) throw RemoteError::state(QString::fromLatin1(w::kSessionNoSid));
+  if (!ok) throw RemoteError::state(QString::fromLatin1(atvw::kSessionNoSid));
 }
 
 QCoro::Task<void> CompanionClient::_hid(int code, bool down) {
@@ -456,8 +457,8 @@ QCoro::Task<void> CompanionClient::_hid(int code, bool down) {
 
 QCoro::Task<void> CompanionClient::sendKey(RemoteKey key) {
   const std::optional<int> code = AppleTvKeyMap::code(key);
-  if (!code) throw RemoteError::unsupported(QString::fromLatin1(w::kNoMapping) + remoteKeyText(key));
-  if (!isConnected()) throw RemoteError::state(QString::fromLatin1(w::kRemoteNotConnected));
+  if (!code) throw RemoteError::unsupported(QString::fromLatin1(atvw::kNoMapping) + remoteKeyText(key));
+  if (!isConnected()) throw RemoteError::state(QString::fromLatin1(atvw::kRemoteNotConnected));
   QPointer<CompanionClient> self(this);
   co_await _hid(*code, true);
   if (!self) co_return;

@@ -8,7 +8,7 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 
 CompanionFrameType companionFrameType(quint8 byte) {
   switch (byte) {
@@ -34,7 +34,7 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> defaultCompanionConnect(QString host, i
   const bool connected = co_await race;
   if (!connected || raw->state() != QAbstractSocket::ConnectedState) {
     const bool failed = raw->error() != QAbstractSocket::UnknownSocketError;
-    const QString reason = failed ? raw->errorString() : QString::fromLatin1(w::kConnectTimedOut);
+    const QString reason = failed ? raw->errorString() : QString::fromLatin1(atvw::kConnectTimedOut);
     raw->abort();
     throw RemoteError::socket(reason);
   }
@@ -68,7 +68,7 @@ QCoro::Task<void> CompanionConnection::connect() {
 
 void CompanionConnection::send(CompanionFrameType type, const QByteArray& payload) {
   if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
-    throw RemoteError::state(QString::fromLatin1(w::kSocketNotConnected));
+    throw RemoteError::state(QString::fromLatin1(atvw::kSocketNotConnected));
   const bool seal = m_layer && !payload.isEmpty();
   const qsizetype length = payload.size() + (seal ? 16 : 0);
   QByteArray frame;
@@ -120,7 +120,7 @@ void CompanionConnection::emitError(std::exception_ptr error) {
 void CompanionConnection::onClosed() {
   if (m_closing || !m_socket) return;
   dropSocket(true);
-  emitError(std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(w::kSocketClosed))));
+  emitError(std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(atvw::kSocketClosed))));
 }
 
 void CompanionConnection::onSocketError() {
@@ -139,10 +139,10 @@ void CompanionConnection::onData() {
   while (m_buffer.size() - at >= 4) {
     const quint32 length = (quint32(quint8(m_buffer[at + 1])) << 16) | (quint32(quint8(m_buffer[at + 2])) << 8) |
                            quint32(quint8(m_buffer[at + 3]));
-    if (length > quint32(w::kMaxFramePayload)) {
+    if (length > quint32(atvw::kMaxFramePayload)) {
       m_buffer.clear();
       dropSocket(true);
-      emitError(std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(w::kFrameTooLarge) +
+      emitError(std::make_exception_ptr(RemoteError::peer(QString::fromLatin1(atvw::kFrameTooLarge) +
                                                           QString::number(length) + QStringLiteral(" > 1048576)"))));
       return;
     }

@@ -17,9 +17,9 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 
-namespace {
+namespace companion_crypto_detail {
 
 [[noreturn]] void cryptoFailure(const char* what) {
   throw RemoteError::state(QStringLiteral("OpenSSL failure: ") + QLatin1String(what));
@@ -101,7 +101,8 @@ const EVP_CIPHER* chachaPoly() {
   return cipher ? cipher : EVP_chacha20_poly1305();
 }
 
-}  // namespace
+}  // namespace companion_crypto_detail
+using namespace companion_crypto_detail;
 
 // --- primitives ---
 
@@ -128,7 +129,7 @@ QByteArray chachaPolySeal(const QByteArray& key, const QByteArray& nonce, const 
 
 QByteArray chachaPolyOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
                           const QByteArray& sealed) {
-  if (sealed.size() < 16) throw RemoteError::state(QString::fromLatin1(w::kCipherTooShort));
+  if (sealed.size() < 16) throw RemoteError::state(QString::fromLatin1(atvw::kCipherTooShort));
   const qsizetype n = sealed.size() - 16;
   QByteArray tag = sealed.right(16);
   std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
@@ -146,7 +147,7 @@ QByteArray chachaPolyOpen(const QByteArray& key, const QByteArray& nonce, const 
   if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, 16, u8(tag)) != 1) cryptoFailure("chacha20-poly1305 tag");
   QByteArray rest(16, '\0');
   if (EVP_DecryptFinal_ex(ctx.get(), u8(rest), &len) != 1)
-    throw RemoteError::peer(QString::fromLatin1(w::kAuthFailed));
+    throw RemoteError::peer(QString::fromLatin1(atvw::kAuthFailed));
   return out;
 }
 
@@ -330,7 +331,7 @@ QByteArray Chacha20Layer::encrypt(const QByteArray& plaintext, const QByteArray&
 
 QByteArray Chacha20Layer::decrypt(const QByteArray& data, const QByteArray& aad,
                                   const std::optional<QByteArray>& nonce) {
-  if (data.size() < 16) throw RemoteError::state(QString::fromLatin1(w::kCipherTooShort));
+  if (data.size() < 16) throw RemoteError::state(QString::fromLatin1(atvw::kCipherTooShort));
   QByteArray n = nonce ? *nonce : counterNonce(inCounter++);
   return chachaPolyOpen(inKey, n, aad, data);
 }
@@ -345,7 +346,7 @@ QByteArray Chacha20Layer::decryptNamed(const QByteArray& data, const QString& la
 
 // --- credentials ---
 
-namespace {
+namespace companion_crypto_detail {
 int hexDigit(QChar c) {
   const ushort u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -353,13 +354,14 @@ int hexDigit(QChar c) {
   if (u >= 'A' && u <= 'F') return u - 'A' + 10;
   return -1;
 }
-}  // namespace
+}  // namespace companion_crypto_detail
+using namespace companion_crypto_detail;
 
 QString HapCredentials::hexEncode(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 QByteArray HapCredentials::hexDecode(const QString& text) {
   const QString t = text.trimmed();
-  if (t.size() % 2 != 0) throw CompanionFormatError(QString::fromLatin1(w::kOddHex) + t);
+  if (t.size() % 2 != 0) throw CompanionFormatError(QString::fromLatin1(atvw::kOddHex) + t);
   QByteArray out;
   out.reserve(t.size() / 2);
   for (qsizetype i = 0; i < t.size(); i += 2) {
@@ -411,9 +413,9 @@ std::pair<QByteArray, QByteArray> SrpAuthHandler::initialize() {
 }
 
 std::pair<QByteArray, QByteArray> SrpAuthHandler::step2(const QByteArray& serverPublicKey, const QByteArray& salt) {
-  if (!pin || m_edSeed.isEmpty()) throw RemoteError::state(QString::fromLatin1(w::kNeedInitAndPin));
+  if (!pin || m_edSeed.isEmpty()) throw RemoteError::state(QString::fromLatin1(atvw::kNeedInitAndPin));
   const Srp6a srp = Srp6a::pairing();
-  const QByteArray identity = QByteArray(w::kPairSetup);
+  const QByteArray identity = QByteArray(atvw::kPairSetup);
   m_a = srp.exponentFromSeed(m_edSeed);
   m_A = srp.publicA(m_a);
   const QByteArray x = srp.x(salt, identity, pin->toUtf8());
@@ -433,53 +435,53 @@ bool SrpAuthHandler::verifyServerProof(const QByteArray& m2) const {
 
 QByteArray SrpAuthHandler::step3() {
   if (m_K.isEmpty() || m_edSeed.isEmpty() || m_edPublic.isEmpty())
-    throw RemoteError::state(QString::fromLatin1(w::kSrpNotReady));
+    throw RemoteError::state(QString::fromLatin1(atvw::kSrpNotReady));
   const QByteArray signing =
-      hkdfExpand(QString::fromLatin1(w::kSetupSignInfo), QString::fromLatin1(w::kSetupSignSalt), m_K);
-  m_setupKey = hkdfExpand(QString::fromLatin1(w::kSetupEncryptInfo), QString::fromLatin1(w::kSetupEncryptSalt), m_K);
+      hkdfExpand(QString::fromLatin1(atvw::kSetupSignInfo), QString::fromLatin1(atvw::kSetupSignSalt), m_K);
+  m_setupKey = hkdfExpand(QString::fromLatin1(atvw::kSetupEncryptInfo), QString::fromLatin1(atvw::kSetupEncryptSalt), m_K);
   const QByteArray signature = ed25519Sign(m_edSeed, signing + m_pairingId + m_edPublic);
   OpackValue name = OpackValue::dictionary({});
-  name.set(QStringLiteral("name"), OpackValue::text(QString::fromLatin1(w::kDeviceName)));
+  name.set(QStringLiteral("name"), OpackValue::text(QString::fromLatin1(atvw::kDeviceName)));
   const HapTlvMap tlv{{HapTlvTag::identifier, m_pairingId},
                       {HapTlvTag::publicKey, m_edPublic},
                       {HapTlvTag::signature, signature},
                       {HapTlvTag::name, Opack::pack(name)}};
-  return Chacha20Layer::shared(m_setupKey).encryptNamed(HapTlv::write(tlv), QString::fromLatin1(w::kPsMsg05));
+  return Chacha20Layer::shared(m_setupKey).encryptNamed(HapTlv::write(tlv), QString::fromLatin1(atvw::kPsMsg05));
 }
 
 HapCredentials SrpAuthHandler::step4(const QByteArray& encryptedM6) {
-  if (m_setupKey.isEmpty() || m_edSeed.isEmpty()) throw RemoteError::state(QString::fromLatin1(w::kSrpNotReady));
-  const QByteArray plain = Chacha20Layer::shared(m_setupKey).decryptNamed(encryptedM6, QString::fromLatin1(w::kPsMsg06));
+  if (m_setupKey.isEmpty() || m_edSeed.isEmpty()) throw RemoteError::state(QString::fromLatin1(atvw::kSrpNotReady));
+  const QByteArray plain = Chacha20Layer::shared(m_setupKey).decryptNamed(encryptedM6, QString::fromLatin1(atvw::kPsMsg06));
   const HapTlvMap tlv = HapTlv::read(plain);
   const std::optional<QByteArray> id = tlv.value(HapTlvTag::identifier);
   const std::optional<QByteArray> ltpk = tlv.value(HapTlvTag::publicKey);
-  if (!id || !ltpk) throw RemoteError::state(QString::fromLatin1(w::kM6Missing));
+  if (!id || !ltpk) throw RemoteError::state(QString::fromLatin1(atvw::kM6Missing));
   return HapCredentials{*ltpk, m_edSeed, *id, m_pairingId};
 }
 
 QByteArray SrpAuthHandler::verify1(const HapCredentials& credentials, const QByteArray& accessoryPublicKey,
                                    const QByteArray& encryptedM2) {
-  if (m_xPrivate.isEmpty()) throw RemoteError::state(QString::fromLatin1(w::kNeedInit));
+  if (m_xPrivate.isEmpty()) throw RemoteError::state(QString::fromLatin1(atvw::kNeedInit));
   m_sharedSecret = x25519(m_xPrivate, accessoryPublicKey);
-  Chacha20Layer layer = Chacha20Layer::shared(hkdfExpand(QString::fromLatin1(w::kVerifyEncryptInfo),
-                                                         QString::fromLatin1(w::kVerifyEncryptSalt), m_sharedSecret));
-  const HapTlvMap tlv = HapTlv::read(layer.decryptNamed(encryptedM2, QString::fromLatin1(w::kPvMsg02)));
+  Chacha20Layer layer = Chacha20Layer::shared(hkdfExpand(QString::fromLatin1(atvw::kVerifyEncryptInfo),
+                                                         QString::fromLatin1(atvw::kVerifyEncryptSalt), m_sharedSecret));
+  const HapTlvMap tlv = HapTlv::read(layer.decryptNamed(encryptedM2, QString::fromLatin1(atvw::kPvMsg02)));
   const std::optional<QByteArray> id = tlv.value(HapTlvTag::identifier);
   const std::optional<QByteArray> signature = tlv.value(HapTlvTag::signature);
-  if (!id || !signature) throw RemoteError::state(QString::fromLatin1(w::kPvM2Missing));
+  if (!id || !signature) throw RemoteError::state(QString::fromLatin1(atvw::kPvM2Missing));
   // Both read as a revoked pairing, so the controller clears it.
-  if (!constantTimeEqual(*id, credentials.atvId)) throw RemoteError::peer(QString::fromLatin1(w::kWrongDeviceId));
+  if (!constantTimeEqual(*id, credentials.atvId)) throw RemoteError::peer(QString::fromLatin1(atvw::kWrongDeviceId));
   if (!ed25519Verify(credentials.ltpk, accessoryPublicKey + *id + m_xPublic, *signature))
-    throw RemoteError::peer(QString::fromLatin1(w::kBadPvSignature));
+    throw RemoteError::peer(QString::fromLatin1(atvw::kBadPvSignature));
   const QByteArray own = ed25519Sign(credentials.ltsk, m_xPublic + credentials.clientId + accessoryPublicKey);
   const HapTlvMap reply{{HapTlvTag::identifier, credentials.clientId}, {HapTlvTag::signature, own}};
-  return layer.encryptNamed(HapTlv::write(reply), QString::fromLatin1(w::kPvMsg03));
+  return layer.encryptNamed(HapTlv::write(reply), QString::fromLatin1(atvw::kPvMsg03));
 }
 
 std::pair<QByteArray, QByteArray> SrpAuthHandler::verify2() const {
-  if (m_sharedSecret.isEmpty()) throw RemoteError::state(QString::fromLatin1(w::kVerify1Missing));
-  return {hkdfExpand(QString::fromLatin1(w::kClientEncrypt), QString(), m_sharedSecret),
-          hkdfExpand(QString::fromLatin1(w::kServerEncrypt), QString(), m_sharedSecret)};
+  if (m_sharedSecret.isEmpty()) throw RemoteError::state(QString::fromLatin1(atvw::kVerify1Missing));
+  return {hkdfExpand(QString::fromLatin1(atvw::kClientEncrypt), QString(), m_sharedSecret),
+          hkdfExpand(QString::fromLatin1(atvw::kServerEncrypt), QString(), m_sharedSecret)};
 }
 
 }  // namespace brelo

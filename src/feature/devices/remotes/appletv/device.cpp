@@ -5,16 +5,16 @@
 
 namespace brelo::remotes::appletv {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 
 Device::Device() = default;
 
-QString Device::kindId() const { return QString::fromLatin1(w::kModelId); }
+QString Device::kindId() const { return QString::fromLatin1(atvw::kModelId); }
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = std::move(record);
   client = std::make_shared<CompanionClient>(RemotePairStore::readAppleTvCredentials(item), item.ipaddr,
-                                             RemotePairStore::readAppleTvPort(item).value_or(w::kDefaultPort));
+                                             RemotePairStore::readAppleTvPort(item).value_or(atvw::kDefaultPort));
   co_return ConnResult::success;
 }
 

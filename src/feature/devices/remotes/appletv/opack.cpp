@@ -8,7 +8,7 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 using Kind = OpackValue::Kind;
 
 OpackValue::OpackValue() = default;
@@ -125,7 +125,7 @@ QString OpackValue::keyText() const {
   }
 }
 
-namespace {
+namespace opack_detail {
 
 void appendLe(QByteArray& out, quint64 v, int n) {
   for (int i = 0; i < n; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -133,13 +133,13 @@ void appendLe(QByteArray& out, quint64 v, int n) {
 
 void need(const QByteArray& bytes, qsizetype offset, qsizetype n) {
   if (n < 0 || offset < 0 || offset > bytes.size() || bytes.size() - offset < n)
-    throw std::out_of_range(w::kOpackRange);
+    throw std::out_of_range(atvw::kOpackRange);
 }
 
 QString decodeUtf8(const QByteArray& raw) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(raw);
-  if (decoder.hasError()) throw CompanionFormatError(QString::fromLatin1(w::kOpackBadText));
+  if (decoder.hasError()) throw CompanionFormatError(QString::fromLatin1(atvw::kOpackBadText));
   return text;
 }
 
@@ -151,7 +151,8 @@ void remember(std::vector<OpackValue>& table, const OpackValue& v) {
   table.push_back(v);
 }
 
-}  // namespace
+}  // namespace opack_detail
+using namespace opack_detail;
 
 quint64 Opack::_readLeInt(const QByteArray& bytes, qsizetype offset, int n) {
   need(bytes, offset, n);
@@ -242,7 +243,7 @@ OpackValue Opack::unpack(const QByteArray& bytes) {
 
 OpackValue Opack::unpackMap(const QByteArray& bytes) {
   const OpackValue v = unpack(bytes);
-  if (!v.isDictionary()) throw CompanionFormatError(QString::fromLatin1(w::kOpackNotMap) + v.typeName());
+  if (!v.isDictionary()) throw CompanionFormatError(QString::fromLatin1(atvw::kOpackNotMap) + v.typeName());
   OpackValue out = OpackValue::dictionary({});
   for (const OpackEntry& e : v.entries()) out.set(e.key.keyText(), e.value);
   return out;
@@ -250,7 +251,7 @@ OpackValue Opack::unpackMap(const QByteArray& bytes) {
 
 std::pair<OpackValue, qsizetype> Opack::_unpack(const QByteArray& bytes, qsizetype offset,
                                                 std::vector<OpackValue>& table, int depth) {
-  if (offset >= bytes.size()) throw CompanionFormatError(QString::fromLatin1(w::kOpackEnd));
+  if (offset >= bytes.size()) throw CompanionFormatError(QString::fromLatin1(atvw::kOpackEnd));
   const quint8 t = quint8(bytes[offset]);
   qsizetype at = offset + 1;
   auto stored = [&](OpackValue v, qsizetype end) {
@@ -300,7 +301,7 @@ std::pair<OpackValue, qsizetype> Opack::_unpack(const QByteArray& bytes, qsizety
       const int lenBytes = 1 << (t - 0x91);
       const quint64 len = _readLeInt(bytes, at, lenBytes);
       at += lenBytes;
-      if (len > quint64(bytes.size())) throw std::out_of_range(w::kOpackRange);
+      if (len > quint64(bytes.size())) throw std::out_of_range(atvw::kOpackRange);
       n = qsizetype(len);
     }
     need(bytes, at, n);
@@ -313,12 +314,12 @@ std::pair<OpackValue, qsizetype> Opack::_unpack(const QByteArray& bytes, qsizety
       index = _readLeInt(bytes, at, n);
       at += n;
     }
-    if (index >= table.size()) throw std::out_of_range(w::kOpackRange);
+    if (index >= table.size()) throw std::out_of_range(atvw::kOpackRange);
     return {table[size_t(index)], at};
   }
   if (t >= 0xD0 || t == 0xDF) {
     // Containers: a hostile frame must not nest deep enough to exhaust the stack.
-    if (depth >= w::kOpackMaxDepth) throw CompanionFormatError(QString::fromLatin1(w::kOpackTooDeep));
+    if (depth >= atvw::kOpackMaxDepth) throw CompanionFormatError(QString::fromLatin1(atvw::kOpackTooDeep));
   }
   if (t >= 0xD0 && t <= 0xDF) {
     std::vector<OpackValue> items;
@@ -366,7 +367,7 @@ std::pair<OpackValue, qsizetype> Opack::_unpack(const QByteArray& bytes, qsizety
     }
     return {std::move(dict), at};
   }
-  throw CompanionFormatError(QString::fromLatin1(w::kOpackBadTag) + QString::number(t, 16));
+  throw CompanionFormatError(QString::fromLatin1(atvw::kOpackBadTag) + QString::number(t, 16));
 }
 
 }  // namespace brelo

@@ -21,7 +21,7 @@
 #include "support/test_support.h"
 
 namespace brelo {
-namespace {
+namespace apple_tv_controller_test {
 
 using namespace std::chrono_literals;
 using test::run;
@@ -296,5 +296,6 @@ TEST(AppleTvBrowse, Ipv4Shapes) {
     EXPECT_FALSE(appletv::AppleTvDiscovery::_looksLikeIpv4(QString::fromLatin1(no))) << no;
 }
 
-}  // namespace
+}  // namespace apple_tv_controller_test
+using namespace apple_tv_controller_test;
 }  // namespace brelo

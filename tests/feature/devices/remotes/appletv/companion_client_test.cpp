@@ -12,7 +12,7 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
-namespace {
+namespace companion_client_test {
 
 using namespace std::chrono_literals;
 using Phase = CompanionClientPhase;
@@ -235,5 +235,6 @@ TEST_F(Companion, ASilentTvTimesTheRequestOut) {
   EXPECT_EQ(c->phase(), Phase::failed);
 }
 
-}  // namespace
+}  // namespace companion_client_test
+using namespace companion_client_test;
 }  // namespace brelo::test

@@ -14,7 +14,7 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
-namespace {
+namespace companion_connection_test {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
@@ -149,5 +149,6 @@ TEST(CompanionConnect, ARefusedPortIsASocketError) {
   }
 }
 
-}  // namespace
+}  // namespace companion_connection_test
+using namespace companion_connection_test;
 }  // namespace brelo::test

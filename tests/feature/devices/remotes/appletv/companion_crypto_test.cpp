@@ -10,7 +10,7 @@
 #include "feature/devices/remotes/remote_error_text.h"
 
 namespace brelo::test {
-namespace {
+namespace companion_crypto_test {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
@@ -210,5 +210,6 @@ TEST(SrpAuthHandler, IdentifiersAndStateErrors) {
   EXPECT_NE(h.initialize().first, ed);
 }
 
-}  // namespace
+}  // namespace companion_crypto_test
+using namespace companion_crypto_test;
 }  // namespace brelo::test

@@ -5,7 +5,7 @@
 #include "feature/devices/remotes/appletv/opack.h"
 
 namespace brelo::test {
-namespace {
+namespace opack_tlv_test {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
@@ -175,5 +175,6 @@ TEST(HapTlv, ReadsJoinsAndRejects) {
   EXPECT_EQ(HapTlv::read(hex("06010107")).value(6), hex("01"));
 }
 
-}  // namespace
+}  // namespace opack_tlv_test
+using namespace opack_tlv_test;
 }  // namespace brelo::test

@@ -15,7 +15,7 @@
 
 namespace brelo {
 
-namespace {
+namespace apple_tv_pad_detail {
 
 // The streamer remote's own colours.
 const QColor kBodyFill = QColor::fromRgba(0xFF1C1C1E);
@@ -151,7 +151,8 @@ class Rocker : public QWidget {
   std::function<double()> m_opacity;
 };
 
-}  // namespace
+}  // namespace apple_tv_pad_detail
+using namespace apple_tv_pad_detail;
 
 AppleTvRockerHalf::AppleTvRockerHalf(QString icon, QString label, std::function<double()> opacity, QWidget* parent)
     : QAbstractButton(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_opacity(std::move(opacity)) {

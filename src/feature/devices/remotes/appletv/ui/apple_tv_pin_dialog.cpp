@@ -12,30 +12,30 @@
 
 namespace brelo {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 
 AppleTvPinDialog::AppleTvPinDialog(std::function<void(const QString&)> submit, QWidget* parent)
     : QDialog(parent), m_submit(std::move(submit)) {
   setObjectName(QStringLiteral("appleTvPinDialog"));
-  setWindowTitle(QString::fromLatin1(w::kPinTitle));
+  setWindowTitle(QString::fromLatin1(atvw::kPinTitle));
   setModal(true);
   auto* col = new QVBoxLayout(this);
-  auto* title = new QLabel(QString::fromLatin1(w::kPinTitle), this);
+  auto* title = new QLabel(QString::fromLatin1(atvw::kPinTitle), this);
   QFont f = title->font();
   f.setPointSizeF(f.pointSizeF() * 1.25);
   f.setBold(true);
   title->setFont(f);
   col->addWidget(title);
   m_field = new QLineEdit(this);
-  m_field->setPlaceholderText(QString::fromLatin1(w::kPinHint));
+  m_field->setPlaceholderText(QString::fromLatin1(atvw::kPinHint));
   m_field->setMaxLength(4);
   m_field->setInputMethodHints(Qt::ImhDigitsOnly);
   m_field->setMinimumWidth(240);
   col->addWidget(m_field);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  m_cancel = new QPushButton(QString::fromLatin1(w::kPinCancel), this);
-  m_pair = new QPushButton(QString::fromLatin1(w::kPinPair), this);
+  m_cancel = new QPushButton(QString::fromLatin1(atvw::kPinCancel), this);
+  m_pair = new QPushButton(QString::fromLatin1(atvw::kPinPair), this);
   m_cancel->setAutoDefault(false);
   m_pair->setAutoDefault(false);
   buttons->addWidget(m_cancel);

@@ -13,7 +13,7 @@
 
 namespace brelo::remotes::appletv {
 
-namespace w = appletv_words;
+namespace atvw = appletv_words;
 using namespace std::chrono_literals;
 
 MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
@@ -31,7 +31,7 @@ void MainPage::start(const RouteArgs& args) {
   if (!m_built) build(args);
 }
 
-QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(w::kTitle); }
+QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(atvw::kTitle); }
 
 void MainPage::build(const RouteArgs& args) {
   m_built = true;
@@ -39,27 +39,27 @@ void MainPage::build(const RouteArgs& args) {
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
   const DeviceItem record = resolveRemoteDeviceItem(&args, readItem)
-                                .value_or(placeholderRemoteItem(QString::fromLatin1(w::kTitle), QString::fromLatin1(w::kModelId)));
+                                .value_or(placeholderRemoteItem(QString::fromLatin1(atvw::kTitle), QString::fromLatin1(atvw::kModelId)));
   auto controller = std::make_unique<AppleTvRemoteController>(record, device ? device->client : nullptr);
   m_controller = controller.get();
   QPointer<MainPage> self(this);
   connect(m_controller, &AppleTvRemoteController::pinRequestedChanged, this, &MainPage::_onPinRequest);
 
   RemoteScaffoldConfig config;
-  config.title = QString::fromLatin1(w::kTitle);
+  config.title = QString::fromLatin1(atvw::kTitle);
   config.supportsPairing = true;
-  config.tvLabel = QString::fromLatin1(w::kBrand);
+  config.tvLabel = QString::fromLatin1(atvw::kBrand);
   config.approvalTimeout = 120s;
   config.layoutMenuItems = [] {
-    return QList<RemoteMenuEntry>{{QString::fromLatin1(w::kMenuLayout), QString::fromLatin1(w::kMenuLayoutValue), true}};
+    return QList<RemoteMenuEntry>{{QString::fromLatin1(atvw::kMenuLayout), QString::fromLatin1(atvw::kMenuLayoutValue), true}};
   };
   config.onLayoutMenu = [](QString) -> QCoro::Task<void> { co_return; };
   auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(controller), config, record);
 
   RemoteScaffoldLook look;
-  look.accent = QColor::fromRgba(w::kAccentArgb);
-  look.powerOnHint = QString::fromLatin1(w::kPowerOnHint);
-  look.powerOffHint = QString::fromLatin1(w::kPowerOffHint);
+  look.accent = QColor::fromRgba(atvw::kAccentArgb);
+  look.powerOnHint = QString::fromLatin1(atvw::kPowerOnHint);
+  look.powerOffHint = QString::fromLatin1(atvw::kPowerOffHint);
   look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
   look.padBuilder = [self](QWidget* parent, const RemotePadBuildArgs& padArgs) -> QWidget* {
     return self ? self->buildPad(parent, padArgs) : nullptr;

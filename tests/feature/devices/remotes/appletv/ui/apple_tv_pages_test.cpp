@@ -21,7 +21,7 @@
 #include "support/test_support.h"
 
 namespace brelo {
-namespace {
+namespace apple_tv_pages_test {
 
 using namespace std::chrono_literals;
 using test::run;
@@ -170,5 +170,6 @@ TEST_F(AppleTvPages, TheMenuOffersTheOneLayoutAndReturnsNothingElse) {
   EXPECT_EQ(page->title(), QStringLiteral("Den Apple TV"));
 }
 
-}  // namespace
+}  // namespace apple_tv_pages_test
+using namespace apple_tv_pages_test;
 }  // namespace brelo
