@@ -4,6 +4,7 @@
 
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "feature/devices/remotes/appletv/apple_tv_discovery.h"
 #include "feature/devices/remotes/discovery/remote_brand_discovery.h"
 #include "feature/devices/remotes/tcl/tcl_lan_discovery.h"
 
@@ -16,6 +17,7 @@ void installRemoteDiscovery() {
     RemoteDiscoveryOptions options;
     options.decoderChannelOf = &Vi794ScenePersistence::decoderChannelOf;
     options.tclDiscovery = [] { return std::make_unique<TclLanBroadcastDiscovery>(); };
+    options.appleTvDiscovery = [] { return std::make_unique<appletv::AppleTvDiscovery>(); };
     return std::make_unique<RemoteBrandDiscovery>(options);
   });
 }

@@ -24,6 +24,7 @@
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "fakes/apple_tv_accessory_fake.h"
 #include "fakes/kx655_fake.h"
 #include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
@@ -71,6 +72,7 @@
 #include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "services/mdns/memory_browser.h"
 #include "services/stream/fake_media_backend.h"
 #include "widgets/page_controls/generic_chip.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -79,6 +81,11 @@
 #include "widgets/switch/custom_chip.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx709/ui/main_page.h"
+#include "feature/devices/remotes/appletv/apple_tv_discovery.h"
+#include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
+#include "feature/devices/remotes/appletv/ui/apple_tv_graphic_pad.h"
+#include "feature/devices/remotes/appletv/ui/apple_tv_pin_dialog.h"
+#include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/remotes/remote_pair_store.h"
@@ -1074,6 +1081,60 @@ TEST_F(FamilyRoad, AStoredAccountListMatrixOpensWithItsOwnDriverAndRoutesFromIts
   Q_EMIT video->choosers()[5]->activated(1);
   ASSERT_TRUE(waitUntil([&] { return fake.routing[5] == 2; }));
   EXPECT_EQ(fake.commands[QStringLiteral("video.set")], QStringList{"video_d out6 matrix=2"});
+  leave();
+}
+
+// The stored port is refused; the browse double advertises the TV's real one,
+// which is stored before the PIN dialog pairs. The second visit verifies from
+// the stored credentials without a PIN.
+TEST_F(FamilyRoad, AStoredAppleTvTakesTheAdvertisedPortPairsThroughThePinAndReconnectsByPairVerify) {
+  AppleTvAccessoryFake tv;
+  ASSERT_TRUE(tv.listen(QHostAddress(QStringLiteral("127.0.114.40"))));
+  mdns::MemoryMdnsNetwork net;
+  mdns::MdnsService service;
+  service.name = QStringLiteral("Den");
+  service.type = QStringLiteral("_companion-link._tcp");
+  service.domain = QStringLiteral("local");
+  service.port = tv.port();
+  service.addresses = {tv.host()};
+  net.announce(service);
+  AppleTvRemoteController::setDiscoveryFactory(
+      [&net]() -> std::unique_ptr<AppleTvDiscovery> { return std::make_unique<appletv::AppleTvDiscovery>(net.factory()); });
+  // Put back before the network goes, however the test ends.
+  struct ResetBrowse {
+    ~ResetBrowse() { AppleTvRemoteController::setDiscoveryFactory({}); }
+  } resetBrowse;
+  DeviceItem d = store("-17", QStringLiteral("Den Apple TV"), tv.host());
+  RemotePairStore::writeAppleTvPort(d, 49153);
+  ASSERT_TRUE(run(DeviceData::updateDevice(d.id, d)));
+  openWindow();
+  auto* page =
+      qobject_cast<remotes::appletv::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteAppleTv")));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  ASSERT_TRUE(waitUntil([&] { return page->pinDialog() != nullptr; }));
+  EXPECT_EQ(RemotePairStore::readAppleTvPort(reloaded(d.id)), int(tv.port()));
+  QTest::keyClicks(page->pinDialog()->field(), QStringLiteral("1234"));
+  click(page->pinDialog()->pairButton());
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
+  ASSERT_TRUE(waitUntil([&] { return page->pad() && page->pad()->padEnabled(); }));
+  click(page->pad()->key(QStringLiteral("Select")));
+  ASSERT_TRUE(waitUntil([&] { return tv.hidLog.size() == 2; }));
+  EXPECT_EQ(tv.hidLog, (QList<AppleTvAccessoryFake::HidPress>{{6, 1}, {6, 2}}));
+  EXPECT_TRUE(RemotePairStore::readAppleTvCredentials(reloaded(d.id)));
+  leave();
+
+  auto* again =
+      qobject_cast<remotes::appletv::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteAppleTv")));
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(waitUntil([&] { return again->controller()->connectionState() == RemoteConnectionState::ready; }));
+  EXPECT_EQ(again->pinDialog(), nullptr);
+  EXPECT_EQ(tv.pairSetups, 1);
+  EXPECT_EQ(tv.pairVerifies, 2);
+  ASSERT_TRUE(waitUntil([&] { return again->pad() && again->pad()->padEnabled(); }));
+  click(again->pad()->key(QStringLiteral("Up")));
+  ASSERT_TRUE(waitUntil([&] { return tv.hidLog.size() == 4; }));
+  EXPECT_EQ(tv.hidLog.mid(2), (QList<AppleTvAccessoryFake::HidPress>{{1, 1}, {1, 2}}));
   leave();
 }
 

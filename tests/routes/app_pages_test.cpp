@@ -22,6 +22,7 @@
 #include "feature/devices/kx332/ui/main_page.h"
 #include "feature/devices/kx551/ui/main_page.h"
 #include "feature/devices/kx579/ui/main_page.h"
+#include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
@@ -194,6 +195,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteTcl", [](QWidget* w) { return qobject_cast<remotes::tcl::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteGoogleTv", [](QWidget* w) { return qobject_cast<remotes::tcl::MainPage*>(w) != nullptr; }},
+      {"/MainPageRemoteAppleTv", [](QWidget* w) { return qobject_cast<remotes::appletv::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteDante", [](QWidget* w) { return qobject_cast<remotes::dante::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteVorrin4716",
        [](QWidget* w) { return qobject_cast<remotes::vorrin4716::MainPage*>(w) != nullptr; }},

@@ -53,6 +53,8 @@
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/remotes/lg/device.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
+#include "feature/devices/remotes/appletv/device.h"
+#include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/device.h"
@@ -143,6 +145,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
   for (const char* tclRoute : remotes::tcl::kMainRoutes)
     if (route == QLatin1String(tclRoute)) return new remotes::tcl::MainPage();
+  if (route == QLatin1String(remotes::appletv::kMainRoutes[0])) return new remotes::appletv::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
   if (route == QLatin1String(remotes::vorrin4716::kMainRoutes[0])) return new remotes::vorrin4716::MainPage();
   if (route == QLatin1String(remotes::vorrin857::kMainRoutes[0])) return new remotes::vorrin857::MainPage();
