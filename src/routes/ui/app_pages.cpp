@@ -17,6 +17,8 @@
 #include "feature/devices/kx-7/ui/main_page.h"
 #include "feature/devices/kx204/device.h"
 #include "feature/devices/kx204/ui/main_page.h"
+#include "feature/devices/remotes/hub/device.h"
+#include "feature/devices/remotes/hub/ui/main_page.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx371/device.h"
@@ -126,6 +128,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(remotes::samsung::kMainRoutes[0])) return new remotes::samsung::MainPage();
   if (route == QLatin1String(remotes::lg::kMainRoutes[0])) return new remotes::lg::MainPage();
   if (route == QLatin1String(remotes::dante::kMainRoutes[0])) return new remotes::dante::MainPage();
+  if (route == QLatin1String(remotes::hub::kMainRoutes[0])) return new remotes::hub::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)
