@@ -288,7 +288,7 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   connect(reset, &QPushButton::clicked, this,
           [this] { startDetached(resetDefaults(), QStringLiteral("hub tuning reset")); });
   outer->addWidget(actions);
-  setMinimumSize(420, 460);
+  setMinimumSize(440, 540);
   fill();
 }
 
@@ -425,8 +425,7 @@ void Vi794FindAddSheet::showHosts(QList<RemoteDiscoveredHost> hosts) {
 void Vi794FindAddSheet::setSelected(const QString& ip, bool on) {
   if (on) m_selected.insert(ip);
   else m_selected.remove(ip);
-  m_claim->setText(claimButtonText());
-  m_claim->setEnabled(claimEnabled());
+  rebuild();
 }
 
 void Vi794FindAddSheet::selectAll() {

@@ -210,7 +210,7 @@ void ManageGroupsSheet::rebuild() {
     auto* open = new QPushButton(QStringLiteral("%1\n%2 remote(s)").arg(g.name).arg(g.memberIds.size()), row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("text-align: left;"));
-    auto* del = new QPushButton(QStringLiteral("\U0001F5D1"), row);
+    auto* del = new QPushButton(QStringLiteral("\u2715"), row);
     del->setToolTip(QStringLiteral("Delete"));
     del->setFlat(true);
     const RemoteHubGroup group = g;

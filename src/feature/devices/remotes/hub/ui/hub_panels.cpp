@@ -143,15 +143,17 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     auto* title = new QLabel(this);
     title->setObjectName(QStringLiteral("hubMemberTitle"));
     title->setFont(theme::font(theme::kBodyMedium));
-    title->setText(title->fontMetrics().elidedText(labelOf(member), Qt::ElideRight, 150));
+    title->setText(title->fontMetrics().elidedText(labelOf(member), Qt::ElideRight, std::max(60, input.width - 130)));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     QStringList sub{brand};
     if (paired) sub << QStringLiteral("Paired");
     if (isDefault) sub << QStringLiteral("Default");
     sub << online;
-    auto* subtitle = new QLabel(sub.join(QStringLiteral(" \u00b7 ")), this);
+    auto* subtitle = new QLabel(this);
     subtitle->setObjectName(QStringLiteral("hubMemberSubtitle"));
     subtitle->setFont(theme::font(theme::kLabelSmall));
+    subtitle->setText(subtitle->fontMetrics().elidedText(sub.join(QStringLiteral(" \u00b7 ")), Qt::ElideRight, std::max(60, input.width - 130)));
+    subtitle->setToolTip(sub.join(QStringLiteral(" \u00b7 ")));
     subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
     texts->addWidget(subtitle);
@@ -300,8 +302,8 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
   }
   flow->addWidget(chip(QStringLiteral("Clear"), false, m_input.enabled && m_input.selectedCount > 0, chips, m_input.clear));
   if (m_input.saveAsGroup)
-    flow->addWidget(chip(QStringLiteral("\U0001F516 Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup));
-  flow->addWidget(chip(QStringLiteral("\U0001F4C1 Manage"), false, m_input.enabled, chips, m_input.manageGroups));
+    flow->addWidget(chip(QStringLiteral("\u2605 Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup));
+  flow->addWidget(chip(QStringLiteral("\u25a4 Manage"), false, m_input.enabled, chips, m_input.manageGroups));
   col->addWidget(chips);
 }
 
@@ -317,8 +319,8 @@ QString HubTargetStrip::heading() const {
 const QList<HubCommandSection>& hubCommandSections() {
   static const QList<HubCommandSection> sections = {
       {QStringLiteral("Power"),
-       {{RemoteKey::powerOn, QStringLiteral("On"), QStringLiteral("\u23fb")},
-        {RemoteKey::powerOff, QStringLiteral("Off"), QStringLiteral("\u2b58")}}},
+       {{RemoteKey::powerOn, QStringLiteral("On"), QStringLiteral("\u25c9")},
+        {RemoteKey::powerOff, QStringLiteral("Off"), QStringLiteral("\u25cc")}}},
       {QStringLiteral("Navigate"),
        {{RemoteKey::home, QStringLiteral("Home"), QStringLiteral("\u2302")},
         {RemoteKey::back, QStringLiteral("Back"), QStringLiteral("\u21a9")},
@@ -329,14 +331,14 @@ const QList<HubCommandSection>& hubCommandSections() {
         {RemoteKey::select, QStringLiteral("OK"), QStringLiteral("\u25ef")}}},
       {QStringLiteral("Media"),
        {{RemoteKey::playPause, QStringLiteral("Play/Pause"), QStringLiteral("\u25b6")},
-        {RemoteKey::rev, QStringLiteral("Rev"), QStringLiteral("\u23ea")},
-        {RemoteKey::fwd, QStringLiteral("Fwd"), QStringLiteral("\u23e9")}}},
+        {RemoteKey::rev, QStringLiteral("Rev"), QStringLiteral("\u25c0\u25c0")},
+        {RemoteKey::fwd, QStringLiteral("Fwd"), QStringLiteral("\u25b6\u25b6")}}},
       {QStringLiteral("Volume"),
-       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), QStringLiteral("\U0001F509")},
-        {RemoteKey::mute, QStringLiteral("Mute"), QStringLiteral("\U0001F507")},
-        {RemoteKey::volUp, QStringLiteral("Vol +"), QStringLiteral("\U0001F50A")}}},
+       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), QStringLiteral("\u266a\u2212")},
+        {RemoteKey::mute, QStringLiteral("Mute"), QStringLiteral("\u2715")},
+        {RemoteKey::volUp, QStringLiteral("Vol +"), QStringLiteral("\u266a+")}}},
       {QStringLiteral("Extras"),
-       {{RemoteKey::info, QStringLiteral("Info"), QStringLiteral("\u24d8")},
+       {{RemoteKey::info, QStringLiteral("Info"), QStringLiteral("\u2139")},
         {RemoteKey::instantReplay, QStringLiteral("Replay"), QStringLiteral("\u21ba")}}},
   };
   return sections;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +57,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_topActions = new QWidget(this);
   auto* bar = new QHBoxLayout(m_topActions);
   bar->setContentsMargins(0, 0, 0, 0);
-  m_removeSelected = barButton(QStringLiteral("\U0001F5D1"), QStringLiteral("Remove selected from hub"), m_topActions);
+  m_removeSelected = barButton(QString(), QStringLiteral("Remove selected from hub"), m_topActions);
+  m_removeSelected->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
   m_removeSelected->setObjectName(QStringLiteral("hubRemoveSelected"));
   connect(m_removeSelected, &QToolButton::clicked, this,
           [this] { launch(m_controller.removeSelected(), QStringLiteral("hub remove selected")); });
@@ -227,6 +229,7 @@ void MainPage::rebuild() {
   rail.selected = c.selected();
   rail.defaultMemberId = RemoteHubStore::defaultMemberIdOf(c.hub());
   rail.compact = compact;
+  rail.width = railW;
   rail.enabled = !busy;
   rail.brandColor = [](const DeviceItem& d) {
     const QString hex = MainPageController::brandColor(d.kxId);
@@ -319,7 +322,6 @@ void MainPage::rebuild() {
   auto* scroll = new QScrollArea(main);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(scroll);
   auto* innerCol = new QVBoxLayout(inner);
   innerCol->setContentsMargins(0, 0, theme::kSpacingSmall, theme::kSpacing);
@@ -381,6 +383,10 @@ void MainPage::rebuild() {
   scroll->setWidget(inner);
   col->addWidget(scroll, 1);
   m_body->addWidget(main, 1);
+  // Shown now, not a turn later: a rebuild may follow a rebuild.
+  railScroll->show();
+  divider->show();
+  main->show();
 }
 
 }  // namespace brelo::remotes::hub
