@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "data/device_data.h"
+
 #include "common/async/async_latch.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
@@ -73,9 +75,9 @@ struct TimedRun {
 };
 using ControllerOp = std::function<QCoro::Task<void>(RemoteController&)>;
 
-QCoro::Task<void> timedBody(RemoteControllerPtr controller, ControllerOp op, std::shared_ptr<TimedRun> run) {
+QCoro::Task<void> timedBody([[maybe_unused]] RemoteControllerPtr controller, QCoro::Task<void> pending, std::shared_ptr<TimedRun> run) {
   try {
-    co_await op(*controller);
+    co_await std::move(pending);
   } catch (...) {
     run->error = std::current_exception();
   }
@@ -83,20 +85,28 @@ QCoro::Task<void> timedBody(RemoteControllerPtr controller, ControllerOp op, std
   if (run->race) run->race->settle(true);
 }
 
+// Operations that finish at once (a warm controller) cost no timer and no
+// detached wrapper.
 QCoro::Task<void> runTimed(RemoteControllerPtr controller, ControllerOp op, std::chrono::milliseconds timeout,
-                           QString timeoutText) {
+                           const char* timeoutFormat) {
+  QCoro::Task<void> started = op(*controller);
+  if (started.isReady()) {
+    co_await std::move(started);  // raises its error, if any
+    co_return;
+  }
   auto run = std::make_shared<TimedRun>();
-  precise_detail::WaitRace race(timeout);
-  run->race = &race;
-  startDetached(timedBody(controller, op, run), QStringLiteral("RemoteControllerPool: controller operation"));
-  if (!run->done) co_await race;
-  run->race = nullptr;
-  if (!run->done) throw RemoteError::timeout(timeoutText);
+  startDetached(timedBody(controller, std::move(started), run), QStringLiteral("RemoteControllerPool: controller operation"));
+  if (!run->done) {
+    precise_detail::WaitRace race(timeout);
+    run->race = &race;
+    co_await race;
+    run->race = nullptr;
+  }
+  if (!run->done) {
+    const QString seconds = QString::number(std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
+    throw RemoteError::timeout(QString::fromLatin1(timeoutFormat).arg(seconds));
+  }
   if (run->error) std::rethrow_exception(run->error);
-}
-
-QString wholeSeconds(std::chrono::milliseconds d) {
-  return QString::number(std::chrono::duration_cast<std::chrono::seconds>(d).count());
 }
 
 }  // namespace remote_pool_detail
@@ -110,7 +120,7 @@ void RemoteControllerPool::setFactory(RemoteControllerFactory factory) { m_facto
 void RemoteControllerPool::setProbe(RemoteReachabilityProbe probe) { m_probe = std::move(probe); }
 
 void RemoteControllerPool::resetForTests() {
-  for (Entry& e : m_entries) cancelIdle(e);
+  if (m_idleTimer) m_idleTimer->stop();
   m_entries.clear();
   m_order.clear();
   m_padLeases.clear();
@@ -122,25 +132,27 @@ void RemoteControllerPool::resetForTests() {
 }
 
 QCoro::Task<void> RemoteControllerPool::runExclusive(int deviceId, Work work) {
-  const std::shared_ptr<AsyncLatch> previous = m_tails.value(deviceId);
-  auto mine = std::make_shared<AsyncLatch>();
+  const std::shared_ptr<Tail> previous = m_tails.value(deviceId);
+  auto mine = std::make_shared<Tail>();
   m_tails.insert(deviceId, mine);
-  if (previous) co_await previous->wait();
+  if (previous && !previous->done) {
+    if (!previous->latch) previous->latch = std::make_shared<AsyncLatch>();
+    const std::shared_ptr<AsyncLatch> latch = previous->latch;
+    co_await latch->wait();
+  }
   std::exception_ptr error;
   try {
     co_await work();
   } catch (...) {
     error = std::current_exception();
   }
-  mine->open();
+  mine->done = true;
+  if (mine->latch) mine->latch->open();
   if (m_tails.value(deviceId) == mine) m_tails.remove(deviceId);
   if (error) std::rethrow_exception(error);
 }
 
-void RemoteControllerPool::cancelIdle(Entry& entry) {
-  if (entry.idle) entry.idle->stop();
-  entry.idle.reset();
-}
+void RemoteControllerPool::cancelIdle(Entry& entry) { entry.idleDue.reset(); }
 
 QCoro::Task<void> RemoteControllerPool::evictUnlocked(int deviceId) {
   auto it = m_entries.find(deviceId);
@@ -156,33 +168,72 @@ QCoro::Task<void> RemoteControllerPool::evictUnlocked(int deviceId) {
 void RemoteControllerPool::scheduleIdle(int deviceId) {
   auto it = m_entries.find(deviceId);
   if (it == m_entries.end()) return;
-  cancelIdle(it.value());
-  // Deleted later: the release may run inside this timer's own signal.
-  std::shared_ptr<PreciseTimer> timer(PreciseTimer::singleShot(), [](PreciseTimer* t) {
-    t->stop();
-    t->deleteLater();
-  });
-  QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, deviceId] {
-    startDetached(release(deviceId), QStringLiteral("RemoteControllerPool: idle release"));
-  });
-  timer->start(idleReleaseDelay);
-  it->idle = timer;
+  if (!m_clock.isValid()) m_clock.start();
+  const qint64 delay = idleReleaseDelay.count();
+  it->idleDue = m_clock.elapsed() + delay;
+  if (!m_idleTimer) {
+    m_idleTimer = PreciseTimer::singleShot();
+    QObject::connect(m_idleTimer, &QTimer::timeout, m_idleTimer, [this] { handleIdleTimer(); });
+  }
+  // Every deadline is the same delay out, so a running timer is early enough
+  // unless the delay was shortened meanwhile.
+  if (!m_idleTimer->isActive() || m_idleFireAt > *it->idleDue) {
+    m_idleTimer->start(int(delay));
+    m_idleFireAt = *it->idleDue;
+  }
 }
 
-QCoro::Task<bool> RemoteControllerPool::sendUnlocked(DeviceItem record, RemoteKey key) {
+void RemoteControllerPool::handleIdleTimer() {
+  const qint64 now = m_clock.elapsed();
+  std::optional<qint64> next;
+  QList<int> due;
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (!it->idleDue) continue;
+    if (*it->idleDue <= now) {
+      it->idleDue.reset();
+      due << it.key();
+    } else if (!next || *it->idleDue < *next) {
+      next = it->idleDue;
+    }
+  }
+  if (next) {
+    m_idleTimer->start(int(*next - now));
+    m_idleFireAt = *next;
+  }
+  for (int id : due) startDetached(release(id), QStringLiteral("RemoteControllerPool: idle release"));
+}
+
+namespace {
+
+// The stored record with that id, without a copy; valid until the next wait.
+const DeviceItem* storedRecord(int id) {
+  for (const DeviceItem& d : DeviceData::allDevices())
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+// `record` lives in the caller's exclusive work until this completes.
+QCoro::Task<bool> RemoteControllerPool::sendUnlocked(const DeviceItem& record, RemoteKey key) {
   using namespace remote_pool_detail;
   const int id = record.id;
-  const DeviceItem live = RemoteHubStore::findById(id).value_or(record);
   if (padLeases(id) > 0) throw RemotePadActiveException(id);
-  if (auto it = m_entries.find(id); it != m_entries.end() && !it->matches(live)) co_await evictUnlocked(id);
+  {
+    const DeviceItem* stored = storedRecord(id);
+    const DeviceItem& live = stored ? *stored : record;
+    if (auto it = m_entries.find(id); it != m_entries.end() && !it->matches(live)) co_await evictUnlocked(id);
+  }
   if (!m_entries.contains(id)) {
+    const DeviceItem* stored = storedRecord(id);
+    const DeviceItem live = stored ? *stored : record;
     const RemoteReachabilityProbe probe = m_probe ? m_probe : RemoteReachabilityProbe(&RemoteMemberReachability::probe);
     const bool reachable = co_await probe(live);
     if (!reachable) throw RemoteMemberOfflineException(id, live.ipaddr);
     const RemoteControllerFactory factory = m_factory ? m_factory : RemoteControllerFactory(&createRemoteController);
     RemoteControllerPtr made = factory(live);
     if (!made) throw RemoteError::unsupported(QStringLiteral("Not a brand remote: %1").arg(live.kxId));
-    m_entries.insert(id, Entry{made, live.ipaddr, live.kxId, live.data, nullptr});
+    m_entries.insert(id, Entry{made, live.ipaddr, live.kxId, live.data, std::nullopt});
     m_order.removeAll(id);
     m_order << id;
   }
@@ -195,11 +246,9 @@ QCoro::Task<bool> RemoteControllerPool::sendUnlocked(DeviceItem record, RemoteKe
   std::exception_ptr error;
   try {
     const ControllerOp ready = [](RemoteController& c) { return c.ensureReady(); };
-    const QString readyText = QStringLiteral("Remote connect timed out after %1s").arg(wholeSeconds(readyLimit));
-    co_await runTimed(controller, ready, readyLimit, readyText);
+    co_await runTimed(controller, ready, readyLimit, "Remote connect timed out after %1s");
     const ControllerOp press = [key](RemoteController& c) { return c.send(key); };
-    const QString sendText = QStringLiteral("Remote send timed out after %1s").arg(wholeSeconds(sendLimit));
-    co_await runTimed(controller, press, sendLimit, sendText);
+    co_await runTimed(controller, press, sendLimit, "Remote send timed out after %1s");
   } catch (...) {
     error = std::current_exception();
   }
@@ -209,7 +258,9 @@ QCoro::Task<bool> RemoteControllerPool::sendUnlocked(DeviceItem record, RemoteKe
   }
   const bool skipped = controller->lastSendSkipped();
   if (auto it = m_entries.find(id); it != m_entries.end()) {
-    it->data = RemoteHubStore::findById(id).value_or(record).data;
+    // Pairing written during the send is part of the record now.
+    const DeviceItem* stored = storedRecord(id);
+    it->data = stored ? stored->data : record.data;
     scheduleIdle(id);
   }
   co_return skipped;
@@ -217,10 +268,11 @@ QCoro::Task<bool> RemoteControllerPool::sendUnlocked(DeviceItem record, RemoteKe
 
 QCoro::Task<bool> RemoteControllerPool::send(DeviceItem record, RemoteKey key) {
   bool skipped = false;
-  const Work work = [this, &skipped, record, key]() -> QCoro::Task<void> {
+  const int id = record.id;
+  const Work work = [this, &skipped, record = std::move(record), key]() -> QCoro::Task<void> {
     skipped = co_await sendUnlocked(record, key);
   };
-  co_await runExclusive(record.id, work);
+  co_await runExclusive(id, work);
   co_return skipped;
 }
 

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -94,22 +96,33 @@ class RemoteControllerPool {
     QString ipaddr;
     QString kxId;
     QString data;
-    std::shared_ptr<PreciseTimer> idle;
+    // When the idle release is due (monotonic ms), or none.
+    std::optional<qint64> idleDue;
     bool matches(const DeviceItem& record) const {
       return record.ipaddr == ipaddr && record.kxId == kxId && record.data == data;
     }
   };
   using Work = std::function<QCoro::Task<void>()>;
 
+  // One device's chain: the latch is made only when someone has to wait.
+  struct Tail {
+    bool done = false;
+    std::shared_ptr<AsyncLatch> latch;
+  };
   QCoro::Task<void> runExclusive(int deviceId, Work work);
+  void handleIdleTimer();
   QCoro::Task<void> evictUnlocked(int deviceId);
-  QCoro::Task<bool> sendUnlocked(DeviceItem record, RemoteKey key);
+  QCoro::Task<bool> sendUnlocked(const DeviceItem& record, RemoteKey key);
   void scheduleIdle(int deviceId);
   void cancelIdle(Entry& entry);
 
   QHash<int, Entry> m_entries;
   QList<int> m_order;  // entry ids in insertion order
-  QHash<int, std::shared_ptr<AsyncLatch>> m_tails;
+  QHash<int, std::shared_ptr<Tail>> m_tails;
+  // One timer serves every idle release: sends only move a deadline.
+  PreciseTimer* m_idleTimer = nullptr;
+  QElapsedTimer m_clock;
+  qint64 m_idleFireAt = 0;
   QHash<int, int> m_padLeases;
   RemoteControllerFactory m_factory;
   RemoteReachabilityProbe m_probe;

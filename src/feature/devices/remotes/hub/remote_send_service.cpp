@@ -50,7 +50,7 @@ QCoro::Task<RemoteSendMemberResult> remotePoolSend(RemoteSendService* service, D
   RemoteSendMemberResult result{member.id, RemoteSendService::memberLabel(member), false, false, {}};
   std::exception_ptr error;
   try {
-    result.skipped = co_await service->send(member, key);
+    result.skipped = co_await service->send(std::move(member), key);
     result.ok = true;
   } catch (const RemoteMemberOfflineException& e) {
     result.skipped = true;
@@ -68,7 +68,7 @@ QCoro::Task<RemoteSendMemberResult> remotePoolSend(RemoteSendService* service, D
 QCoro::Task<void> remoteSendWorker(std::shared_ptr<RemoteSendJob> job) {
   while (job->next < job->members.size()) {
     const qsizetype index = job->next++;
-    const DeviceItem member = job->members[index];
+    const DeviceItem& member = job->members[index];  // the job outlives this loop
     RemoteSendMemberResult result;
     std::exception_ptr error;
     try {
@@ -175,7 +175,7 @@ QCoro::Task<RemoteSendAggregateResult> RemoteSendService::sendToMembers(QList<De
   if (remoteSendOverride()) {
     job->sender = remoteSendOverride();
   } else {
-    job->sender = [this](DeviceItem member, RemoteKey k) { return remotePoolSend(this, member, k); };
+    job->sender = [this](DeviceItem member, RemoteKey k) { return remotePoolSend(this, std::move(member), k); };
   }
   job->results.resize(job->members.size());
   std::vector<QCoro::Task<void>> workers;
