@@ -3,4 +3,4 @@
 # and settings.
 brelo_test_group(test_remotes_hub NET DIRS feature/devices/remotes/hub EXCLUDE feature/devices/remotes/hub/ui)
 # The hub page, its dialogs and group sheets, offscreen.
-# brelo_test_group(test_remotes_hub_pages UI NET DIRS feature/devices/remotes/hub/ui)
+brelo_test_group(test_remotes_hub_pages UI NET DIRS feature/devices/remotes/hub/ui)

@@ -234,7 +234,7 @@ void BatchAddDialog::submit() {
   accept();
 }
 
-QString BatchAddDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }
+QString BatchAddDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 QString BatchAddDialog::helpText() const { return m_help->text(); }
 QString BatchAddDialog::buttonText() const { return m_submit->text(); }
 
@@ -310,7 +310,7 @@ QString HubTuningDialog::fieldText(int index) const {
   return index == 0 ? m_connect->text() : index == 1 ? m_send->text() : m_probe->text();
 }
 
-QString HubTuningDialog::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }
+QString HubTuningDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 QCoro::Task<void> HubTuningDialog::save() {
   QPointer<HubTuningDialog> self(this);
