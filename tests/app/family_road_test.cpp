@@ -86,6 +86,11 @@
 #include "feature/devices/remotes/appletv/ui/apple_tv_graphic_pad.h"
 #include "feature/devices/remotes/appletv/ui/apple_tv_pin_dialog.h"
 #include "feature/devices/remotes/appletv/ui/main_page.h"
+#include "fakes/tcp_line_fake.h"
+#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/remotes/hub/main_page_controller.h"
+#include "feature/devices/remotes/hub/ui/hub_panels.h"
+#include "feature/devices/remotes/hub/ui/main_page.h"
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
 #include "feature/devices/remotes/lg/ui/main_page.h"
 #include "feature/devices/remotes/remote_pair_store.h"
@@ -1136,6 +1141,140 @@ TEST_F(FamilyRoad, AStoredAppleTvTakesTheAdvertisedPortPairsThroughThePinAndReco
   ASSERT_TRUE(waitUntil([&] { return tv.hidLog.size() == 4; }));
   EXPECT_EQ(tv.hidLog.mid(2), (QList<AppleTvAccessoryFake::HidPress>{{1, 1}, {1, 2}}));
   leave();
+}
+
+// The remote hub from the home list: three Rokus and two decoders on
+// loopback (127.0.100.x, 127.0.101.x), keys from the board, the failure
+// threshold, a member's pad, a claim, a panel command to all, and the hub's
+// deletion scrubbing a control panel.
+TEST_F(FamilyRoad, ARemoteHubOpensFromItsTileSendsToItsRemotesAndItsPanelCommandSkipsTheDecoders) {
+  std::vector<std::unique_ptr<RokuEcpFake>> rokus;
+  QList<int> ids;
+  for (int i = 1; i <= 3; ++i) {
+    rokus.push_back(std::make_unique<RokuEcpFake>(QStringLiteral("127.0.100.1%1").arg(i)));
+    ASSERT_TRUE(rokus.back()->listen());
+    ids << store("-10", QStringLiteral("Roku %1").arg(i), rokus.back()->host()).id;
+  }
+  std::vector<std::unique_ptr<TcpLineFake>> decoders;
+  for (int i = 1; i <= 2; ++i) {
+    decoders.push_back(std::make_unique<TcpLineFake>(TcpLineFake::Mode::Silent));
+    const QString ip = QStringLiteral("127.0.101.1%1").arg(i);
+    ASSERT_TRUE(decoders.back()->listen(QHostAddress(ip), 80));
+    ids << store("-18", QStringLiteral("Wall %1").arg(i), ip).id;
+  }
+  DeviceItem hub = record("-13", QStringLiteral("Lobby hub"), QString());
+  Json members = Json::array();
+  for (int id : ids) members.push_back(id);
+  hub.data = jsonEncode(Json{{"memberIds", members}, {"defaultMemberId", ids.first()}});
+  ASSERT_TRUE(run(DeviceData::insertDevice(hub)));
+  // A remote of another hub, and a control panel that names this hub.
+  RokuEcpFake spare(QStringLiteral("127.0.100.20"));
+  ASSERT_TRUE(spare.listen());
+  const DeviceItem other = store("-10", QStringLiteral("Spare Roku"), spare.host());
+  DeviceItem otherHub = record("-13", QStringLiteral("Back hub"), QString());
+  otherHub.data = jsonEncode(Json{{"memberIds", {other.id}}});
+  ASSERT_TRUE(run(DeviceData::insertDevice(otherHub)));
+  DeviceItem panel = record("-2", QStringLiteral("Lobby panel"), QString());
+  panel.data = jsonEncode(Json{{"layout", {{"remoteHubId", hub.id}}}});
+  ASSERT_TRUE(run(DeviceData::insertDevice(panel)));
+  RemoteHubSettings::probeFailureThreshold = 2;
+
+  openWindow();
+  auto* page = qobject_cast<remotes::hub::MainPage*>(tapHomeTile(window(), hub.tag, QStringLiteral("/MainPageRemoteHub")));
+  ASSERT_TRUE(page);
+  remotes::hub::MainPageController* c = page->controller();
+  QStringList messages;
+  QObject::connect(page->context(), &PageContext::messageQueued, page, [&](const QString& t, int) { messages << t; });
+  int done = 0;
+  QObject::connect(page, &remotes::hub::MainPage::operationDone, page, [&] { ++done; });
+  ASSERT_TRUE(waitUntil([&] {
+    for (int id : ids)
+      if (c->onlineOf(id) != remotes::hub::OnlineState::online) return false;
+    return true;
+  }));
+  EXPECT_EQ(c->subtitle(), QStringLiteral("5 remotes \u00b7 all"));
+
+  // A key to all from the board: the decoders map none.
+  QStringList progress;
+  QObject::connect(c, &remotes::hub::MainPageController::changed, page, [&] {
+    if (c->busy() && c->progressTotal() > 0) progress << c->subtitle();
+  });
+  ASSERT_TRUE(waitUntil([&] { return page->board() && page->board()->tile(RemoteKey::home)->isEnabled(); }));
+  click(page->board()->tile(RemoteKey::home));
+  ASSERT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("Sent to 3 remote(s)")); }, std::chrono::seconds(10)));
+  for (const auto& roku : rokus) EXPECT_EQ(roku->keys, QStringList{"Home"});
+  EXPECT_TRUE(progress.contains(QStringLiteral("Sending 3 of 3\u2026"))) << progress.join(" | ").toStdString();
+
+  // A panel command to all: the decoders are counted as skipped.
+  {
+    kx7::LayoutCommand::CustomArgs a;
+    a.id = QStringLiteral("hubAll");
+    a.name = QStringLiteral("Lobby home");
+    a.protocol = kx7::Protocol::remote;
+    kx7::LayoutCommandPtr command = kx7::LayoutCommand::custom(a);
+    command->parameters = kx7::makeJsonPtr(Json{{"remoteKey", "home"}, {"scope", "all"}, {"hubId", hub.id}});
+    EXPECT_EQ(run(kx7::CommandExecutor::queue(command)), QStringLiteral("Sent to 3, skipped 2"));
+  }
+
+  // A member that stops answering turns offline only at the threshold.
+  decoders.back()->stopListening();
+  const int lastDecoder = ids.last();
+  const auto verifyReady = [&] {
+    auto* verify = page->findChild<QPushButton*>(QStringLiteral("hubVerify"));
+    return verify && verify->isEnabled() && !c->busy();
+  };
+  const int before = done;
+  ASSERT_TRUE(waitUntil(verifyReady));
+  click(page->findChild<QPushButton*>(QStringLiteral("hubVerify")));
+  ASSERT_TRUE(waitUntil([&] { return done == before + 1; }, std::chrono::seconds(10)));
+  EXPECT_EQ(c->onlineOf(lastDecoder), remotes::hub::OnlineState::online);
+  ASSERT_TRUE(waitUntil(verifyReady));
+  click(page->findChild<QPushButton*>(QStringLiteral("hubVerify")));
+  ASSERT_TRUE(waitUntil([&] { return done == before + 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(c->onlineOf(lastDecoder), remotes::hub::OnlineState::offline);
+  EXPECT_EQ(messages.last(), QStringLiteral("Verified: 4 ready, 1 offline"));
+
+  // A member's pad: pool sends to it are skipped while it is open.
+  ASSERT_TRUE(waitUntil(verifyReady));
+  remotes::hub::HubMemberRow* row = nullptr;
+  for (remotes::hub::HubMemberRow* r : page->rail()->rows())
+    if (r->memberId() == ids.first()) row = r;
+  ASSERT_TRUE(row);
+  row->longPress();
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/MainPageRemoteRoku"); }))
+      << window().currentRouteName().toStdString() << " " << messages.join(" | ").toStdString();
+  EXPECT_TRUE(RemoteControllerPool::instance().isPadActive(ids.first()));
+  {
+    RemoteSendService service;
+    const std::optional<DeviceItem> first = RemoteHubStore::findById(ids.first());
+    const QList<DeviceItem> one{*first};
+    const RemoteSendAggregateResult r = run(service.sendToMembers(one, RemoteKey::up));
+    EXPECT_EQ(r.summaryLine(), QStringLiteral("skipped 1"));
+  }
+  window().pop(std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/MainPageRemoteHub"); }));
+  ASSERT_TRUE(waitUntil([&] { return !RemoteControllerPool::instance().isPadActive(ids.first()) && !c->busy(); }));
+
+  // Claiming the other hub's remote moves it here.
+  c->hooks.pickExisting = [&](QList<DeviceItem> candidates) -> QCoro::Task<std::optional<QList<int>>> {
+    QList<int> picked;
+    for (const DeviceItem& d : candidates)
+      if (d.id == other.id) picked << d.id;
+    co_return picked;
+  };
+  {
+    // Only unclaimed remotes are offered: take the spare out of its hub first.
+    DeviceItem back = reloaded(otherHub.id);
+    run(RemoteHubStore::removeMember(back, other.id));
+  }
+  page->launch(c->addExisting(), QStringLiteral("road claim"));
+  ASSERT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("Added 1 remote(s)")); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(RemoteHubStore::memberIdsOf(reloaded(hub.id)).contains(other.id));
+
+  // Deleting the hub takes it out of the control panel.
+  leave();
+  ASSERT_TRUE(run(DeviceData::deleteDevice(hub.id)));
+  EXPECT_FALSE(RemoteHubStore::readLayoutRemoteHubId(reloaded(panel.id)).has_value());
 }
 
 }  // namespace

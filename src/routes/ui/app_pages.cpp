@@ -19,6 +19,8 @@
 #include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/remotes/vorrin4716/ui/main_page.h"
 #include "feature/devices/remotes/vorrin857/ui/main_page.h"
+#include "feature/devices/remotes/hub/device.h"
+#include "feature/devices/remotes/hub/ui/main_page.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/ui/main_page.h"
 #include "feature/devices/kx371/device.h"
@@ -153,6 +155,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx332::kMainRoutes[0])) return new kx332::MainPage();
   if (route == QLatin1String(kx551::kMainRoutes[0])) return new kx551::MainPage();
   if (route == QLatin1String(kx579::kMainRoutes[0])) return new kx579::MainPage();
+  if (route == QLatin1String(remotes::hub::kMainRoutes[0])) return new remotes::hub::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();
   for (const char* kx325Route : kx325::kMainRoutes)

@@ -134,7 +134,7 @@ TEST_F(MemberSelectionTest, ClaimMovesARemoteAndFixesBothDefaults) {
 
 TEST_F(MemberSelectionTest, RemovingMembersPrunesGroups) {
   DeviceItem hub = recordFor("-13", "Hub");
-  hub.data = QStringLiteral(R"({"memberIds":[1,2],"defaultMemberId":1,"groups":[{"name":"a","memberIds":[1]},{"name":"b","memberIds":[1,2]}]})");
+  hub.data = QStringLiteral(R"({"memberIds":[1,2],"defaultMemberId":1,"groups":[{"id":1,"name":"a","memberIds":[1]},{"id":2,"name":"b","memberIds":[1,2]}]})");
   hub = store(hub);
   run(RemoteHubStore::removeMembers(hub, {1}));
   const Json data = dataOf(*stored(hub.id));

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <QDateTime>
+
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/json_read.h"
@@ -13,6 +15,10 @@
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "common/async/start_detached.h"
+#include "data/product_data.h"
+#include "data/stored_secrets.h"
+#include "feature/devices/kx204/vi794_channel_input.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/remote_pair_store.h"
 
 namespace brelo {
@@ -44,11 +50,14 @@ std::optional<int> hubTruncatedIntOf(double d) {
 }
 
 // A member id as hubs store it: a number, or its decimal text.
+std::optional<int> hubTruncatedIntOf(double d);
+
 std::optional<int> memberIdOf(const Json& v) {
   if (v.is_number_integer()) {
     const std::optional<std::int64_t> i = jsonInt64(v);
     return i ? hubIntOf(*i) : std::nullopt;
   }
+  if (v.is_number()) return hubTruncatedIntOf(v.get<double>());
   if (v.is_string()) {
     bool ok = false;
     const int id = jsonString(v).toInt(&ok);
@@ -80,6 +89,15 @@ std::optional<int> hubLooseIdOf(const Json* v) {
     if (ok) return hubTruncatedIntOf(d);
   }
   return std::nullopt;
+}
+
+// Anything else is read through its text, as a whole decimal number.
+std::optional<int> textIdOf(const Json& v) {
+  if (v.is_number() || v.is_string()) return memberIdOf(v);
+  if (v.is_null()) return std::nullopt;
+  bool ok = false;
+  const int id = QString::fromStdString(v.dump()).toInt(&ok);
+  return ok ? std::optional<int>(id) : std::nullopt;
 }
 
 const Json* hubMember(const Json& object, const char* key) {
@@ -133,40 +151,6 @@ QSet<int> RemoteHubStore::claimedRemoteIds(const QList<DeviceItem>& records) {
   return claimed;
 }
 
-QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
-  if (isHub(item)) {
-    // Control panels that named the hub fall back to none.
-    const QList<DeviceItem> records = DeviceData::allDevices();
-    for (DeviceItem panel : records) {
-      if (readLayoutRemoteHubId(panel) != item.id) continue;
-      Json data = hubDataObject(panel.data);
-      data["layout"].erase("remoteHubId");
-      panel.data = jsonEncode(data);
-      co_await DeviceData::updateDevice(panel.id, panel);
-    }
-    co_return;
-  }
-  if (!isRemoteKxId(item.kxId)) co_return;
-  co_await RemoteControllerPool::instance().release(item.id);
-  const QList<DeviceItem> snapshot = DeviceData::allDevices();
-  for (DeviceItem hub : snapshot) {
-    if (hub.kxId != QLatin1String(kHubKxId)) continue;
-    Json data = hubDataObject(hub.data);
-    auto it = data.find("memberIds");
-    if (it == data.end() || !it->is_array()) continue;
-    Json kept = Json::array();
-    bool changed = false;
-    for (const Json& v : *it) {
-      if (memberIdOf(v) == item.id) changed = true;
-      else kept.push_back(v);
-    }
-    if (!changed) continue;
-    *it = kept;
-    hub.data = jsonEncode(data);
-    co_await DeviceData::updateDevice(hub.id, hub);
-  }
-}
-
 std::optional<QString> RemoteHubStore::mainActivityForRemote(const DeviceItem& record) {
   static const QHash<QString, QString> routes = {
       {QStringLiteral("-10"), QStringLiteral("MainPageRemoteRoku")},
@@ -186,34 +170,6 @@ std::optional<QString> RemoteHubStore::mainActivityForRemote(const DeviceItem& r
 
 namespace {
 
-// Writes a member list and default into a hub's data object; groups keep
-// only remaining members, and a group left empty goes.
-void writeHubMembership(Json& data, const QList<int>& members, std::optional<int> defaultId) {
-  Json list = Json::array();
-  for (int id : members) list.push_back(id);
-  data["memberIds"] = list;
-  if (defaultId) data["defaultMemberId"] = *defaultId;
-  else data.erase("defaultMemberId");
-  auto groups = data.find("groups");
-  if (groups == data.end() || !groups->is_array()) return;
-  Json kept = Json::array();
-  for (Json group : *groups) {
-    if (!group.is_object() || !group.contains("memberIds") || !group["memberIds"].is_array()) {
-      kept.push_back(group);
-      continue;
-    }
-    Json ids = Json::array();
-    for (const Json& v : group["memberIds"]) {
-      const std::optional<int> id = memberIdOf(v);
-      if (id && members.contains(*id)) ids.push_back(v);
-    }
-    if (ids.empty()) continue;
-    group["memberIds"] = ids;
-    kept.push_back(group);
-  }
-  *groups = kept;
-}
-
 DeviceItem storedOr(const DeviceItem& hub) {
   if (std::optional<DeviceItem> stored = RemoteHubStore::findById(hub.id)) return *stored;
   return hub;
@@ -229,6 +185,10 @@ QList<DeviceItem> RemoteHubStore::hubs(const QList<DeviceItem>& records) {
 }
 
 QString RemoteHubStore::brandLabel(const DeviceItem& record) {
+  return brandLabelForKxId(record.kxId);
+}
+
+QString RemoteHubStore::brandLabelForKxId(const QString& kxId) {
   static const QHash<QString, QString> labels = {
       {QStringLiteral("-10"), QStringLiteral("Roku")},
       {QStringLiteral("-11"), QStringLiteral("Samsung")},
@@ -240,115 +200,13 @@ QString RemoteHubStore::brandLabel(const DeviceItem& record) {
       {QStringLiteral("-19"), QStringLiteral("Vorrin-4716 K7LITE")},
       {QStringLiteral("-20"), QStringLiteral("Vorrin-857 TR4NDI")},
   };
-  return labels.value(record.kxId, QStringLiteral("Remote"));
+  return labels.value(kxId, QStringLiteral("Remote"));
 }
 
 std::optional<DeviceItem> RemoteHubStore::hubOwningRemote(int recordId, const QList<DeviceItem>& records) {
   for (const DeviceItem& d : records)
     if (isHub(d) && memberIdsOf(d).contains(recordId)) return d;
   return std::nullopt;
-}
-
-QCoro::Task<void> RemoteHubStore::removeMembers(DeviceItem& hub, QList<int> ids) {
-  if (ids.isEmpty()) co_return;
-  DeviceItem stored = storedOr(hub);
-  Json data = hubDataObject(stored.data);
-  QList<int> members = hubMemberIdsOfData(data);
-  std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
-  members.removeIf([&](int id) { return ids.contains(id); });
-  if (def && ids.contains(*def)) def = members.isEmpty() ? std::nullopt : std::optional<int>(members.first());
-  writeHubMembership(data, members, def);
-  stored.data = jsonEncode(data);
-  hub.data = stored.data;
-  if (stored.id >= 0) co_await DeviceData::updateDevice(stored.id, stored);
-}
-
-QCoro::Task<void> RemoteHubStore::claimRemotes(DeviceItem& hub, QList<int> ids) {
-  if (ids.isEmpty()) co_return;
-  QList<int> claimed;
-  for (int id : ids)
-    if (id >= 0 && !claimed.contains(id)) claimed << id;
-  // Take the claimed remotes away from every other hub first.
-  QList<DeviceItem> others;
-  for (DeviceItem other : hubs()) {
-    if (other.id == hub.id) continue;
-    Json data = hubDataObject(other.data);
-    QList<int> members = hubMemberIdsOfData(data);
-    const qsizetype before = members.size();
-    members.removeIf([&](int id) { return claimed.contains(id); });
-    if (members.size() == before) continue;
-    std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
-    if (def && claimed.contains(*def)) def = members.isEmpty() ? std::nullopt : std::optional<int>(members.first());
-    writeHubMembership(data, members, def);
-    other.data = jsonEncode(data);
-    others << other;
-  }
-  DeviceItem stored = storedOr(hub);
-  Json data = hubDataObject(stored.data);
-  QList<int> members = hubMemberIdsOfData(data);
-  for (int id : claimed)
-    if (!members.contains(id)) members << id;
-  std::optional<int> def = hubLooseIdOf(hubMember(data, "defaultMemberId"));
-  if (!def && !members.isEmpty()) def = members.first();
-  writeHubMembership(data, members, def);
-  stored.data = jsonEncode(data);
-  hub.data = stored.data;
-  for (DeviceItem& other : others)
-    if (other.id >= 0) co_await DeviceData::updateDevice(other.id, other);
-  if (stored.id >= 0) co_await DeviceData::updateDevice(stored.id, stored);
-}
-
-QCoro::Task<void> RemoteHubStore::setDefaultMember(DeviceItem& hub, std::optional<int> id) {
-  Json data = hubDataObject(hub.data);
-  const QList<int> members = hubMemberIdsOfData(data);
-  if (id && !members.contains(*id)) throw std::invalid_argument(kDefaultMustBeMember);
-  Json list = Json::array();
-  for (int m : members) list.push_back(m);
-  data["memberIds"] = list;
-  if (id) data["defaultMemberId"] = *id;
-  else data.erase("defaultMemberId");
-  hub.data = jsonEncode(data);
-  if (hub.id >= 0) co_await DeviceData::updateDevice(hub.id, hub);
-}
-
-RemoteControllerPool& RemoteControllerPool::instance() {
-  static RemoteControllerPool pool;
-  return pool;
-}
-
-// No controllers are pooled yet: nothing to release or evict.
-QCoro::Task<void> RemoteControllerPool::release(int) { co_return; }
-
-QCoro::Task<void> RemoteControllerPool::markPadActive(int deviceId) {
-  co_await release(deviceId);
-  m_padLeases[deviceId] += 1;
-}
-
-QCoro::Task<void> RemoteControllerPool::clearPadActive(int deviceId) {
-  auto it = m_padLeases.find(deviceId);
-  if (it != m_padLeases.end() && --it.value() <= 0) m_padLeases.erase(it);
-  co_await release(deviceId);
-}
-
-int RemoteHubSettings::connectTimeoutSec = 30;
-int RemoteHubSettings::sendTimeoutSec = 20;
-int RemoteHubSettings::probeTimeoutMs = 2500;
-int RemoteHubSettings::probeFailureThreshold = 2;
-
-namespace remote_hub_settings_detail {
-QCoro::Task<int> readClampedInt(const char* key, int fallback, int lo, int hi) {
-  const QString prefKey1 = QString::fromLatin1(key);
-  auto v = co_await AppData::getInt(prefKey1);
-  co_return std::clamp<int>(v ? int(*v) : fallback, lo, hi);
-}
-}  // namespace remote_hub_settings_detail
-
-QCoro::Task<void> RemoteHubSettings::load() {
-  using remote_hub_settings_detail::readClampedInt;
-  connectTimeoutSec = co_await readClampedInt("remote_hub_connect_timeout_sec", 30, 5, 120);
-  sendTimeoutSec = co_await readClampedInt("remote_hub_send_timeout_sec", 20, 5, 60);
-  probeTimeoutMs = co_await readClampedInt("remote_hub_probe_timeout_ms", 2500, 500, 10000);
-  probeFailureThreshold = co_await readClampedInt("remote_hub_probe_failure_threshold", 2, 1, 5);
 }
 
 void RemoteHubStore::persistTlsCertFpBestEffort(DeviceItem& item, const QString& fingerprint) {
@@ -362,6 +220,481 @@ void RemoteHubStore::persistTlsCertFpBestEffort(DeviceItem& item, const QString&
     }
   };
   startDetached(save(item.id, item), QStringLiteral("RemoteHubStore: persist TLS pin"));
+}
+
+// ---------------------------------------------------------------- groups
+
+std::optional<RemoteHubGroup> RemoteHubGroup::tryParse(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const Json* idValue = hubMember(value, "id");
+  if (!idValue) return std::nullopt;
+  const std::optional<int> id = textIdOf(*idValue);
+  if (!id) return std::nullopt;
+  RemoteHubGroup group;
+  group.id = *id;
+  if (const Json* name = hubMember(value, "name"); name && !name->is_null())
+    group.name = (name->is_string() ? jsonString(*name) : QString::fromStdString(name->dump())).trimmed();
+  if (group.name.isEmpty()) group.name = QStringLiteral("Group %1").arg(group.id);
+  if (const Json* ids = hubMember(value, "memberIds"); ids && ids->is_array())
+    for (const Json& v : *ids)
+      if (std::optional<int> m = textIdOf(v)) group.memberIds << *m;
+  return group;
+}
+
+Json RemoteHubGroup::toJson() const {
+  Json ids = Json::array();
+  for (int m : memberIds) ids.push_back(m);
+  Json out = Json::object();
+  out["id"] = id;
+  out["name"] = name;
+  out["memberIds"] = ids;
+  return out;
+}
+
+RemoteHubGroup RemoteHubGroup::copyWith(QList<int> ids, std::optional<QString> newName) const {
+  return RemoteHubGroup{id, newName.value_or(name), std::move(ids)};
+}
+
+// ---------------------------------------------------------------- readers
+
+Json RemoteHubStore::parseData(const QString& data) { return hubDataObject(data); }
+
+QString RemoteHubStore::encode(const Json& object) { return jsonEncode(object); }
+
+QList<DeviceItem> RemoteHubStore::membersOf(const DeviceItem& hub) { return membersOf(hub, DeviceData::allDevices()); }
+
+QList<DeviceItem> RemoteHubStore::membersOf(const DeviceItem& hub, const QList<DeviceItem>& records) {
+  QHash<int, const DeviceItem*> byId;
+  for (const DeviceItem& d : records) byId.insert(d.id, &d);
+  QList<DeviceItem> out;
+  for (int id : memberIdsOf(hub)) {
+    const DeviceItem* d = byId.value(id, nullptr);
+    if (d && isRemote(*d)) out << *d;
+  }
+  return out;
+}
+
+QList<DeviceItem> RemoteHubStore::unclaimedRemotes() {
+  const QList<DeviceItem>& records = DeviceData::allDevices();
+  QSet<int> claimed;
+  for (const DeviceItem& d : records)
+    if (isHub(d))
+      for (int id : memberIdsOf(d)) claimed.insert(id);
+  QList<DeviceItem> out;
+  for (const DeviceItem& d : records)
+    if (d.id >= 0 && isRemote(d) && !claimed.contains(d.id)) out << d;
+  return out;
+}
+
+QList<RemoteHubGroup> RemoteHubStore::groupsOf(const DeviceItem& hub) {
+  const Json data = hubDataObject(hub.data);
+  QList<RemoteHubGroup> out;
+  const Json* groups = hubMember(data, "groups");
+  if (!groups || !groups->is_array()) return out;
+  for (const Json& g : *groups)
+    if (std::optional<RemoteHubGroup> group = RemoteHubGroup::tryParse(g)) out << *group;
+  return out;
+}
+
+QList<int> RemoteHubStore::liveMemberIds(const RemoteHubGroup& group, const DeviceItem& hub) {
+  const QList<int> members = memberIdsOf(hub);
+  QList<int> out;
+  for (int id : group.memberIds)
+    if (members.contains(id)) out << id;
+  return out;
+}
+
+QList<RemoteHubGroup> RemoteHubStore::visibleGroupsOf(const DeviceItem& hub) {
+  QList<RemoteHubGroup> out;
+  for (const RemoteHubGroup& g : groupsOf(hub)) {
+    QList<int> live = liveMemberIds(g, hub);
+    if (!live.isEmpty()) out << g.copyWith(std::move(live));
+  }
+  return out;
+}
+
+bool RemoteHubStore::requiresPairing(const DeviceItem& record) {
+  static const QSet<QString> pairing = {QStringLiteral("-11"), QStringLiteral("-12"), QStringLiteral("-14"),
+                                        QStringLiteral("-16"), QStringLiteral("-17")};
+  return pairing.contains(record.kxId);
+}
+
+bool RemoteHubStore::hasPairingCredentials(const DeviceItem& record) {
+  return RemotePairStore::readPairToken(record).has_value() || RemotePairStore::readClientKey(record).has_value() ||
+         RemotePairStore::hasTclSession(record) || RemotePairStore::readAppleTvCredentials(record).has_value();
+}
+
+QList<Vi794Source> RemoteHubStore::vi794SourcesOf(DeviceItem& hub) {
+  const Json data = hubDataObject(hub.data);
+  QList<Vi794Source> parsed;
+  if (const Json* list = hubMember(data, "vi794Sources"); list && list->is_array())
+    for (const Json& v : *list)
+      if (std::optional<Vi794Source> source = Vi794Source::tryParse(v)) parsed << *source;
+  QList<Vi794Source> completed = Vi794Source::ensureStreamCids(parsed);
+  if (!Vi794Source::sameLibrary(parsed, completed)) writeVi794Sources(hub, completed);
+  return completed;
+}
+
+// ---------------------------------------------------------------- writers
+
+void RemoteHubStore::writeMembership(DeviceItem& hub, std::optional<int> defaultId, const QList<int>& memberIds) {
+  Json data = hubDataObject(hub.data);
+  Json list = Json::array();
+  for (int id : memberIds) list.push_back(id);
+  data["memberIds"] = list;
+  if (defaultId) data["defaultMemberId"] = *defaultId;
+  else data.erase("defaultMemberId");
+  hub.data = jsonEncode(data);
+}
+
+void RemoteHubStore::writeGroups(DeviceItem& hub, const QList<RemoteHubGroup>& groups) {
+  Json data = hubDataObject(hub.data);
+  if (groups.isEmpty()) {
+    data.erase("groups");
+  } else {
+    Json list = Json::array();
+    for (const RemoteHubGroup& g : groups) list.push_back(g.toJson());
+    data["groups"] = list;
+  }
+  hub.data = jsonEncode(data);
+}
+
+bool RemoteHubStore::pruneGroupsToMembers(DeviceItem& hub) {
+  const QList<int> memberList = memberIdsOf(hub);
+  const QSet<int> members(memberList.begin(), memberList.end());
+  const QList<RemoteHubGroup> old = groupsOf(hub);
+  QList<RemoteHubGroup> kept;
+  for (const RemoteHubGroup& g : old) {
+    QList<int> live;
+    for (int id : g.memberIds)
+      if (members.contains(id)) live << id;
+    if (!live.isEmpty()) kept << g.copyWith(std::move(live));
+  }
+  if (kept == old) return false;
+  writeGroups(hub, kept);
+  return true;
+}
+
+void RemoteHubStore::writeVi794Sources(DeviceItem& hub, const QList<Vi794Source>& sources) {
+  Json data = hubDataObject(hub.data);
+  Json list = Json::array();
+  for (const Vi794Source& s : Vi794Source::ensureStreamCids(sources)) list.push_back(s.toJson());
+  data["vi794Sources"] = list;
+  hub.data = jsonEncode(data);
+}
+
+void RemoteHubStore::writeLayoutRemoteHubId(DeviceItem& record) {
+  Json data = hubDataObject(record.data);
+  Json& layout = data["layout"];
+  if (!layout.is_object()) layout = Json::object();
+  layout.erase("remoteHubId");
+  record.data = jsonEncode(data);
+}
+
+namespace {
+
+std::optional<int> defaultAfterRemoving(std::optional<int> def, const QList<int>& removed, const QList<int>& left) {
+  if (!def || !removed.contains(*def)) return def;
+  return left.isEmpty() ? std::nullopt : std::optional<int>(left.first());
+}
+
+QList<int> nonNegativeUnique(const QList<int>& ids) {
+  QList<int> out;
+  for (int id : ids)
+    if (id >= 0 && !out.contains(id)) out << id;
+  return out;
+}
+
+}  // namespace
+
+void RemoteHubStore::applyClaimRemotesInMemory(DeviceItem& hub, const QList<int>& ids, QList<DeviceItem>& devices) {
+  const QList<int> claimed = nonNegativeUnique(ids);
+  for (int id : claimed) {
+    for (DeviceItem& other : devices) {
+      if (!isHub(other) || !memberIdsOf(other).contains(id)) continue;
+      if (other.id != hub.id) {
+        QList<int> members = memberIdsOf(other);
+        members.removeOne(id);
+        writeMembership(other, defaultAfterRemoving(defaultMemberIdOf(other), {id}, members), members);
+      }
+      break;
+    }
+  }
+  QList<int> members = memberIdsOf(hub);
+  for (int id : claimed)
+    if (!members.contains(id)) members << id;
+  std::optional<int> def = defaultMemberIdOf(hub);
+  if (!def && !members.isEmpty()) def = members.first();
+  writeMembership(hub, def, members);
+}
+
+void RemoteHubStore::applyRemoveMembersInMemory(DeviceItem& hub, const QList<int>& ids) {
+  QList<int> members = memberIdsOf(hub);
+  members.removeIf([&](int id) { return ids.contains(id); });
+  writeMembership(hub, defaultAfterRemoving(defaultMemberIdOf(hub), ids, members), members);
+  pruneGroupsToMembers(hub);
+}
+
+namespace {
+
+bool parametersHubIdEquals(const Json& parameters, int hubId) {
+  if (!parameters.is_object()) return false;
+  return hubLooseIdOf(hubMember(parameters, "hubId")) == hubId;
+}
+
+// Removes the hub id from an object's "parameters" and from a "parameters"
+// nested inside those.
+bool scrubParameters(Json& holder, int hubId) {
+  if (!holder.is_object()) return false;
+  auto it = holder.find("parameters");
+  if (it == holder.end() || !it->is_object()) return false;
+  bool changed = false;
+  if (parametersHubIdEquals(*it, hubId)) {
+    it->erase("hubId");
+    changed = true;
+  }
+  auto nested = it->find("parameters");
+  if (nested != it->end() && parametersHubIdEquals(*nested, hubId)) {
+    nested->erase("hubId");
+    changed = true;
+  }
+  return changed;
+}
+
+bool scrubSteps(Json& steps, int hubId, int depth) {
+  if (!steps.is_array() || depth > 64) return false;
+  bool changed = false;
+  for (Json& step : steps) {
+    if (!step.is_object()) continue;
+    changed = scrubParameters(step, hubId) || changed;
+    if (auto body = step.find("bodySteps"); body != step.end()) changed = scrubSteps(*body, hubId, depth + 1) || changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool RemoteHubStore::scrubHubIdFromLayoutBlob(DeviceItem& record, int hubId) {
+  if (record.layoutData.trimmed().isEmpty()) return false;
+  Json doc;
+  try {
+    doc = jsonDecode(record.layoutData);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!doc.is_object()) return false;
+  bool changed = false;
+  if (auto commands = doc.find("commands"); commands != doc.end() && commands->is_array())
+    for (Json& command : *commands) changed = scrubParameters(command, hubId) || changed;
+  if (auto macros = doc.find("macros"); macros != doc.end() && macros->is_array())
+    for (Json& macro : *macros)
+      if (macro.is_object())
+        if (auto steps = macro.find("steps"); steps != macro.end()) changed = scrubSteps(*steps, hubId, 0) || changed;
+  if (!changed) return false;
+  const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  auto stamp = doc.find("lastModifiedEpochMs");
+  const bool later = stamp != doc.end() && stamp->is_number_integer() && jsonInt64(*stamp) && *jsonInt64(*stamp) >= now;
+  if (!later) doc["lastModifiedEpochMs"] = now;
+  record.layoutData = jsonEncode(doc);
+  return true;
+}
+
+// ---------------------------------------------------------------- persisting
+
+QCoro::Task<bool> RemoteHubStore::persistHub(DeviceItem record) {
+  if (record.id < 0) co_return true;
+  const int id = record.id;
+  const bool ok = co_await DeviceData::updateDevice(id, record);
+  co_return ok;
+}
+
+QCoro::Task<bool> RemoteHubStore::claimRemotes(DeviceItem& hub, QList<int> ids) {
+  if (ids.isEmpty()) co_return true;
+  DeviceItem target = storedOr(hub);
+  QList<int> othersToSave;
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  for (int id : ids) {
+    if (id < 0) continue;
+    if (std::optional<DeviceItem> owner = hubOwningRemote(id, before); owner && owner->id != target.id)
+      if (!othersToSave.contains(owner->id)) othersToSave << owner->id;
+  }
+  QList<DeviceItem> devices = before;
+  applyClaimRemotesInMemory(target, ids, devices);
+  hub.data = target.data;
+  bool ok = true;
+  for (int otherId : othersToSave)
+    for (const DeviceItem& d : devices)
+      if (d.id == otherId) {
+        ok = co_await persistHub(d) && ok;
+        break;
+      }
+  ok = co_await persistHub(target) && ok;
+  co_return ok;
+}
+
+QCoro::Task<bool> RemoteHubStore::removeMembers(DeviceItem& hub, QList<int> ids) {
+  if (ids.isEmpty()) co_return true;
+  DeviceItem target = storedOr(hub);
+  applyRemoveMembersInMemory(target, ids);
+  hub.data = target.data;
+  const bool ok = co_await persistHub(target);
+  co_return ok;
+}
+
+QCoro::Task<bool> RemoteHubStore::setDefaultMember(DeviceItem& hub, std::optional<int> id) {
+  const QList<int> members = memberIdsOf(hub);
+  if (id && !members.contains(*id)) throw std::invalid_argument(kDefaultMustBeMember);
+  writeMembership(hub, id, members);
+  const bool ok = co_await persistHub(hub);
+  co_return ok;
+}
+
+QCoro::Task<bool> RemoteHubStore::clearPairingFor(QList<int> ids) {
+  bool ok = true;
+  for (int id : ids) {
+    co_await RemoteControllerPool::instance().release(id);
+    std::optional<DeviceItem> record = findById(id);
+    if (!record) continue;
+    RemotePairStore::clearPairing(*record);
+    RemotePairStore::clearTlsCertFp(*record);
+    RemotePairStore::writePairingForgotten(*record);
+    ok = co_await persistHub(*record) && ok;
+  }
+  co_return ok;
+}
+
+namespace {
+
+// The products' factory administrator account.
+constexpr const char* kFactoryAdminUser = "admin";
+
+std::optional<ProductItem> productForKxId(const QString& kxId) {
+  for (const ProductItem& p : ProductData::allProducts())
+    if (p.kxId == kxId) return p;
+  return std::nullopt;
+}
+
+DeviceItem memberRecord(const ProductItem& product, const QString& tag, const QString& address) {
+  DeviceItem d;
+  d.id = -1;
+  d.tag = tag;
+  d.kxId = product.kxId;
+  d.kxIdAlt = product.kxIdAlt;
+  d.displayName = product.displayName;
+  d.ipaddr = address;
+  d.modelid = product.id;
+  d.username = QString();
+  d.password = QString();
+  return d;
+}
+
+QList<int> storedIdsOf(const QList<DeviceItem>& records) {
+  QList<int> ids;
+  for (const DeviceItem& d : records)
+    if (d.id >= 0) ids << d.id;
+  return ids;
+}
+
+}  // namespace
+
+QCoro::Task<QList<DeviceItem>> RemoteHubStore::createRemotesForHub(DeviceItem& hub, QStringList addresses,
+                                                                   QString kxId) {
+  if (addresses.isEmpty()) co_return QList<DeviceItem>{};
+  const std::optional<ProductItem> product = productForKxId(kxId);
+  if (!product) co_return QList<DeviceItem>{};
+  QList<DeviceItem> records;
+  // The default credentials are settings, never literals in the records.
+  const QString password = product->haspass ? StoredSecrets::defaultDevicePassword() : QString();
+  const QString username = product->haspass ? QString::fromLatin1(kFactoryAdminUser) : QString();
+  for (const QString& address : addresses) {
+    DeviceItem d = memberRecord(*product, brandLabelForKxId(kxId) + QLatin1Char(' ') + address, address);
+    d.username = username;
+    d.password = password;
+    records << d;
+  }
+  QList<DeviceItem> inserted = co_await DeviceData::insertDevices(records);
+  const QList<int> ids = storedIdsOf(inserted);
+  if (!ids.isEmpty()) co_await claimRemotes(hub, ids);
+  co_return inserted;
+}
+
+QCoro::Task<QList<DeviceItem>> RemoteHubStore::createVi794RemotesForHub(DeviceItem& hub,
+                                                                        QList<Vi794MemberEntry> entries) {
+  if (entries.isEmpty()) co_return QList<DeviceItem>{};
+  const std::optional<ProductItem> product = productForKxId(QStringLiteral("-18"));
+  if (!product) co_return QList<DeviceItem>{};
+  QList<DeviceItem> records;
+  for (const Vi794MemberEntry& e : entries) {
+    const QString address = e.address.trimmed();
+    if (address.isEmpty()) continue;
+    QString channel = e.channelId.trimmed();
+    if (!channel.isEmpty()) channel = Vi794ChannelInput::normalizeChannelId(channel);
+    QString name = e.name.trimmed();
+    if (name.isEmpty()) name = QStringLiteral("KX-VI794TR ") + address;
+    DeviceItem d = memberRecord(*product, name, address);
+    if (!channel.isEmpty()) {
+      Vi794ScenePersistence::setDecoderChannel(d, channel);
+      RemotePairStore::writeMacAddress(d, Vi794ChannelInput::ethMacForWol(channel).value_or(channel));
+    }
+    records << d;
+  }
+  if (records.isEmpty()) co_return QList<DeviceItem>{};
+  QList<DeviceItem> inserted = co_await DeviceData::insertDevices(records);
+  const QList<int> ids = storedIdsOf(inserted);
+  if (!ids.isEmpty()) co_await claimRemotes(hub, ids);
+  co_return inserted;
+}
+
+QCoro::Task<int> RemoteHubStore::provisionVi794SourcesToMembers(QList<DeviceItem> members, QList<Vi794Source> sources) {
+  if (sources.isEmpty()) co_return 0;
+  int count = 0;
+  for (DeviceItem member : members) {
+    if (member.kxId != QLatin1String("-18")) continue;
+    const QList<Vi794Source> merged =
+        Vi794ScenePersistence::mergeSources(Vi794ScenePersistence::sourcesOf(member), sources);
+    Vi794ScenePersistence::setSources(member, merged);
+    co_await Vi794ScenePersistence::persist(member);
+    ++count;
+  }
+  co_return count;
+}
+
+// ---------------------------------------------------------------- deletion
+
+QCoro::Task<void> RemoteHubStore::onRemoteDeleted(int id) {
+  const QList<DeviceItem> snapshot = DeviceData::allDevices();
+  for (DeviceItem hub : snapshot) {
+    if (!isHub(hub)) continue;
+    QList<int> members = memberIdsOf(hub);
+    if (!members.contains(id)) continue;
+    members.removeOne(id);
+    writeMembership(hub, defaultAfterRemoving(defaultMemberIdOf(hub), {id}, members), members);
+    co_await persistHub(hub);
+  }
+}
+
+QCoro::Task<void> RemoteHubStore::onHubDeleted(int hubId) {
+  const QList<DeviceItem> snapshot = DeviceData::allDevices();
+  for (DeviceItem panel : snapshot) {
+    if (!isLayout(panel)) continue;
+    bool changed = false;
+    if (readLayoutRemoteHubId(panel) == hubId) {
+      writeLayoutRemoteHubId(panel);
+      changed = true;
+    }
+    changed = scrubHubIdFromLayoutBlob(panel, hubId) || changed;
+    if (changed) co_await persistHub(panel);
+  }
+}
+
+QCoro::Task<void> RemoteHubStore::beforeDeviceDeleted(DeviceItem item) {
+  if (isHub(item)) {
+    co_await onHubDeleted(item.id);
+    co_return;
+  }
+  if (!isRemote(item)) co_return;
+  co_await RemoteControllerPool::instance().release(item.id);
+  co_await onRemoteDeleted(item.id);
 }
 
 }  // namespace brelo

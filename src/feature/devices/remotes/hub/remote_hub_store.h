@@ -3,6 +3,8 @@
 // hub records' data JSON ("memberIds"), and the deletion hook.
 #include <optional>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -10,8 +12,32 @@
 
 #include "data/device_data.h"
 #include "data/device_item.h"
+#include "feature/devices/kx204/vi794_source.h"
+// Callers of the store reach the pool and the settings through this header.
+#include "feature/devices/remotes/hub/remote_controller_pool.h"
+#include "feature/devices/remotes/hub/remote_hub_settings.h"
 
 namespace brelo {
+
+// One named group of members of one hub.
+struct RemoteHubGroup {
+  int id = 0;
+  QString name;
+  QList<int> memberIds;
+
+  // Lenient: a value that is not an object or has no integer id gives none.
+  static std::optional<RemoteHubGroup> tryParse(const nlohmann::ordered_json& value);
+  nlohmann::ordered_json toJson() const;
+  RemoteHubGroup copyWith(QList<int> ids, std::optional<QString> newName = std::nullopt) const;
+  bool operator==(const RemoteHubGroup&) const = default;
+};
+
+// A decoder to create as a hub member: channel id, address, optional name.
+struct Vi794MemberEntry {
+  QString channelId;
+  QString address;
+  QString name;
+};
 
 class RemoteHubStore {
  public:
@@ -19,6 +45,38 @@ class RemoteHubStore {
   static bool isRemoteKxId(const QString& kxId);
   static bool isHub(const DeviceItem& record);
   static bool isRemote(const DeviceItem& record);
+  static bool isLayout(const DeviceItem& record) { return record.kxId == QLatin1String("-2"); }
+  // A record's data object: blank, unreadable or non-object text is empty.
+  static nlohmann::ordered_json parseData(const QString& data);
+  static QString encode(const nlohmann::ordered_json& object);
+  // The stored remote records a hub lists, in its order (missing ids skipped).
+  static QList<DeviceItem> membersOf(const DeviceItem& hub);
+  static QList<DeviceItem> membersOf(const DeviceItem& hub, const QList<DeviceItem>& records);
+  // Stored remotes (id 0 or more) that no hub claims, in list order.
+  static QList<DeviceItem> unclaimedRemotes();
+  static QList<RemoteHubGroup> groupsOf(const DeviceItem& hub);
+  static QList<int> liveMemberIds(const RemoteHubGroup& group, const DeviceItem& hub);
+  // Groups with at least one live member, each cut down to its live members.
+  static QList<RemoteHubGroup> visibleGroupsOf(const DeviceItem& hub);
+  static QString brandLabelForKxId(const QString& kxId);
+  static bool requiresPairing(const DeviceItem& record);
+  static bool hasPairingCredentials(const DeviceItem& record);
+  // The hub's decoder source library; completes missing stream channel ids
+  // in memory.
+  static QList<Vi794Source> vi794SourcesOf(DeviceItem& hub);
+
+  // --- in-memory writers (no save) ---
+  static void writeMembership(DeviceItem& hub, std::optional<int> defaultId, const QList<int>& memberIds);
+  static void writeGroups(DeviceItem& hub, const QList<RemoteHubGroup>& groups);
+  // Drops group members that left the hub and groups left empty.
+  static bool pruneGroupsToMembers(DeviceItem& hub);
+  static void writeVi794Sources(DeviceItem& hub, const QList<Vi794Source>& sources);
+  // Removes "layout"."remoteHubId".
+  static void writeLayoutRemoteHubId(DeviceItem& record);
+  static void applyClaimRemotesInMemory(DeviceItem& hub, const QList<int>& ids, QList<DeviceItem>& devices);
+  static void applyRemoveMembersInMemory(DeviceItem& hub, const QList<int>& ids);
+  // Removes the hub id from remote commands and macro steps of the layout.
+  static bool scrubHubIdFromLayoutBlob(DeviceItem& record, int hubId);
   // The stored record with that id (DeviceData::allDevices), or none.
   static std::optional<DeviceItem> findById(int id);
   // The hub id a control-panel record names under "layout"."remoteHubId"
@@ -50,44 +108,28 @@ class RemoteHubStore {
   static std::optional<DeviceItem> hubOwningRemote(int recordId) {
     return hubOwningRemote(recordId, DeviceData::allDevices());
   }
+  // Saves a stored record (id 0 or more). False when a save answered false;
+  // a record with a negative id is not saved and answers true.
+  static QCoro::Task<bool> persistHub(DeviceItem record);
   // These work on the stored copy of the hub (the given record when none is
   // stored), copy the new data into `hub` and save what changed; records with
-  // a negative id are not saved.
-  static QCoro::Task<void> removeMembers(DeviceItem& hub, QList<int> ids);
-  static QCoro::Task<void> claimRemotes(DeviceItem& hub, QList<int> ids);
+  // a negative id are not saved. They answer false when a save failed.
+  static QCoro::Task<bool> removeMembers(DeviceItem& hub, QList<int> ids);
+  static QCoro::Task<bool> removeMember(DeviceItem& hub, int id) { return removeMembers(hub, {id}); }
+  static QCoro::Task<bool> claimRemotes(DeviceItem& hub, QList<int> ids);
+  static QCoro::Task<bool> claimRemote(DeviceItem& hub, int id) { return claimRemotes(hub, {id}); }
   // Raises std::invalid_argument for an id that is not a member.
-  static QCoro::Task<void> setDefaultMember(DeviceItem& hub, std::optional<int> id);
+  static QCoro::Task<bool> setDefaultMember(DeviceItem& hub, std::optional<int> id);
+  // Releases each member's pooled controller, then forgets its pairing.
+  static QCoro::Task<bool> clearPairingFor(QList<int> ids);
+  static QCoro::Task<QList<DeviceItem>> createRemotesForHub(DeviceItem& hub, QStringList addresses, QString kxId);
+  static QCoro::Task<QList<DeviceItem>> createVi794RemotesForHub(DeviceItem& hub, QList<Vi794MemberEntry> entries);
+  // Merges the library into each "-18" member and saves it; answers how many.
+  static QCoro::Task<int> provisionVi794SourcesToMembers(QList<DeviceItem> members, QList<Vi794Source> sources);
+  static QCoro::Task<void> onRemoteDeleted(int id);
+  static QCoro::Task<void> onHubDeleted(int hubId);
 };
 
 inline constexpr const char* kDefaultMustBeMember = "defaultMemberId must be a hub member";
-
-// The shared pool of remote controllers. A pad lease marks a remote whose
-// own page drives it (the device panel); sends to it are skipped meanwhile.
-class RemoteControllerPool {
- public:
-  static RemoteControllerPool& instance();
-  QCoro::Task<void> release(int deviceId);
-  // Adds one pad lease for the id (evicting its pooled controller).
-  QCoro::Task<void> markPadActive(int deviceId);
-  // Removes one pad lease; nothing for an id without one.
-  QCoro::Task<void> clearPadActive(int deviceId);
-  bool isPadActive(int deviceId) const { return padLeases(deviceId) > 0; }
-  int padLeases(int deviceId) const { return m_padLeases.value(deviceId, 0); }
-  // Forgets every lease (tests).
-  void resetForTests() { m_padLeases.clear(); }
-
- private:
-  QHash<int, int> m_padLeases;
-};
-
-// Remote hub time-outs, read from the preferences at start-up.
-class RemoteHubSettings {
- public:
-  static QCoro::Task<void> load();
-  static int connectTimeoutSec;
-  static int sendTimeoutSec;
-  static int probeTimeoutMs;
-  static int probeFailureThreshold;
-};
 
 }  // namespace brelo

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "common/command_errors.h"
+#include "common/json.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "feature/devices/remotes/remote_error_text.h"
 
 namespace brelo {
 
@@ -14,8 +16,10 @@ struct RemoteSendJob {
   QList<DeviceItem> members;
   QList<RemoteSendMemberResult> results;
   qsizetype next = 0;
+  int finished = 0;
   RemoteKey key = RemoteKey::select;
   RemoteSendService::MemberSender sender;
+  RemoteSendService::Progress onProgress;
 };
 }  // namespace remote_send_detail
 
@@ -28,35 +32,84 @@ RemoteSendService::MemberSender& remoteSendOverride() {
   return sender;
 }
 
-QString remoteMemberLabel(const DeviceItem& member) {
-  if (!member.displayName.trimmed().isEmpty()) return member.displayName;
-  return QStringLiteral("Remote %1").arg(member.id);
+QString errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const RemoteError& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
 }
 
-// The pool has no controllers yet, so a member cannot be reached through it.
-QCoro::Task<RemoteSendMemberResult> remotePoolSend(DeviceItem member, RemoteKey) {
-  co_return RemoteSendMemberResult{member.id, remoteMemberLabel(member), false, false,
-                                   QStringLiteral("No remote controller available")};
+// One member's outcome as a result: offline and pad-open members count as
+// skipped, anything else that failed as failed.
+QCoro::Task<RemoteSendMemberResult> remotePoolSend(RemoteSendService* service, DeviceItem member, RemoteKey key) {
+  RemoteSendMemberResult result{member.id, RemoteSendService::memberLabel(member), false, false, {}};
+  std::exception_ptr error;
+  try {
+    result.skipped = co_await service->send(std::move(member), key);
+    result.ok = true;
+  } catch (const RemoteMemberOfflineException& e) {
+    result.skipped = true;
+    result.error = e.text();
+  } catch (const RemotePadActiveException& e) {
+    result.skipped = true;
+    result.error = e.text();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) result.error = errorText(error);
+  co_return result;
 }
-
 
 QCoro::Task<void> remoteSendWorker(std::shared_ptr<RemoteSendJob> job) {
   while (job->next < job->members.size()) {
     const qsizetype index = job->next++;
-    const DeviceItem member = job->members[index];
+    const DeviceItem& member = job->members[index];  // the job outlives this loop
     RemoteSendMemberResult result;
+    std::exception_ptr error;
     try {
       result = co_await job->sender(member, job->key);
-    } catch (const std::exception& e) {
-      result = RemoteSendMemberResult{member.id, remoteMemberLabel(member), false, false, QString::fromUtf8(e.what())};
+    } catch (...) {
+      error = std::current_exception();
     }
-    if (result.label.isEmpty()) result.label = remoteMemberLabel(member);
+    if (error) result = RemoteSendMemberResult{member.id, {}, false, false, errorText(error)};
+    if (result.label.isEmpty()) result.label = RemoteSendService::memberLabel(member);
     result.id = member.id;
     job->results[index] = result;
+    ++job->finished;
+    if (job->onProgress) {
+      try {
+        job->onProgress(result, job->finished, int(job->members.size()));
+      } catch (...) {
+        // A failing progress view never costs a member its result.
+      }
+    }
   }
 }
 
 }  // namespace
+
+int RemoteSendAggregateResult::sentCount() const {
+  int n = 0;
+  for (const auto& r : results) n += r.ok && !r.skipped;
+  return n;
+}
+
+int RemoteSendAggregateResult::skippedCount() const {
+  int n = 0;
+  for (const auto& r : results) n += r.skipped;
+  return n;
+}
+
+int RemoteSendAggregateResult::failCount() const {
+  int n = 0;
+  for (const auto& r : results) n += !r.ok && !r.skipped;
+  return n;
+}
 
 bool RemoteSendAggregateResult::allOk() const {
   if (results.isEmpty()) return false;
@@ -67,13 +120,8 @@ bool RemoteSendAggregateResult::allOk() const {
 
 QString RemoteSendAggregateResult::summaryLine() const {
   if (results.isEmpty()) return QStringLiteral("No remotes to send to");
-  int sent = 0, skipped = 0, failed = 0;
-  for (const auto& r : results) {
-    if (r.skipped) ++skipped;
-    else if (r.ok) ++sent;
-    else ++failed;
-  }
-  if (skipped == 0 && failed == 0) return QStringLiteral("Sent to %1 remote(s)").arg(sent);
+  const int sent = sentCount(), skipped = skippedCount(), failed = failCount();
+  if (skipped == 0 && failed == 0) return QStringLiteral("Sent to %1 remote(s)").arg(results.size());
   QStringList parts;
   if (sent > 0) parts << QStringLiteral("Sent to %1").arg(sent);
   if (skipped > 0) parts << QStringLiteral("skipped %1").arg(skipped);
@@ -81,8 +129,25 @@ QString RemoteSendAggregateResult::summaryLine() const {
   return parts.join(QStringLiteral(", "));
 }
 
+RemoteSendService::RemoteSendService(int maxConcurrent) : RemoteSendService(maxConcurrent, RemoteControllerPool::instance()) {}
+
 RemoteSendService::RemoteSendService(int maxConcurrent, RemoteControllerPool& pool)
     : m_maxConcurrent(std::max(1, maxConcurrent)), m_pool(pool) {}
+
+QString RemoteSendService::memberLabel(const DeviceItem& member) {
+  if (!member.tag.isEmpty()) return member.tag;
+  return member.displayName;
+}
+
+Json RemoteSendService::commandParameters(std::optional<int> hubId, std::optional<int> memberId, RemoteKey key,
+                                          RemoteSendScope scope) {
+  Json out = Json::object();
+  out["remoteKey"] = remoteKeyName(key);
+  out["scope"] = scope == RemoteSendScope::all ? "all" : "one";
+  if (memberId) out["memberId"] = *memberId;
+  if (hubId) out["hubId"] = *hubId;
+  return out;
+}
 
 std::optional<RemoteKey> RemoteSendService::parseRemoteKey(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
@@ -95,31 +160,48 @@ RemoteSendScope RemoteSendService::parseScope(const std::optional<QString>& text
 
 void RemoteSendService::setMemberSenderForTests(MemberSender sender) { remoteSendOverride() = std::move(sender); }
 
+QCoro::Task<bool> RemoteSendService::send(DeviceItem member, RemoteKey key) {
+  const bool skipped = co_await m_pool.send(member, key);
+  co_return skipped;
+}
+
+QCoro::Task<RemoteSendAggregateResult> RemoteSendService::sendToMembers(QList<DeviceItem> members, RemoteKey key,
+                                                                         Progress onProgress) {
+  if (members.isEmpty()) co_return RemoteSendAggregateResult{};
+  auto job = std::make_shared<RemoteSendJob>();
+  job->key = key;
+  job->members = members;
+  job->onProgress = std::move(onProgress);
+  if (remoteSendOverride()) {
+    job->sender = remoteSendOverride();
+  } else {
+    job->sender = [this](DeviceItem member, RemoteKey k) { return remotePoolSend(this, std::move(member), k); };
+  }
+  job->results.resize(job->members.size());
+  std::vector<QCoro::Task<void>> workers;
+  const qsizetype count = std::max<qsizetype>(1, std::min<qsizetype>(m_maxConcurrent, job->members.size()));
+  for (qsizetype i = 0; i < count; ++i) workers.push_back(remoteSendWorker(job));
+  for (auto& w : workers) co_await w;
+  co_return RemoteSendAggregateResult{job->results};
+}
+
 QCoro::Task<RemoteSendAggregateResult> RemoteSendService::sendToHub(DeviceItem hub, RemoteKey key,
                                                                      std::optional<int> memberId,
                                                                      RemoteSendScope scope) {
-  auto job = std::make_shared<RemoteSendJob>();
-  job->key = key;
-  job->sender = remoteSendOverride() ? remoteSendOverride() : MemberSender(remotePoolSend);
-  const QList<int> ids = RemoteHubStore::memberIdsOf(hub);
+  const QList<DeviceItem> members = RemoteHubStore::membersOf(hub);
+  QList<DeviceItem> targets;
   if (scope == RemoteSendScope::one) {
     const std::optional<int> id = memberId ? memberId : RemoteHubStore::defaultMemberIdOf(hub);
     if (!id)
       throw kx7::CommandStateError(QStringLiteral("Remote scope \"one\" requires memberId or hub defaultMemberId"));
-    const std::optional<DeviceItem> member = ids.contains(*id) ? RemoteHubStore::findById(*id) : std::nullopt;
-    if (!member || !RemoteHubStore::isRemote(*member))
-      throw kx7::CommandStateError(QStringLiteral("Hub member %1 not found").arg(*id));
-    job->members << *member;
+    for (const DeviceItem& m : members)
+      if (m.id == *id) targets << m;
+    if (targets.isEmpty()) throw kx7::CommandStateError(QStringLiteral("Hub member %1 not found").arg(*id));
   } else {
-    for (int id : ids)
-      if (auto member = RemoteHubStore::findById(id); member && RemoteHubStore::isRemote(*member)) job->members << *member;
+    targets = members;
   }
-  job->results.resize(job->members.size());
-  std::vector<QCoro::Task<void>> workers;
-  const qsizetype count = std::min<qsizetype>(m_maxConcurrent, job->members.size());
-  for (qsizetype i = 0; i < count; ++i) workers.push_back(remoteSendWorker(job));
-  for (auto& w : workers) co_await w;
-  co_return RemoteSendAggregateResult{job->results};
+  RemoteSendAggregateResult result = co_await sendToMembers(targets, key);
+  co_return result;
 }
 
 }  // namespace brelo

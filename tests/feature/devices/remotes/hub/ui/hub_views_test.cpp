@@ -1,0 +1,176 @@
+// The hub page's panels and dialogs offscreen: board counts, rail and strip
+// texts, the batch add, tuning, multi-claim and find-and-add dialogs, and the
+// group editor's writes.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+
+#include "feature/devices/remotes/hub/remote_hub_settings.h"
+#include "feature/devices/remotes/hub/ui/hub_dialogs.h"
+#include "feature/devices/remotes/hub/ui/hub_groups.h"
+#include "feature/devices/remotes/hub/ui/hub_panels.h"
+#include "../hub_fixture.h"
+
+namespace brelo::hub_test {
+namespace {
+
+using namespace remotes::hub;
+using HubViewsTest = HubFixture;
+
+DeviceItem bare(int id, const char* kxId) {
+  DeviceItem d;
+  d.id = id;
+  d.kxId = QString::fromLatin1(kxId);
+  return d;
+}
+
+TEST_F(HubViewsTest, TilesCountTheTargetsThatMapTheirKey) {
+  HubCommandBoard none({}, false, {});
+  EXPECT_TRUE(none.tile(RemoteKey::up)->text().endsWith(QStringLiteral("0/0")));
+  EXPECT_FALSE(none.tile(RemoteKey::up)->isEnabled());
+  HubCommandBoard mixed({bare(1, "-10"), bare(2, "-17")}, true, {});
+  EXPECT_TRUE(mixed.tile(RemoteKey::rev)->text().endsWith(QStringLiteral("1/2")));
+  EXPECT_TRUE(mixed.tile(RemoteKey::rev)->isEnabled());
+  EXPECT_TRUE(mixed.tile(RemoteKey::up)->text().endsWith(QStringLiteral("2/2")));
+  EXPECT_TRUE(mixed.tile(RemoteKey::volDown)->text().contains(QStringLiteral("Vol \u2212")));
+  HubCommandBoard decoders({bare(3, "-18"), bare(4, "-19")}, true, {});
+  for (const HubCommandSection& section : hubCommandSections())
+    for (const HubCommandSpec& spec : section.specs) {
+      EXPECT_TRUE(decoders.tile(spec.key)->text().endsWith(QStringLiteral("0/2")));
+      EXPECT_FALSE(decoders.tile(spec.key)->isEnabled());
+    }
+  int keys = 0;
+  for (const HubCommandSection& section : hubCommandSections()) keys += int(section.specs.size());
+  EXPECT_EQ(keys, 17);
+}
+
+TEST_F(HubViewsTest, RailAndStripTexts) {
+  EXPECT_EQ(hubRailSummary(0, 0, false), QStringLiteral("No remotes"));
+  EXPECT_EQ(hubRailSummary(3, 0, true), QStringLiteral("0 selected"));
+  EXPECT_EQ(hubRailSummary(3, 0, false), QStringLiteral("Nothing selected"));
+  EXPECT_EQ(hubRailSummary(3, 1, true), QStringLiteral("1/3"));
+  EXPECT_EQ(hubRailSummary(3, 1, false), QStringLiteral("1 of 3 selected"));
+  EXPECT_EQ(hubRailSummary(3, 3, true), QStringLiteral("All"));
+  EXPECT_EQ(hubRailSummary(3, 3, false), QStringLiteral("All \u00b7 3"));
+  EXPECT_EQ(hubStripHeading(0, 0, false, {}), QStringLiteral("Add remotes to the hub"));
+  EXPECT_EQ(hubStripHeading(1, 1, true, {}), QStringLiteral("Sending to all \u00b7 1 remote"));
+  EXPECT_EQ(hubStripHeading(4, 2, false, QStringLiteral("Bar")), QStringLiteral("Sending to Bar \u00b7 2 remotes"));
+  EXPECT_EQ(hubStripHeading(4, 0, false, {}), QStringLiteral("Nothing selected \u2014 pick remotes or All"));
+
+  // A member without a tag shows its display name; the menu follows the member.
+  DeviceItem plain = bare(5, "-10");
+  plain.displayName = QStringLiteral("Roku remote");
+  HubMemberRailInput input;
+  input.members = {plain};
+  input.selected = {5};
+  input.defaultMemberId = 5;
+  input.width = 280;
+  HubMemberRail rail(input);
+  ASSERT_EQ(rail.rows().size(), 1);
+  EXPECT_EQ(rail.rows()[0]->findChild<QLabel*>(QStringLiteral("hubMemberTitle"))->text(), QStringLiteral("Roku remote"));
+  std::unique_ptr<QMenu> menu(rail.rows()[0]->buildMenu());
+  for (QAction* a : menu->actions()) {
+    const QString v = a->data().toString();
+    if (v == QLatin1String("default") || v == QLatin1String("forget")) EXPECT_FALSE(a->isEnabled()) << v.toStdString();
+    else EXPECT_TRUE(a->isEnabled()) << v.toStdString();
+  }
+}
+
+TEST_F(HubViewsTest, BatchAddCountsChecksAndAnswers) {
+  BatchAddDialog d;
+  d.submit();
+  EXPECT_EQ(d.errorText(), QStringLiteral("Enter at least one IP address"));
+  d.chooseBrand(QStringLiteral("-10"));
+  EXPECT_TRUE(d.errorText().isEmpty()) << "a new brand clears the error";
+  d.setText(QStringLiteral("10.0.0.5, 10.0.0.5;10.0.0.6"));
+  EXPECT_EQ(d.helpText(), QStringLiteral("2 unique address(es) \u2014 duplicates ignored"));
+  EXPECT_EQ(d.buttonText(), QStringLiteral("Add 2 remote(s)"));
+  d.submit();
+  ASSERT_TRUE(d.result());
+  EXPECT_EQ(d.result()->kxId, QStringLiteral("-10"));
+  EXPECT_EQ(d.result()->addresses, (QStringList{"10.0.0.5", "10.0.0.6"}));
+}
+
+TEST_F(HubViewsTest, TuningSavesClampedWholeNumbersOnly) {
+  HubTuningDialog d;
+  d.setFields(QStringLiteral("12.5"), QStringLiteral("20"), QStringLiteral("2500"), 2);
+  run(d.save());
+  EXPECT_EQ(d.errorText(), QStringLiteral("Timeouts must be whole numbers"));
+  EXPECT_EQ(RemoteHubSettings::connectTimeoutSec, 30);
+  d.setFields(QStringLiteral("200"), QStringLiteral("-3"), QStringLiteral("99999"), 4);
+  run(d.save());
+  EXPECT_EQ(RemoteHubSettings::connectTimeoutSec, 120);
+  EXPECT_EQ(RemoteHubSettings::sendTimeoutSec, 5);
+  EXPECT_EQ(RemoteHubSettings::probeTimeoutMs, 10000);
+  EXPECT_EQ(RemoteHubSettings::probeFailureThreshold, 4);
+  run(d.resetDefaults());
+  EXPECT_EQ(d.fieldText(0), QStringLiteral("30"));
+  EXPECT_EQ(RemoteHubSettings::probeFailureThreshold, 2);
+}
+
+TEST_F(HubViewsTest, MultiClaimAnswersInPickingOrder) {
+  MultiClaimDialog d({bare(1, "-10"), bare(2, "-11"), bare(3, "-12")});
+  d.selectAll();
+  EXPECT_EQ(d.picked(), (QList<int>{1, 2, 3}));
+  d.clearPicks();
+  d.setPicked(3, true);
+  d.setPicked(1, true);
+  d.setPicked(3, false);
+  d.setPicked(3, true);
+  EXPECT_EQ(d.picked(), (QList<int>{1, 3}));
+}
+
+class ScriptedDiscovery : public RemoteBrandDiscovery {
+ public:
+  QList<RemoteDiscoveredHost> hosts;
+  QCoro::Task<QList<RemoteDiscoveredHost>> seed(QString) override { co_return QList<RemoteDiscoveredHost>{}; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> sweep(QString, QList<RemoteDiscoveredHost>, QStringList, OnFound) override {
+    co_return hosts;
+  }
+};
+
+TEST_F(HubViewsTest, FindListsNewDecodersWithAChannelAndClaimsTheSelected) {
+  stored(record("-18", "Saved", "127.0.104.1"));
+  stored(record("-10", "Roku here", "127.0.104.2"));
+  auto discovery = std::make_unique<ScriptedDiscovery>();
+  auto host = [](const char* ip, std::optional<QString> serial) {
+    RemoteDiscoveredHost h;
+    h.kxId = QStringLiteral("-18");
+    h.ip = QString::fromLatin1(ip);
+    h.serial = serial;
+    return h;
+  };
+  discovery->hosts = {host("127.0.104.1", QStringLiteral("aa-00-00-00-00-01-00-00")), host("127.0.104.2", QStringLiteral("aa-00-00-00-00-02-00-00")),
+                      host("127.0.104.3", std::nullopt), host("127.0.104.4", QStringLiteral("aa-00-00-00-00-04-00-00"))};
+  Vi794FindAddSheet sheet(std::move(discovery));
+  run(sheet.scan());
+  ASSERT_EQ(sheet.found().size(), 2);
+  EXPECT_EQ(sheet.found()[0].ip, QStringLiteral("127.0.104.2")) << "saved as another kind: listed";
+  EXPECT_EQ(sheet.selectedIps().size(), 2);
+  sheet.clearSelection();
+  EXPECT_EQ(sheet.claimButtonText(), QStringLiteral("Claim 0 selected"));
+  EXPECT_FALSE(sheet.claimEnabled());
+  sheet.setSelected(QStringLiteral("127.0.104.4"), true);
+  ASSERT_EQ(sheet.claimed().size(), 1);
+  EXPECT_EQ(sheet.claimed()[0].channelId, QStringLiteral("aa-00-00-00-00-04-00-00"));
+}
+
+TEST_F(HubViewsTest, GroupWritesTakeNewIdsSortMembersAndKeepPlaces) {
+  DeviceItem hub = record("-13", "Hub");
+  hub.data = QStringLiteral(R"({"memberIds":[2,5,9],"groups":[{"id":1,"name":"A","memberIds":[2]},{"id":3,"name":"B","memberIds":[5]}]})");
+  const QList<DeviceItem> members{bare(2, "-10"), bare(5, "-10"), bare(9, "-10")};
+  GroupWrite w = writeEditedGroup(hub, members, std::nullopt, QStringLiteral(" Wall "), {9, 2, 5});
+  ASSERT_TRUE(w.group);
+  EXPECT_EQ(*w.group, (RemoteHubGroup{4, QStringLiteral("Wall"), {2, 5, 9}}));
+  w = writeEditedGroup(hub, members, RemoteHubGroup{1, QStringLiteral("A"), {2}}, QStringLiteral("Front"), {5});
+  EXPECT_EQ(RemoteHubStore::groupsOf(hub)[0], (RemoteHubGroup{1, QStringLiteral("Front"), {5}}));
+  EXPECT_EQ(writeEditedGroup(hub, members, std::nullopt, QStringLiteral("  "), {2}).message, QStringLiteral("Group needs a name"));
+  EXPECT_EQ(writeEditedGroup(hub, members, std::nullopt, QStringLiteral("X"), {77}).message, QStringLiteral("Pick at least one remote"));
+  EXPECT_FALSE(writeSelectionGroup(hub, members, QStringLiteral("Y"), {77}).group);
+  EXPECT_EQ(writeSelectionGroup(hub, members, QStringLiteral("Z"), {9, 2}).group->id, 5);
+  RemoteHubStore::writeGroups(hub, {});
+  EXPECT_FALSE(RemoteHubStore::parseData(hub.data).contains("groups"));
+}
+
+}  // namespace
+}  // namespace brelo::hub_test
