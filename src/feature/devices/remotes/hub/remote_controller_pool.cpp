@@ -7,6 +7,7 @@
 #include "common/async/async_latch.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
+#include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/hub/remote_member_reachability.h"
 #include "feature/devices/remotes/hub/vi794_remote_key_no_op_controller.h"
@@ -14,6 +15,7 @@
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/roku/roku_remote_controller.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
+#include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 
 namespace brelo {
 
@@ -53,10 +55,9 @@ RemoteControllerPtr createRemoteController(const DeviceItem& record) {
   if (id == QLatin1String("-12")) return makeController<LgRemoteController>(record);
   if (id == QLatin1String("-18") || id == QLatin1String("-19") || id == QLatin1String("-20"))
     return makeController<Vi794RemoteKeyNoOpController>();
-  // TCL and Google TV ("-14", "-16") and Apple TV ("-17") get their rows here
-  // once their controllers are in the build.
-  if (RemoteHubStore::isRemoteKxId(id) || id == QLatin1String("-14") || id == QLatin1String("-16") ||
-      id == QLatin1String("-17"))
+  if (id == QLatin1String("-14") || id == QLatin1String("-16")) return makeController<TclRemoteController>(record);
+  if (id == QLatin1String("-17")) return makeController<AppleTvRemoteController>(record);
+  if (RemoteHubStore::isRemoteKxId(id))
     throw RemoteError::unsupported(
         QStringLiteral("No %1 remote controller in this build").arg(RemoteHubStore::brandLabelForKxId(id)));
   throw RemoteError::unsupported(QStringLiteral("Not a brand remote: %1").arg(id));

@@ -4,6 +4,8 @@
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
 #include "feature/devices/remotes/roku/roku_remote_controller.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
+#include "feature/devices/remotes/tcl/tcl_remote_controller.h"
+#include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
@@ -169,6 +171,9 @@ TEST_F(PoolTest, TheFactoryBuildsBrandControllersAndTheDecoderNoOp) {
   EXPECT_TRUE(dynamic_cast<RokuRemoteController*>(createRemoteController(record("-10", "R", "127.0.100.1")).get()));
   EXPECT_TRUE(dynamic_cast<SamsungRemoteController*>(createRemoteController(record("-11", "S", "127.0.100.2")).get()));
   EXPECT_TRUE(dynamic_cast<LgRemoteController*>(createRemoteController(record("-12", "L", "127.0.100.3")).get()));
+  EXPECT_TRUE(dynamic_cast<TclRemoteController*>(createRemoteController(record("-14", "T", "127.0.100.4")).get()));
+  EXPECT_TRUE(dynamic_cast<TclRemoteController*>(createRemoteController(record("-16", "G", "127.0.100.5")).get()));
+  EXPECT_TRUE(dynamic_cast<AppleTvRemoteController*>(createRemoteController(record("-17", "A", "127.0.100.6")).get()));
   for (const char* kx : {"-18", "-19", "-20"}) {
     RemoteControllerPtr c = createRemoteController(record(kx, "D", "127.0.101.2"));
     ASSERT_TRUE(dynamic_cast<Vi794RemoteKeyNoOpController*>(c.get())) << kx;
