@@ -21,8 +21,10 @@ inline constexpr char kCmdIdentity[] = "159";
 inline constexpr char kCmdHello[] = "160";
 inline constexpr char kCmdStart[] = "150>>";
 inline constexpr char kCmdKey[] = "149>>";
-// The TV's AES-128 key: fixed by its protocol.
-inline constexpr char kLanAesKey[] = "qulvahodmirbeksa";
+// The TV's AES-128 key is fixed by its protocol; it lives in a sealed setting
+// that ships with this value, so no build carries the only copy.
+inline constexpr char kLanAesKeyPref[] = "tcl_lan_aes_key";
+inline constexpr char kShippedLanAesKey[] = "qulvahodmirbeksa";
 // PLACEHOLDER until a TV confirms it: the protocol's fixed CBC initialisation
 // vector. No public description of the protocol was found that states it, so
 // encrypted sessions (algorithm 1) will not interoperate until it is set.

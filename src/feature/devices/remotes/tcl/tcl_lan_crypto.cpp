@@ -4,6 +4,7 @@
 
 #include <openssl/evp.h>
 
+#include "data/stored_secrets.h"
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/tcl/constants.h"
 
@@ -26,9 +27,14 @@ std::optional<quint32> TclLanCrypto::parseFrameLength(const QByteArray& b) {
          quint32(quint8(b[3]));
 }
 
-const QByteArray& TclLanCrypto::keyBytes() {
-  static const QByteArray key = QByteArray(tw::kLanAesKey);
-  return key;
+QByteArray TclLanCrypto::keyBytes() {
+  const auto stored = StoredSecrets::readPreference(QLatin1String(tw::kLanAesKeyPref));
+  if (stored && stored->state != SecretState::unreadable) {
+    QByteArray key = stored->value.toUtf8();
+    // AES-128 takes exactly 16 bytes; anything else is not this protocol's key.
+    if (key.size() == 16) return key;
+  }
+  return QByteArray(tw::kShippedLanAesKey);
 }
 
 const QByteArray& TclLanCrypto::ivBytes() {

@@ -14,8 +14,10 @@ class TclLanCrypto {
   // The first four bytes as an unsigned big-endian length; absent with fewer.
   static std::optional<quint32> parseFrameLength(const QByteArray& bytes);
 
-  // The protocol's key and initialisation vector.
-  static const QByteArray& keyBytes();
+  // The protocol key: the sealed setting, or its shipped value when unset,
+  // unreadable or not 16 bytes long.
+  static QByteArray keyBytes();
+  // The protocol's initialisation vector.
   static const QByteArray& ivBytes();
 
   // Pads and encrypts; `iv` defaults to the protocol's.

@@ -6,6 +6,9 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include "data/app_data.h"
+#include "data/store_fixture.h"
+#include "data/stored_secrets.h"
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/tcl/adb_crypto.h"
@@ -147,6 +150,25 @@ TEST(TclKeyMaps, LanAndAdbCodes) {
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::rev), 89);
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::info), 165);
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::powerOff), 223);
+}
+
+// The protocol key is a sealed setting shipped with the protocol's value.
+using TclLanKeySetting = test::StoreTest;
+
+TEST_F(TclLanKeySetting, TheKeyIsTheSealedSettingOrItsShippedValue) {
+  open();
+  EXPECT_EQ(TclLanCrypto::keyBytes(), QByteArray("qulvahodmirbeksa"));
+  StoredSecrets::writePreference(QStringLiteral("tcl_lan_aes_key"), QStringLiteral("0123456789abcdef"));
+  EXPECT_EQ(TclLanCrypto::keyBytes(), QByteArray("0123456789abcdef"));
+  const auto raw = AppData::getNow(QStringLiteral("tcl_lan_aes_key"));
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_FALSE(raw->contains(QStringLiteral("0123456789abcdef")));
+  const QByteArray iv(16, '\x01');
+  EXPECT_EQ(TclLanCrypto::encrypt("150>>", iv),
+            TclLanCrypto::cbcProcess(TclLanCrypto::pkcs7Pad("150>>"), true, "0123456789abcdef", iv));
+  // A value that is no AES-128 key falls back to the shipped one.
+  StoredSecrets::writePreference(QStringLiteral("tcl_lan_aes_key"), QStringLiteral("short"));
+  EXPECT_EQ(TclLanCrypto::keyBytes(), QByteArray("qulvahodmirbeksa"));
 }
 
 }  // namespace
