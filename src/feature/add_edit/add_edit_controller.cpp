@@ -860,10 +860,13 @@ QCoro::Task<void> AddEditController::enableStreaming() {
   const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
   QString text;
   bool persist = false;
+  // No co_return inside try or catch: g++ 12 mishandles it in coroutines.
+  bool gone = false;
   try {
     const DecoderSetupResult result = co_await engine->enableStreaming(channel, address, name);
-    if (!self) co_return;
-    if (result.error) {
+    if (!self) {
+      gone = true;
+    } else if (result.error) {
       text = *result.error;
     } else if (result.acknowledged == 0) {
       text = result.note.value_or(QString::fromUtf8(kStreamingNotConfirmed));
@@ -872,9 +875,10 @@ QCoro::Task<void> AddEditController::enableStreaming() {
       persist = true;
     }
   } catch (const std::exception& e) {
-    if (!self) co_return;
-    text = QString::fromLatin1(kStreamingFailed) + QString::fromUtf8(e.what());
+    if (!self) gone = true;
+    else text = QString::fromLatin1(kStreamingFailed) + QString::fromUtf8(e.what());
   }
+  if (gone) co_return;
   if (persist) {
     Json data = objectOf(m_record.data);
     data.erase("lastApplied");
@@ -921,10 +925,13 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
   const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
   QString text;
   bool persist = false;
+  // No co_return inside try or catch: g++ 12 mishandles it in coroutines.
+  bool gone = false;
   try {
     const DecoderSetupResult result = co_await engine->reclaim(channel, name, address, address);
-    if (!self) co_return;
-    if (result.error) {
+    if (!self) {
+      gone = true;
+    } else if (result.error) {
       text = *result.error;
     } else if (result.acknowledged == 0) {
       text = result.note.value_or(QString::fromLatin1(kReclaimNotConfirmed).arg(result.address));
@@ -934,9 +941,10 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
       persist = true;
     }
   } catch (const std::exception& e) {
-    if (!self) co_return;
-    text = QString::fromLatin1(kReclaimFailed) + QString::fromUtf8(e.what());
+    if (!self) gone = true;
+    else text = QString::fromLatin1(kReclaimFailed) + QString::fromUtf8(e.what());
   }
+  if (gone) co_return;
   if (persist) {
     Json data = objectOf(m_record.data);
     data.erase("lastApplied");
