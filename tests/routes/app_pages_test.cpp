@@ -11,6 +11,7 @@
 #include "feature/devices/kx371/ui/main_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx270/ui/main_page.h"
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
@@ -165,6 +166,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX709", [](QWidget* w) { return qobject_cast<kx709::MainPage*>(w) != nullptr; }},
       {"/MainPageKX655", [](QWidget* w) { return qobject_cast<kx655::MainPage*>(w) != nullptr; }},
       {"/MainPageKX734", [](QWidget* w) { return qobject_cast<kx734::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX270", [](QWidget* w) { return qobject_cast<kx270::MainPage*>(w) != nullptr; }},
       {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
       {"/MainPageKX204", [](QWidget* w) { return qobject_cast<kx204::MainPage*>(w) != nullptr; }},
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},
