@@ -373,7 +373,7 @@ PortNameChangePage* openPortEdit(PageBench& p, std::chrono::milliseconds timedSa
   multi_switch::WriteTimings t;
   t.debounce = std::chrono::milliseconds(20);
   t.timedSave = timedSave;
-  t.drainPoll = std::chrono::milliseconds(5);
+  t.drainPoll = std::chrono::milliseconds(20);
   t.beforeSave = std::chrono::milliseconds(0);
   edit->portEditor().timings = t;
   return edit;
