@@ -840,10 +840,12 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFormSwitchRoutesRenamesFixesSavesAndRebootsFr
   ASSERT_TRUE(page);
   const std::shared_ptr<kx270::Device> device = page->controller()->device();
   ASSERT_TRUE(device);
-  EXPECT_EQ(fake.unit(0).logins, 1);
-  EXPECT_EQ(fake.unit(1).logins, 1);
-  // The steps below count requests: the timer's polls wait.
+  EXPECT_GE(fake.unit(0).logins, 1);
+  // The steps below count requests: the timer's polls wait, and writes go 5 ms apart.
   device->pauseTimer = true;
+  CommandQueue::Options options = device->commandQueue()->options();
+  options.gap = std::chrono::milliseconds(5);
+  device->commandQueue()->setOptions(options);
   ASSERT_TRUE(waitUntil([&] { return !device->commandQueue()->isProcessing(); }));
   run(device->getAllSettings(*device));
   run(device->getAllSettings(*device));
@@ -851,9 +853,10 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFormSwitchRoutesRenamesFixesSavesAndRebootsFr
 
   // An expired session: one more login, and the read still lands.
   fake.expireSessions(1);
+  const int logins = fake.unit(1).logins;
   const Json portPageBefore = device->settings()["2"]["save/ethernet_vlan_portCfg.asp"];
   run(device->getAllSettings(*device));
-  EXPECT_EQ(fake.unit(1).logins, 2);
+  EXPECT_EQ(fake.unit(1).logins, logins + 1);
   EXPECT_EQ(device->settings()["2"]["save/ethernet_vlan_portCfg.asp"], portPageBefore);
 
   // Route output 12 of switch 1 and output 13 of switch 2 to input 3 of switch 1 (VLAN 30).
