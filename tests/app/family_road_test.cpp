@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "fakes/apple_tv_accessory_fake.h"
+#include "fakes/goform_switch_fake.h"
 #include "fakes/kx655_fake.h"
 #include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
@@ -40,6 +42,10 @@
 #include "feature/devices/kx204/kx204_fixture.h"
 #include "feature/devices/kx204/ui/main_page.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "feature/devices/kx270/device.h"
+#include "feature/devices/kx270/ui/main_page.h"
+#include "feature/devices/kx270/ui/operation_page.h"
+#include "feature/devices/kx270/ui/port_name_change_page.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/kx305_fixture.h"
 #include "feature/devices/kx305/kxy_protocol.h"
@@ -1275,6 +1281,163 @@ TEST_F(FamilyRoad, ARemoteHubOpensFromItsTileSendsToItsRemotesAndItsPanelCommand
   leave();
   ASSERT_TRUE(run(DeviceData::deleteDevice(hub.id)));
   EXPECT_FALSE(RemoteHubStore::readLayoutRemoteHubId(reloaded(panel.id)).has_value());
+}
+
+namespace kx270_road {
+
+SwitchChip* chipNamed(const QList<SwitchChip*>& chips, const QString& name) {
+  for (SwitchChip* c : chips)
+    if (c->objectName() == name) return c;
+  return nullptr;
+}
+
+QString fieldOf(const GoformSwitchFake::FormPost& post, const char* name) {
+  for (const auto& f : post.fields)
+    if (f.first == QLatin1String(name)) return f.second;
+  return {};
+}
+
+int postsTo(GoformSwitchFake& fake, int unit, const char* path) {
+  int n = 0;
+  for (const auto& post : fake.unit(unit).posts) n += post.path == QLatin1String(path) ? 1 : 0;
+  return n;
+}
+
+}  // namespace kx270_road
+
+// A stored KX-270 of two form switches from its tile: a read whose session
+// has expired logs in once again; outputs of both switches routed, one
+// disconnected and routed elsewhere, each switch ending as the chips show;
+// in Input/Output Setup a disabled port renamed (it stays disabled), two
+// outputs made inputs by a batch and Fix Input VLANs run; then a save from
+// the menu and a reboot that leaves the page.
+TEST_F(FamilyRoad, AStoredTwoSwitchFormSwitchRoutesRenamesFixesSavesAndRebootsFromItsTile) {
+  using namespace kx270_road;
+  GoformSwitchFake fake(DeviceFake::loopbackAddresses(QStringLiteral("127.0.158.1"), 2));
+  fake.password = QStringLiteral("admin");
+  fake.unit(1).ports[4].disabled = true;
+  ASSERT_TRUE(fake.listen());
+  DeviceItem d = record("270", QStringLiteral("Stage rack"), fake.address(0));
+  Json list = Json::array();
+  for (int u : {0, 1})
+    list.push_back(Json{{"switchId", u + 1}, {"ipaddr", fake.address(u)}, {"alias", ""}, {"model", "KX-270"}, {"portCount", 28}});
+  d.portnamelist = jsonEncode(Json{{"options", {{"switches", list}, {"switchCount", 2}}}});
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  openWindow();
+  QPointer<kx270::MainPage> page =
+      qobject_cast<kx270::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX270")));
+  ASSERT_TRUE(page);
+  const std::shared_ptr<kx270::Device> device = page->controller()->device();
+  ASSERT_TRUE(device);
+  EXPECT_GE(fake.unit(0).logins, 1);
+  // The steps below count requests: the timer's polls wait, and writes go 5 ms apart.
+  device->pauseTimer = true;
+  CommandQueue::Options options = device->commandQueue()->options();
+  options.gap = std::chrono::milliseconds(5);
+  device->commandQueue()->setOptions(options);
+  ASSERT_TRUE(waitUntil([&] { return !device->commandQueue()->isProcessing(); }));
+  run(device->getAllSettings(*device));
+  run(device->getAllSettings(*device));
+  ASSERT_EQ(device->outputPorts.size(), 22U);
+
+  // An expired session: one more login, and the read still lands.
+  fake.expireSessions(1);
+  const int logins = fake.unit(1).logins;
+  const Json portPageBefore = device->settings()["2"]["save/ethernet_vlan_portCfg.asp"];
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(fake.unit(1).logins, logins + 1);
+  EXPECT_EQ(device->settings()["2"]["save/ethernet_vlan_portCfg.asp"], portPageBefore);
+
+  // Route output 12 of switch 1 and output 13 of switch 2 to input 3 of switch 1 (VLAN 30).
+  page->controller()->selectTab(0);
+  kx270::OperationPage* op = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (op = qobject_cast<kx270::OperationPage*>(page->shownTab())) && op->outputChips().size() == 22; }));
+  chipNamed(op->outputChips(), "kx270OutChip11")->click();
+  chipNamed(op->outputChips(), "kx270OutChip40")->click();
+  chipNamed(op->inputChips(), "kx270InChip2")->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).ports[11].pvid == 30 && fake.unit(1).ports[12].pvid == 30; }));
+  // Disconnect the second, then route it to input 2 of switch 2 (VLAN 220).
+  chipNamed(op->outputChips(), "kx270OutChip40")->click();
+  ASSERT_TRUE(waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
+  op->unlinkButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(1).ports[12].pvid == 1; }));
+  chipNamed(op->outputChips(), "kx270OutChip40")->click();
+  chipNamed(op->inputChips(), "kx270InChip29")->click();
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(1).ports[12].pvid == 220 && !device->commandQueue()->isProcessing(); }));
+  // A fresh read: the chips show what the switches hold.
+  run(device->getAllSettings(*device));
+  ASSERT_TRUE(waitUntil([&] {
+    SwitchChip* a = chipNamed(op->outputChips(), "kx270OutChip11");
+    SwitchChip* b = chipNamed(op->outputChips(), "kx270OutChip40");
+    return a && b && a->shownConnections() == device->parseConnectedPorts(11).join(", ") &&
+           b->shownConnections() == device->parseConnectedPorts(40).join(", ") && !a->shownConnections().isEmpty();
+  }));
+  EXPECT_EQ(device->ports()["11"]["input"], 2);
+  EXPECT_EQ(device->ports()["40"]["input"], 29);
+
+  // Input/Output Setup: rename the disabled port 5 of switch 2, batch two outputs into inputs, fix the inputs.
+  page->handleMenu(kx270::KebabMenu::portInfo);
+  kx270::PortNameChangePage* edit = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    edit = qobject_cast<kx270::PortNameChangePage*>(page->openDialog());
+    return edit && !edit->editor().busy() && edit->rowWidgets().size() == 56;
+  }));
+  multi_switch::WriteTimings t;
+  t.debounce = std::chrono::milliseconds(20);
+  t.timedSave = std::chrono::seconds(30);
+  t.drainPoll = std::chrono::milliseconds(5);
+  t.beforeSave = std::chrono::milliseconds(0);
+  edit->portEditor().timings = t;
+  QTest::keyClicks(edit->rowWidgets()[32].alias, QStringLiteral("Booth"));
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(1).ports[4].descp == "Booth"; }));
+  EXPECT_TRUE(fake.unit(1).ports[4].disabled);
+  edit->rowWidgets()[14].select->click();
+  edit->rowWidgets()[15].select->click();
+  ASSERT_TRUE(waitUntil([&] { return edit->batchButton()->isEnabled(); }));
+  edit->batchButton()->click();
+  multi_switch::PortBatchDialog* batch = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (batch = qobject_cast<multi_switch::PortBatchDialog*>(edit->openDialog())) && batch->isVisible(); }));
+  batch->typeBox()->setCurrentIndex(batch->typeBox()->findText(QStringLiteral("Input")));
+  batch->vlanStartField()->setText(QStringLiteral("150"));
+  QSignalSpy handled(edit, &multi_switch::PortTablePage::dialogHandled);
+  batch->applyButton()->click();
+  ASSERT_TRUE(handled.wait(2000));
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).ports[14].mode == 2 && fake.unit(0).ports[15].pvid == 151; }));
+  ASSERT_TRUE(waitUntil([&] { return !device->commandQueue()->isProcessing() && device->commandQueue()->waitingCount() == 0; }));
+  for (int u : {0, 1}) fake.unit(u).posts.clear();
+  edit->fixButton()->click();
+  multi_switch::FixInputsDialog* ask = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (ask = qobject_cast<multi_switch::FixInputsDialog*>(edit->openDialog())) && ask->isVisible(); }));
+  ask->fixButton()->click();
+  ASSERT_TRUE(handled.wait(3000));
+  ASSERT_TRUE(waitUntil([&] { return !device->commandQueue()->isProcessing() && device->commandQueue()->waitingCount() == 0; }));
+  EXPECT_EQ(postsTo(fake, 0, "/goform/setVlanCfg"), 1);
+  EXPECT_EQ(postsTo(fake, 0, "/goform/setPortVlanCfg"), 13);
+  EXPECT_EQ(postsTo(fake, 1, "/goform/setPortVlanCfg"), 11);
+  EXPECT_EQ(fieldOf(fake.unit(0).posts.last(), "portMode"), "2");
+  EXPECT_EQ(fake.unit(0).ports[15].pvid, 151);
+  // Leaving saves what the editor changed.
+  const int saves = fake.unit(0).saves;
+  startDetached(window().navigator()->pop(), QStringLiteral("leave port edit"));
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/MainPageKX270") && fake.unit(0).saves > saves; }));
+
+  // Save from the menu, then reboot: both switches, and the home page is back.
+  const int before = fake.unit(1).saves;
+  page->handleMenu(kx270::KebabMenu::saveConfig);
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(1).saves > before; }));
+  page->handleMenu(kx270::KebabMenu::reboot);
+  ConfirmationDialog* confirm = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (ConfirmationDialog* c : window().findChildren<ConfirmationDialog*>())
+      if (c->isVisible()) confirm = c;
+    return confirm != nullptr;
+  }));
+  confirm->continueButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/"); }));
+  ASSERT_TRUE(waitUntil([&] { return fake.unit(0).reboots == 1 && fake.unit(1).reboots == 1; }));
+  // The record keeps the names the editor wrote.
+  const DeviceItem kept = reloaded(d.id);
+  EXPECT_EQ(jsonDecode(kept.portnamelist)["2"]["save/ethernet_port_cfg.asp"]["data"]["ports"][4]["descp"], "Booth");
 }
 
 }  // namespace

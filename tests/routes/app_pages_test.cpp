@@ -12,6 +12,7 @@
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx266/ui/main_page.h"
+#include "feature/devices/kx270/ui/main_page.h"
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx799/ui/main_page.h"
 #include "feature/devices/kx965/ui/main_page.h"
@@ -176,6 +177,7 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX734", [](QWidget* w) { return qobject_cast<kx734::MainPage*>(w) != nullptr; }},
       {"/MainPageKX266", [](QWidget* w) { return qobject_cast<kx266::MainPage*>(w) != nullptr; }},
       {"/MainPageKX627", [](QWidget* w) { return qobject_cast<kx266::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX270", [](QWidget* w) { return qobject_cast<kx270::MainPage*>(w) != nullptr; }},
       {"/MainPageKX305", [](QWidget* w) { return qobject_cast<kx305::MainPage*>(w) != nullptr; }},
       {"/MainPageKX204", [](QWidget* w) { return qobject_cast<kx204::MainPage*>(w) != nullptr; }},
       {"/MainPageKX965", [](QWidget* w) { return qobject_cast<kx965::MainPage*>(w) != nullptr; }},

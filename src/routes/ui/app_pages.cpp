@@ -35,6 +35,8 @@
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/ui/main_page.h"
+#include "feature/devices/kx270/device.h"
+#include "feature/devices/kx270/ui/main_page.h"
 #include "feature/devices/kx709/device.h"
 #include "feature/devices/kx778/device.h"
 #include "feature/devices/kx778/ui/main_page.h"
@@ -135,6 +137,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx734::kMainRoutes[0])) return new kx734::MainPage();
   for (const char* kx266Route : kx266::kMainRoutes)
     if (route == QLatin1String(kx266Route)) return new kx266::MainPage();
+  if (route == QLatin1String(kx270::kMainRoutes[0])) return new kx270::MainPage();
   if (route == QLatin1String(kx305::kMainRoutes[0])) return new kx305::MainPage();
   if (route == QLatin1String(kx204::kMainRoutes[0])) return new kx204::MainPage();
   if (route == QLatin1String(kx965::kMainRoutes[0])) return new kx965::MainPage();

@@ -1,0 +1,21 @@
+#pragma once
+// "Filter Ports" of the KX-270 page: the shared dialog over the driver's flags.
+#include <memory>
+
+#include "feature/devices/kx270/port_filter.h"
+#include "widgets/switch/port_filter_dialog.h"
+
+namespace brelo::kx270 {
+
+class FilterDialog : public multi_switch::PortFilterDialog {
+  Q_OBJECT
+ public:
+  // `window`: the size the dialog takes its share of when it has no parent.
+  explicit FilterDialog(std::shared_ptr<Device> device, QWidget* parent = nullptr, QSize window = QSize(1000, 700));
+  FilterDialogState& state() { return m_state; }
+
+ private:
+  FilterDialogState m_state;
+};
+
+}  // namespace brelo::kx270

@@ -1,0 +1,14 @@
+#include "feature/devices/kx270/ui/port_name_change_page.h"
+
+#include "feature/devices/kx270/device.h"
+
+namespace brelo::kx270 {
+
+PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent)
+    : multi_switch::PortTablePage(device, std::make_unique<PortEditor>(device), {QStringLiteral("kx270"), QStringLiteral("KX270")},
+                                  multi_switch::FixInputsTexts{QString::fromLatin1(editor_texts::kFixTitle),
+                                                               QString::fromLatin1(editor_texts::kFixText),
+                                                               QString::fromLatin1(editor_texts::kFixAction)},
+                                  parent) {}
+
+}  // namespace brelo::kx270
