@@ -3,7 +3,11 @@
 // is inert until ready and then sends down and up presses, Cancel stops the
 // pairing, a PIN wait that ends elsewhere closes the dialog, the volume
 // rocker repeats while held, and the menu offers the page's one layout.
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QPushButton>
 #include <QTest>
 
@@ -140,18 +144,25 @@ TEST_F(AppleTvPages, HoldingVolumeUpRepeatsEveryPeriodAndReleaseStops) {
   ASSERT_TRUE(waitUntil([&] { return page->pad() && page->pad()->padEnabled(); }));
   auto* plus = qobject_cast<AppleTvRockerHalf*>(page->pad()->key(QStringLiteral("Vol +")));
   ASSERT_NE(plus, nullptr);
+  EXPECT_EQ(AppleTvRockerHalf::kRepeatPeriod, std::chrono::milliseconds(140));
+  // Each repeat's time from before the press: the hold, then one period per repeat, never sooner.
+  QElapsedTimer clock;
+  QList<qint64> repeatsAt;
+  QObject::connect(plus, &AppleTvRockerHalf::repeated, plus, [&] { repeatsAt << clock.elapsed(); });
+  const qint64 hold = QGuiApplication::styleHints()->mousePressAndHoldInterval();
+  clock.start();
   QTest::mousePress(plus, Qt::LeftButton, {}, plus->rect().center());
   ASSERT_TRUE(waitUntil([&] { return plus->repeating(); }));
   // Nothing at the moment the hold is recognised.
   EXPECT_TRUE(tv.hidLog.isEmpty());
-  ASSERT_TRUE(waitUntil([&] { return tv.hidLog.count({8, 1}) >= 3; }));
+  ASSERT_TRUE(waitUntil([&] { return repeatsAt.size() >= 3 && tv.hidLog.count({8, 1}) >= 3; }));
+  for (int k = 0; k < 3; ++k) EXPECT_GE(repeatsAt[k], hold + (k + 1) * 140) << k;
   QTest::mouseRelease(plus, Qt::LeftButton, {}, plus->rect().center());
   EXPECT_FALSE(plus->repeating());
-  QTest::qWait(400);
-  const int downs = int(tv.hidLog.count({8, 1}));
-  EXPECT_LE(downs, 5);
-  QTest::qWait(300);
-  EXPECT_EQ(tv.hidLog.count({8, 1}), downs);
+  // No repeat after the release, and every repeat sent one press.
+  QSignalSpy after(plus, &AppleTvRockerHalf::repeated);
+  EXPECT_FALSE(after.wait(3 * 140));
+  ASSERT_TRUE(waitUntil([&] { return tv.hidLog.count({8, 1}) == repeatsAt.size(); }));
   // A tap sends once.
   click(page->pad()->key(QStringLiteral("Vol \u2212")));
   ASSERT_TRUE(waitUntil([&] { return tv.hidLog.count({9, 2}) == 1; }));
