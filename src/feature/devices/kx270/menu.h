@@ -6,16 +6,14 @@
 #include <QString>
 #include <QCoroTask>
 
+#include "feature/devices/local_model/multi_switch_menu.h"
+
 namespace brelo::kx270 {
 
 class Device;
 
-enum class KebabMenu { about, manual, portInfo, switchManagement, saveConfig, reboot, toggleSwitchIds, filterPorts };
-
-struct MenuEntry {
-  KebabMenu value;
-  QString text;
-};
+using KebabMenu = MultiSwitchMenu;
+using MenuEntry = MultiSwitchMenuEntry;
 
 namespace menu_texts {
 inline constexpr const char* kSaveDemo = "Save configuration is not available in demo mode";

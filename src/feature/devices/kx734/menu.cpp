@@ -1,42 +1,13 @@
 #include "feature/devices/kx734/menu.h"
 
 #include "common/address_markers.h"
-#include "common/user_lock.h"
 #include "feature/devices/kx734/device.h"
 
 namespace brelo::kx734 {
 
-bool showsSwitchIds(const Device& device) {
-  const Json& s = device.settings();
-  if (!s.contains("options") || !s["options"].is_object()) return false;
-  const Json& options = s["options"];
-  return options.contains("showSwitchId") && options["showSwitchId"].is_boolean() && options["showSwitchId"].get<bool>();
-}
+bool showsSwitchIds(const Device& device) { return multiSwitchShowsIds(device.settings()); }
 
-QList<MenuEntry> menuEntries(const Device& device) {
-  struct Row {
-    KebabMenu value;
-    const char* text;
-    const char* lock;
-  };
-  const Row rows[] = {
-      {KebabMenu::manual, "Product Manual", "manual"},
-      {KebabMenu::portInfo, "Input/Output Setup", "portInfo"},
-      {KebabMenu::switchManagement, "Switch Management", "switchManagement"},
-      {KebabMenu::filterPorts, "Filter Ports", "filterPorts"},
-      {KebabMenu::saveConfig, "Save Configuration", "saveConfig"},
-      {KebabMenu::reboot, "Reboot", "reboot"},
-      {KebabMenu::toggleSwitchIds, nullptr, "showSwitchIds"},
-  };
-  QList<MenuEntry> entries{{KebabMenu::about, QStringLiteral("About")}};
-  for (const Row& row : rows) {
-    if (!checkUserLock(device.item, QString::fromLatin1(row.lock))) continue;
-    const QString text = row.text ? QString::fromLatin1(row.text)
-                                  : (showsSwitchIds(device) ? QStringLiteral("Hide Switch IDs") : QStringLiteral("Show Switch IDs"));
-    entries.append({row.value, text});
-  }
-  return entries;
-}
+QList<MenuEntry> menuEntries(const Device& device) { return multiSwitchMenuEntries(device.item, device.settings()); }
 
 void toggleSwitchIds(Device& device) {
   const bool shown = showsSwitchIds(device);

@@ -6,16 +6,14 @@
 #include <QString>
 #include <QCoroTask>
 
+#include "feature/devices/local_model/multi_switch_menu.h"
+
 namespace brelo::kx734 {
 
 class Device;
 
-enum class KebabMenu { about, manual, portInfo, switchManagement, saveConfig, reboot, toggleSwitchIds, filterPorts };
-
-struct MenuEntry {
-  KebabMenu value;
-  QString text;
-};
+using KebabMenu = MultiSwitchMenu;
+using MenuEntry = MultiSwitchMenuEntry;
 
 // "About" always, then each item its lock key allows, in menu order.
 QList<MenuEntry> menuEntries(const Device& device);
