@@ -116,6 +116,7 @@
 #include "fakes/vorrin_decoder_fake.h"
 #include "feature/devices/remotes/vorrin4716/ui/main_page.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
+#include "family_road.h"
 #include "home_list_tap.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_source_chips.h"
@@ -125,73 +126,6 @@
 namespace brelo::test {
 namespace {
 
-class FamilyRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetProcessWide();
-    StartupOptions options;
-    options.initMediaEngine = [] {};
-    run(StartupSequence::run(options));
-    ASSERT_TRUE(run(ProductData::getAllProduct()));
-  }
-  void TearDown() override {
-    m_window.reset();
-    resetProcessWide();
-  }
-
-  // A record of the catalogue's product `kxId`, not yet stored.
-  DeviceItem record(const char* kxId, const QString& tag, const QString& address) {
-    const ProductItem* product = nullptr;
-    for (const ProductItem& p : ProductData::allProducts())
-      if (p.kxId == QLatin1String(kxId)) product = &p;
-    EXPECT_TRUE(product) << kxId;
-    DeviceItem d;
-    if (!product) return d;
-    d.modelid = product->id;
-    d.kxId = product->kxId;
-    d.displayName = product->displayName;
-    d.tag = tag;
-    d.ipaddr = address;
-    d.username = QStringLiteral("admin");
-    d.password = QStringLiteral("admin");
-    return d;
-  }
-  // A stored record of the catalogue's product `kxId`.
-  DeviceItem store(const char* kxId, const QString& tag, const QString& address) {
-    DeviceItem d = record(kxId, tag, address);
-    EXPECT_TRUE(run(DeviceData::insertDevice(d)));
-    return d;
-  }
-
-  // After the start-up sequence, as the application opens it.
-  void openWindow() {
-    m_window = std::make_unique<MainWindow>();
-    m_window->resize(900, 640);
-    m_window->show();
-    m_window->openHome();
-  }
-  MainWindow& window() { return *m_window; }
-
-  void leave() {
-    window().pop(std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return window().currentRouteName() == QLatin1String("/"); }));
-  }
-
-  // The record of `id` as the store holds it now.
-  static DeviceItem reloaded(int id) {
-    run(DeviceData::getAllDevice());
-    for (const DeviceItem& d : DeviceData::allDevices())
-      if (d.id == id) return d;
-    return DeviceItem();
-  }
-  static void click(QWidget* key) {
-    ASSERT_NE(key, nullptr);
-    QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
-  }
-
-  TempAppDirs m_dirs;
-  std::unique_ptr<MainWindow> m_window;
-};
 
 TEST_F(FamilyRoad, AStoredPoeRouterOpensFromItsTileAndLogsIntoItsSwitch) {
   PoeSwitchFake fake(PoeSwitchFake::loopbackAddresses(QStringLiteral("127.0.74.91"), 1));
