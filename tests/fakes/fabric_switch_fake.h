@@ -3,9 +3,13 @@
 // VLAN table, served on "/switch.cgi?cmd=get&target=ports|vlan&select=all";
 // every "cmd=set" query is applied and recorded; "/protected/*.do" saves
 // and restarts are counted. Faults per unit: 404, 500, slow, a body that is
-// not JSON, and "ports" as a single object instead of a list.
+// not JSON, and "ports" as a single object instead of a list. A unit may ask
+// for HTTP Basic credentials (a 401 HTML page without them), write its
+// tables with trailing commas or as a bare list, and serve a PoE table.
 #include <chrono>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -23,6 +27,7 @@ class FabricSwitchFake : public DeviceFake {
     QString mode = QStringLiteral("access");
     int pvid = 1;
     std::vector<int> tagged;
+    bool poe = true;
   };
   struct Vlan {
     int id = 1;
@@ -41,6 +46,12 @@ class FabricSwitchFake : public DeviceFake {
     bool nonJson = false;
     bool singleObjectPorts = false;
     std::chrono::milliseconds readDelay{0};
+    // Set: every request must carry "Authorization: Basic" of user:password,
+    // else it gets a 401 HTML page and changes nothing.
+    std::optional<std::pair<QString, QString>> basicAuth;
+    bool trailingCommas = false;  // tables as {"ports":[{...,},],}
+    bool listBody = false;        // tables as a bare JSON list
+    bool poeBroken = false;       // the PoE read answers an HTML page
   };
 
   // `count` switches from `first` on port 80, each of `ports` ports: the
@@ -55,6 +66,9 @@ class FabricSwitchFake : public DeviceFake {
 
  private:
   HttpFakeResponse handle(int k, const HttpFakeRequest& r);
+  bool authorized(int k, const HttpFakeRequest& r) const;
+  QByteArray table(int k, const QByteArray& compact) const;
+  QByteArray poeReply(int k) const;
   HttpFakeResponse handleSet(int k, const QString& target, int select, const std::map<QString, QString>& fields);
   QByteArray portsReply(int k) const;
   QByteArray vlanReply(int k) const;

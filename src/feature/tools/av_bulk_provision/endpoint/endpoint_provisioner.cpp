@@ -1,15 +1,10 @@
 #include "feature/tools/av_bulk_provision/endpoint/endpoint_provisioner.h"
 
-#include "common/async/precise_timer.h"
 #include "feature/tools/av_bulk_provision/endpoint/provisioner_515590.h"
 #include "feature/tools/av_bulk_provision/endpoint/provisioner_709834.h"
 #include "feature/tools/av_bulk_provision/endpoint/vi794/provisioner_vi794.h"
 
 namespace brelo::avbp {
-
-ProvisionDelay preciseProvisionDelay() {
-  return [](std::chrono::milliseconds d) -> QCoro::Task<void> { co_await preciseSleep(d); };
-}
 
 std::unique_ptr<AvEndpointProvisioner> AvEndpointProvisioner::forModel(EndpointModel model, DeviceRole role) {
   switch (model) {

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "feature/tools/av_bulk_provision/job/provision_delay.h"
 
 namespace brelo::avbp {
 
@@ -54,11 +55,6 @@ struct EndpointVerification {
   static EndpointVerification failed(const QString& message) { return {false, message}; }
   bool operator==(const EndpointVerification&) const = default;
 };
-
-// Every wait of a provisioner goes through this, so tests run them at once
-// and read which waits were asked for.
-using ProvisionDelay = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
-ProvisionDelay preciseProvisionDelay();
 
 class AvEndpointProvisioner {
  public:
