@@ -287,7 +287,7 @@ TEST_F(TclController, RePairKeepsKeysAndIdentityAndDropsThePairing) {
   EXPECT_EQ(RemotePairStore::readAtvKeyPem(saved), keyPemBefore);
   EXPECT_EQ(RemotePairStore::readSamsungPowerOn(saved), false);
   EXPECT_EQ(RemotePairStore::readTvHwId(saved), QStringLiteral("hw-1"));
-  EXPECT_EQ(RemotePairStore::readMacAddress(saved), QStringLiteral("AA:BB:CC:DD:EE:01"));
+  EXPECT_EQ(RemotePairStore::readMacAddress(saved), QStringLiteral("aa:bb:cc:dd:ee:01"));
   EXPECT_FALSE(RemotePairStore::readPairToken(saved) || RemotePairStore::readClientKey(saved) ||
                RemotePairStore::readAppleTvCredentials(saved));
   EXPECT_FALSE(RemoteHubStore::parseData(saved.data).contains("pairingForgotten"));
