@@ -75,8 +75,34 @@ void RemoteSceneScaffold::resizeEvent(QResizeEvent* event) {
 
 void RemoteSceneScaffold::refresh() { rebuild(); }
 
+void RemoteSceneScaffold::useHostBar(QWidget* host) {
+  if (m_embedded || !host) return;
+  m_hostBar = host;
+  if (!m_hostBar->layout()) {
+    auto* row = new QHBoxLayout(m_hostBar);
+    row->setContentsMargins(0, 0, 0, 0);
+  }
+  delete m_appBar;
+  m_appBar = nullptr;
+  m_title = nullptr;
+  buildHostActions();
+}
+
+void RemoteSceneScaffold::buildHostActions() {
+  QLayout* row = m_hostBar ? m_hostBar->layout() : nullptr;
+  if (!row) return;
+  while (QLayoutItem* item = row->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  if (m_actions)
+    for (QWidget* w : m_actions(m_hostBar, false)) row->addWidget(w);
+}
+
 void RemoteSceneScaffold::rebuild() {
   m_built = true;
+  // The toolbar follows the page's state (busy, refresh) like the body.
+  if (m_hostBar) buildHostActions();
   // A fresh body each time: the page hands new slot widgets for the class.
   auto* body = new QWidget(this);
   static_cast<QVBoxLayout*>(layout())->replaceWidget(m_body, body);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +36,9 @@ class RemoteSceneScaffold : public QWidget {
 
   // The page's scene changed: the slots are built again.
   void refresh();
+  // The navigator's top bar over the page carries the title: the scaffold
+  // drops its own app bar and builds the toolbar into `host` at each rebuild.
+  void useHostBar(QWidget* host);
   const RemoteSceneLayoutInfo& info() const { return m_info; }
   bool twoColumns() const { return m_info.wide; }
   QLabel* titleLabel() const { return m_title; }
@@ -46,12 +50,14 @@ class RemoteSceneScaffold : public QWidget {
 
  private:
   void rebuild();
+  void buildHostActions();
 
   QString m_titleText;
   bool m_embedded;
   ActionsBuilder m_actions;
   SlotsBuilder m_slots;
   QWidget* m_appBar = nullptr;
+  QPointer<QWidget> m_hostBar;
   QLabel* m_title = nullptr;
   QWidget* m_body;
   RemoteSceneLayoutInfo m_info;

@@ -17,6 +17,7 @@
 #include "feature/devices/kx204/main_page_controller.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/wrapping_push_button.h"
 #include "widgets/theme.h"
 #include "widgets/clear_layout.h"
 
@@ -270,8 +271,14 @@ void HubVi794ScenePanel::rebuild() {
     return b;
   };
   const bool on = actionsEnabled();
-  c->addWidget(button(QStringLiteral("Copy sources to selection"), "hubVi794Copy", on && !m_sources.isEmpty(),
-                      [this] { return provisionSourcesOnly(); }));
+  // Its label is the longest of the card: it wraps in a narrow column instead
+  // of widening it.
+  auto* copy = new WrappingPushButton(QStringLiteral("Copy sources to selection"), card);
+  copy->setObjectName(QStringLiteral("hubVi794Copy"));
+  copy->setEnabled(on && !m_sources.isEmpty());
+  connect(copy, &QPushButton::clicked, this,
+          [this] { startDetached(provisionSourcesOnly(), QStringLiteral("hubVi794Copy")); });
+  c->addWidget(copy);
 
   const std::optional<LayoutTemplate> chosen = Vi794LayoutCatalog::byId(m_templateId);
   const LayoutTemplate shown = chosen.value_or(Vi794LayoutCatalog::grid2x2());

@@ -46,6 +46,9 @@ MainPage::MainPage(bool embedded, QWidget* parent) : Page(parent), m_embedded(em
   connect(&m_controller, &MainPageController::changed, this, [this] {
     if (m_scaffold) m_scaffold->refresh();
   });
+  // The navigator's bar shows the title; the scene's toolbar joins it there.
+  m_barActions = new QWidget(this);
+  setTopBarActions(m_barActions);
 }
 
 MainPage::~MainPage() = default;
@@ -131,6 +134,7 @@ void MainPage::start(const RouteArgs& args) {
         return s;
       },
       this);
+  if (!m_embedded) m_scaffold->useHostBar(m_barActions);
   layout()->addWidget(m_scaffold);
 }
 

@@ -59,6 +59,7 @@ class MainPage : public Page {
   MainPageController m_controller;
   bool m_embedded;
   RemoteSceneScaffold* m_scaffold = nullptr;
+  QWidget* m_barActions = nullptr;
   QPointer<QWidget> m_dialog;
 };
 

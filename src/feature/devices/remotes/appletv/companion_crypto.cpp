@@ -291,6 +291,8 @@ QByteArray Srp6a::clientS(const QByteArray& B, const QByteArray& x, const QByteA
   return bnBytes(s.get());
 }
 
+QByteArray Srp6a::sessionKey(const QByteArray& S) const { return hash(minimal(S)); }
+
 QByteArray Srp6a::clientProof(const QByteArray& identity, const QByteArray& salt, const QByteArray& A,
                               const QByteArray& B, const QByteArray& K) const {
   const QByteArray hx = minimal(xorBytes(hash(minimal(m_n)), hash(minimal(m_g))));
@@ -422,7 +424,7 @@ std::pair<QByteArray, QByteArray> SrpAuthHandler::step2(const QByteArray& server
   const QByteArray B = Srp6a::minimal(serverPublicKey);
   const QByteArray u = srp.u(m_A, B);
   const QByteArray S = srp.clientS(B, x, m_a, u);
-  m_K = srp.hash(S);
+  m_K = srp.sessionKey(S);
   m_M1 = srp.clientProof(identity, salt, m_A, B, m_K);
   return {m_A, m_M1};
 }

@@ -63,6 +63,8 @@ class Srp6a {
   QByteArray u(const QByteArray& A, const QByteArray& B) const;
   // (B - k·g^x)^(a + u·x) mod N.
   QByteArray clientS(const QByteArray& B, const QByteArray& x, const QByteArray& a, const QByteArray& u) const;
+  // K = H(S), S in its minimal form.
+  QByteArray sessionKey(const QByteArray& S) const;
   // H(H(N) xor H(g) ‖ H(I) ‖ salt ‖ A ‖ B ‖ K).
   QByteArray clientProof(const QByteArray& identity, const QByteArray& salt, const QByteArray& A, const QByteArray& B,
                          const QByteArray& K) const;

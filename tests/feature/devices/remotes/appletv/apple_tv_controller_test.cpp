@@ -216,12 +216,23 @@ TEST_F(AppleTvController, RePairForgetsTheCredentialsAndAsksForANewPin) {
   run(c->ensureReady());
   const std::optional<QString> first = RemotePairStore::readAppleTvCredentials(reload());
   ASSERT_TRUE(first);
+  // The pinned certificate and other brands' pairing go; the port and what
+  // describes the TV stay.
+  DeviceItem& item = const_cast<DeviceItem&>(c->item());
+  RemotePairStore::writeTlsCertFp(item, QStringLiteral("ab"));
+  RemotePairStore::writePairToken(item, QStringLiteral("token"));
+  RemotePairStore::writeAppleTvPort(item, tv.port());
+  RemotePairStore::writeTvHwId(item, QStringLiteral("hw-1"));
   run(c->rePair());
   EXPECT_EQ(c->connectionState(), State::ready);
   EXPECT_EQ(pinRequests, 2);
-  const std::optional<QString> second = RemotePairStore::readAppleTvCredentials(reload());
+  const DeviceItem after = reload();
+  const std::optional<QString> second = RemotePairStore::readAppleTvCredentials(after);
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
+  EXPECT_FALSE(RemotePairStore::readTlsCertFp(after) || RemotePairStore::readPairToken(after));
+  EXPECT_EQ(RemotePairStore::readAppleTvPort(after), int(tv.port()));
+  EXPECT_EQ(RemotePairStore::readTvHwId(after), QStringLiteral("hw-1"));
   run(c->dispose());
   // A record never stored: cleared in memory, nothing saved.
   DeviceItem loose = stored;

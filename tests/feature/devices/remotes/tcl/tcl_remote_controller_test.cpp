@@ -269,11 +269,28 @@ TEST_F(TclController, RePairKeepsKeysAndIdentityAndDropsThePairing) {
   RemotePairStore::writeAtvPaired(const_cast<DeviceItem&>(c->item()));
   RemotePairStore::writeTlsCertFp(const_cast<DeviceItem&>(c->item()), QStringLiteral("ab"));
   RemotePairStore::writeTclPowerOn(const_cast<DeviceItem&>(c->item()), true);
+  // Other brands' pairing values and what describes the TV itself.
+  DeviceItem& item = const_cast<DeviceItem&>(c->item());
+  RemotePairStore::writeSamsungPowerOn(item, false);
+  RemotePairStore::writePairToken(item, QStringLiteral("token"));
+  RemotePairStore::writeClientKey(item, QStringLiteral("client"));
+  RemotePairStore::writeAppleTvCredentials(item, QStringLiteral("credentials"));
+  RemotePairStore::writeTvHwId(item, QStringLiteral("hw-1"));
+  RemotePairStore::writeMacAddress(item, QStringLiteral("AA:BB:CC:DD:EE:01"));
+  RemotePairStore::writePairingForgotten(item);
   const QString phoneBefore = *RemotePairStore::readTclPhoneId(c->item());
   const AdbKeyMap keyBefore = *RemotePairStore::readAdbKey(c->item());
   const QString certBefore = *RemotePairStore::readAtvCertPem(c->item());
+  const QString keyPemBefore = *RemotePairStore::readAtvKeyPem(c->item());
   run(c->rePair());
   const DeviceItem saved = stored();
+  EXPECT_EQ(RemotePairStore::readAtvKeyPem(saved), keyPemBefore);
+  EXPECT_EQ(RemotePairStore::readSamsungPowerOn(saved), false);
+  EXPECT_EQ(RemotePairStore::readTvHwId(saved), QStringLiteral("hw-1"));
+  EXPECT_EQ(RemotePairStore::readMacAddress(saved), QStringLiteral("aa:bb:cc:dd:ee:01"));
+  EXPECT_FALSE(RemotePairStore::readPairToken(saved) || RemotePairStore::readClientKey(saved) ||
+               RemotePairStore::readAppleTvCredentials(saved));
+  EXPECT_FALSE(RemoteHubStore::parseData(saved.data).contains("pairingForgotten"));
   EXPECT_EQ(RemotePairStore::readAdbKey(saved), keyBefore);
   EXPECT_TRUE(RemotePairStore::readAdbKeyApproved(saved));
   EXPECT_EQ(RemotePairStore::readAtvCertPem(saved), certBefore);

@@ -311,6 +311,45 @@ TEST_F(VorrinPageState, SteadyModePollsWhileIdleAndStaysStillDuringAWrite) {
   EXPECT_FALSE(s->pollTimerActive());
 }
 
+// Each mode as the scale reads it: a read when the page opens from "load"
+// on, a read-back after a write from "confirm" on, the idle poll in "steady"
+// and "full" only.
+TEST_F(VorrinPageState, EachPollModeReadsOnOpenReadsBackAndPollsAsItsPlaceOnTheScale) {
+  const QStringList read{"/get_status", "/get_playlist", "/get_vopos"};
+  const QStringList write{"/get_playlist", "/set_playlist"};
+  struct Case {
+    const char* mode;
+    bool readsOnOpen, readsBack, polls;
+  };
+  const Case cases[] = {{"off", false, false, false},
+                        {"load", true, false, false},
+                        {"confirm", true, true, false},
+                        {"steady", true, true, true},
+                        {"full", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fake.state().slotList[0].uri = QStringLiteral("rtsp://10.0.0.5/a");
+    fake.clearQueries();
+    auto s = open(QStringLiteral(R"({"vorrinPollMode":"%1"})").arg(QLatin1String(c.mode)));
+    // No tick within the test: the timer's being on is what is checked.
+    s->steadyPeriod = s->fullPeriod = std::chrono::hours(1);
+    run(s->startUp());
+    EXPECT_EQ(paths(fake), c.readsOnOpen ? read : QStringList{});
+    EXPECT_EQ(s->pollTimerActive(), c.polls);
+    if (!c.readsOnOpen) run(s->refresh());
+    fake.clearQueries();
+    s->selectWindow(0);
+    s->stageSourceById(QStringLiteral("s1"));
+    ASSERT_EQ(s->pendingChangeCount(), 1);
+    run(s->applyDesired());
+    EXPECT_EQ(paths(fake), c.readsBack ? write + read : write);
+    EXPECT_EQ(fake.state().slotList[0].uri, QStringLiteral("rtsp://10.0.0.6/b"));
+    EXPECT_EQ(s->pollTimerActive(), c.polls);
+    s->dispose();
+    ASSERT_TRUE(test::waitUntil(settled));
+  }
+}
+
 TEST(VorrinPageDemo, TheDemoDecoderRefreshesAndAppliesWithoutTraffic) {
   auto client = std::make_shared<FakeVorrinDecoderCgi>(VorrinDecoderCapabilities::vorrin4716());
   State s(client, record(QStringLiteral(R"({"vorrinPollMode":"load"})")));

@@ -4,6 +4,7 @@
 
 #include "common/async/precise_timer.h"
 #include "common/device_driver.h"
+#include "widgets/remote_scene/remote_scene_scaffold.h"
 
 namespace brelo::remotes {
 
@@ -12,6 +13,9 @@ VorrinDecoderRoutePage::VorrinDecoderRoutePage(const char* defaultTitle, QWidget
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   setWindowTitle(QString::fromUtf8(defaultTitle));
+  // The navigator's bar shows the title; the scene's toolbar joins it there.
+  m_barActions = new QWidget(this);
+  setTopBarActions(m_barActions);
 }
 
 void VorrinDecoderRoutePage::start(const RouteArgs& args) {
@@ -27,6 +31,7 @@ void VorrinDecoderRoutePage::start(const RouteArgs& args) {
   m_scene->showToast = [ctx](const QString& text, VorrinToastKind) {
     if (brelo::isMounted(ctx)) ctx->showMessage(text);
   };
+  if (!embedded) m_scene->scaffold()->useHostBar(m_barActions);
   layout()->addWidget(m_scene);
   // After the first frame, as the stored scene is drawn before any request.
   preciseSingleShot(std::chrono::milliseconds(0), m_scene.data(), [scene = m_scene] {

@@ -26,6 +26,7 @@ class VorrinDecoderRoutePage : public Page {
  private:
   const char* m_defaultTitle;
   QPointer<VorrinDecoderMainPage> m_scene;
+  QWidget* m_barActions = nullptr;
 };
 
 }  // namespace brelo::remotes

@@ -4,11 +4,17 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
+#include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/hub/remote_hub_settings.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
+#include "feature/devices/remotes/hub/ui/main_page.h"
 #include "../hub_fixture.h"
 
 namespace brelo::hub_test {
@@ -170,6 +176,46 @@ TEST_F(HubViewsTest, GroupWritesTakeNewIdsSortMembersAndKeepPlaces) {
   EXPECT_EQ(writeSelectionGroup(hub, members, QStringLiteral("Z"), {9, 2}).group->id, 5);
   RemoteHubStore::writeGroups(hub, {});
   EXPECT_FALSE(RemoteHubStore::parseData(hub.data).contains("groups"));
+}
+
+
+// At the narrow width the decoder card fits its column: the page never
+// scrolls sideways, and the longest button keeps its whole label by wrapping.
+TEST_F(HubViewsTest, TheNarrowPageFitsTheDecoderCardWithoutScrollingSideways) {
+  DeviceItem decoder = record("-18", "Wall", "127.0.105.1");
+  Vi794ScenePersistence::setDecoderChannel(decoder, QStringLiteral("aa-bb-cc-dd-ee-01-00-00"));
+  decoder = stored(decoder);
+  DeviceItem hub = record("-13", "Hub", {}, Json{{"memberIds", {decoder.id}}});
+  Vi794Source stream;
+  stream.id = QStringLiteral("s1");
+  stream.label = QStringLiteral("Camera");
+  stream.kind = Vi794SourceKind::stream;
+  stream.rtspUrl = QStringLiteral("rtsp://127.0.105.9/cam");
+  RemoteHubStore::writeVi794Sources(hub, {stream});
+  hub = stored(hub);
+  for (const int width : {420, 1000}) {
+    SCOPED_TRACE(width);
+    MainPage page;
+    page.controller()->hooks.probe = [](DeviceItem) -> QCoro::Task<bool> { co_return true; };
+    page.resize(width, 800);
+    RouteArgs args;
+    args.deviceItem = hub;
+    page.start(args);
+    page.show();
+    QPushButton* copy = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      copy = page.scenePanel() ? page.scenePanel()->findChild<QPushButton*>(QStringLiteral("hubVi794Copy")) : nullptr;
+      return copy && copy->isVisible();
+    }));
+    QScrollArea* column = nullptr;
+    for (QWidget* w = page.scenePanel(); w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(waitUntil([&] { return column->widget()->width() <= column->viewport()->width(); }));
+    EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy sources to selection"));
+    EXPECT_LE(copy->mapTo(column->viewport(), QPoint(copy->width(), 0)).x(), column->viewport()->width());
+    EXPECT_GE(copy->height(), copy->heightForWidth(copy->width()));
+  }
 }
 
 }  // namespace
