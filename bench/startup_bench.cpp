@@ -1,7 +1,11 @@
 // Start-up up to the shown window with the home page in front (1,000 stored
 // devices; the list may still be loading), beside a bare application window
-// and the same window showing one line of text.
+// and the same window showing one line of text. Each iteration's tear-down
+// (window, application object, the store's close) is not start-up: it runs
+// with the clock paused, in every figure alike.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include <QApplication>
 #include <QLabel>
@@ -73,24 +77,28 @@ void BM_StartupToFirstShow(benchmark::State& state) {
     seedStore(1000);
   }
   for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    DeviceData::resetForTests();
-    theme::applyTheme(app);
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    theme::applyTheme(*app);
     // As runApplication: the window first, then the start-up sequence, then the home page.
-    MainWindow window;
-    waitShown(window);
+    auto window = std::make_unique<MainWindow>();
+    waitShown(*window);
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
     QCoro::waitFor(StartupSequence::run(options));
-    window.openHome();
-    Page* home = window.navigator()->currentPage();
-    if (!home || window.currentRouteName() != QLatin1String("/")) {
+    window->openHome();
+    Page* home = window->navigator()->currentPage();
+    if (!home || window->currentRouteName() != QLatin1String("/")) {
       state.SkipWithError("home page not opened");
       break;
     }
     // Ends with the home page's first frame; its list loads after it.
-    window.repaint();
+    window->repaint();
     if (!home->isVisible()) state.SkipWithError("home page not shown");
+    state.PauseTiming();
+    window.reset();
+    app.reset();
+    DeviceData::resetForTests();
+    state.ResumeTiming();
   }
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());
@@ -99,10 +107,14 @@ BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstShow_Floor(benchmark::State& state) {
   for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    QMainWindow window;
-    window.resize(900, 640);
-    waitShown(window);
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(900, 640);
+    waitShown(*window);
+    state.PauseTiming();
+    window.reset();
+    app.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
@@ -111,11 +123,15 @@ BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
 // font system (its configuration and cache), which no window with words avoids.
 void BM_StartupToFirstShow_FloorWithText(benchmark::State& state) {
   for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Brelo")));
-    window.resize(900, 640);
-    waitShown(window);
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QLabel(QStringLiteral("Brelo")));
+    window->resize(900, 640);
+    waitShown(*window);
+    state.PauseTiming();
+    window.reset();
+    app.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_StartupToFirstShow_FloorWithText)->Unit(benchmark::kMillisecond);
