@@ -128,6 +128,7 @@ TEST_F(HomePageWidgetTest, BannerAndSingleDevicePlaceholderAreBuiltWhenFirstNeed
   };
   EXPECT_EQ(labelWith(home_text::kOpeningDevice), nullptr);
   EXPECT_EQ(labelWith(home_text::kStorageFallback), nullptr);
+  page->start(RouteArgs{});
 
   page->controller()->obscureHomeForSingleDeviceEntry = true;
   Q_EMIT page->controller()->mainChanged();
