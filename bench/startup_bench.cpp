@@ -67,8 +67,25 @@ int g_argc = 1;
 char g_arg0[] = "bench_startup";
 char* g_argv[] = {g_arg0, nullptr};
 
-// Both figures start from no application object: the toolkit start is part
-// of start-up and of the floor.
+// One start per iteration, from no application object (the toolkit start is
+// part of start-up and of the floors): `start` builds and shows a window, or
+// gives none when the start failed. The window, the application object and
+// the store they opened go with the clock paused.
+template <typename Start>
+void timedStarts(benchmark::State& state, Start start) {
+  for (auto _ : state) {
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    std::unique_ptr<QWidget> window = start(*app);
+    const bool started = window != nullptr;
+    state.PauseTiming();
+    window.reset();
+    app.reset();
+    DeviceData::resetForTests();
+    state.ResumeTiming();
+    if (!started) break;
+  }
+}
+
 void BM_StartupToFirstShow(benchmark::State& state) {
   QTemporaryDir dir;
   AppPaths::overrideRoot(dir.path());
@@ -76,9 +93,8 @@ void BM_StartupToFirstShow(benchmark::State& state) {
     QApplication seedApp(g_argc, g_argv);
     seedStore(1000);
   }
-  for (auto _ : state) {
-    auto app = std::make_unique<QApplication>(g_argc, g_argv);
-    theme::applyTheme(*app);
+  timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
+    theme::applyTheme(app);
     // As runApplication: the window first, then the start-up sequence, then the home page.
     auto window = std::make_unique<MainWindow>();
     waitShown(*window);
@@ -89,50 +105,38 @@ void BM_StartupToFirstShow(benchmark::State& state) {
     Page* home = window->navigator()->currentPage();
     if (!home || window->currentRouteName() != QLatin1String("/")) {
       state.SkipWithError("home page not opened");
-      break;
+      return nullptr;
     }
     // Ends with the home page's first frame; its list loads after it.
     window->repaint();
     if (!home->isVisible()) state.SkipWithError("home page not shown");
-    state.PauseTiming();
-    window.reset();
-    app.reset();
-    DeviceData::resetForTests();
-    state.ResumeTiming();
-  }
+    return window;
+  });
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());
 }
 BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstShow_Floor(benchmark::State& state) {
-  for (auto _ : state) {
-    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+  timedStarts(state, [](QApplication&) -> std::unique_ptr<QWidget> {
     auto window = std::make_unique<QMainWindow>();
     window->resize(900, 640);
     waitShown(*window);
-    state.PauseTiming();
-    window.reset();
-    app.reset();
-    state.ResumeTiming();
-  }
+    return window;
+  });
 }
 BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
 
 // The same window with one line of text: the first text on screen starts the
 // font system (its configuration and cache), which no window with words avoids.
 void BM_StartupToFirstShow_FloorWithText(benchmark::State& state) {
-  for (auto _ : state) {
-    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+  timedStarts(state, [](QApplication&) -> std::unique_ptr<QWidget> {
     auto window = std::make_unique<QMainWindow>();
     window->setCentralWidget(new QLabel(QStringLiteral("Brelo")));
     window->resize(900, 640);
     waitShown(*window);
-    state.PauseTiming();
-    window.reset();
-    app.reset();
-    state.ResumeTiming();
-  }
+    return window;
+  });
 }
 BENCHMARK(BM_StartupToFirstShow_FloorWithText)->Unit(benchmark::kMillisecond);
 
