@@ -1,7 +1,11 @@
 // Start-up up to the shown window with the home page in front (1,000 stored
 // devices; the list may still be loading), beside a bare application window
-// and the same window showing one line of text.
+// and the same window showing one line of text. Each iteration's tear-down
+// (window, application object, the store's close) is not start-up: it runs
+// with the clock paused, in every figure alike.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include <QApplication>
 #include <QLabel>
@@ -63,8 +67,25 @@ int g_argc = 1;
 char g_arg0[] = "bench_startup";
 char* g_argv[] = {g_arg0, nullptr};
 
-// Both figures start from no application object: the toolkit start is part
-// of start-up and of the floor.
+// One start per iteration, from no application object (the toolkit start is
+// part of start-up and of the floors): `start` builds and shows a window, or
+// gives none when the start failed. The window, the application object and
+// the store they opened go with the clock paused.
+template <typename Start>
+void timedStarts(benchmark::State& state, Start start) {
+  for (auto _ : state) {
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    std::unique_ptr<QWidget> window = start(*app);
+    const bool started = window != nullptr;
+    state.PauseTiming();
+    window.reset();
+    app.reset();
+    DeviceData::resetForTests();
+    state.ResumeTiming();
+    if (!started) break;
+  }
+}
+
 void BM_StartupToFirstShow(benchmark::State& state) {
   QTemporaryDir dir;
   AppPaths::overrideRoot(dir.path());
@@ -72,51 +93,50 @@ void BM_StartupToFirstShow(benchmark::State& state) {
     QApplication seedApp(g_argc, g_argv);
     seedStore(1000);
   }
-  for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    DeviceData::resetForTests();
+  timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
     theme::applyTheme(app);
     // As runApplication: the window first, then the start-up sequence, then the home page.
-    MainWindow window;
-    waitShown(window);
+    auto window = std::make_unique<MainWindow>();
+    waitShown(*window);
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
     QCoro::waitFor(StartupSequence::run(options));
-    window.openHome();
-    Page* home = window.navigator()->currentPage();
-    if (!home || window.currentRouteName() != QLatin1String("/")) {
+    window->openHome();
+    Page* home = window->navigator()->currentPage();
+    if (!home || window->currentRouteName() != QLatin1String("/")) {
       state.SkipWithError("home page not opened");
-      break;
+      return nullptr;
     }
     // Ends with the home page's first frame; its list loads after it.
-    window.repaint();
+    window->repaint();
     if (!home->isVisible()) state.SkipWithError("home page not shown");
-  }
+    return window;
+  });
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());
 }
 BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstShow_Floor(benchmark::State& state) {
-  for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    QMainWindow window;
-    window.resize(900, 640);
-    waitShown(window);
-  }
+  timedStarts(state, [](QApplication&) -> std::unique_ptr<QWidget> {
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(900, 640);
+    waitShown(*window);
+    return window;
+  });
 }
 BENCHMARK(BM_StartupToFirstShow_Floor)->Unit(benchmark::kMillisecond);
 
 // The same window with one line of text: the first text on screen starts the
 // font system (its configuration and cache), which no window with words avoids.
 void BM_StartupToFirstShow_FloorWithText(benchmark::State& state) {
-  for (auto _ : state) {
-    QApplication app(g_argc, g_argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Brelo")));
-    window.resize(900, 640);
-    waitShown(window);
-  }
+  timedStarts(state, [](QApplication&) -> std::unique_ptr<QWidget> {
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QLabel(QStringLiteral("Brelo")));
+    window->resize(900, 640);
+    waitShown(*window);
+    return window;
+  });
 }
 BENCHMARK(BM_StartupToFirstShow_FloorWithText)->Unit(benchmark::kMillisecond);
 

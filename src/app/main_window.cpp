@@ -51,7 +51,6 @@ MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget*
   layout->addWidget(m_keyBanner);
   layout->addWidget(m_navigator, 1);
   setCentralWidget(central);
-  m_globalBar = new GlobalMessageBar(this);
   resize(900, 640);
   connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, &MainWindow::refreshBanners);
   connect(m_navigator, &Navigator::currentChanged, this, &MainWindow::refreshBanners);
@@ -129,8 +128,15 @@ QCoro::Task<bool> MainWindow::confirmWithin(QString message, std::chrono::millis
   co_return result == QDialog::Accepted;
 }
 
-bool MainWindow::globalBarShowing() const { return m_globalBar->showing(); }
-void MainWindow::cancelGlobalBars() { m_globalBar->cancelAll(); }
-void MainWindow::showGlobalBar(GlobalBar bar) { m_globalBar->showBar(bar); }
+GlobalMessageBar* MainWindow::globalBar() {
+  if (!m_globalBar) m_globalBar = new GlobalMessageBar(this);
+  return m_globalBar;
+}
+
+bool MainWindow::globalBarShowing() const { return m_globalBar && m_globalBar->showing(); }
+void MainWindow::cancelGlobalBars() {
+  if (m_globalBar) m_globalBar->cancelAll();
+}
+void MainWindow::showGlobalBar(GlobalBar bar) { globalBar()->showBar(bar); }
 
 }  // namespace brelo

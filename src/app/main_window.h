@@ -27,7 +27,8 @@ class MainWindow : public QMainWindow, public AppShell {
   ~MainWindow() override;
 
   Navigator* navigator() const { return m_navigator; }
-  GlobalMessageBar* globalBar() const { return m_globalBar; }
+  // Made when first asked for: no bar shows before the first frame.
+  GlobalMessageBar* globalBar();
   bool isLandscape() const;
 
   // Pushes the home list "/" as the root page (its wait ends when the
@@ -50,7 +51,7 @@ class MainWindow : public QMainWindow, public AppShell {
 
  private:
   Navigator* m_navigator;
-  GlobalMessageBar* m_globalBar;
+  GlobalMessageBar* m_globalBar = nullptr;
   QLabel* m_keyBanner;
   ObjectPages m_pages;
 };

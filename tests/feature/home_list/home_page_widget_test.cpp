@@ -5,10 +5,13 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include "common/app_paths.h"
@@ -110,6 +113,44 @@ TEST_F(HomePageWidgetTest, DevicesShowTheListAndTheFallbackBanner) {
   EXPECT_TRUE(page->bannerShown());
   DeviceData::storageFallbackMode().setValue(false);
   EXPECT_FALSE(page->bannerShown());
+}
+
+// The first frame builds neither the storage banner nor the single-device
+// placeholder; each appears, whole, once the page needs it.
+TEST_F(HomePageWidgetTest, BannerAndSingleDevicePlaceholderAreBuiltWhenFirstNeeded) {
+  auto page = std::make_unique<MyHomePage>();
+  page->resize(480, 640);
+  page->show();
+  const auto labelWith = [&](const char* text) {
+    for (QLabel* l : page->findChildren<QLabel*>())
+      if (l->text() == QString::fromUtf8(text)) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  EXPECT_EQ(labelWith(home_text::kOpeningDevice), nullptr);
+  EXPECT_EQ(labelWith(home_text::kStorageFallback), nullptr);
+  page->start(RouteArgs{});
+
+  page->controller()->obscureHomeForSingleDeviceEntry = true;
+  Q_EMIT page->controller()->mainChanged();
+  EXPECT_EQ(page->body(), MyHomePage::Body::placeholder);
+  QLabel* opening = labelWith(home_text::kOpeningDevice);
+  ASSERT_NE(opening, nullptr);
+  EXPECT_TRUE(opening->isVisible());
+
+  DeviceData::storageFallbackMode().setValue(true);
+  QLabel* banner = labelWith(home_text::kStorageFallback);
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isVisible());
+  // Between the app bar and the body.
+  page->layout()->activate();
+  const QWidget* bar = page->findChild<QWidget*>(QStringLiteral("homeAppBar"));
+  const QWidget* body = page->findChild<QStackedWidget*>();
+  ASSERT_TRUE(bar && body);
+  EXPECT_GT(banner->height(), 0);
+  EXPECT_GT(banner->geometry().top(), bar->geometry().bottom());
+  EXPECT_LT(banner->geometry().bottom(), body->geometry().top());
+  DeviceData::storageFallbackMode().setValue(false);
+  EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(HomePageWidgetTest, OnATallPageThePictureReachesUpToTheAppBar) {

@@ -113,22 +113,13 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   layout->setSpacing(0);
   layout->addWidget(buildAppBar());
 
-  m_banner = new QLabel(QString::fromUtf8(kStorageFallback), this);
-  m_banner->setWordWrap(true);
-  m_banner->setFont(theme::font(theme::kBodyMedium, true));
-  m_banner->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
-  m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
-                              .arg(theme::kWarning.name(), theme::kOnPrimary.name()));
-  m_banner->setVisible(false);
-  layout->addWidget(m_banner);
-
   m_stack = new QStackedWidget(this);
   m_blank = new QWidget(m_stack);
   m_spinner = centred(new HomeBusyRing(nullptr), QString());
-  m_placeholder = centred(new HomeBusyRing(nullptr), QString::fromUtf8(kOpeningDevice));
-  // The empty home and the list are built when the body first needs them,
-  // so the first frame does not wait for them.
-  for (QWidget* w : {m_blank, m_spinner, m_placeholder}) m_stack->addWidget(w);
+  // The storage banner, the single-device placeholder, the empty home and the
+  // list are built when the page first needs them, so the first frame neither
+  // builds nor styles them (nor resolves their fonts).
+  for (QWidget* w : {m_blank, m_spinner}) m_stack->addWidget(w);
   layout->addWidget(m_stack, 1);
 
   connect(m_controller, &HomePageController::mainChanged, this, &MyHomePage::redraw);
@@ -146,6 +137,29 @@ EmptyHomeWidget* MyHomePage::emptyHome() {
     m_stack->addWidget(m_empty);
   }
   return m_empty;
+}
+
+QWidget* MyHomePage::placeholder() {
+  if (!m_placeholder) {
+    m_placeholder = centred(new HomeBusyRing(nullptr), QString::fromUtf8(home_text::kOpeningDevice));
+    m_stack->addWidget(m_placeholder);
+  }
+  return m_placeholder;
+}
+
+QLabel* MyHomePage::banner() {
+  if (!m_banner) {
+    m_banner = new QLabel(QString::fromUtf8(home_text::kStorageFallback), this);
+    m_banner->setWordWrap(true);
+    m_banner->setFont(theme::font(theme::kBodyMedium, true));
+    m_banner->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+    m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                                .arg(theme::kWarning.name(), theme::kOnPrimary.name()));
+    m_banner->setVisible(false);
+    // Between the app bar and the body.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_banner);
+  }
+  return m_banner;
 }
 
 DeviceListWidget* MyHomePage::deviceList() {
@@ -191,8 +205,12 @@ QWidget* MyHomePage::buildAppBar() {
   using namespace home_text;
   m_appBar = new QWidget(this);
   m_appBar->setObjectName(QStringLiteral("homeAppBar"));
-  m_appBar->setAttribute(Qt::WA_StyledBackground);
-  m_appBar->setStyleSheet(QStringLiteral("#homeAppBar { background: %1; }").arg(theme::kPrimaryContainer.name()));
+  // Filled from its palette: a style sheet of its own would restyle the bar
+  // and every button on it once more before the first frame.
+  m_appBar->setAutoFillBackground(true);
+  QPalette fill = m_appBar->palette();
+  fill.setColor(QPalette::Window, theme::kPrimaryContainer);
+  m_appBar->setPalette(fill);
   m_appBar->setFixedHeight(56);
   auto* bar = new QHBoxLayout(m_appBar);
   bar->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
@@ -250,14 +268,15 @@ void MyHomePage::buildMenu() {
   m_menu->setMenu(menu);
 }
 
-bool MyHomePage::bannerShown() const { return !m_banner->isHidden(); }
+bool MyHomePage::bannerShown() const { return m_banner && !m_banner->isHidden(); }
 bool MyHomePage::listActionsShown() const { return !m_catalog->isHidden() && !m_add->isHidden(); }
 
 void MyHomePage::redraw() {
   const bool actions = m_controller->showsListActions();
   m_catalog->setVisible(actions);
   m_add->setVisible(actions);
-  m_banner->setVisible(DeviceData::storageFallbackMode().value());
+  const bool fallback = DeviceData::storageFallbackMode().value();
+  if (fallback || m_banner) banner()->setVisible(fallback);
 
   Body body = Body::blank;
   if (m_controller->obscureHomeForSingleDeviceEntry) {
@@ -281,7 +300,7 @@ void MyHomePage::redraw() {
     case Body::spinner: m_stack->setCurrentWidget(m_spinner); break;
     case Body::emptyState: m_stack->setCurrentWidget(emptyHome()); break;
     case Body::list: m_stack->setCurrentWidget(deviceList()); break;
-    case Body::placeholder: m_stack->setCurrentWidget(m_placeholder); break;
+    case Body::placeholder: m_stack->setCurrentWidget(placeholder()); break;
   }
 }
 

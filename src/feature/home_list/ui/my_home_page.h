@@ -52,6 +52,8 @@ class MyHomePage : public Page {
   QWidget* buildAppBar();
   void buildMenu();
   QWidget* centred(QWidget* inner, const QString& text);
+  QWidget* placeholder();
+  QLabel* banner();
 
   HomePageController* m_controller;
   QWidget* m_appBar = nullptr;
