@@ -118,7 +118,10 @@ TEST_F(FamilyRoad, AStoredTwoSwitchKx734RoutesEditsPortsRenumbersSavesAndReboots
   options.gap = std::chrono::milliseconds(5);
   device->commandQueue()->setOptions(options);
   ASSERT_TRUE(waitUntil([&] { return idle(device->commandQueue()); }));
+  // A switch whose login the read finds gone logs in again and is read on the next pass.
   run(device->getAllSettings(*device));
+  run(device->getAllSettings(*device));
+  ASSERT_EQ(device->ports()["50"]["vlanId"], 112);
   for (int k : {0, 1}) sw[k].writes.clear();
 
   // Output 23 (switch 1) and output 72 (switch 2, port 24) to input 50 (switch 2, VLAN 112).
@@ -242,12 +245,15 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFabricRoutesSavesItsPortEditsRenumbersAndRebo
   ASSERT_TRUE(waitUntil([&] { return (op = qobject_cast<kx266::OperationPage*>(page->shownTab())) && op->outputChips().size() == 24; }));
   chip(op->outputChips(), QStringLiteral("kx266OutChip2"))->click();
   chip(op->outputChips(), QStringLiteral("kx266OutChip13"))->click();
+  ASSERT_TRUE(waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
   chip(op->inputChips(), QStringLiteral("kx266InChip15"))->click();
   ASSERT_TRUE(waitUntil([&] { return fake.outputsOn(0, 104) == QList<int>{14} && fake.outputsOn(1, 104) == QList<int>{13}; }));
   // Output 13 re-routed to input 1 (VLAN 2), output 2 unrouted.
+  ASSERT_TRUE(waitUntil([&] { return !op->unlinkButton()->isVisibleTo(op); }));
   chip(op->outputChips(), QStringLiteral("kx266OutChip13"))->click();
+  ASSERT_TRUE(waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
   chip(op->inputChips(), QStringLiteral("kx266InChip1"))->click();
-  ASSERT_TRUE(waitUntil([&] { return fake.port(1, 13).pvid == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return fake.port(1, 13).pvid == 2 && !op->unlinkButton()->isVisibleTo(op); }));
   chip(op->outputChips(), QStringLiteral("kx266OutChip2"))->click();
   ASSERT_TRUE(waitUntil([&] { return op->unlinkButton()->isVisibleTo(op); }));
   op->unlinkButton()->click();
@@ -265,7 +271,7 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFabricRoutesSavesItsPortEditsRenumbersAndRebo
   QTest::keyClicks(edit->rowWidgets()[2].alias, QStringLiteral("Cam"));  // switch 1, port 3
   batchIntoInputs(edit, {40, 41}, QStringLiteral("150"));                 // switch 2, outputs 13 and 14
   EXPECT_TRUE(fake.unit(0).sets.isEmpty() && fake.unit(1).sets.isEmpty());
-  EXPECT_TRUE(edit->summaryLabel()->text().endsWith(QStringLiteral(" \u00B7 3 changed")));
+  EXPECT_TRUE(waitUntil([&] { return edit->summaryLabel()->text().endsWith(QStringLiteral(" \u00B7 3 changed")); }));
   QSignalSpy saved(edit, &multi_switch::PortTablePage::dialogHandled);
   edit->saveButton()->click();
   multi_switch::SwitchRefusalDialog* report = nullptr;
