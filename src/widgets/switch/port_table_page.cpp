@@ -278,7 +278,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
       line->addWidget(b);
       return b;
     };
-    m_save = tool("\U0001F4BE", texts::kSaveChanges, "PortEditSave");
+    m_save = tool("\u2714", texts::kSaveChanges, "PortEditSave");
     m_reset = tool("\u21BB", texts::kResetFields, "PortEditReset");
     connect(m_save, &QToolButton::clicked, this,
             [this] { startDetached(saveAndReport(), m_look.logName + QStringLiteral(" save changes")); });
