@@ -8,9 +8,12 @@
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/ui/filter_dialog.h"
 #include "feature/devices/kx266/ui/main_page.h"
+#include "feature/devices/kx266/ui/port_name_change_page.h"
+#include "feature/devices/kx266/ui/switch_management_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/switch/switch_management_page.h"
 
 namespace brelo::test::gallery::kx266_samples {
 namespace {
@@ -67,7 +70,7 @@ std::shared_ptr<Device> kx266Sample() {
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
 Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, {}});
-Registrar kx266Menu({"kx266_menu", QSize(280, 240), [] {
+Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
   RouteArgs args;
@@ -86,6 +89,28 @@ Registrar kx266Filter({"kx266_filter", QSize(700, 460), [] {
   auto d = kx266Sample();
   d->ports()["outputs"]["3"]["show"] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+}, {}});
+
+Registrar kx266PortEdit({"kx266_port_edit", QSize(1000, 760), [] {
+  auto* page = new PortNameChangePage(kx266Sample());
+  QWidget* nav = inNavigator(page);
+  // Two edits not yet saved (the dots and the summary's count), two rows selected.
+  page->editor().editAlias(2, QStringLiteral("Lectern mic"));
+  page->editor().chooseType(26, QStringLiteral("Trunk"));
+  page->editor().model().toggleSelected(12, true);
+  page->editor().model().toggleSelected(13, true);
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
+}});
+Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {
+  return inNavigator(new SwitchManagementPage(kx266Sample()));
+}, {}});
+Registrar kx266SaveReport({"kx266_save_report", QSize(460, 180), [] {
+  const multi_switch::SwitchListModel::Refusal report{QString::fromLatin1(editor_texts::kErrorsTitle),
+                                                       QString::fromLatin1(editor_texts::kErrorsText)};
+  return static_cast<QWidget*>(new multi_switch::SwitchRefusalDialog(report, nullptr, QStringLiteral("kx266")));
 }, {}});
 
 }  // namespace

@@ -12,11 +12,9 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx270/device.h"
-#include "feature/devices/kx270/ui/filter_dialog.h"
-#include "feature/devices/kx270/ui/inputs_page.h"
 #include "feature/devices/kx270/ui/main_page.h"
+#include "feature/devices/kx270/ui/operation_page.h"
 #include "feature/devices/kx270/ui/switch_management_page.h"
-#include "feature/devices/kx270/ui/outputs_page.h"
 #include "feature/devices/kx270/ui/port_name_change_page.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
@@ -99,13 +97,13 @@ Registrar kx270Menu({"kx270_menu", QSize(280, 320), [] {
 }, {}});
 Registrar kx270OutputsDialog({"kx270_outputs_dialog", QSize(620, 420), [] {
   auto d = kx270Sample();
-  return static_cast<QWidget*>(new OutputsDialog(d, 0));
+  return static_cast<QWidget*>(new OutputsDialog(routingOf(d), 0));
 }, {}});
 Registrar kx270Filter({"kx270_filter", QSize(700, 460), [] {
   auto d = kx270Sample();
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;
-  return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+  return static_cast<QWidget*>(new FilterDialog(routingOf(d), nullptr, QSize(1000, 760)));
 }, {}});
 Registrar kx270SwitchManagement({"kx270_switch_management", QSize(700, 940), [] {
   auto d = kx270Sample();
@@ -172,9 +170,9 @@ Registrar kx270PortRange({"kx270_port_range", QSize(360, 220), [] {
   return static_cast<QWidget*>(new multi_switch::PortRangeDialog(1, 1, 28));
 }, {}});
 Registrar kx270FixInputs({"kx270_fix_inputs", QSize(480, 280), [] {
-  return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(editor_texts::kFixTitle),
-                                                                QString::fromLatin1(editor_texts::kFixText),
-                                                                QString::fromLatin1(editor_texts::kFixAction)));
+  return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(multi_switch::editor_texts::kFixTitle),
+                                                                QString::fromLatin1(multi_switch::editor_texts::kFixText),
+                                                                QString::fromLatin1(multi_switch::editor_texts::kFixAction)));
 }, {}});
 
 }  // namespace

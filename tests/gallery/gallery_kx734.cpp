@@ -10,11 +10,9 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
-#include "feature/devices/kx734/ui/filter_dialog.h"
-#include "feature/devices/kx734/ui/inputs_page.h"
 #include "feature/devices/kx734/ui/main_page.h"
+#include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
-#include "feature/devices/kx734/ui/outputs_page.h"
 #include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
@@ -92,13 +90,13 @@ Registrar kx734Menu({"kx734_menu", QSize(280, 320), [] {
 }, {}});
 Registrar kx734OutputsDialog({"kx734_outputs_dialog", QSize(620, 420), [] {
   auto d = kx734Sample();
-  return static_cast<QWidget*>(new OutputsDialog(d, 0));
+  return static_cast<QWidget*>(new OutputsDialog(routingOf(d), 0));
 }, {}});
 Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
   auto d = kx734Sample();
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;
-  return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
+  return static_cast<QWidget*>(new FilterDialog(routingOf(d), nullptr, QSize(1000, 760)));
 }, {}});
 Registrar kx734SwitchManagement({"kx734_switch_management", QSize(700, 940), [] {
   auto d = kx734Sample();
@@ -165,9 +163,9 @@ Registrar kx734PortRange({"kx734_port_range", QSize(360, 220), [] {
   return static_cast<QWidget*>(new multi_switch::PortRangeDialog(1, 1, 48));
 }, {}});
 Registrar kx734FixInputs({"kx734_fix_inputs", QSize(480, 280), [] {
-  return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(editor_texts::kFixTitle),
-                                                                QString::fromLatin1(editor_texts::kFixText),
-                                                                QString::fromLatin1(editor_texts::kFixAction)));
+  return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(multi_switch::editor_texts::kFixTitle),
+                                                                QString::fromLatin1(multi_switch::editor_texts::kFixText),
+                                                                QString::fromLatin1(multi_switch::editor_texts::kFixAction)));
 }, {}});
 
 }  // namespace

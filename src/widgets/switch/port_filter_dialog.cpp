@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "feature/devices/local_model/switch_routing.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/switch/switch_tab_page.h"
 #include "widgets/theme.h"
@@ -110,6 +111,11 @@ QList<QCheckBox*> PortFilterDialog::boxes(PortFilterColumn column) const { retur
 
 QPushButton* PortFilterDialog::selectButton(PortFilterColumn column, bool all) const {
   return m_select[columnIndex(column) * 2 + (all ? 0 : 1)];
+}
+
+SwitchFilterDialog::SwitchFilterDialog(std::shared_ptr<SwitchRouting> routing, QWidget* parent, QSize window)
+    : PortFilterDialog({routing->pagePrefix(), false, 0}, parent, window), m_state(routing) {
+  build(m_state);
 }
 
 }  // namespace brelo::multi_switch

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "feature/devices/local_model/port_filter_source.h"
+#include "feature/devices/local_model/switch_port_filter.h"
 
 class QCheckBox;
 class QPushButton;
@@ -43,6 +46,18 @@ class PortFilterDialog : public QDialog {
   QList<QCheckBox*> m_boxes[2];
   QPushButton* m_select[4] = {};
   QPushButton* m_done = nullptr;
+};
+
+// The dialog over a driver's routing, with the filter state it edits.
+class SwitchFilterDialog : public PortFilterDialog {
+  Q_OBJECT
+ public:
+  // `window`: the size the dialog takes its share of when it has no parent.
+  explicit SwitchFilterDialog(std::shared_ptr<SwitchRouting> routing, QWidget* parent = nullptr, QSize window = QSize(1000, 700));
+  SwitchPortFilter& state() { return m_state; }
+
+ private:
+  SwitchPortFilter m_state;
 };
 
 }  // namespace brelo::multi_switch

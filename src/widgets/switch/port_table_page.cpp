@@ -24,6 +24,7 @@
 #include "common/device_driver.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/switch/switch_management_page.h"
 #include "widgets/theme.h"
 
 namespace brelo::multi_switch {
@@ -32,6 +33,7 @@ namespace port_table_page_detail {
 
 constexpr int kCheckCell = 40;
 constexpr int kPortCell = 72;
+constexpr int kNumberCell = 48;
 constexpr int kTypeCell = 100;
 constexpr int kVlanCell = 64;
 constexpr int kCellGap = 6;
@@ -43,6 +45,8 @@ constexpr int kDialogMaxWidth = 560;
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+int portCellWidth(const PortTableConfig& config) { return config.copperSections ? kNumberCell : kPortCell; }
 
 QColor typeColour(const QString& type) {
   if (type == QLatin1String(kTypeInput)) return theme::kWarning;
@@ -260,8 +264,27 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
                              std::optional<FixInputsTexts> fix, QWidget* parent)
     : Page(parent), m_driver(std::move(driver)), m_editor(std::move(editor)), m_look(std::move(look)), m_fixTexts(std::move(fix)) {
   setObjectName(m_look.prefix + QStringLiteral("PortEdit"));
-  setWindowTitle(QString::fromLatin1(texts::kPortEditTitle));
-  if (m_fixTexts) {
+  setWindowTitle(m_look.title.isEmpty() ? QString::fromLatin1(texts::kPortEditTitle) : m_look.title);
+  if (m_editor->savesAll()) {
+    auto* actions = new QWidget(this);
+    auto* line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    const auto tool = [&](const char* glyph, const char* tip, const char* name) {
+      auto* b = new QToolButton(actions);
+      b->setObjectName(m_look.prefix + QString::fromLatin1(name));
+      b->setText(QString::fromUtf8(glyph));
+      b->setToolTip(QString::fromLatin1(tip));
+      b->setAutoRaise(true);
+      line->addWidget(b);
+      return b;
+    };
+    m_save = tool("\u2714", texts::kSaveChanges, "PortEditSave");
+    m_reset = tool("\u21BB", texts::kResetFields, "PortEditReset");
+    connect(m_save, &QToolButton::clicked, this,
+            [this] { startDetached(saveAndReport(), m_look.logName + QStringLiteral(" save changes")); });
+    connect(m_reset, &QToolButton::clicked, this, [this] { m_editor->resetFields(); });
+    setTopBarActions(actions);
+  } else if (m_fixTexts) {
     m_fix = new QToolButton(this);
     m_fix->setObjectName(m_look.prefix + QStringLiteral("PortEditFix"));
     m_fix->setText(QStringLiteral("\u2692"));
@@ -367,7 +390,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   connect(m_headerSelect, &QCheckBox::clicked, this, [this] { m_editor->model().tapSelectAll(m_editor->model().visibleIndices()); });
   headerRow->addWidget(m_headerSelect);
   QLabel* port = columnLabel(texts::kColumnPort, header);
-  port->setFixedWidth(kPortCell);
+  port->setFixedWidth(portCellWidth(m_editor->model().config()));
   headerRow->addWidget(port);
   headerRow->addWidget(columnLabel(texts::kColumnAlias, header), 1);
   QLabel* type = columnLabel(texts::kColumnType, header);
@@ -460,9 +483,14 @@ void PortTablePage::rebuildTable() {
     s.menu->setAutoRaise(true);
     s.menu->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(s.menu);
-    const std::pair<QString, QString> actions[] = {{tr8(texts::kSelectFirstHalf), QStringLiteral("first")},
-                                                   {tr8(texts::kSelectSecondHalf), QStringLiteral("second")},
-                                                   {tr8(texts::kSelectRange), QStringLiteral("range")}};
+    std::vector<std::pair<QString, QString>> actions;
+    if (model.config().copperSections)
+      actions = {{tr8(texts::kSelectCopperFirstHalf), QStringLiteral("first")},
+                 {tr8(texts::kSelectCopperSecondHalf), QStringLiteral("second")},
+                 {tr8(texts::kSelectLastFour), QStringLiteral("last4")}};
+    else
+      actions = {{tr8(texts::kSelectFirstHalf), QStringLiteral("first")}, {tr8(texts::kSelectSecondHalf), QStringLiteral("second")}};
+    actions.emplace_back(tr8(texts::kSelectRange), QStringLiteral("range"));
     for (const auto& [text, value] : actions) {
       QAction* a = menu->addAction(text);
       a->setData(value);
@@ -490,7 +518,7 @@ void PortTablePage::rebuildTable() {
       });
       line->addWidget(w.select);
       auto* portCell = new QWidget(w.host);
-      portCell->setFixedWidth(kPortCell);
+      portCell->setFixedWidth(portCellWidth(model.config()));
       auto* portLine = new QHBoxLayout(portCell);
       portLine->setContentsMargins(0, 0, 0, 0);
       portLine->setSpacing(2);
@@ -498,7 +526,9 @@ void PortTablePage::rebuildTable() {
       w.dot->setFixedSize(kDot, kDot);
       w.dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(theme::kPrimary.name()));
       portLine->addWidget(w.dot);
-      w.label = new QLabel(QStringLiteral("S%1-P%2").arg(model.switchIdOf(index)).arg(r.portNumber), portCell);
+      const QString label = model.config().copperSections ? QString::number(r.portNumber)
+                                                          : QStringLiteral("S%1-P%2").arg(model.switchIdOf(index)).arg(r.portNumber);
+      w.label = new QLabel(label, portCell);
       QFont labelFont = theme::font(theme::kBodySmall);
       labelFont.setWeight(QFont::DemiBold);
       w.label->setFont(labelFont);
@@ -611,6 +641,8 @@ void PortTablePage::sync() {
   m_typeFilter->setEnabled(!busy);
   m_search->setEnabled(!busy);
   if (m_fix) m_fix->setEnabled(!busy);
+  if (m_save) m_save->setEnabled(!busy);
+  if (m_reset) m_reset->setEnabled(!busy);
   m_busy->setVisible(busy);
   const QString empty = model.emptyText();
   m_empty->setText(empty);
@@ -621,8 +653,10 @@ void PortTablePage::sync() {
 
 void PortTablePage::runSectionAction(int switchId, const QString& action) {
   PortTableModel& model = m_editor->model();
-  if (action == QLatin1String("first")) model.selectFirstHalf(switchId);
-  else if (action == QLatin1String("second")) model.selectSecondHalf(switchId);
+  const bool copper = model.config().copperSections;
+  if (action == QLatin1String("first")) copper ? model.selectCopperFirstHalf(switchId) : model.selectFirstHalf(switchId);
+  else if (action == QLatin1String("second")) copper ? model.selectCopperSecondHalf(switchId) : model.selectSecondHalf(switchId);
+  else if (action == QLatin1String("last4")) model.selectLastFour(switchId);
   else if (action == QLatin1String("range")) startDetached(showRangeDialog(switchId), m_look.logName + QStringLiteral(" port range"));
 }
 
@@ -668,6 +702,26 @@ QCoro::Task<void> PortTablePage::showFixInputsConfirmation() {
     QPointer<PortTableEditor> editor = m_editor.get();
     co_await editor->fixInputVlans();
     if (!self) co_return;
+  }
+  Q_EMIT dialogHandled();
+}
+
+QCoro::Task<void> PortTablePage::saveAndReport() {
+  QPointer<PortTablePage> self(this);
+  if (m_editor->busy()) co_return;
+  std::optional<SwitchListModel::Refusal> ended;
+  const QMetaObject::Connection c = connect(m_editor.get(), &PortTableEditor::saveEnded, this,
+                                            [&ended](const QString& title, const QString& text) { ended = {title, text}; });
+  QPointer<PortTableEditor> editor = m_editor.get();
+  co_await editor->runSave();
+  if (!self) co_return;
+  disconnect(c);
+  if (ended) {
+    QPointer<SwitchRefusalDialog> dialog = new SwitchRefusalDialog(*ended, this, m_look.prefix);
+    m_dialog = dialog.data();
+    co_await showDialogAndWait(dialog.data());
+    if (!self) co_return;
+    if (dialog) dialog->deleteLater();
   }
   Q_EMIT dialogHandled();
 }

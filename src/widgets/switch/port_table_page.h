@@ -35,6 +35,7 @@ namespace brelo::multi_switch {
 struct PortTablePageLook {
   QString prefix;   // object names: "<prefix>PortEdit", "<prefix>PortRow<index>", ...
   QString logName;  // how the log names the page's tasks
+  QString title;    // empty: "Port Edit"
 };
 
 // "Select ports on switch <id>": From and To, "Cancel" and "Select".
@@ -140,6 +141,9 @@ class PortTablePage : public Page {
   QPushButton* clearButton() const { return m_clear; }
   QPushButton* batchButton() const { return m_batch; }
   QToolButton* fixButton() const { return m_fix; }
+  // "Save Changes" and "Reset Fields" of an editor that saves all at once.
+  QToolButton* saveButton() const { return m_save; }
+  QToolButton* resetButton() const { return m_reset; }
   // The dialog open over the page, while it is open.
   QDialog* openDialog() const { return m_dialog; }
 
@@ -148,6 +152,8 @@ class PortTablePage : public Page {
   QCoro::Task<void> showBatchDialog();
   QCoro::Task<void> showRangeDialog(int switchId);
   QCoro::Task<void> showFixInputsConfirmation();
+  // "Save Changes", then the dialog the save ends with.
+  QCoro::Task<void> saveAndReport();
 
  Q_SIGNALS:
   // A dialog of the page has closed and its outcome was applied.
@@ -170,6 +176,8 @@ class PortTablePage : public Page {
   PortTablePageLook m_look;
   std::optional<FixInputsTexts> m_fixTexts;
   QToolButton* m_fix = nullptr;
+  QToolButton* m_save = nullptr;
+  QToolButton* m_reset = nullptr;
   QLabel* m_summary;
   QComboBox* m_switchFilter;
   QComboBox* m_typeFilter;

@@ -80,7 +80,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   const QString prefix = m_adapter->pagePrefix();
   const QString logName = m_adapter->logName();
   setObjectName(prefix + QStringLiteral("SwitchManagement"));
-  setWindowTitle(QString::fromLatin1(kTitle));
+  const QString title = m_adapter->switchListConfig().title;
+  setWindowTitle(title.isEmpty() ? QString::fromLatin1(kTitle) : title);
   auto* actions = new QWidget(this);
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
@@ -186,6 +187,21 @@ QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save(
   if (QWidget* focused = focusWidget()) focused->clearFocus();
   const std::optional<SwitchListModel::Refusal> refusal = m_adapter->applySwitchList(m_model);
   if (!refusal) {
+    const std::shared_ptr<DeviceDriver> driver = m_driver;
+    const std::optional<SwitchListModel::Refusal> report = co_await m_adapter->finishSwitchList(driver);
+    if (!self) co_return std::nullopt;
+    if (report) {
+      // The list is saved; the page stays open with what the switches said.
+      reload();
+      if (isMounted()) {
+        const QPointer<QWidget> parent = self.data();
+        const SwitchListModel::Refusal shown = *report;
+        const QString prefix = m_adapter->pagePrefix();
+        co_await showRefusal(parent, shown, prefix);
+      }
+      if (self) Q_EMIT self->saveHandled(true);
+      co_return std::nullopt;
+    }
     Q_EMIT saveHandled(true);
     if (Navigator* nav = Navigator::of(this)) startDetached(nav->pop(), m_adapter->logName() + QStringLiteral(" switches close"));
     co_return std::nullopt;

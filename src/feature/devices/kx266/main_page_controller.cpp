@@ -15,6 +15,8 @@ QCoro::Task<void> nothingToLogOut() { co_return; }
 QList<MenuEntry> menuEntries() {
   return {{KebabMenu::about, QStringLiteral("About")},
           {KebabMenu::manual, QStringLiteral("Product Manual")},
+          {KebabMenu::switchInfo, QStringLiteral("Switch Setup")},
+          {KebabMenu::portInfo, QStringLiteral("Input/Output Setup")},
           {KebabMenu::filter, QStringLiteral("Filter")},
           {KebabMenu::reboot, QStringLiteral("Reboot")}};
 }

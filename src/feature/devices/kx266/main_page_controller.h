@@ -23,7 +23,7 @@ struct MenuEntry {
   KebabMenu value;
   QString text;
 };
-// The menu in its order; the two editors are left out until they are built.
+// The menu in its order (no user locks).
 QList<MenuEntry> menuEntries();
 
 class MainPageController : public multi_switch::MultiSwitchPageController {

@@ -1,32 +1,23 @@
 #pragma once
-// The KX-270 port table editor without widgets: the shared port table model
-// over this driver (through its adapter), each edit written on its own once
-// the user pauses (800 ms; a type change at once) as a keyed command of the
-// driver's queue, the page data patched and the record stored, the
-// configuration saved 2 s after the last queued change once the queue has
-// drained, the leave step that flushes pending edits, and Fix Input VLANs.
-// An input is port mode 2 with its VLAN as PVID and untagged member; work
-// that outlives the page holds the driver, not the editor.
-#include <map>
+// The KX-270 driver as the shared port table and switch list editors see it:
+// the adapter (roles, numbering, the rows from the port table) and the write
+// adapter (the edits patched into the page data, each input written as a
+// whole port VLAN configuration: port mode 2 with its VLAN as PVID and
+// untagged member), and the port editor over both.
 #include <memory>
 #include <optional>
-#include <set>
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
 #include "common/device_driver.h"
+#include "feature/devices/kx270/device.h"
+#include "feature/devices/local_model/driver_writes.h"
 #include "feature/devices/local_model/multi_switch_adapter.h"
-#include "feature/devices/local_model/port_table_editor.h"
-#include "feature/devices/local_model/port_table_model.h"
-
-class QTimer;
+#include "feature/devices/local_model/per_edit_port_editor.h"
 
 namespace brelo::kx270 {
 
-class Device;
 
 // The port mode an input and an output are written with.
 inline constexpr int kInputPortMode = 2;
@@ -37,11 +28,6 @@ inline constexpr int kEditorPortCount = 48;
 inline constexpr const char* kModel = "KX-270";
 
 namespace editor_texts {
-inline constexpr const char* kFixTitle = "Fix Input VLANs";
-inline constexpr const char* kFixText =
-    "This will check all configured Input ports and ensure their assigned VLANs exist and are correctly set on the "
-    "device.\n\nThis process may take a few moments and will trigger multiple commands.\n\nDo you want to continue?";
-inline constexpr const char* kFixAction = "Fix Inputs";
 inline constexpr const char* kSaveFailed = "Failed to save configuration";
 }  // namespace editor_texts
 
@@ -66,59 +52,30 @@ class Adapter : public multi_switch::MultiSwitchAdapter {
   Device& m_device;
 };
 
-class PortEditor : public multi_switch::PortTableEditor {
+// What differs in this driver's writes.
+class Writes : public multi_switch::DriverWrites<Device> {
+ public:
+  explicit Writes(std::shared_ptr<Device> device);
+  std::optional<QString> lastSaveError() const override;
+  void patchType(const std::string& key, const QString& type, const QString& descp) override;
+  void rebuildAfterEdit() override;
+  void rebuildPorts() override;
+  QString inputKey(int port) const override;
+  CommandQueue::Action nameWrite(int port, QString alias, std::optional<QString> address) override;
+  CommandQueue::Action inputWrite(int port, int vlan, QList<int> create, std::optional<QString> address) override;
+};
+
+multi_switch::WritesPtr writesOf(std::shared_ptr<Device> device);
+
+class PortEditor : public multi_switch::PerEditPortEditor {
   Q_OBJECT
  public:
   explicit PortEditor(std::shared_ptr<Device> device, QObject* parent = nullptr);
-  ~PortEditor() override;
-
-  multi_switch::PortTableModel& model() override { return m_model; }
-  Adapter& adapter() { return m_adapter; }
-  bool busy() const override { return m_busy; }
-  bool configurationSaveOwed() const { return m_configSaveOwed; }
-  multi_switch::WriteTimings timings;
-
-  QCoro::Task<void> loadPortNamesAndInitialize() override;
-  void initializeRows();
-
-  void editAlias(int row, const QString& text) override;
-  void editInputId(int row, const QString& text) override;
-  void chooseType(int row, const QString& type) override;
-  void applyBatch(const multi_switch::PortTableModel::BatchRequest& request) override;
-
-  void savePortChange(int row, const QString& field);
-  QCoro::Task<void> executePortChange(int row, QString field);
-  QCoro::Task<void> flushDebouncedSaves();
-  // The input ids of the inputs on the switch at `address`, in row order.
-  QList<int> getAllInputVlansForSwitch(const QString& address) const;
-  QCoro::Task<void> fixInputVlans() override;
-
-  // The back step: flushes pending edits and rebuilds the driver's ports;
-  // true when the configuration still has to be saved.
-  QCoro::Task<bool> leave();
-  QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() override;
-  // Waits (bounded) for the queue to drain, then saves; raises the save's error.
+  Adapter& adapter() { return static_cast<Adapter&>(baseAdapter()); }
   static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<Device> device,
-                                                                 multi_switch::WriteTimings timings);
-  void dispose();
-
- private:
-  static QString saveKey(int row, const QString& field);
-  std::optional<QString> rowAddress(const multi_switch::PortRow& row) const;
-  void resetSaveConfigurationTimer();
-  QCoro::Task<void> timedConfigurationSave();
-  void show(const QString& text, int ms);
-  bool mounted() const { return isMounted(context); }
-
-  std::shared_ptr<Device> m_device;
-  Adapter m_adapter;
-  multi_switch::PortTableModel m_model;
-  bool m_busy = false;
-  std::map<QString, QTimer*> m_pending;
-  std::set<QString> m_inFlight;
-  std::set<QString> m_again;
-  QTimer* m_configTimer = nullptr;
-  bool m_configSaveOwed = false;
+                                                                 multi_switch::WriteTimings timings) {
+    return PerEditPortEditor::saveConfigurationAfterChangesComplete(writesOf(std::move(device)), timings);
+  }
 };
 
 }  // namespace brelo::kx270

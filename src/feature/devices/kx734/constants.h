@@ -26,10 +26,6 @@ inline constexpr const char* kModel = "KX-734";
 inline constexpr const char* kRebootBody = "{\"_ds=1&empty=1&_de=1\":{}}";
 
 namespace texts {
-inline constexpr const char* kSaveDemo = "Save configuration is not available in demo mode";
-inline constexpr const char* kSaveFailed = "Failed to save configuration";
-inline constexpr const char* kRebootFailed = "Reboot failed";
-inline constexpr const char* kRebootQuestion = "Are you sure you want to reboot?";
 inline constexpr const char* kPortEditTitle = "Port Edit";
 inline constexpr const char* kFixInputs = "Fix Input VLANs";
 inline constexpr const char* kSwitchManagement = "Switch Management";

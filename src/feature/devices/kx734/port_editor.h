@@ -1,40 +1,22 @@
 #pragma once
-// The KX-734 port table editor without widgets: the shared port table model
-// over this driver (through its adapter), each edit written on its own once
-// the user pauses (800 ms; a type change at once) as a keyed command of the
-// driver's queue, the cached replies patched and the record stored, the
-// configuration saved 2 s after the last queued change once the queue has
-// drained, the leave step that flushes pending edits, and Fix Input VLANs.
-// Work that outlives the page (queued commands, the save after leaving)
-// holds the driver, not the editor.
-#include <map>
+// The KX-734 driver as the shared port table and switch list editors see it:
+// the adapter (roles, numbering, the rows from the cached replies) and the
+// write adapter (the edits patched into the cached replies, membership and
+// mode writes through the driver's queue), and the port editor over both.
 #include <memory>
 #include <optional>
-#include <set>
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
 #include "common/device_driver.h"
+#include "feature/devices/kx734/device.h"
+#include "feature/devices/local_model/driver_writes.h"
 #include "feature/devices/local_model/multi_switch_adapter.h"
-#include "feature/devices/local_model/port_table_editor.h"
-#include "feature/devices/local_model/port_table_model.h"
-
-class QTimer;
+#include "feature/devices/local_model/per_edit_port_editor.h"
 
 namespace brelo::kx734 {
 
-class Device;
-
-namespace editor_texts {
-inline constexpr const char* kFixTitle = "Fix Input VLANs";
-inline constexpr const char* kFixText =
-    "This will check all configured Input ports and ensure their assigned VLANs exist and are correctly set on the "
-    "device.\n\nThis process may take a few moments and will trigger multiple commands.\n\nDo you want to continue?";
-inline constexpr const char* kFixAction = "Fix Inputs";
-}  // namespace editor_texts
 
 // The driver as the shared editors see it.
 class Adapter : public multi_switch::MultiSwitchAdapter {
@@ -57,65 +39,28 @@ class Adapter : public multi_switch::MultiSwitchAdapter {
   Device& m_device;
 };
 
-class PortEditor : public multi_switch::PortTableEditor {
+// What differs in this driver's writes.
+class Writes : public multi_switch::DriverWrites<Device> {
+ public:
+  explicit Writes(std::shared_ptr<Device> device);
+  void patchType(const std::string& key, const QString& type, const QString& descp) override;
+  void rebuildPorts() override;
+  QString inputKey(int port) const override;
+  CommandQueue::Action nameWrite(int port, QString alias, std::optional<QString> address) override;
+  CommandQueue::Action inputWrite(int port, int vlan, QList<int> create, std::optional<QString> address) override;
+};
+
+multi_switch::WritesPtr writesOf(std::shared_ptr<Device> device);
+
+class PortEditor : public multi_switch::PerEditPortEditor {
   Q_OBJECT
  public:
   explicit PortEditor(std::shared_ptr<Device> device, QObject* parent = nullptr);
-  ~PortEditor() override;
-
-  multi_switch::PortTableModel& model() override { return m_model; }
-  Adapter& adapter() { return m_adapter; }
-  bool busy() const override { return m_busy; }
-  bool configurationSaveOwed() const { return m_configSaveOwed; }
-  multi_switch::WriteTimings timings;
-
-  // Reads the switches (not for a demo device), then builds the rows.
-  QCoro::Task<void> loadPortNamesAndInitialize() override;
-  void initializeRows();
-
-  // The row's edits as the page's controls make them.
-  void editAlias(int row, const QString& text) override;
-  void editInputId(int row, const QString& text) override;
-  void chooseType(int row, const QString& type) override;
-  // Applies an accepted batch and hands its fields to the write path.
-  void applyBatch(const multi_switch::PortTableModel::BatchRequest& request) override;
-
-  void savePortChange(int row, const QString& field);
-  QCoro::Task<void> executePortChange(int row, QString field);
-  QCoro::Task<void> flushDebouncedSaves();
-  QList<int> getAllInputVlansForSwitch(const QString& address) const;
-  QCoro::Task<void> fixInputVlans() override;
-
-  // The back step: flushes pending edits and rebuilds the driver's ports;
-  // true when the configuration still has to be saved (then hand the driver
-  // to saveConfigurationAfterChangesComplete, which runs on without the page).
-  QCoro::Task<bool> leave();
-  // leave(), then the timed configuration save once the page has gone, its
-  // failure logged.
-  QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() override;
-  // Waits (bounded) for the queue to drain, then saves; raises the save's error.
+  Adapter& adapter() { return static_cast<Adapter&>(baseAdapter()); }
   static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<Device> device,
-                                                                 multi_switch::WriteTimings timings);
-  // Drops pending edits and timers.
-  void dispose();
-
- private:
-  static QString saveKey(int row, const QString& field);
-  std::optional<QString> rowAddress(const multi_switch::PortRow& row) const;
-  void resetSaveConfigurationTimer();
-  QCoro::Task<void> timedConfigurationSave();
-  void show(const QString& text, int ms);
-  bool mounted() const { return isMounted(context); }
-
-  std::shared_ptr<Device> m_device;
-  Adapter m_adapter;
-  multi_switch::PortTableModel m_model;
-  bool m_busy = false;
-  std::map<QString, QTimer*> m_pending;
-  std::set<QString> m_inFlight;
-  std::set<QString> m_again;
-  QTimer* m_configTimer = nullptr;
-  bool m_configSaveOwed = false;
+                                                                 multi_switch::WriteTimings timings) {
+    return PerEditPortEditor::saveConfigurationAfterChangesComplete(writesOf(std::move(device)), timings);
+  }
 };
 
 }  // namespace brelo::kx734

@@ -1,146 +1,46 @@
 #include "feature/devices/kx734/routing_pages.h"
 
-#include <utility>
-#include <vector>
-
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
 #include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx734 {
 
-namespace routing_pages_detail {
+Json getFilteredInputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.inputList); }
+Json getFilteredOutputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.outputList); }
 
-using multi_switch::lenientInt;
+Json Routing::shownInputs() const { return getFilteredInputs(*m_device); }
+Json Routing::shownOutputs() const { return getFilteredOutputs(*m_device); }
+Json Routing::inputRows() const { return multi_switch::linkedEntries(*this, inputs()); }
+Json Routing::outputRows() const { return multi_switch::linkedEntries(*this, outputs()); }
+std::shared_ptr<DeviceDriver> Routing::driver() const { return m_device; }
+Json& Routing::ports() const { return m_device->ports(); }
+const Json& Routing::inputs() const { return m_device->inputList; }
+const Json& Routing::outputs() const { return m_device->outputList; }
+bool Routing::linkUp(int port) const { return m_device->linkedPorts.contains(port); }
+QList<int>& Routing::selectedOutputs() const { return m_device->selectedOutputs; }
+QString Routing::portName(const Json& record) const { return m_device->getPortName(record); }
+QStringList Routing::connectedPorts(int port) const { return m_device->parseConnectedPorts(port); }
+void Routing::route(const std::vector<std::pair<int, int>>& routes) { m_device->sendRouting(routes); }
+void Routing::unroute(int output) { m_device->unrouteOutput(output); }
+void Routing::parseSettings() { m_device->parseSettings(); }
 
-std::optional<int> intMember(const Json& record, const char* key) {
-  if (!record.is_object()) return std::nullopt;
-  const auto it = record.find(key);
-  if (it == record.end()) return std::nullopt;
-  return lenientInt(*it);
-}
-
-bool isOutput(const Json& record) {
-  if (!record.is_object()) return false;
-  const auto it = record.find("portType");
-  return it != record.end() && it->is_string() && it->get<std::string>() == "Output";
-}
-
-}  // namespace routing_pages_detail
-using namespace routing_pages_detail;
-
-QList<ChoiceItem> selectAllItems(const Device& device, bool wideWindow) {
-  QList<ChoiceItem> out;
-  for (const Json& entry : device.inputList) {
-    const int index = intMember(entry, "portIndex").value_or(0);
-    QString label;
-    if (wideWindow) {
-      label = device.getPortName(entry);
-    } else {
-      const auto d = entry.find("descp");
-      label = d != entry.end() ? jsonValueText(*d) : QString();
-      if (label.isEmpty()) label = QStringLiteral("P") + QString::number(index + 1);
+void Routing::unlinkOutputs(const QList<int>& outputs) {
+  Json& ports = m_device->ports();
+  for (int output : outputs) {
+    for (auto it = ports.begin(); it != ports.end(); ++it) {
+      Json& record = it.value();
+      if (!record.is_object() || record.value("portType", Json()) != Json("Output")) continue;
+      if (multi_switch::lenientInt(record.value("input", Json())) == output) record.erase("input");
     }
-    out.append({label, index});
+    m_device->unrouteOutput(output);
   }
-  return out;
+  m_device->parseSettings();
+  m_device->updateLists();
 }
 
-void routeAllOutputs(Device& device, int input) {
-  std::vector<std::pair<int, int>> routes;
-  for (auto it = device.ports().begin(); it != device.ports().end(); ++it)
-    if (isOutput(it.value()))
-      if (const std::optional<int> index = intMember(it.value(), "portIndex")) routes.emplace_back(*index, input);
-  device.sendRouting(routes);
-  device.refresh.increment();
-}
-
-Json linkedEntries(const Device& device, const Json& list) {
-  Json out = Json::array();
-  for (const Json& entry : list) {
-    const std::optional<int> index = intMember(entry, "portIndex");
-    if (index && device.linkedPorts.contains(*index)) out.push_back(entry);
-  }
-  return out;
-}
-
-QString routedOutputsText(const Device& device, int input) {
-  const QStringList names = device.parseConnectedPorts(input);
-  return names.isEmpty() ? QStringLiteral("---") : names.join(QStringLiteral(", "));
-}
-
-QList<OutputButton> outputButtons(const Device& device, int input) {
-  QList<OutputButton> out;
-  const int count = static_cast<int>(device.ports().size());
-  for (int k = 0; k < count; ++k) {
-    const auto it = device.ports().find(std::to_string(k));
-    if (it == device.ports().end() || !isOutput(*it)) continue;
-    out.append({k, device.getPortName(*it), intMember(*it, "input") == input});
-  }
-  return out;
-}
-
-void toggleOutputForInput(Device& device, int output, int input) {
-  if (currentInputOf(device, output) == input) {
-    device.unrouteOutput(output);
-  } else {
-    device.sendRouting({{output, input}});
-  }
-  device.refresh.increment();
-}
-
-std::optional<int> currentInputOf(const Device& device, int output) {
-  const auto it = device.ports().find(std::to_string(output));
-  if (it == device.ports().end()) return std::nullopt;
-  return intMember(*it, "input");
-}
-
-void chooseInputForOutput(Device& device, int output, int input) {
-  const std::string key = std::to_string(output);
-  if (device.ports().contains(key) && device.ports()[key].is_object()) device.ports()[key]["input"] = input;
-  device.parseSettings();
-  device.sendRouting({{output, input}});
-  device.refresh.increment();
-}
-
-bool isSelectedOutput(const Device& device, int output) { return device.selectedOutputs.contains(output); }
-
-void tapOutputChip(Device& device, int output) {
-  if (!device.selectedOutputs.removeOne(output)) device.selectedOutputs.append(output);
-  device.refresh.increment();
-}
-
-bool tapInputChip(Device& device, int input) {
-  if (device.selectedOutputs.isEmpty()) return false;
-  std::vector<std::pair<int, int>> routes;
-  for (int output : device.selectedOutputs) routes.emplace_back(output, input);
-  device.selectedOutputs.clear();
-  device.sendRouting(routes);
-  return true;
-}
-
-void selectAllOutputs(Device& device) {
-  const bool all = device.selectedOutputs.size() == static_cast<qsizetype>(device.outputList.size());
-  device.selectedOutputs.clear();
-  if (!all)
-    for (const Json& entry : device.outputList)
-      if (const std::optional<int> index = intMember(entry, "portIndex")) device.selectedOutputs.append(*index);
-  device.refresh.increment();
-}
-
-void unlinkSelected(Device& device) {
-  if (device.selectedOutputs.isEmpty()) return;
-  const QList<int> selected = device.selectedOutputs;
-  for (int output : selected) {
-    // An output is never another output's input; drop such a stale route too.
-    for (auto it = device.ports().begin(); it != device.ports().end(); ++it)
-      if (isOutput(it.value()) && intMember(it.value(), "input") == output) it.value().erase("input");
-    device.unrouteOutput(output);
-  }
-  device.parseSettings();
-  device.updateLists();
-  device.selectedOutputs.clear();
-  device.refresh.increment();
+std::shared_ptr<multi_switch::SwitchRouting> routingOf(std::shared_ptr<Device> device) {
+  return std::make_shared<Routing>(std::move(device));
 }
 
 }  // namespace brelo::kx734

@@ -1,58 +1,51 @@
 #pragma once
-// What the operation, inputs and outputs tabs do, without widgets. The tabs
-// keep no routing state: they read the driver's ports and lists, change them
-// through its routing operations and raise its refresh counter.
-#include <optional>
+// The KX-734 driver as the shared operation, inputs and outputs tabs and the
+// port filter see it. The inputs and outputs tabs list the linked ports.
+#include <memory>
 
-#include <QList>
-#include <QString>
-
-#include "common/json_fwd.h"
+#include "feature/devices/local_model/switch_port_filter.h"
+#include "feature/devices/local_model/switch_routing.h"
 
 namespace brelo::kx734 {
 
 class Device;
 
-struct ChoiceItem {
-  QString label;
-  int value = 0;
+using multi_switch::ChoiceItem;
+using multi_switch::OutputButton;
+using FilterDialogState = multi_switch::SwitchPortFilter;
+namespace filter_texts = multi_switch::filter_texts;
+
+// inputList / outputList without the ports whose record says "show" false.
+Json getFilteredInputs(const Device& device);
+Json getFilteredOutputs(const Device& device);
+
+class Routing : public multi_switch::SwitchRouting {
+ public:
+  explicit Routing(std::shared_ptr<Device> device) : m_device(std::move(device)) {}
+  QString pagePrefix() const override { return QStringLiteral("kx734"); }
+  std::shared_ptr<DeviceDriver> driver() const override;
+  Json& ports() const override;
+  const Json& inputs() const override;
+  const Json& outputs() const override;
+  Json shownInputs() const override;
+  Json shownOutputs() const override;
+  Json inputRows() const override;
+  Json outputRows() const override;
+  bool linkUp(int port) const override;
+  QList<int>& selectedOutputs() const override;
+  QString portName(const Json& record) const override;
+  QStringList connectedPorts(int port) const override;
+  void route(const std::vector<std::pair<int, int>>& routes) override;
+  void unroute(int output) override;
+  // Each output back on VLAN 1; an output is never another output's input,
+  // so such a stale route goes too.
+  void unlinkOutputs(const QList<int>& outputs) override;
+  void parseSettings() override;
+
+ private:
+  std::shared_ptr<Device> m_device;
 };
 
-// The header dropdown's inputs. In a window no wider than high a port shows
-// its description, or "P" and its global number, without the switch prefix.
-QList<ChoiceItem> selectAllItems(const Device& device, bool wideWindow);
-// Every output of every switch (linked or not) to `input`.
-void routeAllOutputs(Device& device, int input);
-
-// The entries of `list` whose link is up, in list order.
-Json linkedEntries(const Device& device, const Json& list);
-// The inputs tab's button text: the outputs routed to the input, or "---".
-QString routedOutputsText(const Device& device, int input);
-
-struct OutputButton {
-  int port = 0;
-  QString label;
-  bool routed = false;
-};
-// The "Outputs" dialog of an input: every output, linked or not, by index.
-QList<OutputButton> outputButtons(const Device& device, int input);
-// A tap in that dialog: a routed output is unrouted, any other routed there.
-void toggleOutputForInput(Device& device, int output, int input);
-
-// The outputs tab's dropdown: the output's input, even when it is unchanged.
-void chooseInputForOutput(Device& device, int output, int input);
-// The index the output shows, none when it is unrouted.
-std::optional<int> currentInputOf(const Device& device, int output);
-
-// Operation tab.
-bool isSelectedOutput(const Device& device, int output);
-// An output chip toggles its selection.
-void tapOutputChip(Device& device, int output);
-// An input chip routes the selected outputs to it (nothing without a selection).
-bool tapInputChip(Device& device, int input);
-// Selects every output (hidden ones too), or clears a full selection.
-void selectAllOutputs(Device& device);
-// The selected outputs back on VLAN 1, in selection order.
-void unlinkSelected(Device& device);
+std::shared_ptr<multi_switch::SwitchRouting> routingOf(std::shared_ptr<Device> device);
 
 }  // namespace brelo::kx734

@@ -4,6 +4,10 @@
 
 namespace brelo::multi_switch {
 
+QCoro::Task<std::optional<SwitchListModel::Refusal>> MultiSwitchAdapter::finishSwitchList(std::shared_ptr<DeviceDriver>) {
+  co_return std::nullopt;
+}
+
 bool MultiSwitchAdapter::isDemo() const { return deviceAddress() == QLatin1String(net::kDemoAddress); }
 
 }  // namespace brelo::multi_switch

@@ -4,14 +4,20 @@
 // numbered and where a row's record lives, and how edits reach the switches
 // (each edit written shortly after it is made, or all of them on "Save").
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QString>
+#include <QCoroTask>
 
 #include "common/json_fwd.h"
 #include "feature/devices/local_model/port_table_model.h"
 #include "feature/devices/local_model/switch_list_model.h"
+
+namespace brelo {
+class DeviceDriver;
+}
 
 namespace brelo::multi_switch {
 
@@ -60,6 +66,9 @@ class MultiSwitchAdapter {
 
   // Puts a switch list saved by the editor into the driver and rebuilds its ports.
   virtual std::optional<SwitchListModel::Refusal> applySwitchList(const SwitchListModel& model) = 0;
+  // After a list was applied: the report the page shows and stays open with;
+  // none: the page closes. `driver` is this adapter's driver, kept alive.
+  virtual QCoro::Task<std::optional<SwitchListModel::Refusal>> finishSwitchList(std::shared_ptr<DeviceDriver> driver);
 };
 
 }  // namespace brelo::multi_switch

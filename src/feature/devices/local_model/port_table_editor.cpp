@@ -18,6 +18,8 @@ QString textOf(const Json& value) {
 }  // namespace port_table_editor_detail
 using namespace port_table_editor_detail;
 
+QCoro::Task<void> PortTableEditor::runSave() { co_return; }
+
 QString switchTitle(const Json& settings, int switchId, const QString& deviceAddress) {
   QString detail;
   const Json& list = switchList(settings);

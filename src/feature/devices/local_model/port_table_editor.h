@@ -48,8 +48,16 @@ class PortTableEditor : public QObject {
   // the driver, never the editor.
   virtual QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() = 0;
 
+  // Editors that keep every edit until "Save Changes": the page then offers
+  // "Save Changes" and "Reset Fields" in place of "Fix Input VLANs".
+  virtual bool savesAll() const { return false; }
+  virtual void resetFields() {}
+  // "Save Changes"; saveEnded gives the dialog it ends with, if any.
+  virtual QCoro::Task<void> runSave();
+
  Q_SIGNALS:
   void changed();
+  void saveEnded(QString title, QString text);
 };
 
 }  // namespace brelo::multi_switch

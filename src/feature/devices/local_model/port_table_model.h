@@ -45,12 +45,17 @@ inline constexpr const char* kAssignSequential = "Assign sequential VLANs";
 inline constexpr const char* kAssignSubtitle = "Skips 1 and IDs already in use.";
 inline constexpr const char* kPortEditTitle = "Port Edit";
 inline constexpr const char* kFixInputs = "Fix Input VLANs";
+inline constexpr const char* kSaveChanges = "Save Changes";
+inline constexpr const char* kResetFields = "Reset Fields";
 inline constexpr const char* kSwitchHint = "Switch";
 inline constexpr const char* kClear = "Clear";
 inline constexpr const char* kBatch = "Batch";
 inline constexpr const char* kSelectFirstHalf = "Select first half";
 inline constexpr const char* kSelectSecondHalf = "Select second half";
 inline constexpr const char* kSelectRange = "Select port range\u2026";
+inline constexpr const char* kSelectCopperFirstHalf = "Select first half (copper)";
+inline constexpr const char* kSelectCopperSecondHalf = "Select second half (copper)";
+inline constexpr const char* kSelectLastFour = "Select last 4";
 inline constexpr const char* kRangeTitle = "Select ports on switch ";
 inline constexpr const char* kFrom = "From";
 inline constexpr const char* kTo = "To";
@@ -99,6 +104,9 @@ struct PortTableConfig {
   bool summaryTrunkAndChanged = false;
   // Rows without a switch id get an item "SW 0" in the switch filter.
   bool switchFilterHasZero = true;
+  // The section menu halves the copper ports and offers the last four; the
+  // port cell shows the port number alone.
+  bool copperSections = false;
 };
 
 class PortTableModel : public QObject {

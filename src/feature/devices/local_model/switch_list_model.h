@@ -27,6 +27,8 @@ struct SwitchListConfig {
   int defaultPortCount = 48;
   // The alias must match ^[a-zA-Z0-9_\-]+$ (an empty one too when false).
   bool checkAlias = false;
+  // The page's title; empty: "Switch Management".
+  QString title;
 };
 
 struct SwitchRow {

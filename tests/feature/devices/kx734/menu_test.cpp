@@ -4,7 +4,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
-#include "feature/devices/kx734/menu.h"
+#include "feature/devices/kx734/main_page_controller.h"
 #include "support/test_support.h"
 
 namespace brelo::kx734 {
@@ -12,21 +12,23 @@ namespace {
 
 QStringList texts(const Device& device) {
   QStringList out;
-  for (const MenuEntry& e : menuEntries(device)) out << e.text;
+  for (const MenuEntry& e : multiSwitchMenuEntries(device.item, device.settings())) out << e.text;
   return out;
 }
 
 TEST(Kx734Menu, LocksHideItemsAndTheToggleNamesItsNextState) {
-  Device device;
+  auto shared = std::make_shared<Device>();
+  Device& device = *shared;
+  const multi_switch::WritesPtr writes = writesOf(shared);
   device.item.ipaddr = QStringLiteral("999.999.999.999");
   device.item.tag = QStringLiteral("Rack A");
   device.init();
   EXPECT_EQ(texts(device), (QStringList{"About", "Product Manual", "Input/Output Setup", "Switch Management", "Filter Ports",
                                         "Save Configuration", "Reboot", "Show Switch IDs"}));
-  toggleSwitchIds(device);
+  multi_switch::toggleSwitchIds(*writes);
   EXPECT_EQ(texts(device).last(), "Hide Switch IDs");
   EXPECT_EQ(device.getPortName(device.ports()["0"]), "S1|P1");
-  toggleSwitchIds(device);
+  multi_switch::toggleSwitchIds(*writes);
   EXPECT_EQ(texts(device).last(), "Show Switch IDs");
 
   Json locked = Json::object();
@@ -37,8 +39,8 @@ TEST(Kx734Menu, LocksHideItemsAndTheToggleNamesItsNextState) {
   device.item.data = jsonEncode(Json{{"installer", {{"userLock", true}, {"lockedFunctions", locked}}}});
   EXPECT_EQ(texts(device), QStringList{"About"});
 
-  EXPECT_EQ(test::run(saveConfigurationMessage(device)), "Save configuration is not available in demo mode");
-  const RebootReport report = rebootReport(device);
+  EXPECT_EQ(test::run(multi_switch::saveConfigurationMessage(writes)), "Save configuration is not available in demo mode");
+  const RebootReport report = multi_switch::rebootReport(*writes);
   EXPECT_TRUE(report.closePage);
   EXPECT_EQ(report.message, "Rebooting Rack A");
 }

@@ -5,7 +5,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
-#include "feature/devices/kx734/port_filter.h"
+#include "feature/devices/kx734/routing_pages.h"
 
 namespace brelo::kx734 {
 namespace {
@@ -25,18 +25,18 @@ std::shared_ptr<Device> twoSwitches(const QString& stored = {}) {
   return d;
 }
 
-QStringList keysOf(const QList<FilterDialogState::Row>& rows) {
+QStringList keysOf(const QList<multi_switch::PortFilterRow>& rows) {
   QStringList out;
-  for (const auto& r : rows) out << QString::fromStdString(r.key);
+  for (const auto& r : rows) out << r.key;
   return out;
 }
 
 TEST(Kx734PortFilter, RowsGoSwitchBySwitchAndAPortWithoutAFlagIsTickedAndGetsOne) {
   auto d = twoSwitches();
   d->ports()["2"].erase("show");
-  FilterDialogState state(d);
-  const QStringList inputs = keysOf(state.rows(Column::inputs));
-  const QStringList outputs = keysOf(state.rows(Column::outputs));
+  FilterDialogState state(routingOf(d));
+  const QStringList inputs = keysOf(state.filterRows(Column::inputs));
+  const QStringList outputs = keysOf(state.filterRows(Column::outputs));
   ASSERT_EQ(inputs.size(), 46);
   ASSERT_EQ(outputs.size(), 46);
   // By switch, then by index: "9" before "10", switch 1 before switch 2 (the map's key order is text order).
@@ -44,26 +44,26 @@ TEST(Kx734PortFilter, RowsGoSwitchBySwitchAndAPortWithoutAFlagIsTickedAndGetsOne
   EXPECT_EQ(inputs.mid(22, 2), (QStringList{"22", "48"}));
   EXPECT_EQ(outputs.first(), "23");
   EXPECT_EQ(outputs.last(), "93");
-  EXPECT_TRUE(state.rows(Column::inputs)[2].checked);
+  EXPECT_TRUE(state.filterRows(Column::inputs)[2].checked);
   EXPECT_EQ(d->ports()["2"]["show"], true);
-  EXPECT_EQ(state.rows(Column::inputs)[23].name, "P1");
+  EXPECT_EQ(state.filterRows(Column::inputs)[23].name, "P1");
 
   // Only switch links: two empty columns.
   for (auto it = d->ports().begin(); it != d->ports().end(); ++it) it.value()["portType"] = "Switch";
-  FilterDialogState links(d);
-  EXPECT_TRUE(links.rows(Column::inputs).isEmpty());
-  EXPECT_TRUE(links.rows(Column::outputs).isEmpty());
+  FilterDialogState links(routingOf(d));
+  EXPECT_TRUE(links.filterRows(Column::inputs).isEmpty());
+  EXPECT_TRUE(links.filterRows(Column::outputs).isEmpty());
 }
 
 TEST(Kx734PortFilter, HiddenPortsLeaveTheChipListsAndSurviveReopening) {
   auto d = twoSwitches();
-  FilterDialogState state(d);
-  state.setSelected(Column::inputs, "49", false);
+  FilterDialogState state(routingOf(d));
+  state.selectPort(Column::inputs, QStringLiteral("49"), false);
   EXPECT_EQ(d->ports()["49"]["show"], false);  // at once, before "Done"
-  state.setAll(Column::outputs, false);
-  state.setSelected(Column::outputs, "72", true);
+  state.selectAllPorts(Column::outputs, false);
+  state.selectPort(Column::outputs, QStringLiteral("72"), true);
   const int before = d->refresh.value();
-  state.done();
+  state.finish();
   EXPECT_EQ(d->refresh.value(), before + 1);
   EXPECT_EQ(getFilteredInputs(*d).size(), 45);
   const Json outputs = getFilteredOutputs(*d);
@@ -75,21 +75,21 @@ TEST(Kx734PortFilter, HiddenPortsLeaveTheChipListsAndSurviveReopening) {
   auto again = twoSwitches(jsonEncode(d->settings()));
   EXPECT_EQ(getFilteredInputs(*again).size(), 45);
   EXPECT_EQ(getFilteredOutputs(*again).size(), 1);
-  FilterDialogState reopened(again);
-  EXPECT_FALSE(reopened.rows(Column::inputs)[24].checked);
-  EXPECT_TRUE(reopened.rows(Column::inputs)[23].checked);
+  FilterDialogState reopened(routingOf(again));
+  EXPECT_FALSE(reopened.filterRows(Column::inputs)[24].checked);
+  EXPECT_TRUE(reopened.filterRows(Column::inputs)[23].checked);
 }
 
 TEST(Kx734PortFilter, APortThatWentIsAnEmptyRowThatAllAndNoneSkip) {
   auto d = twoSwitches();
-  FilterDialogState state(d);
+  FilterDialogState state(routingOf(d));
   d->ports().erase("30");
-  const QList<FilterDialogState::Row> rows = state.rows(Column::outputs);
+  const QList<multi_switch::PortFilterRow> rows = state.filterRows(Column::outputs);
   ASSERT_EQ(rows.size(), 46);
   EXPECT_EQ(rows[0].key, "30");  // no record: switch 0, index 0
   EXPECT_FALSE(rows[0].present);
   EXPECT_TRUE(rows[0].name.isEmpty());
-  state.setAll(Column::outputs, false);
+  state.selectAllPorts(Column::outputs, false);
   EXPECT_TRUE(state.outputSelections["30"]);
   EXPECT_FALSE(state.outputSelections["31"]);
   EXPECT_FALSE(d->ports().contains("30"));

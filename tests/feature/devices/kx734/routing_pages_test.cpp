@@ -9,7 +9,6 @@
 #include "common/json.h"
 #include "feature/devices/kx734/kx734_switches.h"
 #include "feature/devices/kx734/main_page_controller.h"
-#include "feature/devices/kx734/port_filter.h"
 #include "feature/devices/kx734/routing_pages.h"
 
 namespace brelo::kx734 {
@@ -43,14 +42,15 @@ TEST(Kx734OperationTab, SelectedOutputsRouteToATappedInputAndUnlinkPutsThemOnVla
   Switches sw(QStringLiteral("127.0.164.1"), 2);
   ASSERT_TRUE(sw.listen());
   auto device = readDevice(sw);
+  Routing routing(device);
 
-  EXPECT_FALSE(tapInputChip(*device, 2));  // nothing selected: nothing sent
-  tapOutputChip(*device, 23);
-  tapOutputChip(*device, 72);
-  tapOutputChip(*device, 24);
-  tapOutputChip(*device, 24);  // a second tap deselects
+  EXPECT_FALSE(tapInputChip(routing, 2));  // nothing selected: nothing sent
+  tapOutputChip(routing, 23);
+  tapOutputChip(routing, 72);
+  tapOutputChip(routing, 24);
+  tapOutputChip(routing, 24);  // a second tap deselects
   EXPECT_EQ(device->selectedOutputs, (QList<int>{23, 72}));
-  EXPECT_TRUE(tapInputChip(*device, 50));
+  EXPECT_TRUE(tapInputChip(routing, 50));
   EXPECT_TRUE(device->selectedOutputs.isEmpty());
   EXPECT_EQ(device->parseConnectedPorts(50), (QStringList{"P24", "P25"}));
   ASSERT_TRUE(drained(*device));
@@ -59,12 +59,12 @@ TEST(Kx734OperationTab, SelectedOutputsRouteToATappedInputAndUnlinkPutsThemOnVla
   EXPECT_EQ(sw[0].vlanOf(23), 112);
   EXPECT_EQ(sw[1].vlanOf(24), 112);
 
-  tapOutputChip(*device, 23);
-  tapOutputChip(*device, 72);
-  unlinkSelected(*device);
+  tapOutputChip(routing, 23);
+  tapOutputChip(routing, 72);
+  unlinkSelected(routing);
   EXPECT_TRUE(device->selectedOutputs.isEmpty());
   EXPECT_FALSE(device->ports()["23"].contains("input"));
-  EXPECT_EQ(routedOutputsText(*device, 50), "---");
+  EXPECT_EQ(routedOutputsText(routing, 50), "---");
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[0].vlanOf(23), 1);
   EXPECT_EQ(sw[1].vlanOf(24), 1);
@@ -78,6 +78,7 @@ TEST(Kx734OperationTab, SelectAllTakesHiddenOutputsAndASecondPressClears) {
   Switches sw(QStringLiteral("127.0.164.3"), 2);
   ASSERT_TRUE(sw.listen());
   auto device = readDevice(sw);
+  Routing routing(device);
   device->ports()["30"]["show"] = false;
   device->updateLists();
   const Json shown = getFilteredOutputs(*device);
@@ -85,17 +86,17 @@ TEST(Kx734OperationTab, SelectAllTakesHiddenOutputsAndASecondPressClears) {
   for (const Json& e : shown) EXPECT_NE(e["portIndex"], 30);
   EXPECT_EQ(getFilteredInputs(*device).size(), device->inputList.size());
 
-  selectAllOutputs(*device);
+  selectAllOutputs(routing);
   ASSERT_EQ(device->selectedOutputs.size(), 46);
   EXPECT_TRUE(device->selectedOutputs.contains(30));
-  selectAllOutputs(*device);
+  selectAllOutputs(routing);
   EXPECT_TRUE(device->selectedOutputs.isEmpty());
   // Select all with one missing fills it again.
-  selectAllOutputs(*device);
+  selectAllOutputs(routing);
   device->selectedOutputs.removeOne(30);
-  selectAllOutputs(*device);
+  selectAllOutputs(routing);
   EXPECT_EQ(device->selectedOutputs.size(), 46);
-  tapInputChip(*device, 0);
+  tapInputChip(routing, 0);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[0].vlanOf(30), 10);  // the hidden output was routed too
   EXPECT_EQ(sw[1].vlanOf(45), 10);
@@ -107,41 +108,42 @@ TEST(Kx734InputsTab, TheOutputsDialogRoutesAndUnroutesAndSelectAllTakesUnlinkedO
   sw[0].vlanPorts[3].linkup = false;   // input 3
   ASSERT_TRUE(sw.listen());
   auto device = readDevice(sw);
+  Routing routing(device);
 
-  const Json linkedInputs = linkedEntries(*device, device->inputList);
+  const Json linkedInputs = linkedEntries(routing, device->inputList);
   EXPECT_EQ(linkedInputs.size() + 1, device->inputList.size());
-  EXPECT_EQ(linkedEntries(*device, device->outputList).size() + 1, device->outputList.size());
+  EXPECT_EQ(linkedEntries(routing, device->outputList).size() + 1, device->outputList.size());
   // Unlinked ports are still offered in the dropdown and the dialog.
-  EXPECT_EQ(selectAllItems(*device, true).size(), static_cast<qsizetype>(device->inputList.size()));
-  const QList<OutputButton> buttons = outputButtons(*device, 2);
+  EXPECT_EQ(selectAllItems(routing, true).size(), static_cast<qsizetype>(device->inputList.size()));
+  const QList<OutputButton> buttons = outputButtons(routing, 2);
   ASSERT_EQ(buttons.size(), 46);
   EXPECT_EQ(buttons[0].port, 23);
   EXPECT_EQ(buttons.last().port, 93);
   EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const OutputButton& b) { return b.port == 78; }));
-  EXPECT_EQ(routedOutputsText(*device, 2), "---");
+  EXPECT_EQ(routedOutputsText(routing, 2), "---");
 
-  toggleOutputForInput(*device, 78, 2);  // routes
-  EXPECT_TRUE(outputButtons(*device, 2)[30].routed);
-  EXPECT_EQ(routedOutputsText(*device, 2), "P31");
+  toggleOutputForInput(routing, 78, 2);  // routes
+  EXPECT_TRUE(outputButtons(routing, 2)[30].routed);
+  EXPECT_EQ(routedOutputsText(routing, 2), "P31");
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[1].vlanOf(30), 12);
-  toggleOutputForInput(*device, 78, 2);  // unroutes
-  EXPECT_FALSE(outputButtons(*device, 2)[30].routed);
-  toggleOutputForInput(*device, 78, 2);  // and back
-  EXPECT_TRUE(outputButtons(*device, 2)[30].routed);
-  toggleOutputForInput(*device, 78, 2);
+  toggleOutputForInput(routing, 78, 2);  // unroutes
+  EXPECT_FALSE(outputButtons(routing, 2)[30].routed);
+  toggleOutputForInput(routing, 78, 2);  // and back
+  EXPECT_TRUE(outputButtons(routing, 2)[30].routed);
+  toggleOutputForInput(routing, 78, 2);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[1].vlanOf(30), 1);
   // The route that was still waiting behind the running unroute gave way to the last unroute.
   EXPECT_EQ(formsOf(sw[1]), (QStringList{"_ds=1&port=30&A=12UP&_de=1", "_ds=1&port=30&A=1UP&_de=1",
                                          "_ds=1&port=30&A=1UP&_de=1"}));
 
-  routeAllOutputs(*device, 49);
+  routeAllOutputs(routing, 49);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[1].vlanOf(30), 111);  // the unlinked output too
   EXPECT_EQ(sw[0].vlanOf(23), 111);
   int routed = 0;
-  for (const Json& e : device->outputList) routed += currentInputOf(*device, e["portIndex"].get<int>()) == 49;
+  for (const Json& e : device->outputList) routed += currentInputOf(routing, e["portIndex"].get<int>()) == 49;
   EXPECT_EQ(routed, 46);
 }
 
@@ -149,19 +151,20 @@ TEST(Kx734OutputsTab, ChoosingTheShownInputStillWritesAndNarrowWindowsLabelByGlo
   Switches sw(QStringLiteral("127.0.164.7"), 2);
   ASSERT_TRUE(sw.listen());
   auto device = readDevice(sw);
+  Routing routing(device);
   device->ports()["48"]["descp"] = "Camera";
   device->updateLists();
-  toggleSwitchIds(*device);
-  chooseInputForOutput(*device, 23, 1);
-  EXPECT_EQ(currentInputOf(*device, 23), 1);
-  chooseInputForOutput(*device, 23, 1);
+  multi_switch::toggleSwitchIds(*writesOf(device));
+  chooseInputForOutput(routing, 23, 1);
+  EXPECT_EQ(currentInputOf(routing, 23), 1);
+  chooseInputForOutput(routing, 23, 1);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(formsOf(sw[0]).size(), 2);
   EXPECT_EQ(sw[0].vlanOf(23), 11);
-  EXPECT_EQ(currentInputOf(*device, 24), std::nullopt);
+  EXPECT_EQ(currentInputOf(routing, 24), std::nullopt);
 
-  const QList<ChoiceItem> wide = selectAllItems(*device, true);
-  const QList<ChoiceItem> narrow = selectAllItems(*device, false);
+  const QList<ChoiceItem> wide = selectAllItems(routing, true);
+  const QList<ChoiceItem> narrow = selectAllItems(routing, false);
   ASSERT_EQ(wide.size(), 46);
   EXPECT_EQ(wide[23].value, 48);
   EXPECT_EQ(wide[23].label, "S2|Camera");
@@ -174,6 +177,7 @@ TEST(Kx734MainPageController, TabsClearTheSelectionAndClosingDropsQueuedWritesAn
   Switches sw(QStringLiteral("127.0.164.9"), 2);
   ASSERT_TRUE(sw.listen());
   auto device = readDevice(sw);
+  Routing routing(device);
   device->item.tag = QStringLiteral("Rack B");
   PageContext context;
   MainPageController controller;
@@ -190,7 +194,7 @@ TEST(Kx734MainPageController, TabsClearTheSelectionAndClosingDropsQueuedWritesAn
   ASSERT_EQ(controller.device(), device);
   run(device->getAllSettings(*device));
 
-  tapOutputChip(*device, 23);
+  tapOutputChip(routing, 23);
   const int before = device->refresh.value();
   controller.selectTab(2);
   EXPECT_EQ(controller.tab(), 2);
@@ -215,7 +219,7 @@ TEST(Kx734MainPageController, TabsClearTheSelectionAndClosingDropsQueuedWritesAn
   device->sendRouting({{23, 1}});
   device->sendRouting({{24, 1}});
   device->sendRouting({{25, 1}});
-  toggleSwitchIds(*device);
+  multi_switch::toggleSwitchIds(*writesOf(device));
   controller.dispose();
   EXPECT_TRUE(device->commandQueue()->isDisposed());
   ASSERT_TRUE(waitUntil([&] { return stored.size() == 2; }));

@@ -6,7 +6,9 @@
 #include "feature/devices/kx266/routing_pages.h"
 #include "feature/devices/kx266/ui/filter_dialog.h"
 #include "feature/devices/kx266/ui/operation_page.h"
+#include "feature/devices/kx266/ui/port_name_change_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
+#include "feature/devices/kx266/ui/switch_management_page.h"
 #include "widgets/shell/confirmation_dialog.h"
 
 namespace brelo::kx266 {
@@ -53,10 +55,19 @@ void MainPage::handleMenu(KebabMenu value) {
       startDetached(runReboot(), QStringLiteral("KX266 reboot"));
       return;
     case KebabMenu::portInfo:
+      startDetached(runEditor(new PortNameChangePage(controller()->device()), value), QStringLiteral("KX266 port edit"));
+      return;
     case KebabMenu::switchInfo:
-      break;
+      startDetached(runEditor(new SwitchManagementPage(controller()->device()), value), QStringLiteral("KX266 switch setup"));
+      return;
   }
   Q_EMIT menuHandled(value);
+}
+
+QCoro::Task<void> MainPage::runEditor(Page* page, KebabMenu value) {
+  QPointer<MainPage> self(this);
+  const bool alive = co_await runPage(page, true);
+  if (alive && self) Q_EMIT self->menuHandled(value);
 }
 
 QCoro::Task<void> MainPage::runFilter() {

@@ -27,6 +27,8 @@ class MainPage : public multi_switch::MultiSwitchMainPage {
   void handleMenuValue(int value) override { handleMenu(static_cast<KebabMenu>(value)); }
 
  private:
+  // An editor page; the pending indicator shows until the next poll once it closes.
+  QCoro::Task<void> runEditor(Page* page, KebabMenu value);
   QCoro::Task<void> runFilter();
   QCoro::Task<void> runReboot();
 };

@@ -1,45 +1,16 @@
 #pragma once
-// The KX-270 "Operation" tab: output chips are selected first, then an input
-// chip routes them all; unlink and select all in the header. Thin over the
-// routing logic; redrawn on every refresh.
-#include <QList>
-#include <QSize>
-
-#include "feature/devices/kx270/ui/tab_page.h"
-
-class QPushButton;
-
-namespace brelo {
-class SwitchChip;
-}
+// The KX-270 routing tabs and port filter: the shared ones over the driver's
+// routing (routingOf).
+#include "feature/devices/kx270/routing_pages.h"
+#include "widgets/switch/port_filter_dialog.h"
+#include "widgets/switch/routing_tabs.h"
 
 namespace brelo::kx270 {
 
-class OperationPage : public TabPage {
-  Q_OBJECT
- public:
-  explicit OperationPage(DevicePtr device, QWidget* parent = nullptr);
-  QList<SwitchChip*> inputChips() const { return m_inputs; }
-  QList<SwitchChip*> outputChips() const { return m_outputs; }
-  QPushButton* unlinkButton() const { return m_unlink; }
-  QPushButton* selectAllButton() const { return m_selectAll; }
-  QWidget* inputColumn() const { return m_inputArea; }
-  // 240 in a window wider than high, else a quarter of its width.
-  static int inputColumnWidth(QSize window);
-
- protected:
-  void redraw() override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  QWidget* m_inputHost;
-  QWidget* m_outputHost;
-  QWidget* m_inputArea;
-  QWidget* m_unlinkSpace;
-  QPushButton* m_unlink;
-  QPushButton* m_selectAll;
-  QList<SwitchChip*> m_inputs;
-  QList<SwitchChip*> m_outputs;
-};
+using multi_switch::InputsPage;
+using multi_switch::OperationPage;
+using multi_switch::OutputsDialog;
+using multi_switch::OutputsPage;
+using FilterDialog = multi_switch::SwitchFilterDialog;
 
 }  // namespace brelo::kx270

@@ -1,37 +1,20 @@
 #pragma once
 // "/MainPageKX734": the routing screen of one or more KX-734 switches, the
-// shared multi-switch main page with the Operation, Inputs and Outputs tabs
-// and the KX-734 menu.
+// shared switch page with the Operation, Inputs and Outputs tabs and menu.
 #include "feature/devices/kx734/main_page_controller.h"
-#include "feature/devices/kx734/ui/tab_page.h"
-#include "widgets/switch/multi_switch_main_page.h"
+#include "widgets/switch/switch_menu_main_page.h"
 
 namespace brelo::kx734 {
 
-class MainPage : public multi_switch::MultiSwitchMainPage {
+class MainPage : public multi_switch::SwitchMenuMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-
-  MainPageController* controller() const { return &static_cast<MainPageController&>(baseController()); }
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(tabWidget()); }
-  void handleMenu(KebabMenu value);
-
- Q_SIGNALS:
-  // A menu action has run to its end (the page may be closing).
-  void menuHandled(brelo::kx734::KebabMenu value);
+  MainPageController* controller() const { return &static_cast<MainPageController&>(menuController()); }
 
  protected:
-  multi_switch::SwitchTabPage* makeTab(int index) override;
-  QList<MenuItem> menuItems() const override;
-  void handleMenuValue(int value) override { handleMenu(static_cast<KebabMenu>(value)); }
-
- private:
-  QCoro::Task<void> runSwitchManagement();
-  QCoro::Task<void> runPortEdit();
-  QCoro::Task<void> runFilter();
-  QCoro::Task<void> runSave();
-  QCoro::Task<void> runReboot();
+  Page* makeSwitchManagementPage() override;
+  Page* makePortEditPage() override;
 };
 
 }  // namespace brelo::kx734

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "feature/devices/kx266/ui/filter_dialog.h"
 #include "feature/devices/kx266/ui/main_page.h"
 #include "feature/devices/kx266/ui/operation_page.h"
+#include "feature/devices/kx266/ui/port_name_change_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
@@ -170,7 +172,7 @@ TEST(Kx266Pages, FilterHidesAnOutputAndRebootAsksThenRestartsEverySwitchAndClose
   ASSERT_TRUE(p.read);
   QStringList texts;
   for (QAction* a : p.page->buildMenu()->actions()) texts << a->text();
-  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Filter", "Reboot"}));
+  EXPECT_EQ(texts, (QStringList{"About", "Product Manual", "Switch Setup", "Input/Output Setup", "Filter", "Reboot"}));
 
   QSignalSpy handled(p.page.data(), &MainPage::menuHandled);
   p.page->handleMenu(KebabMenu::filter);
@@ -195,4 +197,52 @@ TEST(Kx266Pages, FilterHidesAnOutputAndRebootAsksThenRestartsEverySwitchAndClose
   EXPECT_EQ(p.fake.unit(1).reboots, 1);
   ASSERT_TRUE(test::waitUntil([&] { return !p.stored.empty(); }));
   EXPECT_NE(p.stored.back().savemodelist.indexOf(QStringLiteral("switches")), -1);
+}
+
+TEST(Kx266Pages, InputOutputSetupOffersTheCopperHalvesAndTheLastFourAndResetDropsEdits) {
+  PageBench p("127.0.168.31");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  QSignalSpy handled(p.page.data(), &MainPage::menuHandled);
+  p.page->handleMenu(KebabMenu::portInfo);
+  PortNameChangePage* edit = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (edit = qobject_cast<PortNameChangePage*>(p.page->openDialog())) && edit->rowWidgets().size() == 56; }));
+  EXPECT_TRUE(p.device->pauseTimer);
+  EXPECT_EQ(edit->fixButton(), nullptr);
+  ASSERT_NE(edit->saveButton(), nullptr);
+  EXPECT_EQ(edit->saveButton()->toolTip(), "Save Changes");
+  EXPECT_EQ(edit->resetButton()->toolTip(), "Reset Fields");
+  ASSERT_EQ(edit->sections().size(), 2U);
+  QStringList items;
+  for (QAction* a : edit->sections()[0].menu->menu()->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"Select first half (copper)", "Select second half (copper)", "Select last 4", "Select port range\u2026"}));
+  EXPECT_EQ(edit->rowWidgets()[0].label->text(), "1");
+
+  // A 28-port switch: the copper halves are 1..12 and 13..24, the last four 25..28.
+  multi_switch::PortTableModel& m = edit->editor().model();
+  const auto selectedPorts = [&] {
+    QList<int> out;
+    for (int index : m.selection()) out << m.portNumberOf(index);
+    return out;
+  };
+  const std::pair<const char*, QList<int>> cases[] = {
+      {"first", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"second", {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+      {"last4", {25, 26, 27, 28}},
+  };
+  for (const auto& [action, ports] : cases) {
+    edit->runSectionAction(2, QString::fromLatin1(action));
+    EXPECT_EQ(selectedPorts(), ports) << action;
+    for (int index : m.selection()) EXPECT_EQ(m.switchIdOf(index), 2) << action;
+  }
+
+  edit->editor().editAlias(3, QStringLiteral("Desk"));
+  ASSERT_TRUE(test::waitUntil([&] { return edit->rowWidgets()[3].dot->isVisibleTo(edit); }));
+  edit->resetButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !edit->rowWidgets()[3].dot->isVisibleTo(edit); }));
+  EXPECT_EQ(m.changedCount(), 0);
+  EXPECT_TRUE(p.fake.unit(0).sets.isEmpty());
+  startDetached(p.nav->pop(), QStringLiteral("leave port edit"));
+  ASSERT_TRUE(handled.wait(2000));
+  EXPECT_FALSE(p.device->pauseTimer);
 }
