@@ -12,13 +12,20 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "app/home_list_tap.h"
+#include "fakes/scene_processor_fake.h"
 #include "fakes/sx_matrix_fake.h"
+#include "fakes/web_matrix_fake.h"
+#include "feature/devices/kx332/ui/main_page.h"
 #include "feature/devices/kx435/device.h"
 #include "feature/devices/kx435/ui/main_page.h"
 #include "feature/devices/kx435/ui/routing_page.h"
 #include "feature/devices/kx503/ui/main_page.h"
 #include "feature/devices/kx586/ui/main_page.h"
 #include "feature/devices/kx702/ui/main_page.h"
+#include "feature/devices/kx990/ui/main_page.h"
+#include "feature/devices/kx990/ui/matrix_page.h"
+#include "widgets/page_controls/chip_routing_page.h"
+#include "widgets/page_controls/generic_chip.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
@@ -244,5 +251,60 @@ TEST_F(MatrixRoad, AFourPortMatrixSendsItsPortAndPresetNamesAndPresets) {
   save->controller().choose(0);
   startDetached(save->controller().press(), QStringLiteral("road save"));
   ASSERT_TRUE(waitUntil([&] { return fake.presets.count(1) == 1; }));
+  leave();
+}
+
+TEST_F(MatrixRoad, AnEightPortLgiMatrixRefusesAWrongPasswordThenRoutesWithApply) {
+  WebMatrixFake fake(QStringLiteral("127.0.234.50"), WebMatrixFake::Dialect::kx332);
+  ASSERT_TRUE(fake.listen());
+  const DeviceItem d = store("332", QStringLiteral("Lobby matrix"), fake.address(0));
+  fake.accounts = {{QStringLiteral("admin"), QStringLiteral("other")}};
+  openWindow();
+  EXPECT_FALSE(tapHomeTile(window(), d.tag, QStringLiteral("/")));
+  ASSERT_TRUE(waitUntil([&] { return fake.lgiLogins == 1; }));
+  fake.accounts = {{QStringLiteral("admin"), QStringLiteral("admin")}};
+  tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX332"));
+  auto* page = shownPage<kx332::MainPage>(window());
+  ASSERT_TRUE(page);
+  ChipRoutingPage* routing = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (routing = qobject_cast<ChipRoutingPage*>(page->shownTab())); }));
+  click(routing->inputs()->chips()[2]);
+  ASSERT_TRUE(waitUntil([&] { return (routing = qobject_cast<ChipRoutingPage*>(page->shownTab())) != nullptr; }));
+  click(routing->outputs()->chips()[5]);
+  ASSERT_TRUE(waitUntil([&] { return page->applyButton()->isVisible(); }));
+  click(page->applyButton());
+  ASSERT_TRUE(waitUntil([&] { return fake.routing[5] == 3; }));
+  EXPECT_EQ(fake.lgiCommands.last(), QStringLiteral("@PORT6=3.0"));
+  leave();
+}
+
+TEST_F(MatrixRoad, AStoredSceneProcessorRefusesAWrongPasswordThenRoutesAndTakesOffFromItsMatrix) {
+  SceneProcessorFake fake(QStringLiteral("127.0.234.60"));
+  ASSERT_TRUE(fake.listen());
+  fake.routing[0] = 1;
+  const DeviceItem d = store("990", QStringLiteral("Ballroom processor"), fake.address(0));
+  fake.password = QStringLiteral("other");
+  openWindow();
+  EXPECT_FALSE(tapHomeTile(window(), d.tag, QStringLiteral("/")));
+  ASSERT_TRUE(waitUntil([&] { return fake.logins == 1; }));
+  fake.password = QStringLiteral("admin");
+  tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX990"));
+  auto* page = shownPage<kx990::MainPage>(window());
+  ASSERT_TRUE(page);
+  click(page->tabButtons()[1]);
+  kx990::MatrixPage* matrix = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (matrix = qobject_cast<kx990::MatrixPage*>(page->shownTab())) && matrix->crosspoint(2, 4) &&
+           matrix->crosspoint(0, 1) && matrix->crosspoint(0, 1)->isChecked();
+  }, 8s));
+  click(matrix->crosspoint(2, 4));
+  ASSERT_TRUE(waitUntil([&] { return fake.routing[2] == 4; }));
+  ASSERT_TRUE(waitUntil([&] {
+    matrix = qobject_cast<kx990::MatrixPage*>(page->shownTab());
+    return matrix && matrix->crosspoint(0, 1) && matrix->crosspoint(0, 1)->isChecked();
+  }));
+  click(matrix->crosspoint(0, 1));
+  ASSERT_TRUE(waitUntil([&] { return fake.routing[0] == SceneProcessorFake::kNone; })) << "an active crosspoint takes the output off";
+  EXPECT_EQ(fake.commands, (QStringList{"cmd=o2ox&prm=4,2", "cmd=o2ox&prm=1,1,"}));
   leave();
 }
