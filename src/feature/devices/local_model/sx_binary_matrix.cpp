@@ -62,7 +62,6 @@ QString trimmedText(const Json& list, std::size_t k) {
 
 }  // namespace sx_binary_detail
 using namespace sx_binary_detail;
-using namespace sx_binary;
 
 QString sxLoginCookie(const DeviceItem& record, bool base64) {
   QString user = record.usernameOrEmpty();
@@ -75,16 +74,16 @@ QString sxLoginCookie(const DeviceItem& record, bool base64) {
          password;
 }
 
-SxBinaryMatrix::SxBinaryMatrix(const Model& model)
+SxBinaryMatrix::SxBinaryMatrix(const sx_binary::Model& model)
     : SxLoginDriver(QLatin1String(model.kindId), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}),
       recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
         co_return co_await DeviceData::updateDevice(record.id, record);
       }),
       m_model(model) {
-  inputCount = kPorts;
-  outputCount = kPorts;
-  presetCount = kPresets;
-  settings() = defaultStatus(m_model);
+  inputCount = sx_binary::kPorts;
+  outputCount = sx_binary::kPorts;
+  presetCount = sx_binary::kPresets;
+  settings() = sx_binary::defaultStatus(m_model);
   parsePorts(settings());
 }
 
@@ -114,13 +113,13 @@ QCoro::Task<void> SxBinaryMatrix::getAllSettings(DeviceDriver&) {
 // The matrix names presets 1 to 8; the application's 9 to 16 keep theirs.
 void SxBinaryMatrix::takePresetNames() {
   const Json& s = settings();
-  if (!s.contains(keys::kName) || !s[keys::kName].is_object()) return;
-  const Json& names = s[keys::kName];
-  if (!names.contains(keys::kPresetNames) || !names[keys::kPresetNames].is_array()) return;
-  const Json& list = names[keys::kPresetNames];
+  if (!s.contains(sx_binary::keys::kName) || !s[sx_binary::keys::kName].is_object()) return;
+  const Json& names = s[sx_binary::keys::kName];
+  if (!names.contains(sx_binary::keys::kPresetNames) || !names[sx_binary::keys::kPresetNames].is_array()) return;
+  const Json& list = names[sx_binary::keys::kPresetNames];
   Json& m = modes();
   if (!m.is_object()) return;
-  for (std::size_t k = 0; k < list.size() && k < static_cast<std::size_t>(kDevicePresets); ++k) {
+  for (std::size_t k = 0; k < list.size() && k < static_cast<std::size_t>(sx_binary::kDevicePresets); ++k) {
     const std::string key = std::to_string(k + 1);
     if (!list[k].is_string() || !m.contains(key) || !m[key].is_object()) continue;
     m[key]["name"] = list[k];
@@ -133,11 +132,11 @@ Json SxBinaryMatrix::parsePorts(const Json& s) {
   for (const char* kind : {"outputs", "inputs"})
     if (!p.contains(kind) || !p[kind].is_object()) p[kind] = Json::object();
   const Json none = Json::object();
-  const Json& names = s.is_object() && s.contains(keys::kName) && s[keys::kName].is_object() ? s[keys::kName] : none;
-  const Json inputs = names.contains(keys::kInputs) ? names[keys::kInputs] : Json();
-  const Json outputs = names.contains(keys::kOutputs) ? names[keys::kOutputs] : Json();
-  if (!s.is_object() || !s.contains(keys::kSource) || !s[keys::kSource].is_array()) return p;
-  const Json& source = s[keys::kSource];
+  const Json& names = s.is_object() && s.contains(sx_binary::keys::kName) && s[sx_binary::keys::kName].is_object() ? s[sx_binary::keys::kName] : none;
+  const Json inputs = names.contains(sx_binary::keys::kInputs) ? names[sx_binary::keys::kInputs] : Json();
+  const Json outputs = names.contains(sx_binary::keys::kOutputs) ? names[sx_binary::keys::kOutputs] : Json();
+  if (!s.is_object() || !s.contains(sx_binary::keys::kSource) || !s[sx_binary::keys::kSource].is_array()) return p;
+  const Json& source = s[sx_binary::keys::kSource];
   for (std::size_t k = 0; k < source.size(); ++k) {
     if (!source[k].is_number_integer()) continue;
     const int in = source[k].get<int>();
@@ -161,10 +160,10 @@ QCoro::Task<bool> SxBinaryMatrix::remoteSetPortNames(Json edited, QPointer<PageC
     QString name;
   };
   std::vector<Rename> renames;
-  const Json& names = settings()[keys::kName];
+  const Json& names = settings()[sx_binary::keys::kName];
   for (auto [kind, word] : {std::pair{"inputs", "input"}, std::pair{"outputs", "output"}}) {
     const Json reported = names.is_object() && names.contains(kind) ? names[kind] : Json::array();
-    for (int i = 0; i < kPorts; ++i) {
+    for (int i = 0; i < sx_binary::kPorts; ++i) {
       const std::string key = std::to_string(i + 1);
       if (!edited.contains(kind) || !edited[kind].contains(key) || !edited[kind][key].contains("name")) continue;
       const Json& value = edited[kind][key]["name"];
@@ -175,20 +174,20 @@ QCoro::Task<bool> SxBinaryMatrix::remoteSetPortNames(Json edited, QPointer<PageC
     }
   }
   if (renames.empty()) co_return true;
-  showLoadingOverlay(static_cast<int>(renames.size()) + 1, QLatin1String(texts::kSendingCommand));
+  showLoadingOverlay(static_cast<int>(renames.size()) + 1, QLatin1String(sx_binary::texts::kSendingCommand));
   int sent = 0;
   int failed = 0;
   const QString ip = item.ipaddr;
   const std::chrono::milliseconds gap = nameGap;
   for (const Rename& r : renames) {
     const HttpBody body(QStringLiteral("#name %1%2 str=%3").arg(QLatin1String(r.word)).arg(r.index).arg(r.name));
-    const QString path = QLatin1String(paths::kInput);
+    const QString path = QLatin1String(sx_binary::paths::kInput);
     const bool ok = co_await postGeneric(body, ip, path);
     if (!self) co_return false;
     if (ok) {
       ++sent;
       // The reported names follow only what the device took.
-      Json& list = self->settings()[keys::kName][r.kind];
+      Json& list = self->settings()[sx_binary::keys::kName][r.kind];
       if (list.is_array() && static_cast<std::size_t>(r.index) < list.size()) list[r.index] = r.name.toStdString();
     } else {
       ++failed;
@@ -198,7 +197,7 @@ QCoro::Task<bool> SxBinaryMatrix::remoteSetPortNames(Json edited, QPointer<PageC
   }
   closeAllSnackbars();
   if (isMounted(context))
-    showNSnackbar(context, QLatin1String(failed ? texts::kCommandFailed : texts::kCommandSent));
+    showNSnackbar(context, QLatin1String(failed ? sx_binary::texts::kCommandFailed : sx_binary::texts::kCommandSent));
   debugLog(QStringLiteral("remoteSetPortNames: %1 sent, %2 failed").arg(sent).arg(failed));
   refresh.increment();
   co_return failed == 0;
