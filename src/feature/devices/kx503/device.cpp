@@ -7,6 +7,7 @@ const sx_binary::Model& model() {
   return m;
 }
 
-Device::Device() : SxBinaryMatrix(model()) {}
+// Qualified: inside the class, model() is the driver's own.
+Device::Device() : SxBinaryMatrix(kx503::model()) {}
 
 }  // namespace brelo::kx503
