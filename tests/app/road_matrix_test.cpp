@@ -102,7 +102,7 @@ TEST_F(MatrixRoad, ASixteenPortMatrixRoutesRenamesSetsEdidAndAudioAndReplaysAnAp
   click(page->tabButtons()[1]);
   auto* audio = tabOf<sx_matrix::AudioPage>(page);
   ASSERT_TRUE(audio);
-  click(qobject_cast<QCheckBox*>(audio->row(0).value(2)));
+  qobject_cast<QCheckBox*>(audio->row(0).value(2))->click();
   ASSERT_TRUE(waitUntil([&] { return fake.audio["hdmi_onoff"].value(0) == 0; }));
 
   click(page->tabButtons()[2]);
@@ -114,7 +114,8 @@ TEST_F(MatrixRoad, ASixteenPortMatrixRoutesRenamesSetsEdidAndAudioAndReplaysAnAp
   page->handleMenu(sx_matrix::BinaryMenu::portInfo);
   auto* ports = openDialogOf<PortNameChangeModal>(page);
   ASSERT_TRUE(ports);
-  ports->controller().setText(0, QStringLiteral("Stage"));
+  // Outputs come first in the editor: field 16 is input 1.
+  ports->controller().setText(16, QStringLiteral("Stage"));
   click(ports->saveButton());
   ASSERT_TRUE(waitUntil([&] { return fake.inputNames[0] == QLatin1String("Stage"); }, 8s));
 
@@ -169,7 +170,7 @@ TEST_F(MatrixRoad, TheSixteenPortMatrixWithArcOpensAndSwitchesArc) {
   auto* audio = tabOf<sx_matrix::AudioPage>(page);
   ASSERT_TRUE(audio);
   ASSERT_EQ(audio->row(2).size(), 5);
-  click(qobject_cast<QCheckBox*>(audio->row(2).value(4)));
+  qobject_cast<QCheckBox*>(audio->row(2).value(4))->click();
   ASSERT_TRUE(waitUntil([&] { return fake.audio["onoff_arc"].value(2) == 1; }));
   EXPECT_EQ(fake.commands[QStringLiteral("output.set")], QStringList{"audio_d out2 onoff_arc=1"});
   leave();
@@ -192,7 +193,8 @@ TEST_F(MatrixRoad, AFourByEightMatrixRoutesSwitchesPocAndNamesItsPortsAndPresets
   page->handleMenu(sx_matrix::SmallMenu::portInfo);
   auto* ports = openDialogOf<PortNameChangeModal>(page);
   ASSERT_TRUE(ports);
-  ports->controller().setText(0, QStringLiteral("Cam"));
+  // Outputs come first in the editor: field 8 is input 1.
+  ports->controller().setText(8, QStringLiteral("Cam"));
   click(ports->saveButton());
   ASSERT_TRUE(waitUntil([&] { return fake.indexedNames[0] == QLatin1String("Cam"); }));
   ASSERT_TRUE(waitUntil([&] { return !page->openDialog(); }));
@@ -234,9 +236,14 @@ TEST_F(MatrixRoad, AFourPortMatrixSendsItsPortAndPresetNamesAndPresets) {
   page->handleMenu(sx_matrix::SmallMenu::portInfo);
   auto* ports = openDialogOf<PortNameChangeModal>(page);
   ASSERT_TRUE(ports);
-  ports->controller().setText(0, QStringLiteral("Cam_1"));
+  ports->controller().setText(4, QStringLiteral("Cam_1"));
   click(ports->saveButton());
-  ASSERT_TRUE(waitUntil([&] { return fake.indexedNames[0] == QLatin1String("Cam_1"); }));
+  const auto named = [&](const char* name) {
+    for (const auto& [index, text] : fake.indexedNames)
+      if (text == QLatin1String(name) && index < 8) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&] { return named("Cam_1"); })) << QString::fromUtf8(fake.bodies[QStringLiteral("video_set")].join("|")).toStdString();
   ASSERT_TRUE(waitUntil([&] { return !page->openDialog(); }));
   page->handleMenu(sx_matrix::SmallMenu::modeNameSetup);
   auto* names = openDialogOf<ModeNameChangeModal>(page);

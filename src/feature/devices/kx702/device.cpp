@@ -4,6 +4,7 @@
 
 #include "common/app_shell.h"
 #include "common/json.h"
+#include "common/page_lifecycle.h"
 #include "common/symbols.h"
 #include "feature/devices/local_model/local_model.h"
 #include "feature/devices/local_model/sx_binary_matrix.h"
@@ -30,6 +31,8 @@ Device::Device() : SxLoginDriver(QStringLiteral("702"), SxLoginParams{QStringLit
   inputCount = kPorts;
   outputCount = kPorts;
   presetCount = kPresets;
+  // Named ports from the start, so the editor always has names to send.
+  loadPorts(QString(), ports(), kPorts, kPorts);
 }
 
 QStringList Device::deniedInput() const {
