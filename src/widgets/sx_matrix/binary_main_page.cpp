@@ -12,7 +12,7 @@ namespace brelo::sx_matrix {
 
 namespace binary_main_detail {
 
-constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kBinaryTabs[0]}, {"\u266B", kBinaryTabs[1]}, {"\u2B95", kBinaryTabs[2]}};
+constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kBinaryTabs[0]}, {"\u266B", kBinaryTabs[1]}, {"\u2192", kBinaryTabs[2]}};
 static_assert(std::size(kTabs) == std::size(kBinaryTabs));
 
 }  // namespace binary_main_detail

@@ -10,7 +10,7 @@ namespace brelo::kx435 {
 namespace kx435_main_detail {
 
 constexpr const char* kTabTexts[] = {"Routing", "Input", "Output"};
-constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kTabTexts[0]}, {"\u2B95", kTabTexts[1]}, {"\u2B05", kTabTexts[2]}};
+constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kTabTexts[0]}, {"\u2192", kTabTexts[1]}, {"\u2B05", kTabTexts[2]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 
 }  // namespace kx435_main_detail
