@@ -7,7 +7,12 @@
 // "/audio.get<µs>", "/edid.get<µs>" (matched whatever the time suffix) and
 // commands to "video.set". KX-222: JSONP status pages "/video.get" and
 // "/audio.get", routing to "/video_set<ms>", audio to "/audio_set", presets
-// to "/video.set". Request log and faults come from DeviceFake.
+// to "/video.set". KX-586/KX-503 (16×16): Base64 login, "#" lines posted
+// without the cookie to "/video_set", "/output.set", "/video.set",
+// "/input.set" and "/preset.set". KX-435: Base64 login, lines with the
+// cookie to "/output.set<ms>", "/input.set<ms>", "/preset.set<ms>". KX-702:
+// Base64 login, name bodies with the cookie to "/video_set". Request log and
+// faults come from DeviceFake.
 #include <array>
 #include <map>
 #include <optional>
@@ -22,7 +27,7 @@
 namespace brelo::test {
 
 struct SxMatrixFake : DeviceFake {
-  enum class Dialect { kx579, kx222 };
+  enum class Dialect { kx579, kx222, kx586, kx435, kx702 };
   SxMatrixFake(const QString& address, Dialect dialect);
 
   HttpFake& http;
@@ -42,6 +47,15 @@ struct SxMatrixFake : DeviceFake {
   int mode = 1;             // KX-579 "#mode:"
   int audioDecoding = 0;    // KX-222 "dec"
   int recalls = 0;
+  // KX-586/KX-503: per port from 0; audio lists by command word ("dec_source").
+  QList<int> outputOn;
+  QList<int> inputOn;
+  QList<int> edids;
+  std::map<QString, QList<int>> audio;
+  // KX-435: last POC switch per output from 1 (1 on, 0 off).
+  std::map<int, int> poc;
+  // KX-435/KX-702 names by their "#name<index>" index.
+  std::map<int, QString> indexedNames;
 
   // Replaces a status page's body (a short or broken one), by page name
   // ("video.get"); the status code of every status page.
@@ -59,6 +73,10 @@ struct SxMatrixFake : DeviceFake {
 
  private:
   void routeCommands(const QString& path);
+  void routeLogin();
+  void setupBinary();
+  bool binary() const { return dialect == Dialect::kx586 || dialect == Dialect::kx435 || dialect == Dialect::kx702; }
+  void applyBinary(const QString& command);
   void apply(const QString& path, const QString& command);
 };
 

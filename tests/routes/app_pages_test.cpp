@@ -25,6 +25,10 @@
 #include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "feature/devices/kx990/ui/main_page.h"
+#include "feature/devices/kx435/ui/main_page.h"
+#include "feature/devices/kx503/ui/main_page.h"
+#include "feature/devices/kx586/ui/main_page.h"
+#include "feature/devices/kx702/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
 #include "feature/devices/remotes/tcl/ui/main_page.h"
@@ -192,6 +196,10 @@ TEST_F(AppPagesTest, FamilyRoutesBuildTheirMainPageInsideTheGuard) {
       {"/MainPageKX209", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageKX990", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
       {"/MainPageKX939", [](QWidget* w) { return qobject_cast<kx990::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX586", [](QWidget* w) { return qobject_cast<kx586::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX503", [](QWidget* w) { return qobject_cast<kx503::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX435", [](QWidget* w) { return qobject_cast<kx435::MainPage*>(w) != nullptr; }},
+      {"/MainPageKX702", [](QWidget* w) { return qobject_cast<kx702::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteRoku", [](QWidget* w) { return qobject_cast<remotes::roku::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteSamsung", [](QWidget* w) { return qobject_cast<remotes::samsung::MainPage*>(w) != nullptr; }},
       {"/MainPageRemoteLg", [](QWidget* w) { return qobject_cast<remotes::lg::MainPage*>(w) != nullptr; }},

@@ -52,6 +52,14 @@
 #include "feature/devices/kx551/ui/main_page.h"
 #include "feature/devices/kx579/constants.h"
 #include "feature/devices/kx579/ui/main_page.h"
+#include "feature/devices/kx586/ui/main_page.h"
+#include "feature/devices/kx503/ui/main_page.h"
+#include "feature/devices/kx435/device.h"
+#include "feature/devices/kx435/ui/main_page.h"
+#include "feature/devices/kx586/device.h"
+#include "feature/devices/kx503/device.h"
+#include "feature/devices/kx702/device.h"
+#include "feature/devices/kx702/ui/main_page.h"
 #include "feature/devices/kx990/constants.h"
 #include "feature/devices/kx990/ui/main_page.h"
 #include "feature/devices/kx709/ui/main_page.h"
@@ -158,6 +166,10 @@ Page* buildPage(const QString& pageClass, const QString& route) {
   if (route == QLatin1String(kx332::kMainRoutes[0])) return new kx332::MainPage();
   if (route == QLatin1String(kx551::kMainRoutes[0])) return new kx551::MainPage();
   if (route == QLatin1String(kx579::kMainRoutes[0])) return new kx579::MainPage();
+  if (route == QLatin1String(kx586::kMainRoutes[0])) return new kx586::MainPage();
+  if (route == QLatin1String(kx503::kMainRoutes[0])) return new kx503::MainPage();
+  if (route == QLatin1String(kx435::kMainRoutes[0])) return new kx435::MainPage();
+  if (route == QLatin1String(kx702::kMainRoutes[0])) return new kx702::MainPage();
   if (route == QLatin1String(remotes::hub::kMainRoutes[0])) return new remotes::hub::MainPage();
   for (const char* kx990Route : kx990::kMainRoutes)
     if (route == QLatin1String(kx990Route)) return new kx990::MainPage();

@@ -1,15 +1,20 @@
 #pragma once
-// KX-503 binary-status HDMI matrix: the driver as far as the login dispatch, the page lifecycle
-// and the user lock need it; it logs in with the shared Sx web login.
-#include "feature/devices/local_model/sx_login_driver.h"
+// KX-503 16×16 HDMI matrix: the shared binary-status matrix driver with this
+// model's status keys and audio commands.
+#include "feature/devices/local_model/sx_binary_matrix.h"
 
 namespace brelo::kx503 {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageKX503"};
 
-class Device : public SxLoginDriver {
+const sx_binary::Model& model();
+
+class Device : public SxBinaryMatrix {
+  Q_OBJECT
  public:
   Device();
 };
+
+using DevicePtr = std::shared_ptr<Device>;
 
 }  // namespace brelo::kx503

@@ -1,24 +1,16 @@
 #pragma once
 // "/MainPageKX579": the matrix's screen, a thin widget over
-// MainPageController. The navigator's top bar carries the record's tag, the
-// pending-refresh spinner and the menu (manual, port names, app presets,
-// preset save and load); the body is the video page.
-#include <QPointer>
-
+// MainPageController on the shared matrix shell. The navigator's top bar
+// carries the record's tag, the pending-refresh spinner and the menu (manual,
+// port names, app presets, preset save and load); the body is the video page.
 #include "feature/devices/kx579/main_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
-
-class QDialog;
-class QMenu;
-class QToolButton;
-class QVBoxLayout;
+#include "widgets/page_controls/matrix_main_page.h"
 
 namespace brelo::kx579 {
 
 class VideoPage;
 
-class MainPage : public Page {
+class MainPage : public MatrixMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -26,27 +18,16 @@ class MainPage : public Page {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
-
   VideoPage* videoPage() const;
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  QMenu* menu() const;
-  QMenu* buildMenu();
-  QDialog* openDialog() const;
-  void handleMenu(KebabMenu entry);
+  void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
- Q_SIGNALS:
-  void menuHandled(brelo::kx579::KebabMenu entry);
+ protected:
+  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kMenuOrder, kebabMenuText); }
+  QCoro::Task<void> runMenuEntry(int entry) override;
+  void disposePage() override { m_controller.dispose(); }
 
  private:
-  QCoro::Task<void> runMenu(KebabMenu entry);
-
   MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  QVBoxLayout* m_body;
-  QPointer<VideoPage> m_video;
-  QPointer<QMenu> m_menu;
-  QPointer<QDialog> m_dialog;
 };
 
 }  // namespace brelo::kx579

@@ -2,23 +2,13 @@
 
 #include <iterator>
 
-#include <QDialog>
-#include <QMenu>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include "common/app_shell.h"
-#include "common/async/start_detached.h"
-#include "common/common_func.h"
 #include "common/json.h"
 #include "feature/devices/kx990/device.h"
 #include "feature/devices/kx990/ui/matrix_page.h"
 #include "feature/devices/kx990/ui/operation_page.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
-#include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
-#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx990 {
 
@@ -26,31 +16,18 @@ namespace kx990_main_detail {
 
 constexpr FamilyTabSpec kTabs[] = {{"\u2699", kTabTexts[0]}, {"\u25A6", kTabTexts[1]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
-constexpr int kMenuEntryHeight = 48;
-constexpr const char* kMenuTip = "Menu";
 
 }  // namespace kx990_main_detail
 using namespace kx990_main_detail;
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("kx990MainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  m_body = new QVBoxLayout;
-  col->addLayout(m_body, 1);
-  m_tabBar = new FamilyTabBar(QStringLiteral("kx990"), kTabs, this);
-  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) {
+MainPage::MainPage(QWidget* parent) : MatrixMainPage({"kx990", kTabs}, parent) {
+  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) {
     m_controller.selectTab(i);
-    m_tabBar->sync(m_controller.lastViewed());
+    syncTabBar(m_controller.lastViewed());
   });
-  col->addWidget(m_tabBar);
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx990"), QLatin1String(kMenuTip), this);
-  setTopBarActions(m_actions);
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
   connect(&m_controller, &MainPageController::redrawRequested, this, [this] {
-    if (m_tab) m_tab->rebuildSoon();
+    if (TabPage* tab = shownTab()) tab->rebuildSoon();
   });
 }
 
@@ -60,108 +37,47 @@ MainPage::~MainPage() {
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  const DevicePtr device = m_controller.device();
-  m_actions->showIndicator(device.get());
-  setWindowTitle(device->item.tag);
+  showDevice(m_controller.device().get());
   showTab(m_controller.lastViewed());
 }
 
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_dialog) m_dialog->close();
-  m_controller.dispose();
-}
-
-void MainPage::showTab(int index) {
-  m_tabBar->sync(index);
-  if (m_tab) {
-    m_body->removeWidget(m_tab);
-    m_tab->hide();
-    m_tab->deleteLater();
-    m_tab = nullptr;
-  }
+QWidget* MainPage::makeTab(int index) {
   const DevicePtr device = m_controller.device();
   const HandlerPtr handler = m_controller.commandHandler();
-  TabPage* tab = nullptr;
-  if (static_cast<Tab>(index) == Tab::matrix) tab = new MatrixPage(device, handler, this);
-  else tab = new OperationPage(device, handler, this);
-  m_tab = tab;
-  m_body->addWidget(tab);
+  if (static_cast<Tab>(index) == Tab::matrix) return new MatrixPage(device, handler, this);
+  return new OperationPage(device, handler, this);
 }
 
-QMenu* MainPage::menu() const { return m_menu; }
-QDialog* MainPage::openDialog() const { return m_dialog; }
-
-QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx990MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
-  for (KebabMenu entry : kMenuOrder) {
-    QAction* a = m_menu->addAction(QLatin1String(kebabMenuText(entry)));
-    a->setData(static_cast<int>(entry));
-    connect(a, &QAction::triggered, this, [this, entry] { handleMenu(entry); });
-  }
-  return m_menu;
-}
-
-void MainPage::handleMenu(KebabMenu entry) {
-  if (m_menu) m_menu->close();
-  if (m_dialog) return;
-  startDetached(runMenu(entry), QStringLiteral("KX990 menu"));
-}
-
-QCoro::Task<void> MainPage::runMenu(KebabMenu entry) {
-  QPointer<MainPage> self(this);
+QCoro::Task<void> MainPage::runMenuEntry(int id) {
+  const auto entry = static_cast<KebabMenu>(id);
   const DevicePtr device = m_controller.device();
   PageContext* ctx = context();
-  // Shows a dialog of this page and waits for it; the dialog is deleted after.
-  auto show = [self](QDialog* dialog) -> QCoro::Task<int> {
-    QPointer<QDialog> guard(dialog);
-    if (self) self->m_dialog = dialog;
-    const int code = co_await showDialogAndWait(dialog);
-    if (guard) guard->deleteLater();
-    co_return code;
-  };
   switch (entry) {
     case KebabMenu::manual: {
-      const std::function<void(const PdfManual&)> open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX990 manual"));
-      };
       const QString model = device->item.kxId;
-      co_await getPdf(model, open);
+      co_await openManual(model);
       break;
     }
     case KebabMenu::portInfo: {
-      std::function<QCoro::Task<bool>()> open = [self, device, ctx, show]() -> QCoro::Task<bool> {
+      QPointer<MatrixMainPage> self(this);
+      std::function<QCoro::Task<bool>()> open = [self, device]() -> QCoro::Task<bool> {
         if (!self) co_return false;
-        auto* dialog = new PortNameChangeModal(device, ctx, self.data());
-        QPointer<PortNameChangeModal> guard(dialog);
-        co_await show(dialog);
-        co_return guard && guard->result().has_value();
+        auto* dialog = new PortNameChangeModal(device, self->context(), self.data());
+        const std::optional<Json> result = co_await showForResult(self, dialog);
+        co_return result.has_value();
       };
       co_await m_controller.runPortNames(open);
       break;
     }
     case KebabMenu::modeNameSetup: {
-      std::function<QCoro::Task<std::optional<Json>>()> open = [self, device, ctx,
-                                                                show]() -> QCoro::Task<std::optional<Json>> {
-        if (!self) co_return std::nullopt;
-        auto* dialog = new ModeNameChangeModal(device, ctx, self.data());
-        QPointer<ModeNameChangeModal> guard(dialog);
-        co_await show(dialog);
-        if (!guard) co_return std::nullopt;
-        co_return guard->result();
-      };
+      auto open = presetNamesStep(device);
       co_await m_controller.runPresetNames(open);
       break;
     }
     case KebabMenu::saveMode:
     case KebabMenu::loadMode: {
       const bool save = entry == KebabMenu::saveMode;
-      std::function<QCoro::Task<void>()> open = [self, device, ctx, show, save]() -> QCoro::Task<void> {
-        if (!self) co_return;
+      auto open = dialogStep([this, device, ctx, save]() -> QDialog* {
         const PresetCommand command{QLatin1String(kPresetPath), QLatin1String(kPresetPrefix),
                                     QLatin1String(save ? kPresetSuffixSave : kPresetSuffixLoad)};
         const std::weak_ptr<Device> weak = device;
@@ -172,28 +88,22 @@ QCoro::Task<void> MainPage::runMenu(KebabMenu entry) {
           else co_await d->loadModeOnPressed(a.context, a.chooseId);
         };
         const PresetActionData data{device, {}};
-        QDialog* dialog = nullptr;
-        if (save) dialog = new SaveModeModal(device, command, std::move(action), data, ctx, self.data());
-        else
-          dialog = new LoadModeModal(device, command, std::move(action), data, QLatin1String(kLoadPresetTitle), {}, ctx,
-                                     self.data());
-        co_await show(dialog);
-      };
+        if (save) return new SaveModeModal(device, command, std::move(action), data, ctx, this);
+        return new LoadModeModal(device, command, std::move(action), data, QLatin1String(kLoadPresetTitle), {}, ctx,
+                                 this);
+      });
       if (save) co_await m_controller.runSavePreset(open);
       else co_await m_controller.runLoadPreset(open);
       break;
     }
     case KebabMenu::filter: {
-      std::function<QCoro::Task<void>()> open = [self, device, show]() -> QCoro::Task<void> {
-        if (!self) co_return;
-        auto* dialog = new FilterDialog(device, QLatin1String(kFilterNameKey), QLatin1String(kFilterNameKey), self.data());
-        co_await show(dialog);
-      };
+      auto open = dialogStep([this, device]() -> QDialog* {
+        return new FilterDialog(device, QLatin1String(kFilterNameKey), QLatin1String(kFilterNameKey), this);
+      });
       co_await m_controller.runFilter(open);
       break;
     }
   }
-  if (self) Q_EMIT self->menuHandled(entry);
 }
 
 }  // namespace brelo::kx990

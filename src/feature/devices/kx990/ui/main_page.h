@@ -1,24 +1,16 @@
 #pragma once
 // "/MainPageKX209", "/MainPageKX990", "/MainPageKX939": the processor's
-// screen, a thin widget over MainPageController. The navigator's top bar
-// carries the record's tag, the pending-refresh spinner and the menu
-// (manual, port names, preset names, preset save and load, filter); below
-// come the shown tab (Operation or Matrix) and the tab bar.
-#include <QPointer>
-
+// screen, a thin widget over MainPageController on the shared matrix shell.
+// The navigator's top bar carries the record's tag, the pending-refresh
+// spinner and the menu (manual, port names, preset names, preset save and
+// load, filter); below come the shown tab (Operation or Matrix) and the tab bar.
 #include "feature/devices/kx990/main_page_controller.h"
 #include "feature/devices/kx990/ui/tab_page.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
-
-class QDialog;
-class QMenu;
-class QToolButton;
-class QVBoxLayout;
+#include "widgets/page_controls/matrix_main_page.h"
 
 namespace brelo::kx990 {
 
-class MainPage : public Page {
+class MainPage : public MatrixMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -26,31 +18,17 @@ class MainPage : public Page {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
+  TabPage* shownTab() const { return qobject_cast<TabPage*>(MatrixMainPage::shownTab()); }
+  void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
-  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  TabPage* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  QMenu* menu() const;
-  QMenu* buildMenu();
-  // The dialog a menu entry opened, while it is shown.
-  QDialog* openDialog() const;
-  void handleMenu(KebabMenu entry);
-
- Q_SIGNALS:
-  void menuHandled(brelo::kx990::KebabMenu entry);
+ protected:
+  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kMenuOrder, kebabMenuText); }
+  QCoro::Task<void> runMenuEntry(int entry) override;
+  QWidget* makeTab(int index) override;
+  void disposePage() override { m_controller.dispose(); }
 
  private:
-  void showTab(int index);
-  QCoro::Task<void> runMenu(KebabMenu entry);
-
   MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  QVBoxLayout* m_body;
-  QPointer<TabPage> m_tab;
-  QPointer<QMenu> m_menu;
-  QPointer<QDialog> m_dialog;
-  FamilyTabBar* m_tabBar;
 };
 
 }  // namespace brelo::kx990

@@ -1,0 +1,94 @@
+#include "widgets/sx_matrix/binary_main_page.h"
+
+#include <iterator>
+
+#include "common/app_shell.h"
+#include "common/json.h"
+#include "widgets/sx_matrix/loading_dialog.h"
+#include "widgets/sx_matrix/pages.h"
+#include "widgets/sx_matrix/presets_modal.h"
+
+namespace brelo::sx_matrix {
+
+namespace binary_main_detail {
+
+constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kBinaryTabs[0]}, {"\u266B", kBinaryTabs[1]}, {"\u2192", kBinaryTabs[2]}};
+static_assert(std::size(kTabs) == std::size(kBinaryTabs));
+
+}  // namespace binary_main_detail
+using namespace binary_main_detail;
+
+const char* binaryMenuText(BinaryMenu entry) {
+  switch (entry) {
+    case BinaryMenu::manual: return "Product Manual";
+    case BinaryMenu::portInfo: return "Input/Output Setup";
+    case BinaryMenu::devicePresets: return sx_binary::texts::kDevicePresets;
+    case BinaryMenu::appPresets: return sx_binary::texts::kAppPresets;
+    case BinaryMenu::about: return "About";
+  }
+  return "";
+}
+
+BinaryMainPage::BinaryMainPage(sx_binary::MatrixPtr device, const char* prefix, QWidget* parent)
+    : MatrixMainPage({prefix, kTabs}, parent),
+      m_device(device),
+      m_controller(device, SxMatrixPageController::Driver::own, static_cast<int>(std::size(kTabs))) {
+  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  connect(&m_controller, &SxMatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
+}
+
+BinaryMainPage::~BinaryMainPage() {
+  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
+}
+
+void BinaryMainPage::start(const RouteArgs& args) {
+  m_controller.start(args.deviceArgs(), context());
+  showDevice(m_device.get());
+  showTab(m_controller.selectedTab());
+}
+
+QWidget* BinaryMainPage::makeTab(int index) {
+  switch (static_cast<BinaryTab>(index)) {
+    case BinaryTab::audio: return new AudioPage(m_device, this);
+    case BinaryTab::input: return new InputPage(m_device, context(), this);
+    case BinaryTab::video: break;
+  }
+  return new VideoPage(m_device, this);
+}
+
+QCoro::Task<void> BinaryMainPage::runMenuEntry(int id) {
+  const DriverPtr device = m_device;
+  switch (static_cast<BinaryMenu>(id)) {
+    case BinaryMenu::manual: {
+      const QString model = device->item.kxId;
+      co_await openManual(model);
+      break;
+    }
+    case BinaryMenu::portInfo: {
+      auto open = portNamesStep(device);
+      co_await m_controller.runPortNames(open);
+      break;
+    }
+    case BinaryMenu::devicePresets: co_await runPresets(sx_binary::PresetKind::device); break;
+    case BinaryMenu::appPresets: co_await runPresets(sx_binary::PresetKind::app); break;
+    case BinaryMenu::about:
+      if (AppShell* shell = AppShell::instance()) co_await shell->showAbout();
+      break;
+  }
+}
+
+QCoro::Task<void> BinaryMainPage::runPresets(sx_binary::PresetKind kind) {
+  QPointer<MatrixMainPage> self(this);
+  const sx_binary::MatrixPtr device = m_device;
+  const QPointer<PageContext> ctx = context();
+  auto* modal = new PresetsModal(device, kind, ctx, this);
+  QPointer<PresetsModal> guard(modal);
+  co_await showDialog(self, modal);
+  const bool loaded = guard && guard->loaded();
+  if (!loaded || !self || !brelo::isMounted(ctx)) co_return;
+  device->refresh.increment();
+  auto* overlay = new LoadingDialog(device, ctx, this, m_period);
+  co_await showDialog(self, overlay);
+}
+
+}  // namespace brelo::sx_matrix

@@ -1,0 +1,47 @@
+#pragma once
+// The main page of the small Sx matrices (KX-435, KX-702) on the shared
+// matrix shell, over the route's driver: the family's tabs or body, and the
+// menu (manual, port names, preset names, preset save and load) whose name
+// editors send through the driver.
+#include <span>
+
+#include "feature/devices/local_model/sx_matrix_page_controller.h"
+#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/preset_dialogs.h"
+
+namespace brelo::sx_matrix {
+
+enum class SmallMenu { manual, portInfo, modeNameSetup, saveMode, loadMode };
+inline constexpr SmallMenu kSmallMenuOrder[] = {SmallMenu::manual, SmallMenu::portInfo, SmallMenu::modeNameSetup,
+                                                SmallMenu::saveMode, SmallMenu::loadMode};
+const char* smallMenuText(SmallMenu entry);
+
+class SmallMainPage : public MatrixMainPage {
+  Q_OBJECT
+ public:
+  SmallMainPage(DriverPtr fresh, const char* prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent = nullptr);
+  ~SmallMainPage() override;
+
+  SxMatrixPageController* controller() { return &m_controller; }
+  void start(const RouteArgs& args) override;
+  void handleMenu(SmallMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
+
+ protected:
+  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kSmallMenuOrder, smallMenuText); }
+  QCoro::Task<void> runMenuEntry(int entry) override;
+  void disposePage() override { m_controller.dispose(); }
+  // The body of a page without tabs.
+  virtual QWidget* makeBody() { return nullptr; }
+  // The preset dialogs' command, and the driver's action for it (none: the default post).
+  virtual PresetCommand presetCommand(bool save) const = 0;
+  virtual PresetAction presetAction(bool save) {
+    Q_UNUSED(save);
+    return {};
+  }
+
+ private:
+  SxMatrixPageController m_controller;
+  bool m_tabs;
+};
+
+}  // namespace brelo::sx_matrix
