@@ -133,5 +133,26 @@ TEST_F(Vi794RunTest, EachDecoderTakesTheNextUnusedChannelAndItsPlannedAddress) {
   EXPECT_EQ(sent.first()["params"][1]["additional param/ip"], "[127.0.186.31]:0|112");
 }
 
+
+TEST_F(Vi794RunTest, AnAbortDuringTheAddressWaitFailsThePortAndEndsTheRun) {
+  m_runPing.up = false;
+  m_job->portPlan[1].role = PortPlanRole::skip;
+  std::vector<OrchestratorEvent> events;
+  ProvisioningOrchestrator o = orchestrator();
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    events.push_back(e);
+    if (const auto* l = std::get_if<OrchestratorLogEvent>(&e); l && l->line.startsWith(QStringLiteral("Waiting for ")))
+      o.abort();
+  };
+  run(o.runProvisioning(sink));
+  ASSERT_EQ(m_job->registry.size(), 1);
+  EXPECT_EQ(m_job->registry[0].status, ProvisioningStatus::failed);
+  EXPECT_EQ(m_job->registry[0].lastError, QStringLiteral("Abort while waiting for 127.0.186.31"));
+  EXPECT_TRUE(m_runPing.asked.isEmpty());  // the flag is read before the first ping
+  EXPECT_EQ(m_job->portLedger.find(1)->status, PortLedgerStatus::failed);
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(events.back()));
+}
+
 }  // namespace
 }  // namespace brelo::avbp
