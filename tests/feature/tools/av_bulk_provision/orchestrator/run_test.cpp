@@ -471,5 +471,25 @@ TEST_F(RunTest, AnAdHocDeviceIsProvisionedBesideThePlanWithoutTheLedger) {
   EXPECT_EQ(m_events.size(), 1u);  // the port event only
 }
 
+
+TEST_F(RunTest, AManualRunWithSwitchRoutingStillMovesEachEncoderToItsVlan) {
+  m_job->portIsolationMode = PortIsolationMode::manualPhysical;
+  m_job->routingMode = RoutingMode::switchBasedRouting;
+  m_job->fastMode = true;
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  ASSERT_TRUE(rowOf(1) && rowOf(2));
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(1)->vlanAfter, 101);
+  EXPECT_EQ(m_switch.port(0, 1).pvid, 101);
+  EXPECT_EQ(m_switch.port(0, 2).pvid, 3);  // decoders stay where they are
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Provisioned → 127.0.191.21 (VLAN 101)")).size(), 1);
+  // No isolation in a cabled run, and the session is closed at the end.
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Isolating ports")).isEmpty());
+  EXPECT_EQ(m_job->switchMutationLog.entries.last().action, QStringLiteral("disconnect"));
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+}
+
 }  // namespace
 }  // namespace brelo::avbp
