@@ -12,6 +12,7 @@
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/orchestrator/switch_session.h"
 #include "feature/tools/av_bulk_provision/orchestrator/verification_pass.h"
+#include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_setup.h"
 #include "services/mvtp/vi794_udp_client.h"
 
 namespace brelo::avbp {
@@ -41,6 +42,9 @@ struct ProvisioningOrchestratorOptions {
   InUseProbe addressInUse;
   // The mvTp scan and ping of the KX-VI794 line (tests point it at loopback).
   Vi794Network vi794Network;
+  std::chrono::milliseconds vi794ScanListen{3000};
+  // Empty: the client's own ping.
+  Vi794Ping vi794Ping;
 };
 
 class ProvisioningOrchestrator {

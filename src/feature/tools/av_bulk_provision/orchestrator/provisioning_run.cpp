@@ -349,7 +349,7 @@ QCoro::Task<std::optional<QString>> ProvisioningOrchestrator::nextVi794ChannelId
     if (!emptyText(e.assignedMac) && e.status != ProvisioningStatus::failed)
       used.insert(Vi794Allocate::normalizeChannelId(*e.assignedMac));
   const Vi794UdpClient client = co_await DiscoveryBindPreference::createVi794Client(m_options.vi794Network);
-  const QList<Vi794ScanCandidate> candidates = co_await client.scan();
+  const QList<Vi794ScanCandidate> candidates = co_await client.scan(m_options.vi794ScanListen);
   const std::optional<Vi794ScanCandidate> pick = Vi794Allocate::nextUnusedDecoderCandidate(candidates, used);
   if (!pick) {
     log(onEvent, candidates.isEmpty()
@@ -372,7 +372,7 @@ QCoro::Task<void> ProvisioningOrchestrator::waitVi794Assigned(const Orchestrator
   clock.start();
   while (clock.elapsed() < kVi794AssignWait.count()) {
     if (m_abortRequested) throw ProvisionStateError(QStringLiteral("Abort while waiting for ") + ip);
-    const bool up = co_await client.pingReachable(ip);
+    const bool up = m_options.vi794Ping ? co_await m_options.vi794Ping(ip) : co_await client.pingReachable(ip);
     if (up) {
       log(onEvent, QStringLiteral("Assigned IP ") + ip + QStringLiteral(" reachable"));
       co_return;

@@ -234,5 +234,262 @@ TEST_F(RunTest, ADryRunWalksTheGatesWithoutTouchingAnything) {
   EXPECT_EQ(m_job->logLines.filter(QStringLiteral("=== DRY RUN PREVIEW")).size(), 1);
 }
 
+
+TEST_F(RunTest, AManualCablingRunWaitsForEachCableAndNeverTouchesTheSwitch) {
+  m_job->portIsolationMode = PortIsolationMode::manualPhysical;
+  m_job->fastMode = true;
+  ProvisioningOrchestrator o = orchestrator();
+  QList<int> cabled;
+  OrchestratorCallbacks callbacks;
+  callbacks.waitForManualConnect = [&](PortProvisionStep step, int index, int total, bool isPair) -> QCoro::Task<void> {
+    cabled << step.port;
+    EXPECT_EQ(index, cabled.size());
+    EXPECT_EQ(total, 3);
+    EXPECT_FALSE(isPair);
+    co_return;
+  };
+  run(o.runProvisioning(m_sink, callbacks));
+
+  // Only ports with a role are cabled by hand; the open port 3 is not in the run.
+  EXPECT_EQ(cabled, (QList<int>{1, 2, 4}));
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  ASSERT_TRUE(rowOf(1) && rowOf(2) && rowOf(4));
+  EXPECT_EQ(rowOf(3), nullptr);
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(1)->assignedIp, QStringLiteral("127.0.191.21"));
+  EXPECT_EQ(rowOf(2)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(4)->status, ProvisioningStatus::failed);
+  EXPECT_EQ(m_switch.server(0).requestCount(), 0);
+  EXPECT_TRUE(m_job->switchMutationLog.entries.isEmpty());
+
+  const QStringList lines = m_job->logLines;
+  EXPECT_EQ(lines.filter(QStringLiteral("Live provision (%1 planned steps, no switch port control).")
+                             .arg(m_job->plannedActions.size()))
+                .size(),
+            1);
+  EXPECT_FALSE(m_job->plannedActions.isEmpty());
+  EXPECT_EQ(lines.filter(QStringLiteral("Manual cabling: reconnect all endpoints per port plan.")).size(), 1);
+  EXPECT_TRUE(lines.filter(QStringLiteral("re-isolated")).isEmpty());
+
+  // Port 1's events in order: the port, the cable gate, the row created, the row provisioned.
+  std::vector<std::size_t> kinds;
+  for (const auto& e : m_events)
+    if (!std::holds_alternative<OrchestratorLogEvent>(e)) kinds.push_back(e.index());
+  ASSERT_GE(kinds.size(), 5u);
+  EXPECT_EQ(std::vector<std::size_t>(kinds.begin(), kinds.begin() + 5),
+            (std::vector<std::size_t>{0, 2, 5, 3, 3}));
+  EXPECT_EQ(countOf<OrchestratorAwaitingManualConnect>(m_events), 3);
+  EXPECT_EQ(countOf<OrchestratorAwaitingFactoryDetect>(m_events), 0);
+  EXPECT_EQ(m_persisted.back(), JobPhase::ready);
+
+  // Without a cable gate the run logs what to cable and goes on.
+  m_events.clear();
+  m_job->portLedger = {};
+  ProvisioningOrchestrator unattended = orchestrator();
+  run(unattended.runProvisioning(m_sink));
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Manual cabling: connect only port 1 (encoder)")).size(), 1);
+  EXPECT_EQ(countOf<OrchestratorAwaitingManualConnect>(m_events), 0);
+}
+
+TEST_F(RunTest, ThePausedRunAsksAfterEachPortAndPreviousReopensTheOneBefore) {
+  ProvisioningOrchestrator o = orchestrator();
+  QList<int> asked;
+  QList<bool> succeeded;
+  bool wentBack = false;
+  OrchestratorCallbacks callbacks;
+  callbacks.shouldPauseAfterPort = [] { return true; };
+  callbacks.waitForPortContinue = [&](PortProvisionStep step, int, int total,
+                                      bool ok) -> QCoro::Task<PortContinueAction> {
+    asked << step.port;
+    succeeded << ok;
+    EXPECT_EQ(total, 4);
+    if (step.port == 2 && !wentBack) {
+      wentBack = true;
+      // The unit on port 1 is reset to its factory address before it is redone.
+      m_units.unit(0).present = true;
+      co_return PortContinueAction::previous;
+    }
+    co_return step.port == 3 ? PortContinueAction::resumeAuto : PortContinueAction::next;
+  };
+  run(o.runProvisioning(m_sink, callbacks));
+
+  // Port 1 again after Previous; then port 2, done, is passed by (only the
+  // reopened port is redone); port 3 is skipped before the pause.
+  EXPECT_EQ(asked, (QList<int>{1, 2, 1, 4}));
+  EXPECT_EQ(succeeded, (QList<bool>{true, true, true, false}));
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Previous — reopening port 1…")).size(), 1);
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Port 2 already provisioned — skipping")).size(), 1);
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(1)->assignedIp, QStringLiteral("127.0.191.21"));  // the ledger's address again
+  EXPECT_EQ(countOf<OrchestratorAwaitingPortContinue>(m_events), 4);
+  const auto& pause = std::get<OrchestratorAwaitingPortContinue>(*std::find_if(
+      m_events.begin(), m_events.end(), [](const auto& e) { return std::holds_alternative<OrchestratorAwaitingPortContinue>(e); }));
+  EXPECT_EQ(pause.port, 1);
+  EXPECT_EQ(pause.index, 1);
+  EXPECT_EQ(pause.assignedIp, QStringLiteral("127.0.191.21"));
+  // Each paused port is closed again once the installer answered.
+  for (int p : {1, 2, 4})
+    EXPECT_FALSE(m_job->logLines.filter(QString::fromUtf8("Port %1 re-isolated").arg(p)).isEmpty()) << p;
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1);
+}
+
+enum class Checkpoint { factoryDetect, portContinue, betweenPorts };
+
+class RunAbortTest : public RunTest, public ::testing::WithParamInterface<Checkpoint> {};
+
+TEST_P(RunAbortTest, AnAbortStopsAtTheNextCheckAndReopensTheBench) {
+  ProvisioningOrchestrator o = orchestrator();
+  o.abort();  // before the run: cleared by it
+  QList<int> asked;
+  OrchestratorCallbacks callbacks;
+  const Checkpoint at = GetParam();
+  if (at == Checkpoint::factoryDetect)
+    callbacks.waitForFactoryDetect = [&](PortProvisionStep step, int, int) -> QCoro::Task<FactoryDetectGateResult> {
+      asked << step.port;
+      if (step.port == 2) o.abort();
+      co_return FactoryDetectGateResult{FactoryDetectSkipped{}};
+    };
+  if (at == Checkpoint::portContinue) {
+    callbacks.shouldPauseAfterPort = [] { return true; };
+    callbacks.waitForPortContinue = [&](PortProvisionStep step, int, int, bool) -> QCoro::Task<PortContinueAction> {
+      asked << step.port;
+      if (step.port == 2) o.abort();
+      co_return PortContinueAction::next;
+    };
+  }
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    m_events.push_back(e);
+    if (at == Checkpoint::betweenPorts)
+      if (const auto* row = std::get_if<OrchestratorRegistryUpdated>(&e);
+          row && row->entry.port == 2 && row->entry.status == ProvisioningStatus::provisioned)
+        o.abort();
+  };
+  run(o.runProvisioning(sink, callbacks));
+
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(m_events.back()));
+  EXPECT_EQ(std::get<OrchestratorPhaseChanged>(m_events[m_events.size() - 2]).phase, JobPhase::aborted);
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Abort requested.")).size(), 1);
+  EXPECT_EQ(m_persisted.back(), JobPhase::aborted);
+  if (at != Checkpoint::betweenPorts) {
+    EXPECT_EQ(asked, (QList<int>{1, 2}));
+  }
+  // Nothing past port 2 was touched.
+  for (const auto& e : m_events) {
+    if (const auto* p = std::get_if<OrchestratorPortChanged>(&e)) {
+      EXPECT_LE(p->port, 2);
+    }
+  }
+  if (at == Checkpoint::factoryDetect) {
+    EXPECT_EQ(rowOf(2), nullptr);  // no skip row either
+  } else {
+    ASSERT_NE(rowOf(2), nullptr);
+    EXPECT_EQ(rowOf(2)->status, ProvisioningStatus::provisioned);
+  }
+  // The working ports are open again on their own VLANs, the session closed.
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
+  EXPECT_EQ(m_job->switchMutationLog.entries.last().action, QStringLiteral("disconnect"));
+  EXPECT_EQ(countOf<OrchestratorErrorEvent>(m_events), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checkpoints, RunAbortTest,
+                         ::testing::Values(Checkpoint::factoryDetect, Checkpoint::portContinue,
+                                           Checkpoint::betweenPorts));
+
+TEST_F(RunTest, AbortAtTheCableGateOfAManualRunEndsWithoutSwitchTraffic) {
+  m_job->portIsolationMode = PortIsolationMode::manualPhysical;
+  ProvisioningOrchestrator o = orchestrator();
+  OrchestratorCallbacks callbacks;
+  callbacks.waitForManualConnect = [&](PortProvisionStep step, int, int, bool) -> QCoro::Task<void> {
+    if (step.port == 2) o.abort();
+    co_return;
+  };
+  run(o.runProvisioning(m_sink, callbacks));
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(m_events.back()));
+  EXPECT_EQ(m_switch.server(0).requestCount(), 0);
+  EXPECT_EQ(m_persisted.back(), JobPhase::aborted);
+}
+
+TEST_F(RunTest, AnAdHocDeviceIsProvisionedBesideThePlanWithoutTheLedger) {
+  m_job->portIsolationMode = PortIsolationMode::manualPhysical;
+  DeviceRegistryEntry earlier;
+  earlier.id = QStringLiteral("1_encoder_1");
+  earlier.role = DeviceRole::decoder;
+  earlier.port = 1;
+  earlier.status = ProvisioningStatus::provisioned;
+  earlier.assignedIp = QStringLiteral("127.0.191.35");
+  m_job->registry.append(earlier);
+  m_job->phase = JobPhase::ready;
+
+  int cables = 0;
+  OrchestratorCallbacks callbacks;
+  callbacks.waitForManualConnect = [&](PortProvisionStep step, int index, int total, bool) -> QCoro::Task<void> {
+    ++cables;
+    EXPECT_EQ(step.port, 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(total, 1);
+    co_return;
+  };
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.provisionAdHocDevice(DeviceRole::encoder, m_sink, std::nullopt, 1, false, callbacks));
+
+  EXPECT_EQ(cables, 1);
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Processing device 1 (encoder)…")).size(), 1);
+  ASSERT_EQ(m_job->registry.size(), 2);  // the other device numbered 1 stays
+  EXPECT_EQ(m_job->registry[0].id, QStringLiteral("1_encoder_1"));
+  EXPECT_EQ(m_job->registry[1].role, DeviceRole::encoder);
+  EXPECT_EQ(m_job->registry[1].status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(m_job->registry[1].assignedIp, QStringLiteral("127.0.191.21"));
+  EXPECT_EQ(m_units.unit(0).telnetLines.filter(QStringLiteral("set_static_ip")).size(), 1);
+  EXPECT_EQ(m_job->portLedger.find(1), nullptr);
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  EXPECT_EQ(countOf<OrchestratorPhaseChanged>(m_events), 0);
+  EXPECT_EQ(countOf<OrchestratorCompleted>(m_events), 0);
+  EXPECT_EQ(m_persisted, (std::vector<JobPhase>{JobPhase::ready, JobPhase::ready}));  // the step's and the end's
+
+  // A unit the caller already found: no cable wait, the detection adopted.
+  m_events.clear();
+  ProvisioningOrchestrator second = orchestrator();
+  run(second.provisionAdHocDevice(
+      DeviceRole::decoder, m_sink,
+      EndpointDetection{kDecoderFactory, QStringLiteral("aa:bb:cc:00:11:33"), DeviceRole::decoder}, 2, false, callbacks));
+  EXPECT_EQ(cables, 1);
+  EXPECT_EQ(countOf<OrchestratorAwaitingManualConnect>(m_events), 0);
+  ASSERT_EQ(m_job->registry.size(), 3);
+  EXPECT_EQ(m_job->registry[2].status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(m_job->registry[2].assignedMac, QStringLiteral("aa:bb:cc:00:11:33"));
+  EXPECT_EQ(m_job->registry[2].assignedIp, QStringLiteral("127.0.191.31"));  // the first free decoder address
+
+  // An aborted orchestrator's ad hoc step stops at its first check.
+  m_events.clear();
+  ProvisioningOrchestrator stopped = orchestrator();
+  stopped.abort();
+  run(stopped.provisionAdHocDevice(DeviceRole::encoder, m_sink, std::nullopt, 3, true, callbacks));
+  EXPECT_EQ(m_job->registry.size(), 3);
+  EXPECT_EQ(m_events.size(), 1u);  // the port event only
+}
+
+
+TEST_F(RunTest, AManualRunWithSwitchRoutingStillMovesEachEncoderToItsVlan) {
+  m_job->portIsolationMode = PortIsolationMode::manualPhysical;
+  m_job->routingMode = RoutingMode::switchBasedRouting;
+  m_job->fastMode = true;
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  ASSERT_TRUE(rowOf(1) && rowOf(2));
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(1)->vlanAfter, 101);
+  EXPECT_EQ(m_switch.port(0, 1).pvid, 101);
+  EXPECT_EQ(m_switch.port(0, 2).pvid, 3);  // decoders stay where they are
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Provisioned → 127.0.191.21 (VLAN 101)")).size(), 1);
+  // No isolation in a cabled run, and the session is closed at the end.
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Isolating ports")).isEmpty());
+  EXPECT_EQ(m_job->switchMutationLog.entries.last().action, QStringLiteral("disconnect"));
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+}
+
 }  // namespace
 }  // namespace brelo::avbp
