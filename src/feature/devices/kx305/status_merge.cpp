@@ -296,4 +296,68 @@ bool mergeStatusReply(Json& settings, const QString& reply) {
   return true;
 }
 
+namespace {
+
+// Every entry mergeStatusReply reads or writes, but the walls it only writes.
+constexpr const char* kMergedKeys[] = {keys::kDevices,  keys::kRouteMaps[0], keys::kRouteMaps[1],
+                                       keys::kRouteMaps[2], keys::kRouteIds, keys::kDeviceStatus};
+
+}  // namespace
+
+bool StatusMerge::holdsMerged(const Json& settings) const {
+  if (!settings.is_object()) return false;
+  for (const char* key : kMergedKeys) {
+    const auto held = settings.find(key);
+    const auto merged = m_merged.find(key);
+    if ((held == settings.end()) != (merged == m_merged.end())) return false;
+    if (held != settings.end() && *held != *merged) return false;
+  }
+  return true;
+}
+
+void StatusMerge::remember(const Json& settings, const QString& reply, bool walls) {
+  m_reply = reply;
+  m_merged = Json::object();
+  for (const char* key : kMergedKeys)
+    if (const auto it = settings.find(key); it != settings.end()) m_merged[key] = *it;
+  m_hadWalls = walls;
+  m_walls = walls ? settings.at(keys::kWalls) : Json();
+  m_valid = true;
+  m_steady = false;
+}
+
+bool StatusMerge::merge(Json& settings, const QString& reply) {
+  m_skipped = false;
+  const bool again = m_valid && reply == m_reply && holdsMerged(settings);
+  if (again && m_steady) {
+    m_skipped = true;
+    if (m_hadWalls) settings[keys::kWalls] = m_walls;
+    return m_hadWalls;
+  }
+  const bool walls = mergeStatusReply(settings, reply);
+  if (again && holdsMerged(settings)) {
+    m_steady = true;
+    return walls;
+  }
+  remember(settings, reply, walls);
+  return walls;
+}
+
+void WallStatusMerge::merge(Json& settings, const QString& reply) {
+  const auto units = settings.find(keys::kDevices);
+  const bool hasUnits = units != settings.end();
+  m_skipped = m_valid && reply == m_reply && hasUnits == m_hadUnits && (!hasUnits || *units == m_units);
+  if (m_skipped) {
+    settings[keys::kWalls] = m_walls;
+    return;
+  }
+  settings[keys::kWalls] = parseGetWallStatusBody(reply);
+  rebindWallAliases(settings);
+  m_reply = reply;
+  m_hadUnits = hasUnits;
+  m_units = hasUnits ? settings.at(keys::kDevices) : Json();
+  m_walls = settings.at(keys::kWalls);
+  m_valid = true;
+}
+
 }  // namespace brelo::kx305
