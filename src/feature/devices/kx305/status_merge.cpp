@@ -343,10 +343,58 @@ bool StatusMerge::merge(Json& settings, const QString& reply) {
   return walls;
 }
 
+namespace {
+
+constexpr const char* kNameKeys[] = {keys::kAliasName, keys::kTrueName, keys::kEncId, keys::kDecId};
+
+const Json* unitList(const Json& settings) {
+  return hasResponseList(settings, keys::kDevices) ? &settings[keys::kDevices][keys::kResponse] : nullptr;
+}
+
+Json unitNames(const Json& settings) {
+  const Json* units = unitList(settings);
+  if (!units) return Json();
+  Json names = Json::array();
+  for (const Json& unit : *units) {
+    if (!unit.is_object()) {
+      names.push_back(Json());
+      continue;
+    }
+    Json held = Json::object();
+    for (const char* key : kNameKeys)
+      if (const auto it = unit.find(key); it != unit.end()) held[key] = *it;
+    names.push_back(std::move(held));
+  }
+  return names;
+}
+
+// The units hold exactly these names (what unitNames would give), compared in place.
+bool holdsNames(const Json& settings, const Json& names) {
+  const Json* units = unitList(settings);
+  if (!units || names.is_null()) return !units && names.is_null();
+  if (units->size() != names.size()) return false;
+  for (std::size_t i = 0; i < units->size(); ++i) {
+    const Json& unit = (*units)[i];
+    const Json& held = names[i];
+    if (unit.is_object() != held.is_object()) return false;
+    if (!unit.is_object()) continue;
+    std::size_t present = 0;
+    for (const char* key : kNameKeys) {
+      const auto it = unit.find(key);
+      const auto was = held.find(key);
+      if ((it == unit.end()) != (was == held.end())) return false;
+      if (it != unit.end() && *it != *was) return false;
+      if (it != unit.end()) ++present;
+    }
+    if (present != held.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void WallStatusMerge::merge(Json& settings, const QString& reply) {
-  const auto units = settings.find(keys::kDevices);
-  const bool hasUnits = units != settings.end();
-  m_skipped = m_valid && reply == m_reply && hasUnits == m_hadUnits && (!hasUnits || *units == m_units);
+  m_skipped = m_valid && reply == m_reply && holdsNames(settings, m_names);
   if (m_skipped) {
     settings[keys::kWalls] = m_walls;
     return;
@@ -354,8 +402,7 @@ void WallStatusMerge::merge(Json& settings, const QString& reply) {
   settings[keys::kWalls] = parseGetWallStatusBody(reply);
   rebindWallAliases(settings);
   m_reply = reply;
-  m_hadUnits = hasUnits;
-  m_units = hasUnits ? settings.at(keys::kDevices) : Json();
+  m_names = unitNames(settings);
   m_walls = settings.at(keys::kWalls);
   m_valid = true;
 }

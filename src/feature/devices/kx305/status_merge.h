@@ -40,8 +40,9 @@ class StatusMerge {
 };
 
 // A "KXY GET WALL STATUS" reply as the walls, rebound to the units' aliases.
-// The walls are a pure function of the reply and the unit list: a reply equal
-// to the last one over an equal unit list takes the walls that one gave.
+// The walls are a pure function of the reply and the units' names (alias,
+// true name, ids): a reply equal to the last one over the same names takes
+// the walls that one gave.
 class WallStatusMerge {
  public:
   void merge(Json& settings, const QString& reply);
@@ -49,8 +50,9 @@ class WallStatusMerge {
 
  private:
   QString m_reply;
-  Json m_units;  // the unit list entry the last walls were rebound to
-  bool m_hadUnits = false;
+  // The names the rebinding reads, per unit: null for a unit that is no map,
+  // else a map of those of its fields it has; null when there is no unit list.
+  Json m_names;
   Json m_walls;
   bool m_valid = false;
   bool m_skipped = false;

@@ -174,9 +174,9 @@ TEST(Kx305StatusMerge, ARepeatedReplyIsSkippedOnlyOverTheMapTheMergeLeft) {
   }
 }
 
-// The wall read takes the walls of the last equal reply only over an equal
-// unit list: after every step they are what parsing and rebinding give.
-TEST(Kx305StatusMerge, ARepeatedWallReplyTakesTheLastWallsOnlyOverTheSameUnits) {
+// The wall read takes the walls of the last equal reply only over the same
+// unit names: after every step they are what parsing and rebinding give.
+TEST(Kx305StatusMerge, ARepeatedWallReplyTakesTheLastWallsOnlyOverTheSameUnitNames) {
   struct Step {
     const char* what;
     QString reply;
@@ -192,6 +192,8 @@ TEST(Kx305StatusMerge, ARepeatedWallReplyTakesTheLastWallsOnlyOverTheSameUnits) 
       {"a receiver renamed", walls,
        [](Json& s) { applyUnitEnrichment(s, Json(), Json::parse(R"({"decId": "002", "name": "Stage"})")); }, false},
       {"after the rename", walls, nullptr, true},
+      {"a unit's address and state changed", walls, [](Json& s) { units(s)[0]["ip"] = "10.1.1.1"; units(s)[1]["online"] = false; }, true},
+      {"a unit's id written as a number", walls, [](Json& s) { units(s)[0]["encId"] = 1; }, false},
       {"a transmitter renamed", walls,
        [](Json& s) { applyUnitEnrichment(s, Json::parse(R"({"encId": "002", "name": "Laptop"})"), Json()); }, false},
       {"another reply", oneWall, nullptr, false},
