@@ -345,53 +345,58 @@ bool StatusMerge::merge(Json& settings, const QString& reply) {
 
 namespace {
 
-constexpr const char* kNameKeys[] = {keys::kAliasName, keys::kTrueName, keys::kEncId, keys::kDecId};
+constexpr std::string_view kNameKeys[] = {keys::kAliasName, keys::kTrueName, keys::kEncId, keys::kDecId};
+
+int nameIndex(std::string_view key) {
+  for (int i = 0; i < 4; ++i)
+    if (key == kNameKeys[i]) return i;
+  return -1;
+}
 
 const Json* unitList(const Json& settings) {
   return hasResponseList(settings, keys::kDevices) ? &settings[keys::kDevices][keys::kResponse] : nullptr;
 }
 
-Json unitNames(const Json& settings) {
-  const Json* units = unitList(settings);
-  if (!units) return Json();
-  Json names = Json::array();
-  for (const Json& unit : *units) {
-    if (!unit.is_object()) {
-      names.push_back(Json());
-      continue;
-    }
-    Json held = Json::object();
-    for (const char* key : kNameKeys)
-      if (const auto it = unit.find(key); it != unit.end()) held[key] = *it;
-    names.push_back(std::move(held));
-  }
-  return names;
-}
+}  // namespace
 
-// The units hold exactly these names (what unitNames would give), compared in place.
-bool holdsNames(const Json& settings, const Json& names) {
+std::optional<std::vector<WallStatusMerge::UnitNames>> WallStatusMerge::namesOf(const Json& settings) {
   const Json* units = unitList(settings);
-  if (!units || names.is_null()) return !units && names.is_null();
-  if (units->size() != names.size()) return false;
+  if (!units) return std::nullopt;
+  std::vector<UnitNames> all(units->size());
   for (std::size_t i = 0; i < units->size(); ++i) {
     const Json& unit = (*units)[i];
-    const Json& held = names[i];
-    if (unit.is_object() != held.is_object()) return false;
     if (!unit.is_object()) continue;
-    std::size_t present = 0;
-    for (const char* key : kNameKeys) {
-      const auto it = unit.find(key);
-      const auto was = held.find(key);
-      if ((it == unit.end()) != (was == held.end())) return false;
-      if (it != unit.end() && *it != *was) return false;
-      if (it != unit.end()) ++present;
+    all[i].object = true;
+    for (const auto& [key, value] : unit.get_ref<const Json::object_t&>())
+      if (const int at = nameIndex(key); at >= 0) all[i].names[static_cast<std::size_t>(at)] = value;
+  }
+  return all;
+}
+
+bool WallStatusMerge::holdsNames(const Json& settings, const std::optional<std::vector<UnitNames>>& names) {
+  const Json* units = unitList(settings);
+  if (!units || !names) return !units && !names;
+  if (units->size() != names->size()) return false;
+  for (std::size_t i = 0; i < units->size(); ++i) {
+    const Json& unit = (*units)[i];
+    const UnitNames& held = (*names)[i];
+    if (unit.is_object() != held.object) return false;
+    if (!held.object) continue;
+    // One pass over the unit's fields: each name it has must be the one held, and no held one missing.
+    int found = 0;
+    for (const auto& [key, value] : unit.get_ref<const Json::object_t&>()) {
+      const int at = nameIndex(key);
+      if (at < 0) continue;
+      const std::optional<Json>& was = held.names[static_cast<std::size_t>(at)];
+      if (!was || *was != value) return false;
+      ++found;
     }
-    if (present != held.size()) return false;
+    int expected = 0;
+    for (const std::optional<Json>& n : held.names) expected += n ? 1 : 0;
+    if (found != expected) return false;
   }
   return true;
 }
-
-}  // namespace
 
 void WallStatusMerge::merge(Json& settings, const QString& reply) {
   m_skipped = m_valid && reply == m_reply && holdsNames(settings, m_names);
@@ -402,7 +407,7 @@ void WallStatusMerge::merge(Json& settings, const QString& reply) {
   settings[keys::kWalls] = parseGetWallStatusBody(reply);
   rebindWallAliases(settings);
   m_reply = reply;
-  m_names = unitNames(settings);
+  m_names = namesOf(settings);
   m_walls = settings.at(keys::kWalls);
   m_valid = true;
 }

@@ -6,6 +6,10 @@
 // route map or text that did not change is left standing.
 #include <QString>
 
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "common/json.h"
 
 namespace brelo::kx305 {
@@ -49,10 +53,17 @@ class WallStatusMerge {
   bool skippedLast() const { return m_skipped; }
 
  private:
+  // The names the rebinding reads of one unit (alias, true name, the ids).
+  struct UnitNames {
+    bool object = false;
+    std::array<std::optional<Json>, 4> names;
+  };
+  static std::optional<std::vector<UnitNames>> namesOf(const Json& settings);
+  // The units hold exactly these names, compared in place.
+  static bool holdsNames(const Json& settings, const std::optional<std::vector<UnitNames>>& names);
+
   QString m_reply;
-  // The names the rebinding reads, per unit: null for a unit that is no map,
-  // else a map of those of its fields it has; null when there is no unit list.
-  Json m_names;
+  std::optional<std::vector<UnitNames>> m_names;  // none: no unit list
   Json m_walls;
   bool m_valid = false;
   bool m_skipped = false;
