@@ -329,9 +329,11 @@ QCoro::Task<HttpResponse> SharedHttpService::getBinary(QString url, std::optiona
 QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, std::optional<HttpBody> body,
                                                   std::optional<HttpOptions> options, QString logName) {
   const HttpOptions opts = options.value_or(HttpOptions{});
-  const QString logUrl = opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url);
+  // The redacted URL only for the log of a failure: a request that works
+  // does not pay for the redaction.
+  const auto logUrl = [&opts, &url] { return opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url); };
   if (co_await refusesHost(url)) {
-    const QString message = unusableHostMessage(method, logUrl);
+    const QString message = unusableHostMessage(method, logUrl());
     debugLog(message);
     throw HttpError(HttpErrorKind::connectionError, method, url, message);
   }
@@ -406,7 +408,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       const HttpReplyOutcome outcome = classifyHttpReply(error, status);
       if (outcome == HttpReplyOutcome::failed || outcome == HttpReplyOutcome::noStatus) {
         QString errorText = raw->errorString();
-        errorText.replace(url, logUrl);
+        errorText.replace(url, logUrl());
         errorText.replace(current.toString(), redactUrlForLog(current.toString()));
         if (outcome == HttpReplyOutcome::noStatus) {
           throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
@@ -450,7 +452,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
                       std::move(response));
     }
   } catch (const HttpError& e) {
-    logFailure(logName, logMethod, logWithUrl, logUrl, e);
+    logFailure(logName, logMethod, logWithUrl, logUrl(), e);
     throw;
   }
 }

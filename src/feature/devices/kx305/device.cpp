@@ -169,7 +169,7 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
     // Parsed, the previous names carried over and merged in one step.
-    const bool freshWalls = mergeStatusReply(s, reply);
+    const bool freshWalls = m_statusMerge.merge(s, reply);
     // Walls are rebound once, as they arrive in true names. Walls kept from
     // an earlier read already hold aliases, and an alias that is another
     // unit's true name would move to that unit on a second pass.
@@ -187,9 +187,8 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
     return;
   }
   if (command == QLatin1String(cmd::kGetWallStatus)) {
-    s[keys::kWalls] = parseGetWallStatusBody(reply);
+    m_wallMerge.merge(s, reply);
     m_wallsAwaitRebind = false;
-    rebindWallAliases(s);
     return;
   }
   if (command.startsWith(QLatin1String("KXY GET ENC")) && command.contains(QLatin1String("STATUS"))) {

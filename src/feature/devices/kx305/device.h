@@ -12,6 +12,7 @@
 #include "common/basic_driver.h"
 #include "common/greeting_login.h"
 #include "feature/devices/kx305/client.h"
+#include "feature/devices/kx305/status_merge.h"
 
 namespace brelo::kx305 {
 
@@ -102,6 +103,8 @@ class Device : public DeviceDriver {
   void finishWallRebind();
 
   std::unique_ptr<KxySession> m_session;
+  StatusMerge m_statusMerge;
+  WallStatusMerge m_wallMerge;
   bool m_reconnectEnabled = true;
   // A full read is under way: the wall read after the status replaces the
   // status's walls, so these wait for the end of the read to be rebound.

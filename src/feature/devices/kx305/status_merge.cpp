@@ -296,4 +296,120 @@ bool mergeStatusReply(Json& settings, const QString& reply) {
   return true;
 }
 
+namespace {
+
+// Every entry mergeStatusReply reads or writes, but the walls it only writes.
+constexpr const char* kMergedKeys[] = {keys::kDevices,  keys::kRouteMaps[0], keys::kRouteMaps[1],
+                                       keys::kRouteMaps[2], keys::kRouteIds, keys::kDeviceStatus};
+
+}  // namespace
+
+bool StatusMerge::holdsMerged(const Json& settings) const {
+  if (!settings.is_object()) return false;
+  for (const char* key : kMergedKeys) {
+    const auto held = settings.find(key);
+    const auto merged = m_merged.find(key);
+    if ((held == settings.end()) != (merged == m_merged.end())) return false;
+    if (held != settings.end() && *held != *merged) return false;
+  }
+  return true;
+}
+
+void StatusMerge::remember(const Json& settings, const QString& reply, bool walls) {
+  m_reply = reply;
+  m_merged = Json::object();
+  for (const char* key : kMergedKeys)
+    if (const auto it = settings.find(key); it != settings.end()) m_merged[key] = *it;
+  m_hadWalls = walls;
+  m_walls = walls ? settings.at(keys::kWalls) : Json();
+  m_valid = true;
+  m_steady = false;
+}
+
+bool StatusMerge::merge(Json& settings, const QString& reply) {
+  m_skipped = false;
+  const bool again = m_valid && reply == m_reply && holdsMerged(settings);
+  if (again && m_steady) {
+    m_skipped = true;
+    if (m_hadWalls) settings[keys::kWalls] = m_walls;
+    return m_hadWalls;
+  }
+  const bool walls = mergeStatusReply(settings, reply);
+  if (again && holdsMerged(settings)) {
+    m_steady = true;
+    return walls;
+  }
+  remember(settings, reply, walls);
+  return walls;
+}
+
+namespace {
+
+constexpr std::string_view kNameKeys[] = {keys::kAliasName, keys::kTrueName, keys::kEncId, keys::kDecId};
+
+int nameIndex(std::string_view key) {
+  for (int i = 0; i < 4; ++i)
+    if (key == kNameKeys[i]) return i;
+  return -1;
+}
+
+const Json* unitList(const Json& settings) {
+  return hasResponseList(settings, keys::kDevices) ? &settings[keys::kDevices][keys::kResponse] : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<WallStatusMerge::UnitNames>> WallStatusMerge::namesOf(const Json& settings) {
+  const Json* units = unitList(settings);
+  if (!units) return std::nullopt;
+  std::vector<UnitNames> all(units->size());
+  for (std::size_t i = 0; i < units->size(); ++i) {
+    const Json& unit = (*units)[i];
+    if (!unit.is_object()) continue;
+    all[i].object = true;
+    for (const auto& [key, value] : unit.get_ref<const Json::object_t&>())
+      if (const int at = nameIndex(key); at >= 0) all[i].names[static_cast<std::size_t>(at)] = value;
+  }
+  return all;
+}
+
+bool WallStatusMerge::holdsNames(const Json& settings, const std::optional<std::vector<UnitNames>>& names) {
+  const Json* units = unitList(settings);
+  if (!units || !names) return !units && !names;
+  if (units->size() != names->size()) return false;
+  for (std::size_t i = 0; i < units->size(); ++i) {
+    const Json& unit = (*units)[i];
+    const UnitNames& held = (*names)[i];
+    if (unit.is_object() != held.object) return false;
+    if (!held.object) continue;
+    // One pass over the unit's fields: each name it has must be the one held, and no held one missing.
+    int found = 0;
+    for (const auto& [key, value] : unit.get_ref<const Json::object_t&>()) {
+      const int at = nameIndex(key);
+      if (at < 0) continue;
+      const std::optional<Json>& was = held.names[static_cast<std::size_t>(at)];
+      if (!was || *was != value) return false;
+      ++found;
+    }
+    int expected = 0;
+    for (const std::optional<Json>& n : held.names) expected += n ? 1 : 0;
+    if (found != expected) return false;
+  }
+  return true;
+}
+
+void WallStatusMerge::merge(Json& settings, const QString& reply) {
+  m_skipped = m_valid && reply == m_reply && holdsNames(settings, m_names);
+  if (m_skipped) {
+    settings[keys::kWalls] = m_walls;
+    return;
+  }
+  settings[keys::kWalls] = parseGetWallStatusBody(reply);
+  rebindWallAliases(settings);
+  m_reply = reply;
+  m_names = namesOf(settings);
+  m_walls = settings.at(keys::kWalls);
+  m_valid = true;
+}
+
 }  // namespace brelo::kx305

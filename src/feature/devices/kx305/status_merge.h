@@ -6,12 +6,67 @@
 // route map or text that did not change is left standing.
 #include <QString>
 
-#include "common/json_fwd.h"
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "common/json.h"
 
 namespace brelo::kx305 {
 
 // True when the reply held walls (they replaced "vw get" and still hold the
 // controller's true names).
 bool mergeStatusReply(Json& settings, const QString& reply);
+
+// mergeStatusReply for one driver's reads, which mostly bring the same reply
+// again. A reply equal to the last one, met by the map exactly as the last
+// merge left it, is skipped once a merge has been seen to change nothing in
+// that state: the merge is a pure function of the reply and those entries.
+class StatusMerge {
+ public:
+  bool merge(Json& settings, const QString& reply);
+  // The last merge call found nothing to do (only the walls were set again).
+  bool skippedLast() const { return m_skipped; }
+
+ private:
+  // The entries the merge writes hold what the last merge left.
+  bool holdsMerged(const Json& settings) const;
+  void remember(const Json& settings, const QString& reply, bool walls);
+
+  QString m_reply;
+  Json m_merged;  // those entries after the last merge; absent ones are absent here too
+  Json m_walls;   // the walls the reply brought
+  bool m_hadWalls = false;
+  bool m_valid = false;
+  // Merging the reply over m_merged gave m_merged again.
+  bool m_steady = false;
+  bool m_skipped = false;
+};
+
+// A "KXY GET WALL STATUS" reply as the walls, rebound to the units' aliases.
+// The walls are a pure function of the reply and the units' names (alias,
+// true name, ids): a reply equal to the last one over the same names takes
+// the walls that one gave.
+class WallStatusMerge {
+ public:
+  void merge(Json& settings, const QString& reply);
+  bool skippedLast() const { return m_skipped; }
+
+ private:
+  // The names the rebinding reads of one unit (alias, true name, the ids).
+  struct UnitNames {
+    bool object = false;
+    std::array<std::optional<Json>, 4> names;
+  };
+  static std::optional<std::vector<UnitNames>> namesOf(const Json& settings);
+  // The units hold exactly these names, compared in place.
+  static bool holdsNames(const Json& settings, const std::optional<std::vector<UnitNames>>& names);
+
+  QString m_reply;
+  std::optional<std::vector<UnitNames>> m_names;  // none: no unit list
+  Json m_walls;
+  bool m_valid = false;
+  bool m_skipped = false;
+};
 
 }  // namespace brelo::kx305

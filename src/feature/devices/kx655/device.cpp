@@ -1,8 +1,10 @@
 #include "feature/devices/kx655/device.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
+#include <vector>
 #include <stdexcept>
 
 #include <QRandomGenerator>
@@ -37,9 +39,16 @@ const Json& field(const Json& object, const char* key) {
 
 // The decoded body of one read, or why it could not be read.
 struct ReadResult {
-  std::optional<Json> body;
+  std::shared_ptr<const Json> body;
   QString error;
   bool requestFailed = false;
+};
+
+// The last body decoded for one read of a switch, beside the bytes it came
+// from: the same bytes decode to the same document, so they are not parsed again.
+struct DecodedRead {
+  QByteArray bytes;
+  std::shared_ptr<const Json> body;
 };
 
 bool failedRequest(const ReadResult& r) { return r.requestFailed; }
@@ -47,17 +56,21 @@ bool failedRequest(const ReadResult& r) { return r.requestFailed; }
 // Every routed pair of a routing body starts so.
 constexpr const char* kPairMarker = "&outport";
 
-ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path) {
-  if (!reply.answered) return {std::nullopt, path + QStringLiteral(": ") + reply.error, true};
+ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path, DecodedRead& last) {
+  if (!reply.answered) return {nullptr, path + QStringLiteral(": ") + reply.error, true};
   try {
     // Well-formed UTF-8 parses from the bytes as they came; anything else
     // goes through the text, where malformed bytes are already replaced.
     const QByteArray& bytes = reply.utf8Body;
-    if (!bytes.isNull() && QUtf8StringView(bytes).isValidUtf8())
-      return {jsonDecode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))), QString(), false};
-    return {jsonDecode(reply.text), QString(), false};
+    if (!bytes.isNull() && last.body && bytes == last.bytes) return {last.body, QString(), false};
+    if (!bytes.isNull() && QUtf8StringView(bytes).isValidUtf8()) {
+      auto body = std::make_shared<const Json>(jsonDecode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+      last = DecodedRead{bytes, body};
+      return {std::move(body), QString(), false};
+    }
+    return {std::make_shared<const Json>(jsonDecode(reply.text)), QString(), false};
   } catch (const std::exception& e) {
-    return {std::nullopt, path + QStringLiteral(": ") + errorText(e), false};
+    return {nullptr, path + QStringLiteral(": ") + errorText(e), false};
   }
 }
 
@@ -75,6 +88,11 @@ struct Device::RecordedTexts {
     bool valid = false;
   };
   Entry settings, ports, modes;
+};
+
+// By switch id, one entry per poll path.
+struct Device::DecodedReads {
+  std::map<std::int64_t, std::vector<DecodedRead>> bySwitch;
 };
 
 struct Device::RoutingBatch {
@@ -272,7 +290,11 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
   auto readAll = [&]() -> QCoro::Task<QList<ReadResult>> {
     const QList<Reply> replies = co_await client.getAll(reads);
     QList<ReadResult> out;
-    for (qsizetype i = 0; i < replies.size(); ++i) out << decodeReply(replies[i], reads[i]);
+    if (!self) co_return out;
+    if (!m_decoded) m_decoded = std::make_unique<DecodedReads>();
+    std::vector<DecodedRead>& last = m_decoded->bySwitch[id];
+    last.resize(static_cast<size_t>(replies.size()));
+    for (qsizetype i = 0; i < replies.size(); ++i) out << decodeReply(replies[i], reads[i], last[static_cast<size_t>(i)]);
     co_return out;
   };
   QList<ReadResult> results = co_await readAll();
@@ -322,7 +344,11 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
   }
   Json& record = settings()[name.toStdString()];
   if (!record.is_object()) record = Json::object();
-  for (qsizetype i = 0; i < storeUpTo; ++i) record[reads[i].toStdString()] = std::move(*results[i].body);
+  // A path already holding what the switch answered is left as it is.
+  for (qsizetype i = 0; i < storeUpTo; ++i) {
+    Json& slot = record[reads[i].toStdString()];
+    if (slot != *results[i].body) slot = *results[i].body;
+  }
   if (!failure.isEmpty())
     debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
              QStringLiteral(": ") + failure);

@@ -157,6 +157,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
  private:
   struct RoutingBatch;
   struct RecordedTexts;
+  struct DecodedReads;
   QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   QCoro::Task<void> rebootSwitch(QString id, QString address);
@@ -175,6 +176,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // in the cache before the write still clears them.
   std::set<std::int64_t> m_routedOnSwitch;
   std::unique_ptr<RecordedTexts> m_recorded;
+  std::unique_ptr<DecodedReads> m_decoded;
 };
 
 }  // namespace brelo::kx655

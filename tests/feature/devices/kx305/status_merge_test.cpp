@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "common/json.h"
@@ -127,6 +128,94 @@ TEST(Kx305StatusMerge, EqualsTheStepsForRowsOutOfTheOrdinary) {
   Json read = settings;
   stepByStep(read, odd);
   expectSameMerge(read, odd, "odd rows again");
+}
+
+// The driver's merge skips a reply it has merged over the same map before, and
+// only then: after every step both maps are the same as a plain merge leaves.
+TEST(Kx305StatusMerge, ARepeatedReplyIsSkippedOnlyOverTheMapTheMergeLeft) {
+  struct Step {
+    const char* what;
+    QString reply;
+    std::function<void(Json&)> edit;
+    bool skipped;
+  };
+  const auto rename = [](Json& s) { applyUnitEnrichment(s, Json::parse(R"({"encId": "002", "name": "Laptop"})"), Json()); };
+  const QString fewer = QStringLiteral("In EDID\r\n1 HDMI 192.168.1.11 Off\r\nOut FromIn\r\n1 1 192.168.1.31 On 1080p Video\r\n");
+  const std::vector<Step> steps = {
+      {"first read", kStatus, nullptr, false},
+      {"the same reply: merged to see that it changes nothing", kStatus, nullptr, false},
+      {"the same reply over the same map", kStatus, nullptr, true},
+      {"walls the wall read replaced: the reply's walls again", kStatus, [](Json& s) { s["vw get"] = Json::object(); }, true},
+      {"a unit renamed", kStatus, rename, false},
+      {"after the rename, once more", kStatus, nullptr, false},
+      {"after the rename, skipped", kStatus, nullptr, true},
+      {"a route map changed", kStatus, [](Json& s) { s["matrix video get"]["DEC-001"] = "ENC-009"; }, false},
+      {"a unit field changed", kStatus, [](Json& s) { units(s)[0]["online"] = "yes"; }, false},
+      {"the route ids gone", kStatus, [](Json& s) { s.erase("_routeIds"); }, false},
+      {"the status text changed", kStatus, [](Json& s) { s["config get device status"]["response"] = "old"; }, false},
+      {"a unit added", kStatus, [](Json& s) { units(s).push_back(Json::parse(R"({"encId": "009"})")); }, false},
+      {"another reply", fewer, nullptr, false},
+      {"another reply again", fewer, nullptr, false},
+      {"another reply skipped", fewer, nullptr, true},
+      {"the first reply back", kStatus, nullptr, false},
+  };
+  Json plain = Json::parse(R"({"settings": {"lastViewed": "routing"}})");
+  Json driven = plain;
+  StatusMerge merge;
+  for (const Step& step : steps) {
+    if (step.edit) {
+      step.edit(plain);
+      step.edit(driven);
+    }
+    const bool plainWalls = mergeStatusReply(plain, step.reply);
+    EXPECT_EQ(merge.merge(driven, step.reply), plainWalls) << step.what;
+    EXPECT_EQ(merge.skippedLast(), step.skipped) << step.what;
+    EXPECT_EQ(jsonEncodeUtf8(driven), jsonEncodeUtf8(plain)) << step.what;
+  }
+}
+
+// The wall read takes the walls of the last equal reply only over the same
+// unit names: after every step they are what parsing and rebinding give.
+TEST(Kx305StatusMerge, ARepeatedWallReplyTakesTheLastWallsOnlyOverTheSameUnitNames) {
+  struct Step {
+    const char* what;
+    QString reply;
+    std::function<void(Json&)> edit;
+    bool skipped;
+  };
+  const QString walls = QString::fromLatin1(kx305_fixture::kWallStatus);
+  const QString oneWall = QStringLiteral("VW Col Row Preset Name\r\n01 1 1 01 Lobby\r\nOutID\r\n002\r\n");
+  const std::vector<Step> steps = {
+      {"first read", walls, nullptr, false},
+      {"the same reply over the same units", walls, nullptr, true},
+      {"a wall preset set here meanwhile", walls, [](Json& s) { s["vw get"]["Lobby"]["preset"] = "03"; }, true},
+      {"a receiver renamed", walls,
+       [](Json& s) { applyUnitEnrichment(s, Json(), Json::parse(R"({"decId": "002", "name": "Stage"})")); }, false},
+      {"after the rename", walls, nullptr, true},
+      {"a unit's address and state changed", walls, [](Json& s) { units(s)[0]["ip"] = "10.1.1.1"; units(s)[1]["online"] = false; }, true},
+      {"a unit's id written as a number", walls, [](Json& s) { units(s)[0]["encId"] = 1; }, false},
+      {"a transmitter renamed", walls,
+       [](Json& s) { applyUnitEnrichment(s, Json::parse(R"({"encId": "002", "name": "Laptop"})"), Json()); }, false},
+      {"another reply", oneWall, nullptr, false},
+      {"the unit list gone", oneWall, [](Json& s) { s.erase("config get devicejsonstring"); }, false},
+      {"no unit list again", oneWall, nullptr, true},
+      {"the first reply back", walls, nullptr, false},
+  };
+  Json plain = Json::object();
+  stepByStep(plain, kStatus);
+  Json driven = plain;
+  WallStatusMerge merge;
+  for (const Step& step : steps) {
+    if (step.edit) {
+      step.edit(plain);
+      step.edit(driven);
+    }
+    plain["vw get"] = parseGetWallStatusBody(step.reply);
+    rebindWallAliases(plain);
+    merge.merge(driven, step.reply);
+    EXPECT_EQ(merge.skippedLast(), step.skipped) << step.what;
+    EXPECT_EQ(jsonEncodeUtf8(driven), jsonEncodeUtf8(plain)) << step.what;
+  }
 }
 
 // The hand-read rows agree with the patterns, line by line.

@@ -68,6 +68,28 @@ TEST(Kx655Poll, RecordTextsFollowEveryChange) {
   EXPECT_EQ(jsonDecode(bench.device->item.portnamelist), bench.device->ports());
 }
 
+// Switches that answer as before: every path holds the switch's answer again
+// after the poll, also where the document was edited here since the last one.
+TEST(Kx655Poll, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
+  MatrixBench bench;
+  bench.start();
+  test::run(bench.device->getAllSettings());
+  Json& doc = bench.device->settings();
+  doc["1"]["/cgi/get.cgi?cmd=hdmi_hdmiportVlan"]["data"]["inputs"][0]["outmap"] = 4095;
+  doc["1"]["/cgi/get.cgi?cmd=hdmi_hdmiport"]["data"]["ports"][3]["descp"] = "Edited here";
+  doc["1"]["/cgi/get.cgi?cmd=sys_acct"] = Json::object();
+  doc["2"]["/cgi/get.cgi?cmd=hdmi_hdmiPresets&selPreset=4"].erase("data");
+  doc["2"].erase("/cgi/get.cgi?cmd=panel_info");
+  test::run(bench.device->getAllSettings());
+  for (int unit : {0, 1})
+    for (const QString& path : kx655::pollPaths()) {
+      const QByteArray answer = bench.fake.statusReply(unit, path.section(QStringLiteral("cmd="), 1));
+      EXPECT_EQ(doc[std::to_string(unit + 1)][path.toStdString()], jsonDecode(QString::fromUtf8(answer))) << path.toStdString();
+    }
+  EXPECT_EQ(bench.entry(3)["descp"], "");
+  EXPECT_EQ(bench.device->privilege(), "admin");
+}
+
 // Names read the same whatever the reply's charset, and malformed UTF-8
 // bytes come out as replacement characters instead of failing the read.
 TEST(Kx655Poll, PortNamesReadInTheirCharset) {
