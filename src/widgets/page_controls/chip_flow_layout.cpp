@@ -1,5 +1,6 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QWidget>
@@ -61,7 +62,13 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   };
   for (QLayoutItem* item : m_items) {
     if (item->widget() && !item->widget()->isVisibleTo(parentWidget())) continue;
-    const QSize hint = item->sizeHint();
+    QSize hint = item->sizeHint();
+    // An item wider than the whole run narrows toward its minimum (a
+    // wrapping label or button grows taller instead of widening the column).
+    if (hint.width() > area.width()) {
+      hint.setWidth(std::max(item->minimumSize().width(), area.width()));
+      if (item->hasHeightForWidth()) hint.setHeight(std::max(hint.height(), item->heightForWidth(hint.width())));
+    }
     if (x > area.x() && x + hint.width() > area.right() + 1) {
       flush();
       x = area.x();

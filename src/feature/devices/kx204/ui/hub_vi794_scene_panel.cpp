@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -232,14 +231,17 @@ void HubVi794ScenePanel::rebuild() {
     c->addWidget(textLine(QString::number(missing) + QStringLiteral(" missing decoder channel — Find units or open the pad"), card,
                           scheme.error));
 
-  auto* head = new QHBoxLayout;
-  head->addWidget(textLine(QStringLiteral("Source library"), card, scheme.onSurface, theme::kTitleSmall, true), 1);
+  // The heading and its button share a run while they fit; in a narrow
+  // column the button drops below the heading.
+  auto* headRow = new QWidget(card);
+  auto* head = new ChipFlowLayout(headRow);
+  head->addWidget(textLine(QStringLiteral("Source library"), headRow, scheme.onSurface, theme::kTitleSmall, true));
   auto* edit = new QPushButton(m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
   edit->setObjectName(QStringLiteral("hubVi794EditSources"));
   edit->setEnabled(!m_busy && m_config.editSources != nullptr);
   connect(edit, &QPushButton::clicked, this, [this] { startDetached(editSourcesAction(), QStringLiteral("hub sources")); });
   head->addWidget(edit);
-  c->addLayout(head);
+  c->addWidget(headRow);
   if (m_sources.isEmpty()) {
     c->addWidget(textLine(QStringLiteral("Add encoders or streams, then copy to the selection"), card, scheme.onSurfaceVariant));
   } else {
@@ -264,15 +266,14 @@ void HubVi794ScenePanel::rebuild() {
     c->addWidget(scroll);
   }
   auto button = [&](const QString& text, const char* name, bool on, std::function<QCoro::Task<void>()> act) {
-    auto* b = new QPushButton(text, card);
+    // Wraps rather than widening a narrow column.
+    auto* b = new WrappingPushButton(text, card);
     b->setObjectName(QString::fromLatin1(name));
     b->setEnabled(on);
     connect(b, &QPushButton::clicked, this, [act, name] { startDetached(act(), QString::fromLatin1(name)); });
     return b;
   };
   const bool on = actionsEnabled();
-  // Its label is the longest of the card: it wraps in a narrow column instead
-  // of widening it.
   auto* copy = new WrappingPushButton(QStringLiteral("Copy sources to selection"), card);
   copy->setObjectName(QStringLiteral("hubVi794Copy"));
   copy->setEnabled(on && !m_sources.isEmpty());

@@ -322,6 +322,9 @@ void MainPage::rebuild() {
   auto* scroll = new QScrollArea(main);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Everything in the column wraps to its width, so it never scrolls
+  // sideways (a bar left over from a wider first layout would hide a row).
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(scroll);
   auto* innerCol = new QVBoxLayout(inner);
   innerCol->setContentsMargins(0, 0, theme::kSpacingSmall, theme::kSpacing);

@@ -2,11 +2,13 @@
 // texts, the batch add, tuning, multi-claim and find-and-add dialogs, and the
 // group editor's writes.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 
 #include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
@@ -15,6 +17,7 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
+#include "widgets/theme.h"
 #include "../hub_fixture.h"
 
 namespace brelo::hub_test {
@@ -179,42 +182,71 @@ TEST_F(HubViewsTest, GroupWritesTakeNewIdsSortMembersAndKeepPlaces) {
 }
 
 
-// At the narrow width the decoder card fits its column: the page never
-// scrolls sideways, and the longest button keeps its whole label by wrapping.
-TEST_F(HubViewsTest, TheNarrowPageFitsTheDecoderCardWithoutScrollingSideways) {
+// At the narrow width, in the application's theme, the whole hub page fits
+// its column: it never scrolls sideways, every button of the board and the
+// decoder card lies inside the column, and each keeps its whole label (a
+// wrapping one by growing taller), with and without a source library.
+TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  const QString sheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(sheet);
+    qApp->setPalette(palette);
+    qApp->setFont(font);
+  });
   DeviceItem decoder = record("-18", "Wall", "127.0.105.1");
   Vi794ScenePersistence::setDecoderChannel(decoder, QStringLiteral("aa-bb-cc-dd-ee-01-00-00"));
   decoder = stored(decoder);
-  DeviceItem hub = record("-13", "Hub", {}, Json{{"memberIds", {decoder.id}}});
+  const DeviceItem roku = stored(record("-10", "Lobby", "127.0.105.2"));
   Vi794Source stream;
   stream.id = QStringLiteral("s1");
   stream.label = QStringLiteral("Camera");
   stream.kind = Vi794SourceKind::stream;
   stream.rtspUrl = QStringLiteral("rtsp://127.0.105.9/cam");
-  RemoteHubStore::writeVi794Sources(hub, {stream});
-  hub = stored(hub);
-  for (const int width : {420, 1000}) {
-    SCOPED_TRACE(width);
-    MainPage page;
-    page.controller()->hooks.probe = [](DeviceItem) -> QCoro::Task<bool> { co_return true; };
-    page.resize(width, 800);
-    RouteArgs args;
-    args.deviceItem = hub;
-    page.start(args);
-    page.show();
-    QPushButton* copy = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-      copy = page.scenePanel() ? page.scenePanel()->findChild<QPushButton*>(QStringLiteral("hubVi794Copy")) : nullptr;
-      return copy && copy->isVisible();
-    }));
-    QScrollArea* column = nullptr;
-    for (QWidget* w = page.scenePanel(); w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
-    ASSERT_TRUE(column);
-    ASSERT_TRUE(waitUntil([&] { return column->widget()->width() <= column->viewport()->width(); }));
-    EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(copy->text(), QStringLiteral("Copy sources to selection"));
-    EXPECT_LE(copy->mapTo(column->viewport(), QPoint(copy->width(), 0)).x(), column->viewport()->width());
-    EXPECT_GE(copy->height(), copy->heightForWidth(copy->width()));
+  for (const bool withSources : {false, true}) {
+    DeviceItem hub = record("-13", "Hub", {}, Json{{"memberIds", {decoder.id, roku.id}}});
+    if (withSources) RemoteHubStore::writeVi794Sources(hub, {stream});
+    hub = stored(hub);
+    for (const int width : {420, 1000}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << (withSources ? ", with sources" : ", no sources"));
+      MainPage page;
+      page.controller()->hooks.probe = [](DeviceItem) -> QCoro::Task<bool> { co_return true; };
+      page.resize(width, 800);
+      RouteArgs args;
+      args.deviceItem = hub;
+      page.start(args);
+      page.show();
+      // A probe's answer rebuilds the page: look the column up afresh until
+      // it has settled at its width, then check it without turning the loop.
+      QPushButton* copy = nullptr;
+      QScrollArea* column = nullptr;
+      const bool settled = waitUntil([&] {
+        copy = page.scenePanel() ? page.scenePanel()->findChild<QPushButton*>(QStringLiteral("hubVi794Copy")) : nullptr;
+        column = nullptr;
+        for (QWidget* w = page.scenePanel(); w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
+        return copy && copy->isVisible() && column && !page.controller()->busy() &&
+               column->widget()->width() <= column->viewport()->width();
+      });
+      ASSERT_TRUE(copy && column);
+      EXPECT_TRUE(settled) << column->widget()->width() << " wide in a " << column->viewport()->width() << " px column";
+      EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
+      EXPECT_FALSE(column->horizontalScrollBar()->isVisible());
+      EXPECT_EQ(copy->text(), QStringLiteral("Copy sources to selection"));
+      int checked = 0;
+      for (QAbstractButton* b : column->widget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        ++checked;
+        EXPECT_LE(b->mapTo(column->viewport(), QPoint(b->width(), 0)).x(), column->viewport()->width());
+        if (b->hasHeightForWidth())
+          EXPECT_GE(b->height(), b->heightForWidth(b->width()));
+        else
+          EXPECT_GE(b->width(), b->sizeHint().width());
+      }
+      EXPECT_GE(checked, 20) << "the board's tiles and the card's buttons";
+    }
   }
 }
 

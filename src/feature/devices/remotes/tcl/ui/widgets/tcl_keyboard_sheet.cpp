@@ -39,6 +39,9 @@ TclKeyboardSheet::TclKeyboardSheet(TclRemoteController* controller, TclSheetErro
   auto* row = new QHBoxLayout();
   m_field = new QLineEdit(this);
   m_field->setPlaceholderText(QString::fromUtf8(tw::kKeyboardHint));
+  // The theme's wide side padding leaves too little room for the whole hint
+  // beside the send button in a narrow sheet.
+  m_field->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacing));
   row->addWidget(m_field, 1);
   m_send = new QToolButton(this);
   m_send->setText(QStringLiteral("\u27A4"));
