@@ -1,5 +1,6 @@
 // Test entry point: a Qt application object for the event loop, quiet
-// diagnostics unless BRELO_TEST_LOG is set, the driver registry installed.
+// diagnostics unless BRELO_TEST_LOG is set, the driver registry installed,
+// and application folders of the process's own.
 #include <QtGlobal>
 #ifdef BRELO_TEST_UI
 #include <QApplication>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
 #endif
   TestApp app(argc, argv);
+  // Every test process keeps its files in a folder of its own, never in the
+  // user's application data and never beside another test process running
+  // at the same time; a test that needs a fresh folder takes a TempAppDirs.
+  brelo::test::TempAppDirs processDirs;
   // The device store is wired to the stores above it as at start-up.
   brelo::installDeviceStoreHooks();
   brelo::DebugLog::setEcho(qEnvironmentVariableIsSet("BRELO_TEST_LOG"));

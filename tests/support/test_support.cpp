@@ -18,12 +18,12 @@
 
 namespace brelo::test {
 
-TempAppDirs::TempAppDirs() {
+TempAppDirs::TempAppDirs() : m_previousRoot(AppPaths::overriddenRoot()) {
   AppPaths::overrideRoot(m_dir.path());
   Assets::setRoot(checkoutAssets());
 }
 
-TempAppDirs::~TempAppDirs() { AppPaths::overrideRoot(QString()); }
+TempAppDirs::~TempAppDirs() { AppPaths::overrideRoot(m_previousRoot); }
 
 QString TempAppDirs::documents() const { return AppPaths::documentsDir(); }
 QString TempAppDirs::support() const { return AppPaths::supportDir(); }

@@ -15,7 +15,7 @@ namespace brelo::test {
 
 // Gives the test its own application directories (documents, support,
 // downloads, temporary) under a fresh temporary folder, and points asset
-// lookups at the checkout's assets.
+// lookups at the checkout's assets. The root before it comes back when it goes.
 class TempAppDirs {
  public:
   TempAppDirs();
@@ -26,6 +26,7 @@ class TempAppDirs {
 
  private:
   QTemporaryDir m_dir;
+  QString m_previousRoot;
 };
 
 // Runs a coroutine to completion on the current event loop; an exception it

@@ -83,6 +83,7 @@ TEST(Vi794Persistence, MergingAHubLibraryRenewsChangedStreams) {
 
 class Vi794Store : public ::testing::Test {
  protected:
+  test::TempAppDirs dirs;
   void SetUp() override {
     test::resetProcessWide();
     DeviceData::setRetryDelays({0, 0, 0});

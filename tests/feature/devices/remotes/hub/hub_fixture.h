@@ -19,6 +19,7 @@ using test::waitUntil;
 
 class HubFixture : public ::testing::Test {
  protected:
+  test::TempAppDirs dirs;  // a fresh store per test: ids start from zero
   test::HubControllerFleet fleet;
 
   void SetUp() override {
