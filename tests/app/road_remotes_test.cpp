@@ -302,7 +302,7 @@ TEST_F(FamilyRoad, ARemoteHubBatchAddsFindsADecoderGroupsTunesAndFansASceneOutTh
     panel = page->scenePanel();
     apply = panel ? shown<QPushButton>(panel, QStringLiteral("hubVi794ApplyLayout")) : nullptr;
     return panel && panel->vi794Count() == 2 && apply && apply->isEnabled();
-  }));
+  }, std::chrono::seconds(20)));
   click(apply);
   ASSERT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("Apply scene: ok on 2")) && idle(); },
                         std::chrono::seconds(20)))

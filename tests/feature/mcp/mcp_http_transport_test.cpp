@@ -237,18 +237,20 @@ TEST_F(McpHttp, HostMustNameLoopbackOrAChosenHost) {
 TEST(McpBasicAuth, AWrongUserTakesAsLongAsAWrongPassword) {
   McpPasswordCheck check(lock_password::protect(QStringLiteral("s3cret"), 40000));
   const QString user = QStringLiteral("brelo");
-  auto fastest = [&](const QByteArray& credentials) {
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-      QElapsedTimer clock;
-      clock.start();
-      EXPECT_FALSE(mcpCheckBasicAuth(basic(credentials), check, user));
-      best = std::min(best, clock.nsecsElapsed());
-    }
-    return best;
+  // The two kinds of guess take turns, so both meet the same load, and each
+  // keeps its fastest run: a run slowed by the machine never decides.
+  qint64 wrongPassword = std::numeric_limits<qint64>::max();
+  qint64 wrongUser = std::numeric_limits<qint64>::max();
+  auto time = [&](const QByteArray& credentials, qint64& best) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(mcpCheckBasicAuth(basic(credentials), check, user));
+    best = std::min(best, clock.nsecsElapsed());
   };
-  const qint64 wrongPassword = fastest("brelo:guess");
-  const qint64 wrongUser = fastest("admin:guess");
+  for (int i = 0; i < 7; ++i) {
+    time("brelo:guess", wrongPassword);
+    time("admin:guess", wrongUser);
+  }
   EXPECT_GT(wrongUser, wrongPassword / 2) << wrongUser << " ns against " << wrongPassword << " ns";
 }
 
