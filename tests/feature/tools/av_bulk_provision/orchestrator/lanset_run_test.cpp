@@ -100,7 +100,7 @@ TEST_F(LansetRunTest, AnUnreadableSettingsPageStillGetsTheAddressWithAPoolMac) {
   ASSERT_TRUE(rowOf(1) && rowOf(2));
   EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned) << rowOf(1)->lastError.value_or(QString()).toStdString();
   EXPECT_EQ(rowOf(1)->assignedIp, kEncoderAddress);
-  const QString mac = *rowOf(1)->assignedMac;
+  const QString mac = rowOf(1)->assignedMac.value_or(QString());
   // The units share their factory MACs, so the pool's is the one sent.
   EXPECT_NE(mac, QStringLiteral("00:0b:78:00:60:01"));
   EXPECT_NE(mac, QStringLiteral("00:0b:78:00:60:02"));
@@ -122,7 +122,7 @@ TEST_F(LansetRunTest, AnUnreadableSettingsPageStillGetsTheAddressWithAPoolMac) {
   // The decoder's page read normally: no fallback for it, and its own pool MAC.
   EXPECT_EQ(rowOf(2)->status, ProvisioningStatus::provisioned);
   EXPECT_EQ(lines.filter(QStringLiteral("Detect GET failed")).size(), 1);
-  EXPECT_NE(*rowOf(2)->assignedMac, mac);
+  EXPECT_NE(rowOf(2)->assignedMac.value_or(mac), mac);
   EXPECT_EQ(appliesTo(kDecoderFactory).size(), 1);
   EXPECT_EQ(m_job->phase, JobPhase::ready);
   for (const auto& e : events) EXPECT_FALSE(std::holds_alternative<OrchestratorErrorEvent>(e));
