@@ -317,11 +317,11 @@ TEST_F(DeviceListExportTest, AFabricSwitchReadLiveKeepsItsTablesAndTheJobsCorrec
   // Only the VLAN read fails: the switch's rows, the VLANs planned from them.
   fabric.unit(0).vlanBroken = true;
   j.switchIp = QStringLiteral("127.0.194.1");
-  DeviceData::resetForTests();
-  run(DeviceData::initDatabase());
+  ASSERT_TRUE(run(DeviceData::deleteDevice(deviceTagged(QStringLiteral("Live"))->id)));
   result = exportJob(j, QStringLiteral("Half"));
   EXPECT_EQ(result.messages,
             QStringList{QString::fromUtf8("Switch seeded from port plan — open the device once to refresh from hardware.")});
+  ASSERT_TRUE(deviceTagged(QStringLiteral("Half")));
   const Json half = jsonDecode(deviceTagged(QStringLiteral("Half"))->savemodelist);
   EXPECT_EQ(half["1"]["/switch.cgi?cmd=get&target=ports&select=all"]["ports"][2]["jumboFrameSize"], 9000);
   const Json& planned = half["1"]["/switch.cgi?cmd=get&target=vlan&select=all"]["vlans"];

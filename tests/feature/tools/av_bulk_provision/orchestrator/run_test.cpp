@@ -503,7 +503,7 @@ TEST_F(RunTest, ARefusedReIsolationIsReportedAndTheRunGoesOn) {
   // once the run has reported it.
   OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
     m_events.push_back(e);
-    if (isLog(e, QString::fromUtf8("Strict: checking 127.0.191.21 before re-isolate…")))
+    if (isLog(e, QString::fromUtf8("Provisioned → 127.0.191.21")))
       m_switch.unit(0).basicAuth = std::pair(QStringLiteral("admin"), QStringLiteral("other"));
     if (isLog(e, QStringLiteral("Could not re-isolate port 1"))) m_switch.unit(0).basicAuth.reset();
   };
@@ -610,7 +610,7 @@ TEST_F(RunTest, AnAddressSomethingElseAnswersOnIsPassedOverForTheNextFreeOne) {
             QStringList{"set_static_ip ip 127.0.191.22 netmask 255.255.255.0 gateway 127.0.191.1"});
   EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Provisioned → 127.0.191.22")).size(), 1);
   // The decoder's address was free: no such line for it.
-  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Assignee ")).size(), 1);
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Assignee 127.0.191.3")).isEmpty());
   EXPECT_EQ(rowOf(2)->assignedIp, QStringLiteral("127.0.191.31"));
 }
 

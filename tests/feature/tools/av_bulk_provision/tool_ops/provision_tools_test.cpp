@@ -191,10 +191,12 @@ TEST_F(ProvisionToolsTest, FiveToolsInTheProvisionDomain) {
                               {"params", {{"name", "list_mcp_domains"}, {"arguments", Json::object()}}}}};
   const std::vector<Json> answers = run(m_server->handle(std::move(list)));
   ASSERT_EQ(answers.size(), 1u);
-  int provisionTools = -1;
+  // All five are extended: found through search and invoked by the wrappers.
+  Json provision;
   for (const Json& d : answers.front()["result"]["structuredContent"]["domains"])
-    if (d["id"] == "provision") provisionTools = static_cast<int>(d["tools"].size());
-  EXPECT_EQ(provisionTools, 5);
+    if (d["id"] == "provision") provision = d;
+  EXPECT_EQ(provision["tools"], Json::array());
+  EXPECT_EQ(provision["extendedToolCount"], 5);
 }
 
 TEST_F(ProvisionToolsTest, ADryRunAnswersThePlanAndSavesNothing) {
@@ -225,11 +227,17 @@ TEST_F(ProvisionToolsTest, ADryRunAnswersThePlanAndSavesNothing) {
 }
 
 TEST_F(ProvisionToolsTest, JobsOfTheWrongShapeAreRefused) {
-  // Missing or not an object at the top: the tool's own refusal.
-  for (const Json& args : {Json::object(), Json{{"job", "x"}}, Json{{"job", Json::array()}}}) {
+  // Missing: the tool's own refusal; not an object: the schema's.
+  const std::pair<Json, std::string> shapes[] = {{Json::object(), "job object required"},
+                                                 {Json{{"job", "x"}}, "\"job\" must be an object (got: string)"},
+                                                 {Json{{"job", Json::array()}}, "\"job\" must be an object (got: array)"}};
+  for (const auto& [args, text] : shapes) {
     const Json r = call("provision_run", args);
     EXPECT_TRUE(r.value("isError", false)) << args.dump();
-    EXPECT_NE(r.dump().find("job object required"), std::string::npos) << r.dump();
+    std::string shown;
+    if (r.contains("content") && r["content"].is_array() && !r["content"].empty())
+      shown = r["content"][0].value("text", std::string());
+    EXPECT_NE(shown.find(text), std::string::npos) << r.dump();
   }
   // What the job reader refuses comes back with its message and a code.
   Json wrongType = jobJson(benchJob());
