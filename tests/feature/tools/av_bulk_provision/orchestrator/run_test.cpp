@@ -633,5 +633,55 @@ TEST_F(RunTest, ALineWithoutProvisioningLeavesEveryPortAloneAndReopensTheBench) 
   for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
 }
 
+struct OpenPortCase {
+  bool encoderThere;
+  bool decoderThere;
+  std::optional<DeviceRole> provisionedAs;  // none: skipped
+};
+
+class RunOpenPortTest : public RunTest, public ::testing::WithParamInterface<OpenPortCase> {};
+
+TEST_P(RunOpenPortTest, WithNobodyToAskARoleOpenPortTakesTheOneUnitThatAnswers) {
+  const OpenPortCase c = GetParam();
+  // Port 1 is the only port of the run, and its role is left open.
+  m_job->criticalPorts = QList<int>{2, 3, 4, 5, 6};
+  m_job->portPlan[0].role = PortPlanRole::skip;
+  m_units.unit(0).present = c.encoderThere;
+  m_units.unit(1).present = c.decoderThere;
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  ASSERT_EQ(countOf<OrchestratorPortChanged>(m_events), c.provisionedAs ? 2 : 1);
+  ASSERT_TRUE(rowOf(1));
+  const QStringList encoderSets = m_units.unit(0).telnetLines.filter(QStringLiteral("set_static_ip"));
+  const QStringList decoderSets = m_units.unit(1).telnetLines.filter(QStringLiteral("set_static_ip"));
+  if (!c.provisionedAs) {
+    EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::skipped);
+    EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Port 1: no single unit at a factory address — skipping")).size(), 1);
+    EXPECT_TRUE(encoderSets.isEmpty());
+    EXPECT_TRUE(decoderSets.isEmpty());
+  } else {
+    const bool encoder = *c.provisionedAs == DeviceRole::encoder;
+    EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned) << rowOf(1)->lastError.value_or(QString()).toStdString();
+    EXPECT_EQ(rowOf(1)->role, *c.provisionedAs);
+    // The first free address of its role's pool, not the one after it.
+    EXPECT_EQ(rowOf(1)->assignedIp, encoder ? QStringLiteral("127.0.191.21") : QStringLiteral("127.0.191.31"));
+    EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Assignee ")).isEmpty());
+    EXPECT_EQ(m_job->logLines
+                  .filter(QStringLiteral("Inferred %1 on port 1 from factory detect").arg(enumName(*c.provisionedAs)))
+                  .size(),
+              1);
+    EXPECT_EQ(encoderSets.size(), encoder ? 1 : 0);
+    EXPECT_EQ(decoderSets.size(), encoder ? 0 : 1);
+  }
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  EXPECT_EQ(m_switch.port(0, 1).pvid, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RunOpenPortTest,
+                         ::testing::Values(OpenPortCase{true, true, std::nullopt},
+                                           OpenPortCase{false, true, DeviceRole::decoder},
+                                           OpenPortCase{true, false, DeviceRole::encoder}));
+
 }  // namespace
 }  // namespace brelo::avbp
