@@ -8,10 +8,42 @@
 #include "feature/app_settings/settings_lock.h"
 #include "feature/home_list/home_page_controller.h"
 #include "feature/mcp/mcp_app_context_app.h"
+#include "feature/tools/av_bulk_provision/tool_ops/provision_tool_operations.h"
 #include "feature/tools/network_scanner/scanner/scan_tool_operations.h"
 #include "feature/web_config/web_config_server.h"
 
 namespace brelo {
+
+namespace {
+
+// The engine's refusals reach the client as the context's, with their code.
+template <typename Run>
+QCoro::Task<Json> provisionCall(Run run) {
+  try {
+    auto call = run();
+    const Json out = co_await std::move(call);
+    co_return out;
+  } catch (const avbp::ProvisionToolError& e) {
+    throw McpAppContextException(e.message, e.code);
+  }
+}
+
+}  // namespace
+
+void bindMcpProvisionOperations(McpAppEnvironment& env, avbp::ProvisionToolOperations& ops) {
+  avbp::ProvisionToolOperations* o = &ops;
+  env.provisionGetJob = [o](std::optional<QString> jobId) {
+    return provisionCall([o, jobId] { return o->getJob(jobId); });
+  };
+  env.provisionListJobs = [o] { return provisionCall([o] { return o->listJobs(); }); };
+  env.provisionRun = [o](bool dryRun, Json job) {
+    return provisionCall([o, dryRun, job = std::move(job)] { return o->run(dryRun, job); });
+  };
+  env.provisionAbort = [o]() -> QCoro::Task<Json> { co_return o->abort(); };
+  env.provisionSaveToBoot = [o](bool confirm, bool execute) {
+    return provisionCall([o, confirm, execute] { return o->saveToBoot(confirm, execute); });
+  };
+}
 
 void bindMcpAppFeatures(McpAppEnvironment& env) {
   using web_config::WebConfigServer;
@@ -38,6 +70,7 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
     const Json out = co_await std::move(import);
     co_return out;
   };
+  bindMcpProvisionOperations(env, avbp::ProvisionToolOperations::instance());
   // The same question the Local Sync page asks, in the standard dialog;
   // without a window nobody can answer, so the sync is declined.
   env.confirmIncoming = [](McpIncomingSync ask) -> QCoro::Task<bool> {

@@ -146,6 +146,7 @@ HttpFakeResponse FabricSwitchFake::handle(int k, const HttpFakeRequest& r) {
   if (u.status != 200) out = HttpFakeResponse::text(u.status, "{\"error\":true}", "application/json");
   else if (u.nonJson) out = HttpFakeResponse::text(200, "<html>busy</html>", "text/html");
   else if (target == QLatin1String("ports")) out = HttpFakeResponse::text(200, table(k, portsReply(k)), "application/json");
+  else if (target == QLatin1String("vlan") && u.vlanBroken) out = HttpFakeResponse::text(200, "<html>busy</html>", "text/html");
   else if (target == QLatin1String("vlan")) out = HttpFakeResponse::text(200, table(k, vlanReply(k)), "application/json");
   else if (target == QLatin1String("poe") && u.poeBroken) out = HttpFakeResponse::text(200, "<html>no PoE</html>", "text/html");
   else if (target == QLatin1String("poe")) out = HttpFakeResponse::text(200, table(k, poeReply(k)), "application/json");

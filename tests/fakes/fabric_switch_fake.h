@@ -5,7 +5,8 @@
 // and restarts are counted. Faults per unit: 404, 500, slow, a body that is
 // not JSON, and "ports" as a single object instead of a list. A unit may ask
 // for HTTP Basic credentials (a 401 HTML page without them), write its
-// tables with trailing commas or as a bare list, and serve a PoE table.
+// tables with trailing commas or as a bare list, and serve a PoE table; its
+// PoE or VLAN read may answer an HTML page.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -52,6 +53,7 @@ class FabricSwitchFake : public DeviceFake {
     bool trailingCommas = false;  // tables as {"ports":[{...,},],}
     bool listBody = false;        // tables as a bare JSON list
     bool poeBroken = false;       // the PoE read answers an HTML page
+    bool vlanBroken = false;      // the VLAN read answers an HTML page
   };
 
   // `count` switches from `first` on port 80, each of `ports` ports: the

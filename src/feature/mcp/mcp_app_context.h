@@ -54,6 +54,14 @@ class McpAppContext {
   // The body of the import answer; `hosts` is the list of host maps.
   virtual QCoro::Task<Json> scanImportDevices(bool execute, Json hosts);
 
+  // The AV bulk provisioning engine: the saved job's snapshot (null: none),
+  // the snapshots, a dry-run plan or a live start, its abort, the save to boot.
+  virtual QCoro::Task<Json> provisionGetJob(std::optional<QString> jobId);
+  virtual QCoro::Task<Json> provisionListJobs();
+  virtual QCoro::Task<Json> provisionRun(bool dryRun, Json job);
+  virtual QCoro::Task<Json> provisionAbort();
+  virtual QCoro::Task<Json> provisionSaveToBoot(bool confirm, bool execute);
+
   // Each a {"host", "port"} map, in the order found.
   virtual QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs);
   virtual QCoro::Task<Json> syncSend(QString host, int port, bool replaceAll);

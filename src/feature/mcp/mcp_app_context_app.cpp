@@ -78,6 +78,11 @@ QCoro::Task<Json> McpAppContext::saveDantePreset(QString, std::optional<QString>
 }
 QCoro::Task<Json> McpAppContext::scanSubnet(QString, std::optional<int>) { unavailable("scanSubnet"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::scanImportDevices(bool, Json) { unavailable("scanImportDevices"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::provisionGetJob(std::optional<QString>) { unavailable("provisionGetJob"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::provisionListJobs() { unavailable("provisionListJobs"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::provisionRun(bool, Json) { unavailable("provisionRun"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::provisionAbort() { unavailable("provisionAbort"); co_return Json(); }
+QCoro::Task<Json> McpAppContext::provisionSaveToBoot(bool, bool) { unavailable("provisionSaveToBoot"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncScanRecipients(std::optional<int>) { unavailable("syncScanRecipients"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncSend(QString, int, bool) { unavailable("syncSend"); co_return Json(); }
 QCoro::Task<Json> McpAppContext::syncSendSummary(QString, int, bool) { unavailable("syncSendSummary"); co_return Json(); }
@@ -449,6 +454,43 @@ QCoro::Task<Json> AppMcpAppContext::scanSubnet(QString rangeText, std::optional<
 QCoro::Task<Json> AppMcpAppContext::scanImportDevices(bool execute, Json hosts) {
   const auto& import = bound(m_env.scanImportDevices, "Network scanner");
   auto running = import(execute, std::move(hosts));
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+// --- provisioning ---
+
+QCoro::Task<Json> AppMcpAppContext::provisionGetJob(std::optional<QString> jobId) {
+  const auto& get = bound(m_env.provisionGetJob, "Provisioning");
+  auto running = get(std::move(jobId));
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+QCoro::Task<Json> AppMcpAppContext::provisionListJobs() {
+  const auto& list = bound(m_env.provisionListJobs, "Provisioning");
+  auto running = list();
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+QCoro::Task<Json> AppMcpAppContext::provisionRun(bool dryRun, Json job) {
+  const auto& start = bound(m_env.provisionRun, "Provisioning");
+  auto running = start(dryRun, std::move(job));
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+QCoro::Task<Json> AppMcpAppContext::provisionAbort() {
+  const auto& stop = bound(m_env.provisionAbort, "Provisioning");
+  auto running = stop();
+  const Json out = co_await std::move(running);
+  co_return out;
+}
+
+QCoro::Task<Json> AppMcpAppContext::provisionSaveToBoot(bool confirm, bool execute) {
+  const auto& save = bound(m_env.provisionSaveToBoot, "Provisioning");
+  auto running = save(confirm, execute);
   const Json out = co_await std::move(running);
   co_return out;
 }

@@ -54,6 +54,12 @@ struct McpAppEnvironment {
   // The network scanner's sweep and import (bound by the startup as well).
   std::function<QCoro::Task<Json>(QString, std::optional<int>)> scanSubnet;
   std::function<QCoro::Task<Json>(bool, Json)> scanImportDevices;
+  // The provisioning engine's tool operations (bound by the startup).
+  std::function<QCoro::Task<Json>(std::optional<QString>)> provisionGetJob;
+  std::function<QCoro::Task<Json>()> provisionListJobs;
+  std::function<QCoro::Task<Json>(bool, Json)> provisionRun;
+  std::function<QCoro::Task<Json>()> provisionAbort;
+  std::function<QCoro::Task<Json>(bool, bool)> provisionSaveToBoot;
   // Asks a human whether to apply an incoming sync; none declines every one,
   // since a peer's list must never replace records unseen.
   std::function<QCoro::Task<bool>(McpIncomingSync)> confirmIncoming;
@@ -106,6 +112,11 @@ class AppMcpAppContext final : public McpAppContext {
   QCoro::Task<Json> saveDantePreset(QString deviceId, std::optional<QString> notes, QString presetName) override;
   QCoro::Task<Json> scanSubnet(QString rangeText, std::optional<int> timeoutMs) override;
   QCoro::Task<Json> scanImportDevices(bool execute, Json hosts) override;
+  QCoro::Task<Json> provisionGetJob(std::optional<QString> jobId) override;
+  QCoro::Task<Json> provisionListJobs() override;
+  QCoro::Task<Json> provisionRun(bool dryRun, Json job) override;
+  QCoro::Task<Json> provisionAbort() override;
+  QCoro::Task<Json> provisionSaveToBoot(bool confirm, bool execute) override;
   QCoro::Task<Json> syncScanRecipients(std::optional<int> listenMs) override;
   QCoro::Task<Json> syncSend(QString host, int port, bool replaceAll) override;
   QCoro::Task<Json> syncSendSummary(QString host, int port, bool replaceAll) override;

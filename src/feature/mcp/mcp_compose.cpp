@@ -10,6 +10,7 @@
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/domains/app_domain/mcp_app_tools.h"
 #include "feature/mcp/domains/dante/mcp_dante_tools.h"
+#include "feature/mcp/domains/provision/mcp_provision_tools.h"
 #include "feature/mcp/domains/scan/mcp_scan_tools.h"
 #include "feature/mcp/domains/sync/mcp_sync_tools.h"
 #include "feature/mcp/domains/webconfig/mcp_webconfig_tools.h"
@@ -32,6 +33,7 @@ std::function<void(McpServer&, McpAppContext&, AppKx7McpBridge&)> registrationFo
                : id == QLatin1String("dante")     ? registerMcpDanteTools
                : id == QLatin1String("sync")      ? registerMcpSyncTools
                : id == QLatin1String("scan")      ? registerMcpScanTools
+               : id == QLatin1String("provision") ? registerMcpProvisionTools
                : id == QLatin1String("webconfig") ? registerMcpWebConfigTools
                                                   : nullptr;
   if (id == QLatin1String("kx7"))

@@ -77,7 +77,8 @@ TEST_F(McpComposed, RegistriesInOrder) {
                                              "dante_set_routes", "dante_save_preset", "app_list_prefs", "app_get_pref", "app_set_pref", "app_get_single_device_mode",
                                              "app_set_single_device_mode", "app_settings_lock_status", "app_verify_settings_lock",
                                              "app_export_raw_config", "sync_scan", "sync_send", "sync_receive_status",
-                                             "sync_receive_start", "sync_receive_stop", "scan_subnet", "scan_import_devices", "webconfig_status", "webconfig_start",
+                                             "sync_receive_start", "sync_receive_stop", "scan_subnet", "scan_import_devices", "provision_get_job", "provision_list_jobs",
+                                             "provision_run", "provision_abort", "provision_save_to_boot", "webconfig_status", "webconfig_start",
                                              "webconfig_stop", "list_mcp_domains", "mcp_search_tools", "mcp_describe_tool", "mcp_invoke_readonly_tool",
                                              "mcp_invoke_tool"}));
   // tools/list shows the 31 hot tools only.

@@ -113,13 +113,17 @@ QString IpPoolAllocator::peekNextIp(DeviceRole role) const {
 QString IpPoolAllocator::nextIp(DeviceRole role) {
   const QString ip = peekNextIp(role);
   m_claimed.insert(ip);
+  m_reserved.insert(ip);
   return ip;
 }
 
 QCoro::Task<QString> IpPoolAllocator::claimNextAvailableIp(DeviceRole role, int port, QString preferred) {
-  const QSet<QString> held = heldIps(port);
+  QSet<QString> held = heldIps(port);
   QSet<QString> reclaimable(m_job.reclaimablePoolIps.begin(), m_job.reclaimablePoolIps.end());
   preferred = preferred.trimmed();
+  // The address nextIp set aside for this step (a re-planned role, a step
+  // without a planned address) is not another's.
+  if (!preferred.isEmpty() && m_reserved.contains(preferred)) held.remove(preferred);
   const PortLedgerEntry* own = m_job.portLedger.find(port);
   if (!preferred.isEmpty() && own && own->assignedIp && own->assignedIp->trimmed() == preferred)
     reclaimable.insert(preferred);
@@ -137,6 +141,7 @@ QCoro::Task<QString> IpPoolAllocator::claimNextAvailableIp(DeviceRole role, int 
       if (busy) continue;
     }
     m_claimed.insert(ip);
+    m_reserved.remove(ip);
     if (m_writable) m_writable->consumeReclaimablePoolIp(ip);
     co_return ip;
   }

@@ -77,6 +77,8 @@ class IpPoolAllocator {
   const ProvisionJob& m_job;
   ProvisionJob* m_writable = nullptr;
   QSet<QString> m_claimed;
+  // Set aside by nextIp for the step and not claimed yet: the step's own.
+  QSet<QString> m_reserved;
   InUseProbe m_inUse;
 };
 

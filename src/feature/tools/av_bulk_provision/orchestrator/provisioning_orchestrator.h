@@ -43,6 +43,9 @@ struct ProvisioningOrchestratorOptions {
   // The mvTp scan and ping of the KX-VI794 line (tests point it at loopback).
   Vi794Network vi794Network;
   std::chrono::milliseconds vi794ScanListen{3000};
+  // How long a KX-VI794 unit may take to answer at its new address before
+  // the run goes on without it.
+  std::chrono::milliseconds vi794AssignWait{6000};
   // Empty: the client's own ping.
   Vi794Ping vi794Ping;
 };

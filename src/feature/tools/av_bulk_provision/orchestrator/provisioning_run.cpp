@@ -19,7 +19,6 @@ namespace brelo::avbp {
 
 namespace {
 
-constexpr std::chrono::milliseconds kVi794AssignWait{6000};
 constexpr std::chrono::milliseconds kVi794PingEvery{400};
 const char* kLanNetmask = "255.255.255.0";
 
@@ -370,7 +369,7 @@ QCoro::Task<void> ProvisioningOrchestrator::waitVi794Assigned(const Orchestrator
   const Vi794UdpClient client = co_await DiscoveryBindPreference::createVi794Client(m_options.vi794Network);
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < kVi794AssignWait.count()) {
+  while (clock.elapsed() < m_options.vi794AssignWait.count()) {
     if (m_abortRequested) throw ProvisionStateError(QStringLiteral("Abort while waiting for ") + ip);
     const bool up = m_options.vi794Ping ? co_await m_options.vi794Ping(ip) : co_await client.pingReachable(ip);
     if (up) {

@@ -180,6 +180,21 @@ TEST(IpPoolAllocator, ClaimingSkipsHeldAndBusyAddressesAndProbesOnlyWhatItMust) 
             IpPoolAllocator::kNoFreeAddress);
 }
 
+TEST(IpPoolAllocator, AnAddressSetAsideByNextIpIsClaimedByItsStepOnce) {
+  ProvisionJob job = jobWith(EndpointProductLine::kx755, {E, E});
+  job.ipPools.encoderStart = QStringLiteral("10.0.0.1");
+  job.ipPools.encoderEnd = QStringLiteral("10.0.0.3");
+  IpPoolAllocator allocator(job);
+  allocator.setInUseProbe([](QString) -> QCoro::Task<bool> { co_return false; });
+  const QString planned = allocator.nextIp(DeviceRole::encoder);
+  EXPECT_EQ(planned, QStringLiteral("10.0.0.1"));
+  // Not passed over as if someone else held it...
+  EXPECT_EQ(run(allocator.claimNextAvailableIp(DeviceRole::encoder, 1, planned)), planned);
+  // ...and once claimed, held like any other.
+  EXPECT_EQ(run(allocator.claimNextAvailableIp(DeviceRole::encoder, 2, planned)), QStringLiteral("10.0.0.2"));
+  EXPECT_EQ(allocator.nextIp(DeviceRole::encoder), QStringLiteral("10.0.0.3"));
+}
+
 TEST(IpPoolAllocator, UnitMacsAreStableDistinctAndNeverAFactoryMac) {
   for (int salt : {0, 11 ^ 0x6001, 22 ^ 0x6002, 4242}) {
     SCOPED_TRACE(salt);

@@ -40,6 +40,11 @@ Ip755TelnetClient quickClient() {
   return c;
 }
 
+bool isLog(const OrchestratorEvent& e, const QString& prefix) {
+  const auto* l = std::get_if<OrchestratorLogEvent>(&e);
+  return l && l->line.startsWith(prefix);
+}
+
 template <typename T>
 int countOf(const std::vector<OrchestratorEvent>& events) {
   int n = 0;
@@ -96,7 +101,7 @@ class RunTest : public ::testing::Test {
       co_return;
     };
     o.delay = m_waits.delay();
-    o.addressInUse = [](QString) -> QCoro::Task<bool> { co_return false; };
+    o.addressInUse = [this](QString ip) -> QCoro::Task<bool> { co_return m_busy.contains(ip); };
     return ProvisioningOrchestrator(*m_job, o);
   }
   const DeviceRegistryEntry* rowOf(int port) const {
@@ -110,6 +115,7 @@ class RunTest : public ::testing::Test {
   IptvUnitFake m_units{{kEncoderFactory, kDecoderFactory, QStringLiteral("127.0.191.21"), QStringLiteral("127.0.191.31"),
                         QStringLiteral("127.0.191.22")}};
   RecordedWaits m_waits;
+  QStringList m_busy;  // addresses something else answers on
   std::optional<ProvisionJob> m_job;
   std::vector<JobPhase> m_persisted;
   std::vector<OrchestratorEvent> m_events;
@@ -490,6 +496,192 @@ TEST_F(RunTest, AManualRunWithSwitchRoutingStillMovesEachEncoderToItsVlan) {
   EXPECT_EQ(m_job->switchMutationLog.entries.last().action, QStringLiteral("disconnect"));
   EXPECT_EQ(m_job->phase, JobPhase::ready);
 }
+
+TEST_F(RunTest, ARefusedReIsolationIsReportedAndTheRunGoesOn) {
+  ProvisioningOrchestrator o = orchestrator();
+  // The switch starts refusing while port 1 is open, and takes requests again
+  // once the run has reported it.
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    m_events.push_back(e);
+    if (isLog(e, QString::fromUtf8("Provisioned → 127.0.191.21")))
+      m_switch.unit(0).basicAuth = std::pair(QStringLiteral("admin"), QStringLiteral("other"));
+    if (isLog(e, QStringLiteral("Could not re-isolate port 1"))) m_switch.unit(0).basicAuth.reset();
+  };
+  run(o.runProvisioning(sink));
+
+  const QStringList refused = m_job->logLines.filter(QStringLiteral("Could not re-isolate port 1: Switch refused "));
+  EXPECT_EQ(refused.size(), 1);
+  EXPECT_TRUE(refused.value(0).endsWith(QStringLiteral("HTTP 401"))) << refused.value(0).toStdString();
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Port 1 re-isolated")).isEmpty());
+  EXPECT_EQ(countOf<OrchestratorErrorEvent>(m_events), 2);  // the re-isolation and port 4
+  // The port's own result stands and the walk went on.
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(2)->status, ProvisioningStatus::provisioned);
+  EXPECT_FALSE(m_job->logLines.filter(QStringLiteral("Port 2 re-isolated")).isEmpty());
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorCompleted>(m_events.back()));
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
+}
+
+TEST_F(RunTest, ARefusedFinalReEnableIsRetriedOnceAndEndsTheRunAborted) {
+  ProvisioningOrchestrator o = orchestrator();
+  bool refusedOnce = false;
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    m_events.push_back(e);
+    if (!refusedOnce && isLog(e, QStringLiteral("Re-enabling ports 1, 2, 3, 4"))) {
+      refusedOnce = true;
+      m_switch.unit(0).basicAuth = std::pair(QStringLiteral("admin"), QStringLiteral("other"));
+    }
+    if (isLog(e, QStringLiteral("Run stopped by an error: "))) m_switch.unit(0).basicAuth.reset();
+  };
+  const QString error = run(errorOf(o.runProvisioning(sink)));
+
+  // The caller still hears of the failure, but the bench is open again and
+  // the job is no longer "running".
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Switch refused "))) << error.toStdString();
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Run stopped by an error: ") + error).size(), 1);
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Could not re-enable")).isEmpty());
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Re-enabling ports 1, 2, 3, 4")).size(), 2);
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_EQ(m_persisted.back(), JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorErrorEvent>(m_events.back()));
+  EXPECT_EQ(countOf<OrchestratorCompleted>(m_events), 0);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
+  EXPECT_EQ(m_job->switchMutationLog.entries.last().action, QStringLiteral("disconnect"));
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);  // the ports' results are kept
+}
+
+TEST_F(RunTest, AnAbortWhoseReEnableIsRefusedStillEndsAborted) {
+  ProvisioningOrchestrator o = orchestrator();
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    m_events.push_back(e);
+    if (const auto* row = std::get_if<OrchestratorRegistryUpdated>(&e);
+        row && row->entry.port == 1 && row->entry.status == ProvisioningStatus::provisioned)
+      o.abort();
+    if (isLog(e, QStringLiteral("Abort requested.")))
+      m_switch.unit(0).basicAuth = std::pair(QStringLiteral("admin"), QStringLiteral("other"));
+  };
+  run(o.runProvisioning(sink));
+
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Could not re-enable ports after abort: Switch refused ")).size(), 1);
+  EXPECT_EQ(countOf<OrchestratorErrorEvent>(m_events), 1);
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(m_events.back()));
+  EXPECT_EQ(std::get<OrchestratorPhaseChanged>(m_events[m_events.size() - 2]).phase, JobPhase::aborted);
+  EXPECT_EQ(m_persisted.back(), JobPhase::aborted);
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(rowOf(2), nullptr);
+}
+
+TEST_F(RunTest, AnAbortAtAStepsStartLeavesThatPortUntouched) {
+  ProvisioningOrchestrator o = orchestrator();
+  OrchestratorEventSink sink = [&](const OrchestratorEvent& e) {
+    m_events.push_back(e);
+    if (const auto* p = std::get_if<OrchestratorPortChanged>(&e); p && p->port == 2) o.abort();
+  };
+  run(o.runProvisioning(sink));
+
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Processing port 2")).isEmpty());
+  EXPECT_EQ(rowOf(2), nullptr);
+  EXPECT_EQ(m_job->portLedger.find(2), nullptr);
+  EXPECT_FALSE(m_switch.unit(0).sets.contains(QStringLiteral("cmd=set&target=ports&select=2&pvid=1&mode=access")));
+  EXPECT_EQ(countOf<OrchestratorPortChanged>(m_events), 2);
+  EXPECT_EQ(m_job->phase, JobPhase::aborted);
+  EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(m_events.back()));
+  // The port-2 step stored nothing; the run's start, port 1 and the abort did.
+  EXPECT_EQ(m_persisted, (std::vector<JobPhase>{JobPhase::running, JobPhase::running, JobPhase::aborted}));
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
+}
+
+TEST_F(RunTest, AnAddressSomethingElseAnswersOnIsPassedOverForTheNextFreeOne) {
+  m_busy << QStringLiteral("127.0.191.21");
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  EXPECT_EQ(m_job->logLines
+                .filter(QString::fromUtf8("Assignee 127.0.191.21 in use or reserved — using 127.0.191.22 instead"))
+                .size(),
+            1);
+  ASSERT_TRUE(rowOf(1));
+  EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned) << rowOf(1)->lastError.value_or(QString()).toStdString();
+  EXPECT_EQ(rowOf(1)->assignedIp, QStringLiteral("127.0.191.22"));
+  EXPECT_EQ(m_job->portLedger.find(1)->assignedIp, QStringLiteral("127.0.191.22"));
+  EXPECT_EQ(m_units.unit(0).telnetLines.filter(QStringLiteral("set_static_ip")),
+            QStringList{"set_static_ip ip 127.0.191.22 netmask 255.255.255.0 gateway 127.0.191.1"});
+  EXPECT_EQ(m_job->logLines.filter(QString::fromUtf8("Provisioned → 127.0.191.22")).size(), 1);
+  // The decoder's address was free: no such line for it.
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Assignee 127.0.191.3")).isEmpty());
+  EXPECT_EQ(rowOf(2)->assignedIp, QStringLiteral("127.0.191.31"));
+}
+
+TEST_F(RunTest, ALineWithoutProvisioningLeavesEveryPortAloneAndReopensTheBench) {
+  m_job->endpointProductLine = EndpointProductLine::kx344;
+  ASSERT_FALSE(EndpointProductLineExt::supportsProvisioning(EndpointProductLine::kx344));
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  const int steps = countOf<OrchestratorPortChanged>(m_events);
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Endpoint model not yet supported.")).size(), steps);
+  EXPECT_TRUE(m_job->registry.isEmpty());
+  EXPECT_TRUE(m_job->portLedger.isEmpty());
+  EXPECT_EQ(countOf<OrchestratorRegistryUpdated>(m_events), 0);
+  EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("enabled — settling")).isEmpty());
+  for (int p = 1; p <= 4; ++p)
+    EXPECT_FALSE(m_switch.unit(0).sets.contains(QStringLiteral("cmd=set&target=ports&select=%1&pvid=1&mode=access").arg(p)));
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(m_switch.port(0, p).pvid, p + 1) << p;
+}
+
+struct OpenPortCase {
+  bool encoderThere;
+  bool decoderThere;
+  std::optional<DeviceRole> provisionedAs;  // none: skipped
+};
+
+class RunOpenPortTest : public RunTest, public ::testing::WithParamInterface<OpenPortCase> {};
+
+TEST_P(RunOpenPortTest, WithNobodyToAskARoleOpenPortTakesTheOneUnitThatAnswers) {
+  const OpenPortCase c = GetParam();
+  // Port 1 is the only port of the run, and its role is left open.
+  m_job->criticalPorts = QList<int>{2, 3, 4, 5, 6};
+  m_job->portPlan[0].role = PortPlanRole::skip;
+  m_units.unit(0).present = c.encoderThere;
+  m_units.unit(1).present = c.decoderThere;
+  ProvisioningOrchestrator o = orchestrator();
+  run(o.runProvisioning(m_sink));
+
+  ASSERT_EQ(countOf<OrchestratorPortChanged>(m_events), c.provisionedAs ? 2 : 1);
+  ASSERT_TRUE(rowOf(1));
+  const QStringList encoderSets = m_units.unit(0).telnetLines.filter(QStringLiteral("set_static_ip"));
+  const QStringList decoderSets = m_units.unit(1).telnetLines.filter(QStringLiteral("set_static_ip"));
+  if (!c.provisionedAs) {
+    EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::skipped);
+    EXPECT_EQ(m_job->logLines.filter(QStringLiteral("Port 1: no single unit at a factory address — skipping")).size(), 1);
+    EXPECT_TRUE(encoderSets.isEmpty());
+    EXPECT_TRUE(decoderSets.isEmpty());
+  } else {
+    const bool encoder = *c.provisionedAs == DeviceRole::encoder;
+    EXPECT_EQ(rowOf(1)->status, ProvisioningStatus::provisioned) << rowOf(1)->lastError.value_or(QString()).toStdString();
+    EXPECT_EQ(rowOf(1)->role, *c.provisionedAs);
+    // The first free address of its role's pool, not the one after it.
+    EXPECT_EQ(rowOf(1)->assignedIp, encoder ? QStringLiteral("127.0.191.21") : QStringLiteral("127.0.191.31"));
+    EXPECT_TRUE(m_job->logLines.filter(QStringLiteral("Assignee ")).isEmpty());
+    EXPECT_EQ(m_job->logLines
+                  .filter(QStringLiteral("Inferred %1 on port 1 from factory detect").arg(enumName(*c.provisionedAs)))
+                  .size(),
+              1);
+    EXPECT_EQ(encoderSets.size(), encoder ? 1 : 0);
+    EXPECT_EQ(decoderSets.size(), encoder ? 0 : 1);
+  }
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
+  EXPECT_EQ(m_switch.port(0, 1).pvid, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RunOpenPortTest,
+                         ::testing::Values(OpenPortCase{true, true, std::nullopt},
+                                           OpenPortCase{false, true, DeviceRole::decoder},
+                                           OpenPortCase{true, false, DeviceRole::encoder}));
 
 }  // namespace
 }  // namespace brelo::avbp

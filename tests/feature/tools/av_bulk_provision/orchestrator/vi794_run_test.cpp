@@ -65,8 +65,9 @@ class Vi794RunTest : public ::testing::Test {
     n.schdGap = 10ms;
     return n;
   }
-  ProvisioningOrchestrator orchestrator() {
+  ProvisioningOrchestrator orchestrator(std::chrono::milliseconds assignWait = 6000ms) {
     ProvisioningOrchestrator::Options o;
+    o.vi794AssignWait = assignWait;
     o.endpointProvisionerFactory = {[this](EndpointModel, DeviceRole) -> std::unique_ptr<AvEndpointProvisioner> {
       Vi794Seams seams;
       seams.timings.ackWindow = 300ms;
@@ -152,6 +153,31 @@ TEST_F(Vi794RunTest, AnAbortDuringTheAddressWaitFailsThePortAndEndsTheRun) {
   EXPECT_EQ(m_job->portLedger.find(1)->status, PortLedgerStatus::failed);
   EXPECT_EQ(m_job->phase, JobPhase::aborted);
   EXPECT_TRUE(std::holds_alternative<OrchestratorAborted>(events.back()));
+}
+
+TEST_F(Vi794RunTest, AUnitSilentAtItsNewAddressIsNoFailureTheRunGoesOn) {
+  m_runPing.up = false;
+  m_job->portPlan[1].role = PortPlanRole::skip;
+  std::vector<OrchestratorEvent> events;
+  ProvisioningOrchestrator o = orchestrator(20ms);
+  run(o.runProvisioning([&](const OrchestratorEvent& e) { events.push_back(e); }));
+
+  ASSERT_EQ(m_job->registry.size(), 1);
+  EXPECT_EQ(m_job->registry[0].status, ProvisioningStatus::provisioned)
+      << m_job->registry[0].lastError.value_or(QString()).toStdString();
+  EXPECT_EQ(m_job->portLedger.find(1)->status, PortLedgerStatus::provisioned);
+  EXPECT_EQ(m_job->logLines
+                .filter(QString::fromUtf8(
+                    "Assigned IP 127.0.186.31 not reachable yet — continuing; confirm/verify will recheck"))
+                .size(),
+            1);
+  // It kept asking until the limit, pausing between the pings.
+  ASSERT_GE(m_runPing.asked.size(), 1);
+  EXPECT_EQ(std::count(m_waits.waits.begin(), m_waits.waits.end(), 400ms), m_runPing.asked.size());
+  int errors = 0;
+  for (const auto& e : events) errors += std::holds_alternative<OrchestratorErrorEvent>(e) ? 1 : 0;
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(m_job->phase, JobPhase::ready);
 }
 
 }  // namespace
