@@ -309,10 +309,11 @@ TEST_F(Kx990DeviceTest, AnUnchangedAnswerStillReplacesEveryLocalEdit) {
     const qsizetype savedBefore = saved.size();
     const Json answer = read();
     const Json freshAnswer = test::run(fresh.readAllSettings());
-    EXPECT_EQ(jsonEncode(answer), jsonEncode(freshAnswer)) << e.what;
-    EXPECT_EQ(jsonEncode(device.settings()), jsonEncode(fresh.settings())) << e.what;
-    EXPECT_EQ(jsonEncode(device.ports()), jsonEncode(fresh.ports())) << e.what;
-    EXPECT_EQ(jsonEncode(device.modes()), jsonEncode(fresh.modes())) << e.what;
+    const auto text = [](const Json& j) { return jsonEncode(j).toStdString(); };
+    EXPECT_EQ(text(answer), text(freshAnswer)) << e.what;
+    EXPECT_EQ(text(device.settings()), text(fresh.settings())) << e.what;
+    EXPECT_EQ(text(device.ports()), text(fresh.ports())) << e.what;
+    EXPECT_EQ(text(device.modes()), text(fresh.modes())) << e.what;
     EXPECT_EQ(saved.size() - savedBefore, freshSaved.size()) << e.what << ": saved alike";
     EXPECT_EQ(device.item.portnamelist, fresh.item.portnamelist) << e.what;
     device.outputCount = fresh.outputCount = 18;
