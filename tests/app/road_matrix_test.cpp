@@ -258,6 +258,14 @@ TEST_F(MatrixRoad, AFourPortMatrixSendsItsPortAndPresetNamesAndPresets) {
   save->controller().choose(0);
   startDetached(save->controller().press(), QStringLiteral("road save"));
   ASSERT_TRUE(waitUntil([&] { return fake.presets.count(1) == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !page->openDialog(); }));
+  page->handleMenu(sx_matrix::SmallMenu::loadMode);
+  auto* load = openDialogOf<LoadModeModal>(page);
+  ASSERT_TRUE(load);
+  EXPECT_EQ(load->titleText(), QStringLiteral("Load Preset"));
+  load->controller().choose(0);
+  startDetached(load->controller().press(), QStringLiteral("road load"));
+  ASSERT_TRUE(waitUntil([&] { return fake.recalls == 1; }));
   leave();
 }
 

@@ -61,7 +61,7 @@ QCoro::Task<void> SmallMainPage::runMenuEntry(int id) {
       auto open = dialogStep([this, device, ctx, save]() -> QDialog* {
         const PresetActionData data{device, {}};
         if (save) return new SaveModeModal(device, presetCommand(true), presetAction(true), data, ctx, this);
-        return new LoadModeModal(device, presetCommand(false), presetAction(false), data, {}, {}, ctx, this);
+        return new LoadModeModal(device, presetCommand(false), presetAction(false), data, loadTitle(), {}, ctx, this);
       });
       co_await m_controller.runDialog(open);
       break;

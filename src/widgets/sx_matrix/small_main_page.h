@@ -38,6 +38,8 @@ class SmallMainPage : public MatrixMainPage {
     Q_UNUSED(save);
     return {};
   }
+  // The load dialog's title (none: the dialog's own).
+  virtual QString loadTitle() const { return {}; }
 
  private:
   SxMatrixPageController m_controller;

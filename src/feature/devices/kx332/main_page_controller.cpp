@@ -93,12 +93,9 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   const DevicePtr d = m_device;
   const std::optional<Json> edited = co_await open();
   if (!edited || !self || !self->mounted()) co_return;
-  d->pauseTimer = true;
-  const Json ports = d->ports();
-  const QPointer<PageContext> ctx = m_context;
-  co_await d->remoteSetPortNames(ports, ctx);
+  // The editor has sent the names already; a second upload would write all
+  // sixteen to the matrix again.
   d->refresh.increment();
-  d->pauseTimer = false;
 }
 
 QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {

@@ -43,19 +43,13 @@ void MainPageController::selectTab(int index) {
 }
 
 QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
-  QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
   try {
+    // The editor has sent the names already; sending them again would write
+    // every name to the matrix twice.
     const std::optional<Json> edited = co_await open();
-    if (edited) {
-      device->refresh.increment();
-      if (self && self->mounted()) {
-        const Json ports = device->ports();
-        const QPointer<PageContext> ctx = self->m_context;
-        co_await device->remoteSetPortNames(ports, ctx);
-      }
-    }
+    if (edited) device->refresh.increment();
   } catch (const std::exception& e) {
     debugLog(QLatin1String(kPortNameError) + QString::fromUtf8(e.what()));
   }

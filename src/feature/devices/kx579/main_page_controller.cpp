@@ -38,8 +38,7 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   const DevicePtr device = m_device;
   const std::optional<Json> edited = co_await open();
   if (!edited || !self || !self->mounted()) co_return;
-  const QPointer<PageContext> ctx = m_context;
-  startDetached(device->remoteSetPortNames(device->ports(), ctx), QStringLiteral("KX579 port names"));
+  // The editor has sent the names already: no second write to the matrix.
   device->refresh.increment();
   Q_EMIT redrawRequested();
 }
@@ -49,9 +48,8 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   const DevicePtr device = m_device;
   const std::optional<Json> names = co_await open();
   if (!names || !names->is_object() || !self || !self->mounted()) co_return;
+  // The editor has sent the names already: no second write to the matrix.
   device->modes() = *names;
-  const QPointer<PageContext> ctx = m_context;
-  startDetached(device->remoteSetPresetNames(*names, ctx), QStringLiteral("KX579 preset names"));
   Q_EMIT redrawRequested();
 }
 

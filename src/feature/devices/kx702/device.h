@@ -24,6 +24,7 @@ inline constexpr const char* kCommandFailed = "Command failed";
 inline constexpr const char* kPresetPrefix = "#preset:";
 inline constexpr const char* kLoadSuffix = "exe=0";
 inline constexpr const char* kSaveSuffix = "exe=1";
+inline constexpr const char* kLoadTitle = "Load Preset";
 }  // namespace texts
 
 class Device : public SxLoginDriver {

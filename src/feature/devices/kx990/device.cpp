@@ -139,6 +139,36 @@ bool encodesAlike(const Json& a, const Json& b) {
   return a == b;
 }
 
+// Equal in type and value, floats bit for bit, members in the same order.
+bool sameJson(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Json::value_t::object: {
+      const auto& x = a.get_ref<const Json::object_t&>();
+      const auto& y = b.get_ref<const Json::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+        if (i->first != j->first || !sameJson(i->second, j->second)) return false;
+      return true;
+    }
+    case Json::value_t::array: {
+      const auto& x = a.get_ref<const Json::array_t&>();
+      const auto& y = b.get_ref<const Json::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i)
+        if (!sameJson(x[i], y[i])) return false;
+      return true;
+    }
+    case Json::value_t::string: return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case Json::value_t::number_float: {
+      const double x = a.get<double>();
+      const double y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: return a == b;
+  }
+}
+
 }  // namespace device_detail
 using namespace device_detail;
 
@@ -299,6 +329,47 @@ void Device::init(const DeviceItem& record) {
 
 // --- status ---
 
+// A processor answers most polls with the very text of the poll before. A
+// read writes only the caption's three lists and the routing of `settings`
+// (from the answers), and the fields it derives from them in `ports` and
+// `modes`; everything else it keeps. So when the answers are those of the last
+// full read and what it wrote is still there as it wrote it, parsing and
+// merging again would change nothing, and the read only hands out the state.
+// A local edit of anything the read writes takes the full path, so the device
+// still replaces it at the next poll.
+struct Device::LastRead {
+  QString caption;
+  QString routing;
+  Json scenes;
+  Json inputs;
+  Json outputs;
+  Json routingList;
+  Json ports;
+  Json modes;
+  int inputCount = 0;
+  int outputCount = 0;
+  int totalPorts = 0;
+
+  static bool sameMember(const Json& map, const char* key, const Json& value) {
+    if (!map.is_object()) return false;
+    const auto found = map.find(key);
+    return found != map.end() && sameJson(*found, value);
+  }
+  bool answersMatch(const HttpResponse& captionAnswer, const HttpResponse& routingAnswer) const {
+    return captionAnswer.text == caption && routingAnswer.text == routing;
+  }
+  bool stateMatches(const Device& d) const {
+    if (d.inputCount != inputCount || d.outputCount != outputCount || d.totalPorts != totalPorts) return false;
+    const Json& s = d.settings();
+    if (!s.is_object() || !sameMember(s, paths::kRouting, routingList)) return false;
+    const auto caption = s.find(paths::kCaption);
+    if (caption == s.end() || !sameMember(*caption, keys::kScenes, scenes) ||
+        !sameMember(*caption, keys::kInputs, inputs) || !sameMember(*caption, keys::kOutputs, outputs))
+      return false;
+    return sameJson(d.ports(), ports) && sameJson(d.modes(), modes);
+  }
+};
+
 QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await readAllSettings(); }
 
 QCoro::Task<Json> Device::readAllSettings() {
@@ -315,6 +386,11 @@ QCoro::Task<Json> Device::readAllSettings() {
   const Fetch captionAnswer = co_await std::move(captionRead);
   const Fetch routingAnswer = co_await std::move(routingRead);
   if (!self) co_return Json();
+  const bool answered = captionAnswer.response && routingAnswer.response;
+  if (answered && m_lastRead && m_lastRead->answersMatch(*captionAnswer.response, *routingAnswer.response) &&
+      m_lastRead->stateMatches(*this))
+    co_return Json(settings());
+  m_lastRead.reset();
   // Taken once the answers are in, so what changed while they were awaited
   // (a preset saved, a name written) is not put back by this read.
   Json copy = settings();
@@ -344,8 +420,25 @@ QCoro::Task<Json> Device::readAllSettings() {
   ensureStatusShape(copy);
   parsePortsIn(copy);
   parsePresets(copy);
-  if (!encodesAlike(copy, settings())) {
-    settings() = copy;
+  const bool changed = !encodesAlike(copy, settings());
+  if (changed) settings() = copy;
+  if (failure.isEmpty()) {
+    auto last = std::make_shared<LastRead>();
+    last->caption = captionAnswer.response->text;
+    last->routing = routingAnswer.response->text;
+    const Json& caption = settings()[paths::kCaption];
+    last->scenes = caption[keys::kScenes];
+    last->inputs = caption[keys::kInputs];
+    last->outputs = caption[keys::kOutputs];
+    last->routingList = settings()[paths::kRouting];
+    last->ports = ports();
+    last->modes = modes();
+    last->inputCount = inputCount;
+    last->outputCount = outputCount;
+    last->totalPorts = totalPorts;
+    m_lastRead = std::move(last);
+  }
+  if (changed) {
     item.portnamelist = jsonEncode(ports());
     item.modenamelist = jsonEncode(modes());
     if (recordSaver) {

@@ -6,6 +6,7 @@
 // application and carries the command catalogue the pages send routing
 // through.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QPointer>
@@ -88,6 +89,10 @@ class Device : public DeviceDriver {
 
  private:
   Json& parsePortsIn(Json& settings);
+
+  // What the last full read parsed and left behind (defined with the read).
+  struct LastRead;
+  std::shared_ptr<LastRead> m_lastRead;
 };
 
 }  // namespace brelo::kx990

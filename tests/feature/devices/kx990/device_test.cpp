@@ -265,6 +265,71 @@ TEST_F(Kx990DeviceTest, AnEditMadeWhileAReadRunsSurvivesTheRead) {
   EXPECT_EQ(jsonEncode(device.settings()["get_json_scene.php?id=3"]), "[4,65535,1]");
 }
 
+// A read over unchanged device answers must leave exactly what a read by a
+// driver that never read before leaves, whatever was edited locally since.
+TEST_F(Kx990DeviceTest, AnUnchangedAnswerStillReplacesEveryLocalEdit) {
+  fake.routing[0] = 2;
+  read();
+  read();
+  struct Edit {
+    const char* what;
+    std::function<void(kx990::Device&)> apply;
+  };
+  const Edit edits[] = {
+      {"nothing", [](kx990::Device&) {}},
+      {"a route tapped", [](kx990::Device& d) { d.routing()[0] = 7; }},
+      {"a route that only encodes otherwise", [](kx990::Device& d) { d.routing()[0] = 2.0; }},
+      {"a routing list cut short", [](kx990::Device& d) { d.routing().erase(d.routing().size() - 1); }},
+      {"a caption name", [](kx990::Device& d) { d.settings()["caption.php"]["inputs"][0]["value"] = "Mine"; }},
+      {"a port name", [](kx990::Device& d) { d.ports()["outputs"]["2"]["name"] = "Mine"; }},
+      {"a port's extra key", [](kx990::Device& d) { d.ports()["outputs"]["2"]["show"] = false; }},
+      {"an output's source", [](kx990::Device& d) { d.ports()["outputs"]["1"]["in"] = "9"; }},
+      {"a preset name", [](kx990::Device& d) { d.modes()["4"]["name"] = "Mine"; }},
+      {"a preset routing saved", [](kx990::Device& d) { d.settings()["get_json_scene.php?id=3"] = Json::array({4, 1}); }},
+      {"fewer outputs", [](kx990::Device& d) { d.outputCount = 12; }},
+  };
+  for (const Edit& e : edits) {
+    read();
+    e.apply(device);
+    kx990::Device fresh;
+    QList<DeviceItem> freshSaved;
+    fresh.recordSaver = [&freshSaved](DeviceItem r) -> QCoro::Task<bool> {
+      freshSaved << r;
+      co_return true;
+    };
+    fresh.cookie = device.cookie;
+    fresh.init(record());
+    fresh.item = device.item;
+    fresh.inputCount = device.inputCount;
+    fresh.outputCount = device.outputCount;
+    fresh.totalPorts = device.totalPorts;
+    fresh.settings() = device.settings();
+    fresh.ports() = device.ports();
+    fresh.modes() = device.modes();
+    const qsizetype savedBefore = saved.size();
+    const Json answer = read();
+    const Json freshAnswer = test::run(fresh.readAllSettings());
+    const auto text = [](const Json& j) { return jsonEncode(j).toStdString(); };
+    EXPECT_EQ(text(answer), text(freshAnswer)) << e.what;
+    EXPECT_EQ(text(device.settings()), text(fresh.settings())) << e.what;
+    EXPECT_EQ(text(device.ports()), text(fresh.ports())) << e.what;
+    EXPECT_EQ(text(device.modes()), text(fresh.modes())) << e.what;
+    EXPECT_EQ(saved.size() - savedBefore, freshSaved.size()) << e.what << ": saved alike";
+    EXPECT_EQ(device.item.portnamelist, fresh.item.portnamelist) << e.what;
+    device.outputCount = fresh.outputCount = 18;
+  }
+  // The processor's own changes and a failed read in between still come through.
+  fake.outputNames[7] = QStringLiteral("Foyer");
+  read();
+  EXPECT_EQ(device.ports()["outputs"]["8"]["name"], "Foyer");
+  fake.overrides["get_json_scene.php?id=0"] = test::HttpFakeResponse::text(500, "oops");
+  read();
+  fake.overrides.clear();
+  device.routing()[0] = 7;
+  read();
+  EXPECT_EQ(device.ports()["outputs"]["1"]["in"], "3");
+}
+
 TEST(Kx990Demo, NothingIsSent) {
   kx990::Device device;
   DeviceItem item = record();

@@ -33,4 +33,6 @@ PresetCommand MainPage::presetCommand(bool save) const {
           QLatin1String(save ? texts::kSaveSuffix : texts::kLoadSuffix)};
 }
 
+QString MainPage::loadTitle() const { return QLatin1String(texts::kLoadTitle); }
+
 }  // namespace brelo::kx702

@@ -14,6 +14,7 @@ class MainPage : public sx_matrix::SmallMainPage {
  protected:
   QWidget* makeBody() override;
   PresetCommand presetCommand(bool save) const override;
+  QString loadTitle() const override;
 };
 
 }  // namespace brelo::kx702

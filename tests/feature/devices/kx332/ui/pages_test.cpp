@@ -1,6 +1,6 @@
 // The KX-332 pages, clicked offscreen against the loopback matrix: Apply of
 // the chip choice (one, some or all outputs, and a refused one), the Status
-// tab, the names sent twice and the presets kept in the application.
+// tab, the names sent once and the presets kept in the application.
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,7 +167,7 @@ TEST(Kx332Pages, TheStatusTabClearsTheChoiceAndSaysNoData) {
   EXPECT_FALSE(b.page->applyButton()->isVisible());
 }
 
-TEST(Kx332Pages, NamesGoTwiceAndPresetsAreSavedAndLoadedInTheApplication) {
+TEST(Kx332Pages, NamesGoOnceAndPresetsAreSavedAndLoadedInTheApplication) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -186,10 +186,12 @@ TEST(Kx332Pages, NamesGoTwiceAndPresetsAreSavedAndLoadedInTheApplication) {
   ports->fields()[8]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[8]->edited("Lectern");
   ports->saveButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return b.fake.lgiCommands.size() == 32 && !b.device->pauseTimer; }))
+  // The page holds the poll through any upload of its own once the dialog is gone.
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return b.fake.lgiCommands.size() >= 16 && !b.page->openDialog() && !b.device->pauseTimer; }))
       << b.fake.lgiCommands.size() << " " << b.messages.join('|').toStdString();
+  ASSERT_EQ(b.fake.lgiCommands.size(), 16) << "the editor's upload is the only one";
   EXPECT_EQ(b.fake.lgiCommands[0], "MdyBtn?1=Lectern");
-  EXPECT_EQ(b.fake.lgiCommands[16], "MdyBtn?1=Lectern");
   b.fake.lgiCommands.clear();
 
   ASSERT_TRUE(pickMenu(b.page.data(), "Save Preset"));

@@ -251,7 +251,7 @@ TEST(Kx551Pages, MenuSavesLoadsAndReportsAFailedPreset) {
   ASSERT_TRUE(test::waitUntil([&] { return !b.device->pauseTimer; }));
 }
 
-TEST(Kx551Pages, PortNamesAreSentByTheDialogAndAgainByThePage) {
+TEST(Kx551Pages, PortNamesAreSentOnceByTheDialog) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -272,8 +272,9 @@ TEST(Kx551Pages, PortNamesAreSentByTheDialogAndAgainByThePage) {
   ports->fields()[8]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[8]->edited("Lectern");
   ports->saveButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return b.fake.bodies.size() >= 2 && !b.device->pauseTimer; }));
-  EXPECT_EQ(b.fake.bodies[0], b.fake.bodies[1]);
+  // The page holds the poll until its step is over, a send of its own included.
+  ASSERT_TRUE(test::waitUntil([&] { return !b.fake.bodies.isEmpty() && !b.page->openDialog() && !b.device->pauseTimer; }));
+  ASSERT_EQ(b.fake.bodies.size(), 1) << "the editor's write is the only one";
   EXPECT_TRUE(b.fake.bodies[0].startsWith("#port in1 name=Lectern#port in2 name=HDMI IN2"));
   EXPECT_EQ(b.fake.inputNames[0], "Lectern");
 

@@ -24,6 +24,7 @@
 #include "feature/devices/kx579/ui/video_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/name_field.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
@@ -212,7 +213,7 @@ TEST(Kx579Pages, UserPresetsRecallAndTheCatalogueApplies) {
   EXPECT_FALSE(b.video->applyButton());
 }
 
-TEST(Kx579Pages, MenuRenamesTwiceAndSendsPresetLines) {
+TEST(Kx579Pages, MenuRenamesOnceAndSendsPresetLines) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -234,10 +235,26 @@ TEST(Kx579Pages, MenuRenamesTwiceAndSendsPresetLines) {
   ports->fields()[4]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[4]->edited("Lectern");
   ports->saveButton()->click();
-  ASSERT_TRUE(b.sentReach(2));
+  ASSERT_TRUE(b.sentReach(1));
+  // The page starts any send of its own before the dialog is gone, and holds
+  // the poll until it is answered: once both are over, every write is in.
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog() && !b.device->pauseTimer; }));
+  ASSERT_EQ(b.sent().size(), 1) << "the editor's write is the only one";
   EXPECT_TRUE(b.sent()[0].startsWith("#port in1 name=Lectern"));
   EXPECT_EQ(b.fake.inputNames[0], "Lectern");
-  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog(); }));
+
+  ASSERT_TRUE(pickMenu(b.page.data(), "App Presets"));
+  auto* presets = qobject_cast<ModeNameChangeModal*>(b.page->openDialog());
+  ASSERT_TRUE(presets);
+  ASSERT_FALSE(presets->fields().isEmpty());
+  presets->fields()[0]->edit()->setText("Lecture");
+  Q_EMIT presets->fields()[0]->edited("Lecture");
+  presets->saveButton()->click();
+  ASSERT_TRUE(b.sentReach(2));
+  ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog() && !b.device->pauseTimer; }));
+  ASSERT_EQ(b.sent().size(), 2) << "one preset rename, from the editor";
+  EXPECT_EQ(b.sent()[1], "#preset:1 name=Lecture");
+  EXPECT_EQ(b.device->modes()["1"]["name"], "Lecture");
 
   ASSERT_TRUE(pickMenu(b.page.data(), "Save Preset"));
   auto* save = qobject_cast<SaveModeModal*>(b.page->openDialog());
