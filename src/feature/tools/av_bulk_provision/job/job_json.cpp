@@ -70,6 +70,17 @@ int reqInt(const Json& map, const char* key) {
   return *v;
 }
 
+std::string utf8(const QString& text) {
+  const qsizetype n = text.size();
+  const char16_t* units = text.utf16();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  for (qsizetype i = 0; i < n; ++i) {
+    if (units[i] >= 0x80) return text.toStdString();
+    out[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
+  }
+  return out;
+}
+
 std::optional<QDateTime> optTime(const Json& map, const char* key) {
   const std::optional<QString> text = optString(map, key);
   if (!text) return std::nullopt;
