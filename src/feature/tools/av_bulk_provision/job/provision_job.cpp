@@ -99,6 +99,7 @@ QString PlannedAction::readinessText(ApiReadiness r) {
 
 Json PlannedAction::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(6);
   j["phase"] = utf8(phase);
   j["target"] = utf8(target);
   j["operation"] = utf8(operation);
@@ -178,6 +179,7 @@ ProvisionJob ProvisionJob::create() {
 
 Json ProvisionJob::toJson(SwitchPasswordField password) const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(38);
   j["id"] = utf8(id);
   if (switchModel) j["switchModel"] = enumName(*switchModel);
   j["endpointProductLine"] = enumName(endpointProductLine);

@@ -219,6 +219,7 @@ bool PortLedgerEntry::isDone() const {
 
 Json PortLedgerEntry::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(13);
   const auto text = [&j](const char* key, const std::optional<QString>& v) {
     if (v && !v->isEmpty()) j[key] = utf8(*v);
   };
@@ -288,6 +289,7 @@ DeviceRegistryEntry DeviceRegistryEntry::copyWith(const Changes& c) const {
 
 Json DeviceRegistryEntry::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(16);
   j["id"] = utf8(id);
   j["endpointModel"] = enumName(endpointModel);
   j["role"] = enumName(role);
@@ -331,6 +333,7 @@ DeviceRegistryEntry DeviceRegistryEntry::fromJson(const Json& map) {
 
 Json AcknowledgedBenchHost::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(5);
   j["ip"] = utf8(ip);
   if (mac) j["mac"] = utf8(*mac);
   if (role) j["role"] = enumName(*role);
@@ -354,6 +357,7 @@ AcknowledgedBenchHost AcknowledgedBenchHost::fromJson(const Json& map) {
 
 Json SwitchMutationEntry::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(5);
   j["at"] = jobTimestampUtf8(at);
   j["action"] = utf8(action);
   j["port"] = orNull(port);
