@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/json.h"
 #include "common/json_read.h"
@@ -24,6 +25,26 @@ constexpr std::array<std::uint8_t, 256> kByteClass = [] {
   for (int c = 0x80; c < 0x100; ++c) t[static_cast<std::size_t>(c)] = kHigh;
   return t;
 }();
+
+// Whether any of eight bytes needs a look of its own (a quote, a backslash,
+// a control or a byte past ASCII): the tests are exact for the word as a whole.
+inline bool anySpecial(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHighs; };
+  return ((w & kHighs) | below(w, 0x20) | below(w ^ (kOnes * '"'), 1) | below(w ^ (kOnes * '\\'), 1)) != 0;
+}
+
+// The first byte at or after `p` that is not plain string content.
+const unsigned char* skipPlain(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (anySpecial(w)) break;
+    p += 8;
+  }
+  while (p < end && kByteClass[*p] == kPlain) ++p;
+  return p;
+}
 
 // The length of the well-formed UTF-8 sequence at `p` (RFC 3629), 0 when
 // there is none.
@@ -52,7 +73,7 @@ void writeString(std::string& out, const std::string& s) {
   out.push_back('"');
   while (p < end) {
     const unsigned char* run = p;
-    while (p < end && kByteClass[*p] == kPlain) ++p;
+    p = skipPlain(p, end);
     out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
     if (p == end) break;
     const unsigned char c = *p;
@@ -307,7 +328,7 @@ class Reader {
   bool string(std::string& out) {
     while (true) {
       const unsigned char* run = m_p;
-      while (m_p < m_end && kByteClass[*m_p] == kPlain) ++m_p;
+      m_p = skipPlain(m_p, m_end);
       out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(m_p - run));
       if (m_p == m_end) return fail();
       const unsigned char c = *m_p;

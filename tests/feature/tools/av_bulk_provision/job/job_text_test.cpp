@@ -96,5 +96,31 @@ TEST(JobText, WritesTheBytesOfTheGeneralWriter) {
   }
 }
 
+// Plain text is skipped eight bytes at a time: every kind of byte that
+// needs a look of its own, at every place in and around a word.
+TEST(JobText, EveryPlaceOfASpecialByteInALongText) {
+  const std::vector<std::string> specials = {"\"", "\\", std::string(1, '\x1f'), std::string(1, '\0'), "\x7f",
+                                             " ", "!", "[", "]", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+  for (const std::string& special : specials)
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text(24, 'a');
+      text.insert(at, special);
+      const Json value = Json::array({text, text + text});
+      const std::string written = job_text::write(value);
+      EXPECT_EQ(written, jsonEncodeUtf8(value)) << at;
+      const std::optional<Json> back = job_text::read(written);
+      ASSERT_TRUE(back) << at;
+      EXPECT_EQ(*back, value) << at;
+    }
+  // Raw controls and bad bytes inside a long string are refused wherever they stand.
+  for (const char bad : {'\x01', '\x1f', '\n'})
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text = "[\"" + std::string(24, 'a') + "\"]";
+      text.insert(2 + at, 1, bad);
+      EXPECT_FALSE(job_text::read(text)) << at;
+      EXPECT_FALSE(jsonTryParseStrict(text)) << at;
+    }
+}
+
 }  // namespace
 }  // namespace brelo::avbp
