@@ -20,6 +20,29 @@ void AppData::setNow(const QString& key, const QString& value) {
   box->put(key, Json(value.toStdString()));
 }
 
+std::optional<std::string> AppData::getUtf8Now(const QString& key) {
+  auto box = DeviceData::prefsBox();
+  if (!box || !box->isOpen()) return std::nullopt;
+  auto v = box->get(key);
+  if (!v || v->is_null()) return std::nullopt;
+  // As getNow reads it: a text as it is, any other value as its JSON.
+  if (v->is_string()) return std::move(v->get_ref<std::string&>());
+  return v->dump();
+}
+
+void AppData::setUtf8Now(const QString& key, std::string value) {
+  auto box = DeviceData::prefsBox();
+  if (!box || !box->isOpen()) return;
+  box->put(key, Json(std::move(value)));
+}
+
+QCoro::Task<std::optional<std::string>> AppData::getUtf8(const QString& key) { co_return getUtf8Now(key); }
+
+QCoro::Task<void> AppData::setUtf8(const QString& key, std::string value) {
+  setUtf8Now(key, std::move(value));
+  co_return;
+}
+
 void AppData::removeNow(const QString& key) {
   auto box = DeviceData::prefsBox();
   if (!box || !box->isOpen()) return;

@@ -3,6 +3,7 @@
 // box is not open (before start-up opened the store, or in fallback mode)
 // reads give absent and writes are dropped.
 #include <optional>
+#include <string>
 
 #include <QString>
 #include <QCoroTask>
@@ -23,6 +24,12 @@ class AppData {
   static std::optional<QString> getNow(const QString& key);
   static void setNow(const QString& key, const QString& value);
   static void removeNow(const QString& key);
+  // A text value as UTF-8, for long texts kept as UTF-8 on both sides (no
+  // round trip through QString).
+  static QCoro::Task<std::optional<std::string>> getUtf8(const QString& key);
+  static QCoro::Task<void> setUtf8(const QString& key, std::string value);
+  static std::optional<std::string> getUtf8Now(const QString& key);
+  static void setUtf8Now(const QString& key, std::string value);
 };
 
 class AppDataKeys {

@@ -150,6 +150,7 @@ void Device::finishWallRebind() {
 void Device::initSettings() {
   if (item.ipaddr != QLatin1String(net::kDemoAddress)) return;
   settings() = demoSettings();
+  noteUnitListWritten();
   ports() = demoPorts(settings());
 }
 
@@ -169,7 +170,7 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
     // Parsed, the previous names carried over and merged in one step.
-    const bool freshWalls = m_statusMerge.merge(s, reply);
+    const bool freshWalls = m_statusMerge.merge(s, reply, &m_unitListWrites);
     // Walls are rebound once, as they arrive in true names. Walls kept from
     // an earlier read already hold aliases, and an alias that is another
     // unit's true name would move to that unit on a second pass.
@@ -183,23 +184,30 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
   }
   if (command == QLatin1String(cmd::kSearch) || command == QLatin1String(cmd::kSearchStatus)) {
     mergeSearchIntoSettings(s, parseSearchBodyWithJson(reply));
+    noteUnitListWritten();
     ensureMatrixPresetScenes();
     return;
   }
   if (command == QLatin1String(cmd::kGetWallStatus)) {
-    m_wallMerge.merge(s, reply);
+    m_wallMerge.merge(s, reply, &m_unitListWrites);
     m_wallsAwaitRebind = false;
     return;
   }
   if (command.startsWith(QLatin1String("KXY GET ENC")) && command.contains(QLatin1String("STATUS"))) {
     const Json record = parseEncStatusBody(reply, unitIdIn(command, re::kCmdEncId));
-    if (!record.is_null()) applyUnitEnrichment(s, record, Json());
+    if (!record.is_null()) {
+      applyUnitEnrichment(s, record, Json());
+      noteUnitListWritten();
+    }
     return;
   }
   if (command.startsWith(QLatin1String("KXY GET DEC")) && command.contains(QLatin1String("STATUS"))) {
     const QString id = unitIdIn(command, re::kCmdDecId);
     const Json record = parseDecStatusBody(reply, id);
-    if (!record.is_null()) applyUnitEnrichment(s, Json(), record);
+    if (!record.is_null()) {
+      applyUnitEnrichment(s, Json(), record);
+      noteUnitListWritten();
+    }
     const QString name = record.is_object() && record.contains(keys::kName) ? textOf(record[keys::kName])
                                                                             : QString::fromLatin1(kDecPrefix) + id;
     const Json routes = parseSwitchRoutesFromStatus(reply, name);

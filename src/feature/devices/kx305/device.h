@@ -86,6 +86,15 @@ class Device : public DeviceDriver {
   // Cleared for good when a login times out.
   bool reconnectEnabled() const { return m_reconnectEnabled; }
 
+  // Every write to the unit list of the settings map counts here, so that a
+  // repeated status or wall reply can tell at once whether the list is the
+  // one its last merge saw. The driver's own writers count themselves; code
+  // that writes unit records of settings() in place calls noteUnitListWritten.
+  void noteUnitListWritten() { ++m_unitListWrites; }
+  quint64 unitListWrites() const { return m_unitListWrites; }
+  const StatusMerge& statusMerge() const { return m_statusMerge; }
+  const WallStatusMerge& wallMerge() const { return m_wallMerge; }
+
   // Saves the record (the device store's update without reloading the list).
   std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
@@ -105,6 +114,7 @@ class Device : public DeviceDriver {
   std::unique_ptr<KxySession> m_session;
   StatusMerge m_statusMerge;
   WallStatusMerge m_wallMerge;
+  quint64 m_unitListWrites = 0;
   bool m_reconnectEnabled = true;
   // A full read is under way: the wall read after the status replaces the
   // status's walls, so these wait for the end of the read to be rebound.

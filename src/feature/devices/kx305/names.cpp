@@ -79,6 +79,7 @@ bool Device::renameUnit(bool encoder, const QString& newName, Json& unit) {
   // entry, or a unit list that did not hold it).
   if (encoder) rebindRouteValues(s, old, name);
   else rebindRouteKeys(s, old, name);
+  noteUnitListWritten();
   const QString trueName = nameField(unit, keys::kTrueName);
   if (ports().contains("outputs") && ports()["outputs"].is_array()) {
     for (Json& out : ports()["outputs"]) {
@@ -129,6 +130,7 @@ void Device::setEncAudioSource(const QString& source, Json& unit) {
   writeCommand(buildEncAudio(*id, value));
   unit[keys::kAudioSource] = value;
   applyUnitEnrichment(settings(), Json{{keys::kEncId, *id}, {keys::kAudioSource, value}}, Json());
+  noteUnitListWritten();
   refresh.setValue(refresh.value() + 1);
 }
 

@@ -193,7 +193,11 @@ void Device::storeUnitRecord(const Json& record) {
   if (!record.is_object() || !record.contains(keys::kTrueName) || !hasResponseList(settings(), keys::kDevices)) return;
   for (Json& unit : settings()[keys::kDevices][keys::kResponse]) {
     if (unit.is_object() && unit.value(keys::kTrueName, Json()) == record[keys::kTrueName]) {
+      // A record that comes back unchanged is no write: the next repeated
+      // status reply may still be skipped.
+      if (unit == record) return;
       unit = record;
+      noteUnitListWritten();
       return;
     }
   }

@@ -190,6 +190,7 @@ QCoro::Task<void> forceRefreshFromController(Device& driver) {
                         ? current[keys::kSettings]
                         : Json{{keys::kShowPreviews, false}, {"audioRouting", false}};
   driver.settings() = Json{{keys::kSettings, keep}};
+  driver.noteUnitListWritten();
   driver.ports() = Json{{"inputs", Json::array()}, {"outputs", Json::array()}, {"scenes", Json::array()},
                         {"groups", Json::array()}, {"videoWalls", Json::array()}};
   driver.initSettings();

@@ -304,9 +304,23 @@ constexpr const char* kMergedKeys[] = {keys::kDevices,  keys::kRouteMaps[0], key
 
 }  // namespace
 
-bool StatusMerge::holdsMerged(const Json& settings) const {
+UnitListStamp unitListStamp(const Json& settings, quint64 writes) {
+  UnitListStamp stamp;
+  stamp.writes = writes;
+  if (!settings.is_object()) return stamp;
+  const auto entry = settings.find(keys::kDevices);
+  if (entry == settings.end() || !entry->is_object()) return stamp;
+  stamp.entry = &entry->get_ref<const Json::object_t&>();
+  const auto list = entry->find(keys::kResponse);
+  if (list != entry->end() && list->is_array()) stamp.list = &list->get_ref<const Json::array_t&>();
+  return stamp;
+}
+
+bool StatusMerge::holdsMerged(const Json& settings, const std::optional<UnitListStamp>& stamp) const {
   if (!settings.is_object()) return false;
+  const bool listUnwritten = stamp && m_stamp && *stamp == *m_stamp;
   for (const char* key : kMergedKeys) {
+    if (listUnwritten && std::string_view(key) == keys::kDevices) continue;
     const auto held = settings.find(key);
     const auto merged = m_merged.find(key);
     if ((held == settings.end()) != (merged == m_merged.end())) return false;
@@ -326,20 +340,32 @@ void StatusMerge::remember(const Json& settings, const QString& reply, bool wall
   m_steady = false;
 }
 
-bool StatusMerge::merge(Json& settings, const QString& reply) {
+bool StatusMerge::merge(Json& settings, const QString& reply, quint64* unitListWrites) {
   m_skipped = false;
-  const bool again = m_valid && reply == m_reply && holdsMerged(settings);
+  const auto stampNow = [&]() -> std::optional<UnitListStamp> {
+    if (!unitListWrites) return std::nullopt;
+    return unitListStamp(settings, *unitListWrites);
+  };
+  const std::optional<UnitListStamp> before = stampNow();
+  const bool again = m_valid && reply == m_reply && holdsMerged(settings, before);
   if (again && m_steady) {
     m_skipped = true;
+    // The list holds what the merge left, so this stamp stands for it too.
+    m_stamp = before;
     if (m_hadWalls) settings[keys::kWalls] = m_walls;
     return m_hadWalls;
   }
   const bool walls = mergeStatusReply(settings, reply);
-  if (again && holdsMerged(settings)) {
+  // The merge writes the list (and counts as a writer); only a full
+  // comparison tells whether it left it as it was.
+  if (unitListWrites) ++*unitListWrites;
+  if (again && holdsMerged(settings, std::nullopt)) {
     m_steady = true;
+    m_stamp = stampNow();
     return walls;
   }
   remember(settings, reply, walls);
+  m_stamp = stampNow();
   return walls;
 }
 
@@ -398,9 +424,13 @@ bool WallStatusMerge::holdsNames(const Json& settings, const std::optional<std::
   return true;
 }
 
-void WallStatusMerge::merge(Json& settings, const QString& reply) {
-  m_skipped = m_valid && reply == m_reply && holdsNames(settings, m_names);
+void WallStatusMerge::merge(Json& settings, const QString& reply, const quint64* unitListWrites) {
+  // The wall read writes no unit names, so the stamp before is the one after.
+  std::optional<UnitListStamp> stamp;
+  if (unitListWrites) stamp = unitListStamp(settings, *unitListWrites);
+  m_skipped = m_valid && reply == m_reply && ((stamp && m_stamp && *stamp == *m_stamp) || holdsNames(settings, m_names));
   if (m_skipped) {
+    m_stamp = stamp;
     settings[keys::kWalls] = m_walls;
     return;
   }
@@ -410,6 +440,7 @@ void WallStatusMerge::merge(Json& settings, const QString& reply) {
   m_names = namesOf(settings);
   m_walls = settings.at(keys::kWalls);
   m_valid = true;
+  m_stamp = stamp;
 }
 
 }  // namespace brelo::kx305

@@ -14,6 +14,19 @@
 
 namespace brelo::kx305 {
 
+// The unit list as a merge last saw it: its owner's count of writes to it
+// and the storage of the list and of its entry. Equal stamps mean the list
+// was not written in between: the driver counts every write it makes, and a
+// list put in place from outside (a map restored from the stored record) is
+// other storage.
+struct UnitListStamp {
+  quint64 writes = 0;
+  const void* entry = nullptr;
+  const void* list = nullptr;
+  bool operator==(const UnitListStamp&) const = default;
+};
+UnitListStamp unitListStamp(const Json& settings, quint64 writes);
+
 // True when the reply held walls (they replaced "vw get" and still hold the
 // controller's true names).
 bool mergeStatusReply(Json& settings, const QString& reply);
@@ -22,15 +35,20 @@ bool mergeStatusReply(Json& settings, const QString& reply);
 // again. A reply equal to the last one, met by the map exactly as the last
 // merge left it, is skipped once a merge has been seen to change nothing in
 // that state: the merge is a pure function of the reply and those entries.
+//
+// `unitListWrites` (optional) is the owner's count of its writes to the unit
+// list; with it, an unwritten list is known without comparing it unit by unit.
+// A merge that runs writes the list and counts itself there.
 class StatusMerge {
  public:
-  bool merge(Json& settings, const QString& reply);
+  bool merge(Json& settings, const QString& reply, quint64* unitListWrites = nullptr);
   // The last merge call found nothing to do (only the walls were set again).
   bool skippedLast() const { return m_skipped; }
 
  private:
-  // The entries the merge writes hold what the last merge left.
-  bool holdsMerged(const Json& settings) const;
+  // The entries the merge writes hold what the last merge left; the unit
+  // list is taken as held when `stamp` is the one it had then.
+  bool holdsMerged(const Json& settings, const std::optional<UnitListStamp>& stamp) const;
   void remember(const Json& settings, const QString& reply, bool walls);
 
   QString m_reply;
@@ -41,15 +59,16 @@ class StatusMerge {
   // Merging the reply over m_merged gave m_merged again.
   bool m_steady = false;
   bool m_skipped = false;
+  std::optional<UnitListStamp> m_stamp;  // the unit list's, when m_merged was last seen to hold it
 };
 
 // A "KXY GET WALL STATUS" reply as the walls, rebound to the units' aliases.
 // The walls are a pure function of the reply and the units' names (alias,
 // true name, ids): a reply equal to the last one over the same names takes
-// the walls that one gave.
+// the walls that one gave. `unitListWrites` as for StatusMerge.
 class WallStatusMerge {
  public:
-  void merge(Json& settings, const QString& reply);
+  void merge(Json& settings, const QString& reply, const quint64* unitListWrites = nullptr);
   bool skippedLast() const { return m_skipped; }
 
  private:
@@ -67,6 +86,7 @@ class WallStatusMerge {
   Json m_walls;
   bool m_valid = false;
   bool m_skipped = false;
+  std::optional<UnitListStamp> m_stamp;  // the unit list's when m_names were read from it
 };
 
 }  // namespace brelo::kx305

@@ -10,8 +10,10 @@
 #include <vector>
 #include <string>
 
+#include "common/address_markers.h"
 #include "common/json.h"
 #include "feature/devices/kx305/constants.h"
+#include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/enrichment.h"
 #include "feature/devices/kx305/kxy_protocol.h"
 #include "feature/devices/kx305/parser.h"
@@ -267,3 +269,116 @@ TEST(Kx305StatusMerge, RowsAreReadAsTheirPatternsReadThem) {
 }
 
 }  // namespace kx305_status_merge_test
+
+namespace kx305_unit_list_writes_test {
+
+using kx305_status_merge_test::kStatus;
+
+const QString kWalls = QString::fromLatin1(kx305_fixture::kWallStatus);
+
+void statusRead(Device& device) {
+  device.processKxyResponse(QStringLiteral("KXY GET STATUS"), kStatus);
+  device.processKxyResponse(QStringLiteral("KXY GET WALL STATUS"), kWalls);
+}
+
+Json& unitAt(Device& device, std::size_t i) { return device.settings()["config get devicejsonstring"]["response"][i]; }
+
+// The driver skips a repeated reply by its count of unit-list writes instead
+// of comparing the list. Each of its writers counts, so the next repeated
+// reply is merged again and leaves what a first merge over the same map
+// leaves; a step that writes no unit leaves the skip in place.
+TEST(Kx305StatusMerge, EveryWriterOfTheUnitListCountsAndUndoesTheSkip) {
+  struct Writer {
+    const char* what;
+    std::function<void(Device&)> write;
+    bool counted;  // a write of the driver's own; otherwise none or one from outside
+    bool skipped;  // the repeated reply after it
+  };
+  const auto onDemo = [](Device& d) { d.item.ipaddr = QString::fromLatin1(net::kDemoAddress); };
+  const std::vector<Writer> writers = {
+      {"a search merge",
+       [](Device& d) {
+         d.processKxyResponse(QStringLiteral("KXY SEARCH"),
+                              QStringLiteral("Scan Device Result\r\nNew Input\r\n1 1 192.168.1.11 aa:bb:01 1\r\n"));
+       },
+       true, false},
+      {"an encoder's own status",
+       [](Device& d) { d.processKxyResponse(QStringLiteral("KXY GET ENC 002 STATUS"), QString::fromLatin1(kx305_fixture::kEncStatus)); },
+       true, false},
+      {"a decoder's own status",
+       [](Device& d) {
+         d.processKxyResponse(QStringLiteral("KXY GET DEC 001 STATUS"),
+                              QStringLiteral("ID Online Res HDCP Mode Scale Name\r\n001 On 1080p Yes Video Auto Stage\r\n"));
+       },
+       true, false},
+      {"a rename",
+       [&](Device& d) {
+         onDemo(d);
+         Json unit = unitAt(d, 0);
+         ASSERT_TRUE(d.renameUnit(true, QStringLiteral("Podium"), unit));
+       },
+       true, false},
+      {"an encoder's audio source",
+       [&](Device& d) {
+         onDemo(d);
+         Json unit = unitAt(d, 0);
+         d.setEncAudioSource(QStringLiteral("analog"), unit);
+       },
+       true, false},
+      {"a changed record written back",
+       [](Device& d) {
+         Json record = unitAt(d, 2);
+         record["ip"] = "10.0.0.7";
+         d.storeUnitRecord(record);
+       },
+       true, false},
+      {"a unit hidden on the pages, written back by the ports map",
+       [](Device& d) {
+         d.ports() = d.parsePorts(d.settings());
+         d.ports()["outputs"][0]["show"] = false;
+         d.ports() = d.parsePorts(d.settings());
+       },
+       true, false},
+      {"the demo data", [&](Device& d) { onDemo(d); d.initSettings(); }, true, false},
+      {"the map restored from the stored record",
+       [](Device& d) {
+         Json restored = Json::parse(jsonEncodeUtf8(d.settings()));
+         restored["config get devicejsonstring"]["response"][1]["ip"] = "10.0.0.8";
+         d.settings() = std::move(restored);
+       },
+       false, false},
+      {"a record written back unchanged", [](Device& d) { d.storeUnitRecord(unitAt(d, 2)); }, false, true},
+      {"a reply to another command", [](Device& d) { d.processKxyResponse(QStringLiteral("KXY GET VERSION"), QStringLiteral("1.0")); },
+       false, true},
+      {"a wall preset set meanwhile", [](Device& d) { d.settings()["vw get"]["Lobby"]["preset"] = "03"; }, false, true},
+  };
+  for (const Writer& w : writers) {
+    Device device;
+    device.item.ipaddr = QStringLiteral("127.0.35.91");  // never dialled: nothing here sends
+    for (int i = 0; i < 3; ++i) statusRead(device);
+    ASSERT_TRUE(device.statusMerge().skippedLast()) << w.what;
+    ASSERT_TRUE(device.wallMerge().skippedLast()) << w.what;
+
+    const quint64 before = device.unitListWrites();
+    w.write(device);
+    EXPECT_EQ(device.unitListWrites() > before, w.counted) << w.what;
+
+    // What a first merge of the same replies leaves over the same map.
+    Device plain;
+    plain.item.ipaddr = device.item.ipaddr;
+    plain.settings() = device.settings();
+    statusRead(plain);
+    ASSERT_FALSE(plain.statusMerge().skippedLast());
+
+    statusRead(device);
+    EXPECT_EQ(device.statusMerge().skippedLast(), w.skipped) << w.what;
+    EXPECT_EQ(jsonEncodeUtf8(device.settings()), jsonEncodeUtf8(plain.settings())) << w.what;
+    // Once merged again, repeated replies are skipped again.
+    statusRead(device);
+    statusRead(device);
+    EXPECT_TRUE(device.statusMerge().skippedLast()) << w.what;
+    EXPECT_TRUE(device.wallMerge().skippedLast()) << w.what;
+  }
+}
+
+}  // namespace kx305_unit_list_writes_test

@@ -70,6 +70,19 @@ int reqInt(const Json& map, const char* key) {
   return *v;
 }
 
+std::string utf8(const QString& text) {
+  const std::size_t n = static_cast<std::size_t>(text.size());
+  const ushort* units = text.utf16();
+  // Two plain loops the compiler can vectorise: any unit past ASCII, then the copy.
+  unsigned seen = 0;
+  for (std::size_t i = 0; i < n; ++i) seen |= units[i];
+  if (seen >= 0x80) return text.toStdString();
+  std::string out(n, '\0');
+  char* to = out.data();
+  for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(units[i]);
+  return out;
+}
+
 std::optional<QDateTime> optTime(const Json& map, const char* key) {
   const std::optional<QString> text = optString(map, key);
   if (!text) return std::nullopt;

@@ -2,6 +2,7 @@
 // Typed readers of the job's JSON: a missing key or a null reads as absent;
 // a present value of another JSON type raises JobFormatError.
 #include <optional>
+#include <string>
 
 #include <QDateTime>
 #include <QString>
@@ -30,8 +31,12 @@ std::optional<E> optEnum(const Json& map, const char* key) {
   return enumFromName<E>(*name);
 }
 
-inline Json orNull(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
+// The UTF-8 form of a text for the job's JSON, copied straight from the
+// UTF-16 code units when they are all ASCII (log lines, addresses, names).
+std::string utf8(const QString& text);
+
+inline Json orNull(const std::optional<QString>& v) { return v ? Json(utf8(*v)) : Json(nullptr); }
 inline Json orNull(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
-inline Json orNull(const std::optional<QDateTime>& v) { return v ? Json(jobTimestamp(*v)) : Json(nullptr); }
+inline Json orNull(const std::optional<QDateTime>& v) { return v ? Json(jobTimestampUtf8(*v)) : Json(nullptr); }
 
 }  // namespace brelo::avbp::job_json

@@ -8,6 +8,7 @@
 #include "common/json_read.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
+#include "feature/tools/av_bulk_provision/job/job_text.h"
 
 namespace brelo::avbp {
 
@@ -32,16 +33,17 @@ void JobRegistry::invalidatePendingSaves() { ++g_saveGeneration; }
 
 void JobRegistry::setAfterWriteHookForTests(std::function<void()> hook) { afterWriteHook() = std::move(hook); }
 
-QString JobRegistry::encodeForStorage(const ProvisionJob& job) {
+std::string JobRegistry::encodeForStorageUtf8(const ProvisionJob& job) {
   Json j = job.toJson(SwitchPasswordField::included);
   j["switchPassword"] = SecretStore::protect(job.switchPassword);
-  return jsonEncode(j);
+  return job_text::write(j);
 }
 
-std::optional<ProvisionJob> JobRegistry::decodeStored(const QString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  const QByteArray utf8 = text.toUtf8();
-  std::optional<Json> parsed = jsonTryParseStrict(std::string_view(utf8.constData(), utf8.size()));
+QString JobRegistry::encodeForStorage(const ProvisionJob& job) { return QString::fromStdString(encodeForStorageUtf8(job)); }
+
+namespace {
+
+std::optional<ProvisionJob> jobFrom(std::optional<Json> parsed) {
   if (!parsed || !parsed->is_object()) return std::nullopt;
   const auto pw = parsed->find("switchPassword");
   if (pw != parsed->end() && pw->is_string()) {
@@ -62,14 +64,31 @@ std::optional<ProvisionJob> JobRegistry::decodeStored(const QString& text) {
   }
 }
 
+}  // namespace
+
+std::optional<ProvisionJob> JobRegistry::decodeStored(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  const QByteArray utf8 = text.toUtf8();
+  return jobFrom(job_text::read(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+}
+
+std::optional<ProvisionJob> JobRegistry::decodeStoredUtf8(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::optional<Json> parsed = job_text::read(text);
+  // A text that is no JSON as it stands is read as the preference's text
+  // form reads it (a damaged byte there becomes a replacement character).
+  if (!parsed) return decodeStored(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return jobFrom(std::move(parsed));
+}
+
 QCoro::Task<void> JobRegistry::saveJob(ProvisionJob job, std::function<bool()> stillCurrent) {
   co_await queue().acquire();
   AsyncSerialGuard turn(queue());
   const int g = g_saveGeneration;
-  const QString text = encodeForStorage(job);
+  std::string text = encodeForStorageUtf8(job);
   if (stillCurrent && !stillCurrent()) co_return;
   const QString k = key();
-  co_await AppData::set(k, text);
+  co_await AppData::setUtf8(k, std::move(text));
   if (afterWriteHook()) afterWriteHook()();
   if (g_saveGeneration != g || (stillCurrent && !stillCurrent())) co_await AppData::remove(k);
 }
@@ -78,9 +97,9 @@ QCoro::Task<std::optional<ProvisionJob>> JobRegistry::loadJob() {
   co_await queue().acquire();
   AsyncSerialGuard turn(queue());
   const QString k = key();
-  const std::optional<QString> stored = co_await AppData::get(k);
+  const std::optional<std::string> stored = co_await AppData::getUtf8(k);
   if (!stored) co_return std::nullopt;
-  co_return decodeStored(*stored);
+  co_return decodeStoredUtf8(*stored);
 }
 
 QCoro::Task<void> JobRegistry::clearSavedJob() {

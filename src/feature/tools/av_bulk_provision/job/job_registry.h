@@ -5,6 +5,8 @@
 // switch password is sealed with SecretStore before it is written.
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <QString>
 #include <QCoroTask>
@@ -29,8 +31,10 @@ class JobRegistry {
   static int saveGeneration();
   // The stored text of a job: its JSON with the password sealed.
   static QString encodeForStorage(const ProvisionJob& job);
+  static std::string encodeForStorageUtf8(const ProvisionJob& job);
   // The job a stored text holds, or none for anything unreadable.
   static std::optional<ProvisionJob> decodeStored(const QString& text);
+  static std::optional<ProvisionJob> decodeStoredUtf8(std::string_view text);
 
   // Test seam: runs between the preference write and the generation check.
   static void setAfterWriteHookForTests(std::function<void()> hook);

@@ -38,10 +38,10 @@ IpPoolConfig IpPoolConfig::copyWith(std::optional<QString> es, std::optional<QSt
 
 Json IpPoolConfig::toJson() const {
   Json j = Json::object();
-  j["encoderStart"] = encoderStart;
-  j["encoderEnd"] = encoderEnd;
-  j["decoderStart"] = decoderStart;
-  j["decoderEnd"] = decoderEnd;
+  j["encoderStart"] = utf8(encoderStart);
+  j["encoderEnd"] = utf8(encoderEnd);
+  j["decoderStart"] = utf8(decoderStart);
+  j["decoderEnd"] = utf8(decoderEnd);
   return j;
 }
 
@@ -99,10 +99,11 @@ QString PlannedAction::readinessText(ApiReadiness r) {
 
 Json PlannedAction::toJson() const {
   Json j = Json::object();
-  j["phase"] = phase;
-  j["target"] = target;
-  j["operation"] = operation;
-  j["detail"] = detail;
+  j.get_ref<Json::object_t&>().reserve(6);
+  j["phase"] = utf8(phase);
+  j["target"] = utf8(target);
+  j["operation"] = utf8(operation);
+  j["detail"] = utf8(detail);
   j["readiness"] = enumName(readiness);
   j["appReference"] = orNull(appReference);
   return j;
@@ -178,13 +179,14 @@ ProvisionJob ProvisionJob::create() {
 
 Json ProvisionJob::toJson(SwitchPasswordField password) const {
   Json j = Json::object();
-  j["id"] = id;
+  j.get_ref<Json::object_t&>().reserve(38);
+  j["id"] = utf8(id);
   if (switchModel) j["switchModel"] = enumName(*switchModel);
   j["endpointProductLine"] = enumName(endpointProductLine);
   j["endpointModel"] = enumName(EndpointProductLineExt::modelFor(endpointProductLine, DeviceRole::encoder));
-  j["switchIp"] = switchIp;
-  j["switchUsername"] = switchUsername;
-  if (password == SwitchPasswordField::included) j["switchPassword"] = switchPassword;
+  j["switchIp"] = utf8(switchIp);
+  j["switchUsername"] = utf8(switchUsername);
+  if (password == SwitchPasswordField::included) j["switchPassword"] = utf8(switchPassword);
   j["portCount"] = portCount;
   Json critical = Json::array();
   for (int p : criticalPorts) critical.push_back(p);
@@ -210,11 +212,12 @@ Json ProvisionJob::toJson(SwitchPasswordField password) const {
   for (const AcknowledgedBenchHost& h : acknowledgedBenchHosts) hosts.push_back(h.toJson());
   j["acknowledgedBenchHosts"] = std::move(hosts);
   Json reclaim = Json::array();
-  for (const QString& ip : reclaimablePoolIps) reclaim.push_back(ip);
+  for (const QString& ip : reclaimablePoolIps) reclaim.push_back(utf8(ip));
   j["reclaimablePoolIps"] = std::move(reclaim);
   j["switchMutationLog"] = switchMutationLog.toJson();
   Json lines = Json::array();
-  for (const QString& l : logLines) lines.push_back(l);
+  lines.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(logLines.size()));
+  for (const QString& l : logLines) lines.push_back(utf8(l));
   j["logLines"] = std::move(lines);
   Json actions = Json::array();
   for (const PlannedAction& a : plannedActions) actions.push_back(a.toJson());
@@ -222,8 +225,8 @@ Json ProvisionJob::toJson(SwitchPasswordField password) const {
   j["verificationPassed"] = verificationPassed;
   j["resultsAcknowledged"] = resultsAcknowledged;
   j["savedToBoot"] = savedToBoot;
-  j["createdAt"] = jobTimestamp(createdAt);
-  j["updatedAt"] = jobTimestamp(updatedAt);
+  j["createdAt"] = jobTimestampUtf8(createdAt);
+  j["updatedAt"] = jobTimestampUtf8(updatedAt);
   return j;
 }
 

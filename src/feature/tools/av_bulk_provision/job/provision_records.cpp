@@ -20,35 +20,62 @@ int digitsAt(const QString& t, qsizetype at, int count) {
   return v;
 }
 
-void appendPadded(QString& out, int value, int width) {
-  QString digits = QString::number(value);
-  if (digits.size() < width) out += QString(width - digits.size(), QLatin1Char('0'));
-  out += digits;
+// `value` in decimal, zero-padded in front to `width`, as QString::number
+// and a fill of zeros write it.
+template <typename Char>
+Char* putPadded(Char* out, int value, int width) {
+  char digits[12];
+  int n = 0;
+  const bool negative = value < 0;
+  unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) digits[n++] = '-';
+  for (int pad = width - n; pad > 0; --pad) *out++ = Char('0');
+  while (n > 0) *out++ = Char(digits[--n]);
+  return out;
 }
+
+// Written by hand: a job holds hundreds of stamps and is saved after every change.
+template <typename Char>
+int putTimestamp(Char* out, const QDateTime& t) {
+  const QDateTime local = t.toLocalTime();
+  const QDate d = local.date();
+  const QTime time = local.time();
+  Char* p = out;
+  p = putPadded(p, d.year(), 4);
+  *p++ = Char('-');
+  p = putPadded(p, d.month(), 2);
+  *p++ = Char('-');
+  p = putPadded(p, d.day(), 2);
+  *p++ = Char('T');
+  p = putPadded(p, time.hour(), 2);
+  *p++ = Char(':');
+  p = putPadded(p, time.minute(), 2);
+  *p++ = Char(':');
+  p = putPadded(p, time.second(), 2);
+  *p++ = Char('.');
+  p = putPadded(p, time.msec(), 3);
+  return static_cast<int>(p - out);
+}
+
+// Room for any stamp: seven numbers of at most eleven characters and six separators.
+constexpr int kTimestampRoom = 7 * 11 + 6;
 
 }  // namespace
 
 QString jobTimestamp(const QDateTime& t) {
-  // Written by hand: a job holds hundreds of stamps and is saved after every change.
-  const QDateTime local = t.toLocalTime();
-  const QDate d = local.date();
-  const QTime time = local.time();
-  QString out;
-  out.reserve(23);
-  appendPadded(out, d.year(), 4);
-  out += QLatin1Char('-');
-  appendPadded(out, d.month(), 2);
-  out += QLatin1Char('-');
-  appendPadded(out, d.day(), 2);
-  out += QLatin1Char('T');
-  appendPadded(out, time.hour(), 2);
-  out += QLatin1Char(':');
-  appendPadded(out, time.minute(), 2);
-  out += QLatin1Char(':');
-  appendPadded(out, time.second(), 2);
-  out += QLatin1Char('.');
-  appendPadded(out, time.msec(), 3);
-  return out;
+  char16_t buffer[kTimestampRoom];
+  const int n = putTimestamp(buffer, t);
+  return QString(reinterpret_cast<const QChar*>(buffer), n);
+}
+
+std::string jobTimestampUtf8(const QDateTime& t) {
+  char buffer[kTimestampRoom];
+  const int n = putTimestamp(buffer, t);
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 std::optional<QDateTime> parseJobTimestamp(const QString& text) {
@@ -102,7 +129,7 @@ Json PortPlanEntry::toJson() const {
   Json j = Json::object();
   j["port"] = port;
   j["role"] = enumName(role);
-  if (installerLabel && !installerLabel->trimmed().isEmpty()) j["installerLabel"] = *installerLabel;
+  if (installerLabel && !installerLabel->trimmed().isEmpty()) j["installerLabel"] = utf8(*installerLabel);
   return j;
 }
 
@@ -192,22 +219,23 @@ bool PortLedgerEntry::isDone() const {
 
 Json PortLedgerEntry::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(13);
   const auto text = [&j](const char* key, const std::optional<QString>& v) {
-    if (v && !v->isEmpty()) j[key] = *v;
+    if (v && !v->isEmpty()) j[key] = utf8(*v);
   };
   j["port"] = port;
   if (plannedRole) j["plannedRole"] = enumName(*plannedRole);
   text("factoryIp", factoryIp);
   text("factoryMac", factoryMac);
   if (seenRole) j["seenRole"] = enumName(*seenRole);
-  if (seenAt) j["seenAt"] = jobTimestamp(*seenAt);
+  if (seenAt) j["seenAt"] = jobTimestampUtf8(*seenAt);
   text("assignedIp", assignedIp);
   text("assignedMac", assignedMac);
   if (vlanAfter) j["vlanAfter"] = *vlanAfter;
   j["status"] = enumName(status);
-  if (lastProbedAt) j["lastProbedAt"] = jobTimestamp(*lastProbedAt);
+  if (lastProbedAt) j["lastProbedAt"] = jobTimestampUtf8(*lastProbedAt);
   if (lastProbeReachable) j["lastProbeReachable"] = *lastProbeReachable;
-  if (updatedAt) j["updatedAt"] = jobTimestamp(*updatedAt);
+  if (updatedAt) j["updatedAt"] = jobTimestampUtf8(*updatedAt);
   return j;
 }
 
@@ -261,7 +289,8 @@ DeviceRegistryEntry DeviceRegistryEntry::copyWith(const Changes& c) const {
 
 Json DeviceRegistryEntry::toJson() const {
   Json j = Json::object();
-  j["id"] = id;
+  j.get_ref<Json::object_t&>().reserve(16);
+  j["id"] = utf8(id);
   j["endpointModel"] = enumName(endpointModel);
   j["role"] = enumName(role);
   j["port"] = port;
@@ -304,11 +333,12 @@ DeviceRegistryEntry DeviceRegistryEntry::fromJson(const Json& map) {
 
 Json AcknowledgedBenchHost::toJson() const {
   Json j = Json::object();
-  j["ip"] = ip;
-  if (mac) j["mac"] = *mac;
+  j.get_ref<Json::object_t&>().reserve(5);
+  j["ip"] = utf8(ip);
+  if (mac) j["mac"] = utf8(*mac);
   if (role) j["role"] = enumName(*role);
-  j["acknowledgedAt"] = jobTimestamp(acknowledgedAt);
-  if (label) j["label"] = *label;
+  j["acknowledgedAt"] = jobTimestampUtf8(acknowledgedAt);
+  if (label) j["label"] = utf8(*label);
   return j;
 }
 
@@ -327,8 +357,9 @@ AcknowledgedBenchHost AcknowledgedBenchHost::fromJson(const Json& map) {
 
 Json SwitchMutationEntry::toJson() const {
   Json j = Json::object();
-  j["at"] = jobTimestamp(at);
-  j["action"] = action;
+  j.get_ref<Json::object_t&>().reserve(5);
+  j["at"] = jobTimestampUtf8(at);
+  j["action"] = utf8(action);
   j["port"] = orNull(port);
   j["vlan"] = orNull(vlan);
   j["detail"] = orNull(detail);

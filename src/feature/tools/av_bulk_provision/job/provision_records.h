@@ -4,6 +4,7 @@
 // switch changes, with their JSON forms and the port-plan functions.
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <QDateTime>
 #include <QList>
@@ -22,6 +23,7 @@ class JobFormatError : public std::runtime_error {
 
 // ISO-8601 local time without a zone, with milliseconds.
 QString jobTimestamp(const QDateTime& t);
+std::string jobTimestampUtf8(const QDateTime& t);
 std::optional<QDateTime> parseJobTimestamp(const QString& text);
 
 struct PortPlanEntry {

@@ -123,6 +123,40 @@ TEST_F(JobRegistryTest, UnreadableStoredTextLoadsAsNone) {
   EXPECT_FALSE(run(JobRegistry::loadJob()));
 }
 
+// Texts the job's own writer escapes or copies in runs: every character
+// survives the save and the load, and the stored text is the general
+// writer's.
+TEST_F(JobRegistryTest, AJobWithEveryKindOfTextRoundTrips) {
+  ProvisionJob j = job(QStringLiteral("12"), QString::fromUtf8("p\"w\\ \u00e9\u20ac\U0001F600"));
+  j.switchIp = QStringLiteral("switch-1.local");
+  QString controls;
+  for (char16_t c = 1; c < 0x20; ++c) controls += QChar(c);
+  j.appendLog(QStringLiteral("quote \" backslash \\ slash / controls ") + controls + QChar(0x7F));
+  j.appendLog(QString::fromUtf8("Caf\u00e9 \u2014 \u4e2d\u6587 \U0001F680"));
+  j.appendLog(QString());
+  run(JobRegistry::saveJob(j));
+  const std::optional<std::string> text = AppData::getUtf8Now(key());
+  ASSERT_TRUE(text);
+  Json expected = j.toJson(SwitchPasswordField::included);
+  expected["switchPassword"] = jsonParseStrict(*text)["switchPassword"];
+  EXPECT_EQ(*text, jsonEncodeUtf8(expected));
+  const std::optional<ProvisionJob> back = run(JobRegistry::loadJob());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->logLines, j.logLines);
+  EXPECT_EQ(back->switchPassword, j.switchPassword);
+  EXPECT_EQ(back->toJson(SwitchPasswordField::included), j.toJson(SwitchPasswordField::included));
+}
+
+// A damaged byte inside a stored text is read as the text preference reads
+// it (a replacement character), not as the loss of the job.
+TEST_F(JobRegistryTest, ADamagedByteInAStoredTextDoesNotLoseTheJob) {
+  AppData::setUtf8Now(key(), "{\"id\":\"9\",\"endpointProductLine\":\"kx755\",\"switchUsername\":\"adm\xffin\"}");
+  const std::optional<ProvisionJob> loaded = run(JobRegistry::loadJob());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->id, QStringLiteral("9"));
+  EXPECT_EQ(loaded->switchUsername, QString::fromUtf8("adm\xef\xbf\xbdin"));
+}
+
 TEST_F(JobRegistryTest, ExportSnapshotLeavesThePasswordOut) {
   const ProvisionJob j = job(QStringLiteral("1"), QStringLiteral("topsecret"));
   const Json snap = JobRegistry::exportSnapshot(j);
