@@ -13,14 +13,17 @@ namespace {
 
 // A quoted-string value: quotes and backslashes escaped.
 QString quoted(const QString& value) {
-  QString out;
-  out.reserve(value.size() + 2);
-  out += QLatin1Char('"');
+  const auto escaped = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('"'); };
+  qsizetype extra = 0;
+  for (const QChar c : value) extra += escaped(c);
+  QString out(value.size() + extra + 2, Qt::Uninitialized);
+  QChar* p = out.data();
+  *p++ = QLatin1Char('"');
   for (const QChar c : value) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
-    out += c;
+    if (escaped(c)) *p++ = QLatin1Char('\\');
+    *p++ = c;
   }
-  out += QLatin1Char('"');
+  *p = QLatin1Char('"');
   return out;
 }
 
