@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/hub/remote_controller_pool.h"
 
+#include <utility>
+
 #include <QPointer>
 
 #include "data/device_data.h"
@@ -74,7 +76,6 @@ struct TimedRun {
   std::exception_ptr error;
   QPointer<precise_detail::WaitRace> race;
 };
-using ControllerOp = std::function<QCoro::Task<void>(RemoteController&)>;
 
 QCoro::Task<void> timedBody([[maybe_unused]] RemoteControllerPtr controller, QCoro::Task<void> pending, std::shared_ptr<TimedRun> run) {
   try {
@@ -86,15 +87,10 @@ QCoro::Task<void> timedBody([[maybe_unused]] RemoteControllerPtr controller, QCo
   if (run->race) run->race->settle(true);
 }
 
-// Operations that finish at once (a warm controller) cost no timer and no
-// detached wrapper.
-QCoro::Task<void> runTimed(RemoteControllerPtr controller, ControllerOp op, std::chrono::milliseconds timeout,
-                           const char* timeoutFormat) {
-  QCoro::Task<void> started = op(*controller);
-  if (started.isReady()) {
-    co_await std::move(started);  // raises its error, if any
-    co_return;
-  }
+// An operation that has not finished at once (a warm controller's does, and
+// costs neither timer nor detached wrapper) raced against its deadline.
+QCoro::Task<void> awaitTimed(RemoteControllerPtr controller, QCoro::Task<void> started,
+                             std::chrono::milliseconds timeout, const char* timeoutFormat) {
   auto run = std::make_shared<TimedRun>();
   startDetached(timedBody(controller, std::move(started), run), QStringLiteral("RemoteControllerPool: controller operation"));
   if (!run->done) {
@@ -132,25 +128,37 @@ void RemoteControllerPool::resetForTests() {
   idleReleaseDelay = kIdleReleaseDelay;
 }
 
+std::shared_ptr<AsyncLatch> RemoteControllerPool::enterTurn(int deviceId) {
+  for (Chain& chain : m_chains) {
+    if (chain.deviceId != deviceId) continue;
+    auto gate = std::make_shared<AsyncLatch>();
+    chain.waiters.append(gate);
+    return gate;
+  }
+  m_chains.push_back(Chain{deviceId, {}});
+  return nullptr;
+}
+
+void RemoteControllerPool::leaveTurn(int deviceId) {
+  for (auto it = m_chains.begin(); it != m_chains.end(); ++it) {
+    if (it->deviceId != deviceId) continue;
+    if (it->waiters.isEmpty()) {
+      if (&*it != &m_chains.back()) *it = std::move(m_chains.back());
+      m_chains.pop_back();
+      return;
+    }
+    // The device stays busy: the turn passes straight to the next in line.
+    const std::shared_ptr<AsyncLatch> next = it->waiters.takeFirst();
+    next->open();
+    return;
+  }
+}
+
 QCoro::Task<void> RemoteControllerPool::runExclusive(int deviceId, Work work) {
-  const std::shared_ptr<Tail> previous = m_tails.value(deviceId);
-  auto mine = std::make_shared<Tail>();
-  m_tails.insert(deviceId, mine);
-  if (previous && !previous->done) {
-    if (!previous->latch) previous->latch = std::make_shared<AsyncLatch>();
-    const std::shared_ptr<AsyncLatch> latch = previous->latch;
-    co_await latch->wait();
-  }
-  std::exception_ptr error;
-  try {
-    co_await work();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  mine->done = true;
-  if (mine->latch) mine->latch->open();
-  if (m_tails.value(deviceId) == mine) m_tails.remove(deviceId);
-  if (error) std::rethrow_exception(error);
+  const std::shared_ptr<AsyncLatch> gate = enterTurn(deviceId);
+  if (gate) co_await gate->wait();
+  const Turn turn(*this, deviceId);
+  co_await work();
 }
 
 void RemoteControllerPool::cancelIdle(Entry& entry) { entry.idleDue.reset(); }
@@ -166,21 +174,19 @@ QCoro::Task<void> RemoteControllerPool::evictUnlocked(int deviceId) {
   co_await controller->dispose();
 }
 
-void RemoteControllerPool::scheduleIdle(int deviceId) {
-  auto it = m_entries.find(deviceId);
-  if (it == m_entries.end()) return;
+void RemoteControllerPool::scheduleIdle(Entry& entry) {
   if (!m_clock.isValid()) m_clock.start();
   const qint64 delay = idleReleaseDelay.count();
-  it->idleDue = m_clock.elapsed() + delay;
+  entry.idleDue = m_clock.elapsed() + delay;
   if (!m_idleTimer) {
     m_idleTimer = PreciseTimer::singleShot();
     QObject::connect(m_idleTimer, &QTimer::timeout, m_idleTimer, [this] { handleIdleTimer(); });
   }
   // Every deadline is the same delay out, so a running timer is early enough
   // unless the delay was shortened meanwhile.
-  if (!m_idleTimer->isActive() || m_idleFireAt > *it->idleDue) {
+  if (!m_idleTimer->isActive() || m_idleFireAt > *entry.idleDue) {
     m_idleTimer->start(int(delay));
-    m_idleFireAt = *it->idleDue;
+    m_idleFireAt = *entry.idleDue;
   }
 }
 
@@ -207,26 +213,41 @@ void RemoteControllerPool::handleIdleTimer() {
 namespace {
 
 // The stored record with that id, without a copy; valid until the next wait.
-const DeviceItem* storedRecord(int id) {
-  for (const DeviceItem& d : DeviceData::allDevices())
-    if (d.id == id) return &d;
+// `hint` is where it was found last: looked at first, always checked by id,
+// and moved when the record has moved.
+const DeviceItem* storedRecord(int id, qsizetype& hint) {
+  // Read only: a list shared with a caller's copy is not copied for this.
+  const QList<DeviceItem>& all = std::as_const(DeviceData::allDevices());
+  if (hint >= 0 && hint < all.size() && all.at(hint).id == id) return &all.at(hint);
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    if (all.at(i).id != id) continue;
+    hint = i;
+    return &all.at(i);
+  }
   return nullptr;
 }
 
 }  // namespace
 
-// `record` lives in the caller's exclusive work until this completes.
-QCoro::Task<bool> RemoteControllerPool::sendUnlocked(const DeviceItem& record, RemoteKey key) {
+QCoro::Task<bool> RemoteControllerPool::sendInPlace(const DeviceItem& record, RemoteKey key) {
   using namespace remote_pool_detail;
   const int id = record.id;
+  const std::shared_ptr<AsyncLatch> gate = enterTurn(id);
+  if (gate) co_await gate->wait();
+  const Turn turn(*this, id);
+
   if (padLeases(id) > 0) throw RemotePadActiveException(id);
-  {
-    const DeviceItem* stored = storedRecord(id);
-    const DeviceItem& live = stored ? *stored : record;
-    if (auto it = m_entries.find(id); it != m_entries.end() && !it->matches(live)) co_await evictUnlocked(id);
+  auto it = m_entries.find(id);
+  if (it != m_entries.end()) {
+    const DeviceItem* stored = storedRecord(id, it->storeIndex);
+    if (!it->matches(stored ? *stored : record)) {
+      co_await evictUnlocked(id);
+      it = m_entries.end();
+    }
   }
-  if (!m_entries.contains(id)) {
-    const DeviceItem* stored = storedRecord(id);
+  if (it == m_entries.end()) {
+    qsizetype storeIndex = -1;
+    const DeviceItem* stored = storedRecord(id, storeIndex);
     const DeviceItem live = stored ? *stored : record;
     const RemoteReachabilityProbe probe = m_probe ? m_probe : RemoteReachabilityProbe(&RemoteMemberReachability::probe);
     const bool reachable = co_await probe(live);
@@ -234,22 +255,24 @@ QCoro::Task<bool> RemoteControllerPool::sendUnlocked(const DeviceItem& record, R
     const RemoteControllerFactory factory = m_factory ? m_factory : RemoteControllerFactory(&createRemoteController);
     RemoteControllerPtr made = factory(live);
     if (!made) throw RemoteError::unsupported(QStringLiteral("Not a brand remote: %1").arg(live.kxId));
-    m_entries.insert(id, Entry{made, live.ipaddr, live.kxId, live.data, std::nullopt});
+    it = m_entries.insert(id, Entry{made, live.ipaddr, live.kxId, live.data, std::nullopt, storeIndex});
     m_order.removeAll(id);
     m_order << id;
   }
-  Entry& entry = m_entries[id];
-  cancelIdle(entry);
-  const RemoteControllerPtr controller = entry.controller;
+  cancelIdle(*it);
+  // Held here too: an eviction during a wait must not free it under the call.
+  const RemoteControllerPtr controller = it->controller;
   // The timeouts in force when the send starts hold for all of it.
   const std::chrono::milliseconds readyLimit = connectTimeout;
   const std::chrono::milliseconds sendLimit = sendTimeout;
   std::exception_ptr error;
   try {
-    const ControllerOp ready = [](RemoteController& c) { return c.ensureReady(); };
-    co_await runTimed(controller, ready, readyLimit, "Remote connect timed out after %1s");
-    const ControllerOp press = [key](RemoteController& c) { return c.send(key); };
-    co_await runTimed(controller, press, sendLimit, "Remote send timed out after %1s");
+    QCoro::Task<void> ready = controller->ensureReady();
+    if (ready.isReady()) co_await std::move(ready);  // raises its error, if any
+    else co_await awaitTimed(controller, std::move(ready), readyLimit, "Remote connect timed out after %1s");
+    QCoro::Task<void> press = controller->send(key);
+    if (press.isReady()) co_await std::move(press);
+    else co_await awaitTimed(controller, std::move(press), sendLimit, "Remote send timed out after %1s");
   } catch (...) {
     error = std::current_exception();
   }
@@ -258,22 +281,18 @@ QCoro::Task<bool> RemoteControllerPool::sendUnlocked(const DeviceItem& record, R
     std::rethrow_exception(error);
   }
   const bool skipped = controller->lastSendSkipped();
-  if (auto it = m_entries.find(id); it != m_entries.end()) {
+  if (auto kept = m_entries.find(id); kept != m_entries.end()) {
     // Pairing written during the send is part of the record now.
-    const DeviceItem* stored = storedRecord(id);
-    it->data = stored ? stored->data : record.data;
-    scheduleIdle(id);
+    const DeviceItem* stored = storedRecord(id, kept->storeIndex);
+    const QString& data = stored ? stored->data : record.data;
+    if (!kept->data.isSharedWith(data)) kept->data = data;
+    scheduleIdle(*kept);
   }
   co_return skipped;
 }
 
 QCoro::Task<bool> RemoteControllerPool::send(DeviceItem record, RemoteKey key) {
-  bool skipped = false;
-  const int id = record.id;
-  const Work work = [this, &skipped, record = std::move(record), key]() -> QCoro::Task<void> {
-    skipped = co_await sendUnlocked(record, key);
-  };
-  co_await runExclusive(id, work);
+  const bool skipped = co_await sendInPlace(record, key);
   co_return skipped;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -67,6 +68,9 @@ class RemoteControllerPool {
   // The controller's skipped flag after the key went out. Raises the pad,
   // offline and time-out errors, or the controller's own.
   QCoro::Task<bool> send(DeviceItem record, RemoteKey key);
+  // The same without a copy of the record: the caller keeps `record` alive
+  // until the task ends (the send service's job holds its members).
+  QCoro::Task<bool> sendInPlace(const DeviceItem& record, RemoteKey key);
   QCoro::Task<void> release(int deviceId);
   // Adds one pad lease for the id (evicting its pooled controller).
   QCoro::Task<void> markPadActive(int deviceId);
@@ -98,27 +102,45 @@ class RemoteControllerPool {
     QString data;
     // When the idle release is due (monotonic ms), or none.
     std::optional<qint64> idleDue;
+    // Where the record sat in the device store when last looked up.
+    qsizetype storeIndex = -1;
     bool matches(const DeviceItem& record) const {
       return record.ipaddr == ipaddr && record.kxId == kxId && record.data == data;
     }
   };
   using Work = std::function<QCoro::Task<void>()>;
 
-  // One device's chain: the latch is made only when someone has to wait.
-  struct Tail {
-    bool done = false;
-    std::shared_ptr<AsyncLatch> latch;
+  // A device someone works on, and who waits next for it, in order.
+  struct Chain {
+    int deviceId;
+    QList<std::shared_ptr<AsyncLatch>> waiters;
   };
+  // Holds a device's turn for the scope of a coroutine body.
+  class Turn {
+   public:
+    Turn(RemoteControllerPool& pool, int deviceId) : m_pool(pool), m_deviceId(deviceId) {}
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn() { m_pool.leaveTurn(m_deviceId); }
+
+   private:
+    RemoteControllerPool& m_pool;
+    int m_deviceId;
+  };
+  // Null when the turn is the caller's at once; else the gate that opens
+  // when it has been handed over.
+  std::shared_ptr<AsyncLatch> enterTurn(int deviceId);
+  void leaveTurn(int deviceId);
   QCoro::Task<void> runExclusive(int deviceId, Work work);
   void handleIdleTimer();
   QCoro::Task<void> evictUnlocked(int deviceId);
-  QCoro::Task<bool> sendUnlocked(const DeviceItem& record, RemoteKey key);
-  void scheduleIdle(int deviceId);
+  void scheduleIdle(Entry& entry);
   void cancelIdle(Entry& entry);
 
   QHash<int, Entry> m_entries;
   QList<int> m_order;  // entry ids in insertion order
-  QHash<int, std::shared_ptr<Tail>> m_tails;
+  // Only the devices with work in hand: a few at a time, so a short list.
+  std::vector<Chain> m_chains;
   // One timer serves every idle release: sends only move a deadline.
   PreciseTimer* m_idleTimer = nullptr;
   QElapsedTimer m_clock;

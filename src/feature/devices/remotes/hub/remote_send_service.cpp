@@ -18,7 +18,9 @@ struct RemoteSendJob {
   qsizetype next = 0;
   int finished = 0;
   RemoteKey key = RemoteKey::select;
+  // The tests' member send, when one is set; else the pool's.
   RemoteSendService::MemberSender sender;
+  RemoteControllerPool* pool = nullptr;
   RemoteSendService::Progress onProgress;
 };
 }  // namespace remote_send_detail
@@ -44,42 +46,38 @@ QString errorText(std::exception_ptr error) {
   }
 }
 
-// One member's outcome as a result: offline and pad-open members count as
-// skipped, anything else that failed as failed.
-QCoro::Task<RemoteSendMemberResult> remotePoolSend(RemoteSendService* service, DeviceItem member, RemoteKey key) {
-  RemoteSendMemberResult result{member.id, RemoteSendService::memberLabel(member), false, false, {}};
-  std::exception_ptr error;
-  try {
-    result.skipped = co_await service->send(std::move(member), key);
-    result.ok = true;
-  } catch (const RemoteMemberOfflineException& e) {
-    result.skipped = true;
-    result.error = e.text();
-  } catch (const RemotePadActiveException& e) {
-    result.skipped = true;
-    result.error = e.text();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (error) result.error = errorText(error);
-  co_return result;
-}
-
 QCoro::Task<void> remoteSendWorker(std::shared_ptr<RemoteSendJob> job) {
   while (job->next < job->members.size()) {
     const qsizetype index = job->next++;
-    const DeviceItem& member = job->members[index];  // the job outlives this loop
-    RemoteSendMemberResult result;
+    // Read only: the list stays shared with the caller's, never copied.
+    const DeviceItem& member = job->members.at(index);  // the job outlives this loop
+    // Sized before the workers start: the slot stays where it is.
+    RemoteSendMemberResult& result = job->results[index];
     std::exception_ptr error;
-    try {
-      result = co_await job->sender(member, job->key);
-    } catch (...) {
-      error = std::current_exception();
+    if (job->sender) {
+      try {
+        result = co_await job->sender(member, job->key);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    } else {
+      // Offline and pad-open members count as skipped, any other failure as failed.
+      try {
+        result.skipped = co_await job->pool->sendInPlace(member, job->key);
+        result.ok = true;
+      } catch (const RemoteMemberOfflineException& e) {
+        result.skipped = true;
+        result.error = e.text();
+      } catch (const RemotePadActiveException& e) {
+        result.skipped = true;
+        result.error = e.text();
+      } catch (...) {
+        error = std::current_exception();
+      }
     }
     if (error) result = RemoteSendMemberResult{member.id, {}, false, false, errorText(error)};
     if (result.label.isEmpty()) result.label = RemoteSendService::memberLabel(member);
     result.id = member.id;
-    job->results[index] = result;
     ++job->finished;
     if (job->onProgress) {
       try {
@@ -170,13 +168,10 @@ QCoro::Task<RemoteSendAggregateResult> RemoteSendService::sendToMembers(QList<De
   if (members.isEmpty()) co_return RemoteSendAggregateResult{};
   auto job = std::make_shared<RemoteSendJob>();
   job->key = key;
-  job->members = members;
+  job->members = std::move(members);
   job->onProgress = std::move(onProgress);
-  if (remoteSendOverride()) {
-    job->sender = remoteSendOverride();
-  } else {
-    job->sender = [this](DeviceItem member, RemoteKey k) { return remotePoolSend(this, std::move(member), k); };
-  }
+  job->sender = remoteSendOverride();
+  job->pool = &m_pool;
   job->results.resize(job->members.size());
   std::vector<QCoro::Task<void>> workers;
   const qsizetype count = std::max<qsizetype>(1, std::min<qsizetype>(m_maxConcurrent, job->members.size()));

@@ -1,5 +1,6 @@
 #include "feature/devices/remotes/vorrin4716/digest_auth_interceptor.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <QCryptographicHash>
@@ -12,11 +13,41 @@ namespace {
 
 // A quoted-string value: quotes and backslashes escaped.
 QString quoted(const QString& value) {
-  QString out = value;
-  out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-  return QLatin1Char('"') + out + QLatin1Char('"');
+  const auto escaped = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('"'); };
+  qsizetype extra = 0;
+  for (const QChar c : value) extra += escaped(c);
+  QString out(value.size() + extra + 2, Qt::Uninitialized);
+  QChar* p = out.data();
+  *p++ = QLatin1Char('"');
+  for (const QChar c : value) {
+    if (escaped(c)) *p++ = QLatin1Char('\\');
+    *p++ = c;
+  }
+  *p = QLatin1Char('"');
+  return out;
 }
+
+// Random bytes are drawn from the generator in blocks: one call costs about
+// as much as a whole block, and every request needs a fresh client nonce.
+class ClientNonceBytes {
+ public:
+  void take(unsigned char* out, int count) {
+    if (m_used + count > kBlock) {
+      if (RAND_bytes(m_block, kBlock) != 1)
+        throw std::runtime_error("No secure random bytes for the digest client nonce");
+      m_used = 0;
+    }
+    std::memcpy(out, m_block + m_used, size_t(count));
+    // Bytes handed out are not kept.
+    std::memset(m_block + m_used, 0, size_t(count));
+    m_used += count;
+  }
+
+ private:
+  static constexpr int kBlock = 256;
+  unsigned char m_block[kBlock] = {};
+  int m_used = kBlock;
+};
 
 bool isAuthQop(const std::optional<QString>& qop) { return qop && qop->contains(QLatin1String("auth")); }
 
@@ -89,12 +120,30 @@ QString DigestAuthInterceptor::buildAuthorization(const DigestAuthInput& in) {
       auth ? md5Hex(ha1 + QLatin1Char(':') + in.nonce + QLatin1Char(':') + nc + QLatin1Char(':') + in.clientNonce +
                     QStringLiteral(":auth:") + ha2)
            : md5Hex(ha1 + QLatin1Char(':') + in.nonce + QLatin1Char(':') + ha2);
-  QString h = QStringLiteral("Digest username=") + quoted(in.username) + QStringLiteral(", realm=") + quoted(in.realm) +
-              QStringLiteral(", nonce=") + quoted(in.nonce) + QStringLiteral(", uri=") + quoted(in.digestUri) +
-              QStringLiteral(", response=") + quoted(response);
-  if (in.opaque && !in.opaque->isEmpty()) h += QStringLiteral(", opaque=") + quoted(*in.opaque);
-  h += QStringLiteral(", algorithm=") + algorithm;
-  if (auth) h += QStringLiteral(", qop=auth, nc=") + nc + QStringLiteral(", cnonce=") + quoted(in.clientNonce);
+  QString h;
+  h.reserve(256);
+  h += QLatin1String("Digest username=");
+  h += quoted(in.username);
+  h += QLatin1String(", realm=");
+  h += quoted(in.realm);
+  h += QLatin1String(", nonce=");
+  h += quoted(in.nonce);
+  h += QLatin1String(", uri=");
+  h += quoted(in.digestUri);
+  h += QLatin1String(", response=");
+  h += quoted(response);
+  if (in.opaque && !in.opaque->isEmpty()) {
+    h += QLatin1String(", opaque=");
+    h += quoted(*in.opaque);
+  }
+  h += QLatin1String(", algorithm=");
+  h += algorithm;
+  if (auth) {
+    h += QLatin1String(", qop=auth, nc=");
+    h += nc;
+    h += QLatin1String(", cnonce=");
+    h += quoted(in.clientNonce);
+  }
   return h;
 }
 
@@ -110,8 +159,9 @@ QString DigestAuthInterceptor::digestUri(const QUrl& uri) {
 }
 
 QString DigestAuthInterceptor::newClientNonce() {
+  thread_local ClientNonceBytes source;
   unsigned char bytes[8];
-  if (RAND_bytes(bytes, int(sizeof bytes)) != 1) throw std::runtime_error("No secure random bytes for the digest client nonce");
+  source.take(bytes, int(sizeof bytes));
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), int(sizeof bytes)).toHex());
 }
 

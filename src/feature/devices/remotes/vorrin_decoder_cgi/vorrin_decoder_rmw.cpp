@@ -7,22 +7,24 @@ namespace {
 
 QString formEncode(const QString& text) {
   static const char hex[] = "0123456789ABCDEF";
-  QString out;
   const QByteArray bytes = text.toUtf8();
-  out.reserve(bytes.size() * 3);
+  // Written in place: at most three characters per byte.
+  QString out(bytes.size() * 3, Qt::Uninitialized);
+  QChar* p = out.data();
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
         c == '_' || c == '~') {
-      out.append(QChar(c));
+      *p++ = QLatin1Char(char(c));
     } else if (c == ' ') {
-      out.append(QLatin1Char('+'));
+      *p++ = QLatin1Char('+');
     } else {
-      out.append(QLatin1Char('%'));
-      out.append(QLatin1Char(hex[c >> 4]));
-      out.append(QLatin1Char(hex[c & 0xf]));
+      *p++ = QLatin1Char('%');
+      *p++ = QLatin1Char(hex[c >> 4]);
+      *p++ = QLatin1Char(hex[c & 0xf]);
     }
   }
+  out.truncate(p - out.constData());
   return out;
 }
 
@@ -38,10 +40,16 @@ QString VorrinDecoderRmw::pathWithQuery(const QString& path, const std::optional
 }
 
 QString VorrinDecoderRmw::encodeQuery(const VorrinQuery& query) {
-  QStringList parts;
-  parts.reserve(query.size());
-  for (const auto& [key, value] : query) parts.append(formEncode(key) + QLatin1Char('=') + formEncode(value));
-  return parts.join(QLatin1Char('&'));
+  QString out;
+  out.reserve(query.size() * 24);
+  for (const auto& [key, value] : query) {
+    // Every pair holds its "=", so a non-empty text means a pair before.
+    if (!out.isEmpty()) out += QLatin1Char('&');
+    out += formEncode(key);
+    out += QLatin1Char('=');
+    out += formEncode(value);
+  }
+  return out;
 }
 
 VorrinQuery VorrinDecoderRmw::toSetPlaylistQuery(const VorrinPlaylist& playlist) {

@@ -43,6 +43,47 @@ TEST_F(PoolTest, SendsToOneDeviceRunInOrderAndShareOneController) {
   EXPECT_EQ(fleet.last(tv.id)->sentKeys, (QList<RemoteKey>{RemoteKey::up, RemoteKey::down}));
 }
 
+TEST_F(PoolTest, WorkOnOneDeviceTakesItsTurnInOrderWhileOtherDevicesGoOn) {
+  const DeviceItem tv = stored(record("-10", "TV", "127.0.100.1"));
+  const DeviceItem other = stored(record("-11", "Other", "127.0.100.2"));
+  auto hold = std::make_shared<AsyncLatch>();
+  fleet.script(tv.id).holdSend = hold;
+  std::optional<QString> first, blocked, last;
+  bool leased = false, returned = false;
+  auto outcome = [](QCoro::Task<bool> t, std::optional<QString>* out) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+      *out = QStringLiteral("sent");
+    } catch (const std::exception& e) {
+      *out = QString::fromUtf8(e.what());
+    }
+  };
+  auto done = [](QCoro::Task<void> t, bool* out) -> QCoro::Task<void> {
+    co_await std::move(t);
+    *out = true;
+  };
+  auto a = outcome(pool().send(tv, RemoteKey::up), &first);
+  ASSERT_TRUE(waitUntil([&] { return fleet.last(tv.id) != nullptr; }));
+  QPointer<test::HubFakeController> firstController = fleet.last(tv.id);
+  auto b = done(pool().markPadActive(tv.id), &leased);
+  auto c = outcome(pool().send(tv, RemoteKey::down), &blocked);
+  auto d = done(pool().clearPadActive(tv.id), &returned);
+  auto e = outcome(pool().send(tv, RemoteKey::left), &last);
+  // Another device is not held up by this one's queue.
+  EXPECT_FALSE(run(pool().send(other, RemoteKey::up)));
+  EXPECT_FALSE(first || leased || blocked || returned || last);
+  hold->open();
+  ASSERT_TRUE(waitUntil([&] { return first && leased && blocked && returned && last; }));
+  EXPECT_EQ(*first, QStringLiteral("sent"));
+  EXPECT_EQ(*blocked, QStringLiteral("Member %1 has a dedicated pad open \u2014 pool send blocked").arg(tv.id));
+  EXPECT_EQ(*last, QStringLiteral("sent"));
+  // The lease evicted the first controller; the last send built a fresh one.
+  ASSERT_EQ(fleet.madeFor(tv.id), 2);
+  EXPECT_TRUE(!firstController || firstController->disposed);
+  EXPECT_EQ(fleet.last(tv.id)->sentKeys, QList<RemoteKey>{RemoteKey::left});
+  EXPECT_EQ(pool().padLeases(tv.id), 0);
+}
+
 TEST_F(PoolTest, ARecordChangeBuildsAFreshControllerAfterAProbe) {
   DeviceItem tv = stored(record("-10", "TV", "127.0.100.1"));
   run(pool().send(tv, RemoteKey::up));
@@ -53,6 +94,24 @@ TEST_F(PoolTest, ARecordChangeBuildsAFreshControllerAfterAProbe) {
   EXPECT_EQ(fleet.madeFor(tv.id), 2);
   EXPECT_EQ(fleet.probes, 2);
   EXPECT_TRUE(!old || old->disposed);
+}
+
+TEST_F(PoolTest, ARecordThatMovedInTheStoreIsStillTheOneCompared) {
+  const DeviceItem before = stored(record("-11", "Before", "127.0.100.2"));
+  DeviceItem tv = stored(record("-10", "TV", "127.0.100.1"));
+  const DeviceItem after = stored(record("-12", "After", "127.0.100.3"));
+  run(pool().send(tv, RemoteKey::up));
+  run(pool().send(after, RemoteKey::up));
+  // The record ahead goes: the TV's record now sits where "After" was looked up.
+  ASSERT_TRUE(run(DeviceData::deleteDevice(before.id)));
+  tv.data = QStringLiteral(R"({"pairingForgotten":true})");
+  run(RemoteHubStore::persistHub(tv));
+  run(pool().send(after, RemoteKey::down));
+  EXPECT_EQ(fleet.madeFor(after.id), 1) << "an unchanged record keeps its controller";
+  run(pool().send(tv, RemoteKey::down));
+  EXPECT_EQ(fleet.madeFor(tv.id), 2) << "the changed record builds afresh";
+  run(pool().send(tv, RemoteKey::left));
+  EXPECT_EQ(fleet.madeFor(tv.id), 2);
 }
 
 TEST_F(PoolTest, PadLeasesCountAndBlockSendsWithoutBuilding) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "fakes/vorrin_decoder_fake.h"
 #include "feature/devices/remotes/vorrin4716/digest_auth_interceptor.h"
@@ -84,6 +85,18 @@ TEST(DigestAuth, ChallengesUrisAndClientNonces) {
   const QString a = DigestAuthInterceptor::newClientNonce();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(a).hasMatch()) << a.toStdString();
   EXPECT_NE(a, DigestAuthInterceptor::newClientNonce());
+}
+
+TEST(DigestAuth, ClientNoncesStayFreshAcrossRandomBlocks) {
+  // Enough draws to pass several blocks of random bytes.
+  QSet<QString> seen;
+  for (int i = 0; i < 200; ++i) {
+    const QString n = DigestAuthInterceptor::newClientNonce();
+    ASSERT_EQ(n.size(), 16);
+    EXPECT_NE(n, QStringLiteral("0000000000000000")) << "draw " << i;
+    seen.insert(n);
+  }
+  EXPECT_EQ(seen.size(), 200);
 }
 
 class Vorrin4716Wire : public ::testing::Test {
