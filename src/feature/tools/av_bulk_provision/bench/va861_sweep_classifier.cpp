@@ -1,0 +1,91 @@
+#include "feature/tools/av_bulk_provision/bench/va861_sweep_classifier.h"
+
+namespace brelo::avbp {
+
+using kx515::Va861LansetParser;
+
+namespace {
+
+bool classifierHasText(const std::optional<QString>& v) { return v && !v->isEmpty(); }
+
+bool classifierIsAcknowledged(const IpPoolSweepEntry& entry, const std::optional<Va861DeviceIdentity>& identity,
+                              const ProvisionJob& job) {
+  const QString mac =
+      identity && !identity->lanSettings.mac.isEmpty() ? Va861LansetParser::normalizeMac(identity->lanSettings.mac) : QString();
+  for (const AcknowledgedBenchHost& host : job.acknowledgedBenchHosts) {
+    if (host.ip == entry.ip) return true;
+    if (!mac.isEmpty() && classifierHasText(host.mac) && Va861LansetParser::normalizeMac(*host.mac) == mac) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QList<IpPoolSweepEntry> Va861SweepClassifier::apply(const QList<IpPoolSweepEntry>& entries, const ProvisionJob& job,
+                                                    const SweepIdentities& identities) {
+  std::map<QString, const DeviceRegistryEntry*> byIp;
+  std::map<QString, const DeviceRegistryEntry*> byMac;
+  for (const DeviceRegistryEntry& row : job.registry) {
+    if (classifierHasText(row.assignedIp)) byIp[*row.assignedIp] = &row;
+    if (classifierHasText(row.assignedMac)) byMac[Va861LansetParser::normalizeMac(*row.assignedMac)] = &row;
+  }
+  QList<IpPoolSweepEntry> out;
+  out.reserve(entries.size());
+  for (const IpPoolSweepEntry& entry : entries) {
+    const auto rowAt = byIp.find(entry.ip);
+    const DeviceRegistryEntry* row = rowAt == byIp.end() ? nullptr : rowAt->second;
+    const auto given = identities.find(entry.ip);
+    const std::optional<Va861DeviceIdentity> identity =
+        given != identities.end() && given->second ? given->second : entry.identity;
+    const DeviceRegistryEntry* macRow = nullptr;
+    if (identity) {
+      const auto m = byMac.find(Va861LansetParser::normalizeMac(identity->lanSettings.mac));
+      if (m != byMac.end()) macRow = m->second;
+    }
+
+    IpPoolSweepEntry next;
+    next.ip = entry.ip;
+    next.zone = entry.zone;
+    next.alive = entry.alive;
+    next.latencyMs = entry.latencyMs;
+    if (row) {
+      next.registryRole = row->role;
+      next.registryStatus = row->status;
+    }
+    next.identity = identity;
+    if (row)
+      next.linkedRegistryId = row->id;
+    else if (macRow)
+      next.linkedRegistryId = macRow->id;
+
+    SweepHostDisposition d;
+    if (!entry.alive) {
+      d = SweepHostDisposition::dead;
+    } else if (classifierIsAcknowledged(entry, identity, job)) {
+      d = SweepHostDisposition::acknowledged;
+    } else if (entry.zone == IpPoolSweepZone::factoryEncoder || entry.zone == IpPoolSweepZone::factoryDecoder) {
+      d = SweepHostDisposition::factoryPresent;
+    } else if (!row) {
+      if (!identity)
+        d = SweepHostDisposition::unreadable;
+      else if (!identity->isRecognizedUnit)
+        d = SweepHostDisposition::foreignHost;
+      else if (macRow && macRow->assignedIp.value_or(QString()) != entry.ip)
+        d = SweepHostDisposition::registryMacElsewhere;
+      else
+        d = SweepHostDisposition::unregisteredVa861;
+    } else if (!identity || !classifierHasText(row->assignedMac)) {
+      d = SweepHostDisposition::inRegistry;
+    } else if (Va861LansetParser::normalizeMac(identity->lanSettings.mac) !=
+               Va861LansetParser::normalizeMac(*row->assignedMac)) {
+      d = SweepHostDisposition::registryMacMismatch;
+    } else {
+      d = SweepHostDisposition::inRegistry;
+    }
+    next.disposition = d;
+    out << next;
+  }
+  return out;
+}
+
+}  // namespace brelo::avbp
