@@ -92,7 +92,7 @@ QCoro::Task<BenchFactoryProbe> BenchFactoryProber::_probe(EndpointProductLine li
   co_return result;
 }
 
-QCoro::Task<BenchFactoryProbe> BenchFactoryProber::_vi794Probe(BenchFactoryProbe probe, bool pollEncoder,
+QCoro::Task<BenchFactoryProbe> BenchFactoryProber::_vi794Probe(BenchFactoryProbe found, bool pollEncoder,
                                                                bool pollDecoder, BenchProbeOptions options) {
   const QList<Vi794ScanCandidate> units = co_await proberVi794Scan(options.vi794Network, options.vi794ScanListen);
   const QString factory = QString::fromLatin1(kVi794FactoryAddress);
@@ -106,15 +106,15 @@ QCoro::Task<BenchFactoryProbe> BenchFactoryProber::_vi794Probe(BenchFactoryProbe
     }
   }
   if (!taken && !units.isEmpty()) taken = units.first();
-  if (!taken) co_return probe;
+  if (!taken) co_return found;
   const QString address = taken->address.value_or(QString());
   const BenchFactorySettings settings{address.isEmpty() ? factory : address,
                                       Vi794Allocate::normalizeChannelId(taken->channelId)};
-  probe.encoderPresent = pollEncoder;
-  probe.decoderPresent = pollDecoder;
-  if (pollEncoder) probe.encoderSettings = settings;
-  if (pollDecoder) probe.decoderSettings = settings;
-  co_return probe;
+  found.encoderPresent = pollEncoder;
+  found.decoderPresent = pollDecoder;
+  if (pollEncoder) found.encoderSettings = settings;
+  if (pollDecoder) found.decoderSettings = settings;
+  co_return found;
 }
 
 QCoro::Task<std::optional<BenchFactorySettings>> BenchFactoryProber::readAssignedLight(const ProvisionJob& job,

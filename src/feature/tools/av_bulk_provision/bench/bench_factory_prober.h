@@ -69,7 +69,7 @@ class BenchFactoryProber {
  private:
   static QCoro::Task<BenchFactoryProbe> _probe(EndpointProductLine line, QString encoderIp, QString decoderIp,
                                                bool pollEncoder, bool pollDecoder, BenchProbeOptions options);
-  static QCoro::Task<BenchFactoryProbe> _vi794Probe(BenchFactoryProbe probe, bool pollEncoder, bool pollDecoder,
+  static QCoro::Task<BenchFactoryProbe> _vi794Probe(BenchFactoryProbe found, bool pollEncoder, bool pollDecoder,
                                                     BenchProbeOptions options);
   static QCoro::Task<std::optional<BenchFactorySettings>> _readAssignedLight(EndpointProductLine line, QString ip,
                                                                              BenchProbeOptions options);

@@ -1,5 +1,6 @@
 #include "feature/tools/av_bulk_provision/bench/bench_http_root_probe.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 

@@ -178,6 +178,16 @@ TEST_F(BenchIdentifyTest, Kx755EncodersAreReadOverTelnetAndDecodersFromTheirPage
   ASSERT_TRUE(units.listen());
 
   BenchHttpSweepIdentifier identifier;
+  // The unit's Telnet port with short reply windows.
+  identifier.ip755SettingsReader = [](QString ip) -> QCoro::Task<std::optional<kx709::Ip755NetworkSettings>> {
+    kx709::Ip755TelnetClient client;
+    client.connectTimeout = 1000ms;
+    client.settleAfterConnect = 10ms;
+    client.readWindow = 150ms;
+    client.followUpDelay = 10ms;
+    const auto settings = co_await client.readNetworkSettings(ip);
+    co_return settings;
+  };
   const auto ids = run(identifier.identifyAliveHosts(
       {aliveEntry(ipOf(21), IpPoolSweepZone::decoderPool), aliveEntry(ipOf(22)), aliveEntry(ipOf(23))},
       EndpointProductLine::kx755));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/async/precise_timer.h"
 #include "common/json.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -72,7 +73,7 @@ TEST_F(DiscoverTest, TheWholeSlash24IsProbed48AtATimeAndNoAnswerStoresEmptyLists
   o.probe = [&](QString ip) -> QCoro::Task<HostProbeResult> {
     probed << ip;
     most = std::max(most, ++inFlight);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_await preciseSleep(std::chrono::milliseconds(1));
     --inFlight;
     co_return HostProbeResult::notReachable();
   };
