@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/bench/va861_sweep_classifier.h"
 
+#include <QStringList>
+
 namespace brelo::avbp {
 
 using kx515::Va861LansetParser;
@@ -7,6 +9,22 @@ using kx515::Va861LansetParser;
 namespace {
 
 bool classifierHasText(const std::optional<QString>& v) { return v && !v->isEmpty(); }
+
+// The key two MACs of one unit share. KX-VI794 rows hold the unit's channel
+// id ("aa-bb-cc-dd-ee-ff-00-00") where the sweep's identity has its MAC
+// pairs ("aa:bb:cc:dd:ee:ff"): for that line a channel id reads as the MAC
+// of its first twelve hex digits, as the sweep derives it.
+QString classifierMacKey(const QString& mac, EndpointProductLine line) {
+  if (line == EndpointProductLine::kx552tr && mac.contains(QLatin1Char('-'))) {
+    const QString hex = Vi794Allocate::hexDigits(Vi794Allocate::normalizeChannelId(mac));
+    if (hex.size() == 16) {
+      QStringList pairs;
+      for (int i = 0; i < 12; i += 2) pairs << hex.mid(i, 2);
+      return pairs.join(QLatin1Char(':'));
+    }
+  }
+  return Va861LansetParser::normalizeMac(mac);
+}
 
 bool classifierIsAcknowledged(const IpPoolSweepEntry& entry, const std::optional<Va861DeviceIdentity>& identity,
                               const ProvisionJob& job) {
@@ -23,11 +41,12 @@ bool classifierIsAcknowledged(const IpPoolSweepEntry& entry, const std::optional
 
 QList<IpPoolSweepEntry> Va861SweepClassifier::apply(const QList<IpPoolSweepEntry>& entries, const ProvisionJob& job,
                                                     const SweepIdentities& identities) {
+  const EndpointProductLine line = job.endpointProductLine;
   std::map<QString, const DeviceRegistryEntry*> byIp;
   std::map<QString, const DeviceRegistryEntry*> byMac;
   for (const DeviceRegistryEntry& row : job.registry) {
     if (classifierHasText(row.assignedIp)) byIp[*row.assignedIp] = &row;
-    if (classifierHasText(row.assignedMac)) byMac[Va861LansetParser::normalizeMac(*row.assignedMac)] = &row;
+    if (classifierHasText(row.assignedMac)) byMac[classifierMacKey(*row.assignedMac, line)] = &row;
   }
   QList<IpPoolSweepEntry> out;
   out.reserve(entries.size());
@@ -39,7 +58,7 @@ QList<IpPoolSweepEntry> Va861SweepClassifier::apply(const QList<IpPoolSweepEntry
         given != identities.end() && given->second ? given->second : entry.identity;
     const DeviceRegistryEntry* macRow = nullptr;
     if (identity) {
-      const auto m = byMac.find(Va861LansetParser::normalizeMac(identity->lanSettings.mac));
+      const auto m = byMac.find(classifierMacKey(identity->lanSettings.mac, line));
       if (m != byMac.end()) macRow = m->second;
     }
 
@@ -76,8 +95,7 @@ QList<IpPoolSweepEntry> Va861SweepClassifier::apply(const QList<IpPoolSweepEntry
         d = SweepHostDisposition::unregisteredVa861;
     } else if (!identity || !classifierHasText(row->assignedMac)) {
       d = SweepHostDisposition::inRegistry;
-    } else if (Va861LansetParser::normalizeMac(identity->lanSettings.mac) !=
-               Va861LansetParser::normalizeMac(*row->assignedMac)) {
+    } else if (classifierMacKey(identity->lanSettings.mac, line) != classifierMacKey(*row->assignedMac, line)) {
       d = SweepHostDisposition::registryMacMismatch;
     } else {
       d = SweepHostDisposition::inRegistry;

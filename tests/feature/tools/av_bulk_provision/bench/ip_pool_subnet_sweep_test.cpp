@@ -377,7 +377,9 @@ class ChannelFirstSweepTest : public SweepTest {
 TEST_F(ChannelFirstSweepTest, OneScanFindsTheChannelsAndPingsRegisteredAddressesWithoutOne) {
   ProvisionJob job = benchJob(EndpointProductLine::kx552tr);
   job.registry = {
-      registryRow("r5", DeviceRole::decoder, benchIp(5), std::nullopt, ProvisioningStatus::provisioned),
+      // Rows of this line hold the channel id as their MAC.
+      registryRow("r5", DeviceRole::decoder, benchIp(5), QStringLiteral("aa-bb-cc-dd-ee-05-00-00"), ProvisioningStatus::provisioned),
+      registryRow("r6", DeviceRole::decoder, benchIp(16), QStringLiteral("aa-bb-cc-dd-ee-06-00-00"), ProvisioningStatus::provisioned),
       registryRow("r7", DeviceRole::decoder, benchIp(7), QStringLiteral("aa-bb-cc-dd-ee-07-00-00"), ProvisioningStatus::provisioned),
       registryRow("r8", DeviceRole::decoder, benchIp(8), std::nullopt, ProvisioningStatus::provisioned),
   };
@@ -387,6 +389,7 @@ TEST_F(ChannelFirstSweepTest, OneScanFindsTheChannelsAndPingsRegisteredAddresses
       channel("AABBCCDDEE01", "[192.168.0.200]:0|112", "24"),
       channel("AABBCCDDEE02", "192.168.0.200", "24"),
       channel("AABBCCDDEE05", "[127.0.190.5]:0|112", "24"),
+      channel("AABBCCDDEE06", "[127.0.190.17]:0|112", "24"),  // r6's unit, now at another address
       channel("AABBCCDDEE030001", "[127.0.190.13]:0", "7"),
       channel("AABBCCDDEE040002", "[127.0.190.14]:0", "7"),  // neither kind of channel
   });
@@ -405,11 +408,11 @@ TEST_F(ChannelFirstSweepTest, OneScanFindsTheChannelsAndPingsRegisteredAddresses
   EXPECT_EQ(identifying, 1);
   EXPECT_EQ(progress, (QList<std::pair<int, int>>{{0, 1}, {1, 1}}));
   EXPECT_TRUE(m_probed.isEmpty());  // no TCP probe at all
-  EXPECT_EQ(r.vi794UnitCount(), 5);
+  EXPECT_EQ(r.vi794UnitCount(), 6);
   EXPECT_EQ(ipsOf(r.entries), IpPoolSubnetSweep::buildTargetIps(job));
   // Only the registered addresses no channel claimed were pinged.
   m_pinged.sort();
-  EXPECT_EQ(m_pinged, (QStringList{benchIp(7), benchIp(8)}));
+  EXPECT_EQ(m_pinged, (QStringList{benchIp(16), benchIp(7), benchIp(8)}));
 
   std::map<QString, IpPoolSweepEntry> at;
   for (const IpPoolSweepEntry& e : r.entries) at[e.ip] = e;
@@ -420,9 +423,13 @@ TEST_F(ChannelFirstSweepTest, OneScanFindsTheChannelsAndPingsRegisteredAddresses
   ASSERT_TRUE(factory.identity);
   EXPECT_EQ(factory.identity->lanSettings.mac, QStringLiteral("aa:bb:cc:dd:ee:01"));
   EXPECT_FALSE(factory.latencyMs);
-  // A channel at a registered address.
+  // A channel at its registered address is the row's unit, not a MAC mismatch.
   EXPECT_TRUE(at[benchIp(5)].alive);
   EXPECT_EQ(at[benchIp(5)].disposition, D::inRegistry);
+  EXPECT_TRUE(r.registryConflictEntries().isEmpty());
+  // The unit of another row, found at an address of its own.
+  EXPECT_EQ(at[benchIp(17)].disposition, D::registryMacElsewhere);
+  EXPECT_EQ(at[benchIp(17)].linkedRegistryId, QStringLiteral("r6"));
   EXPECT_EQ(at[benchIp(5)].linkedRegistryId, QStringLiteral("r5"));
   EXPECT_EQ(at[benchIp(5)].identity->lanSettings.mac, QStringLiteral("aa:bb:cc:dd:ee:05"));
   // Gone from the scan but answering the ping: alive without identity.
