@@ -7,7 +7,7 @@ namespace brelo::avbp {
 
 namespace {
 
-std::optional<BenchFactorySettings> proberFromLanset(const std::optional<kx515::Va861LanSettings>& read) {
+std::optional<BenchFactorySettings> _va861ProbeFrom(const std::optional<kx515::Va861LanSettings>& read) {
   if (!read) return std::nullopt;
   return BenchFactorySettings{read->ip, read->mac};
 }
@@ -56,14 +56,14 @@ QCoro::Task<BenchFactoryProbe> BenchFactoryProber::_probe(EndpointProductLine li
       // Both reads are under way before either is awaited.
       auto encoderRead = client.readLanSettings(encoderIp);
       auto decoderRead = client.readLanSettings(decoderIp);
-      result.encoderSettings = proberFromLanset(co_await std::move(encoderRead));
-      result.decoderSettings = proberFromLanset(co_await std::move(decoderRead));
+      result.encoderSettings = _va861ProbeFrom(co_await std::move(encoderRead));
+      result.decoderSettings = _va861ProbeFrom(co_await std::move(decoderRead));
     } else if (pollEncoder) {
       auto encoderRead = client.readLanSettings(encoderIp);
-      result.encoderSettings = proberFromLanset(co_await std::move(encoderRead));
+      result.encoderSettings = _va861ProbeFrom(co_await std::move(encoderRead));
     } else if (pollDecoder) {
       auto decoderRead = client.readLanSettings(decoderIp);
-      result.decoderSettings = proberFromLanset(co_await std::move(decoderRead));
+      result.decoderSettings = _va861ProbeFrom(co_await std::move(decoderRead));
     }
     result.encoderPresent = result.encoderSettings.has_value();
     result.decoderPresent = result.decoderSettings.has_value();

@@ -54,7 +54,7 @@ std::optional<BenchStage> mapStageFromStatus(ProvisioningStatus status) {
 }
 
 // The stage recorded in an inRegistry sweep entry.
-std::optional<BenchStage> mapStageFromSweepRegistryMetadata(const IpPoolSweepEntry& e) {
+std::optional<BenchStage> _stageFromSweepRegistryMetadata(const IpPoolSweepEntry& e) {
   if (e.disposition != SweepHostDisposition::inRegistry) return std::nullopt;
   if (e.registryStatus) {
     if (*e.registryStatus == ProvisioningStatus::failed) return BenchStage::failed;
@@ -64,7 +64,7 @@ std::optional<BenchStage> mapStageFromSweepRegistryMetadata(const IpPoolSweepEnt
   return std::nullopt;
 }
 
-std::optional<BenchStage> mapStageFromSweepDisposition(SweepHostDisposition d) {
+std::optional<BenchStage> _stageFromSweepDisposition(SweepHostDisposition d) {
   switch (d) {
     case SweepHostDisposition::acknowledged:
       return BenchStage::acknowledged;
@@ -82,7 +82,7 @@ std::optional<BenchStage> mapStageFromSweepDisposition(SweepHostDisposition d) {
   }
 }
 
-BenchStage mapStageFor(const MapCellInputs& in, const ProvisionJob& job, const BenchLiveContext& live) {
+BenchStage _stageFor(const MapCellInputs& in, const ProvisionJob& job, const BenchLiveContext& live) {
   const bool factoryCell = mapIsFactoryZone(in.zone);
   const DeviceRole cellRole = in.zone == IpPoolSweepZone::factoryEncoder ? DeviceRole::encoder : DeviceRole::decoder;
   const std::optional<QString>& laneFactory =
@@ -108,9 +108,9 @@ BenchStage mapStageFor(const MapCellInputs& in, const ProvisionJob& job, const B
   if (in.row)
     if (const auto s = mapStageFromStatus(in.row->status)) return *s;
   if (in.entry)
-    if (const auto s = mapStageFromSweepRegistryMetadata(*in.entry)) return *s;
+    if (const auto s = _stageFromSweepRegistryMetadata(*in.entry)) return *s;
   if (in.entry && in.entry->alive && !pending)
-    if (const auto s = mapStageFromSweepDisposition(in.entry->disposition)) return *s;
+    if (const auto s = _stageFromSweepDisposition(in.entry->disposition)) return *s;
   if (in.reachable == true) return factoryCell ? BenchStage::factoryOnline : BenchStage::conflict;
   if (in.reachable == false) return BenchStage::empty;
   if (factoryCell && live.phase == BenchAutoPhase::polling) return BenchStage::empty;
@@ -143,7 +143,7 @@ std::optional<QString> mapHintFor(BenchStage stage, const MapCellInputs& in, con
   }
 }
 
-bool mapPulse(BenchStage stage, const QString& ip, const BenchLiveContext& live) {
+bool _pulse(BenchStage stage, const QString& ip, const BenchLiveContext& live) {
   switch (stage) {
     case BenchStage::changing:
     case BenchStage::factoryDetected:
@@ -224,10 +224,10 @@ BenchSubnetMapModel BenchLiveMapBuilder::build(const ProvisionJob& job, const Be
     cell.ip = ip;
     cell.lastOctet = mapLastOctet(ip);
     cell.zone = in.zone;
-    cell.stage = mapStageFor(in, job, live);
+    cell.stage = _stageFor(in, job, live);
     if (in.row) cell.registryRole = in.row->role;
     cell.hint = mapHintFor(cell.stage, in, live);
-    cell.pulse = mapPulse(cell.stage, ip, live);
+    cell.pulse = _pulse(cell.stage, ip, live);
     switch (cell.zone) {
       case IpPoolSweepZone::factoryEncoder:
         model.factoryEncoderCells << cell;

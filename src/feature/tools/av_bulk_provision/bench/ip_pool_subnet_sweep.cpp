@@ -37,6 +37,13 @@ IpPoolSweepEntry sweepEntryFor(const QString& ip, const ProvisionJob& job,
   return e;
 }
 
+// Whether a registered address still answers, by the mvTp client's ping.
+QCoro::Task<bool> _probeVi794Reachable(Vi794Network network, QString ip) {
+  const Vi794UdpClient client(QString::fromLatin1(kFactorySubnetPrefix), std::nullopt, network);
+  const bool up = co_await client.pingReachable(ip, IpPoolSubnetSweep::kVi794PingTimeout);
+  co_return up;
+}
+
 void sweepProgress(const std::function<void(int, int)>& onProgress, int done, int total) {
   if (onProgress) onProgress(done, total);
 }
@@ -56,11 +63,7 @@ IpPoolSubnetSweep::IpPoolSubnetSweep(Options options) : m_options(std::move(opti
   }
   if (!m_options.vi794Ping) {
     const Vi794Network network = m_options.vi794Network;
-    m_options.vi794Ping = [network](QString ip) -> QCoro::Task<bool> {
-      const Vi794UdpClient client(QString::fromLatin1(kFactorySubnetPrefix), std::nullopt, network);
-      const bool up = co_await client.pingReachable(ip, kVi794PingTimeout);
-      co_return up;
-    };
+    m_options.vi794Ping = [network](QString ip) { return _probeVi794Reachable(network, std::move(ip)); };
   }
 }
 

@@ -26,8 +26,8 @@ QString classifierMacKey(const QString& mac, EndpointProductLine line) {
   return Va861LansetParser::normalizeMac(mac);
 }
 
-bool classifierIsAcknowledged(const IpPoolSweepEntry& entry, const std::optional<Va861DeviceIdentity>& identity,
-                              const ProvisionJob& job) {
+bool _isAcknowledged(const IpPoolSweepEntry& entry, const std::optional<Va861DeviceIdentity>& identity,
+                     const ProvisionJob& job) {
   const QString mac =
       identity && !identity->lanSettings.mac.isEmpty() ? Va861LansetParser::normalizeMac(identity->lanSettings.mac) : QString();
   for (const AcknowledgedBenchHost& host : job.acknowledgedBenchHosts) {
@@ -35,6 +35,26 @@ bool classifierIsAcknowledged(const IpPoolSweepEntry& entry, const std::optional
     if (!mac.isEmpty() && classifierHasText(host.mac) && Va861LansetParser::normalizeMac(*host.mac) == mac) return true;
   }
   return false;
+}
+
+SweepHostDisposition _dispositionFor(const IpPoolSweepEntry& entry, const DeviceRegistryEntry* row,
+                                     const DeviceRegistryEntry* macRow,
+                                     const std::optional<Va861DeviceIdentity>& identity, const ProvisionJob& job) {
+  const EndpointProductLine line = job.endpointProductLine;
+  if (!entry.alive) return SweepHostDisposition::dead;
+  if (_isAcknowledged(entry, identity, job)) return SweepHostDisposition::acknowledged;
+  if (entry.zone == IpPoolSweepZone::factoryEncoder || entry.zone == IpPoolSweepZone::factoryDecoder)
+    return SweepHostDisposition::factoryPresent;
+  if (!row) {
+    if (!identity) return SweepHostDisposition::unreadable;
+    if (!identity->isRecognizedUnit) return SweepHostDisposition::foreignHost;
+    if (macRow && macRow->assignedIp.value_or(QString()) != entry.ip) return SweepHostDisposition::registryMacElsewhere;
+    return SweepHostDisposition::unregisteredVa861;
+  }
+  if (!identity || !classifierHasText(row->assignedMac)) return SweepHostDisposition::inRegistry;
+  if (classifierMacKey(identity->lanSettings.mac, line) != classifierMacKey(*row->assignedMac, line))
+    return SweepHostDisposition::registryMacMismatch;
+  return SweepHostDisposition::inRegistry;
 }
 
 }  // namespace
@@ -77,30 +97,7 @@ QList<IpPoolSweepEntry> Va861SweepClassifier::apply(const QList<IpPoolSweepEntry
     else if (macRow)
       next.linkedRegistryId = macRow->id;
 
-    SweepHostDisposition d;
-    if (!entry.alive) {
-      d = SweepHostDisposition::dead;
-    } else if (classifierIsAcknowledged(entry, identity, job)) {
-      d = SweepHostDisposition::acknowledged;
-    } else if (entry.zone == IpPoolSweepZone::factoryEncoder || entry.zone == IpPoolSweepZone::factoryDecoder) {
-      d = SweepHostDisposition::factoryPresent;
-    } else if (!row) {
-      if (!identity)
-        d = SweepHostDisposition::unreadable;
-      else if (!identity->isRecognizedUnit)
-        d = SweepHostDisposition::foreignHost;
-      else if (macRow && macRow->assignedIp.value_or(QString()) != entry.ip)
-        d = SweepHostDisposition::registryMacElsewhere;
-      else
-        d = SweepHostDisposition::unregisteredVa861;
-    } else if (!identity || !classifierHasText(row->assignedMac)) {
-      d = SweepHostDisposition::inRegistry;
-    } else if (classifierMacKey(identity->lanSettings.mac, line) != classifierMacKey(*row->assignedMac, line)) {
-      d = SweepHostDisposition::registryMacMismatch;
-    } else {
-      d = SweepHostDisposition::inRegistry;
-    }
-    next.disposition = d;
+    next.disposition = _dispositionFor(entry, row, macRow, identity, job);
     out << next;
   }
   return out;
