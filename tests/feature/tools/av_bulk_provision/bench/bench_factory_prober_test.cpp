@@ -177,7 +177,7 @@ class Vi794ProberTest : public ProberTest {
 
 TEST_F(Vi794ProberTest, OneScanServesThePolledRolesAndPrefersAChannelAtTheFactoryAddress) {
   const ProvisionJob job = benchJob(EndpointProductLine::kx552tr);
-  answer(Json::array({channel("AABBCCDDEE07", "[127.0.191.7]:0|112", "24"),
+  answer(Json::array({channel("AABBCCDDEE07", "[127.0.197.7]:0|112", "24"),
                       channel("AABBCCDDEE01", "[192.168.0.200]:0|112", "24")}));
   const BenchFactoryProbe decoderOnly = run(P::probe(job, false, true, quickOptions()));
   EXPECT_TRUE(decoderOnly.decoderPresent);
@@ -191,19 +191,19 @@ TEST_F(Vi794ProberTest, OneScanServesThePolledRolesAndPrefersAChannelAtTheFactor
   EXPECT_EQ(both.encoderSettings, both.decoderSettings);
 
   // The assigned read finds a channel by its address.
-  EXPECT_EQ(run(P::readAssignedLight(job, QStringLiteral("127.0.191.7"), quickOptions())),
-            (BenchFactorySettings{"127.0.191.7", "aa-bb-cc-dd-ee-07-00-00"}));
+  EXPECT_EQ(run(P::readAssignedLight(job, QStringLiteral("127.0.197.7"), quickOptions())),
+            (BenchFactorySettings{"127.0.197.7", "aa-bb-cc-dd-ee-07-00-00"}));
   EXPECT_FALSE(run(P::readAssignedLight(job, benchIp(8), quickOptions())));
   EXPECT_FALSE(run(P::readFactoryMac(job, benchIp(200), quickOptions())));
 }
 
 TEST_F(Vi794ProberTest, WithoutAFactoryChannelTheFirstChannelOfTheScanIsTaken) {
   const ProvisionJob job = benchJob(EndpointProductLine::kx552tr);
-  answer(Json::array({channel("AABBCCDDEE09", "[127.0.191.9]:0|112", "24"),
-                      channel("AABBCCDDEE0A", "[127.0.191.10]:0|112", "24")}));
+  answer(Json::array({channel("AABBCCDDEE09", "[127.0.197.9]:0|112", "24"),
+                      channel("AABBCCDDEE0A", "[127.0.197.10]:0|112", "24")}));
   const BenchFactoryProbe probe = run(P::probe(job, true, true, quickOptions()));
   EXPECT_TRUE(probe.encoderPresent && probe.decoderPresent);
-  EXPECT_EQ(probe.encoderSettings, (BenchFactorySettings{"127.0.191.9", "aa-bb-cc-dd-ee-09-00-00"}));
+  EXPECT_EQ(probe.encoderSettings, (BenchFactorySettings{"127.0.197.9", "aa-bb-cc-dd-ee-09-00-00"}));
 }
 
 TEST_F(Vi794ProberTest, AnEmptyScanFindsNoUnit) {

@@ -45,21 +45,21 @@ class DiscoverTest : public ::testing::Test {
 TEST_F(DiscoverTest, HostsAnsweringOnPort80BecomeCandidatesInNumericOrderAndTheScannersSession) {
   std::vector<std::unique_ptr<HttpFake>> hosts;
   for (int n : {200, 5, 30}) {
-    hosts.push_back(std::make_unique<HttpFake>(QHostAddress(QStringLiteral("127.0.191.%1").arg(n)), 80));
+    hosts.push_back(std::make_unique<HttpFake>(QHostAddress(QStringLiteral("127.0.197.%1").arg(n)), 80));
     ASSERT_TRUE(hosts.back()->listen());
   }
   ProvisioningNetworkDiscover::Options o;
-  o.wifiAddress = wifi(QStringLiteral("127.0.191.77"));
+  o.wifiAddress = wifi(QStringLiteral("127.0.197.77"));
   ProvisioningNetworkDiscover discover(o);
   QList<std::pair<int, int>> progress;
   const ProvisioningDiscoverResult r = run(discover.run([&](int done, int total) { progress.append({done, total}); }));
   EXPECT_FALSE(r.error);
-  EXPECT_EQ(r.candidates, (QStringList{"127.0.191.5", "127.0.191.30", "127.0.191.200"}));
-  EXPECT_EQ(r.subnetLabel, QString::fromUtf8("Wi‑Fi subnet 127.0.191.77/24"));
+  EXPECT_EQ(r.candidates, (QStringList{"127.0.197.5", "127.0.197.30", "127.0.197.200"}));
+  EXPECT_EQ(r.subnetLabel, QString::fromUtf8("Wi‑Fi subnet 127.0.197.77/24"));
   ASSERT_EQ(progress.size(), 254);
   EXPECT_EQ(progress.last(), std::make_pair(254, 254));
   const Json session = storedSession();
-  EXPECT_EQ(session.at("aliveIps"), Json::parse(R"(["127.0.191.5","127.0.191.30","127.0.191.200"])"));
+  EXPECT_EQ(session.at("aliveIps"), Json::parse(R"(["127.0.197.5","127.0.197.30","127.0.197.200"])"));
   EXPECT_EQ(session.at("switchCandidateIps"), session.at("aliveIps"));
   for (const auto& h : hosts) EXPECT_EQ(h->requestCount(), 0);  // a connect, no request
 }
@@ -94,7 +94,7 @@ TEST_F(DiscoverTest, TheWholeSlash24IsProbed48AtATimeAndNoAnswerStoresEmptyLists
 
 TEST_F(DiscoverTest, CancelAfterTheFirstBatchKeepsThatBatchsHostsAndStoresThem) {
   ProvisioningNetworkDiscover::Options o;
-  o.wifiAddress = wifi(QStringLiteral("127.0.191.77"));
+  o.wifiAddress = wifi(QStringLiteral("127.0.197.77"));
   int probes = 0;
   o.probe = [&](QString ip) -> QCoro::Task<HostProbeResult> {
     ++probes;
@@ -106,8 +106,8 @@ TEST_F(DiscoverTest, CancelAfterTheFirstBatchKeepsThatBatchsHostsAndStoresThem) 
   }));
   EXPECT_FALSE(r.error);
   EXPECT_EQ(probes, 48);
-  EXPECT_EQ(r.candidates, QStringList{QStringLiteral("127.0.191.10")});
-  EXPECT_EQ(storedSession().at("switchCandidateIps"), Json::parse(R"(["127.0.191.10"])"));
+  EXPECT_EQ(r.candidates, QStringList{QStringLiteral("127.0.197.10")});
+  EXPECT_EQ(storedSession().at("switchCandidateIps"), Json::parse(R"(["127.0.197.10"])"));
 }
 
 TEST_F(DiscoverTest, WithoutAUsableWifiAddressNothingIsScannedOrStored) {
