@@ -25,6 +25,12 @@ using K = BenchHttpDeviceKind;
 
 QString ipOf(int n) { return QStringLiteral("127.0.190.%1").arg(n); }
 
+BenchHttpRootReadResult kindOnly(K kind) {
+  BenchHttpRootReadResult r;
+  r.kind = kind;
+  return r;
+}
+
 IpPoolSweepEntry aliveEntry(const QString& ip, IpPoolSweepZone zone = IpPoolSweepZone::encoderPool, bool alive = true) {
   IpPoolSweepEntry e;
   e.ip = ip;
@@ -66,9 +72,9 @@ TEST(BenchRootClassify, SettingsComeFromTheDecoderAndLansetPagesOnly) {
             (BenchHttpRootReadResult{K::ip755Decoder, ipOf(7), QStringLiteral("255.255.255.0"),
                                      QStringLiteral("46:58:4e:0a:0b:0c")}));
   // The encoder's page is read for its kind alone, even with fields on it.
-  EXPECT_EQ(BenchHttpRootProbe::parseBody(decoder, K::ip755Encoder), (BenchHttpRootReadResult{K::ip755Encoder}));
+  EXPECT_EQ(BenchHttpRootProbe::parseBody(decoder, K::ip755Encoder), kindOnly(K::ip755Encoder));
   EXPECT_EQ(BenchHttpRootProbe::parseBody(QString::fromUtf8(test::lansetMenuPage()), K::va861),
-            (BenchHttpRootReadResult{K::va861}));
+            kindOnly(K::va861));
   EXPECT_FALSE(BenchHttpRootProbe::parseBody(QStringLiteral("<b>IPTV RX Information</b>"), K::ip755Decoder)
                    .hasNetworkSettings());
 }
@@ -100,9 +106,9 @@ TEST(BenchRootClassify, IdentityOfAReadDependsOnTheJobsLine) {
   EXPECT_EQ(rx->role, DeviceRole::decoder);
   EXPECT_EQ(rx->model, EndpointModel::kx834);
 
-  EXPECT_FALSE(BenchHttpRootProbe::identityFromRead(EndpointProductLine::kx861, {K::va861}, ipOf(3),
+  EXPECT_FALSE(BenchHttpRootProbe::identityFromRead(EndpointProductLine::kx861, kindOnly(K::va861), ipOf(3),
                                                     IpPoolSweepZone::encoderPool));
-  EXPECT_FALSE(BenchHttpRootProbe::identityFromRead(EndpointProductLine::kx861, {K::foreign}, ipOf(3),
+  EXPECT_FALSE(BenchHttpRootProbe::identityFromRead(EndpointProductLine::kx861, kindOnly(K::foreign), ipOf(3),
                                                     IpPoolSweepZone::encoderPool));
   EXPECT_FALSE(BenchHttpRootProbe::identityFromRead(EndpointProductLine::kx344, lanset, ipOf(3),
                                                     IpPoolSweepZone::encoderPool)
