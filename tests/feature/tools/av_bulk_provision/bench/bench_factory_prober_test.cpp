@@ -33,6 +33,7 @@ kx709::Ip755TelnetClient quickTelnet(std::chrono::milliseconds connect) {
   c.settleAfterConnect = 10ms;
   c.readWindow = 150ms;
   c.followUpDelay = 10ms;
+  c.closePause = 10ms;
   return c;
 }
 
