@@ -98,11 +98,18 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   col->addWidget(scrollingColumn(this, &m_rows, 0), 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_add = new QPushButton(QStringLiteral("+"), this);
+  const QString addLabel = m_adapter->switchListConfig().addLabel;
+  m_add = new QPushButton(addLabel.isEmpty() ? QStringLiteral("+") : QStringLiteral("+  ") + addLabel, this);
   m_add->setObjectName(prefix + QStringLiteral("SwitchesAdd"));
-  m_add->setToolTip(QStringLiteral("Add"));
-  m_add->setFixedSize(kAddSize, kAddSize);
-  m_add->setFont(theme::font(theme::kTitleLarge, true));
+  m_add->setToolTip(addLabel.isEmpty() ? QStringLiteral("Add") : addLabel);
+  if (addLabel.isEmpty()) {
+    m_add->setFixedSize(kAddSize, kAddSize);
+    m_add->setFont(theme::font(theme::kTitleLarge, true));
+  } else {
+    // The extended button: the sign and the label side by side.
+    m_add->setFixedHeight(kAddSize);
+    m_add->setFont(theme::font(theme::kLabelLarge, true));
+  }
   connect(m_add, &QPushButton::clicked, this, [this] {
     m_model.add();
     rebuild();
@@ -185,6 +192,17 @@ void SwitchManagementPage::rebuild() {
 QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save() {
   QPointer<SwitchManagementPage> self(this);
   if (QWidget* focused = focusWidget()) focused->clearFocus();
+  if (m_adapter->switchListConfig().addressValid) {
+    m_model.settleAddresses();
+    // The cards show the settled addresses, without a text selection, and their marks.
+    for (int i = 0; i < m_cards.size() && i < m_model.rowCount(); ++i) {
+      const SwitchRow& row = m_model.rows()[static_cast<size_t>(i)];
+      if (m_cards[i].address->text() != row.ipaddr) m_cards[i].address->setText(row.ipaddr);
+      m_cards[i].address->deselect();
+      m_cards[i].error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(i));
+      m_cards[i].error->setVisible(!row.invalid.isEmpty());
+    }
+  }
   const std::optional<SwitchListModel::Refusal> refusal = m_adapter->applySwitchList(m_model);
   if (!refusal) {
     const std::shared_ptr<DeviceDriver> driver = m_driver;
