@@ -139,6 +139,10 @@ multi_switch::SwitchListConfig Adapter::switchListConfig() const {
   config.addLabel = QString::fromLatin1(editor_texts::kAddSwitch);
   config.nextIdSkipsTypedIds = true;
   config.lowestId = 1;
+  config.anyRowRemovable = true;
+  config.titleFollowsIdField = true;
+  config.modelLabel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).dropdownLabel(); };
+  config.modelPortCount = [](const QString& name) { return Device::resolveFabricSwitchModel(name).portCount; };
   config.addressValid = [](const QString& text) { return text == QLatin1String(net::kDemoAddress) || checkIp(text); };
   if (m_device.isDemoMode()) config.emptyAddressFill = QString::fromLatin1(net::kDemoAddress);
   config.invalidTitle = QString::fromLatin1(editor_texts::kInvalidTitle);

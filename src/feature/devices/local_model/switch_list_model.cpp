@@ -162,6 +162,12 @@ void SwitchListModel::setModel(int index, const QString& model) {
   Q_EMIT changed();
 }
 
+QString SwitchListModel::cardTitle(int index) const {
+  const SwitchRow& row = m_rows.at(static_cast<size_t>(index));
+  if (!m_config.titleFollowsIdField) return QStringLiteral("Switch %1").arg(row.titleId);
+  return QStringLiteral("Switch ") + (row.switchId.isEmpty() ? QString::number(index + 1) : row.switchId);
+}
+
 QString SwitchListModel::invalidLine(int index) const {
   const QStringList& set = m_rows.at(static_cast<size_t>(index)).invalid;
   return set.isEmpty() ? QString() : QString::fromLatin1(switch_texts::kInvalidPrefix) + set.join(QStringLiteral(", "));

@@ -46,6 +46,15 @@ struct SwitchListConfig {
   // "Please fix all validation errors before saving.".
   QString invalidTitle;
   QString invalidText;
+  // Any card can be removed while two or more rows are left; false: every card but the first.
+  bool anyRowRemovable = false;
+  // The card's title follows its Switch ID field (the row's position from 1
+  // while that is empty); false: the id the row was loaded or added with.
+  bool titleFollowsIdField = false;
+  // The dropdown text of a model; unset: the model's name.
+  std::function<QString(const QString&)> modelLabel;
+  // The port count a card shows for its model; unset: none is shown.
+  std::function<int(const QString&)> modelPortCount;
   // The add button's label; empty: the bare add sign.
   QString addLabel;
   // The page's title; empty: "Switch Management".
@@ -83,8 +92,12 @@ class SwitchListModel : public QObject {
   // Appends a new row with the next free id (1 above the highest stored id,
   // and typed id where the config says so); gives its index.
   int add();
-  // The first row cannot be deleted.
-  bool canDelete(int index) const { return index > 0 && index < rowCount(); }
+  // The first row cannot be deleted, or (where any row may go) the last one left.
+  bool canDelete(int index) const {
+    return index >= 0 && index < rowCount() && (m_config.anyRowRemovable ? rowCount() > 1 : index > 0);
+  }
+  // "Switch <id>" of a card.
+  QString cardTitle(int index) const;
   void remove(int index);
   void setSwitchIdText(int index, const QString& text);
   void setIpText(int index, const QString& text);

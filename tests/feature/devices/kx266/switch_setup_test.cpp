@@ -156,6 +156,29 @@ TEST(Kx266SwitchSetup, TheChosenModelDecidesTheModelIdAndPortCount) {
   EXPECT_EQ(d->settings()["options"]["switches"][0]["portCount"], 28);
 }
 
+TEST(Kx266SwitchSetup, CardTitlesFollowTheIdFieldsAndAnyCardGoesWhileTwoAreLeft) {
+  const std::shared_ptr<Device> d = fabric(QStringLiteral("627"));
+  Adapter adapter(*d);
+  SwitchListModel m(adapter.switchListConfig());
+  m.load(d->settings());
+  m.setSwitchIdText(0, QString());
+  m.setSwitchIdText(1, QStringLiteral("9"));
+  EXPECT_EQ(m.cardTitle(0), "Switch 1");  // its position
+  EXPECT_EQ(m.cardTitle(1), "Switch 9");
+  EXPECT_TRUE(m.canDelete(0));
+  EXPECT_TRUE(m.canDelete(1));
+  m.remove(0);
+  ASSERT_EQ(m.rowCount(), 1);
+  EXPECT_FALSE(m.canDelete(0));
+  EXPECT_EQ(m.rows()[0].alias, "SW2");
+  // The shared default: the stored id, and every card but the first.
+  SwitchListModel plain;
+  plain.load(d->settings());
+  plain.setSwitchIdText(1, QStringLiteral("9"));
+  EXPECT_EQ(plain.cardTitle(1), "Switch 2");
+  EXPECT_FALSE(plain.canDelete(0));
+}
+
 TEST(Kx266SwitchSetup, SectionTitlesFallBackToTheSwitchsAddressNotTheRecords) {
   const std::shared_ptr<Device> d = fabric(QStringLiteral("627"));
   Json& list = d->settings()["options"]["switches"];

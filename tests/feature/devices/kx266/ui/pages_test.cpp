@@ -264,7 +264,14 @@ TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddre
   const SwitchManagementPage::Card added = setup->cards()[2];
   EXPECT_EQ(added.alias->text(), "Switch3");
   EXPECT_EQ(added.id->text(), "3");
-  EXPECT_EQ(added.model->currentText(), "KX-TRVA24P");  // a KX-627 record
+  EXPECT_EQ(added.model->currentText(), "KX-TRVA24P (627)");  // a KX-627 record
+  EXPECT_EQ(added.model->currentData().toString(), "KX-TRVA24P");
+  EXPECT_EQ(added.ports->text(), "28 ports");
+  EXPECT_NE(setup->cards()[0].remove, nullptr);  // any card may go while two are left
+  // The title follows the Switch ID field.
+  added.id->setText(QStringLiteral("12"));
+  Q_EMIT added.id->textEdited(added.id->text());
+  EXPECT_EQ(added.title->text(), "Switch 12");
   EXPECT_TRUE(added.address->text().isEmpty());
 
   // A padded, selected address; the new switch has none, so the save is refused.
