@@ -14,7 +14,7 @@
 #include "common/command_queue.h"
 #include "common/device_driver.h"
 #include "common/json.h"
-#include "feature/devices/local_model/switch_reply_memo.h"
+#include "feature/devices/local_model/switch_numbering.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx270 {

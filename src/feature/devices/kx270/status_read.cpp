@@ -10,7 +10,7 @@
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/kx270/parser.h"
 #include "feature/devices/local_model/http_url.h"
-#include "feature/devices/local_model/switch_reply_memo.h"
+#include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx270 {
 

@@ -23,7 +23,7 @@
 #include "feature/devices/kx734/constants.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
-#include "feature/devices/local_model/switch_reply_memo.h"
+#include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx734 {
 

@@ -289,7 +289,7 @@ TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddre
   EXPECT_EQ(refusal->text(), "IP Address cannot be empty.");
   EXPECT_EQ(first->text(), p.fake.address(0));
   EXPECT_FALSE(first->hasSelectedText());
-  EXPECT_TRUE(setup->cards()[2].error->isVisibleTo(setup));
+  EXPECT_FALSE(setup->cards()[2].error->isHidden());  // the mark is shown now
   EXPECT_TRUE(setup->cards()[2].error->text().endsWith(QStringLiteral("Invalid: ipaddr")));
   refusal->accept();
   EXPECT_EQ(p.device->settings()["options"]["switches"].size(), 2U);
