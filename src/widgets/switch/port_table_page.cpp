@@ -627,7 +627,7 @@ void PortTablePage::sync() {
     for (int index : visible)
       if (model.switchIdOf(index) == s.switchId) shown.push_back(index);
     s.host->setVisible(!shown.empty());
-    s.title->setText(switchTitle(m_driver->settings(), s.switchId, m_driver->item.ipaddr) + QStringLiteral("  (%1)").arg(shown.size()));
+    s.title->setText(m_editor->sectionTitle(m_driver->settings(), s.switchId, m_driver->item.ipaddr) + QStringLiteral("  (%1)").arg(shown.size()));
     setCheck(s.select, model.checkStateOf(shown));
   }
   setCheck(m_headerSelect, model.checkStateOf(visible));

@@ -1,5 +1,7 @@
 #include "widgets/switch/switch_management_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -98,11 +100,18 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   col->addWidget(scrollingColumn(this, &m_rows, 0), 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_add = new QPushButton(QStringLiteral("+"), this);
+  const QString addLabel = m_adapter->switchListConfig().addLabel;
+  m_add = new QPushButton(addLabel.isEmpty() ? QStringLiteral("+") : QStringLiteral("+  ") + addLabel, this);
   m_add->setObjectName(prefix + QStringLiteral("SwitchesAdd"));
-  m_add->setToolTip(QStringLiteral("Add"));
-  m_add->setFixedSize(kAddSize, kAddSize);
-  m_add->setFont(theme::font(theme::kTitleLarge, true));
+  m_add->setToolTip(addLabel.isEmpty() ? QStringLiteral("Add") : addLabel);
+  if (addLabel.isEmpty()) {
+    m_add->setFixedSize(kAddSize, kAddSize);
+    m_add->setFont(theme::font(theme::kTitleLarge, true));
+  } else {
+    // The extended button: the sign and the label side by side.
+    m_add->setFixedHeight(kAddSize);
+    m_add->setFont(theme::font(theme::kLabelLarge, true));
+  }
   connect(m_add, &QPushButton::clicked, this, [this] {
     m_model.add();
     rebuild();
@@ -129,9 +138,22 @@ void SwitchManagementPage::rebuild() {
     card->setStyleSheet(QStringLiteral("#%1SwitchCard{background:%2;border-radius:8px;}").arg(prefix, theme::kPrimaryContainer.name()));
     auto* grid = new QGridLayout(card);
     Card c{};
-    c.title = new QLabel(QStringLiteral("Switch %1").arg(row.titleId), card);
+    c.title = new QLabel(m_model.cardTitle(i), card);
     c.title->setFont(theme::font(theme::kTitleSmall, true));
-    grid->addWidget(c.title, 0, 0);
+    const SwitchListConfig config = m_adapter->switchListConfig();
+    if (config.modelPortCount) {
+      // The title and, small and grey, the port count of the row's model.
+      auto* head = new QHBoxLayout;
+      head->addWidget(c.title);
+      c.ports = new QLabel(QStringLiteral("%1 ports").arg(config.modelPortCount(row.model)), card);
+      c.ports->setFont(theme::font(theme::kBodySmall));
+      c.ports->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kOnSurfaceVariant.name()));
+      head->addWidget(c.ports);
+      head->addStretch(1);
+      grid->addLayout(head, 0, 0);
+    } else {
+      grid->addWidget(c.title, 0, 0);
+    }
     if (m_model.canDelete(i)) {
       c.remove = new QPushButton(QStringLiteral("\u2716"), card);
       c.remove->setObjectName(prefix + QStringLiteral("SwitchDelete%1").arg(i));
@@ -151,13 +173,16 @@ void SwitchManagementPage::rebuild() {
     c.id = labelledField(QString::fromLatin1(kIdLabel), row.switchId, card);
     c.id->setInputMethodHints(Qt::ImhDigitsOnly);
     c.id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c.id));
-    connect(c.id, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setSwitchIdText(i, t); });
+    connect(c.id, &QLineEdit::textEdited, this, [this, i, title = c.title](const QString& t) {
+      m_model.setSwitchIdText(i, t);
+      title->setText(m_model.cardTitle(i));
+    });
     c.model = new QComboBox(card);
     c.model->setToolTip(QString::fromLatin1(kModelLabel));
-    for (const QString& m : m_adapter->switchListConfig().models) c.model->addItem(m);
-    c.model->setCurrentIndex(c.model->findText(row.model));
+    for (const QString& m : config.models) c.model->addItem(config.modelLabel ? config.modelLabel(m) : m, m);
+    c.model->setCurrentIndex(std::max(0, c.model->findData(row.model)));
     connect(c.model, &QComboBox::activated, this, [this, i, box = c.model](int index) {
-      m_model.setModel(i, box->itemText(index));
+      m_model.setModel(i, box->itemData(index).toString());
       rebuild();
     });
     c.error = new QLabel(QStringLiteral("\u26A0 ") + m_model.invalidLine(i), card);
@@ -185,6 +210,17 @@ void SwitchManagementPage::rebuild() {
 QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save() {
   QPointer<SwitchManagementPage> self(this);
   if (QWidget* focused = focusWidget()) focused->clearFocus();
+  if (m_adapter->switchListConfig().addressValid) {
+    m_model.settleAddresses();
+    // The cards show the settled addresses, without a text selection, and their marks.
+    for (int i = 0; i < m_cards.size() && i < m_model.rowCount(); ++i) {
+      const SwitchRow& row = m_model.rows()[static_cast<size_t>(i)];
+      if (m_cards[i].address->text() != row.ipaddr) m_cards[i].address->setText(row.ipaddr);
+      m_cards[i].address->deselect();
+      m_cards[i].error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(i));
+      m_cards[i].error->setVisible(!row.invalid.isEmpty());
+    }
+  }
   const std::optional<SwitchListModel::Refusal> refusal = m_adapter->applySwitchList(m_model);
   if (!refusal) {
     const std::shared_ptr<DeviceDriver> driver = m_driver;

@@ -44,12 +44,13 @@ class SwitchManagementPage : public Page {
 
   struct Card {
     QLabel* title;
+    QLabel* ports;  // the port count of the row's model, where the driver shows it
     QLineEdit* alias;
     QLineEdit* address;
     QLineEdit* id;
     QComboBox* model;
     QLabel* error;
-    QPushButton* remove;  // none on the first card
+    QPushButton* remove;  // none on a card that cannot be removed
   };
   QList<Card> cards() const { return m_cards; }
   QPushButton* addButton() const { return m_add; }

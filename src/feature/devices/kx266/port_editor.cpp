@@ -134,8 +134,30 @@ multi_switch::SwitchListConfig Adapter::switchListConfig() const {
   multi_switch::SwitchListConfig config;
   config.models = m_device.switchModels();
   config.defaultPortCount = defaultPortCount();
-  config.checkAlias = true;
+  config.aliasPattern = QString::fromLatin1(editor_texts::kSwitchAliasPattern);
   config.title = QString::fromLatin1(editor_texts::kSwitchSetup);
+  config.addLabel = QString::fromLatin1(editor_texts::kAddSwitch);
+  config.nextIdSkipsTypedIds = true;
+  config.lowestId = 1;
+  config.anyRowRemovable = true;
+  config.titleFollowsIdField = true;
+  config.modelLabel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).dropdownLabel(); };
+  config.modelPortCount = [](const QString& name) { return Device::resolveFabricSwitchModel(name).portCount; };
+  config.addressValid = [](const QString& text) { return text == QLatin1String(net::kDemoAddress) || checkIp(text); };
+  if (m_device.isDemoMode()) config.emptyAddressFill = QString::fromLatin1(net::kDemoAddress);
+  config.invalidTitle = QString::fromLatin1(editor_texts::kInvalidTitle);
+  config.invalidText = QString::fromLatin1(editor_texts::kCorrectSwitches);
+  // A new switch has the record's product model; a demo record's switches the demo address.
+  const FabricSwitchModel model = Device::resolveFabricSwitchModel(Device::defaultModelForKxId(m_device.item.kxId));
+  const QString address = m_device.isDemoMode() ? QString::fromLatin1(net::kDemoAddress) : QString();
+  config.newEntry = [model, address](int id) {
+    return Json{{"alias", QString::fromLatin1(editor_texts::kNewSwitchAlias) + QString::number(id)},
+                {"model", model.model},
+                {"kxId", model.kxId},
+                {"ipaddr", address},
+                {"switchId", id},
+                {"portCount", model.portCount}};
+  };
   return config;
 }
 
@@ -193,6 +215,14 @@ QString Adapter::deviceAddress() const { return m_device.item.ipaddr; }
 
 std::optional<multi_switch::SwitchListModel::Refusal> Adapter::applySwitchList(const multi_switch::SwitchListModel& model) {
   if (std::optional<multi_switch::SwitchListModel::Refusal> refusal = model.save(m_device.settings())) return refusal;
+  // The model chosen decides the entry's model id and port count.
+  for (Json& entry : m_device.settings()["options"]["switches"]) {
+    if (!entry.is_object()) continue;
+    const FabricSwitchModel chosen = Device::resolveFabricSwitchModel(textOf(entry, "model"));
+    entry["model"] = chosen.model;
+    entry["kxId"] = chosen.kxId;
+    entry["portCount"] = chosen.portCount;
+  }
   // Every listed switch gets its settings entry (demo data on a demo record).
   const Json switches = switchEntries(m_device.settings());
   for (const Json& entry : switches) {
@@ -268,6 +298,10 @@ QCoro::Task<std::function<QCoro::Task<void>()>> PortEditor::leaveAndFinish() {
 void PortEditor::resetFields() {
   reloadFromDevice();
   show(QString::fromLatin1(editor_texts::kReset), 2000);
+}
+
+QString PortEditor::sectionTitle(const Json& settings, int switchId, const QString&) const {
+  return multi_switch::switchTitleOr(settings, switchId, m_device->switchIpForId(switchId));
 }
 
 QCoro::Task<void> PortEditor::runSave() {

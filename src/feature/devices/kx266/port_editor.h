@@ -38,6 +38,11 @@ inline constexpr const char* kErrorsText = "Some commands did not complete. Chec
 inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kErrorText = "An error occurred while saving: ";
 inline constexpr const char* kSwitchSetup = "Switch Setup";
+inline constexpr const char* kAddSwitch = "Add Switch";
+inline constexpr const char* kCorrectSwitches = "Please correct the invalid inputs marked in red before saving.";
+inline constexpr const char* kNewSwitchAlias = "Switch";
+// Letters, digits, blanks, underscores and hyphens; empty is allowed.
+inline constexpr const char* kSwitchAliasPattern = "^[a-zA-Z0-9 _\\-]*$";
 inline constexpr const char* kSwitchesSaved = "Switch configuration saved successfully.";
 inline constexpr const char* kSwitchesUnreached = "Switch list was saved, but one or more switches could not be reached.";
 inline constexpr const char* kRecordNotStored = "Switch list was applied, but the device record could not be stored.";
@@ -110,6 +115,8 @@ class PortEditor : public multi_switch::PortTableEditor {
   // "Save Changes": the dialog it ends with, none when it ended with a message.
   QCoro::Task<std::optional<Outcome>> saveChanges();
   QCoro::Task<void> runSave() override;
+  // The entry's alias and address, else the switch's address from the list, for any id.
+  QString sectionTitle(const Json& settings, int switchId, const QString& deviceAddress) const override;
 
  private:
   QCoro::Task<std::optional<Outcome>> sendChanges();

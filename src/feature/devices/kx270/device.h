@@ -14,6 +14,7 @@
 #include "common/command_queue.h"
 #include "common/device_driver.h"
 #include "common/json.h"
+#include "feature/devices/local_model/switch_numbering.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx270 {
@@ -148,6 +149,14 @@ class Device : public DeviceDriver {
 
   struct SaveFlight;
   std::shared_ptr<SaveFlight> m_saveInFlight;
+
+  // Per switch, the last answers of its three status reads and what they were made into.
+  struct SwitchReplies {
+    multi_switch::ReplyMemo vlanTable;
+    multi_switch::ReplyMemo vlanPorts;
+    multi_switch::ReplyMemo portConfig;
+  };
+  std::map<int, SwitchReplies> m_lastReplies;
 
   // The documents the record's texts were last encoded from, and those texts.
   Json m_recordedSettings;

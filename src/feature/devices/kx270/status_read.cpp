@@ -1,8 +1,6 @@
 // The KX-270 status read: per switch the VLAN table (a JavaScript-style
 // object from a form POST) and the port VLAN page, from the second read on
 // also the port page, each scraped with the switches' own item patterns.
-#include <cstring>
-
 #include <QDateTime>
 
 #include "common/address_markers.h"
@@ -12,6 +10,7 @@
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/kx270/parser.h"
 #include "feature/devices/local_model/http_url.h"
+#include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx270 {
 
@@ -42,36 +41,6 @@ std::vector<SwitchAt> readableSwitches(const Json& settings) {
     out.push_back({id.get<int>(), address});
   }
   return out;
-}
-
-// Equal as encoded text would be: same types, members in the same order, numbers bit for bit.
-bool sameJson(const Json& a, const Json& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case Json::value_t::object: {
-      const auto& x = a.get_ref<const Json::object_t&>();
-      const auto& y = b.get_ref<const Json::object_t&>();
-      if (x.size() != y.size()) return false;
-      for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
-        if (i->first != j->first || !sameJson(i->second, j->second)) return false;
-      return true;
-    }
-    case Json::value_t::array: {
-      const auto& x = a.get_ref<const Json::array_t&>();
-      const auto& y = b.get_ref<const Json::array_t&>();
-      if (x.size() != y.size()) return false;
-      for (size_t i = 0; i < x.size(); ++i)
-        if (!sameJson(x[i], y[i])) return false;
-      return true;
-    }
-    case Json::value_t::number_float: {
-      const double x = a.get<double>();
-      const double y = b.get<double>();
-      return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    default:
-      return a == b;
-  }
 }
 
 }  // namespace status_read_detail
@@ -115,16 +84,27 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
   const QString pageLabel = QStringLiteral("Port config");
   const std::optional<HttpResponse> page = co_await switchRequest(switchId, address, false, pagePath, noBody, pageLabel);
   if (!page) co_return;
-  const Json decoded = safeJsonDecode(vlan->text);
-  // The page HTML itself is not kept: it can carry the session id.
-  const ScrapedVlanPage scraped = scrapePortVlanPage(page->text);
-  debugLog(QStringLiteral("Scraped %1 ports config from HTML").arg(scraped.matches));
-  Json entries = vlanPortEntries(scraped);
-  const int portCount = static_cast<int>(entries.size());
+  // Answers as before are not scraped or decoded again; what they were made
+  // into is written where it differs, which also replaces a local edit.
+  SwitchReplies& last = m_lastReplies[switchId];
+  if (!last.vlanPorts.matches(*page)) {
+    // The page HTML itself is not kept: it can carry the session id.
+    const ScrapedVlanPage scraped = scrapePortVlanPage(page->text);
+    last.vlanPorts.remember(*page, portsBlock(vlanPortEntries(scraped)));
+    last.vlanPorts.number = scraped.matches;
+  }
+  debugLog(QStringLiteral("Scraped %1 ports config from HTML").arg(last.vlanPorts.number));
+  const int portCount = static_cast<int>(last.vlanPorts.value["data"]["ports"].size());
+  if (!last.vlanTable.matches(*vlan) || last.vlanTable.number != portCount) {
+    const Json decoded = safeJsonDecode(vlan->text);
+    last.vlanTable.remember(*vlan, decoded.is_object() && decoded.contains("data")
+                                       ? portsBlock(vlanMembershipEntries(decoded["data"], portCount))
+                                       : Json());
+    last.vlanTable.number = portCount;
+  }
   Json& data = switchSettingsFor(switchId);
-  data[pages::kVlanPortCfg] = portsBlock(std::move(entries));
-  if (decoded.is_object() && decoded.contains("data"))
-    data[pages::kVlanCfg] = portsBlock(vlanMembershipEntries(decoded["data"], portCount));
+  multi_switch::assignIfDifferent(data[pages::kVlanPortCfg], last.vlanPorts.value);
+  if (!last.vlanTable.value.is_null()) multi_switch::assignIfDifferent(data[pages::kVlanCfg], last.vlanTable.value);
   debugLog(QStringLiteral("Successfully fetched settings for switch %1").arg(switchId));
 }
 
@@ -172,12 +152,12 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
   try {
     // Most reads bring nothing new: the record's texts are encoded again only when their
     // document differs from the one they were last encoded from.
-    if (!sameJson(settings(), m_recordedSettings) || item.portnamelist != m_recordedSettingsText) {
+    if (!multi_switch::sameJson(settings(), m_recordedSettings) || item.portnamelist != m_recordedSettingsText) {
       item.portnamelist = jsonEncode(settings());
       m_recordedSettings = settings();
       m_recordedSettingsText = item.portnamelist;
     }
-    if (!sameJson(modes(), m_recordedModes) || item.modenamelist != m_recordedModesText) {
+    if (!multi_switch::sameJson(modes(), m_recordedModes) || item.modenamelist != m_recordedModesText) {
       item.modenamelist = jsonEncode(modes());
       m_recordedModes = modes();
       m_recordedModesText = item.modenamelist;
@@ -194,9 +174,10 @@ QCoro::Task<void> Device::readPortConfig(int switchId, QString address) {
   const QString label = QStringLiteral("fetchPortConfig");
   const std::optional<HttpResponse> page = co_await switchRequest(switchId, address, false, path, noBody, label);
   if (!page) co_return;
-  Json entries = scrapePortConfigPage(page->text);
-  const size_t portCount = entries.size();
-  switchSettingsFor(switchId)[pages::kPortCfg] = portsBlock(std::move(entries));
+  multi_switch::ReplyMemo& last = m_lastReplies[switchId].portConfig;
+  if (!last.matches(*page)) last.remember(*page, portsBlock(scrapePortConfigPage(page->text)));
+  const size_t portCount = last.value["data"]["ports"].size();
+  multi_switch::assignIfDifferent(switchSettingsFor(switchId)[pages::kPortCfg], last.value);
   debugLog(QStringLiteral("Scraped config for %1 ports on switch %2").arg(portCount).arg(switchId));
 }
 

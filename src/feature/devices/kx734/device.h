@@ -6,7 +6,9 @@
 // replies in its settings (keyed by switch id), the port model built from
 // them (keyed by global port index), and queues each write in its command
 // queue, 250 ms apart.
+#include <array>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "feature/devices/kx734/constants.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
+#include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx734 {
 
@@ -119,7 +122,17 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
  private:
   QCoro::Task<void> readSwitch(int switchId, QString address);
   bool isDemoRecord() const;
+  // The record's texts from the settings and presets, each encoded again only
+  // when its document differs from the one it was last encoded from.
+  void recordTexts();
   CommandQueue m_commandQueue;
+
+  // Per switch and status path, the last reply and what it decoded to.
+  std::map<int, std::array<multi_switch::ReplyMemo, std::size(kStatusPaths)>> m_lastReplies;
+  Json m_recordedSettings;
+  QString m_recordedSettingsText;
+  Json m_recordedModes;
+  QString m_recordedModesText;
 };
 
 }  // namespace brelo::kx734

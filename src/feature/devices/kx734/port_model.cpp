@@ -184,26 +184,47 @@ void Device::rebuildPorts(const Json& source) {
 }
 
 void Device::updateLists() {
-  inputList = Json::array();
-  outputList = Json::array();
+  // Each list entry with the switch id and port index it is sorted by, read once.
+  struct Sorted {
+    int switchId;
+    int portIndex;
+    Json record;
+  };
+  std::vector<Sorted> inputs;
+  std::vector<Sorted> outputs;
+  const auto keyOf = [](const Json& record, const char* key) {
+    const Json* value = member(record, key);
+    return value ? lenientInt(*value).value_or(0) : 0;
+  };
   for (auto it = ports().begin(); it != ports().end(); ++it) {
     const Json& r = it.value();
     const bool in = hasType(r, "Input");
     if (!in && !hasType(r, "Output")) continue;
-    bool ok = false;
-    const int index = QString::fromStdString(it.key()).toInt(&ok);
-    Json copy = Json{{"portIndex", ok ? index : 0}};
-    for (auto f = r.begin(); f != r.end(); ++f) copy[f.key()] = f.value();
-    (in ? inputList : outputList).push_back(std::move(copy));
+    Json copy;
+    if (r.begin().key() == "portIndex") {
+      // The record leads with its index already: the entry is the record itself.
+      copy = r;
+    } else {
+      bool ok = false;
+      const int index = QString::fromStdString(it.key()).toInt(&ok);
+      copy = Json{{"portIndex", ok ? index : 0}};
+      for (auto f = r.begin(); f != r.end(); ++f) copy[f.key()] = f.value();
+    }
+    const int switchId = keyOf(copy, "switchId");
+    const int portIndex = keyOf(copy, "portIndex");
+    (in ? inputs : outputs).push_back({switchId, portIndex, std::move(copy)});
   }
-  auto order = [](const Json& a, const Json& b) {
-    const int sa = lenientInt(a.value("switchId", Json())).value_or(0);
-    const int sb = lenientInt(b.value("switchId", Json())).value_or(0);
-    if (sa != sb) return sa < sb;
-    return lenientInt(a.value("portIndex", Json())).value_or(0) < lenientInt(b.value("portIndex", Json())).value_or(0);
+  const auto order = [](const Sorted& a, const Sorted& b) {
+    return a.switchId != b.switchId ? a.switchId < b.switchId : a.portIndex < b.portIndex;
   };
-  std::stable_sort(inputList.begin(), inputList.end(), order);
-  std::stable_sort(outputList.begin(), outputList.end(), order);
+  std::stable_sort(inputs.begin(), inputs.end(), order);
+  std::stable_sort(outputs.begin(), outputs.end(), order);
+  inputList = Json::array();
+  outputList = Json::array();
+  inputList.get_ref<Json::array_t&>().reserve(inputs.size());
+  outputList.get_ref<Json::array_t&>().reserve(outputs.size());
+  for (Sorted& s : inputs) inputList.push_back(std::move(s.record));
+  for (Sorted& s : outputs) outputList.push_back(std::move(s.record));
   linkedPorts.clear();
   int offset = 0;
   for (const Json& entry : multi_switch::switchList(settings())) {

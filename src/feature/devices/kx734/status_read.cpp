@@ -54,12 +54,26 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
   if (!self) co_return;
   for (const Fetched& f : replies)
     if (!f.response) throw std::runtime_error(f.error.toStdString());
-  std::vector<Json> decoded;
-  decoded.reserve(count);
+  // Answers as before decode as before: only new bytes are decoded.
+  auto& last = m_lastReplies[switchId];
   for (int k = 0; k < count; ++k) {
     const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
-    decoded.push_back(safeJsonDecode(r.text));
-    if (r.statusCode == 200 && isNotAuth(decoded.back())) {
+    multi_switch::ReplyMemo& known = last[static_cast<size_t>(k)];
+    if (known.matches(r)) continue;
+    Json reply = safeJsonDecode(r.text);
+    if (r.statusCode == 200 && kStatusPaths[k] == paths::kPanelInfo && reply.is_object() && reply.contains("data") &&
+        reply["data"].is_object()) {
+      Json& list = reply["data"]["ports"];
+      if (list.is_array())
+        for (Json& entry : list)
+          if (entry.is_object() && (!entry.contains("linkup") || entry["linkup"].is_null())) entry["linkup"] = true;
+      if (list.is_null()) reply["data"].erase("ports");
+    }
+    known.remember(r, std::move(reply));
+  }
+  for (int k = 0; k < count; ++k) {
+    const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
+    if (r.statusCode == 200 && isNotAuth(last[static_cast<size_t>(k)].value)) {
       debugLog(QStringLiteral("notAuth detected for switch %1 in ").arg(switchId) + QString::fromLatin1(kStatusPaths[k]) +
                QStringLiteral(", triggering login"));
       debugLog(QStringLiteral("Logging in to switch %1").arg(switchId));
@@ -75,21 +89,15 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
   Json& data = switchSettingsFor(switchId);
   for (int k = 0; k < count; ++k) {
     const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
-    Json& reply = decoded[static_cast<size_t>(k)];
+    const Json& reply = last[static_cast<size_t>(k)].value;
     // A refused, empty or foreign answer must not wipe what the switch said before.
     if (r.statusCode != 200 || !reply.is_object() || !reply.contains("data")) {
       debugLog(QStringLiteral("Keeping the cached ") + QString::fromLatin1(kStatusPaths[k]) +
                QStringLiteral(" of switch %1 (status %2)").arg(switchId).arg(r.statusCode));
       continue;
     }
-    if (kStatusPaths[k] == paths::kPanelInfo && reply["data"].is_object()) {
-      Json& list = reply["data"]["ports"];
-      if (list.is_array())
-        for (Json& entry : list)
-          if (entry.is_object() && (!entry.contains("linkup") || entry["linkup"].is_null())) entry["linkup"] = true;
-      if (list.is_null()) reply["data"].erase("ports");
-    }
-    data[kStatusPaths[k]] = std::move(reply);
+    // Written only when it differs; a local edit of the path is replaced all the same.
+    multi_switch::assignIfDifferent(data[kStatusPaths[k]], reply);
   }
   debugLog(QStringLiteral("Successfully fetched settings for switch %1").arg(switchId));
 }
@@ -142,12 +150,25 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
   updateLists();
   settingsLoaded = true;
   try {
-    item.portnamelist = jsonEncode(settings());
-    item.modenamelist = jsonEncode(modes());
+    recordTexts();
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
   }
   refresh.increment();
+}
+
+void Device::recordTexts() {
+  // A text changed from outside is written again, as is one whose document changed.
+  if (!item.portnamelist.isSharedWith(m_recordedSettingsText) || !multi_switch::sameJson(settings(), m_recordedSettings)) {
+    item.portnamelist = jsonEncode(settings());
+    m_recordedSettings = settings();
+    m_recordedSettingsText = item.portnamelist;
+  }
+  if (!item.modenamelist.isSharedWith(m_recordedModesText) || !multi_switch::sameJson(modes(), m_recordedModes)) {
+    item.modenamelist = jsonEncode(modes());
+    m_recordedModes = modes();
+    m_recordedModesText = item.modenamelist;
+  }
 }
 
 }  // namespace brelo::kx734

@@ -20,7 +20,7 @@ using namespace port_table_editor_detail;
 
 QCoro::Task<void> PortTableEditor::runSave() { co_return; }
 
-QString switchTitle(const Json& settings, int switchId, const QString& deviceAddress) {
+QString switchTitleOr(const Json& settings, int switchId, const QString& fallback) {
   QString detail;
   const Json& list = switchList(settings);
   if (list.is_array()) {
@@ -36,9 +36,17 @@ QString switchTitle(const Json& settings, int switchId, const QString& deviceAdd
       break;
     }
   }
-  if (detail.isEmpty() && switchId == 0) detail = deviceAddress;
+  if (detail.isEmpty()) detail = fallback;
   const QString title = QStringLiteral("Switch %1").arg(switchId);
   return detail.isEmpty() ? title : title + QStringLiteral(" \u00B7 ") + detail;
+}
+
+QString switchTitle(const Json& settings, int switchId, const QString& deviceAddress) {
+  return switchTitleOr(settings, switchId, switchId == 0 ? deviceAddress : QString());
+}
+
+QString PortTableEditor::sectionTitle(const Json& settings, int switchId, const QString& deviceAddress) const {
+  return switchTitle(settings, switchId, deviceAddress);
 }
 
 }  // namespace brelo::multi_switch

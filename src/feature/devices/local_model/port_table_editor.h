@@ -20,6 +20,9 @@ namespace brelo::multi_switch {
 // the first switch list entry with that id (the empty ones left out); for
 // switch 0 without either, the record's own address.
 QString switchTitle(const Json& settings, int switchId, const QString& deviceAddress);
+// The same for any id, with `fallback` in place of the alias and address
+// when the entry gives neither (or no entry has the id).
+QString switchTitleOr(const Json& settings, int switchId, const QString& fallback);
 
 class PortTableEditor : public QObject {
   Q_OBJECT
@@ -54,6 +57,8 @@ class PortTableEditor : public QObject {
   virtual void resetFields() {}
   // "Save Changes"; saveEnded gives the dialog it ends with, if any.
   virtual QCoro::Task<void> runSave();
+  // The title of a switch's section; by default `switchTitle`.
+  virtual QString sectionTitle(const Json& settings, int switchId, const QString& deviceAddress) const;
 
  Q_SIGNALS:
   void changed();

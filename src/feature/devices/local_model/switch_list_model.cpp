@@ -23,11 +23,6 @@ const QRegularExpression& ipPattern() {
   return pattern;
 }
 
-const QRegularExpression& aliasPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9_\\-]+$"));
-  return pattern;
-}
-
 QString textOf(const Json& entry, const char* key) {
   return entry.contains(key) ? jsonValueText(entry[key]) : QString();
 }
@@ -68,7 +63,8 @@ void rekeySwitchSettings(Json& settings, const Json& entries,
   }
 }
 
-SwitchListModel::SwitchListModel(SwitchListConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
+SwitchListModel::SwitchListModel(SwitchListConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)), m_aliasPattern(m_config.aliasPattern) {}
 
 void SwitchListModel::load(const Json& settings) {
   m_rows.clear();
@@ -92,13 +88,21 @@ void SwitchListModel::load(const Json& settings) {
 
 int SwitchListModel::add() {
   int highest = 0;
-  for (const SwitchRow& r : m_rows) highest = std::max(highest, r.titleId);
+  for (const SwitchRow& r : m_rows) {
+    highest = std::max(highest, r.titleId);
+    if (m_config.nextIdSkipsTypedIds) highest = std::max(highest, r.switchId.toInt());
+  }
   SwitchRow row;
   row.titleId = m_rows.empty() ? 1 : highest + 1;
-  row.model = m_config.models.value(0);
   row.switchId = QString::number(row.titleId);
-  row.entry = Json{{"alias", ""}, {"model", row.model}, {"ipaddr", ""}, {"switchId", row.titleId},
-                   {"portCount", m_config.defaultPortCount}};
+  row.entry = m_config.newEntry ? m_config.newEntry(row.titleId)
+                                : Json{{"alias", ""}, {"model", m_config.models.value(0)}, {"ipaddr", ""},
+                                       {"switchId", row.titleId}, {"portCount", m_config.defaultPortCount}};
+  row.entry["switchId"] = row.titleId;
+  row.alias = textOf(row.entry, "alias");
+  row.ipaddr = textOf(row.entry, "ipaddr");
+  row.model = textOf(row.entry, "model");
+  if (row.model.isEmpty()) row.model = m_config.models.value(0);
   m_rows.push_back(std::move(row));
   Q_EMIT changed();
   return rowCount() - 1;
@@ -122,24 +126,46 @@ void SwitchListModel::mark(QStringList& set, const char* key, bool invalid) {
 void SwitchListModel::setSwitchIdText(int index, const QString& text) {
   SwitchRow& row = m_rows.at(static_cast<size_t>(index));
   row.switchId = text;
-  mark(row.invalid, "switchId", text.isEmpty() || !idPattern().match(text).hasMatch());
+  mark(row.invalid, "switchId", text.isEmpty() || !idPattern().match(text).hasMatch() || text.toInt() < m_config.lowestId);
 }
 
 void SwitchListModel::setIpText(int index, const QString& text) {
   SwitchRow& row = m_rows.at(static_cast<size_t>(index));
   row.ipaddr = text;
+  if (m_config.addressValid) {
+    const QString trimmed = text.trimmed();
+    mark(row.invalid, "ipaddr", !trimmed.isEmpty() && !m_config.addressValid(trimmed));
+    return;
+  }
   mark(row.invalid, "ipaddr", text.isEmpty() || !ipPattern().match(text).hasMatch());
+}
+
+void SwitchListModel::settleAddresses() {
+  if (!m_config.addressValid) return;
+  for (SwitchRow& row : m_rows) {
+    row.ipaddr = row.ipaddr.trimmed();
+    if (row.ipaddr.isEmpty() && !m_config.emptyAddressFill.isEmpty()) row.ipaddr = m_config.emptyAddressFill;
+    mark(row.invalid, "ipaddr", row.ipaddr.isEmpty() || !m_config.addressValid(row.ipaddr));
+  }
+  Q_EMIT changed();
 }
 
 void SwitchListModel::setAliasText(int index, const QString& text) {
   SwitchRow& row = m_rows.at(static_cast<size_t>(index));
   row.alias = text;
-  if (m_config.checkAlias) mark(row.invalid, "alias", !text.isEmpty() && !aliasPattern().match(text).hasMatch());
+  if (!m_config.aliasPattern.isEmpty())
+    mark(row.invalid, "alias", !text.isEmpty() && !m_aliasPattern.match(text).hasMatch());
 }
 
 void SwitchListModel::setModel(int index, const QString& model) {
   m_rows.at(static_cast<size_t>(index)).model = model;
   Q_EMIT changed();
+}
+
+QString SwitchListModel::cardTitle(int index) const {
+  const SwitchRow& row = m_rows.at(static_cast<size_t>(index));
+  if (!m_config.titleFollowsIdField) return QStringLiteral("Switch %1").arg(row.titleId);
+  return QStringLiteral("Switch ") + (row.switchId.isEmpty() ? QString::number(index + 1) : row.switchId);
 }
 
 QString SwitchListModel::invalidLine(int index) const {
@@ -152,12 +178,14 @@ std::optional<SwitchListModel::Refusal> SwitchListModel::checkSave() const {
   for (const SwitchRow& r : m_rows)
     if (r.ipaddr.trimmed().isEmpty()) return Refusal{QString::fromLatin1(kInvalidInput), QString::fromLatin1(kIpEmpty)};
   for (const SwitchRow& r : m_rows)
-    if (!r.invalid.isEmpty()) return Refusal{QString::fromLatin1(kValidationError), QString::fromLatin1(kFixErrors)};
+    if (!r.invalid.isEmpty())
+      return Refusal{m_config.invalidTitle.isEmpty() ? QString::fromLatin1(kValidationError) : m_config.invalidTitle,
+                     m_config.invalidText.isEmpty() ? QString::fromLatin1(kFixErrors) : m_config.invalidText};
   std::set<int> seen;
   for (int i = 0; i < rowCount(); ++i) {
     bool ok = false;
     const int id = m_rows[static_cast<size_t>(i)].switchId.toInt(&ok);
-    if (!ok || m_rows[static_cast<size_t>(i)].switchId.isEmpty())
+    if (!ok || m_rows[static_cast<size_t>(i)].switchId.isEmpty() || id < m_config.lowestId)
       return Refusal{QString::fromLatin1(kInvalidInput), QStringLiteral("Invalid Switch ID format for item %1.").arg(i + 1)};
     if (!seen.insert(id).second)
       return Refusal{QString::fromLatin1(kInvalidInput),

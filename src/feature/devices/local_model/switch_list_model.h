@@ -3,10 +3,12 @@
 // working copies of the stored switch entries, add and delete, the checks
 // while typing, and the save that writes the list back into the driver's
 // settings and moves each switch's cached data along with its id.
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,36 @@ inline constexpr const char* kInvalidPrefix = "Invalid: ";
 struct SwitchListConfig {
   QStringList models{QStringLiteral("KX-734")};
   int defaultPortCount = 48;
-  // The alias must match ^[a-zA-Z0-9_\-]+$ (an empty one too when false).
-  bool checkAlias = false;
+  // A non-empty alias must match this pattern; empty: aliases are not checked.
+  QString aliasPattern;
+  // The entry Add makes for a new id; unset: an empty alias and address, the
+  // first model and the default port count.
+  std::function<Json(int id)> newEntry;
+  // Add also skips the ids typed into the Switch ID fields but not yet saved.
+  bool nextIdSkipsTypedIds = false;
+  // The lowest switch id a row may have.
+  int lowestId = 0;
+  // Set: an address is checked trimmed, an empty one passes while typing,
+  // this decides the rest; and Save trims every address, fills an empty one
+  // with `emptyAddressFill` when that is set, and marks them all again.
+  // Unset: the dotted-quad pattern, on the text as typed.
+  std::function<bool(const QString&)> addressValid;
+  QString emptyAddressFill;
+  // The refusal of a save with rows marked invalid; empty: "Validation Error",
+  // "Please fix all validation errors before saving.".
+  QString invalidTitle;
+  QString invalidText;
+  // Any card can be removed while two or more rows are left; false: every card but the first.
+  bool anyRowRemovable = false;
+  // The card's title follows its Switch ID field (the row's position from 1
+  // while that is empty); false: the id the row was loaded or added with.
+  bool titleFollowsIdField = false;
+  // The dropdown text of a model; unset: the model's name.
+  std::function<QString(const QString&)> modelLabel;
+  // The port count a card shows for its model; unset: none is shown.
+  std::function<int(const QString&)> modelPortCount;
+  // The add button's label; empty: the bare add sign.
+  QString addLabel;
   // The page's title; empty: "Switch Management".
   QString title;
 };
@@ -59,10 +89,15 @@ class SwitchListModel : public QObject {
   void load(const Json& settings);
   const std::vector<SwitchRow>& rows() const { return m_rows; }
   int rowCount() const { return static_cast<int>(m_rows.size()); }
-  // Appends a new row with the next free id; gives its index.
+  // Appends a new row with the next free id (1 above the highest stored id,
+  // and typed id where the config says so); gives its index.
   int add();
-  // The first row cannot be deleted.
-  bool canDelete(int index) const { return index > 0 && index < rowCount(); }
+  // The first row cannot be deleted, or (where any row may go) the last one left.
+  bool canDelete(int index) const {
+    return index >= 0 && index < rowCount() && (m_config.anyRowRemovable ? rowCount() > 1 : index > 0);
+  }
+  // "Switch <id>" of a card.
+  QString cardTitle(int index) const;
   void remove(int index);
   void setSwitchIdText(int index, const QString& text);
   void setIpText(int index, const QString& text);
@@ -70,6 +105,10 @@ class SwitchListModel : public QObject {
   void setModel(int index, const QString& model);
   // "Invalid: <keys>" of a row, empty when it has none.
   QString invalidLine(int index) const;
+
+  // The first step of Save where the config asks for it: the addresses
+  // trimmed (and filled) and checked again.
+  void settleAddresses();
 
   struct Refusal {
     QString title;
@@ -87,6 +126,7 @@ class SwitchListModel : public QObject {
  private:
   static void mark(QStringList& set, const char* key, bool invalid);
   SwitchListConfig m_config;
+  QRegularExpression m_aliasPattern;
   std::vector<SwitchRow> m_rows;
 };
 

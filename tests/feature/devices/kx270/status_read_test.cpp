@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "fakes/goform_switch_fake.h"
 #include "feature/devices/kx270/device.h"
+#include "feature/devices/kx270/parser.h"
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
@@ -115,6 +116,43 @@ TEST(Kx270StatusRead, TheRecordFollowsTheDocumentAfterEveryRead) {
   device->settings()["options"]["filterMode"] = "Inputs";
   run(device->getAllSettings(*device));
   EXPECT_EQ(recorded()["options"]["filterMode"], "Inputs");
+}
+
+// Switches that answer as before: each read path holds what the switch said
+// again after the poll, also where it was edited here since the last one (a
+// number of the same value as another type included); a changed answer is
+// read as it is now.
+TEST(Kx270StatusRead, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
+  GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.180.11"), 2));
+  fake.route(0, 12, 3);
+  ASSERT_TRUE(fake.listen());
+  auto device = twoSwitchDevice(fake);
+  run(device->getAllSettings(*device));
+  run(device->getAllSettings(*device));
+  const Json answered = device->settings();
+  const Json ports = device->ports();
+  const char* paths[] = {pages::kVlanCfg, pages::kVlanPortCfg, pages::kPortCfg};
+  Json& doc = device->settings();
+  doc["1"][pages::kVlanCfg]["data"]["ports"][2]["adminVlans"] = "1UP";
+  doc["1"][pages::kVlanPortCfg]["data"]["ports"][0] = Json::object();
+  doc["2"][pages::kPortCfg]["data"]["ports"][1]["descp"] = "Edited here";
+  doc["2"].erase(pages::kVlanCfg);
+  Json& first = doc["2"][pages::kVlanPortCfg]["data"]["ports"][0];
+  for (auto it = first.begin(); it != first.end(); ++it)
+    if (it->is_number_integer()) *it = static_cast<double>(it->get<int>());
+  device->ports()["3"]["descp"] = "Edited here";
+  run(device->getAllSettings(*device));
+  for (const char* id : {"1", "2"})
+    for (const char* path : paths)
+      EXPECT_EQ(jsonEncode(device->settings()[id][path]), jsonEncode(answered[id][path])) << id << path;
+  EXPECT_EQ(device->ports(), ports);
+  EXPECT_EQ(device->item.portnamelist, jsonEncode(device->settings()));
+  ASSERT_NE(device->ports()["40"].value("input", -1), 28);
+  fake.unit(1).ports[2].descp = QStringLiteral("Rear projector");
+  fake.route(1, 13, 1);
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(device->settings()["2"][pages::kPortCfg]["data"]["ports"][2]["descp"], "Rear projector");
+  EXPECT_EQ(device->ports()["40"]["input"], 28);
 }
 
 TEST(Kx270StatusRead, TheDemoAndTheNoAddressMarkerSendNothing) {

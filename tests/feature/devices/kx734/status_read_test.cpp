@@ -116,6 +116,38 @@ TEST(Kx734StatusRead, OnlyA200ReplyWithDataReplacesTheCachedOne) {
   EXPECT_EQ(device->settings()["1"][paths::kPanelInfo]["data"]["ports"][1]["linkup"], true);
 }
 
+// Switches that answer as before: every path holds the switch's answer again
+// after the poll, also where it was edited here since the last one (a number
+// of the same value as another type included), and the record follows.
+TEST(Kx734StatusRead, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
+  Switches sw(QStringLiteral("127.0.160.41"), 2);
+  ASSERT_TRUE(sw.listen());
+  auto device = readDevice(sw);
+  run(device->getAllSettings(*device));
+  const Json answered = device->settings();
+  const Json ports = device->ports();
+  Json& doc = device->settings();
+  doc["1"][paths::kVlanPort]["data"]["ports"][0]["mode"] = 1;
+  doc["1"][paths::kVlanMembership]["data"]["ports"][5]["mode"] = 2.0;
+  doc["1"][paths::kSysAcct] = Json::object();
+  doc["2"][paths::kPanelInfo]["data"].erase("ports");
+  doc["2"].erase(paths::kVlanMembership);
+  device->ports()["3"]["descp"] = "Edited here";
+  device->item.portnamelist = QStringLiteral("{}");
+  run(device->getAllSettings(*device));
+  for (const char* id : {"1", "2"})
+    for (const char* path : kStatusPaths)
+      EXPECT_EQ(jsonEncode(device->settings()[id][path]), jsonEncode(answered[id][path])) << id << path;
+  EXPECT_EQ(device->ports(), ports);
+  EXPECT_EQ(device->item.portnamelist, jsonEncode(device->settings()));
+  // A reply that changed is read as it is now.
+  ASSERT_NE(device->ports()["78"]["input"], 2);
+  sw[1].vlanPorts[30].membership = QStringLiteral("12UP");
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(device->ports()["78"]["input"], 2);
+  EXPECT_EQ(device->item.portnamelist, jsonEncode(device->settings()));
+}
+
 TEST(Kx734StatusRead, DemoAndBadAddressesSendNothingAndLogoutReportsTheLastFailure) {
   Device demo;
   demo.item.ipaddr = QStringLiteral("999.999.999.999");

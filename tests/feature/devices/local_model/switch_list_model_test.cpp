@@ -101,15 +101,19 @@ TEST(SwitchListModel, AStoredListWithOneIdTwiceHandsItsDataToOneSwitchOnly) {
   EXPECT_FALSE(settings.contains("3"));
 }
 
-TEST(SwitchListModel, TheFabricChecksAliases) {
+TEST(SwitchListModel, AnAliasPatternMarksAliasesOutsideItAndNoneChecksNothing) {
   SwitchListConfig config;
-  config.checkAlias = true;
+  config.aliasPattern = QStringLiteral("^[a-z-]*$");
   SwitchListModel m(config);
   m.load(settingsWith(R"([{"switchId":1,"ipaddr":"127.0.160.1"}])"));
   m.setAliasText(0, QStringLiteral("a b"));
   EXPECT_EQ(m.invalidLine(0), "Invalid: alias");
   m.setAliasText(0, QStringLiteral("a-b"));
   EXPECT_TRUE(m.invalidLine(0).isEmpty());
+  SwitchListModel unchecked;
+  unchecked.load(settingsWith(R"([{"switchId":1,"ipaddr":"127.0.160.1"}])"));
+  unchecked.setAliasText(0, QStringLiteral("a b!"));
+  EXPECT_TRUE(unchecked.invalidLine(0).isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "feature/devices/kx266/ui/operation_page.h"
 #include "feature/devices/kx266/ui/port_name_change_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
+#include "feature/devices/kx266/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -245,4 +247,50 @@ TEST(Kx266Pages, InputOutputSetupOffersTheCopperHalvesAndTheLastFourAndResetDrop
   startDetached(p.nav->pop(), QStringLiteral("leave port edit"));
   ASSERT_TRUE(handled.wait(2000));
   EXPECT_FALSE(p.device->pauseTimer);
+}
+
+TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddresses) {
+  PageBench p("127.0.168.41");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  p.page->handleMenu(KebabMenu::switchInfo);
+  SwitchManagementPage* setup = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (setup = qobject_cast<SwitchManagementPage*>(p.page->openDialog())) && setup->isVisible(); }));
+  ASSERT_EQ(setup->cards().size(), 2);
+  EXPECT_TRUE(setup->addButton()->text().endsWith(QStringLiteral("Add Switch")));
+
+  setup->addButton()->click();
+  ASSERT_EQ(setup->cards().size(), 3);
+  const SwitchManagementPage::Card added = setup->cards()[2];
+  EXPECT_EQ(added.alias->text(), "Switch3");
+  EXPECT_EQ(added.id->text(), "3");
+  EXPECT_EQ(added.model->currentText(), "KX-TRVA24P (627)");  // a KX-627 record
+  EXPECT_EQ(added.model->currentData().toString(), "KX-TRVA24P");
+  EXPECT_EQ(added.ports->text(), "28 ports");
+  EXPECT_NE(setup->cards()[0].remove, nullptr);  // any card may go while two are left
+  // The title follows the Switch ID field.
+  added.id->setText(QStringLiteral("12"));
+  Q_EMIT added.id->textEdited(added.id->text());
+  EXPECT_EQ(added.title->text(), "Switch 12");
+  EXPECT_TRUE(added.address->text().isEmpty());
+
+  // A padded, selected address; the new switch has none, so the save is refused.
+  QLineEdit* first = setup->cards()[0].address;
+  first->setText(QStringLiteral("  ") + p.fake.address(0) + QStringLiteral(" "));
+  Q_EMIT first->textEdited(first->text());
+  first->selectAll();
+  startDetached(setup->save(), QStringLiteral("switch setup save"));
+  multi_switch::SwitchRefusalDialog* refusal = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (auto* d : p.nav->findChildren<multi_switch::SwitchRefusalDialog*>())
+      if (d->isVisible()) refusal = d;
+    return refusal != nullptr;
+  }));
+  EXPECT_EQ(refusal->text(), "IP Address cannot be empty.");
+  EXPECT_EQ(first->text(), p.fake.address(0));
+  EXPECT_FALSE(first->hasSelectedText());
+  EXPECT_FALSE(setup->cards()[2].error->isHidden());  // the mark is shown now
+  EXPECT_TRUE(setup->cards()[2].error->text().endsWith(QStringLiteral("Invalid: ipaddr")));
+  refusal->accept();
+  EXPECT_EQ(p.device->settings()["options"]["switches"].size(), 2U);
 }
