@@ -15,6 +15,7 @@
 #include "common/json.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
+#include "widgets/redraw_on_change.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -74,6 +75,35 @@ void MatrixMainPage::handleLeft(const RouteResult& result) {
   Q_UNUSED(result);
   if (m_dialog) m_dialog->done(QDialog::Rejected);
   disposePage();
+}
+
+void MatrixMainPage::disposePage() {
+  if (m_controller) m_controller->dispose();
+}
+
+void MatrixMainPage::bindController(MatrixPageController* controller) {
+  m_controller = controller;
+  connect(this, &MatrixMainPage::tabClicked, controller, [controller](int i) { controller->selectTab(i); });
+  connect(controller, &MatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
+  connect(controller, &MatrixPageController::redrawRequested, this, [this] {
+    if (m_controller) showTab(m_controller->selectedTab());
+  });
+}
+
+void MatrixMainPage::showController() {
+  if (!m_controller) return;
+  const DriverPtr device = m_controller->driver();
+  showDevice(device.get());
+  redrawOnChange(device->refresh, this, [this] {
+    if (!m_controller) return;
+    setWindowTitle(m_controller->driver()->item.tag);
+    syncApply();
+  });
+  showTab(m_controller->selectedTab());
+}
+
+void MatrixMainPage::releaseController() {
+  if (m_controller && !m_controller->disposed() && isMounted()) m_controller->dispose();
 }
 
 void MatrixMainPage::resizeEvent(QResizeEvent* event) {

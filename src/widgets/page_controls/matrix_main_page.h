@@ -14,6 +14,7 @@
 #include <QCoroTask>
 
 #include "common/json_fwd.h"
+#include "feature/devices/local_model/matrix_page_controller.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
@@ -76,8 +77,19 @@ class MatrixMainPage : public Page {
   }
   virtual bool canApply() const { return false; }
   virtual QCoro::Task<bool> applyChoice() { co_return false; }
-  // The family controller's close.
-  virtual void disposePage() = 0;
+  // The family controller's close; by default the bound controller's.
+  virtual void disposePage();
+
+  // For a family whose controller is a MatrixPageController (a member of the
+  // family's page): the tab bar drives its tab, its tab changes and redraws
+  // show the tab again, and the page's close disposes it.
+  void bindController(MatrixPageController* controller);
+  // After the bound controller's start: the driver's spinner and title, the
+  // title and Apply following each refresh, and the selected tab shown.
+  void showController();
+  // For the family page's destructor: closes the bound controller unless it
+  // is closed already or the page was never shown.
+  void releaseController();
 
   // The spinner and title for the page's driver.
   void showDevice(DeviceDriver* device);
@@ -121,6 +133,7 @@ class MatrixMainPage : public Page {
   QPointer<QWidget> m_tab;
   QPointer<QMenu> m_menu;
   QPointer<QDialog> m_dialog;
+  QPointer<MatrixPageController> m_controller;
   QPushButton* m_apply = nullptr;
   FamilyTabBar* m_tabBar = nullptr;
 };

@@ -93,6 +93,8 @@ void StreamFullScreenView::setPlayer(QWidget* player) {
   place();
 }
 
+void StreamFullScreenView::setLive(bool live) { m_live->setHidden(!live); }
+
 void StreamFullScreenView::openFullScreen() {
   setWindowState(windowState() | Qt::WindowFullScreen);
   open();

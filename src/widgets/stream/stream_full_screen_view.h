@@ -2,7 +2,8 @@
 // The full-screen view of one live stream: the caller's player in the middle
 // of a black screen, the title and a close button across the top over a
 // gradient from dark to clear, and a red "LIVE" badge under them at the
-// right. A tap anywhere, the close button or Escape closes it; it deletes
+// right while the stream plays (a failed stream shows its error view without
+// it). A tap anywhere, the close button or Escape closes it; it deletes
 // itself on close.
 #include <QDialog>
 
@@ -25,6 +26,9 @@ class StreamFullScreenView : public QDialog {
   QLabel* titleLabel() const { return m_title; }
   QToolButton* closeButton() const { return m_close; }
   QLabel* liveBadge() const { return m_live; }
+  // Shows or hides the "LIVE" badge; the player calls it as its stream fails
+  // and recovers.
+  void setLive(bool live);
   QWidget* topBar() const { return m_topBar; }
 
   // Opens window-modal over the whole screen.

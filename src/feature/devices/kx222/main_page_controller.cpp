@@ -4,7 +4,6 @@
 
 #include "common/address_markers.h"
 #include "common/async/precise_timer.h"
-#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx222/device.h"
@@ -23,21 +22,15 @@ const char* kebabMenuText(KebabMenu entry) {
   return "";
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+MainPageController::MainPageController(QObject* parent)
+    : MatrixPageController("KX222", parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
-  DeviceRouteArgs routed = args;
-  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
-  const DriverPtr driver = standardInitState(routed, m_device, std::make_shared<Device>(), m_context);
-  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX222 lifecycle"));
-  });
+  m_device = startMatrixDriver(args, m_device, context);
+  followLifecycle(std::move(context));
 }
+
+DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
@@ -128,22 +121,6 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   if (!names || !names->is_object() || !self) co_return;
   device->modes() = *names;
   Q_EMIT self->redrawRequested();
-}
-
-QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  QPointer<MainPageController> self(this);
-  if (m_disposed) co_return;
-  const DevicePtr device = m_device;
-  const QPointer<PageContext> ctx = m_context;
-  co_await standardDidChangeAppLifecycleState(state, device, ctx);
-  if (self) Q_EMIT self->lifecycleHandled(state);
-}
-
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
-  standardDispose(m_device);
 }
 
 }  // namespace brelo::kx222

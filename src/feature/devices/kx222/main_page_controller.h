@@ -7,13 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
+#include "feature/devices/local_model/matrix_page_controller.h"
 
 namespace brelo::kx222 {
 
@@ -34,16 +31,15 @@ inline constexpr const char* kAudioDecTitle = "Audio DEC";
 inline constexpr const char* kMute = "Mute";
 inline constexpr int kPartialApplyWaitMs = 500;
 
-class MainPageController : public QObject {
+class MainPageController : public MatrixPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int selectedTab() const { return m_tab; }
-  void selectTab(int index);
+  DriverPtr driver() const override;
+  void selectTab(int index) override;
   // Both chip lists hold a choice.
   bool canApply() const;
   // True when every post the device was sent succeeded.
@@ -53,23 +49,8 @@ class MainPageController : public QObject {
   QCoro::Task<void> runDialog(std::function<QCoro::Task<void>()> open);
   QCoro::Task<void> runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open);
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  void redrawRequested();
-  void lifecycleHandled(brelo::AppLifecycleState state);
-
  private:
-  bool mounted() const { return !m_disposed && isMounted(m_context); }
-
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx222

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "common/app_shell.h"
-#include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/port_map_controls.h"
@@ -22,21 +21,15 @@ const char* kebabMenuText(KebabMenu entry) {
   return "";
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+MainPageController::MainPageController(QObject* parent)
+    : MatrixPageController("KX332", parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
-  DeviceRouteArgs routed = args;
-  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
-  const DriverPtr driver = standardInitState(routed, m_device, std::make_shared<Device>(), m_context);
-  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX332 lifecycle"));
-  });
+  m_device = startMatrixDriver(args, m_device, context);
+  followLifecycle(std::move(context));
 }
+
+DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
@@ -126,22 +119,6 @@ QCoro::Task<void> MainPageController::runLoadPreset(std::function<QCoro::Task<vo
   d->refresh.increment();
   if (self) Q_EMIT self->redrawRequested();
   d->pauseTimer = false;
-}
-
-QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  QPointer<MainPageController> self(this);
-  if (m_disposed) co_return;
-  const DevicePtr device = m_device;
-  const QPointer<PageContext> ctx = m_context;
-  co_await standardDidChangeAppLifecycleState(state, device, ctx);
-  if (self) Q_EMIT self->lifecycleHandled(state);
-}
-
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
-  standardDispose(m_device);
 }
 
 }  // namespace brelo::kx332

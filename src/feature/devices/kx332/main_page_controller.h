@@ -7,13 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
+#include "feature/devices/local_model/matrix_page_controller.h"
 
 namespace brelo::kx332 {
 
@@ -31,16 +28,15 @@ const char* kebabMenuText(KebabMenu entry);
 inline constexpr const char* kApplyText = "Apply";
 inline constexpr const char* kNoData = "No Data";
 
-class MainPageController : public QObject {
+class MainPageController : public MatrixPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int selectedTab() const { return m_tab; }
-  void selectTab(int index);
+  DriverPtr driver() const override;
+  void selectTab(int index) override;
   bool canApply() const;
   // True when any routing request succeeded.
   QCoro::Task<bool> apply();
@@ -51,23 +47,8 @@ class MainPageController : public QObject {
   QCoro::Task<void> runSavePreset(std::function<QCoro::Task<void>()> open);
   QCoro::Task<void> runLoadPreset(std::function<QCoro::Task<void>()> open);
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  void redrawRequested();
-  void lifecycleHandled(brelo::AppLifecycleState state);
-
  private:
-  bool mounted() const { return !m_disposed && isMounted(m_context); }
-
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx332

@@ -7,7 +7,6 @@
 #include "widgets/page_controls/chip_routing_page.h"
 #include "widgets/page_controls/preset_modal.h"
 #include "widgets/page_controls/routing_status_list.h"
-#include "widgets/redraw_on_change.h"
 
 namespace brelo::kx332 {
 
@@ -23,24 +22,14 @@ constexpr double kSideMargin = 0.02;
 using namespace kx332_main_detail;
 
 MainPage::MainPage(QWidget* parent) : MatrixMainPage({"kx332", kTabs, true, kSideMargin}, parent) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
-  connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
-  connect(&m_controller, &MainPageController::redrawRequested, this, [this] { showTab(m_controller.selectedTab()); });
+  bindController(&m_controller);
 }
 
-MainPage::~MainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  const DevicePtr device = m_controller.device();
-  showDevice(device.get());
-  redrawOnChange(device->refresh, this, [this] {
-    setWindowTitle(m_controller.device()->item.tag);
-    syncApply();
-  });
-  showTab(m_controller.selectedTab());
+  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {

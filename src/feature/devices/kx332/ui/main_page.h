@@ -26,7 +26,6 @@ class MainPage : public MatrixMainPage {
   QWidget* makeTab(int index) override;
   bool canApply() const override { return m_controller.canApply(); }
   QCoro::Task<bool> applyChoice() override { return m_controller.apply(); }
-  void disposePage() override { m_controller.dispose(); }
 
  private:
   MainPageController m_controller;

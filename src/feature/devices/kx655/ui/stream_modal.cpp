@@ -15,10 +15,16 @@ StreamModal::StreamModal(const QString& url, const QString& title, StreamCache& 
         url, QLatin1String(kModalMjpegKeyPrefix) + url, ImageFit::contain,
         [](QWidget* p) { return ringLoadingView(p, QString::fromLatin1(kLoadingStreamText), true); }, largeError,
         QString::fromLatin1(kModalMjpegErrorLog), this);
+    // A failed MJPEG stream stays on its error view, so the badge goes for good.
+    connect(m_mjpeg, &MjpegStreamView::streamFailed, this, [this] { setLive(false); });
     setPlayer(m_mjpeg);
     return;
   }
   m_view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::contain, largeError, this);
+  // The shared player recovers by itself: the badge follows its error state.
+  CachedStreamViewState* state = &m_view->state();
+  connect(state, &CachedStreamViewState::changed, this, [this, state] { setLive(!state->hasError()); });
+  setLive(!state->hasError());
   setPlayer(m_view);
 }
 

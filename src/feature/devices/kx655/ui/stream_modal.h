@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen view of one input's stream: the shared player's picture
 // (or an MJPEG camera's stills), fitted whole, under the input's name and
-// the "LIVE" badge.
+// the "LIVE" badge while the stream plays.
 #include "widgets/stream/stream_full_screen_view.h"
 
 namespace brelo::kx655 {

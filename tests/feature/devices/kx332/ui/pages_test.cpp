@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "common/app_lifecycle.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "common/login_switch.h"
@@ -215,4 +217,35 @@ TEST(Kx332Pages, NamesGoOnceAndPresetsAreSavedAndLoadedInTheApplication) {
   ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog() && !b.device->pauseTimer; }));
   DeviceData::resetForTests();
   SecretStore::resetCache();
+}
+
+// The page follows the application until it is left: going inactive stops
+// the poll and saves the record, resuming starts the poll again; leaving
+// closes the controller, which stops the poll and saves the record.
+TEST(Kx332Pages, TheApplicationLifecycleReachesThePageUntilItIsLeft) {
+  Bench b("127.0.155.23");
+  ASSERT_TRUE(b.page);
+  ASSERT_TRUE(b.operation());
+  // The background save refreshes the device list; the close's does not.
+  int backgroundSaves = 0;
+  int closeSaves = 0;
+  PageLifecycle::setRecordSaver([&](DeviceItem, bool refreshDeviceList) -> QCoro::Task<bool> {
+    ++(refreshDeviceList ? backgroundSaves : closeSaves);
+    co_return true;
+  });
+  QSignalSpy handled(b.page->controller(), &MainPageController::lifecycleHandled);
+  AppLifecycle::instance().notify(AppLifecycleState::inactive);
+  ASSERT_TRUE(test::waitUntil([&] { return handled.size() == 1; }));
+  EXPECT_TRUE(b.device->time.isNull() || !b.device->time->isActive()) << "the poll stops";
+  EXPECT_TRUE(test::waitUntil([&] { return backgroundSaves == 1; })) << "and the record is saved";
+  AppLifecycle::instance().notify(AppLifecycleState::resumed);
+  ASSERT_TRUE(test::waitUntil([&] { return handled.size() == 2; }));
+  EXPECT_FALSE(b.device->time.isNull()) << "and runs again";
+  EXPECT_FALSE(b.page->controller()->disposed());
+  EXPECT_EQ(closeSaves, 0);
+
+  test::run(b.nav->pop());
+  EXPECT_TRUE(b.page.isNull() || b.page->controller()->disposed());
+  EXPECT_TRUE(test::waitUntil([&] { return closeSaves == 1; })) << "leaving saves the record";
+  EXPECT_TRUE(b.device->time.isNull() || !b.device->time->isActive()) << "and the poll stops";
 }

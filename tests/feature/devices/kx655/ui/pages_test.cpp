@@ -453,6 +453,48 @@ TEST(Kx655Pages, StreamViewCoversTheScreenAndClosesOnATapOrItsButton) {
   }
 }
 
+// A failed stream does not claim to be live: the stream view's badge goes
+// with the error view, for good on an MJPEG camera (which does not retry) and
+// until the cache reopens the shared player's stream.
+TEST(Kx655Pages, TheStreamViewHidesItsLiveBadgeWhileTheStreamFails) {
+  test::MjpegFake::Options good;
+  good.stills = stream_test::jpegStills(2);
+  test::MjpegFake camera(good);
+  ASSERT_TRUE(camera.listen(QStringLiteral("127.0.170.34")));
+  test::MjpegFake::Options refused;
+  refused.status = 404;
+  test::MjpegFake broken(refused);
+  ASSERT_TRUE(broken.listen(QStringLiteral("127.0.170.35")));
+  PageBench p(1);
+
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "refused camera" : "playing camera");
+    StreamModal modal(fails ? broken.url() : camera.url(), QStringLiteral("Camera"), *p.cache, p.nav->window());
+    modal.openFullScreen();
+    ASSERT_TRUE(test::waitUntil([&] { return modal.isVisible(); }));
+    MjpegStreamView* view = modal.mjpegView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::waitUntil([&] { return fails ? view->hasFailed() : view->hasFrame(); }));
+    if (fails) {
+      ASSERT_TRUE(view->errorView());
+      EXPECT_TRUE(view->errorView()->isVisible());
+    }
+    EXPECT_EQ(modal.liveBadge()->isVisible(), !fails);
+  }
+
+  const QString url = QStringLiteral("rtsp://127.0.0.1:8554/badge");
+  StreamModal modal(url, QStringLiteral("Lectern PC"), *p.cache, p.nav->window());
+  modal.openFullScreen();
+  ASSERT_TRUE(test::waitUntil([&] { return modal.isVisible() && p.cache->contains(url) && p.media->last(); }));
+  EXPECT_TRUE(modal.liveBadge()->isVisible());
+  p.media->last()->error(QStringLiteral("connection refused"));
+  ASSERT_TRUE(test::waitUntil([&] { return modal.view()->errorView()->isVisible(); }));
+  EXPECT_FALSE(modal.liveBadge()->isVisible()) << "the error view shows without the badge";
+  p.cache->restartAllStreams();
+  ASSERT_TRUE(test::waitUntil([&] { return !modal.view()->errorView()->isVisible(); }));
+  EXPECT_TRUE(modal.liveBadge()->isVisible()) << "the badge is back once the streams restart";
+}
+
 namespace kx655_pages_ui_test {
 
 // The text of the first label inside `w`, or empty.
