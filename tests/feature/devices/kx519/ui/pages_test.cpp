@@ -264,7 +264,8 @@ TEST(Kx519Pages, AccountsAreListedAddedAndRemoved) {
   EXPECT_EQ(b.writes()[0].command, "sys_acctAdd");
   EXPECT_TRUE(b.writes()[0].body.startsWith("_ds=1&userName=ops&password="));
   EXPECT_TRUE(b.writes()[0].body.endsWith("&confirmPassword=&priv=1&_de=1"));
-  const QByteArray& body = b.writes()[0].body;
+  // A copy: writes() returns a fresh list, so a reference into it would dangle.
+  const QByteArray body = b.writes()[0].body;
   const qsizetype from = body.indexOf("password=") + 9;
   const QByteArray sentPassword = body.mid(from, body.indexOf("&confirmPassword") - from);
   EXPECT_FALSE(sentPassword.isEmpty());
