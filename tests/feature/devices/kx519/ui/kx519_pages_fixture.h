@@ -26,6 +26,9 @@ struct PageBench {
   // actions reach the switch.
   explicit PageBench(int ports, const char* address, std::chrono::milliseconds period = std::chrono::hours(1))
       : bench(ports, address) {
+    // No page test waits for a request to time out: a slow machine must not
+    // turn an answered request into a lost one.
+    bench.device->requestTimeout = 5s;
     bench.start();
     bench.fake.writes.clear();
     nav = std::make_unique<brelo::Navigator>();
