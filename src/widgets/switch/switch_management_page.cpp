@@ -179,7 +179,7 @@ void SwitchManagementPage::rebuild() {
     });
     c.model = new QComboBox(card);
     c.model->setToolTip(QString::fromLatin1(kModelLabel));
-    for (const QString& m : config.models) c.model->addItem(config.modelLabel ? config.modelLabel(m) : m, m);
+    for (const QString& m : m_model.modelChoices()) c.model->addItem(config.modelLabel ? config.modelLabel(m) : m, m);
     c.model->setCurrentIndex(std::max(0, c.model->findData(row.model)));
     connect(c.model, &QComboBox::activated, this, [this, i, box = c.model](int index) {
       m_model.setModel(i, box->itemData(index).toString());
