@@ -51,6 +51,9 @@ struct SwitchListConfig {
   // The card's title follows its Switch ID field (the row's position from 1
   // while that is empty); false: the id the row was loaded or added with.
   bool titleFollowsIdField = false;
+  // A card's "Invalid: " line follows every keystroke; false: it shows the
+  // marks as of the card's last build (Add, Delete, a model choice, Reload).
+  bool invalidLineFollowsTyping = false;
   // Set: Load takes a row's model from this of its stored text and adds one
   // missing from `models` to the row's choices; unset: the stored text, and a
   // card shows a model that is not a choice as the first one.
