@@ -167,28 +167,33 @@ void SwitchManagementPage::rebuild() {
       grid->addWidget(c.remove, 0, 1, Qt::AlignRight);
     }
     c.alias = labelledField(QString::fromLatin1(kAliasLabel), row.alias, card);
-    connect(c.alias, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setAliasText(i, t); });
+    connect(c.alias, &QLineEdit::textEdited, this, [this, i](const QString& t) {
+      m_model.setAliasText(i, t);
+      refreshCard(i, m_adapter->switchListConfig().invalidLineFollowsTyping);
+    });
     c.address = labelledField(QString::fromLatin1(kAddressLabel), row.ipaddr, card);
-    connect(c.address, &QLineEdit::textEdited, this, [this, i](const QString& t) { m_model.setIpText(i, t); });
+    connect(c.address, &QLineEdit::textEdited, this, [this, i](const QString& t) {
+      m_model.setIpText(i, t);
+      refreshCard(i, m_adapter->switchListConfig().invalidLineFollowsTyping);
+    });
     c.id = labelledField(QString::fromLatin1(kIdLabel), row.switchId, card);
     c.id->setInputMethodHints(Qt::ImhDigitsOnly);
     c.id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c.id));
-    connect(c.id, &QLineEdit::textEdited, this, [this, i, title = c.title](const QString& t) {
+    connect(c.id, &QLineEdit::textEdited, this, [this, i](const QString& t) {
       m_model.setSwitchIdText(i, t);
-      title->setText(m_model.cardTitle(i));
+      refreshCard(i, m_adapter->switchListConfig().invalidLineFollowsTyping);
     });
     c.model = new QComboBox(card);
     c.model->setToolTip(QString::fromLatin1(kModelLabel));
-    for (const QString& m : config.models) c.model->addItem(config.modelLabel ? config.modelLabel(m) : m, m);
+    for (const QString& m : m_model.modelChoices()) c.model->addItem(config.modelLabel ? config.modelLabel(m) : m, m);
     c.model->setCurrentIndex(std::max(0, c.model->findData(row.model)));
     connect(c.model, &QComboBox::activated, this, [this, i, box = c.model](int index) {
       m_model.setModel(i, box->itemData(index).toString());
       rebuild();
     });
-    c.error = new QLabel(QStringLiteral("\u26A0 ") + m_model.invalidLine(i), card);
+    c.error = new QLabel(card);
     c.error->setFont(theme::font(theme::kBodySmall));
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
-    c.error->setVisible(!row.invalid.isEmpty());
     auto place = [&](QWidget* field, const char* label, int line, int column) {
       auto* name = new QLabel(QString::fromLatin1(label), card);
       name->setFont(theme::font(theme::kLabelMedium));
@@ -203,8 +208,20 @@ void SwitchManagementPage::rebuild() {
     m_rows->addWidget(card);
     m_rows->addSpacing(theme::kSpacingSmall);
     m_cards << c;
+    refreshCard(i);
   }
   m_rows->addStretch(1);
+}
+
+// The parts of a card that follow its fields, set in place: a rebuild would
+// take the focus and the caret from the field being typed in.
+void SwitchManagementPage::refreshCard(int index, bool marks) {
+  if (index < 0 || index >= m_cards.size() || index >= m_model.rowCount()) return;
+  const Card& c = m_cards[index];
+  c.title->setText(m_model.cardTitle(index));
+  if (!marks) return;
+  c.error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(index));
+  c.error->setVisible(!m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty());
 }
 
 QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save() {
@@ -217,8 +234,7 @@ QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save(
       const SwitchRow& row = m_model.rows()[static_cast<size_t>(i)];
       if (m_cards[i].address->text() != row.ipaddr) m_cards[i].address->setText(row.ipaddr);
       m_cards[i].address->deselect();
-      m_cards[i].error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(i));
-      m_cards[i].error->setVisible(!row.invalid.isEmpty());
+      refreshCard(i);
     }
   }
   const std::optional<SwitchListModel::Refusal> refusal = m_adapter->applySwitchList(m_model);

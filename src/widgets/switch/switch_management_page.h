@@ -64,6 +64,8 @@ class SwitchManagementPage : public Page {
 
  private:
   void rebuild();
+  // The card's title and, with `marks`, its "Invalid: " line, from the row.
+  void refreshCard(int index, bool marks = true);
 
   std::shared_ptr<DeviceDriver> m_driver;
   std::unique_ptr<MultiSwitchAdapter> m_adapter;

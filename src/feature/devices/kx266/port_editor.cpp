@@ -141,6 +141,8 @@ multi_switch::SwitchListConfig Adapter::switchListConfig() const {
   config.lowestId = 1;
   config.anyRowRemovable = true;
   config.titleFollowsIdField = true;
+  config.invalidLineFollowsTyping = true;
+  config.loadModel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).model; };
   config.modelLabel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).dropdownLabel(); };
   config.modelPortCount = [](const QString& name) { return Device::resolveFabricSwitchModel(name).portCount; };
   config.addressValid = [](const QString& text) { return text == QLatin1String(net::kDemoAddress) || checkIp(text); };

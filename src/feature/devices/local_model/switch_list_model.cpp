@@ -64,10 +64,11 @@ void rekeySwitchSettings(Json& settings, const Json& entries,
 }
 
 SwitchListModel::SwitchListModel(SwitchListConfig config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_aliasPattern(m_config.aliasPattern) {}
+    : QObject(parent), m_config(std::move(config)), m_aliasPattern(m_config.aliasPattern), m_choices(m_config.models) {}
 
 void SwitchListModel::load(const Json& settings) {
   m_rows.clear();
+  m_choices = m_config.models;
   for (const Json& stored : switchList(settings)) {
     if (!stored.is_object()) continue;
     SwitchRow row;
@@ -77,8 +78,13 @@ void SwitchListModel::load(const Json& settings) {
     row.alias = textOf(stored, "alias");
     row.ipaddr = textOf(stored, "ipaddr");
     row.switchId = row.originId ? QString::number(*row.originId) : textOf(stored, "switchId");
-    row.model = textOf(stored, "model");
-    if (row.model.isEmpty()) row.model = m_config.models.value(0);
+    if (m_config.loadModel) {
+      row.model = m_config.loadModel(textOf(stored, "model"));
+      if (!m_choices.contains(row.model)) m_choices.append(row.model);
+    } else {
+      row.model = textOf(stored, "model");
+      if (row.model.isEmpty()) row.model = m_config.models.value(0);
+    }
     m_rows.push_back(std::move(row));
   }
   std::stable_sort(m_rows.begin(), m_rows.end(),

@@ -51,6 +51,13 @@ struct SwitchListConfig {
   // The card's title follows its Switch ID field (the row's position from 1
   // while that is empty); false: the id the row was loaded or added with.
   bool titleFollowsIdField = false;
+  // A card's "Invalid: " line follows every keystroke; false: it shows the
+  // marks as of the card's last build (Add, Delete, a model choice, Reload).
+  bool invalidLineFollowsTyping = false;
+  // Set: Load takes a row's model from this of its stored text and adds one
+  // missing from `models` to the row's choices; unset: the stored text, and a
+  // card shows a model that is not a choice as the first one.
+  std::function<QString(const QString&)> loadModel;
   // The dropdown text of a model; unset: the model's name.
   std::function<QString(const QString&)> modelLabel;
   // The port count a card shows for its model; unset: none is shown.
@@ -88,6 +95,8 @@ class SwitchListModel : public QObject {
   // Loads (or reloads) the rows from the settings' switch list, sorted by id.
   void load(const Json& settings);
   const std::vector<SwitchRow>& rows() const { return m_rows; }
+  // The models a card offers: the config's, and those Load added.
+  const QStringList& modelChoices() const { return m_choices; }
   int rowCount() const { return static_cast<int>(m_rows.size()); }
   // Appends a new row with the next free id (1 above the highest stored id,
   // and typed id where the config says so); gives its index.
@@ -128,6 +137,7 @@ class SwitchListModel : public QObject {
   SwitchListConfig m_config;
   QRegularExpression m_aliasPattern;
   std::vector<SwitchRow> m_rows;
+  QStringList m_choices;
 };
 
 }  // namespace brelo::multi_switch

@@ -370,6 +370,35 @@ TEST(Kx266SwitchSetup, TheChosenModelDecidesTheModelIdAndPortCount) {
   EXPECT_EQ(d->settings()["options"]["switches"][0]["portCount"], 28);
 }
 
+TEST(Kx266SwitchSetup, LoadResolvesAStoredModelAndKeepsOneMissingFromTheChoices) {
+  const std::shared_ptr<Device> d = fabric(QStringLiteral("627"));
+  Json& list = d->settings()["options"]["switches"];
+  list[0]["model"] = " kx-trva48p";
+  list[1].erase("model");
+  Adapter adapter(*d);
+  SwitchListModel m(adapter.switchListConfig());
+  m.load(d->settings());
+  EXPECT_EQ(m.rows()[0].model, "KX-TRVA48P");  // not the first choice
+  EXPECT_EQ(m.rows()[1].model, "KX-TRVA24P");
+  EXPECT_EQ(m.modelChoices(), QStringList({"KX-TRVA24P", "KX-TRVA48P"}));
+
+  // A model the choices lack becomes a choice of its own, once, and goes again on a reload without it.
+  multi_switch::SwitchListConfig config;
+  config.models = {QStringLiteral("A")};
+  config.loadModel = [](const QString& name) { return name.isEmpty() ? QStringLiteral("A") : name; };
+  SwitchListModel kept(config);
+  list[0]["model"] = "B";
+  list[1]["model"] = "B";
+  kept.load(d->settings());
+  EXPECT_EQ(kept.rows()[0].model, "B");
+  EXPECT_EQ(kept.modelChoices(), QStringList({"A", "B"}));
+  list[0].erase("model");
+  list[1].erase("model");
+  kept.load(d->settings());
+  EXPECT_EQ(kept.rows()[1].model, "A");
+  EXPECT_EQ(kept.modelChoices(), QStringList({"A"}));
+}
+
 TEST(Kx266SwitchSetup, CardTitlesFollowTheIdFieldsAndAnyCardGoesWhileTwoAreLeft) {
   const std::shared_ptr<Device> d = fabric(QStringLiteral("627"));
   Adapter adapter(*d);

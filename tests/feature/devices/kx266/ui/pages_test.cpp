@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -293,4 +294,57 @@ TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddre
   EXPECT_TRUE(setup->cards()[2].error->text().endsWith(QStringLiteral("Invalid: ipaddr")));
   refusal->accept();
   EXPECT_EQ(p.device->settings()["options"]["switches"].size(), 2U);
+}
+
+TEST(Kx266Pages, SwitchSetupCardsFollowTheFieldsWhileTypingAndKeepTheCaret) {
+  PageBench p("127.0.168.45");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  Json& list = p.device->settings()["options"]["switches"];
+  list[1]["model"] = "kx-trva48p";
+  p.page->handleMenu(KebabMenu::switchInfo);
+  SwitchManagementPage* setup = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (setup = qobject_cast<SwitchManagementPage*>(p.page->openDialog())) && setup->isVisible(); }));
+  ASSERT_EQ(setup->cards().size(), 2);
+  const SwitchManagementPage::Card card = setup->cards()[1];
+  EXPECT_EQ(card.model->currentData().toString(), "KX-TRVA48P");  // not shown as the first choice
+  EXPECT_EQ(card.ports->text(), "52 ports");
+
+  struct Typing {
+    QLineEdit* field;
+    const char* keys;
+    const char* title;
+    const char* invalid;  // empty: no mark shown
+  };
+  const Typing steps[] = {
+      {card.alias, "a/", "Switch 2", "Invalid: alias"},
+      {card.address, "x", "Switch 2", "Invalid: alias, ipaddr"},
+      {card.id, "0", "Switch 20", "Invalid: alias, ipaddr"},
+  };
+  for (const Typing& step : steps) {
+    QPointer<QLineEdit> field = step.field;
+    field->setFocus();
+    field->setCursorPosition(static_cast<int>(field->text().size()));
+    QTest::keyClicks(field, QString::fromLatin1(step.keys));
+    ASSERT_TRUE(field) << step.keys;  // the card was updated, not made again
+    EXPECT_EQ(field->cursorPosition(), field->text().size()) << step.keys;
+    EXPECT_EQ(card.title->text(), step.title) << step.keys;
+    EXPECT_FALSE(card.error->isHidden()) << step.keys;
+    EXPECT_TRUE(card.error->text().endsWith(QString::fromLatin1(step.invalid))) << card.error->text().toStdString();
+  }
+  // Emptying the id marks it and titles the card by its position; mending the rest clears the line.
+  card.id->clear();
+  Q_EMIT card.id->textEdited(QString());
+  EXPECT_EQ(card.title->text(), "Switch 2");
+  EXPECT_TRUE(card.error->text().endsWith(QStringLiteral("Invalid: alias, ipaddr, switchId")));
+  for (QLineEdit* field : {card.alias, card.address, card.id}) {
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Backspace);
+  }
+  EXPECT_TRUE(card.error->text().endsWith(QStringLiteral("Invalid: switchId")));
+  QTest::keyClicks(card.id, QStringLiteral("7"));
+  EXPECT_EQ(card.title->text(), "Switch 7");
+  EXPECT_TRUE(card.error->isHidden());
+  EXPECT_TRUE(setup->cards()[0].error->isHidden());
 }

@@ -301,9 +301,14 @@ TEST(Kx734Pages, SwitchManagementRefusesAnEmptyAddressAndRenumbersWithTheSwitchs
   page->cards()[2].remove->click();
   ASSERT_EQ(page->cards().size(), 2);
 
-  // Switch 2 becomes switch 5: its cached replies go with it.
+  // Switch 2 becomes switch 5: its cached replies go with it. Typing moves
+  // neither the title nor the "Invalid: " line, which show the card as built.
   const Json before = p.device->settings()["2"];
   QLineEdit* id = page->cards()[1].id;
+  id->setText(QStringLiteral("5x"));
+  Q_EMIT id->textEdited(id->text());
+  EXPECT_EQ(page->cards()[1].title->text(), "Switch 2");
+  EXPECT_TRUE(page->cards()[1].error->isHidden());
   id->setText(QStringLiteral("5"));
   Q_EMIT id->textEdited(id->text());
   startDetached(page->save(), QStringLiteral("save"));
