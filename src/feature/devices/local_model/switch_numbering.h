@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "common/json.h"
+#include "common/json_same.h"
 
 namespace brelo {
 struct HttpResponse;
@@ -65,9 +66,7 @@ struct ReplyMemo {
   void remember(const HttpResponse& response, Json made);
 };
 
-// Equal as their encoded texts would be: same types, members in the same
-// order, numbers bit for bit (nlohmann's == takes 1 and 1.0 as equal).
-bool sameJson(const Json& a, const Json& b);
+using brelo::sameJson;
 // `target` becomes `value` unless it already is that, as encoded text.
 void assignIfDifferent(Json& target, const Json& value);
 
