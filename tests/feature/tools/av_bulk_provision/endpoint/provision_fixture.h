@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the provisioner tests: a delay seam that returns at once
-// and notes what was asked, and a ping seam with a scripted answer.
+// and notes what was asked, a ping seam with a scripted answer, and a Telnet
+// client with every pause cut short for the loopback units.
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "feature/devices/kx709/ip755_telnet_client.h"
 #include "feature/tools/av_bulk_provision/endpoint/endpoint_provisioner.h"
 
 namespace brelo::avbp::test {
@@ -21,6 +23,21 @@ struct RecordedWaits {
     };
   }
 };
+
+inline kx709::Ip755TelnetClient quickClient() {
+  using namespace std::chrono_literals;
+  kx709::Ip755TelnetClient c;
+  c.connectTimeout = 500ms;
+  c.readWindow = 120ms;
+  c.followUpDelay = 20ms;
+  c.settleAfterConnect = 10ms;
+  c.applyInitialWait = 20ms;
+  c.applyPollInterval = 20ms;
+  c.applyPollDeadline = 300ms;
+  c.closePause = 10ms;
+  c.applyStaticIpWait = 20ms;
+  return c;
+}
 
 struct ScriptedPing {
   // Answers false for the first `downFor` pings, then `up`.

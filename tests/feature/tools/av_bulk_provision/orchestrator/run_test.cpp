@@ -18,6 +18,7 @@ using brelo::test::IptvUnitFake;
 using brelo::test::run;
 using kx709::Ip755TelnetClient;
 using kx709::Ip755TelnetPacer;
+using test::quickClient;
 using test::errorOf;
 using test::RecordedWaits;
 
@@ -25,20 +26,6 @@ const QString kSwitch = QStringLiteral("127.0.191.1");
 const QString kNoSwitch = QStringLiteral("127.0.191.2");
 const QString kEncoderFactory = QStringLiteral("127.0.191.11");
 const QString kDecoderFactory = QStringLiteral("127.0.191.12");
-
-Ip755TelnetClient quickClient() {
-  Ip755TelnetClient c;
-  c.connectTimeout = 500ms;
-  c.readWindow = 120ms;
-  c.followUpDelay = 20ms;
-  c.settleAfterConnect = 10ms;
-  c.applyInitialWait = 20ms;
-  c.applyPollInterval = 20ms;
-  c.applyPollDeadline = 300ms;
-  c.closePause = 10ms;
-  c.applyStaticIpWait = 20ms;
-  return c;
-}
 
 bool isLog(const OrchestratorEvent& e, const QString& prefix) {
   const auto* l = std::get_if<OrchestratorLogEvent>(&e);

@@ -18,6 +18,7 @@ using brelo::test::IptvUnitFake;
 using brelo::test::run;
 using kx709::Ip755TelnetClient;
 using kx709::Ip755TelnetPacer;
+using test::quickClient;
 using test::errorOf;
 using test::RecordedWaits;
 
@@ -25,16 +26,6 @@ const QString kSwitch = QStringLiteral("127.0.189.1");
 const QString kEncoder = QStringLiteral("127.0.189.11");
 const QString kDecoder = QStringLiteral("127.0.189.12");
 const QString kMac = QStringLiteral("aa:bb:cc:00:11:22");
-
-Ip755TelnetClient quickClient() {
-  Ip755TelnetClient c;
-  c.connectTimeout = 500ms;
-  c.readWindow = 120ms;
-  c.followUpDelay = 20ms;
-  c.settleAfterConnect = 10ms;
-  c.closePause = 10ms;
-  return c;
-}
 
 DeviceRegistryEntry row(const QString& id, DeviceRole role, int port, std::optional<QString> ip, ProvisioningStatus status,
                         int vlanAfter = 1) {

@@ -16,6 +16,7 @@
 #include "feature/mcp/mcp_compose.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
+#include "feature/tools/av_bulk_provision/endpoint/provision_fixture.h"
 #include "feature/tools/av_bulk_provision/endpoint/provisioner_709834.h"
 #include "feature/tools/av_bulk_provision/job/job_registry.h"
 #include "feature/tools/av_bulk_provision/orchestrator/provision_run_lock.h"
@@ -33,24 +34,11 @@ using brelo::test::run;
 using brelo::test::waitUntil;
 using kx709::Ip755TelnetClient;
 using kx709::Ip755TelnetPacer;
+using avbp::test::quickClient;
 
 const QString kSwitch = QStringLiteral("127.0.195.1");
 const QString kEncoderFactory = QStringLiteral("127.0.195.11");
 const QString kDecoderFactory = QStringLiteral("127.0.195.12");
-
-Ip755TelnetClient quickClient() {
-  Ip755TelnetClient c;
-  c.connectTimeout = 500ms;
-  c.readWindow = 120ms;
-  c.followUpDelay = 20ms;
-  c.settleAfterConnect = 10ms;
-  c.applyInitialWait = 20ms;
-  c.applyPollInterval = 20ms;
-  c.applyPollDeadline = 300ms;
-  c.closePause = 10ms;
-  c.applyStaticIpWait = 20ms;
-  return c;
-}
 
 ProvisionDelay noWait() {
   return [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
@@ -98,7 +86,7 @@ class ProvisionToolsTest : public ::testing::Test {
     DefaultIdentities::resetForTests();
     ProvisionRunLock::resetForTests();
     AppData::removeNow(QString::fromLatin1(JobRegistry::kPreferenceKey));
-    test::resetProcessWide();
+    brelo::test::resetProcessWide();
   }
 
   static ProvisionJob benchJob(const QString& id = QStringLiteral("1700000000109")) {
@@ -152,7 +140,7 @@ class ProvisionToolsTest : public ::testing::Test {
   std::optional<ProvisionJob> saved() { return run(JobRegistry::loadJob()); }
   void waitForRunEnd() { ASSERT_TRUE(waitUntil([&] { return !m_ops.runInFlight(); }, 20s)); }
 
-  test::TempAppDirs m_dirs;
+  brelo::test::TempAppDirs m_dirs;
   FabricSwitchFake m_switch{kSwitch, 1, 8};
   IptvUnitFake m_units{{kEncoderFactory, kDecoderFactory, QStringLiteral("127.0.195.21"), QStringLiteral("127.0.195.31")}};
   ProvisionToolOperations m_ops{loopbackOptions()};
