@@ -81,6 +81,13 @@ struct AvBulkProvisionControllerOptions {
   std::chrono::milliseconds isolationSettleDelay{500};
   // How long closing the application waits for the port restore.
   std::chrono::milliseconds shutdownRestoreLimit{10000};
+
+  // Further seams, each kept to its concern.
+  // state, steps, lifecycle and setup edits:
+  // run and gates:
+  // verification, commit, sweep and discovery:
+  // review, isolation and ad hoc:
+  // bench automation:
 };
 
 // State records that each concern keeps beyond the fields below; each is
