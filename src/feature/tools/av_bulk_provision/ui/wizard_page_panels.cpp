@@ -1,0 +1,52 @@
+#include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/theme.h"
+
+namespace brelo::avbp {
+
+QWidget* buildWizardStepHeader(int position, int stepCount, const QString& title, const QString& subtitle,
+                               std::function<void(int)> onStepTap, bool compact, QWidget* parent) {
+  Q_UNUSED(onStepTap);
+  Q_UNUSED(compact);
+  auto* header = new QWidget(parent);
+  auto* column = new QVBoxLayout(header);
+  auto* line = new QLabel(QStringLiteral("Step %1 of %2 \u00b7 %3").arg(position + 1).arg(stepCount).arg(title), header);
+  line->setFont(theme::font(theme::kTitleSmall, true));
+  column->addWidget(line);
+  if (!subtitle.isEmpty()) column->addWidget(new QLabel(subtitle, header));
+  return header;
+}
+
+QWidget* buildDeviceStatusDrawer(AvBulkProvisionController*, QWidget*) { return nullptr; }
+
+void expandDeviceStatusDrawer(QWidget*) {}
+
+QString pipelineSummaryText(AvBulkProvisionController*) { return {}; }
+
+QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController*, QWidget*) { co_return; }
+
+WizardPagePanel wizardPagePanel(AvWizardPanelKind kind, AvBulkProvisionController* controller) {
+  const bool bench = controller && (controller->usesAdHocPairProvisioning() || controller->usesVi794MacBench());
+  auto empty = [](QWidget* parent) { return new QWidget(parent); };
+  switch (kind) {
+    case AvWizardPanelKind::isolation:
+      return {empty, QStringLiteral("Port isolation")};
+    case AvWizardPanelKind::technicalLog:
+      return {empty, QStringLiteral("Technical log")};
+    case AvWizardPanelKind::ipPools:
+      return {empty, QStringLiteral("IP pools")};
+    case AvWizardPanelKind::subnet:
+      return {empty, bench ? QStringLiteral("Bench subnet") : QStringLiteral("Subnet sweep")};
+    case AvWizardPanelKind::pipeline:
+    case AvWizardPanelKind::registry:
+      break;
+  }
+  return {empty, QString()};
+}
+
+}  // namespace brelo::avbp
