@@ -17,6 +17,7 @@
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_chrome.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+#include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_step_views.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -45,56 +46,6 @@ constexpr ushort kGlyphTag = 0xe54e;       // local_offer
 constexpr ushort kGlyphTerminal = 0xe86f;  // code
 constexpr ushort kGlyphHistory = 0xe889;   // history
 constexpr ushort kGlyphClose = 0xe5cd;     // close
-
-// A dialog of the page: title, text, a text button and a filled button;
-// true only for the filled one. One that is not dismissible closes only by
-// its buttons (not by Escape or the window's close).
-class TwoWayDialog : public QDialog {
- public:
-  TwoWayDialog(QWidget* parent, const QString& title, const QString& text, const QString& textButton,
-               const QString& filledButton, bool dismissible, ushort glyph)
-      : QDialog(parent), m_dismissible(dismissible) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
-    auto* column = new QVBoxLayout(this);
-    if (glyph) {
-      auto* icon = new QLabel(QString(QChar(glyph)), this);
-      icon->setFont(iconFont(28));
-      icon->setAlignment(Qt::AlignHCenter);
-      column->addWidget(icon);
-    }
-    auto* heading = new QLabel(title, this);
-    heading->setFont(theme::font(theme::kTitleMedium, true));
-    column->addWidget(heading);
-    auto* body = new QLabel(text, this);
-    body->setWordWrap(true);
-    body->setObjectName(QStringLiteral("dialogText"));
-    column->addWidget(body);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* no = buttons->addButton(textButton, QDialogButtonBox::RejectRole);
-    no->setFlat(true);
-    auto* yes = buttons->addButton(filledButton, QDialogButtonBox::AcceptRole);
-    yes->setDefault(true);
-    connect(yes, &QPushButton::clicked, this, [this] { done(Accepted); });
-    connect(no, &QPushButton::clicked, this, [this] { done(Rejected); });
-    column->addWidget(buttons);
-    if (!dismissible) setWindowFlag(Qt::WindowCloseButtonHint, false);
-  }
-  void reject() override {
-    if (m_dismissible) QDialog::reject();
-  }
-
- private:
-  bool m_dismissible;
-};
-
-QCoro::Task<bool> askTwoWay(QWidget* parent, QString title, QString text, QString textButton, QString filledButton,
-                            bool dismissible, ushort glyph = 0) {
-  auto* dialog = new TwoWayDialog(parent, title, text, textButton, filledButton, dismissible, glyph);
-  auto waiting = showDialogAndWait(dialog);
-  const int result = co_await std::move(waiting);
-  co_return result == QDialog::Accepted;
-}
 
 }  // namespace
 
@@ -304,7 +255,7 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::showResumeChoiceDialog() {
   const QString stepTitle = stepText(suggested, job.portIsolationMode == PortIsolationMode::switchAutomated).title;
   const QString text = AvBulkProvisionController::resumeSummary(job) + QStringLiteral("\n") +
                        QStringLiteral("Continue at \u201c") + stepTitle + QStringLiteral("\u201d, or start fresh.");
-  auto asking = askTwoWay(this, u(kResumeTitle), text, u(kResumeStartNew), u(kResumeResume), false, kGlyphHistory);
+  auto asking = askWizardQuestion(this, u(kResumeTitle), text, u(kResumeStartNew), u(kResumeResume), false, kGlyphHistory);
   const bool resume = co_await std::move(asking);
   if (!self || !shown()) co_return false;
   if (resume) {
@@ -493,10 +444,7 @@ void AvBulkProvisionWizardPage::resizeEvent(QResizeEvent* event) {
   if (m_drawer && m_drawer->isVisible()) placeDrawer();
 }
 
-void AvBulkProvisionWizardPage::showBar(const QString& text) {
-  // Bars wait in line behind one still shown.
-  context()->queueMessage(text, kMessageMs);
-}
+void AvBulkProvisionWizardPage::showBar(const QString& text) { showWizardMessage(this, text, kMessageMs); }
 
 QCoro::Task<void> AvBulkProvisionWizardPage::onNext() {
   QPointer<AvBulkProvisionWizardPage> self(this);
@@ -590,7 +538,7 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::confirmAfterVerificationIfNeeded(in
 
 QCoro::Task<bool> AvBulkProvisionWizardPage::showProvisionResultsMatchDialog() {
   const bool automated = m_controller->job.portIsolationMode == PortIsolationMode::switchAutomated;
-  auto asking = askTwoWay(this, u(kResultsTitle), m_controller->provisionResultsSummary(), u(kResultsBack),
+  auto asking = askWizardQuestion(this, u(kResultsTitle), m_controller->provisionResultsSummary(), u(kResultsBack),
                           automated ? u(kResultsContinue) : u(kResultsFinish), true);
   const bool yes = co_await std::move(asking);
   co_return yes;
@@ -627,7 +575,7 @@ QCoro::Task<void> AvBulkProvisionWizardPage::confirmStartNewJob() {
     showBar(u(kStopFirst));
     co_return;
   }
-  auto asking = askTwoWay(this, u(kNewJobTitle), u(kNewJobText), u(kNewJobCancel), u(kNewJobConfirm), true);
+  auto asking = askWizardQuestion(this, u(kNewJobTitle), u(kNewJobText), u(kNewJobCancel), u(kNewJobConfirm), true);
   const bool yes = co_await std::move(asking);
   if (!yes || !self || !shown()) co_return;
   auto starting = m_controller->startNewJob();

@@ -30,6 +30,58 @@ QString pipelineSummaryText(AvBulkProvisionController*) { return {}; }
 
 QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController*, QWidget*) { co_return; }
 
+namespace {
+// Stands in for a card that is not placed yet.
+QWidget* pending(const QString& name, QWidget* parent) {
+  auto* w = new QLabel(name, parent);
+  w->setObjectName(name);
+  return w;
+}
+}  // namespace
+
+QWidget* buildJobSummaryStrip(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("jobSummaryStrip"), parent);
+}
+QWidget* buildRunPhaseCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("runPhaseCard"), parent);
+}
+QWidget* buildManualGuideCard(AvBulkProvisionController*, const ManualGuideArgs&, QWidget* parent) {
+  return pending(QStringLiteral("manualGuideCard"), parent);
+}
+QWidget* buildTroubleshootingCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("troubleshootingCard"), parent);
+}
+QWidget* buildFailedRegistryPanel(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("failedRegistryPanel"), parent);
+}
+QWidget* buildPipelinePanelBody(AvBulkProvisionController*, bool, QWidget* parent) {
+  return pending(QStringLiteral("pipelinePanelBody"), parent);
+}
+QWidget* buildRegistryEntryCard(const DeviceRegistryEntry&, bool, QWidget* parent) {
+  return pending(QStringLiteral("registryEntryCard"), parent);
+}
+QWidget* buildSubnetSweepCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("subnetSweepCard"), parent);
+}
+QWidget* buildPoolConfigCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("poolConfigCard"), parent);
+}
+QWidget* buildIsolationControlsCard(AvBulkProvisionController*, bool, QWidget* parent) {
+  return pending(QStringLiteral("isolationControlsCard"), parent);
+}
+QWidget* buildFactoryDetectCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("factoryDetectCard"), parent);
+}
+QWidget* buildPortReviewCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("portReviewCard"), parent);
+}
+QWidget* buildBenchAutoCard(AvBulkProvisionController*, QWidget* parent) {
+  return pending(QStringLiteral("benchAutoCard"), parent);
+}
+
+QString verificationGuideIntro(const ProvisionJob&) { return {}; }
+QString verificationGuideSuccess(const ProvisionJob&) { return {}; }
+
 WizardPagePanel wizardPagePanel(AvWizardPanelKind kind, AvBulkProvisionController* controller) {
   const bool bench = controller && (controller->usesAdHocPairProvisioning() || controller->usesVi794MacBench());
   auto empty = [](QWidget* parent) { return new QWidget(parent); };
