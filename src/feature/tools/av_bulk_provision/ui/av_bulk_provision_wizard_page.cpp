@@ -127,6 +127,8 @@ AvBulkProvisionWizardPage::~AvBulkProvisionWizardPage() {
 
 QString AvBulkProvisionWizardPage::title() const { return u(kTitle); }
 
+AvBulkProvisionController* AvBulkProvisionWizardPage::controller() const { return m_controller.data(); }
+
 bool AvBulkProvisionWizardPage::shown() const { return m_open && m_controller && !m_controller->_disposed; }
 
 void AvBulkProvisionWizardPage::build() {

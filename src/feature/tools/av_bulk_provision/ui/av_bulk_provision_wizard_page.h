@@ -86,7 +86,7 @@ class AvBulkProvisionWizardPage : public Page {
   void start(const RouteArgs& args) override;
   QCoro::Task<bool> mayLeave() override;
 
-  AvBulkProvisionController* controller() const { return m_controller.data(); }
+  AvBulkProvisionController* controller() const;
   AvWizardPanelController* panelController() const { return m_panelController; }
   QList<WizardMenuEntry> menuEntries() const;
   void selectMenuEntry(const QString& value);
