@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/job/job_registry.h"
@@ -36,7 +37,10 @@ std::chrono::steady_clock::time_point AvBulkProvisionController::steadyNow() con
 
 QCoro::Task<void> AvBulkProvisionController::delay(std::chrono::milliseconds duration) const {
   static const ProvisionDelay precise = preciseProvisionDelay();
-  co_await (m_options.delay ? m_options.delay(duration) : precise(duration));
+  // Named first: a task made inside the co_await expression (here by the
+  // conditional) is destroyed too early by this compiler.
+  QCoro::Task<void> wait = m_options.delay ? m_options.delay(duration) : precise(duration);
+  co_await std::move(wait);
 }
 
 void AvBulkProvisionController::_notifyNow() {
@@ -55,9 +59,7 @@ void AvBulkProvisionController::_notifyThrottled() {
   }
   if (_notifyTimer && _notifyTimer->isActive()) return;
   if (!_notifyTimer) {
-    _notifyTimer = new QTimer(this);
-    _notifyTimer->setSingleShot(true);
-    _notifyTimer->setTimerType(Qt::PreciseTimer);
+    _notifyTimer = PreciseTimer::singleShot(this);
     connect(_notifyTimer, &QTimer::timeout, this, [this] { _flushNotify(); });
   }
   _notifyTimer->start(m_options.notifyThrottle);
