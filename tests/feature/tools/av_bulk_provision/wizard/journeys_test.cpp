@@ -132,6 +132,40 @@ TEST(DeviceJourneys, APlanItsPoolCannotServeFallsBackToTheRegistry) {
   EXPECT_EQ(j[0].plannedIp, std::nullopt);
 }
 
+TEST(DeviceJourneys, PoolsThatDoNotValidateNeverBreakTheJourneyList) {
+  struct Case {
+    const char* name;
+    QString start;
+    QString end;
+    bool planned;  // the plan journeys still build
+  };
+  const Case cases[] = {
+      {"impossible octet", test::loIp(40, 1), "127.0.40.300", false},
+      {"not an address", "encoders", test::loIp(40, 9), false},
+      {"reversed", test::loIp(40, 9), test::loIp(40, 1), false},
+      {"wider than the engine walks", "127.0.0.1", "127.0.255.255", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::WizardClock clock;
+    AvBulkProvisionController c(clock.apply());
+    c.job = test::switchJob({E, D});
+    c.job.registry = {row(2, DeviceRole::decoder, ProvisioningStatus::failed)};
+    // The setup edit takes the pools as typed; the journeys follow at once.
+    c.setIpPools(IpPoolConfig{k.start, k.end, test::loIp(41, 1), test::loIp(41, 9)});
+    const QList<DeviceJourneyView>& j = c.deviceJourneys();
+    if (k.planned) {
+      ASSERT_EQ(j.size(), 2);
+      EXPECT_EQ(j[0].plannedIp, QStringLiteral("127.0.0.1"));
+      EXPECT_EQ(j[1].stage, DeviceJourneyStage::failed);
+    } else {
+      ASSERT_EQ(j.size(), 1);
+      EXPECT_EQ(j[0].port, 2);
+      EXPECT_EQ(j[0].plannedIp, std::nullopt);
+    }
+  }
+}
+
 TEST(DeviceJourneys, CountsHoldEveryStage) {
   ProvisionJob job = test::manualJob();
   job.registry = {row(1, DeviceRole::encoder, ProvisioningStatus::failed),
