@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -112,8 +114,10 @@ QFont AvIpLink::textFont() const {
 
 QSize AvIpLink::sizeHint() const {
   const QFontMetrics fm(textFont());
+  // As tall as a line of text, so inline links sit on the line; the
+  // underline fits in the descent.
   int w = fm.horizontalAdvance(m_ip) + (m_link ? 4 : 0);
-  int h = fm.height() + (m_link ? 2 : 0);
+  int h = fm.height();
   if (m_link && m_showIcon) {
     w += kIconGap + m_iconSize;
     h = std::max(h, m_iconSize);
@@ -142,7 +146,7 @@ void AvIpLink::paintEvent(QPaintEvent*) {
   p.setPen(theme::kPrimary);
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_ip);
   p.setPen(QPen(theme::withOpacity(theme::kPrimary, 0.45), 1));
-  const int underline = top + fm.ascent() + 2;
+  const int underline = std::min(top + fm.ascent() + 2, height() - 1);
   p.drawLine(QPoint(textRect.left(), underline), QPoint(textRect.right(), underline));
   if (m_showIcon) {
     const QIcon icon = leaf_style::glyphIcon(leaf_style::kGlyphOpenInNew, theme::withOpacity(theme::kPrimary, 0.85),

@@ -34,6 +34,10 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   m_header->setAutoRaise(true);
   m_header->setCursor(Qt::PointingHandCursor);
   m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // A tile, not a button: no frame, checked or not.
+  m_header->setStyleSheet(QStringLiteral("QToolButton#troubleshootingHeader { border: none; background: transparent; }"
+                                         "QToolButton#troubleshootingHeader:hover { background: %1; border-radius: 8px; }")
+                              .arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb)));
   m_header->setAccessibleName(QString::fromUtf8(troubleshooting_text::kTitle));
   auto* headerRow = new QHBoxLayout(m_header);
   headerRow->setContentsMargins(4, 4, 4, 4);

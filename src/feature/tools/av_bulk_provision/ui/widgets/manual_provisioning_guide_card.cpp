@@ -67,6 +67,10 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
   m_refresh->setIcon(leaf_style::glyphIcon(leaf_style::kGlyphRefresh, theme::kPrimary, kButtonIcon));
   m_refresh->setAutoRaise(true);
   m_refresh->setCursor(Qt::PointingHandCursor);
+  m_refresh->setFont(theme::font(theme::kLabelMedium));
+  m_refresh->setIconSize(QSize(kButtonIcon, kButtonIcon));
+  m_refresh->setStyleSheet(QStringLiteral("QToolButton { color: %1; } QToolButton:disabled { color: %2; }")
+                               .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
   header->addWidget(m_refresh);
   column->addLayout(header);
   connect(m_refresh, &QToolButton::clicked, this, [this] { m_loader->maybeLoad(true); });

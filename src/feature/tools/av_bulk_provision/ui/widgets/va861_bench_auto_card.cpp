@@ -38,6 +38,8 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 16);
+  // Wrapped lines need their height: the dialog never squeezes them.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setSpacing(theme::kSpacingSmall);
   auto* heading = new QLabel(t(kTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
