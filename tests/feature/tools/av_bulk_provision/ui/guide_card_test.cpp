@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -122,6 +124,20 @@ TEST(ManualProvisioningGuideCard, ActivePortConfirmButtonFollowsItsAction) {
                                            QStringLiteral("• Keep your port plan handy.")}));
   EXPECT_FALSE(card.refreshButton()->isVisible());
   EXPECT_TRUE(lookups.calls.empty());
+}
+
+TEST(DesktopResumeNotifier, ReportsOnlyAReturnToTheForeground) {
+  ApplicationResumeNotifier* notifier = desktopResumeNotifier();
+  ASSERT_NE(notifier, nullptr);
+  EXPECT_EQ(desktopResumeNotifier(), notifier);  // one for the application
+  QSignalSpy resumed(notifier, &ApplicationResumeNotifier::resumed);
+  const Qt::ApplicationState steps[] = {Qt::ApplicationInactive, Qt::ApplicationActive, Qt::ApplicationActive,
+                                        Qt::ApplicationHidden,   Qt::ApplicationActive, Qt::ApplicationSuspended};
+  const int expected[] = {0, 1, 1, 1, 2, 2};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    Q_EMIT qGuiApp->applicationStateChanged(steps[i]);
+    EXPECT_EQ(resumed.count(), expected[i]) << i;
+  }
 }
 
 }  // namespace
