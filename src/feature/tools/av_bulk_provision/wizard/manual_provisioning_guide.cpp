@@ -10,7 +10,7 @@ namespace brelo::avbp {
 
 namespace manual_guide_detail {
 
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString guideText(const char* text) { return QString::fromUtf8(text); }
 
 QString roleWord(DeviceRole role, bool capital) {
   if (role == DeviceRole::encoder) return capital ? QStringLiteral("Encoder") : QStringLiteral("encoder");
@@ -19,69 +19,69 @@ QString roleWord(DeviceRole role, bool capital) {
 
 }  // namespace manual_guide_detail
 
-using manual_guide_detail::t;
+using manual_guide_detail::guideText;
 
 QString ManualProvisioningGuide::pcOnSubnetBullet(const QString& prefix, const std::optional<QString>& localPcIp,
                                                   bool localIpLoaded) {
-  using namespace guide_text;
-  const QString subnet = prefix + t(kSubnetSuffix);
+  using namespace manual_guide_text;
+  const QString subnet = prefix + guideText(kSubnetSuffix);
   if (localPcIp && !localPcIp->isEmpty() && localPcIp->startsWith(prefix))
-    return t(kPcOn) + subnet + QStringLiteral(" (") + *localPcIp + t(kDetectedSuffix);
-  if (localIpLoaded) return t(kPcOn) + subnet + t(kNotDetected);
-  return t(kPcOn) + subnet;
+    return guideText(kPcOn) + subnet + QStringLiteral(" (") + *localPcIp + guideText(kDetectedSuffix);
+  if (localIpLoaded) return guideText(kPcOn) + subnet + guideText(kNotDetected);
+  return guideText(kPcOn) + subnet;
 }
 
 QStringList ManualProvisioningGuide::beforeRunBullets(const ProvisionJob& job, bool localIpLoaded,
                                                       const std::optional<QString>& localPcIp) {
-  using namespace guide_text;
+  using namespace manual_guide_text;
   const EndpointProductLine line = job.endpointProductLine;
   const QString prefix = EndpointBench::benchSubnetPrefix(line);
   switch (line) {
     case EndpointProductLine::kx861:
-      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), t(kVa861Roles)};
+      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), guideText(kVa861Roles)};
     case EndpointProductLine::kx755:
-      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), t(kIp755Roles)};
+      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), guideText(kIp755Roles)};
     case EndpointProductLine::kx552tr:
-      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), t(kVi794Factory)};
+      return {pcOnSubnetBullet(prefix, localPcIp, localIpLoaded), guideText(kVi794Factory)};
     default:
-      return {t(kGenericLine1), t(kGenericLine2)};
+      return {guideText(kGenericLine1), guideText(kGenericLine2)};
   }
 }
 
 QStringList ManualProvisioningGuide::connectChecklist(bool adHoc, bool isPair, const ProvisionJob& job, int port,
                                                       std::optional<DeviceRole> role) {
-  using namespace guide_text;
+  using namespace manual_guide_text;
   const EndpointProductLine line = job.endpointProductLine;
-  if (isPair) return {t(kPairPlug), t(kPairPools), t(kTapWhenReady)};
+  if (isPair) return {guideText(kPairPlug), guideText(kPairPools), guideText(kTapWhenReady)};
   if (adHoc && role && EndpointProductLineExt::usesDistinctFactoryIpsPerRole(line)) {
     const QString ip = DefaultIdentities::forModel(job.endpointModelFor(*role), *role).ip;
-    return {t(kPlugThe) + manual_guide_detail::roleWord(*role, false) + QStringLiteral(" at ") + ip +
+    return {guideText(kPlugThe) + manual_guide_detail::roleWord(*role, false) + QStringLiteral(" at ") + ip +
                 QStringLiteral("."),
-            t(kTapWhenAnswers)};
+            guideText(kTapWhenAnswers)};
   }
   if (adHoc && line == EndpointProductLine::kx552tr) {
     const QString ip = DefaultIdentities::forModel(EndpointModel::kx552, DeviceRole::decoder).ip;
-    return {t(kPlugUnitAt) + ip + t(kSharedFactoryIp), t(kChannelSelects), t(kTapWhenReady)};
+    return {guideText(kPlugUnitAt) + ip + guideText(kSharedFactoryIp), guideText(kChannelSelects), guideText(kTapWhenReady)};
   }
-  if (!adHoc) return {t(kOnlyDeviceOnPort) + QString::number(port) + t(kShouldBeConnected), t(kTapWhenReady)};
-  return {t(kOnlyThisUnit), t(kTapWhenReady)};
+  if (!adHoc) return {guideText(kOnlyDeviceOnPort) + QString::number(port) + guideText(kShouldBeConnected), guideText(kTapWhenReady)};
+  return {guideText(kOnlyThisUnit), guideText(kTapWhenReady)};
 }
 
 QString ManualProvisioningGuide::connectHeadline(bool adHoc, bool isPair, int port, DeviceRole role, int step,
                                                  std::optional<int> totalSteps) {
-  using namespace guide_text;
-  if (isPair) return t(kStep) + QString::number(step) + t(kPairHeadline);
-  if (adHoc) return t(kUnit) + QString::number(step) + QStringLiteral(" · ") + manual_guide_detail::roleWord(role, true);
-  return t(kStep) + QString::number(step) + t(kOf) + QString::number(totalSteps.value_or(step)) + t(kPortSep) +
+  using namespace manual_guide_text;
+  if (isPair) return guideText(kStep) + QString::number(step) + guideText(kPairHeadline);
+  if (adHoc) return guideText(kUnit) + QString::number(step) + QStringLiteral(" · ") + manual_guide_detail::roleWord(role, true);
+  return guideText(kStep) + QString::number(step) + guideText(kOf) + QString::number(totalSteps.value_or(step)) + guideText(kPortSep) +
          QString::number(port);
 }
 
 QString ManualProvisioningGuide::title(const ProvisionJob& job, const ManualGuideInputs& in) {
-  if (in.variant == ManualGuideVariant::beforeRun) return t(guide_text::kBeforeRunTitle);
+  if (in.variant == ManualGuideVariant::beforeRun) return guideText(manual_guide_text::kBeforeRunTitle);
   if (in.port && in.step)
     return connectHeadline(PortIsolation::usesAdHocManualProvisioning(job), in.isPair, *in.port,
                            in.role.value_or(DeviceRole::encoder), *in.step, in.totalSteps);
-  return t(guide_text::kConnectOneDevice);
+  return guideText(manual_guide_text::kConnectOneDevice);
 }
 
 QStringList ManualProvisioningGuide::lines(const ProvisionJob& job, const ManualGuideInputs& in, bool localIpLoaded,
@@ -89,7 +89,7 @@ QStringList ManualProvisioningGuide::lines(const ProvisionJob& job, const Manual
   if (in.variant == ManualGuideVariant::beforeRun) return beforeRunBullets(job, localIpLoaded, localPcIp);
   if (in.port)
     return connectChecklist(PortIsolation::usesAdHocManualProvisioning(job), in.isPair, job, *in.port, in.role);
-  return {t(guide_text::kConnectSingleEndpoint)};
+  return {guideText(manual_guide_text::kConnectSingleEndpoint)};
 }
 
 bool ManualProvisioningGuide::showsRefreshIp(const ProvisionJob& job, ManualGuideVariant variant) {
@@ -98,11 +98,11 @@ bool ManualProvisioningGuide::showsRefreshIp(const ProvisionJob& job, ManualGuid
 }
 
 QString ManualProvisioningGuide::confirmLabel(const ProvisionJob& job, const ManualGuideInputs& in) {
-  using namespace guide_text;
+  using namespace manual_guide_text;
   if (!in.hasConfirmAction) return {};
-  if (in.isPair) return t(kBothConnected);
-  if (PortIsolation::usesAdHocManualProvisioning(job)) return t(kConnectedConfigure);
-  return t(kPort) + (in.port ? QString::number(*in.port) : QString()) + t(kPortReady);
+  if (in.isPair) return guideText(kBothConnected);
+  if (PortIsolation::usesAdHocManualProvisioning(job)) return guideText(kConnectedConfigure);
+  return guideText(kPort) + (in.port ? QString::number(*in.port) : QString()) + guideText(kPortReady);
 }
 
 ManualGuideLocalIpLoader::ManualGuideLocalIpLoader(Lookup lookup, ApplicationResumeNotifier* resume, QObject* parent)

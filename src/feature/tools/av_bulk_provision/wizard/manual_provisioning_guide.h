@@ -22,7 +22,7 @@ class ProvisionJob;
 
 enum class ManualGuideVariant { beforeRun = 0, activePort = 1 };
 
-namespace guide_text {
+namespace manual_guide_text {
 inline constexpr char kBeforeRunTitle[] = "Before you start";
 inline constexpr char kConnectOneDevice[] = "Connect one device";
 inline constexpr char kConnectSingleEndpoint[] = "Connect a single endpoint.";
@@ -57,7 +57,7 @@ inline constexpr char kBothConnected[] = "Both connected — start";
 inline constexpr char kConnectedConfigure[] = "Connected — configure";
 inline constexpr char kPort[] = "Port ";
 inline constexpr char kPortReady[] = " ready — configure";
-}  // namespace guide_text
+}  // namespace manual_guide_text
 
 // The card's inputs, as the steps hand them over.
 struct ManualGuideInputs {

@@ -20,7 +20,7 @@ namespace {
 
 using Card = ManualProvisioningGuideCard;
 
-ProvisionJob manualJob(EndpointProductLine line, bool portPlan) {
+ProvisionJob guideCardJob(EndpointProductLine line, bool portPlan) {
   ProvisionJob job = ProvisionJob::create();
   job.endpointProductLine = line;
   job.portIsolationMode = PortIsolationMode::manualPhysical;
@@ -29,7 +29,7 @@ ProvisionJob manualJob(EndpointProductLine line, bool portPlan) {
 }
 
 // Lookups that answer when the test says so.
-struct HeldLookups {
+struct GuideCardLookups {
   struct Call {
     AsyncLatch go;
     std::optional<QString> answer;
@@ -50,10 +50,10 @@ struct HeldLookups {
 };
 
 TEST(ManualProvisioningGuideCard, BeforeRunShowsTheDetectionAndRefreshAppliesOnlyTheLatest) {
-  HeldLookups lookups;
+  GuideCardLookups lookups;
   ApplicationResumeNotifier resume;
   Card::Params p;
-  p.job = manualJob(EndpointProductLine::kx861, false);
+  p.job = guideCardJob(EndpointProductLine::kx861, false);
   p.connectEnabled = true;
   Card card(p, lookups.fn(), &resume);
   card.resize(400, 300);
@@ -84,11 +84,11 @@ TEST(ManualProvisioningGuideCard, BeforeRunShowsTheDetectionAndRefreshAppliesOnl
 }
 
 TEST(ManualProvisioningGuideCard, ActivePortConfirmButtonFollowsItsAction) {
-  HeldLookups lookups;
+  GuideCardLookups lookups;
   ApplicationResumeNotifier resume;
   int confirmed = 0;
   Card::Params p;
-  p.job = manualJob(EndpointProductLine::kx861, true);
+  p.job = guideCardJob(EndpointProductLine::kx861, true);
   p.variant = ManualGuideVariant::activePort;
   p.port = 7;
   p.step = 3;
@@ -118,7 +118,7 @@ TEST(ManualProvisioningGuideCard, ActivePortConfirmButtonFollowsItsAction) {
   // Back to the before-run form of a line without a factory subnet: the
   // generic lines, no refresh and still no lookup.
   p.variant = ManualGuideVariant::beforeRun;
-  p.job = manualJob(EndpointProductLine::kx344, false);
+  p.job = guideCardJob(EndpointProductLine::kx344, false);
   card.setParams(p);
   EXPECT_EQ(card.lineTexts(), (QStringList{QStringLiteral("• Connect one encoder or decoder at a time."),
                                            QStringLiteral("• Keep your port plan handy.")}));

@@ -17,7 +17,7 @@ namespace {
 
 using G = ManualProvisioningGuide;
 
-ProvisionJob jobOf(EndpointProductLine line, PortIsolationMode mode, bool portPlan = false) {
+ProvisionJob guideJobOf(EndpointProductLine line, PortIsolationMode mode, bool portPlan = false) {
   ProvisionJob::Init init;
   init.id = QStringLiteral("guide");
   init.endpointProductLine = line;
@@ -27,10 +27,10 @@ ProvisionJob jobOf(EndpointProductLine line, PortIsolationMode mode, bool portPl
   job.usePortPlanTemplate = portPlan;
   return job;
 }
-ProvisionJob adHoc(EndpointProductLine line) { return jobOf(line, PortIsolationMode::manualPhysical); }
-ProvisionJob planned(EndpointProductLine line) { return jobOf(line, PortIsolationMode::manualPhysical, true); }
+ProvisionJob adHocGuideJob(EndpointProductLine line) { return guideJobOf(line, PortIsolationMode::manualPhysical); }
+ProvisionJob plannedGuideJob(EndpointProductLine line) { return guideJobOf(line, PortIsolationMode::manualPhysical, true); }
 
-QStringList texts(std::initializer_list<const char*> list) {
+QStringList guideTexts(std::initializer_list<const char*> list) {
   QStringList out;
   for (const char* s : list) out.append(QString::fromUtf8(s));
   return out;
@@ -51,19 +51,19 @@ TEST(ManualProvisioningGuide, PcLineShowsTheDetectedAddressOnlyWhenItIsOnTheSubn
 
 TEST(ManualProvisioningGuide, BeforeRunLinesByProductLine) {
   const std::pair<EndpointProductLine, QStringList> cases[] = {
-      {EndpointProductLine::kx861, texts({"PC on 192.168.168.0/24 (192.168.168.20 detected)", "Encoders at .55 · decoders at .56"})},
-      {EndpointProductLine::kx755, texts({"PC on 192.168.1.0/24 (not detected — set a static IP here)", "Encoders at .11 · decoders at .12"})},
+      {EndpointProductLine::kx861, guideTexts({"PC on 192.168.168.0/24 (192.168.168.20 detected)", "Encoders at .55 · decoders at .56"})},
+      {EndpointProductLine::kx755, guideTexts({"PC on 192.168.1.0/24 (not detected — set a static IP here)", "Encoders at .11 · decoders at .12"})},
       {EndpointProductLine::kx552tr,
-       texts({"PC on 192.168.0.0/24 (not detected — set a static IP here)",
+       guideTexts({"PC on 192.168.0.0/24 (not detected — set a static IP here)",
               "Factory units at 192.168.0.200 — allocate matches by mvTp channel id"})},
-      {EndpointProductLine::kx344, texts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
-      {EndpointProductLine::kx901, texts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
+      {EndpointProductLine::kx344, guideTexts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
+      {EndpointProductLine::kx901, guideTexts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
   };
   for (const auto& [line, expected] : cases)
-    EXPECT_EQ(G::beforeRunBullets(adHoc(line), true, QStringLiteral("192.168.168.20")), expected) << int(line);
-  EXPECT_TRUE(G::showsRefreshIp(adHoc(EndpointProductLine::kx861), ManualGuideVariant::beforeRun));
-  EXPECT_FALSE(G::showsRefreshIp(adHoc(EndpointProductLine::kx861), ManualGuideVariant::activePort));
-  EXPECT_FALSE(G::showsRefreshIp(adHoc(EndpointProductLine::kx344), ManualGuideVariant::beforeRun));
+    EXPECT_EQ(G::beforeRunBullets(adHocGuideJob(line), true, QStringLiteral("192.168.168.20")), expected) << int(line);
+  EXPECT_TRUE(G::showsRefreshIp(adHocGuideJob(EndpointProductLine::kx861), ManualGuideVariant::beforeRun));
+  EXPECT_FALSE(G::showsRefreshIp(adHocGuideJob(EndpointProductLine::kx861), ManualGuideVariant::activePort));
+  EXPECT_FALSE(G::showsRefreshIp(adHocGuideJob(EndpointProductLine::kx344), ManualGuideVariant::beforeRun));
 }
 
 TEST(ManualProvisioningGuide, ConnectChecklistTakesTheFirstRuleThatApplies) {
@@ -75,22 +75,22 @@ TEST(ManualProvisioningGuide, ConnectChecklistTakesTheFirstRuleThatApplies) {
     QStringList lines;
   };
   const Case cases[] = {
-      {"pair", adHoc(EndpointProductLine::kx861), true, DeviceRole::encoder,
-       texts({"Plug one encoder and one decoder at factory IP.", "Each takes the next free IP from its own pool.",
+      {"pair", adHocGuideJob(EndpointProductLine::kx861), true, DeviceRole::encoder,
+       guideTexts({"Plug one encoder and one decoder at factory IP.", "Each takes the next free IP from its own pool.",
               "Tap below when ready."})},
-      {"ad hoc encoder", adHoc(EndpointProductLine::kx861), false, DeviceRole::encoder,
-       texts({"Plug the encoder at 192.168.168.55.", "Tap below when it answers."})},
-      {"ad hoc decoder", adHoc(EndpointProductLine::kx755), false, DeviceRole::decoder,
-       texts({"Plug the decoder at 192.168.1.12.", "Tap below when it answers."})},
-      {"channel bench", adHoc(EndpointProductLine::kx552tr), false, DeviceRole::decoder,
-       texts({"Plug the unit at 192.168.0.200 (shared factory IP).", "Detect / auto bench selects by mvTp channel id.",
+      {"ad hoc encoder", adHocGuideJob(EndpointProductLine::kx861), false, DeviceRole::encoder,
+       guideTexts({"Plug the encoder at 192.168.168.55.", "Tap below when it answers."})},
+      {"ad hoc decoder", adHocGuideJob(EndpointProductLine::kx755), false, DeviceRole::decoder,
+       guideTexts({"Plug the decoder at 192.168.1.12.", "Tap below when it answers."})},
+      {"channel bench", adHocGuideJob(EndpointProductLine::kx552tr), false, DeviceRole::decoder,
+       guideTexts({"Plug the unit at 192.168.0.200 (shared factory IP).", "Detect / auto bench selects by mvTp channel id.",
               "Tap below when ready."})},
-      {"port plan", planned(EndpointProductLine::kx861), false, DeviceRole::encoder,
-       texts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
-      {"ad hoc without a role", adHoc(EndpointProductLine::kx861), false, std::nullopt,
-       texts({"Connect only the unit you are configuring.", "Tap below when ready."})},
-      {"ad hoc, a line without factory addresses", adHoc(EndpointProductLine::kx344), false, DeviceRole::encoder,
-       texts({"Connect only the unit you are configuring.", "Tap below when ready."})},
+      {"port plan", plannedGuideJob(EndpointProductLine::kx861), false, DeviceRole::encoder,
+       guideTexts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
+      {"ad hoc without a role", adHocGuideJob(EndpointProductLine::kx861), false, std::nullopt,
+       guideTexts({"Connect only the unit you are configuring.", "Tap below when ready."})},
+      {"ad hoc, a line without factory addresses", adHocGuideJob(EndpointProductLine::kx344), false, DeviceRole::encoder,
+       guideTexts({"Connect only the unit you are configuring.", "Tap below when ready."})},
   };
   for (const Case& k : cases) {
     const bool ad = k.job.portIsolationMode == PortIsolationMode::manualPhysical && !k.job.usePortPlanTemplate;
@@ -116,19 +116,19 @@ TEST(ManualProvisioningGuide, TitleAndConfirmLabelOfEachForm) {
   ManualGuideInputs before{ManualGuideVariant::beforeRun, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
                            true, false};
   const Case cases[] = {
-      {"pair", adHoc(EndpointProductLine::kx861), pair, "Step 2 · encoder + decoder", "Both connected — start",
-       texts({"Plug one encoder and one decoder at factory IP.", "Each takes the next free IP from its own pool.",
+      {"pair", adHocGuideJob(EndpointProductLine::kx861), pair, "Step 2 · encoder + decoder", "Both connected — start",
+       guideTexts({"Plug one encoder and one decoder at factory IP.", "Each takes the next free IP from its own pool.",
               "Tap below when ready."})},
-      {"port plan", planned(EndpointProductLine::kx861), port7, "Step 3 of 8 · Port 7", "Port 7 ready — configure",
-       texts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
-      {"port plan without a total", planned(EndpointProductLine::kx861), port7NoTotal, "Step 3 of 3 · Port 7",
-       "Port 7 ready — configure", texts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
+      {"port plan", plannedGuideJob(EndpointProductLine::kx861), port7, "Step 3 of 8 · Port 7", "Port 7 ready — configure",
+       guideTexts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
+      {"port plan without a total", plannedGuideJob(EndpointProductLine::kx861), port7NoTotal, "Step 3 of 3 · Port 7",
+       "Port 7 ready — configure", guideTexts({"Only the device on port 7 should be connected.", "Tap below when ready."})},
       // No role given: the unit is taken as an encoder for the title only.
-      {"ad hoc unit", adHoc(EndpointProductLine::kx861), unit, "Unit 4 · Encoder", "Connected — configure",
-       texts({"Connect only the unit you are configuring.", "Tap below when ready."})},
-      {"no port", adHoc(EndpointProductLine::kx861), noPort, "Connect one device", "", texts({"Connect a single endpoint."})},
-      {"before the run", adHoc(EndpointProductLine::kx344), before, "Before you start", "",
-       texts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
+      {"ad hoc unit", adHocGuideJob(EndpointProductLine::kx861), unit, "Unit 4 · Encoder", "Connected — configure",
+       guideTexts({"Connect only the unit you are configuring.", "Tap below when ready."})},
+      {"no port", adHocGuideJob(EndpointProductLine::kx861), noPort, "Connect one device", "", guideTexts({"Connect a single endpoint."})},
+      {"before the run", adHocGuideJob(EndpointProductLine::kx344), before, "Before you start", "",
+       guideTexts({"Connect one encoder or decoder at a time.", "Keep your port plan handy."})},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(G::title(k.job, k.in), QString::fromUtf8(k.title)) << k.name;
@@ -138,7 +138,7 @@ TEST(ManualProvisioningGuide, TitleAndConfirmLabelOfEachForm) {
 }
 
 // A PC address lookup whose answers the test gives, in any order.
-struct FakeLookup {
+struct GuideLookupFake {
   struct Call {
     QString prefix;
     AsyncLatch go;
@@ -171,7 +171,7 @@ struct FakeLookup {
 
 TEST(ManualGuideLocalIpLoader, FirstDetectionShowsThePlainLineThenTheAnswer) {
   for (const std::optional<QString>& found : {std::optional<QString>(QStringLiteral("192.168.168.20")), std::optional<QString>()}) {
-    FakeLookup lookup;
+    GuideLookupFake lookup;
     ApplicationResumeNotifier resume;
     ManualGuideLocalIpLoader loader(lookup.fn(), &resume);
     loader.setContext(ManualGuideVariant::beforeRun, EndpointProductLine::kx861);
@@ -187,7 +187,7 @@ TEST(ManualGuideLocalIpLoader, FirstDetectionShowsThePlainLineThenTheAnswer) {
 }
 
 TEST(ManualGuideLocalIpLoader, OnlyTheNewestDetectionIsApplied) {
-  FakeLookup lookup;
+  GuideLookupFake lookup;
   ApplicationResumeNotifier resume;
   ManualGuideLocalIpLoader loader(lookup.fn(), &resume);
   loader.setContext(ManualGuideVariant::beforeRun, EndpointProductLine::kx861);
@@ -206,7 +206,7 @@ TEST(ManualGuideLocalIpLoader, OnlyTheNewestDetectionIsApplied) {
 }
 
 TEST(ManualGuideLocalIpLoader, AnotherLineOrVariantResetsAndDropsTheRunningDetection) {
-  FakeLookup lookup;
+  GuideLookupFake lookup;
   ApplicationResumeNotifier resume;
   ManualGuideLocalIpLoader loader(lookup.fn(), &resume);
   loader.setContext(ManualGuideVariant::beforeRun, EndpointProductLine::kx861);
@@ -234,7 +234,7 @@ TEST(ManualGuideLocalIpLoader, AnotherLineOrVariantResetsAndDropsTheRunningDetec
 }
 
 TEST(ManualGuideLocalIpLoader, ResumeDetectsAgainKeepingTheShownAddress) {
-  FakeLookup lookup;
+  GuideLookupFake lookup;
   ApplicationResumeNotifier resume;
   ManualGuideLocalIpLoader loader(lookup.fn(), &resume);
   loader.setContext(ManualGuideVariant::beforeRun, EndpointProductLine::kx552tr);

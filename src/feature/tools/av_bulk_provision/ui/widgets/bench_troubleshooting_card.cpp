@@ -67,7 +67,7 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   lines->setContentsMargins(kHeaderIcon + theme::kSpacingSmall + 4, 0, 4, 4);
   lines->setSpacing(kBulletGap);
   for (const QString& hint : BenchRecoveryGuide::bulletsFor(m_class)) {
-    auto* bullet = new QLabel(QString::fromUtf8(guide_text::kBulletPrefix) + hint, m_content);
+    auto* bullet = new QLabel(QString::fromUtf8(manual_guide_text::kBulletPrefix) + hint, m_content);
     bullet->setWordWrap(true);
     bullet->setFont(theme::font(theme::kBodySmall));
     lines->addWidget(bullet);

@@ -10,10 +10,13 @@
 
 namespace brelo::avbp::leaf_style {
 
-namespace {
+namespace leaf_style_detail {
 constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr int kCardRadius = 12;
-}  // namespace
+}  // namespace leaf_style_detail
+
+using leaf_style_detail::kCardRadius;
+using leaf_style_detail::kIconFontFile;
 
 QString glyphFamily() {
   static const QString family = [] {

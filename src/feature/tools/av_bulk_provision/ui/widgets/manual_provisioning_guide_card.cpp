@@ -62,7 +62,7 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
   m_spinner->hide();
   header->addWidget(m_spinner);
   m_refresh = new QToolButton(this);
-  m_refresh->setText(QString::fromUtf8(guide_text::kRefreshIp));
+  m_refresh->setText(QString::fromUtf8(manual_guide_text::kRefreshIp));
   m_refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_refresh->setIcon(leaf_style::glyphIcon(leaf_style::kGlyphRefresh, theme::kPrimary, kButtonIcon));
   m_refresh->setAutoRaise(true);
@@ -147,7 +147,7 @@ void ManualProvisioningGuideCard::rebuild() {
     m_lineLabels.append(label);
   }
   for (qsizetype i = 0; i < texts.size(); ++i)
-    m_lineLabels[i]->setText(QString::fromUtf8(guide_text::kBulletPrefix) + texts[i]);
+    m_lineLabels[i]->setText(QString::fromUtf8(manual_guide_text::kBulletPrefix) + texts[i]);
 
   const QString confirm = ManualProvisioningGuide::confirmLabel(job, in);
   m_confirm->setVisible(!confirm.isEmpty());

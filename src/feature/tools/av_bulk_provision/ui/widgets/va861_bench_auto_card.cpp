@@ -16,10 +16,10 @@ namespace brelo::avbp {
 
 namespace queue_dialog_detail {
 constexpr int kDialogWidth = 420;
-QString t(const char* text) { return QString::fromUtf8(text); }
+QString queueText(const char* text) { return QString::fromUtf8(text); }
 }  // namespace queue_dialog_detail
 
-using queue_dialog_detail::t;
+using queue_dialog_detail::queueText;
 
 Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* controller, Actions actions,
                                                  QWidget* parent)
@@ -31,7 +31,7 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
     m_actions.clear = [this] {
       if (m_controller) m_controller->clearVi794ManualChannelQueue();
     };
-  setWindowTitle(t(kTitle));
+  setWindowTitle(queueText(kTitle));
   setModal(true);
   setMinimumWidth(std::min(queue_dialog_detail::kDialogWidth, parent ? parent->window()->width() - 32 : 10000));
   const QString mutedCss = QStringLiteral("color: %1;").arg(leaf_style::muted().name(QColor::HexArgb));
@@ -41,26 +41,26 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   // Wrapped lines need their height: the dialog never squeezes them.
   layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setSpacing(theme::kSpacingSmall);
-  auto* heading = new QLabel(t(kTitle), this);
+  auto* heading = new QLabel(queueText(kTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   layout->addWidget(heading);
 
-  auto* hint = new QLabel(t(kHint), this);
+  auto* hint = new QLabel(queueText(kHint), this);
   hint->setWordWrap(true);
   hint->setFont(theme::font(theme::kBodySmall));
   hint->setStyleSheet(mutedCss);
   layout->addWidget(hint);
   layout->addSpacing(4);
 
-  auto* fieldLabel = new QLabel(t(kFieldLabel), this);
+  auto* fieldLabel = new QLabel(queueText(kFieldLabel), this);
   fieldLabel->setFont(theme::font(theme::kLabelSmall));
   fieldLabel->setStyleSheet(mutedCss);
   layout->addWidget(fieldLabel);
   m_field = new QLineEdit(this);
   m_field->setObjectName(QStringLiteral("channelIdField"));
-  m_field->setPlaceholderText(t(kExampleId));
+  m_field->setPlaceholderText(queueText(kExampleId));
   m_field->setFont(leaf_style::monospace(theme::kBodySmall));
-  m_field->setAccessibleName(t(kFieldLabel));
+  m_field->setAccessibleName(queueText(kFieldLabel));
   m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 4px 8px; }"
                                         "QLineEdit:focus { border-color: %2; }")
                              .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb),
@@ -84,7 +84,7 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   m_queued->setFont(leaf_style::monospace(theme::kLabelSmall));
   m_queued->setTextInteractionFlags(Qt::TextSelectableByMouse);
   queueColumn->addWidget(m_queued);
-  m_clear = new QPushButton(t(kClearQueue), m_queueBox);
+  m_clear = new QPushButton(queueText(kClearQueue), m_queueBox);
   m_clear->setFlat(true);
   queueColumn->addWidget(m_clear, 0, Qt::AlignLeft);
   layout->addWidget(m_queueBox);
@@ -92,9 +92,9 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   auto* actionsRow = new QHBoxLayout;
   actionsRow->setSpacing(theme::kSpacingSmall);
   actionsRow->addStretch();
-  m_close = new QPushButton(t(kClose), this);
+  m_close = new QPushButton(queueText(kClose), this);
   m_close->setFlat(true);
-  m_queueButton = new QPushButton(t(kQueue), this);
+  m_queueButton = new QPushButton(queueText(kQueue), this);
   m_queueButton->setObjectName(QStringLiteral("queueButton"));
   m_queueButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 16px; padding: 6px 18px; }")
                                    .arg(theme::kPrimary.name(), theme::kOnPrimary.name()));
@@ -133,7 +133,7 @@ void Vi794QueueChannelDialog::rebuild() {
   m_error->setVisible(message.has_value() && !message->isEmpty());
   const QStringList queue = m_controller ? m_controller->vi794ManualChannelQueue() : QStringList();
   m_queueBox->setVisible(!queue.isEmpty());
-  m_queued->setText(t(queue_dialog_text::kQueuedPrefix) + queue.join(QStringLiteral(", ")));
+  m_queued->setText(queueText(queue_dialog_text::kQueuedPrefix) + queue.join(QStringLiteral(", ")));
   adjustSize();
 }
 
