@@ -1,9 +1,14 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_troubleshooting_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/manual_provisioning_guide_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/technical_log_panel_body.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/va861_bench_auto_card.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/theme.h"
 
@@ -28,7 +33,10 @@ void expandDeviceStatusDrawer(QWidget*) {}
 
 QString pipelineSummaryText(AvBulkProvisionController*) { return {}; }
 
-QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController*, QWidget*) { co_return; }
+QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, QWidget* parent) {
+  auto showing = showVi794QueueChannelDialog(QPointer<QWidget>(parent), controller);
+  co_await std::move(showing);
+}
 
 namespace {
 // Stands in for a card that is not placed yet.
@@ -45,11 +53,23 @@ QWidget* buildJobSummaryStrip(AvBulkProvisionController*, QWidget* parent) {
 QWidget* buildRunPhaseCard(AvBulkProvisionController*, QWidget* parent) {
   return pending(QStringLiteral("runPhaseCard"), parent);
 }
-QWidget* buildManualGuideCard(AvBulkProvisionController*, const ManualGuideArgs&, QWidget* parent) {
-  return pending(QStringLiteral("manualGuideCard"), parent);
+QWidget* buildManualGuideCard(AvBulkProvisionController* controller, const ManualGuideArgs& args, QWidget* parent) {
+  ManualProvisioningGuideCard::Params p;
+  p.job = controller->job;
+  p.variant = args.port || args.isPair ? ManualGuideVariant::activePort : ManualGuideVariant::beforeRun;
+  p.port = args.port;
+  p.role = args.role;
+  if (args.total > 0) {
+    p.step = args.index;
+    p.totalSteps = args.total;
+  }
+  p.onConnected = args.onConfirm;
+  p.connectEnabled = args.confirmEnabled;
+  p.isPair = args.isPair;
+  return new ManualProvisioningGuideCard(std::move(p), {}, nullptr, parent);
 }
-QWidget* buildTroubleshootingCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("troubleshootingCard"), parent);
+QWidget* buildTroubleshootingCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new BenchTroubleshootingCard(controller->job, controller->benchAutoError, parent);
 }
 QWidget* buildFailedRegistryPanel(AvBulkProvisionController*, QWidget* parent) {
   return pending(QStringLiteral("failedRegistryPanel"), parent);
@@ -88,8 +108,14 @@ WizardPagePanel wizardPagePanel(AvWizardPanelKind kind, AvBulkProvisionControlle
   switch (kind) {
     case AvWizardPanelKind::isolation:
       return {empty, QStringLiteral("Port isolation")};
-    case AvWizardPanelKind::technicalLog:
-      return {empty, QStringLiteral("Technical log")};
+    case AvWizardPanelKind::technicalLog: {
+      QPointer<AvBulkProvisionController> c(controller);
+      return {[c](QWidget* parent) -> QWidget* {
+                if (!c) return new QWidget(parent);
+                return TechnicalLogPanelBody::following(c.data(), parent);
+              },
+              QStringLiteral("Technical log")};
+    }
     case AvWizardPanelKind::ipPools:
       return {empty, QStringLiteral("IP pools")};
     case AvWizardPanelKind::subnet:
