@@ -27,7 +27,11 @@ std::chrono::steady_clock::time_point AvBulkProvisionController::steadyNow() con
 
 QCoro::Task<void> AvBulkProvisionController::delay(std::chrono::milliseconds duration) const {
   static const ProvisionDelay precise = preciseProvisionDelay();
-  co_await (m_options.delay ? m_options.delay(duration) : precise(duration));
+  // The wait is named before it is awaited: g++ 12 loses a temporary task
+  // inside a co_await expression.
+  const ProvisionDelay& wait = m_options.delay ? m_options.delay : precise;
+  QCoro::Task<void> waiting = wait(duration);
+  co_await std::move(waiting);
 }
 
 void AvBulkProvisionController::_notifyNow() {
