@@ -405,6 +405,26 @@ TEST_F(WizardGates, AbortAnswersTheOpenGateOnceAndASecondAbortChangesNothing) {
   }
 }
 
+TEST_F(WizardGates, ShutdownAnswersEveryPendingGateAndStopsTheCountdown) {
+  auto c = controller(previewJob(2));
+  QString detect, cable, next;
+  auto detectGate = awaitDetect(*c, stepFor(1, DeviceRole::encoder), 1, 2, detect);
+  auto cableGate = awaitCable(*c, stepFor(1, DeviceRole::encoder), false, cable);
+  auto continueGate = awaitContinue(*c, stepFor(1, DeviceRole::encoder), true, next);
+  ASSERT_TRUE(c->previewAutoDeadline);
+  c->_answerOpenGatesForShutdown();
+  EXPECT_FALSE(c->previewAutoDeadline);
+  run(std::move(detectGate));
+  run(std::move(cableGate));
+  run(std::move(continueGate));
+  EXPECT_EQ(detect, QStringLiteral("skipped"));
+  EXPECT_EQ(cable, QStringLiteral("connected"));
+  EXPECT_EQ(next, QStringLiteral("next"));
+  EXPECT_TRUE(m_clock.waits.empty() || m_clock.waits == std::vector<std::chrono::milliseconds>{1000ms});
+  // Nothing left to answer: a second call is harmless.
+  c->_answerOpenGatesForShutdown();
+}
+
 TEST_F(WizardGates, AGateOfADisposedWizardLetsTheRunGoOnAtOnce) {
   auto c = controller(liveJob());
   c->_disposed = true;

@@ -104,6 +104,45 @@ TEST_F(WizardRun, APreviewSwitchRunIsCarriedThroughItsGatesByTheCountdown) {
   EXPECT_EQ(m_switch.server(0).requestCount(), 0);
 }
 
+TEST_F(WizardRun, SteppingByHandPausesAfterEachPortAndResumeAutoHandsBackToTheCountdown) {
+  m_units.placeUnit(0, parking());
+  m_units.placeUnit(1, decoderAddress());
+  auto c = controller(previewJob(3));
+  const auto lines = watchGateLines(*c);
+  auto task = c->startProvisioning();
+  ASSERT_TRUE(c->awaitingFactoryDetect && c->_factoryDetectCompleter);
+
+  // Next on the first port: from now on the installer steps by hand.
+  c->manualTargeting = true;
+  c->_factoryDetectCompleter->answer(FactoryDetectSkipped{});
+  ASSERT_TRUE(waitUntil([&] { return c->awaitingFactoryDetect && c->gatePort == 2; }));
+  // It watches the bench like a live run; the poll's own line follows.
+  EXPECT_TRUE(lines->contains(
+      QString::fromUtf8("Preview · manual targeting — watching either factory IP, or Next / Resume auto")));
+  EXPECT_FALSE(c->previewAutoDeadline);  // no simulated unit while stepping by hand
+  c->_factoryDetectCompleter->answer(
+      FactoryDetectHit{EndpointDetection{decoderFactory(), QStringLiteral("aa:bb:cc:00:00:02"), DeviceRole::decoder}});
+
+  // The run pauses after the port and waits for the installer.
+  ASSERT_TRUE(waitUntil([&] { return c->awaitingPortContinue; }));
+  EXPECT_EQ(c->gatePort, 2);
+  EXPECT_EQ(c->gateRole, DeviceRole::decoder);
+  EXPECT_EQ(c->gateStatusLine, QString::fromUtf8("Provisioned → 127.0.212.31 — Next to continue, or Resume auto"));
+  c->_portContinueCompleter->answer(PortContinueAction::resumeAuto);
+  run(std::move(task));
+
+  EXPECT_FALSE(c->manualTargeting);
+  EXPECT_TRUE(lines->contains(QString::fromUtf8("Preview · simulated detect at 127.0.212.11 — provisioning")));
+  ASSERT_TRUE(rowOf(*c, 1) && rowOf(*c, 2) && rowOf(*c, 3));
+  EXPECT_EQ(rowOf(*c, 1)->status, ProvisioningStatus::skipped);
+  EXPECT_EQ(rowOf(*c, 2)->role, DeviceRole::decoder);
+  EXPECT_EQ(rowOf(*c, 2)->assignedIp, decoderAddress());
+  EXPECT_EQ(rowOf(*c, 3)->role, DeviceRole::encoder);  // the third position simulates an encoder
+  EXPECT_EQ(rowOf(*c, 3)->assignedIp, encoderAddress());
+  EXPECT_FALSE(c->awaitingPortContinue);
+  EXPECT_EQ(c->job.phase, JobPhase::ready);
+}
+
 TEST_F(WizardRun, TheGatesHandedToARunFollowItsKind) {
   struct Case {
     const char* name;
@@ -295,6 +334,52 @@ TEST_F(WizardRun, ASwitchMissingAtTheStartShowsItsMessageAndTheRunEnds) {
   EXPECT_EQ(c->job.phase, JobPhase::aborted);
   EXPECT_FALSE(c->_workingPortsIsolated);
   EXPECT_FALSE(ProvisionRunLock::holder());
+}
+
+TEST_F(WizardRun, AnAbortAtTheGateEndsTheRunAndTheBenchCountsAsOpenOnlyIfTheEngineReopenedIt) {
+  for (bool switchRefuses : {false, true}) {
+    SCOPED_TRACE(switchRefuses);
+    m_switch.unit(0).basicAuth.reset();
+    m_units.placeUnit(0, parking());
+    auto c = controller(liveJob());
+    auto task = c->startProvisioning();
+    ASSERT_TRUE(waitUntil([&] { return c->awaitingFactoryDetect && c->gatePort == 1; }));
+    if (switchRefuses) m_switch.unit(0).basicAuth = std::pair(QStringLiteral("admin"), QStringLiteral("other"));
+    run(c->abortProvisioning());
+    EXPECT_TRUE(c->abortRequested);
+    EXPECT_TRUE(c->running);  // until the orchestrator has stopped
+    run(std::move(task));
+
+    EXPECT_FALSE(c->running);
+    EXPECT_FALSE(c->abortRequested);
+    EXPECT_EQ(c->job.phase, JobPhase::aborted);
+    EXPECT_TRUE(c->job.registry.isEmpty());  // the skipped answer of the abort is not recorded
+    EXPECT_FALSE(c->switchLostMessage);      // an abort is no error
+    EXPECT_EQ(c->_workingPortsIsolated, switchRefuses);
+    if (switchRefuses) {
+      EXPECT_EQ(c->portIsolationStatus[1], PortIsolationUiStatus::unknown);
+      EXPECT_EQ(c->portIsolationStatus[2], PortIsolationUiStatus::unknown);
+      EXPECT_EQ(m_switch.port(0, 2).pvid, 3802);
+    } else {
+      EXPECT_EQ(m_switch.port(0, 1).pvid, 2);
+      EXPECT_EQ(m_switch.port(0, 2).pvid, 3);
+    }
+    EXPECT_FALSE(ProvisionRunLock::holder());
+  }
+}
+
+TEST_F(WizardRun, NoRunStartsBeforeTheWizardIsReadyOrWhileAResumeIsOffered) {
+  for (bool resumeOffered : {false, true}) {
+    SCOPED_TRACE(resumeOffered);
+    auto c = controller(previewJob(1));
+    c->initialized = resumeOffered;
+    c->resumePending = resumeOffered;
+    run(c->startProvisioning());
+    EXPECT_FALSE(c->running);
+    EXPECT_FALSE(c->_orchestrator);
+    EXPECT_EQ(c->job.phase, JobPhase::setup);
+    EXPECT_FALSE(ProvisionRunLock::holder());
+  }
 }
 
 class WizardRunStored : public test::WizardRunBench {
