@@ -4,7 +4,8 @@
 // decoder) whose factory and planned addresses all lie on 127.0.212.0/24, and
 // controller options that point every orchestrator and bench read at them.
 // The wizard's own waits run on the fake clock; the orchestrator's settles
-// return at once and are only noted.
+// return at once and are only noted. Every test has application directories
+// and a preference store of its own, so a job the wizard saves stays in it.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,10 +14,14 @@
 
 #include "fakes/fabric_switch_fake.h"
 #include "fakes/lanset_unit_fake.h"
+#include "common/secret_store.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
 #include "feature/devices/kx515/va861_http_client.h"
 #include "feature/devices/kx515/va861_http_transport.h"
 #include "feature/tools/av_bulk_provision/endpoint/provision_fixture.h"
 #include "feature/tools/av_bulk_provision/endpoint/provisioner_515590.h"
+#include "feature/tools/av_bulk_provision/job/job_registry.h"
 #include "feature/tools/av_bulk_provision/orchestrator/provision_run_lock.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
@@ -38,6 +43,11 @@ class WizardRunBench : public ::testing::Test {
 
   void SetUp() override {
     using namespace std::chrono_literals;
+    DeviceData::resetForTests();
+    brelo::test::run(DeviceData::initDatabase());
+    SecretStore::resetCache();
+    SecretStore::resetUnreadable();
+    AppData::removeNow(jobKey());
     kx515::Va861Transport::setLocalAddressesForTests(QStringList{runIp(5)});
     DefaultIdentities::setFactoryIpForTests(EndpointModel::kx515, DeviceRole::encoder, encoderFactory());
     DefaultIdentities::setFactoryIpForTests(EndpointModel::kx590, DeviceRole::decoder, decoderFactory());
@@ -53,7 +63,10 @@ class WizardRunBench : public ::testing::Test {
     kx515::Va861Transport::setLocalAddressesForTests(std::nullopt);
     DefaultIdentities::resetForTests();
     ProvisionRunLock::resetForTests();
+    AppData::removeNow(jobKey());
+    brelo::test::resetProcessWide();
   }
+  static QString jobKey() { return QString::fromLatin1(JobRegistry::kPreferenceKey); }
 
   // A live run of ports 1 (encoder) and 2 (decoder); port 3 is the uplink.
   static ProvisionJob liveJob() {
@@ -122,6 +135,7 @@ class WizardRunBench : public ::testing::Test {
     return nullptr;
   }
 
+  brelo::test::TempAppDirs m_dirs;
   brelo::test::FabricSwitchFake m_switch{switchIp(), 1};
   // The encoder at its factory address and the decoder moved to its own in
   // SetUp; then the addresses they take, and the parking place.

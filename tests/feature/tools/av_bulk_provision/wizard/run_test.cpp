@@ -7,10 +7,6 @@
 #include <QSignalSpy>
 
 #include "feature/tools/av_bulk_provision/bench/bench_job_fixture.h"
-#include "common/secret_store.h"
-#include "data/app_data.h"
-#include "data/device_data.h"
-#include "feature/tools/av_bulk_provision/job/job_registry.h"
 #include "run_fixture.h"
 
 namespace brelo::avbp {
@@ -384,20 +380,7 @@ TEST_F(WizardRun, NoRunStartsBeforeTheWizardIsReadyOrWhileAResumeIsOffered) {
 
 class WizardRunStored : public test::WizardRunBench {
  protected:
-  void SetUp() override {
-    test::WizardRunBench::SetUp();
-    DeviceData::resetForTests();
-    run(DeviceData::initDatabase());
-    SecretStore::resetCache();
-    SecretStore::resetUnreadable();
-    AppData::removeNow(key());
-  }
-  void TearDown() override {
-    AppData::removeNow(key());
-    brelo::test::resetProcessWide();
-    test::WizardRunBench::TearDown();
-  }
-  static QString key() { return QString::fromLatin1(JobRegistry::kPreferenceKey); }
+  static QString key() { return jobKey(); }
 
   // A controller whose saves go to the job registry.
   std::unique_ptr<Controller> storingController(ProvisionJob job) {
@@ -408,8 +391,6 @@ class WizardRunStored : public test::WizardRunBench {
     c->initialized = true;
     return c;
   }
-
-  brelo::test::TempAppDirs m_dirs;
 };
 
 TEST_F(WizardRunStored, AbortAndWaitGivesUpAfterEightSecondsAndLeavesAPreviewAsItsSetup) {
