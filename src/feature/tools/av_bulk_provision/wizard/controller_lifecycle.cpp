@@ -159,7 +159,9 @@ void AvBulkProvisionController::dispose() {
   if (_notifyTimer) _notifyTimer->stop();
 
   // The restore is waited for on application shutdown, and the controller
-  // deletes itself once it has ended.
+  // deletes itself once it has ended; a parent going first must not take it
+  // along while the restore still writes to its job.
+  setParent(nullptr);
   _shutdownWork = std::make_shared<ShutdownWork>();
   startDetached(lifecycle_detail::shutdown(QPointer<AvBulkProvisionController>(this), std::move(session), ports,
                                            _shutdownWork, lifecycle_detail::delayOf(*this),

@@ -392,12 +392,16 @@ TEST_F(LifecycleTest, ClosingMidRunWaitsForTheRunToGiveItsPortsBack) {
 
 TEST_F(LifecycleTest, TheApplicationWaitsForTheCloseNoLongerThanTheLimit) {
   test::WizardClock clock;
-  const QPointer<C> c = heapController(clock.apply(m_options));
+  // Created with a parent against the rule: closing still keeps it alive.
+  auto* page = new QObject;
+  const QPointer<C> c(new C(clock.apply(m_options), page));
   // A run still busy with the job: the controller may not go.
   auto busy = std::make_shared<ProvisioningOrchestrator>(c->job, m_options.orchestrator);
   c->_orchestrator = busy;
   c->dispose();
   c->dispose();  // a second close does nothing more
+  delete page;
+  ASSERT_TRUE(c);
   run(c->waitForShutdownRestore());
   EXPECT_NE(std::find(clock.waits.begin(), clock.waits.end(), 10000ms), clock.waits.end());
   // Turns of the event loop in which a close that did not wait would have
