@@ -303,13 +303,15 @@ class AvBulkProvisionController : public QObject {
   QCoro::Task<void> initialize();
   // Stops all work, answers open gates, restores isolated ports (bounded by
   // `shutdownRestoreLimit`) and then deletes the controller.
-  // The controller must therefore live on the heap without a parent; it is
-  // deleted only once the restore and the orchestrators' own wind-down (a run
-  // keeps its copy of `_orchestrator` while it runs) have ended, since both
-  // still write to `job`.
+  // The controller must live on the heap; dispose takes it from its parent.
+  // It goes only once the restore and the orchestrators' wind-down have
+  // ended, since both still write to `job`: a run, verification or lane
+  // keeps its own reference to its orchestrator in its body while it runs.
   void dispose();
   // The restore that `dispose` started, for the application's shutdown: ends
   // when that work has ended, or after `shutdownRestoreLimit` at the latest.
+  // Call it while the controller exists (a QPointer tells); once it is gone,
+  // its close has ended.
   QCoro::Task<void> waitForShutdownRestore();
   static bool isResumableJob(const ProvisionJob& job);
   static int suggestedStepForJob(const ProvisionJob& job);
