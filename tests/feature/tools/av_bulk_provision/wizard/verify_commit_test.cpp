@@ -194,6 +194,38 @@ TEST_F(VerifyCommitTest, ADeferredSaveLeavesTheSwitchAloneAndIsStored) {
   EXPECT_EQ(spy.count(), 1);
 }
 
+// A preview walks verify and commit on simulated units and switch; a manual
+// preview has no commit step and ends by forgetting the job.
+TEST_F(VerifyCommitTest, APreviewIsVerifiedAndFinishedWithoutTouchingTheNetwork) {
+  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(c());
+  for (const PortIsolationMode mode : {PortIsolationMode::switchAutomated, PortIsolationMode::manualPhysical}) {
+    const bool automated = mode == PortIsolationMode::switchAutomated;
+    SCOPED_TRACE(automated ? "switch-automated" : "manual cabling");
+    AvBulkProvisionController ctl(m_options);
+    ctl.initialized = true;
+    ctl.job = c().job;
+    ctl.job.dryRun = true;
+    ctl.job.portIsolationMode = mode;
+    run(ctl.runVerification());
+    EXPECT_TRUE(ctl.job.verificationPassed);
+    EXPECT_EQ(ctl.job.phase, automated ? JobPhase::ready : JobPhase::complete);
+    EXPECT_TRUE(ctl.shouldConfirmProvisionResults());
+    if (automated) {
+      EXPECT_TRUE(run(ctl.saveToBoot()));
+      EXPECT_TRUE(ctl.job.savedToBoot);
+      EXPECT_EQ(ctl.job.phase, JobPhase::complete);
+      EXPECT_TRUE(storedJob()->savedToBoot);
+    } else {
+      run(ctl.finishVerifiedJobWithoutCommit());
+      EXPECT_TRUE(ctl.job.registry.isEmpty());
+      EXPECT_FALSE(storedText());
+    }
+  }
+  EXPECT_EQ(m_switch.server(0).requestCount(), 0);
+  EXPECT_TRUE(m_units.unit(0).telnetLines.isEmpty());
+  EXPECT_TRUE(m_units.unit(1).telnetLines.isEmpty());
+}
+
 TEST_F(VerifyCommitTest, ResultsSummaryCountsEachRoleAndFailuresOnlyWhenThereAreAny) {
   using S = ProvisioningStatus;
   using R = DeviceRole;
