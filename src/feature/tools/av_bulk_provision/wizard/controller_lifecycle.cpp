@@ -142,6 +142,9 @@ void AvBulkProvisionController::dispose() {
   for (const auto& o : {_orchestrator, _benchEncoderOrchestrator, _benchDecoderOrchestrator})
     if (o) o->abort();
   _answerOpenGatesForShutdown();
+  awaitingManualConnect = false;
+  awaitingFactoryDetect = false;
+  awaitingPortContinue = false;
 
   _cancelPreviewAutoTimer();
   ++_reviewWatchGeneration;

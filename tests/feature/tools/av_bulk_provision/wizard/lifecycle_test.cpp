@@ -195,13 +195,14 @@ TEST_F(LifecycleTest, StartUpWithoutAReadableJobKeepsTheFreshOne) {
     else AppData::removeNow(key());
     C c(m_options);
     const QString freshId = c.job.id;
-    QSignalSpy spy(&c, &C::changed);
+    bool shownInitialized = false;  // as the page last saw it
+    QObject::connect(&c, &C::changed, [&] { shownInitialized = c.initialized; });
     run(c.initialize());
     EXPECT_TRUE(c.initialized) << (text ? text : "none");
+    EXPECT_TRUE(shownInitialized);
     EXPECT_FALSE(c.resumePending);
     EXPECT_EQ(c.currentStep, 0);
     EXPECT_EQ(c.job.id, freshId);
-    EXPECT_EQ(spy.count(), 1);
   }
 }
 
@@ -288,7 +289,8 @@ TEST_F(LifecycleTest, ANewJobForgetsTheOldOneAndASaveStillQueuedDoesNotBringItBa
   c.running = false;
 
   QCoro::Task<void> stale = JobRegistry::saveJob(c.job);
-  QSignalSpy spy(&c, &C::changed);
+  bool shownFresh = false;  // as the page last saw it
+  QObject::connect(&c, &C::changed, [&] { shownFresh = c.job.registry.isEmpty() && c.currentStep == 0; });
   run(c.startNewJob());
   run(std::move(stale));
   EXPECT_FALSE(storedText());
@@ -300,7 +302,7 @@ TEST_F(LifecycleTest, ANewJobForgetsTheOldOneAndASaveStillQueuedDoesNotBringItBa
   EXPECT_EQ(c.runDoneCount, 0);
   EXPECT_EQ(c.benchAutoPhase, BenchAutoPhase::idle);
   EXPECT_EQ(c._benchDeviceIndexSeq, 0);
-  EXPECT_EQ(spy.count(), 1);
+  EXPECT_TRUE(shownFresh);
 }
 
 // The isolation controls hold a session and ports 1-4 are isolated on the
@@ -417,14 +419,18 @@ TEST_F(LifecycleTest, TheApplicationWaitsForTheCloseNoLongerThanTheLimit) {
   EXPECT_TRUE(waitDeleted(c));
 }
 
-TEST_F(LifecycleTest, AfterTheCloseNothingIsNotifiedAndWaitingReturnsAtOnce) {
+TEST_F(LifecycleTest, AfterTheCloseNoGateIsShownNothingIsNotifiedAndWaitingReturnsAtOnce) {
   test::WizardClock clock;
   const QPointer<C> c = heapController(clock.apply(m_options));
+  c->awaitingFactoryDetect = true;
+  c->awaitingPortContinue = true;
+  c->awaitingManualConnect = true;
   QSignalSpy spy(c.data(), &C::changed);
   c->_notifyNow();
   c->_notifyThrottled();  // inside the window: a delivery is pending
   ASSERT_EQ(spy.count(), 1);
   c->dispose();
+  EXPECT_FALSE(c->awaitingFactoryDetect || c->awaitingPortContinue || c->awaitingManualConnect);
   c->_notifyNow();
   // Nothing to restore and no run: the close has ended already.
   run(c->waitForShutdownRestore());

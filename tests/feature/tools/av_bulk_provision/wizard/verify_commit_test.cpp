@@ -424,7 +424,8 @@ TEST_F(VerifyCommitTest, FinishingWithoutACommitForgetsTheProgressAndTheSavedJob
   c().job.registry[0].status = ProvisioningStatus::verified;
   c().job.portLedger.put(ledgerEntry(1, PortLedgerStatus::verified));
   const qint64 generation = c()._jobGeneration;
-  QSignalSpy spy(m_c.get(), &AvBulkProvisionController::changed);
+  bool shownEmpty = false;  // as the page last saw it
+  QObject::connect(m_c.get(), &AvBulkProvisionController::changed, [&] { shownEmpty = c().job.registry.isEmpty(); });
   run(c().finishVerifiedJobWithoutCommit());
   EXPECT_TRUE(c().job.registry.isEmpty());
   EXPECT_TRUE(c().job.portLedger.isEmpty());
@@ -433,7 +434,7 @@ TEST_F(VerifyCommitTest, FinishingWithoutACommitForgetsTheProgressAndTheSavedJob
   EXPECT_TRUE(c().job.resultsAcknowledged);
   EXPECT_EQ(c()._jobGeneration, generation + 1);
   EXPECT_FALSE(storedText());
-  EXPECT_EQ(spy.count(), 1);
+  EXPECT_TRUE(shownEmpty);
 }
 
 TEST_F(VerifyCommitTest, RunTotalCountsRegistryRowsForAdHocBenchWorkElseRunPorts) {
