@@ -33,6 +33,7 @@ DeviceRegistryEntry row(int port, ProvisioningStatus status) {
 ProvisionJob manualJob() {
   ProvisionJob::Init init;
   init.id = QStringLiteral("1700000000228");
+  init.ipPools = test::loopbackPools();
   init.endpointProductLine = EndpointProductLine::kx755;
   init.portCount = 6;
   init.portIsolationMode = PortIsolationMode::manualPhysical;

@@ -47,11 +47,19 @@ inline PortLedgerEntry ledgerEntry(int port, PortLedgerStatus status) {
   return e;
 }
 
+// Pools and factory addresses on loopback, so that nothing the wizard might
+// probe on the way can leave the machine.
+inline IpPoolConfig loopbackPools() {
+  return IpPoolConfig{QStringLiteral("127.0.229.20"), QStringLiteral("127.0.229.29"), QStringLiteral("127.0.229.30"),
+                      QStringLiteral("127.0.229.39")};
+}
+
 // A live KX-755 job on a fabric switch at `switchIp`: six ports, 5 and 6
 // critical, ports 1 and 2 planned encoder and decoder.
 inline ProvisionJob liveSwitchJob(const QString& switchIp) {
   ProvisionJob::Init init;
   init.id = QStringLiteral("1700000000227");
+  init.ipPools = loopbackPools();
   init.endpointProductLine = EndpointProductLine::kx755;
   init.switchModel = SwitchModel::kx266;
   init.portCount = 6;
@@ -89,6 +97,8 @@ class WizardStoreTest : public ::testing::Test {
   void SetUp() override {
     kx709::Ip755TelnetPacer::gap = std::chrono::milliseconds(0);
     kx709::Ip755TelnetPacer::resetForTests();
+    DefaultIdentities::setFactoryIpForTests(EndpointModel::kx709, DeviceRole::encoder, QStringLiteral("127.0.229.2"));
+    DefaultIdentities::setFactoryIpForTests(EndpointModel::kx709, DeviceRole::decoder, QStringLiteral("127.0.229.3"));
     DeviceData::resetForTests();
     DeviceData::setRetryDelays({0, 0, 0});
     brelo::test::run(DeviceData::initDatabase());
@@ -100,6 +110,7 @@ class WizardStoreTest : public ::testing::Test {
     AppData::removeNow(key());
     kx709::Ip755TelnetPacer::gap = std::chrono::milliseconds(1000);
     kx709::Ip755TelnetPacer::resetForTests();
+    DefaultIdentities::resetForTests();
     brelo::test::resetProcessWide();
   }
 
