@@ -301,8 +301,9 @@ class AvBulkProvisionController : public QObject {
 
   // ---- start-up, resume and shutdown (controller_lifecycle.cpp) ----
   QCoro::Task<void> initialize();
-  // Stops all work, answers open gates, restores isolated ports (bounded by
-  // `shutdownRestoreLimit`) and then deletes the controller.
+  // Stops all work, answers open gates, restores isolated ports and then
+  // deletes the controller; the application waits for that at most
+  // `shutdownRestoreLimit` (`waitForShutdownRestore`).
   // The controller must live on the heap; dispose takes it from its parent.
   // It goes only once the restore and the orchestrators' wind-down have
   // ended, since both still write to `job`: a run, verification or lane
