@@ -10,6 +10,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/technical_log_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/va861_bench_auto_card.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "feature/tools/av_bulk_provision/wizard/verification_guide.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -99,8 +100,8 @@ QWidget* buildBenchAutoCard(AvBulkProvisionController*, QWidget* parent) {
   return pending(QStringLiteral("benchAutoCard"), parent);
 }
 
-QString verificationGuideIntro(const ProvisionJob&) { return {}; }
-QString verificationGuideSuccess(const ProvisionJob&) { return {}; }
+QString verificationGuideIntro(const ProvisionJob& job) { return VerificationGuide::intro(job); }
+QString verificationGuideSuccess(const ProvisionJob& job) { return VerificationGuide::successMessage(job); }
 
 WizardPagePanel wizardPagePanel(AvWizardPanelKind kind, AvBulkProvisionController* controller) {
   const bool bench = controller && (controller->usesAdHocPairProvisioning() || controller->usesVi794MacBench());

@@ -28,12 +28,6 @@ const QString kSwitch = QStringLiteral("127.0.227.1");
 const QString kEncoder = QStringLiteral("127.0.227.11");
 const QString kDecoder = QStringLiteral("127.0.227.12");
 
-// The controller reaches the engine through the run concern's orchestrator
-// factory; without it there is nothing to verify or save with.
-#define SKIP_WITHOUT_ORCHESTRATOR_FACTORY(controller)                 \
-  if (!(controller)._createOrchestrator())                            \
-  GTEST_SKIP() << "the run concern's orchestrator factory is not in yet"
-
 class VerifyCommitTest : public test::WizardStoreTest {
  protected:
   void SetUp() override {
@@ -62,7 +56,6 @@ class VerifyCommitTest : public test::WizardStoreTest {
 };
 
 TEST_F(VerifyCommitTest, VerificationMarksTheUnitsRunsVisiblyAndStoresTheJob) {
-  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(c());
   c().job.resultsAcknowledged = true;
   QList<bool> runningAtNotify;
   QObject::connect(m_c.get(), &AvBulkProvisionController::changed, [&] { runningAtNotify << c().running; });
@@ -86,7 +79,6 @@ TEST_F(VerifyCommitTest, VerificationMarksTheUnitsRunsVisiblyAndStoresTheJob) {
 }
 
 TEST_F(VerifyCommitTest, AUnitThatFailsItsCheckFailsThePassAndBlocksTheSave) {
-  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(c());
   c().job.registry[1].assignedMac = QStringLiteral("aa:bb:cc:00:11:99");
   run(c().runVerification());
   EXPECT_EQ(c().job.registry[0].status, ProvisioningStatus::verified);
@@ -113,7 +105,6 @@ TEST_F(VerifyCommitTest, AnErrorDuringVerificationEndsTheRunStateAndIsPassedOn) 
   m_options.orchestrator.endpointProvisionerFactory = {
       [](EndpointModel, DeviceRole) -> std::unique_ptr<AvEndpointProvisioner> { return std::make_unique<Throwing>(); }};
   AvBulkProvisionController throwing(m_options);
-  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(throwing);
   throwing.job = c().job;
   throwing.initialized = true;
   QSignalSpy spy(&throwing, &AvBulkProvisionController::changed);
@@ -151,7 +142,6 @@ TEST_F(VerifyCommitTest, VerificationWaitsForStartUpAndTheResumeDecisionAndRunsO
 }
 
 TEST_F(VerifyCommitTest, ALiveSaveToBootSavesTheSwitchAndAFailedOneIsReportedNotRaised) {
-  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(c());
   c().job.verificationPassed = true;
   c().job.phase = JobPhase::ready;
 
@@ -197,7 +187,6 @@ TEST_F(VerifyCommitTest, ADeferredSaveLeavesTheSwitchAloneAndIsStored) {
 // A preview walks verify and commit on simulated units and switch; a manual
 // preview has no commit step and ends by forgetting the job.
 TEST_F(VerifyCommitTest, APreviewIsVerifiedAndFinishedWithoutTouchingTheNetwork) {
-  SKIP_WITHOUT_ORCHESTRATOR_FACTORY(c());
   for (const PortIsolationMode mode : {PortIsolationMode::switchAutomated, PortIsolationMode::manualPhysical}) {
     const bool automated = mode == PortIsolationMode::switchAutomated;
     SCOPED_TRACE(automated ? "switch-automated" : "manual cabling");
