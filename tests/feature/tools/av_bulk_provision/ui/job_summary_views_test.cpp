@@ -114,6 +114,20 @@ TEST(JobSummaryCardTest, ChipsAndTheTappableAddress) {
   }
 }
 
+TEST(JobSummaryCardTest, BadgeMovesUnderTheTitleWhenNarrow) {
+  ProvisionJob job = test::planJob();
+  job.fastMode = false;
+  JobSummaryCard card(job);
+  card.resize(800, card.heightForWidth(800) > 0 ? card.heightForWidth(800) : 120);
+  card.show();
+  EXPECT_TRUE(card.badgeBesideTitle());
+  card.resize(card.minimumWidth(), 200);
+  EXPECT_FALSE(card.badgeBesideTitle());
+  EXPECT_LT(card.minimumWidth(), 340);
+  card.resize(800, 200);
+  EXPECT_TRUE(card.badgeBesideTitle());
+}
+
 TEST(RunPhaseCardTest, TitleByProductLineAndMode) {
   EXPECT_EQ(RunPhaseModel::of(test::planJob(4, EndpointProductLine::kx861), 0, std::nullopt, std::nullopt).title,
             QStringLiteral("One run · port plan order"));

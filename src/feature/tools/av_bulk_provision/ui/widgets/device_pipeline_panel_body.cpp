@@ -19,6 +19,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -244,9 +245,10 @@ PipelineStageRail::PipelineStageRail(const DeviceJourneyStageCounts& counts, boo
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  viewport()->setAutoFillBackground(false);
+  viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* content = new QWidget(this);
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  content->setStyleSheet(QStringLiteral("background: transparent;"));
+  content->setAutoFillBackground(false);
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(compact ? 2 : 4);
@@ -420,20 +422,18 @@ void DeviceJourneyTile::buildNetworkLine() {
   line->setObjectName(QStringLiteral("journeyNetworkLine"));
   const QString mutedCss = QStringLiteral("color: %1; background: transparent;").arg(ps::cssColour(muted()));
   if (pipeline_address::isLaunchable(shown) && m_subtitle.startsWith(shown)) {
-    auto* h = new QHBoxLayout(line);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    // The rest moves under the address whole when both do not fit.
+    auto* flow = new ChipFlowLayout(line);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacings(0, 0);
     QWidget* link = pipeline_address::ipLink(shown, font, true, 10, line);
     link->setStyleSheet(mutedCss);
-    h->addWidget(link, 0, Qt::AlignTop);
+    flow->addWidget(link);
     if (m_subtitle.size() > shown.size()) {
       auto* rest = new QLabel(m_subtitle.mid(shown.size()), line);
       rest->setFont(font);
-      rest->setWordWrap(true);
       rest->setStyleSheet(mutedCss);
-      h->addWidget(rest, 1, Qt::AlignTop);
-    } else {
-      h->addStretch(1);
+      flow->addWidget(rest);
     }
   } else {
     auto* v = new QVBoxLayout(line);
@@ -544,9 +544,9 @@ DevicePipelinePanelBody::DevicePipelinePanelBody(AvBulkProvisionController* cont
   // The owner's surface shows through.
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   viewport()->setAutoFillBackground(false);
+  viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* content = new QWidget(this);
   content->setAutoFillBackground(false);
-  content->setAttribute(Qt::WA_TranslucentBackground);
   m_list = new QVBoxLayout(content);
   m_list->setContentsMargins(0, 0, 0, 0);
   m_list->setSpacing(compact ? 4 : 8);

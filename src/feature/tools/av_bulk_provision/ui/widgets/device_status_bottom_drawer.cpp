@@ -4,7 +4,6 @@
 
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,8 +21,9 @@ namespace brelo::avbp {
 namespace ps = pipeline_style;
 
 namespace {
-constexpr int kElevationExpanded = 8;
-constexpr int kElevationCollapsed = 3;
+// Elevation shows as the surface's tint and the strength of its top edge.
+constexpr double kEdgeExpanded = 0.8;
+constexpr double kEdgeCollapsed = 0.45;
 }  // namespace
 
 // ---- drawer controller ----
@@ -102,11 +102,6 @@ DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* co
   m_divider->setAttribute(Qt::WA_StyledBackground);
   m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(ps::cssColour(ps::kOutlineVariant)));
   m_column->addWidget(m_divider);
-  m_column->addStretch(1);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setOffset(0, -1);
-  shadow->setColor(theme::withOpacity(Qt::black, 0.6));
-  setGraphicsEffect(shadow);
 
   m_animation = new QVariantAnimation(this);
   m_animation->setDuration(kAnimationMs);
@@ -142,21 +137,24 @@ void DeviceStatusBottomDrawer::showSnapshot(const PipelineSnapshot& snapshot) {
   m_handle->setState(pipelineSummaryFor(snapshot), expanded);
   const bool compact = compactFor(window()->height());
   if (m_body && (!expanded || m_body->compact() != compact)) {
-    m_column->removeWidget(m_body);
-    m_body->hide();
-    m_body->deleteLater();
+    m_column->removeWidget(m_bodyBox);
+    m_bodyBox->hide();
+    m_bodyBox->deleteLater();
+    m_bodyBox = nullptr;
     m_body = nullptr;
   }
   if (expanded && !m_body) {
     // Fed by this drawer's own rebuilds, so it does not listen itself.
-    m_body = new DevicePipelinePanelBody(nullptr, compact, this);
-    m_body->setContentsMargins(12, 8, 12, 0);
-    m_column->insertWidget(2, m_body, 1);
+    m_bodyBox = new QWidget(this);
+    auto* box = new QVBoxLayout(m_bodyBox);
+    box->setContentsMargins(12, compact ? 4 : 8, 12, 0);
+    m_body = new DevicePipelinePanelBody(nullptr, compact, m_bodyBox);
+    box->addWidget(m_body);
+    m_column->addWidget(m_bodyBox, 1);
   }
   if (m_body) m_body->showSnapshot(snapshot);
   m_divider->setVisible(expanded);
-  if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
-    shadow->setBlurRadius(2.0 * (expanded ? kElevationExpanded : kElevationCollapsed));
+  update();
   const bool changedState = expanded != m_shownExpanded;
   m_shownExpanded = expanded;
   if (changedState) place(true);
@@ -196,7 +194,10 @@ void DeviceStatusBottomDrawer::paintEvent(QPaintEvent*) {
   path.quadTo(r.right() + 1, r.top(), r.right() + 1, r.top() + kRadius);
   path.lineTo(r.right() + 1, r.bottom() + 1);
   path.closeSubpath();
-  p.fillPath(path, ps::kSurfaceContainerHigh);
+  p.fillPath(path, m_shownExpanded ? ps::kSurfaceContainerHighest : ps::kSurfaceContainerHigh);
+  p.setPen(QPen(theme::withOpacity(ps::kOutline, m_shownExpanded ? kEdgeExpanded : kEdgeCollapsed), 1.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
 }
 
 }  // namespace brelo::avbp

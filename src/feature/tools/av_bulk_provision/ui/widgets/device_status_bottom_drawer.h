@@ -99,6 +99,7 @@ class DeviceStatusBottomDrawer : public QWidget {
   QVBoxLayout* m_column;
   DeviceStatusDrawerHandle* m_handle;
   QWidget* m_divider;
+  QWidget* m_bodyBox = nullptr;
   DevicePipelinePanelBody* m_body = nullptr;
   QVariantAnimation* m_animation;
   int m_targetHeight = 0;

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -140,12 +142,17 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   header->addWidget(ps::glyphLabel(ps::kGlyphSummarize, theme::kPrimary, 20, this));
-  header->addWidget(
-      ps::textLabel(QString::fromUtf8(st::kCardTitle), theme::kTitleSmall, theme::kOnPrimaryContainer, this, true));
+  m_title = ps::textLabel(QString::fromUtf8(st::kCardTitle), theme::kTitleSmall, theme::kOnPrimaryContainer, this, true);
+  header->addWidget(m_title);
   header->addStretch(1);
   m_badge = new JobModeBadge(job.dryRun, job.fastMode, this);
   header->addWidget(m_badge);
+  m_header = header;
   column->addLayout(header);
+  // In a window too narrow for both, the badge takes a row of its own.
+  m_badgeRow = new QHBoxLayout;
+  m_badgeRow->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(m_badgeRow);
 
   auto* chipBox = new QWidget(this);
   auto* flow = new ChipFlowLayout(chipBox);
@@ -163,6 +170,33 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
   }
   for (JobSummaryChip* chip : m_chips) flow->addWidget(chip);
   column->addWidget(chipBox);
+  // As narrow as the title or the badge on its own row, or the widest chip.
+  const QMargins m = column->contentsMargins();
+  int inner = std::max(20 + header->spacing() + m_title->sizeHint().width(), m_badge->sizeHint().width());
+  for (JobSummaryChip* chip : m_chips) inner = std::max(inner, chip->sizeHint().width());
+  setMinimumWidth(m.left() + m.right() + inner);
+}
+
+bool JobSummaryCard::badgeBesideTitle() const { return m_header->indexOf(m_badge) >= 0; }
+
+void JobSummaryCard::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  const QMargins m = layout()->contentsMargins();
+  const int need = m.left() + m.right() + 20 + 2 * m_header->spacing() + m_title->sizeHint().width() +
+                   m_header->spacing() + m_badge->sizeHint().width();
+  const bool fits = width() >= need;
+  if (fits == badgeBesideTitle()) return;
+  if (fits) {
+    m_badgeRow->removeWidget(m_badge);
+    m_header->addWidget(m_badge);
+  } else {
+    m_header->removeWidget(m_badge);
+    m_badgeRow->addWidget(m_badge);
+    m_badgeRow->addStretch(1);
+  }
+  if (!fits) return;
+  // Drop the stretch the narrow row kept.
+  while (QLayoutItem* item = m_badgeRow->takeAt(0)) delete item;
 }
 
 }  // namespace brelo::avbp

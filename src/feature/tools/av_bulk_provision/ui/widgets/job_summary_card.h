@@ -9,6 +9,7 @@
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace brelo::avbp {
@@ -80,8 +81,16 @@ class JobSummaryCard : public QFrame {
                           std::function<void(QWidget*, QString)> openAddress = {});
   JobModeBadge* badge() const { return m_badge; }
   QList<JobSummaryChip*> chips() const { return m_chips; }
+  // False while the badge sits on a row under the title.
+  bool badgeBesideTitle() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QLabel* m_title;
+  QHBoxLayout* m_header;
+  QHBoxLayout* m_badgeRow;
   JobModeBadge* m_badge;
   QList<JobSummaryChip*> m_chips;
 };

@@ -106,7 +106,7 @@ RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor
   row->setSpacing(10);
   m_label = ps::textLabel(QStringLiteral("%1 (%2/%3)").arg(label).arg(done).arg(total), theme::kLabelLarge,
                           theme::kOnSurface, this);
-  m_label->setFixedWidth(kLabelColumn);
+  m_label->setMinimumWidth(std::max(kLabelColumn, m_label->sizeHint().width()));
   row->addWidget(m_label);
   row->addWidget(new PhaseBar(m_value, colour, this), 1, Qt::AlignVCenter);
   if (active) {
@@ -122,6 +122,8 @@ RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor
 }
 
 QString RunPhaseRow::labelText() const { return m_label->text(); }
+int RunPhaseRow::labelWidth() const { return m_label->minimumWidth(); }
+void RunPhaseRow::setLabelWidth(int width) { m_label->setFixedWidth(width); }
 
 // ---- card ----
 
@@ -142,6 +144,10 @@ ProvisionRunPhaseCard::ProvisionRunPhaseCard(const ProvisionJob& job, int proces
                                m_model.decodersActive, this);
   column->addWidget(m_encoders);
   column->addWidget(m_decoders);
+  // Both bars start at one edge.
+  const int labelWidth = std::max(m_encoders->labelWidth(), m_decoders->labelWidth());
+  m_encoders->setLabelWidth(labelWidth);
+  m_decoders->setLabelWidth(labelWidth);
   if (m_model.footer) {
     QLabel* footer = nullptr;
     if (m_model.footerHighlighted) {

@@ -55,6 +55,8 @@ class RunPhaseRow : public QWidget {
 
   RunPhaseRow(const QString& label, int done, int total, const QColor& colour, bool active, QWidget* parent = nullptr);
   QString labelText() const;
+  int labelWidth() const;
+  void setLabelWidth(int width);
   // The bar's fill, 0 to 1.
   double value() const { return m_value; }
   bool spinnerShown() const { return m_spinner != nullptr; }

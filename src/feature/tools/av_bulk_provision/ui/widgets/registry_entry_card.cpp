@@ -54,6 +54,7 @@ RegistryEntryCard::RegistryEntryCard(const DeviceRegistryEntry& e, bool benchNum
   auto* column = new QVBoxLayout;
   column->setSpacing(2);
   m_title = ps::textLabel(registryEntryCardTitle(e, benchNumbering), theme::kLabelLarge, theme::kOnSurface, this, true);
+  m_title->setWordWrap(true);
   column->addWidget(m_title);
   const QColor muted = theme::withOpacity(theme::kOnSurface, 0.7);
   if (e.assignedIp && !e.assignedIp->isEmpty()) {
@@ -68,8 +69,10 @@ RegistryEntryCard::RegistryEntryCard(const DeviceRegistryEntry& e, bool benchNum
   }
   if (e.assignedMac && !e.assignedMac->isEmpty()) {
     const QString text = QString::fromUtf8(ct::kMac) + *e.assignedMac;
-    QLabel* mac = ps::textLabel(text, ps::kMonoSmall, muted, this);
+    // A narrow card breaks the MAC rather than widening.
+    auto* mac = new ps::ElidedText(text, 2, this);
     mac->setFont(ps::monoFont(ps::kMonoSmall));
+    mac->setColour(muted);
     column->addWidget(mac);
     m_lines.append(text);
   }

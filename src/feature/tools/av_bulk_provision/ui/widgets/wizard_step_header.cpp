@@ -79,7 +79,7 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
     QColor border = faint;
     QColor ink = theme::withOpacity(theme::kOnSurface, 0.7);
     if (m_state == State::done) {
-      fill = ps::kSurfaceContainerHighest;
+      fill = theme::kPrimaryContainer;
       border = Qt::transparent;
       ink = theme::kPrimary;
     } else if (m_state == State::current) {
@@ -187,8 +187,10 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
   strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   strip->viewport()->setAutoFillBackground(false);
+  strip->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* markers = new QWidget(strip);
-  markers->setAutoFillBackground(false);
+  markers->setObjectName(QStringLiteral("wizardStepMarkers"));
+  markers->setStyleSheet(QStringLiteral("#wizardStepMarkers { background: transparent; }"));
   auto* markerRow = new QHBoxLayout(markers);
   markerRow->setContentsMargins(0, 0, 0, 0);
   markerRow->setSpacing(kMarkerGap);
