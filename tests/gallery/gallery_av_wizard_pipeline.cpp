@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
@@ -14,7 +15,6 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
-#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
 #include "gallery/gallery.h"
 #include "widgets/theme.h"
 
@@ -38,8 +38,8 @@ ProvisionJob sampleJob() {
   init.ipPools = IpPoolConfig{ip(10), ip(60), ip(110), ip(160)};
   QList<PortPlanEntry> plan;
   for (int p = 1; p <= 12; ++p)
-    plan.append({p, p <= 10 ? (p <= 5 ? PortPlanRole::encoder : PortPlanRole::decoder) : PortPlanRole::skip,
-                 std::nullopt});
+    plan.append(
+        {p, p <= 10 ? (p <= 5 ? PortPlanRole::encoder : PortPlanRole::decoder) : PortPlanRole::skip, std::nullopt});
   init.portPlan = plan;
   init.macSalt = 7;
   ProvisionJob job(init);
@@ -59,7 +59,8 @@ ProvisionJob sampleJob() {
     e.defaultMac = QStringLiteral("00:1e:c0:00:00:%1").arg(port, 2, 10, QLatin1Char('0'));
     if (status != ProvisioningStatus::failed) {
       e.assignedIp = ip(host);
-      e.assignedMac = QStringLiteral("02:4b:58:00:%1:%2").arg(port, 2, 10, QLatin1Char('0')).arg(host, 2, 16, QLatin1Char('0'));
+      e.assignedMac =
+          QStringLiteral("02:4b:58:00:%1:%2").arg(port, 2, 10, QLatin1Char('0')).arg(host, 2, 16, QLatin1Char('0'));
     }
     e.encoderIndex = role == DeviceRole::encoder ? std::optional<int>(port) : std::nullopt;
     e.lastError = std::move(error);
@@ -68,7 +69,8 @@ ProvisionJob sampleJob() {
   row("r1", 1, DeviceRole::encoder, ProvisioningStatus::verified, 10);
   row("r2", 2, DeviceRole::encoder, ProvisioningStatus::verified, 11);
   row("r3", 3, DeviceRole::encoder, ProvisioningStatus::failed, 12,
-      QStringLiteral("Device not detected at 127.0.80.239 after 30 s — check the cable on port 3 and the unit's power"));
+      QStringLiteral(
+          "Device not detected at 127.0.80.239 after 30 s — check the cable on port 3 and the unit's power"));
   row("r4", 4, DeviceRole::encoder, ProvisioningStatus::provisioned, 13);
   row("r6", 6, DeviceRole::decoder, ProvisioningStatus::failed, 110, QStringLiteral("LAN apply rejected"));
   return job;
@@ -90,7 +92,7 @@ QList<DeviceJourneyView> sampleJourneys(const ProvisionJob& job) {
       j.assignedIp = e.assignedIp;
       j.assignedMac = e.assignedMac;
       j.lastError = e.lastError;
-      j.stage = e.status == ProvisioningStatus::verified     ? S::verified
+      j.stage = e.status == ProvisioningStatus::verified      ? S::verified
                 : e.status == ProvisioningStatus::provisioned ? S::provisioned
                 : e.status == ProvisioningStatus::failed      ? S::failed
                                                               : S::planned;
@@ -126,10 +128,10 @@ Frame frame(QSize size, int step, const ProvisionJob& job, bool sidePanel) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   const bool compactHeader = size.width() < 600 || size.height() < 700;
-  column->addWidget(new WizardStepHeader(step, int(kSteps.size()), kSteps[step],
-                                         step == 3 ? std::optional<QString>(QStringLiteral("Live run · port by port"))
-                                                   : std::nullopt,
-                                         [](int) {}, compactHeader, root));
+  column->addWidget(new WizardStepHeader(
+      step, int(kSteps.size()), kSteps[step],
+      step == 3 ? std::optional<QString>(QStringLiteral("Live run · port by port")) : std::nullopt, [](int) {},
+      compactHeader, root));
   auto* body = new QHBoxLayout;
   body->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, 0);
   body->setSpacing(theme::kSpacing);
@@ -211,26 +213,31 @@ const QSize kNarrow(400, 800);
 const QSize kCompact(1280, 640);
 const QSize kWide(1400, 900);
 
-const Registrar runNarrow({QStringLiteral("av_wizard_pipeline_run_narrow"), kNarrow, [] { return runSample(kNarrow); }, {}});
-const Registrar runCompact({QStringLiteral("av_wizard_pipeline_run_compact"), kCompact, [] { return runSample(kCompact); }, {}});
+const Registrar runNarrow(
+    {QStringLiteral("av_wizard_pipeline_run_narrow"), kNarrow, [] { return runSample(kNarrow); }, {}});
+const Registrar runCompact(
+    {QStringLiteral("av_wizard_pipeline_run_compact"), kCompact, [] { return runSample(kCompact); }, {}});
 const Registrar runWide({QStringLiteral("av_wizard_pipeline_run_wide"), kWide, [] { return runSample(kWide); }, {}});
-const Registrar drawerNarrow({QStringLiteral("av_wizard_pipeline_drawer_narrow"), kNarrow,
-                              [] { return drawerSample(kNarrow); }, {}});
-const Registrar drawerCompact({QStringLiteral("av_wizard_pipeline_drawer_compact"), kCompact,
-                               [] { return drawerSample(kCompact); }, {}});
-const Registrar drawerWide({QStringLiteral("av_wizard_pipeline_drawer_wide"), kWide, [] { return drawerSample(kWide); }, {}});
-const Registrar registryNarrow({QStringLiteral("av_wizard_pipeline_registry_narrow"), kNarrow,
-                                [] { return registrySample(kNarrow, false); }, {}});
-const Registrar registryCompact({QStringLiteral("av_wizard_pipeline_registry_compact"), kCompact,
-                                 [] { return registrySample(kCompact, false); }, {}});
-const Registrar registryWide({QStringLiteral("av_wizard_pipeline_registry_wide"), kWide,
-                              [] { return registrySample(kWide, false); }, {}});
-const Registrar detailNarrow({QStringLiteral("av_wizard_pipeline_detail_narrow"), kNarrow,
-                              [] { return registrySample(kNarrow, true); }, {}});
-const Registrar detailCompact({QStringLiteral("av_wizard_pipeline_detail_compact"), kCompact,
-                               [] { return registrySample(kCompact, true); }, {}});
-const Registrar detailWide({QStringLiteral("av_wizard_pipeline_detail_wide"), kWide,
-                            [] { return registrySample(kWide, true); }, {}});
+const Registrar drawerNarrow(
+    {QStringLiteral("av_wizard_pipeline_drawer_narrow"), kNarrow, [] { return drawerSample(kNarrow); }, {}});
+const Registrar drawerCompact(
+    {QStringLiteral("av_wizard_pipeline_drawer_compact"), kCompact, [] { return drawerSample(kCompact); }, {}});
+const Registrar drawerWide(
+    {QStringLiteral("av_wizard_pipeline_drawer_wide"), kWide, [] { return drawerSample(kWide); }, {}});
+const Registrar registryNarrow(
+    {QStringLiteral("av_wizard_pipeline_registry_narrow"), kNarrow, [] { return registrySample(kNarrow, false); }, {}});
+const Registrar registryCompact({QStringLiteral("av_wizard_pipeline_registry_compact"),
+                                 kCompact,
+                                 [] { return registrySample(kCompact, false); },
+                                 {}});
+const Registrar registryWide(
+    {QStringLiteral("av_wizard_pipeline_registry_wide"), kWide, [] { return registrySample(kWide, false); }, {}});
+const Registrar detailNarrow(
+    {QStringLiteral("av_wizard_pipeline_detail_narrow"), kNarrow, [] { return registrySample(kNarrow, true); }, {}});
+const Registrar detailCompact(
+    {QStringLiteral("av_wizard_pipeline_detail_compact"), kCompact, [] { return registrySample(kCompact, true); }, {}});
+const Registrar detailWide(
+    {QStringLiteral("av_wizard_pipeline_detail_wide"), kWide, [] { return registrySample(kWide, true); }, {}});
 
 }  // namespace
 }  // namespace brelo::test::gallery::av_wizard_pipeline_samples

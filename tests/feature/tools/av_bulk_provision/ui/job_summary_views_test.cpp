@@ -1,13 +1,13 @@
 // The job summary strip and card and the run phase card.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
+#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
-#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "support/test_support.h"
 
 namespace brelo::avbp {
@@ -51,11 +51,10 @@ TEST(JobSummaryStripTest, JoinsTheJobFacts) {
 
 TEST(JobSummaryStripTest, AdHocCountsProvisionedOrVerifiedUnits) {
   ProvisionJob job = test::adHocJob();
-  job.registry = {entry(QStringLiteral("1"), 1, R::encoder, PS::provisioned),
-                  entry(QStringLiteral("2"), 2, R::encoder, PS::verified),
-                  entry(QStringLiteral("3"), 3, R::encoder, PS::failed),
-                  entry(QStringLiteral("4"), 4, R::decoder, PS::verified),
-                  entry(QStringLiteral("5"), 5, R::decoder, PS::pending)};
+  job.registry = {
+      entry(QStringLiteral("1"), 1, R::encoder, PS::provisioned),
+      entry(QStringLiteral("2"), 2, R::encoder, PS::verified), entry(QStringLiteral("3"), 3, R::encoder, PS::failed),
+      entry(QStringLiteral("4"), 4, R::decoder, PS::verified), entry(QStringLiteral("5"), 5, R::decoder, PS::pending)};
   EXPECT_EQ(jobSummaryRoleCounts(job), std::make_pair(2, 1));
   // A plan left over from another mode does not count.
   job.portPlan = {{1, PortPlanRole::encoder, std::nullopt}};

@@ -2,10 +2,9 @@
 // Jobs, registry rows and journey lists for the pipeline, registry and
 // summary view tests, built by hand so the views are tested on their own.
 // Pools lie on loopback; nothing here is sent anywhere.
-#include <optional>
-
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 #include "feature/tools/av_bulk_provision/wizard/device_journeys.h"

@@ -1,16 +1,16 @@
 // The device pipeline: its summary line, the stage rail, the journey tiles
 // (look, reuse, tap) and the empty hint.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
+#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
-#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
-#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "support/test_support.h"
 #include "widgets/theme.h"
 
@@ -212,8 +212,8 @@ TEST(PipelinePanelTest, BorderIsWiderForFinishedAndFailedTiles) {
   const struct {
     S stage;
     double width;
-  } cases[] = {{S::planned, 1.0}, {S::provisioning, 1.0}, {S::provisioned, 1.0},
-               {S::verified, 1.5}, {S::saved, 1.5},       {S::failed, 1.5}};
+  } cases[] = {{S::planned, 1.0},  {S::provisioning, 1.0}, {S::provisioned, 1.0},
+               {S::verified, 1.5}, {S::saved, 1.5},        {S::failed, 1.5}};
   for (const auto& c : cases) {
     DevicePipelinePanelBody body(nullptr, false);
     body.showSnapshot(snapshotOf(test::planJob(), {journey(1, R::encoder, c.stage)}));
@@ -229,8 +229,9 @@ TEST(PipelinePanelTest, TileStaysForTheSameKeyAndIsReplacedOnAStageChange) {
   const QPointer<DeviceJourneyTile> first = body.tiles()[0];
   const QPointer<DeviceJourneyTile> second = body.tiles()[1];
   // Port 1 starts: same key, so the tile stays and only turns active.
-  body.showSnapshot(snapshotOf(job, {journey(1, R::encoder, S::planned, std::nullopt, loopIp(10)),
-                                     journey(2, R::decoder, S::planned, std::nullopt, loopIp(110))},
+  body.showSnapshot(snapshotOf(job,
+                               {journey(1, R::encoder, S::planned, std::nullopt, loopIp(10)),
+                                journey(2, R::decoder, S::planned, std::nullopt, loopIp(110))},
                                1, true));
   EXPECT_EQ(body.tiles()[0], first.data());
   EXPECT_TRUE(body.tiles()[0]->active());
@@ -317,8 +318,8 @@ TEST(PipelinePanelTest, TapOpensTheLastRegistryEntryOfThePort) {
   window.resize(500, 700);
   auto* body = new DevicePipelinePanelBody(nullptr, false, &window);
   body->setGeometry(window.rect());
-  body->showSnapshot(snapshotOf(job, {journey(1, R::encoder, S::provisioned, loopIp(11)),
-                                      journey(3, R::encoder, S::planned)}));
+  body->showSnapshot(
+      snapshotOf(job, {journey(1, R::encoder, S::provisioned, loopIp(11)), journey(3, R::encoder, S::planned)}));
   window.show();
   // A port without a registry entry: nothing opens.
   QTest::mouseClick(body->tiles()[1], Qt::LeftButton);

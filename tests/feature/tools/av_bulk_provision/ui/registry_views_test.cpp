@@ -1,22 +1,21 @@
 // The registry views: the entry detail sheet, the failed registry panel, the
 // registry entry card and the device status drawer.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
+#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
-#include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
 #include "widgets/theme.h"
@@ -42,8 +41,9 @@ TEST(RegistryDetailTest, StatusLabels) {
   const struct {
     PS status;
     const char* label;
-  } cases[] = {{PS::pending, "Pending"},   {PS::provisioning, "In progress"}, {PS::provisioned, "Provisioned"},
-               {PS::verified, "Verified"}, {PS::failed, "Failed"},         {PS::reset, "Reset"},
+  } cases[] = {{PS::pending, "Pending"},         {PS::provisioning, "In progress"},
+               {PS::provisioned, "Provisioned"}, {PS::verified, "Verified"},
+               {PS::failed, "Failed"},           {PS::reset, "Reset"},
                {PS::skipped, "Skipped"}};
   for (const auto& c : cases) EXPECT_EQ(provisioningStatusLabel(c.status), QString::fromUtf8(c.label));
 }
@@ -169,9 +169,8 @@ TEST(FailedRegistryTest, NoFailedEntryShowsTheEmptyCard) {
   EXPECT_TRUE(panel.rows().isEmpty());
   EXPECT_EQ(panel.clearAllButton(), nullptr);
   const QList<QLabel*> labels = panel.findChildren<QLabel*>();
-  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
-    return l->text() == QStringLiteral("No failed devices in this job.");
-  }));
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                          [](QLabel* l) { return l->text() == QStringLiteral("No failed devices in this job."); }));
 }
 
 TEST(FailedRegistryTest, ClearAllFromTwoFailedEntries) {
@@ -208,8 +207,9 @@ TEST(FailedRegistryTest, ButtonsCallTheirOperationWithTheEntry) {
 TEST(FailedRegistryTest, BlockedRegistryDisablesEveryActionAndSaysWhy) {
   ActionLog log;
   FailedRegistryPanel panel(nullptr, nullptr, log.actions());
-  panel.showState({entry(QStringLiteral("a"), 1, R::encoder, PS::failed), entry(QStringLiteral("b"), 2, R::decoder, PS::failed)},
-                  true);
+  panel.showState(
+      {entry(QStringLiteral("a"), 1, R::encoder, PS::failed), entry(QStringLiteral("b"), 2, R::decoder, PS::failed)},
+      true);
   panel.show();
   EXPECT_TRUE(panel.blockedNoteShown());
   const QList<QLabel*> labels = panel.findChildren<QLabel*>();
@@ -292,10 +292,11 @@ TEST(RegistryEntryCardTest, StatusLookTable) {
     PS status;
     ushort glyph;
     QColor colour;
-  } cases[] = {{PS::pending, ps::kGlyphHourglass, ps::kOutline},   {PS::provisioning, ps::kGlyphHourglass, ps::kOutline},
-               {PS::provisioned, ps::kGlyphCheck, ps::kBlue600},   {PS::verified, ps::kGlyphVerified, ps::kGreen700},
-               {PS::failed, ps::kGlyphErrorOutline, theme::kError}, {PS::reset, ps::kGlyphErrorOutline, theme::kError},
-               {PS::skipped, ps::kGlyphHourglass, ps::kOutline}};
+  } cases[] = {
+      {PS::pending, ps::kGlyphHourglass, ps::kOutline},    {PS::provisioning, ps::kGlyphHourglass, ps::kOutline},
+      {PS::provisioned, ps::kGlyphCheck, ps::kBlue600},    {PS::verified, ps::kGlyphVerified, ps::kGreen700},
+      {PS::failed, ps::kGlyphErrorOutline, theme::kError}, {PS::reset, ps::kGlyphErrorOutline, theme::kError},
+      {PS::skipped, ps::kGlyphHourglass, ps::kOutline}};
   for (const auto& c : cases) {
     EXPECT_EQ(registryStatusLook(c.status).glyph, c.glyph) << int(c.status);
     EXPECT_EQ(registryStatusLook(c.status).colour, c.colour) << int(c.status);
@@ -316,10 +317,22 @@ TEST(RegistryEntryCardTest, LinesOnlyForSetValues) {
     QStringList lines;
   } cases[] = {
       {"nothing set", EndpointModel::kx515, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}},
-      {"address and MAC", EndpointModel::kx515, 1, 4, QStringLiteral("127.0.80.10"), QStringLiteral("aa:bb"),
-       std::nullopt, {"IP 127.0.80.10", "MAC aa:bb"}},
+      {"address and MAC",
+       EndpointModel::kx515,
+       1,
+       4,
+       QStringLiteral("127.0.80.10"),
+       QStringLiteral("aa:bb"),
+       std::nullopt,
+       {"IP 127.0.80.10", "MAC aa:bb"}},
       {"VLAN padded", EndpointModel::kx709, 5, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {"VLAN 005"}},
-      {"VLAN in full with group", EndpointModel::kx834, 1200, 3, std::nullopt, std::nullopt, QStringLiteral("LAN apply rejected"),
+      {"VLAN in full with group",
+       EndpointModel::kx834,
+       1200,
+       3,
+       std::nullopt,
+       std::nullopt,
+       QStringLiteral("LAN apply rejected"),
        {"VLAN 1200 · Group 3", "LAN apply rejected"}},
   };
   for (const auto& c : cases) {

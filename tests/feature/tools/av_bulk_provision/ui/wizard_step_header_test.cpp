@@ -1,11 +1,11 @@
 // The wizard's step header: its texts, its percentage and which steps of
 // its navigator react to a tap.
-#include <QApplication>
-#include <QTest>
+#include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
 
 #include <gtest/gtest.h>
 
-#include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
+#include <QApplication>
+#include <QTest>
 
 namespace brelo::avbp {
 namespace {
@@ -15,10 +15,9 @@ TEST(WizardStepHeaderTest, PercentRoundsHalvesUp) {
     int index;
     int count;
     int percent;
-  } cases[] = {{0, 6, 17}, {4, 6, 83}, {5, 6, 100}, {0, 8, 13}, {4, 8, 63}, {0, 1, 100}, {0, 3, 33}, {1, 3, 67},
-               {0, 0, 100}};
-  for (const auto& c : cases)
-    EXPECT_EQ(stepHeaderPercent(c.index, c.count), c.percent) << c.index << " of " << c.count;
+  } cases[] = {{0, 6, 17},  {4, 6, 83}, {5, 6, 100}, {0, 8, 13}, {4, 8, 63},
+               {0, 1, 100}, {0, 3, 33}, {1, 3, 67},  {0, 0, 100}};
+  for (const auto& c : cases) EXPECT_EQ(stepHeaderPercent(c.index, c.count), c.percent) << c.index << " of " << c.count;
 }
 
 TEST(WizardStepHeaderTest, CompactAndExpandedTexts) {
@@ -47,8 +46,8 @@ TEST(WizardStepHeaderTest, WithoutATapActionThereIsNoNavigator) {
 TEST(WizardStepHeaderTest, OnlyStepsUpToTheCurrentOneReact) {
   for (bool compact : {true, false}) {
     QList<int> taps;
-    WizardStepHeader header(2, 6, QStringLiteral("Port plan"), std::nullopt, [&taps](int i) { taps.append(i); },
-                            compact);
+    WizardStepHeader header(
+        2, 6, QStringLiteral("Port plan"), std::nullopt, [&taps](int i) { taps.append(i); }, compact);
     header.resize(compact ? 400 : 1280, header.sizeHint().height());
     header.show();
     ASSERT_EQ(header.markers().size(), 6) << compact;
@@ -70,7 +69,8 @@ TEST(WizardStepHeaderTest, OnlyStepsUpToTheCurrentOneReact) {
 
 TEST(WizardStepHeaderTest, LastStepAllReactAndTheBarIsFull) {
   QList<int> taps;
-  WizardStepHeader header(3, 4, QStringLiteral("Verify"), std::nullopt, [&taps](int i) { taps.append(i); }, true);
+  WizardStepHeader header(
+      3, 4, QStringLiteral("Verify"), std::nullopt, [&taps](int i) { taps.append(i); }, true);
   header.show();
   for (WizardStepMarker* marker : header.markers()) QTest::mouseClick(marker, Qt::LeftButton);
   EXPECT_EQ(taps, (QList<int>{0, 1, 2, 3}));

@@ -1,7 +1,5 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 
-#include <algorithm>
-
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -13,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
@@ -26,7 +25,7 @@ namespace brelo::avbp {
 
 namespace ps = pipeline_style;
 
-namespace {
+namespace pipeline_panel_detail {
 
 // The stages of the rail and the track, without Failed.
 const QList<DeviceJourneyStage>& railStages() {
@@ -63,30 +62,42 @@ QString stageName(DeviceJourneyStage stage) {
 
 QString arg(const char* pattern, int n) { return QString::fromUtf8(pattern).arg(n); }
 
-}  // namespace
+}  // namespace pipeline_panel_detail
 
 // ---- stage theme and snapshot ----
 
 QColor ProvisioningStageTheme::color(DeviceJourneyStage stage) {
   switch (stage) {
-    case DeviceJourneyStage::planned: return ps::kOutline;
-    case DeviceJourneyStage::provisioning: return theme::kPrimary;
-    case DeviceJourneyStage::provisioned: return ps::kBlue600;
-    case DeviceJourneyStage::verified: return ps::kGreen700;
-    case DeviceJourneyStage::saved: return ps::kBlue800;
-    case DeviceJourneyStage::failed: return theme::kError;
+    case DeviceJourneyStage::planned:
+      return ps::kOutline;
+    case DeviceJourneyStage::provisioning:
+      return theme::kPrimary;
+    case DeviceJourneyStage::provisioned:
+      return ps::kBlue600;
+    case DeviceJourneyStage::verified:
+      return ps::kGreen700;
+    case DeviceJourneyStage::saved:
+      return ps::kBlue800;
+    case DeviceJourneyStage::failed:
+      return theme::kError;
   }
   return ps::kOutline;
 }
 
 ushort ProvisioningStageTheme::glyph(DeviceJourneyStage stage) {
   switch (stage) {
-    case DeviceJourneyStage::planned: return ps::kGlyphSchedule;
-    case DeviceJourneyStage::provisioning: return ps::kGlyphSync;
-    case DeviceJourneyStage::provisioned: return ps::kGlyphCheck;
-    case DeviceJourneyStage::verified: return ps::kGlyphVerified;
-    case DeviceJourneyStage::saved: return ps::kGlyphSave;
-    case DeviceJourneyStage::failed: return ps::kGlyphErrorOutline;
+    case DeviceJourneyStage::planned:
+      return ps::kGlyphSchedule;
+    case DeviceJourneyStage::provisioning:
+      return ps::kGlyphSync;
+    case DeviceJourneyStage::provisioned:
+      return ps::kGlyphCheck;
+    case DeviceJourneyStage::verified:
+      return ps::kGlyphVerified;
+    case DeviceJourneyStage::saved:
+      return ps::kGlyphSave;
+    case DeviceJourneyStage::failed:
+      return ps::kGlyphErrorOutline;
   }
   return ps::kGlyphSchedule;
 }
@@ -94,8 +105,8 @@ ushort ProvisioningStageTheme::glyph(DeviceJourneyStage stage) {
 PipelineSnapshot PipelineSnapshot::of(AvBulkProvisionController& controller) {
   // Counts first: both getters rebuild the controller's cache when it is stale.
   DeviceJourneyStageCounts counts = controller.journeyStageCounts();
-  return of(controller.job, controller.deviceJourneys(), std::move(counts), controller.currentPort,
-            controller.running, controller.currentStep);
+  return of(controller.job, controller.deviceJourneys(), std::move(counts), controller.currentPort, controller.running,
+            controller.currentStep);
 }
 
 PipelineSnapshot PipelineSnapshot::of(const ProvisionJob& job, QList<DeviceJourneyView> journeys,
@@ -135,16 +146,18 @@ QString pipelineSummaryFor(const PipelineSnapshot& s) {
     if (working.size() == 1)
       parts.append(working.first()->roleTitle(true) + QString::fromUtf8(kActiveSuffix));
     else if (working.size() > 1)
-      parts.append(arg(kUnitsActive, int(working.size())));
+      parts.append(pipeline_panel_detail::arg(kUnitsActive, int(working.size())));
   } else {
     std::optional<int> port = s.currentPort;
     if (!port && !working.isEmpty()) port = working.first()->port;
-    if (port && (s.running || !working.isEmpty())) parts.append(arg(kPortActive, *port));
+    if (port && (s.running || !working.isEmpty())) parts.append(pipeline_panel_detail::arg(kPortActive, *port));
   }
-  if (const int n = s.count(DeviceJourneyStage::verified); n > 0) parts.append(arg(kVerified, n));
-  if (const int n = s.count(DeviceJourneyStage::provisioned); n > 0) parts.append(arg(kProvisioned, n));
-  if (const int n = s.count(DeviceJourneyStage::failed); n > 0) parts.append(arg(kFailed, n));
-  if (parts.isEmpty()) parts.append(arg(s.adHoc ? kDevices : kPlanned, int(s.journeys.size())));
+  if (const int n = s.count(DeviceJourneyStage::verified); n > 0)
+    parts.append(pipeline_panel_detail::arg(kVerified, n));
+  if (const int n = s.count(DeviceJourneyStage::provisioned); n > 0)
+    parts.append(pipeline_panel_detail::arg(kProvisioned, n));
+  if (const int n = s.count(DeviceJourneyStage::failed); n > 0) parts.append(pipeline_panel_detail::arg(kFailed, n));
+  if (parts.isEmpty()) parts.append(pipeline_panel_detail::arg(s.adHoc ? kDevices : kPlanned, int(s.journeys.size())));
   return parts.join(QString::fromUtf8(kJoin));
 }
 
@@ -162,7 +175,7 @@ bool journeyTileActive(const PipelineSnapshot& s, const DeviceJourneyView& j) {
 
 QString journeyTileKey(const DeviceJourneyView& j) {
   const QString ip = j.assignedIp ? *j.assignedIp : j.plannedIp.value_or(QString());
-  return QStringList{QString::number(j.port), stageName(j.stage), ip}.join(QLatin1Char('_'));
+  return QStringList{QString::number(j.port), pipeline_panel_detail::stageName(j.stage), ip}.join(QLatin1Char('_'));
 }
 
 // ---- stage chip ----
@@ -216,9 +229,10 @@ void PipelineStageChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor stageColour = ProvisioningStageTheme::color(m_stage);
-  const QColor fill = mix(QColor(Qt::transparent), theme::withOpacity(stageColour, 0.15), m_fill);
-  const QColor border = mix(ps::kOutlineVariant, stageColour, m_fill);
-  const QColor textColour = mix(muted(), stageColour, m_fill);
+  const QColor fill =
+      pipeline_panel_detail::mix(QColor(Qt::transparent), theme::withOpacity(stageColour, 0.15), m_fill);
+  const QColor border = pipeline_panel_detail::mix(ps::kOutlineVariant, stageColour, m_fill);
+  const QColor textColour = pipeline_panel_detail::mix(pipeline_panel_detail::muted(), stageColour, m_fill);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double radius = box.height() / 2.0;
   p.setPen(QPen(border, 1.0));
@@ -226,14 +240,15 @@ void PipelineStageChip::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, radius, radius);
   const int padX = m_compact ? 7 : 10;
   const QRect iconRect(padX, (height() - kIconSize) / 2, kIconSize, kIconSize);
-  p.drawPixmap(iconRect, ps::glyphIcon(ProvisioningStageTheme::glyph(m_stage), stageColour, kIconSize)
-                             .pixmap(kIconSize, kIconSize));
+  p.drawPixmap(
+      iconRect,
+      ps::glyphIcon(ProvisioningStageTheme::glyph(m_stage), stageColour, kIconSize).pixmap(kIconSize, kIconSize));
   QFont f = font();
   if (filled()) f.setWeight(QFont::DemiBold);
   p.setFont(f);
   p.setPen(textColour);
-  p.drawText(QRect(iconRect.right() + 5, 0, width() - iconRect.right() - 5, height()),
-             Qt::AlignLeft | Qt::AlignVCenter, text());
+  p.drawText(QRect(iconRect.right() + 5, 0, width() - iconRect.right() - 5, height()), Qt::AlignLeft | Qt::AlignVCenter,
+             text());
 }
 
 // ---- stage rail ----
@@ -256,7 +271,7 @@ PipelineStageRail::PipelineStageRail(const DeviceJourneyStageCounts& counts, boo
     const auto it = counts.find(s);
     return it == counts.end() ? 0 : it->second;
   };
-  const QList<DeviceJourneyStage>& stages = railStages();
+  const QList<DeviceJourneyStage>& stages = pipeline_panel_detail::railStages();
   for (qsizetype i = 0; i < stages.size(); ++i) {
     auto* chip = new PipelineStageChip(stages[i], countOf(stages[i]), compact, content);
     m_chips[stages[i]] = chip;
@@ -266,7 +281,8 @@ PipelineStageRail::PipelineStageRail(const DeviceJourneyStageCounts& counts, boo
   m_failedGap = new QWidget(content);
   m_failedGap->setFixedWidth(compact ? 6 : 10);
   row->addWidget(m_failedGap);
-  auto* failed = new PipelineStageChip(DeviceJourneyStage::failed, countOf(DeviceJourneyStage::failed), compact, content);
+  auto* failed =
+      new PipelineStageChip(DeviceJourneyStage::failed, countOf(DeviceJourneyStage::failed), compact, content);
   m_chips[DeviceJourneyStage::failed] = failed;
   row->addWidget(failed);
   row->addStretch(1);
@@ -294,7 +310,7 @@ PipelineStageChip* PipelineStageRail::chip(DeviceJourneyStage stage) const {
 
 QList<PipelineStageChip*> PipelineStageRail::visibleChips() const {
   QList<PipelineStageChip*> out;
-  for (DeviceJourneyStage s : railStages()) out.append(chip(s));
+  for (DeviceJourneyStage s : pipeline_panel_detail::railStages()) out.append(chip(s));
   if (chip(DeviceJourneyStage::failed)->count() > 0) out.append(chip(DeviceJourneyStage::failed));
   return out;
 }
@@ -324,7 +340,7 @@ void MiniStageTrack::setActive(bool active) {
 QList<QColor> MiniStageTrack::dotColours() const {
   QList<QColor> out;
   if (m_stage == DeviceJourneyStage::failed) return out;
-  for (DeviceJourneyStage s : railStages())
+  for (DeviceJourneyStage s : pipeline_panel_detail::railStages())
     out.append(int(s) <= int(m_stage) ? ProvisioningStageTheme::color(s) : ps::kOutlineVariant);
   return out;
 }
@@ -360,16 +376,23 @@ std::pair<QColor, QColor> DeviceJourneyTile::colours(DeviceJourneyStage stage, b
   const QColor c = ProvisioningStageTheme::color(stage);
   if (active) return {theme::withOpacity(theme::kPrimaryContainer, 0.5), theme::kPrimary};
   switch (stage) {
-    case DeviceJourneyStage::failed: return {theme::withOpacity(theme::kErrorContainer, 0.45), theme::kError};
+    case DeviceJourneyStage::failed:
+      return {theme::withOpacity(theme::kErrorContainer, 0.45), theme::kError};
     case DeviceJourneyStage::verified:
-    case DeviceJourneyStage::saved: return {theme::withOpacity(c, 0.12), c};
-    case DeviceJourneyStage::provisioned: return {theme::withOpacity(c, 0.08), theme::withOpacity(c, 0.55)};
-    default: return {theme::withOpacity(ps::kSurfaceContainerHighest, 0.4), theme::withOpacity(c, 0.4)};
+    case DeviceJourneyStage::saved:
+      return {theme::withOpacity(c, 0.12), c};
+    case DeviceJourneyStage::provisioned:
+      return {theme::withOpacity(c, 0.08), theme::withOpacity(c, 0.55)};
+    default:
+      return {theme::withOpacity(ps::kSurfaceContainerHighest, 0.4), theme::withOpacity(c, 0.4)};
   }
 }
 
 DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool compact, QWidget* parent)
-    : QWidget(parent), m_journey(s.journeys.at(index)), m_subtitle(s.subtitles.value(index)), m_adHoc(s.adHoc),
+    : QWidget(parent),
+      m_journey(s.journeys.at(index)),
+      m_subtitle(s.subtitles.value(index)),
+      m_adHoc(s.adHoc),
       m_compact(compact) {
   setCursor(Qt::PointingHandCursor);
   const int pad = compact ? 6 : 10;
@@ -383,10 +406,11 @@ DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool 
   badge->setAlignment(Qt::AlignCenter);
   badge->setFixedSize(badgeSize, badgeSize);
   badge->setFont(theme::font(compact ? theme::kLabelMedium : theme::kLabelLarge, true));
-  badge->setStyleSheet(QStringLiteral("#journeyPortBadge { background: %1; color: %2; border-radius: %3px; }")
-                           .arg(ps::cssColour(theme::withOpacity(roleColour(m_journey.role), 0.15)),
-                                ps::cssColour(roleDarkShade(m_journey.role)))
-                           .arg(compact ? 5 : 7));
+  badge->setStyleSheet(
+      QStringLiteral("#journeyPortBadge { background: %1; color: %2; border-radius: %3px; }")
+          .arg(ps::cssColour(theme::withOpacity(pipeline_panel_detail::roleColour(m_journey.role), 0.15)),
+               ps::cssColour(pipeline_panel_detail::roleDarkShade(m_journey.role)))
+          .arg(compact ? 5 : 7));
   row->addWidget(badge, 0, Qt::AlignTop);
 
   m_column = new QVBoxLayout;
@@ -417,10 +441,11 @@ DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool 
 
 void DeviceJourneyTile::buildNetworkLine() {
   const QFont font = ps::monoFont(ps::kMonoNetwork);
-  const QString shown = shownAddress(m_journey);
+  const QString shown = pipeline_panel_detail::shownAddress(m_journey);
   auto* line = new QWidget(this);
   line->setObjectName(QStringLiteral("journeyNetworkLine"));
-  const QString mutedCss = QStringLiteral("color: %1; background: transparent;").arg(ps::cssColour(muted()));
+  const QString mutedCss =
+      QStringLiteral("color: %1; background: transparent;").arg(ps::cssColour(pipeline_panel_detail::muted()));
   if (pipeline_address::isLaunchable(shown) && m_subtitle.startsWith(shown)) {
     // The rest moves under the address whole when both do not fit.
     auto* flow = new ChipFlowLayout(line);
@@ -496,8 +521,8 @@ void DeviceJourneyTile::applyColours(bool animate) {
   connect(m_colourAnimation, &QVariantAnimation::valueChanged, this,
           [this, fromBg, fromBorder, bg, border](const QVariant& v) {
             const double t = v.toDouble();
-            m_background = mix(fromBg, bg, t);
-            m_border = mix(fromBorder, border, t);
+            m_background = pipeline_panel_detail::mix(fromBg, bg, t);
+            m_border = pipeline_panel_detail::mix(fromBorder, border, t);
             update();
           });
   m_colourAnimation->start();
@@ -513,8 +538,10 @@ double DeviceJourneyTile::borderWidth() const {
   switch (m_journey.stage) {
     case DeviceJourneyStage::verified:
     case DeviceJourneyStage::saved:
-    case DeviceJourneyStage::failed: return 1.5;
-    default: return 1.0;
+    case DeviceJourneyStage::failed:
+      return 1.5;
+    default:
+      return 1.0;
   }
 }
 
@@ -553,7 +580,7 @@ DevicePipelinePanelBody::DevicePipelinePanelBody(AvBulkProvisionController* cont
   m_hint = new QLabel(content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kLabelSmall));
-  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(ps::cssColour(muted())));
+  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(ps::cssColour(pipeline_panel_detail::muted())));
   m_list->addWidget(m_hint);
   m_list->addStretch(1);
   setWidget(content);

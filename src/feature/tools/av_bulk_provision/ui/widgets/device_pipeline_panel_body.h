@@ -2,14 +2,13 @@
 // The device pipeline: a rail of stage counts and one tile per endpoint of
 // the open job, each a journey from Planned to Saved (or Failed), and the
 // one-line summary of it that the status drawer shows.
-#include <map>
-#include <optional>
-
 #include <QColor>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <optional>
 
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 #include "feature/tools/av_bulk_provision/wizard/device_journeys.h"

@@ -1,7 +1,5 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 
-#include <algorithm>
-
 #include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -20,11 +19,11 @@ namespace brelo::avbp {
 
 namespace ps = pipeline_style;
 
-namespace {
+namespace status_drawer_detail {
 // Elevation shows as the surface's tint and the strength of its top edge.
 constexpr double kEdgeExpanded = 0.8;
 constexpr double kEdgeCollapsed = 0.45;
-}  // namespace
+}  // namespace status_drawer_detail
 
 // ---- drawer controller ----
 
@@ -195,7 +194,9 @@ void DeviceStatusBottomDrawer::paintEvent(QPaintEvent*) {
   path.lineTo(r.right() + 1, r.bottom() + 1);
   path.closeSubpath();
   p.fillPath(path, m_shownExpanded ? ps::kSurfaceContainerHighest : ps::kSurfaceContainerHigh);
-  p.setPen(QPen(theme::withOpacity(ps::kOutline, m_shownExpanded ? kEdgeExpanded : kEdgeCollapsed), 1.0));
+  p.setPen(QPen(theme::withOpacity(ps::kOutline, m_shownExpanded ? status_drawer_detail::kEdgeExpanded
+                                                                 : status_drawer_detail::kEdgeCollapsed),
+                1.0));
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
 }

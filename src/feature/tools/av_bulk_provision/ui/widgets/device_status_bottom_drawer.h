@@ -37,7 +37,6 @@ class DeviceStatusDrawerController : public QObject {
   bool m_expanded = false;
 };
 
-
 // The handle: grab bar, route icon, the summary and the expand button; a tap
 // anywhere on it toggles the drawer.
 class DeviceStatusDrawerHandle : public QWidget {

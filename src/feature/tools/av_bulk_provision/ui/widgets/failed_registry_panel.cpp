@@ -1,11 +1,10 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
 
-#include <exception>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
@@ -20,7 +19,7 @@ namespace brelo::avbp {
 namespace ps = pipeline_style;
 namespace ft = failed_text;
 
-namespace {
+namespace failed_panel_detail {
 
 QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
 
@@ -29,9 +28,10 @@ QPushButton* textButton(const QString& text, QWidget* parent) {
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setFont(theme::font(theme::kLabelLarge));
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }"
-                                       "QPushButton:disabled { color: %2; }")
-                            .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kOnSurface, 0.38))));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }"
+                     "QPushButton:disabled { color: %2; }")
+          .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kOnSurface, 0.38))));
   return button;
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<void> removeAllFailedVia(QPointer<AvBulkProvisionController> c) {
   if (c) co_await c->removeAllFailedRegistryEntries();
 }
 
-}  // namespace
+}  // namespace failed_panel_detail
 
 QString failedEntryErrorText(const std::optional<QString>& lastError) {
   const QString text = lastError.value_or(QString());
@@ -80,7 +80,8 @@ FailedRegistryRow::FailedRegistryRow(const DeviceRegistryEntry& entry, std::func
   m_role = ps::textLabel(deviceRoleLabel(entry.role), theme::kLabelLarge, theme::kOnSurface, this);
   line->addWidget(m_role);
   if (entry.assignedIp && !entry.assignedIp->isEmpty()) {
-    m_separator = ps::textLabel(QString::fromUtf8(ft::kSeparator), theme::kLabelLarge, muted(), this);
+    m_separator =
+        ps::textLabel(QString::fromUtf8(ft::kSeparator), theme::kLabelLarge, failed_panel_detail::muted(), this);
     line->addWidget(m_separator);
     m_link = pipeline_address::ipLink(*entry.assignedIp, theme::font(theme::kLabelLarge), true, kLinkIconSize, this);
     line->addWidget(m_link);
@@ -94,8 +95,8 @@ FailedRegistryRow::FailedRegistryRow(const DeviceRegistryEntry& entry, std::func
     column->addWidget(m_error);
   }
   row->addLayout(column, 1);
-  m_remove = textButton(QString::fromUtf8(ft::kRemove), this);
-  m_retry = textButton(QString::fromUtf8(ft::kRetry), this);
+  m_remove = failed_panel_detail::textButton(QString::fromUtf8(ft::kRemove), this);
+  m_retry = failed_panel_detail::textButton(QString::fromUtf8(ft::kRetry), this);
   m_remove->setEnabled(bool(onRemove));
   m_retry->setEnabled(bool(onRetry));
   if (onRemove) connect(m_remove, &QPushButton::clicked, this, [onRemove] { onRemove(); });
@@ -123,9 +124,11 @@ FailedRegistryPanel::FailedRegistryPanel(AvBulkProvisionController* controller, 
   // The controller's operations where the caller gave none; the pointer is
   // checked at the tap, the panel may outlive the controller.
   QPointer<AvBulkProvisionController> c = m_controller;
-  if (!m_actions.retry) m_actions.retry = [c](QString id) { return retryVia(c, std::move(id)); };
-  if (!m_actions.remove) m_actions.remove = [c](QString id) { return removeVia(c, std::move(id)); };
-  if (!m_actions.removeAllFailed) m_actions.removeAllFailed = [c] { return removeAllFailedVia(c); };
+  if (!m_actions.retry) m_actions.retry = [c](QString id) { return failed_panel_detail::retryVia(c, std::move(id)); };
+  if (!m_actions.remove)
+    m_actions.remove = [c](QString id) { return failed_panel_detail::removeVia(c, std::move(id)); };
+  if (!m_actions.removeAllFailed)
+    m_actions.removeAllFailed = [c] { return failed_panel_detail::removeAllFailedVia(c); };
   if (m_controller) {
     ps::rebuildOnChange(m_controller, this, [this] { rebuild(); });
     rebuild();
@@ -155,21 +158,22 @@ void FailedRegistryPanel::showState(const QList<DeviceRegistryEntry>& registry, 
   if (failed.isEmpty()) {
     setStyleSheet(QStringLiteral("#failedRegistryPanel { border: 1px solid %1; border-radius: 12px; }")
                       .arg(ps::cssColour(ps::kOutlineVariant)));
-    m_empty = ps::textLabel(QString::fromUtf8(ft::kNone), theme::kBodySmall, muted(), this);
+    m_empty = ps::textLabel(QString::fromUtf8(ft::kNone), theme::kBodySmall, failed_panel_detail::muted(), this);
     m_column->addWidget(m_empty);
   } else {
     setStyleSheet(QStringLiteral("#failedRegistryPanel { background: %1; border-radius: 12px; }")
                       .arg(ps::cssColour(theme::withOpacity(theme::kErrorContainer, 0.25))));
-    m_title = ps::textLabel(QString::fromUtf8(ft::kTitle).arg(failed.size()), theme::kTitleSmall, theme::kError, this,
-                            true);
+    m_title =
+        ps::textLabel(QString::fromUtf8(ft::kTitle).arg(failed.size()), theme::kTitleSmall, theme::kError, this, true);
     m_column->addWidget(m_title);
     if (blocked) {
-      m_note = ps::textLabel(QString::fromUtf8(ft::kBlockedNote), theme::kLabelSmall, muted(), this);
+      m_note =
+          ps::textLabel(QString::fromUtf8(ft::kBlockedNote), theme::kLabelSmall, failed_panel_detail::muted(), this);
       m_note->setWordWrap(true);
       m_column->addWidget(m_note);
     }
     if (failed.size() >= 2) {
-      m_clearAll = textButton(QString::fromUtf8(ft::kClearAll), this);
+      m_clearAll = failed_panel_detail::textButton(QString::fromUtf8(ft::kClearAll), this);
       m_clearAll->setEnabled(!blocked);
       connect(m_clearAll, &QPushButton::clicked, this, [this] { runAction(m_actions.removeAllFailed()); });
       m_column->addWidget(m_clearAll, 0, Qt::AlignLeft);
@@ -204,7 +208,7 @@ void FailedRegistryPanel::runAction(QCoro::Task<void> task) {
       error = std::current_exception();
     }
     if (!panel) co_return;
-    panel->m_lastActionError = error ? errorMessage(error) : QString();
+    panel->m_lastActionError = error ? failed_panel_detail::errorMessage(error) : QString();
     panel->rebuild();
   };
   startDetached(guarded(std::move(task), self), QStringLiteral("failed registry action"));

@@ -2,14 +2,13 @@
 // The failed registry entries of the open job, each with Remove and Retry,
 // and "Clear all failed" for two or more. The actions are refused (their
 // buttons disabled) while the controller reports the registry as blocked.
-#include <functional>
-#include <optional>
-
 #include <QCoroTask>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 

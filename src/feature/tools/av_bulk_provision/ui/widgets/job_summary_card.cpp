@@ -1,11 +1,10 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
@@ -73,7 +72,7 @@ QStringList JobSummaryStrip::shownLines() const { return static_cast<ps::ElidedT
 
 // ---- mode badge ----
 
-namespace {
+namespace job_summary_detail {
 
 QLabel* pill(const QString& text, const QColor& background, const QColor& foreground, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -85,7 +84,7 @@ QLabel* pill(const QString& text, const QColor& background, const QColor& foregr
   return label;
 }
 
-}  // namespace
+}  // namespace job_summary_detail
 
 JobModeBadge::JobModeBadge(bool dryRun, bool fastMode, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
@@ -93,21 +92,20 @@ JobModeBadge::JobModeBadge(bool dryRun, bool fastMode, QWidget* parent) : QWidge
   row->setSpacing(6);
   if (!fastMode) {
     m_pills.append(QString::fromUtf8(st::kStrict));
-    row->addWidget(pill(m_pills.last(), ps::kAmber100, ps::kAmber900, this));
+    row->addWidget(job_summary_detail::pill(m_pills.last(), ps::kAmber100, ps::kAmber900, this));
   }
   if (dryRun) {
     m_pills.append(QString::fromUtf8(st::kPreviewMode));
-    row->addWidget(pill(m_pills.last(), ps::kBlue100, ps::kBlue900, this));
+    row->addWidget(job_summary_detail::pill(m_pills.last(), ps::kBlue100, ps::kBlue900, this));
   } else {
     m_pills.append(QString::fromUtf8(st::kLiveRun));
-    row->addWidget(pill(m_pills.last(), ps::kOrange100, ps::kOrange900, this));
+    row->addWidget(job_summary_detail::pill(m_pills.last(), ps::kOrange100, ps::kOrange900, this));
   }
 }
 
 // ---- chip ----
 
-JobSummaryChip::JobSummaryChip(ushort glyph, const QString& label, std::function<void(QWidget*)> onTap,
-                               QWidget* parent)
+JobSummaryChip::JobSummaryChip(ushort glyph, const QString& label, std::function<void(QWidget*)> onTap, QWidget* parent)
     : QFrame(parent), m_label(label), m_onTap(std::move(onTap)) {
   setObjectName(QStringLiteral("jobSummaryChip"));
   const QString border = ps::cssColour(m_onTap ? theme::withOpacity(theme::kPrimary, 0.7) : ps::kOutlineVariant);
@@ -142,7 +140,8 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   header->addWidget(ps::glyphLabel(ps::kGlyphSummarize, theme::kPrimary, 20, this));
-  m_title = ps::textLabel(QString::fromUtf8(st::kCardTitle), theme::kTitleSmall, theme::kOnPrimaryContainer, this, true);
+  m_title =
+      ps::textLabel(QString::fromUtf8(st::kCardTitle), theme::kTitleSmall, theme::kOnPrimaryContainer, this, true);
   header->addWidget(m_title);
   header->addStretch(1);
   m_badge = new JobModeBadge(job.dryRun, job.fastMode, this);

@@ -2,10 +2,9 @@
 // The job at a glance: a one-line strip above the ports, plan, run and
 // verify steps, and the "Job summary" card at the end of the job setup step.
 // Both read the job only.
-#include <functional>
-
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 

@@ -11,7 +11,7 @@
 
 namespace brelo::avbp::pipeline_address {
 
-namespace {
+namespace pipeline_address_detail {
 
 const QString kOctet = QStringLiteral("(?:25[0-5]|2[0-4]\\d|[01]?\\d\\d?)");
 
@@ -27,8 +27,9 @@ const QRegularExpression& addressInText() {
 
 QString linkHtml(const QString& ip, bool showIcon, int iconSize) {
   const QString primary = theme::kPrimary.name();
-  QString html = QStringLiteral("<a href=\"http://%1\" style=\"color:%2; text-decoration: underline; "
-                                "font-family: monospace;\">%1</a>")
+  QString html = QStringLiteral(
+                     "<a href=\"http://%1\" style=\"color:%2; text-decoration: underline; "
+                     "font-family: monospace;\">%1</a>")
                      .arg(ip.toHtmlEscaped(), primary);
   const QString family = pipeline_style::glyphFamily();
   if (showIcon && !family.isEmpty())
@@ -52,9 +53,11 @@ QLabel* richLabel(const QString& html, const QFont& font, QWidget* parent) {
   return label;
 }
 
-}  // namespace
+}  // namespace pipeline_address_detail
 
-bool isLaunchable(const QString& text) { return !text.isEmpty() && wholeAddress().match(text).hasMatch(); }
+bool isLaunchable(const QString& text) {
+  return !text.isEmpty() && pipeline_address_detail::wholeAddress().match(text).hasMatch();
+}
 
 void open(QWidget*, const QString& ip) {
   if (isLaunchable(ip)) QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ip));
@@ -66,7 +69,8 @@ QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSiz
     plain->setFont(font);
     return plain;
   }
-  QLabel* label = richLabel(linkHtml(ip, showIcon, iconSize), font, parent);
+  QLabel* label =
+      pipeline_address_detail::richLabel(pipeline_address_detail::linkHtml(ip, showIcon, iconSize), font, parent);
   label->setToolTip(QStringLiteral("http://") + ip);
   label->setCursor(Qt::PointingHandCursor);
   return label;
@@ -75,12 +79,12 @@ QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSiz
 QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent) {
   QString html;
   qsizetype at = 0;
-  auto it = addressInText().globalMatch(text);
+  auto it = pipeline_address_detail::addressInText().globalMatch(text);
   bool any = false;
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     html += text.mid(at, m.capturedStart() - at).toHtmlEscaped();
-    html += linkHtml(m.captured(), false, 10);
+    html += pipeline_address_detail::linkHtml(m.captured(), false, 10);
     at = m.capturedEnd();
     any = true;
   }
@@ -91,7 +95,7 @@ QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent) {
     return plain;
   }
   html += text.mid(at).toHtmlEscaped();
-  QLabel* label = richLabel(html, font, parent);
+  QLabel* label = pipeline_address_detail::richLabel(html, font, parent);
   label->setWordWrap(true);
   return label;
 }

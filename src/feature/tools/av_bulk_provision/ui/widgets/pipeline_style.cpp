@@ -1,7 +1,5 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 
-#include <memory>
-
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -9,19 +7,21 @@
 #include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
+#include <memory>
 
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::pipeline_style {
 
-namespace {
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-}  // namespace
+namespace pipeline_style_detail {
+constexpr const char* kIconFontFile =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+}  // namespace pipeline_style_detail
 
 QString glyphFamily() {
   static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(pipeline_style_detail::kIconFontFile));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? QString() : families.first();
   }();

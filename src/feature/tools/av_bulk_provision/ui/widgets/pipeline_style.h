@@ -2,12 +2,11 @@
 // Colours, glyphs and small pieces shared by the wizard's pipeline, registry
 // and summary views. The scheme colours come from the theme; the Material
 // shades the views name for stages, roles and modes are kept here.
-#include <functional>
-
 #include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QObject;

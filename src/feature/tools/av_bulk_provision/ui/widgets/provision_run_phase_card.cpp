@@ -1,11 +1,10 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
@@ -19,7 +18,7 @@ namespace brelo::avbp {
 namespace ps = pipeline_style;
 namespace rp = run_phase_text;
 
-namespace {
+namespace run_phase_detail {
 
 // The number of run steps; a plan the pools cannot serve has none to count.
 int runStepCount(const ProvisionJob& job) {
@@ -57,7 +56,7 @@ class PhaseBar : public QWidget {
   QColor m_colour;
 };
 
-}  // namespace
+}  // namespace run_phase_detail
 
 RunPhaseModel RunPhaseModel::of(const ProvisionJob& job, int processedCount, std::optional<int> currentPort,
                                 std::optional<DeviceRole> currentRole) {
@@ -80,7 +79,7 @@ RunPhaseModel RunPhaseModel::of(const ProvisionJob& job, int processedCount, std
   m.encodersActive = currentPort && currentRole == DeviceRole::encoder;
   m.decodersActive = currentPort && currentRole && *currentRole != DeviceRole::encoder;
   if (!currentRole) {
-    const int steps = runStepCount(job);
+    const int steps = run_phase_detail::runStepCount(job);
     if (steps >= 1 && processedCount >= steps) m.footer = QString::fromUtf8(rp::kAllProcessed).arg(steps);
   } else {
     const QString role = deviceRoleLabel(*currentRole);
@@ -98,8 +97,7 @@ double RunPhaseRow::fraction(int done, int total) {
   return std::clamp(double(done) / double(total), 0.0, 1.0);
 }
 
-RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor& colour, bool active,
-                         QWidget* parent)
+RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor& colour, bool active, QWidget* parent)
     : QWidget(parent), m_value(fraction(done, total)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2, 0, 2);
@@ -108,7 +106,7 @@ RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor
                           theme::kOnSurface, this);
   m_label->setMinimumWidth(std::max(kLabelColumn, m_label->sizeHint().width()));
   row->addWidget(m_label);
-  row->addWidget(new PhaseBar(m_value, colour, this), 1, Qt::AlignVCenter);
+  row->addWidget(new run_phase_detail::PhaseBar(m_value, colour, this), 1, Qt::AlignVCenter);
   if (active) {
     m_spinner = new CircularSpinner(this, 14, 2.0);
     m_spinner->setColor(colour);

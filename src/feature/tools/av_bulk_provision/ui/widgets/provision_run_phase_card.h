@@ -1,11 +1,10 @@
 #pragma once
 // The run cockpit's progress card: the order of the run, encoder and decoder
 // progress rows, and what the run works on now.
-#include <optional>
-
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <optional>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 

@@ -16,13 +16,17 @@ namespace ct = registry_card_text;
 
 RegistryStatusLook registryStatusLook(ProvisioningStatus status) {
   switch (status) {
-    case ProvisioningStatus::provisioned: return {ps::kGlyphCheck, ps::kBlue600};
-    case ProvisioningStatus::verified: return {ps::kGlyphVerified, ps::kGreen700};
+    case ProvisioningStatus::provisioned:
+      return {ps::kGlyphCheck, ps::kBlue600};
+    case ProvisioningStatus::verified:
+      return {ps::kGlyphVerified, ps::kGreen700};
     case ProvisioningStatus::failed:
-    case ProvisioningStatus::reset: return {ps::kGlyphErrorOutline, theme::kError};
+    case ProvisioningStatus::reset:
+      return {ps::kGlyphErrorOutline, theme::kError};
     case ProvisioningStatus::pending:
     case ProvisioningStatus::provisioning:
-    case ProvisioningStatus::skipped: return {ps::kGlyphHourglass, ps::kOutline};
+    case ProvisioningStatus::skipped:
+      return {ps::kGlyphHourglass, ps::kOutline};
   }
   return {ps::kGlyphHourglass, ps::kOutline};
 }

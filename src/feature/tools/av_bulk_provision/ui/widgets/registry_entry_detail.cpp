@@ -1,7 +1,5 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -9,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
@@ -21,13 +20,20 @@ namespace rt = registry_text;
 
 QString provisioningStatusLabel(ProvisioningStatus status) {
   switch (status) {
-    case ProvisioningStatus::pending: return QString::fromUtf8(rt::kPending);
-    case ProvisioningStatus::provisioning: return QString::fromUtf8(rt::kInProgress);
-    case ProvisioningStatus::provisioned: return QString::fromUtf8(rt::kProvisioned);
-    case ProvisioningStatus::verified: return QString::fromUtf8(rt::kVerified);
-    case ProvisioningStatus::failed: return QString::fromUtf8(rt::kFailed);
-    case ProvisioningStatus::reset: return QString::fromUtf8(rt::kReset);
-    case ProvisioningStatus::skipped: return QString::fromUtf8(rt::kSkipped);
+    case ProvisioningStatus::pending:
+      return QString::fromUtf8(rt::kPending);
+    case ProvisioningStatus::provisioning:
+      return QString::fromUtf8(rt::kInProgress);
+    case ProvisioningStatus::provisioned:
+      return QString::fromUtf8(rt::kProvisioned);
+    case ProvisioningStatus::verified:
+      return QString::fromUtf8(rt::kVerified);
+    case ProvisioningStatus::failed:
+      return QString::fromUtf8(rt::kFailed);
+    case ProvisioningStatus::reset:
+      return QString::fromUtf8(rt::kReset);
+    case ProvisioningStatus::skipped:
+      return QString::fromUtf8(rt::kSkipped);
   }
   return QString::fromUtf8(rt::kPending);
 }

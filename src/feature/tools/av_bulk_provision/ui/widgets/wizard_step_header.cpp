@@ -1,12 +1,11 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "widgets/theme.h"
@@ -16,7 +15,7 @@ namespace brelo::avbp {
 namespace ps = pipeline_style;
 namespace sh = step_header_text;
 
-namespace {
+namespace step_header_detail {
 
 class ProgressLine : public QWidget {
  public:
@@ -40,13 +39,14 @@ QLabel* label(const QString& text, int points, const QColor& colour, QWidget* pa
   return ps::textLabel(text, points, colour, parent, semiBold);
 }
 
-}  // namespace
+}  // namespace step_header_detail
 
 int stepHeaderPercent(int currentIndex, int stepCount) {
   stepCount = std::max(1, stepCount);
   // Whole-number arithmetic, so 1 of 8 is exactly 12.5 and rounds to 13.
   const long long twice = 200LL * (currentIndex + 1);
-  const long long n = twice >= 0 ? (twice + stepCount) / (2LL * stepCount) : -((-twice + stepCount) / (2LL * stepCount));
+  const long long n =
+      twice >= 0 ? (twice + stepCount) / (2LL * stepCount) : -((-twice + stepCount) / (2LL * stepCount));
   return int(n);
 }
 
@@ -118,7 +118,8 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, r, r);
   int x = 12;
   if (m_state == State::done) {
-    p.drawPixmap(QRect(x, (height() - 16) / 2, 16, 16), ps::glyphIcon(ps::kGlyphCheck, theme::kPrimary, 16).pixmap(16, 16));
+    p.drawPixmap(QRect(x, (height() - 16) / 2, 16, 16),
+                 ps::glyphIcon(ps::kGlyphCheck, theme::kPrimary, 16).pixmap(16, 16));
     x += 20;
   }
   p.setPen(ink);
@@ -144,8 +145,8 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
   if (compact) {
-    m_position = label(QString::fromUtf8(sh::kPosition).arg(m_currentIndex + 1).arg(m_stepCount), theme::kLabelLarge,
-                       theme::kPrimary, this, true);
+    m_position = step_header_detail::label(QString::fromUtf8(sh::kPosition).arg(m_currentIndex + 1).arg(m_stepCount),
+                                           theme::kLabelLarge, theme::kPrimary, this, true);
     row->addWidget(m_position);
     auto* t = new ps::ElidedText(title, 1, this);
     QFont f = theme::font(theme::kTitleSmall);
@@ -153,20 +154,22 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
     t->setFont(f);
     m_title = t;
     row->addWidget(t, 1);
-    m_percent = label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
+    m_percent =
+        step_header_detail::label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
     row->addWidget(m_percent);
     column->addLayout(row);
-    column->addWidget(new ProgressLine(progress(), this));
+    column->addWidget(new step_header_detail::ProgressLine(progress(), this));
   } else {
-    m_position = label(QString::fromUtf8(sh::kStepOf).arg(m_currentIndex + 1).arg(m_stepCount), theme::kLabelLarge,
-                       theme::kPrimary, this, true);
+    m_position = step_header_detail::label(QString::fromUtf8(sh::kStepOf).arg(m_currentIndex + 1).arg(m_stepCount),
+                                           theme::kLabelLarge, theme::kPrimary, this, true);
     row->addWidget(m_position);
     row->addStretch(1);
-    m_percent = label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
+    m_percent =
+        step_header_detail::label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
     row->addWidget(m_percent);
     column->addLayout(row);
-    column->addWidget(new ProgressLine(progress(), this));
-    QLabel* t = label(title, theme::kTitleMedium, theme::kOnSurface, this, true);
+    column->addWidget(new step_header_detail::ProgressLine(progress(), this));
+    QLabel* t = step_header_detail::label(title, theme::kTitleMedium, theme::kOnSurface, this, true);
     t->setWordWrap(true);
     m_title = t;
     column->addWidget(t);

@@ -3,13 +3,12 @@
 // ("Step 2 of 5" or "2/5"), how far along, the step's title and, when the
 // wizard lets the installer move between steps, a navigator of the steps in
 // which only the steps up to the current one react.
-#include <functional>
-#include <optional>
-
 #include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 namespace brelo::avbp {
 
