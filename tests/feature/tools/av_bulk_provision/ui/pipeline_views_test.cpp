@@ -11,6 +11,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
 #include "widgets/theme.h"
 
@@ -330,6 +331,44 @@ TEST(PipelinePanelTest, TapOpensTheLastRegistryEntryOfThePort) {
   EXPECT_EQ(sheet->title(), QStringLiteral("Port 1"));
   ASSERT_GE(sheet->rows().size(), 5);
   EXPECT_EQ(sheet->rows()[4].value, loopIp(11));
+}
+
+}  // namespace
+}  // namespace brelo::avbp
+
+namespace brelo::avbp {
+namespace {
+
+TEST(PipelineRebuildTest, ManyNotificationsInOneTurnRebuildOnce) {
+  AvBulkProvisionController controller;
+  QObject owner;
+  int rebuilds = 0;
+  pipeline_style::rebuildOnChange(&controller, &owner, [&rebuilds] { ++rebuilds; });
+  controller._notifyNow();
+  controller._notifyNow();
+  controller._notifyNow();
+  EXPECT_EQ(rebuilds, 0);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rebuilds > 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rebuilds, 1);
+  controller._notifyNow();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rebuilds == 2; }));
+}
+
+TEST(PipelineRebuildTest, NoRebuildAfterTheViewIsGone) {
+  AvBulkProvisionController controller;
+  int rebuilds = 0;
+  auto* owner = new QObject;
+  pipeline_style::rebuildOnChange(&controller, owner, [&rebuilds] { ++rebuilds; });
+  controller._notifyNow();
+  delete owner;
+  // A later notification's rebuild is the marker that the event loop turned.
+  QObject other;
+  bool turned = false;
+  pipeline_style::rebuildOnChange(&controller, &other, [&turned] { turned = true; });
+  controller._notifyNow();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return turned; }));
+  EXPECT_EQ(rebuilds, 0);
 }
 
 }  // namespace
