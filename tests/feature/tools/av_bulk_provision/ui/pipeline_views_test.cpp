@@ -247,6 +247,12 @@ TEST(PipelinePanelTest, TileStaysForTheSameKeyAndIsReplacedOnAStageChange) {
   EXPECT_FALSE(first->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
+  // Every journey gone (the plan cleared): back to the hint alone.
+  body.showSnapshot(snapshotOf(job, {}, std::nullopt, false, 2));
+  EXPECT_TRUE(body.tiles().isEmpty());
+  ASSERT_NE(body.rail(), nullptr);
+  EXPECT_TRUE(body.rail()->isHidden());
+  EXPECT_EQ(body.hintText(), QStringLiteral("Assign encoder or decoder ports to track them here."));
 }
 
 TEST(PipelinePanelTest, TilesFollowTheListOrder) {
