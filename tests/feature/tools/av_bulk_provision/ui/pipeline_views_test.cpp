@@ -244,7 +244,7 @@ TEST(PipelinePanelTest, TileStaysForTheSameKeyAndIsReplacedOnAStageChange) {
   EXPECT_EQ(body.tiles()[1], second.data());
   // The replaced tile is hidden at once and deleted from the event loop.
   ASSERT_FALSE(first.isNull());
-  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(first->isHidden());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   // Every journey gone (the plan cleared): back to the hint alone.
