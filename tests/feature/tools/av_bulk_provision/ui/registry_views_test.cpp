@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
@@ -403,6 +404,30 @@ TEST(DeviceStatusDrawerTest, HandleTogglesAndTheBodyShowsWhenExpanded) {
   EXPECT_FALSE(drawerController.expanded());
   EXPECT_EQ(drawer.targetHeight(), 44);
   EXPECT_EQ(drawer.body(), nullptr);
+}
+
+TEST(DeviceStatusDrawerTest, DockedInALayoutTakesItsHeightFromTheMeasuredSpace) {
+  QWidget page;
+  page.resize(400, 800);
+  auto* column = new QVBoxLayout(&page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new QWidget(&page), 1);
+  auto* slot = new QWidget(&page);
+  auto* slotLayout = new QVBoxLayout(slot);
+  slotLayout->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(slot);
+  auto* drawerController = new DeviceStatusDrawerController(&page);
+  auto* drawer = new DeviceStatusBottomDrawer(nullptr, drawerController, &page, &page);
+  slotLayout->addWidget(drawer);
+  page.show();
+  EXPECT_EQ(drawer->height(), 44);
+  // The page opens it from elsewhere (its menu) through the drawer's controller.
+  drawer->drawerController()->expand();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return drawer->height() == 560; }));
+  EXPECT_EQ(drawer->mapTo(&page, QPoint(0, drawer->height())).y(), 800);
+  EXPECT_EQ(drawer->width(), 400);
+  page.resize(400, 600);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return drawer->height() == 420; }));
 }
 
 TEST(DeviceStatusDrawerTest, PipelineIsCompactBelowSixHundredFortyPixels) {

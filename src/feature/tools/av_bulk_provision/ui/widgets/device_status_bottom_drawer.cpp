@@ -88,8 +88,9 @@ void DeviceStatusDrawerHandle::mouseReleaseEvent(QMouseEvent* event) {
 // ---- drawer ----
 
 DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* controller,
-                                                   DeviceStatusDrawerController* drawer, QWidget* host)
-    : QWidget(host), m_controller(controller), m_drawer(drawer) {
+                                                   DeviceStatusDrawerController* drawer, QWidget* host,
+                                                   QWidget* measure)
+    : QWidget(host), m_controller(controller), m_drawer(drawer), m_measure(measure), m_docked(measure != nullptr) {
   setObjectName(QStringLiteral("deviceStatusDrawer"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -105,14 +106,12 @@ DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* co
   m_animation = new QVariantAnimation(this);
   m_animation->setDuration(kAnimationMs);
   m_animation->setEasingCurve(QEasingCurve::OutCubic);
-  connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    QWidget* h = parentWidget();
-    const int height = v.toInt();
-    setGeometry(0, h->height() - height, h->width(), height);
-  });
+  connect(m_animation, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { applyHeight(v.toInt()); });
 
-  host->installEventFilter(this);
-  if (QWidget* w = host->window(); w != host) w->installEventFilter(this);
+  QWidget* watched = m_docked ? measure : host;
+  watched->installEventFilter(this);
+  if (QWidget* w = watched->window(); w != watched) w->installEventFilter(this);
   connect(drawer, &DeviceStatusDrawerController::changed, this, [this] { rebuild(); });
   if (m_controller) ps::rebuildOnChange(m_controller, this, [this] { rebuild(); });
   rebuild();
@@ -159,12 +158,26 @@ void DeviceStatusBottomDrawer::showSnapshot(const PipelineSnapshot& snapshot) {
   if (changedState) place(true);
 }
 
+int DeviceStatusBottomDrawer::availableHeight() const {
+  if (m_docked) return m_measure ? m_measure->height() : 0;
+  return parentWidget() ? parentWidget()->height() : 0;
+}
+
+void DeviceStatusBottomDrawer::applyHeight(int h) {
+  if (m_docked) {
+    setFixedHeight(h);
+    return;
+  }
+  QWidget* host = parentWidget();
+  if (!host) return;
+  setGeometry(0, host->height() - h, host->width(), h);
+}
+
 void DeviceStatusBottomDrawer::place(bool animate) {
-  QWidget* h = parentWidget();
-  m_targetHeight = heightFor(m_shownExpanded, h->height());
+  m_targetHeight = heightFor(m_shownExpanded, availableHeight());
   m_animation->stop();
   if (!animate || height() == m_targetHeight) {
-    setGeometry(0, h->height() - m_targetHeight, h->width(), m_targetHeight);
+    applyHeight(m_targetHeight);
     return;
   }
   m_animation->setStartValue(height());
@@ -174,7 +187,7 @@ void DeviceStatusBottomDrawer::place(bool animate) {
 
 bool DeviceStatusBottomDrawer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
-    if (watched == parentWidget()) place(false);
+    if (watched == (m_docked ? m_measure.data() : parentWidget())) place(false);
     // The pipeline's compact layout follows the window's height.
     if (m_body && m_body->compact() != compactFor(window()->height())) showSnapshot(m_snapshot);
   }

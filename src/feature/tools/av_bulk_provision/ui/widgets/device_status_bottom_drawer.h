@@ -3,6 +3,7 @@
 // summing up the device pipeline; expanded, the pipeline itself. Whether it
 // is expanded lives in a controller the page owns.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -67,8 +68,12 @@ class DeviceStatusBottomDrawer : public QWidget {
   static constexpr int kAnimationMs = 280;
   static constexpr int kRadius = 10;
 
-  // A child of `host`, kept at its bottom edge across its full width.
-  DeviceStatusBottomDrawer(AvBulkProvisionController* controller, DeviceStatusDrawerController* drawer, QWidget* host);
+  // Without `measure`: a child of `host` kept at its bottom edge across its
+  // full width. With it: placed by the caller's layout, its height taken
+  // from the space `measure` has.
+  DeviceStatusBottomDrawer(AvBulkProvisionController* controller, DeviceStatusDrawerController* drawer, QWidget* host,
+                           QWidget* measure = nullptr);
+  DeviceStatusDrawerController* drawerController() const { return m_drawer; }
   // The drawer's height for `available` pixels of the host; never more than
   // the host has.
   static int heightFor(bool expanded, int available);
@@ -91,9 +96,13 @@ class DeviceStatusBottomDrawer : public QWidget {
  private:
   void rebuild();
   void place(bool animate);
+  int availableHeight() const;
+  void applyHeight(int height);
 
   AvBulkProvisionController* m_controller;
   DeviceStatusDrawerController* m_drawer;
+  QPointer<QWidget> m_measure;
+  bool m_docked;
   PipelineSnapshot m_snapshot;
   QVBoxLayout* m_column;
   DeviceStatusDrawerHandle* m_handle;
