@@ -9,6 +9,7 @@
 #include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -275,14 +276,21 @@ TEST(PipelinePanelTest, NetworkLineLinksTheShownAddress) {
   DevicePipelinePanelBody body(nullptr, false);
   body.showSnapshot(snapshotOf(job, {withMac, noAddress}));
   EXPECT_EQ(body.tiles()[0]->networkLine(), loopIp(10) + QStringLiteral(" · aa:bb:cc:00:00:01"));
-  const QList<QLabel*> labels = body.tiles()[0]->networkWidget()->findChildren<QLabel*>();
-  ASSERT_EQ(labels.size(), 2);
-  // The address is a link to its web page, the rest plain.
-  EXPECT_TRUE(labels[0]->text().contains(QStringLiteral("href=\"http://") + loopIp(10)));
-  EXPECT_EQ(labels[1]->text(), QStringLiteral(" · aa:bb:cc:00:00:01"));
+  // The address is a link to its web page, the MAC plain.
+  EXPECT_EQ(pipeline_address::linkedAddresses(body.tiles()[0]->networkWidget()), QStringList{loopIp(10)});
   EXPECT_EQ(body.tiles()[1]->networkLine(), QStringLiteral("—"));
-  for (QLabel* l : body.tiles()[1]->networkWidget()->findChildren<QLabel*>())
-    EXPECT_FALSE(l->text().contains(QStringLiteral("href"))) << l->text().toStdString();
+  EXPECT_TRUE(pipeline_address::linkedAddresses(body.tiles()[1]->networkWidget()).isEmpty());
+}
+
+TEST(PipelinePanelTest, NetworkLineLinksEveryAddressOfAnOtherSubtitle) {
+  // A subtitle that does not start with the shown address goes through the
+  // text form, which links every address in it.
+  const ProvisionJob job = test::planJob();
+  PipelineSnapshot s = snapshotOf(job, {journey(1, R::encoder, S::planned)});
+  s.subtitles = {QStringLiteral("— via 127.0.80.10 and 127.0.80.11")};
+  DevicePipelinePanelBody body(nullptr, false);
+  body.showSnapshot(s);
+  EXPECT_EQ(pipeline_address::linkedAddresses(body.tiles()[0]->networkWidget()), (QStringList{loopIp(10), loopIp(11)}));
 }
 
 TEST(PipelinePanelTest, SwitchVlanRoutingEncoderShowsItsVlan) {

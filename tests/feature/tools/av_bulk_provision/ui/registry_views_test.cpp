@@ -14,6 +14,7 @@
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
@@ -117,6 +118,8 @@ TEST(RegistryDetailTest, SheetTitleByModeAndCloseOnTheBackdrop) {
   RegistryEntryDetailSheet* adHoc = showRegistryEntryDetail(child, e, true);
   EXPECT_EQ(adHoc->parentWidget(), &window);
   EXPECT_EQ(adHoc->title(), QStringLiteral("Unit #4"));
+  // Only the assigned address is one; the missing default reads "—".
+  EXPECT_EQ(pipeline_address::linkedAddresses(adHoc->panel()), QStringList{loopIp(10)});
   EXPECT_EQ(adHoc->geometry(), window.rect());
   EXPECT_EQ(adHoc->panel()->geometry().bottom(), window.rect().bottom());
   QSignalSpy closed(adHoc, &RegistryEntryDetailSheet::closed);
@@ -240,12 +243,13 @@ TEST(FailedRegistryTest, RowShowsTheAddressOnlyWhenAssigned) {
   EXPECT_EQ(withIp->roleText(), QStringLiteral("Encoder"));
   EXPECT_TRUE(withIp->separatorShown());
   ASSERT_NE(withIp->addressLink(), nullptr);
-  EXPECT_TRUE(static_cast<QLabel*>(withIp->addressLink())->text().contains(QStringLiteral("http://") + loopIp(10)));
+  EXPECT_EQ(pipeline_address::linkedAddresses(withIp), QStringList{loopIp(10)});
   EXPECT_EQ(withIp->errorText(), longError.left(80) + QStringLiteral("…"));
   FailedRegistryRow* bare = panel.rows()[1];
   EXPECT_EQ(bare->roleText(), QStringLiteral("Decoder"));
   EXPECT_FALSE(bare->separatorShown());
   EXPECT_EQ(bare->addressLink(), nullptr);
+  EXPECT_TRUE(pipeline_address::linkedAddresses(bare).isEmpty());
   EXPECT_EQ(bare->errorText(), std::nullopt);
 }
 
@@ -344,7 +348,7 @@ TEST(RegistryEntryCardTest, LinesOnlyForSetValues) {
     e.assignedMac = c.mac;
     RegistryEntryCard card(e, false);
     EXPECT_EQ(card.lines(), c.lines) << c.name;
-    EXPECT_EQ(card.addressLink() != nullptr, c.ip.has_value()) << c.name;
+    EXPECT_EQ(pipeline_address::linkedAddresses(&card), c.ip ? QStringList{*c.ip} : QStringList{}) << c.name;
   }
 }
 

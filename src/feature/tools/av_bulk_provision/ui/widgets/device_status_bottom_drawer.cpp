@@ -106,8 +106,7 @@ DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* co
   m_animation = new QVariantAnimation(this);
   m_animation->setDuration(kAnimationMs);
   m_animation->setEasingCurve(QEasingCurve::OutCubic);
-  connect(m_animation, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& v) { applyHeight(v.toInt()); });
+  connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyHeight(v.toInt()); });
 
   QWidget* watched = m_docked ? measure : host;
   watched->installEventFilter(this);

@@ -76,6 +76,17 @@ QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSiz
   return label;
 }
 
+QStringList linkedAddresses(const QWidget* root) {
+  static const QRegularExpression href(QStringLiteral("href=\"http://([^\"]+)\""));
+  QStringList out;
+  QList<const QLabel*> labels;
+  if (auto* self = qobject_cast<const QLabel*>(root)) labels.append(self);
+  for (const QLabel* l : root->findChildren<const QLabel*>()) labels.append(l);
+  for (const QLabel* l : labels)
+    for (auto it = href.globalMatch(l->text()); it.hasNext();) out.append(it.next().captured(1));
+  return out;
+}
+
 QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent) {
   QString html;
   qsizetype at = 0;

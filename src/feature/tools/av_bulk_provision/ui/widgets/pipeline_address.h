@@ -4,6 +4,7 @@
 // view of this folder goes through these functions, so the address looks and
 // acts the same everywhere.
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QWidget;
@@ -18,6 +19,8 @@ bool isLaunchable(const QString& text);
 QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSize, QWidget* parent);
 // Opens "http://" + `ip` in the system browser; nothing when not launchable.
 void open(QWidget* context, const QString& ip);
+// The addresses shown as links under `root`, in reading order.
+QStringList linkedAddresses(const QWidget* root);
 // `text` with every IPv4 address in it made a link, on one wrapping line.
 QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent);
 
