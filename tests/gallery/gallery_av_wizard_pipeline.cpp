@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"

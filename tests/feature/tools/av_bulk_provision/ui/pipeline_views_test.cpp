@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "feature/tools/av_bulk_provision/ui/pipeline_journey_stand_in.h"
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"

@@ -6,42 +6,20 @@
 #include <QPixmap>
 
 #include "widgets/shell/page.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::leaf_style {
 
 namespace leaf_style_detail {
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr int kCardRadius = 12;
 }  // namespace leaf_style_detail
 
 using leaf_style_detail::kCardRadius;
-using leaf_style_detail::kIconFontFile;
 
-QString glyphFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
+QString glyphFamily() { return iconFontFamily(); }
 
-QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  const QString family = glyphFamily();
-  if (!family.isEmpty()) {
-    QPainter p(&pm);
-    QFont f(family);
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
-  }
-  return QIcon(pm);
-}
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
   auto* label = new QLabel(parent);

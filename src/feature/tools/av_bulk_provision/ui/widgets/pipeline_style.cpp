@@ -10,39 +10,14 @@
 #include <memory>
 
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::pipeline_style {
 
-namespace pipeline_style_detail {
-constexpr const char* kIconFontFile =
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-}  // namespace pipeline_style_detail
+QString glyphFamily() { return iconFontFamily(); }
 
-QString glyphFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(pipeline_style_detail::kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
-
-QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  const QString family = glyphFamily();
-  if (!family.isEmpty()) {
-    QPainter p(&pm);
-    QFont f(family);
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
-  }
-  return QIcon(pm);
-}
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
