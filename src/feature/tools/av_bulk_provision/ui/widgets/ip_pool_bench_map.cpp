@@ -125,7 +125,7 @@ void BandStrip::ensureSteady(const SegmentStripPainter& painter) {
 void BandStrip::paintEvent(QPaintEvent*) {
   const SegmentStripPainter painter = m_band->painter();
   ensureSteady(painter);
-  const double x0 = m_band->overflows() ? m_band->scrollOffset() : 0.0;
+  const double x0 = m_band->overflows() ? std::min(m_band->scrollOffset(), m_band->maxScrollOffset()) : 0.0;
   const qreal dpr = m_steady.devicePixelRatio();
   QPainter p(this);
   p.setClipRect(rect());
@@ -272,9 +272,14 @@ bool Band::overflows() const { return bandOverflows(contentWidth(), availableWid
 
 bool Band::showsSwipeHint() const { return overflows(); }
 
-double Band::maxScrollOffset() const { return std::max(0.0, contentWidth() - availableWidth()); }
+double Band::maxScrollOffset() const {
+  if (!overflows()) return 0;
+  return std::max(0.0, contentWidth() - availableWidth());
+}
 
 void Band::setScrollOffset(double offset) {
+  // A strip that fits does not scroll; its stored offset waits unchanged.
+  if (!overflows()) return;
   const double clamped = std::clamp(offset, 0.0, maxScrollOffset());
   if (clamped == m_offset) return;
   m_offset = clamped;
@@ -282,7 +287,7 @@ void Band::setScrollOffset(double offset) {
 }
 
 void Band::clampOffset() {
-  if (m_offset > maxScrollOffset()) {
+  if (overflows() && m_offset > maxScrollOffset()) {
     m_offset = maxScrollOffset();
     m_strip->update();
   }
