@@ -575,5 +575,15 @@ TEST(BenchMapLegendTest, ALabelWithoutRoomIsCutWithAnEllipsis) {
   EXPECT_EQ(dot.shownLabel(), QStringLiteral("Conflict"));
 }
 
+TEST(BenchMapLegendTest, ASwatchOfTheSurfaceColourStaysVisible) {
+  // "Offline" takes the surface colour where the scheme has no container for it.
+  LegendDot dot(scheme().surface, QStringLiteral("Offline"), false, false, false);
+  dot.resize(dot.sizeHint());
+  QImage image(dot.size(), QImage::Format_ARGB32);
+  image.fill(scheme().surface);
+  dot.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  EXPECT_NE(image.pixel(0, dot.height() / 2) & 0xFFFFFF, scheme().surface.rgb() & 0xFFFFFF);
+}
+
 }  // namespace
 }  // namespace brelo::avbp

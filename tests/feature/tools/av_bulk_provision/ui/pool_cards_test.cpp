@@ -195,12 +195,13 @@ TEST_F(PoolCardTest, RangeFieldsSideBySideFrom344UnitsElseStacked) {
   row.resize(344, 80);
   QCoreApplication::processEvents();
   EXPECT_TRUE(row.isSideBySide());
-  EXPECT_EQ(row.startField()->y(), row.endField()->y());
+  const auto top = [&](QWidget* w) { return w->mapTo(&row, QPoint()).y(); };
+  EXPECT_EQ(top(row.startField()), top(row.endField()));
   row.resize(343, 120);
   row.layout()->activate();
   QCoreApplication::processEvents();
   EXPECT_FALSE(row.isSideBySide());
-  EXPECT_LT(row.startField()->y(), row.endField()->y());
+  EXPECT_LT(top(row.startField()), top(row.endField()));
 }
 
 TEST_F(PoolCardTest, TheControllerCardLocksWhileARunBenchOrSweepIsActive) {

@@ -114,6 +114,10 @@ void LegendDot::paintEvent(QPaintEvent*) {
       const double inset = kVerifiedBorderWidth / 2;
       p.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), PulsingDot::kCornerRadius,
                         PulsingDot::kCornerRadius);
+    } else if (m_colour.rgb() == theme::colorScheme().surface.rgb()) {
+      // A swatch of the surface's own colour would vanish: edge it.
+      p.setPen(QPen(theme::withOpacity(theme::colorScheme().onSurface, 0.35), 1));
+      p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), PulsingDot::kCornerRadius, PulsingDot::kCornerRadius);
     } else {
       p.setPen(Qt::NoPen);
       p.drawRoundedRect(square, PulsingDot::kCornerRadius, PulsingDot::kCornerRadius);
@@ -214,29 +218,19 @@ Legend::Legend(const theme::ColorScheme& scheme, bool dense, bool narrow, QWidge
 }
 
 LivePhaseBanner::LivePhaseBanner(const BenchLiveContext& live, QWidget* parent)
-    : QWidget(parent),
-      m_text(phaseLabel(live.phase)),
-      m_tint(phaseTint(live.phase, theme::colorScheme())),
-      m_textColour(phaseTextColour(live.phase, theme::colorScheme())) {
+    : QLabel(phaseLabel(live.phase), parent), m_tint(phaseTint(live.phase, theme::colorScheme())) {
+  const QColor text = phaseTextColour(live.phase, theme::colorScheme());
   setFont(theme::font(theme::kLabelMedium, true));
-  setAccessibleName(m_text);
+  setAccessibleName(this->text());
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize LivePhaseBanner::sizeHint() const {
-  const QFontMetrics fm(font());
-  return QSize(fm.horizontalAdvance(m_text) + 2 * kBadgePadX, fm.height() + 2 * kBadgePadY);
-}
-
-void LivePhaseBanner::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(theme::withOpacity(m_textColour, 0.25), 1));
-  p.setBrush(m_tint);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-  p.setPen(m_textColour);
-  p.drawText(rect().adjusted(kBadgePadX, 0, -kBadgePadX, 0), Qt::AlignCenter,
-             QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width() - 2 * kBadgePadX));
+  // A faint edge keeps the badge visible where its tint is the surface itself.
+  setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                               " padding: %5px %6px; }")
+                    .arg(m_tint.name(QColor::HexArgb), text.name(QColor::HexArgb),
+                         theme::withOpacity(text, 0.25).name(QColor::HexArgb))
+                    .arg(kRadius)
+                    .arg(kBadgePadY)
+                    .arg(kBadgePadX));
 }
 
 }  // namespace brelo::avbp::bench_map

@@ -3,6 +3,7 @@
 // stage group, the "Working" one pulsing) and the badge of the bench
 // automation's phase.
 #include <QColor>
+#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -140,24 +141,17 @@ class Legend : public QWidget {
 };
 
 // A small rounded badge with the label of the bench automation's phase.
-class LivePhaseBanner : public QWidget {
+class LivePhaseBanner : public QLabel {
   Q_OBJECT
  public:
-  static constexpr double kRadius = 6.0;
+  static constexpr int kRadius = 6;
 
   explicit LivePhaseBanner(const BenchLiveContext& live, QWidget* parent = nullptr);
 
-  QString text() const { return m_text; }
   QColor tint() const { return m_tint; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString m_text;
   QColor m_tint;
-  QColor m_textColour;
 };
 
 }  // namespace brelo::avbp::bench_map

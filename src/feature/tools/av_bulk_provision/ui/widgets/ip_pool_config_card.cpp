@@ -67,14 +67,18 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
   m_grid->setVerticalSpacing(4);
   m_label = new QLabel(label, this);
   m_label->setFont(theme::font(theme::kLabelLarge));
-  m_start = new QLineEdit(start, this);
+  m_start = new QLineEdit(start);
   m_start->setPlaceholderText(QString::fromLatin1(kStart));
   m_start->setAccessibleName(label + QLatin1Char(' ') + QString::fromLatin1(kStart));
   m_start->setToolTip(QString::fromLatin1(kStart));
-  m_end = new QLineEdit(end, this);
+  m_end = new QLineEdit(end);
   m_end->setPlaceholderText(QString::fromLatin1(kEnd));
   m_end->setAccessibleName(label + QLatin1Char(' ') + QString::fromLatin1(kEnd));
   m_end->setToolTip(QString::fromLatin1(kEnd));
+  // The compact labelled fields: "Start" and "End" stay readable above
+  // the addresses in a narrow panel.
+  m_startBox = theme::decoratedField(theme::getGenericInputDecoration(QString::fromLatin1(kStart)), m_start, this);
+  m_endBox = theme::decoratedField(theme::getGenericInputDecoration(QString::fromLatin1(kEnd)), m_end, this);
   m_dash = new QLabel(kDash, this);
   connect(m_start, &QLineEdit::textEdited, this, [cb = std::move(onStartChanged)](const QString& t) { cb(t); });
   connect(m_end, &QLineEdit::textEdited, this, [cb = std::move(onEndChanged)](const QString& t) { cb(t); });
@@ -84,20 +88,19 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
 
 void RangeRow::arrange(bool sideBySide) {
   m_sideBySide = sideBySide;
-  for (QWidget* w : {static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_dash),
-                     static_cast<QWidget*>(m_end)})
+  for (QWidget* w : {static_cast<QWidget*>(m_label), m_startBox, static_cast<QWidget*>(m_dash), m_endBox})
     m_grid->removeWidget(w);
   m_grid->addWidget(m_label, 0, 0, 1, 3);
   if (sideBySide) {
-    m_grid->addWidget(m_start, 1, 0);
-    m_grid->addWidget(m_dash, 1, 1);
-    m_grid->addWidget(m_end, 1, 2);
+    m_grid->addWidget(m_startBox, 1, 0);
+    m_grid->addWidget(m_dash, 1, 1, Qt::AlignBottom);
+    m_grid->addWidget(m_endBox, 1, 2);
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(2, 1);
     m_dash->show();
   } else {
-    m_grid->addWidget(m_start, 1, 0, 1, 3);
-    m_grid->addWidget(m_end, 2, 0, 1, 3);
+    m_grid->addWidget(m_startBox, 1, 0, 1, 3);
+    m_grid->addWidget(m_endBox, 2, 0, 1, 3);
     m_dash->hide();
   }
 }

@@ -49,6 +49,8 @@ class RangeRow : public QWidget {
   QLabel* m_label;
   QLineEdit* m_start;
   QLineEdit* m_end;
+  QWidget* m_startBox;
+  QWidget* m_endBox;
   QLabel* m_dash;
   QGridLayout* m_grid;
   bool m_sideBySide = false;
