@@ -100,11 +100,30 @@ QString LegendDot::shownLabel() const {
 
 void LegendDot::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  m_cache = QPixmap();
   if (m_dot) m_dot->move(0, (height() - m_swatch) / 2);
 }
 
+void LegendDot::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) m_cache = QPixmap();
+}
+
 void LegendDot::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
+    m_cache = QPixmap((QSizeF(size()) * dpr).toSize());
+    m_cache.setDevicePixelRatio(dpr);
+    m_cache.fill(Qt::transparent);
+    QPainter cache(&m_cache);
+    paintDot(cache);
+  }
   QPainter p(this);
+  p.drawPixmap(0, 0, m_cache);
+}
+
+void LegendDot::paintDot(QPainter& p) const {
+  p.setFont(font());
   if (!m_dot) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF square(0, (height() - m_swatch) / 2.0, m_swatch, m_swatch);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -70,11 +71,15 @@ class LegendDot : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QRect textRect() const;
+  void paintDot(QPainter& painter) const;
 
   QColor m_colour;
+  // What the dot last drew: redrawing means one blit, not text layout.
+  QPixmap m_cache;
   QString m_label;
   bool m_verifiedBorder;
   int m_swatch;

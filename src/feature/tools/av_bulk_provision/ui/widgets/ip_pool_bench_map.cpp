@@ -118,6 +118,7 @@ void BandStrip::ensureSteady(const SegmentStripPainter& painter) {
   m_steady.fill(Qt::transparent);
   QPainter p(&m_steady);
   painter.paintSteady(p);
+  m_pulseSprites.build(painter, dpr);
   m_steadyFor.emplace(painter);
   ++m_steadyRenders;
 }
@@ -134,7 +135,7 @@ void BandStrip::paintEvent(QPaintEvent*) {
     p.drawImage(QRectF(0, 0, w, m_steady.height() / dpr), m_steady,
                 QRectF(x0 * dpr, 0, w * dpr, m_steady.height()));
   p.translate(-x0, 0);
-  painter.paintPulsing(p, x0, x0 + width());
+  m_pulseSprites.paint(p, painter.pulseOpacity(), x0, x0 + width());
   m_band->m_lastPainted.emplace(painter);
 }
 

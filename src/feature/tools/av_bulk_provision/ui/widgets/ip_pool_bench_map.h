@@ -52,6 +52,7 @@ class BandStrip : public QWidget {
 
   Band* m_band;
   QImage m_steady;
+  PulseSprites m_pulseSprites;
   std::optional<SegmentStripPainter> m_steadyFor;
   int m_steadyRenders = 0;
   std::optional<double> m_pressX;

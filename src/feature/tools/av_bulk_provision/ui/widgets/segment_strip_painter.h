@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include <QImage>
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_style.h"
@@ -52,8 +55,13 @@ class SegmentStripPainter {
   // The segment whose square holds canvas x, none on a gap or past the end.
   std::optional<int> segmentAt(double x) const;
 
- private:
+  // One segment's square alone: its fill at `opacity`, its outline whole.
   void paintSegment(QPainter& painter, int index, const StripSegment& segment, double opacity) const;
+  void paintSegmentFill(QPainter& painter, const QRectF& square, const StripSegment& segment, double opacity) const;
+  void paintSegmentOutline(QPainter& painter, const QRectF& square, const StripSegment& segment) const;
+  QRectF squareAt(int index) const;
+
+ private:
 
   Segments m_segments;
   int m_size;
@@ -61,6 +69,25 @@ class SegmentStripPainter {
   double m_pulseOpacity;
   theme::ColorScheme m_scheme;
   bool m_hasPulsing = false;
+};
+
+// The pulsing segments of a strip drawn once at full strength: a tick then
+// stamps each fill at its opacity and the outline over it, instead of
+// tracing rounded squares anew every frame.
+class PulseSprites {
+ public:
+  void build(const SegmentStripPainter& painter, qreal devicePixelRatio);
+  void paint(QPainter& painter, double opacity, double firstX, double lastX) const;
+  bool isEmpty() const { return m_sprites.isEmpty(); }
+
+ private:
+  struct Sprite {
+    QPointF at;
+    QImage fill;
+    QImage outline;  // null without an outline
+  };
+  QList<Sprite> m_sprites;
+  int m_size = 0;
 };
 
 }  // namespace brelo::avbp::bench_map
