@@ -135,14 +135,14 @@ QWidget* busyBench(bool withPoolCard) {
   }, withPoolCard);
 }
 
-// The sweep card alone, its legend opened and a cell picked.
-QWidget* busyBenchCard() {
-  QWidget* w = busyBench(false);
-  if (auto* card = w->findChild<IpPoolSubnetSweepCard*>()) {
-    for (auto* section : card->benchMap()->findChildren<BenchExpandableSection*>()) section->setExpanded(true);
-    if (bench_map::Band* band = card->benchMap()->encoderBand()) band->setSelectedIndex(8);
-  }
-  return w;
+// The sweep card alone, once shown (the window decides its layout) with the
+// legend opened and a cell picked.
+bool openLegendAndPick(QWidget* w) {
+  auto* card = w->findChild<IpPoolSubnetSweepCard*>();
+  if (!card) return false;
+  for (auto* section : card->benchMap()->findChildren<BenchExpandableSection*>()) section->setExpanded(true);
+  if (bench_map::Band* band = card->benchMap()->encoderBand()) band->setSelectedIndex(8);
+  return true;
 }
 
 QWidget* sweepResult() {
@@ -167,8 +167,10 @@ QWidget* sweepRunning() {
 const Registrar benchNarrow({QStringLiteral("av_wizard_bench_map_narrow"), QSize(400, 800), [] { return busyBench(true); }, {}});
 const Registrar benchCompact({QStringLiteral("av_wizard_bench_map_compact"), QSize(1280, 640), [] { return busyBench(true); }, {}});
 const Registrar benchWide({QStringLiteral("av_wizard_bench_map_wide"), QSize(1400, 900), [] { return busyBench(true); }, {}});
-const Registrar cardNarrow({QStringLiteral("av_wizard_bench_map_card_narrow"), QSize(400, 800), busyBenchCard, {}});
-const Registrar cardCompact({QStringLiteral("av_wizard_bench_map_card_compact"), QSize(1280, 640), busyBenchCard, {}});
+const Registrar cardNarrow({QStringLiteral("av_wizard_bench_map_card_narrow"), QSize(400, 800), [] { return busyBench(false); },
+                           openLegendAndPick});
+const Registrar cardCompact({QStringLiteral("av_wizard_bench_map_card_compact"), QSize(1280, 640), [] { return busyBench(false); },
+                            openLegendAndPick});
 const Registrar resultNarrow({QStringLiteral("av_wizard_sweep_result_narrow"), QSize(400, 800), sweepResult, {}});
 const Registrar resultCompact({QStringLiteral("av_wizard_sweep_result_compact"), QSize(1280, 640), sweepResult, {}});
 const Registrar resultWide({QStringLiteral("av_wizard_sweep_result_wide"), QSize(1400, 900), sweepResult, {}});

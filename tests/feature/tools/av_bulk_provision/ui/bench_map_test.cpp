@@ -487,6 +487,31 @@ TEST(IpPoolBenchMapTest, ThePulseRunsOnlyWhileSomeCellPulsesAndFadesOnlyThoseCel
   ASSERT_TRUE(map->decoderBand());
 }
 
+TEST(IpPoolBenchMapTest, APulsingCellKeepsItsOutlineWhileItsFillFades) {
+  BenchSubnetMapModel model;
+  model.encoderPoolCells << mapCell(1, Z::encoderPool, S::errorPaused, true);
+  auto map = shownMap(model, 300);
+  map->pulseController()->pause();
+  map->pulseController()->setCurrentTime(0);
+  QWidget* strip = map->encoderBand()->strip();
+  const QRgb centre = pixelAt(map.get(), strip->mapTo(map.get(), QPoint(5, 7)));
+  const QRgb edge = pixelAt(map.get(), strip->mapTo(map.get(), QPoint(5, 2)));  // the top stroke
+  EXPECT_NEAR(qAlpha(centre), 0.45 * 255, 3);
+  EXPECT_GT(qAlpha(edge), qAlpha(centre) + 40);
+  // The same strip painted directly, square by square, looks the same.
+  QImage direct(strip->size(), QImage::Format_ARGB32_Premultiplied);
+  direct.fill(Qt::transparent);
+  {
+    QPainter p(&direct);
+    map->encoderBand()->painter().paint(p);
+  }
+  QImage stamped(strip->size(), QImage::Format_ARGB32_Premultiplied);
+  stamped.fill(Qt::transparent);
+  strip->render(&stamped, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (const QPoint at : {QPoint(5, 7), QPoint(5, 2), QPoint(0, 7), QPoint(9, 11)})
+    EXPECT_NEAR(qAlpha(direct.pixel(at)), qAlpha(stamped.pixel(at)), 6) << at.x() << "," << at.y();
+}
+
 TEST(IpPoolBenchMapTest, PulseTicksRepaintWithoutRedrawingTheSteadySquares) {
   BenchSubnetMapModel model = test::busyBenchModel(60, 10);
   auto map = shownMap(model, 900);

@@ -179,6 +179,10 @@ IpPoolConfigCard::IpPoolConfigCard(ProvisionJob job, ChangeHandler onChanged, st
   resetRow->addStretch(1);
   m_reset = new QPushButton(QString::fromLatin1(kReset), this);
   m_reset->setFlat(true);
+  // A text button that plainly greys out while the ranges are locked.
+  m_reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }"
+                                        "QPushButton:disabled { color: %2; }")
+                             .arg(scheme.primary.name(), theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb)));
   connect(m_reset, &QPushButton::clicked, this, [this] {
     if (m_onReset) guarded(m_failure, m_onReset);
   });
