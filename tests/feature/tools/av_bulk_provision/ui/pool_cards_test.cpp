@@ -452,9 +452,13 @@ TEST_F(SweepCardTest, AResultListsAliveHostsFactoryFirstInAClosedSection) {
   }
   EXPECT_EQ(zones, (QStringList{"Factory encoder", "Factory decoder", "Encoder pool", "Decoder pool"}));
   EXPECT_EQ(addresses, (QStringList{benchIp(55), benchIp(56), benchIp(3), benchIp(12)}));
-  // The open state holds across rebuilds of the same result...
+  // A notification that changes nothing shown keeps the rows as they are...
   controller->_notifyNow();
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return c.section(QStringLiteral("sweep-alive-4")) != section; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c.section(QStringLiteral("sweep-alive-4")), section);
+  // ...a rebuild for something else keeps the open state of the same result...
+  controller->poolSweepError = QStringLiteral("Wait until the current provision step finishes before scanning.");
+  ASSERT_TRUE(rebuiltTo([&] { return c.section(QStringLiteral("sweep-alive-4")) != section; }));
   EXPECT_TRUE(c.section(QStringLiteral("sweep-alive-4"))->isExpanded());
   // ...and a new result starts closed again.
   controller->poolSweepRevision = 5;

@@ -60,21 +60,17 @@ class ClampedLabel : public QWidget {
     const QFontMetrics fm(font());
     QTextLayout layout(m_text, font());
     layout.beginLayout();
-    int consumed = 0;
     while (out.size() < m_lines) {
       QTextLine line = layout.createLine();
       if (!line.isValid()) break;
       line.setLineWidth(width);
       if (out.size() == m_lines - 1) {
         out << fm.elidedText(m_text.mid(line.textStart()), Qt::ElideRight, width);
-        consumed = int(m_text.size());
         break;
       }
       out << m_text.mid(line.textStart(), line.textLength()).trimmed();
-      consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    Q_UNUSED(consumed);
     return out;
   }
 

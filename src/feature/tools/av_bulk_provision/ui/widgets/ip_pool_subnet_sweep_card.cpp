@@ -159,6 +159,13 @@ SweepCardState SweepCardState::of(const AvBulkProvisionController& c) {
   return s;
 }
 
+bool SweepCardState::sameShownAs(const SweepCardState& o) const {
+  return bench == o.bench && vi794 == o.vi794 && blocked == o.blocked && running == o.running &&
+         identifying == o.identifying && done == o.done && total == o.total && revision == o.revision &&
+         error == o.error && result.has_value() == o.result.has_value() && encoderFactoryIp == o.encoderFactoryIp &&
+         decoderFactoryIp == o.decoderFactoryIp;
+}
+
 QString SweepCardTexts::statusLabel(ProvisioningStatus status) {
   switch (status) {
     case ProvisioningStatus::pending:
@@ -334,7 +341,15 @@ void IpPoolSubnetSweepCard::buildHeader() {
 }
 
 void IpPoolSubnetSweepCard::showState(const SweepCardState& state, const BenchSubnetMapModel& map) {
+  // The bench loops notify many times a second; rows that would come out the
+  // same (a long host list among them) are kept, the map takes its new model.
+  const bool unchanged = m_hasShown && state.sameShownAs(m_state);
   m_state = state;
+  m_hasShown = true;
+  if (unchanged) {
+    if (state.bench) m_map->setModel(map);
+    return;
+  }
   buildHeader();
 
   if (state.vi794) {

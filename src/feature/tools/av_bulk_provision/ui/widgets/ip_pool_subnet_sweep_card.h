@@ -46,6 +46,8 @@ struct SweepCardState {
   QString decoderFactoryIp;
 
   static SweepCardState of(const AvBulkProvisionController& controller);
+  // Everything but the result itself, whose every change bumps the revision.
+  bool sameShownAs(const SweepCardState& other) const;
 };
 
 // Host-line texts of the card, without the address link in front.
@@ -92,6 +94,7 @@ class IpPoolSubnetSweepCard : public QWidget {
 
   QPointer<AvBulkProvisionController> m_controller;
   SweepCardState m_state;
+  bool m_hasShown = false;
   bool m_rebuildPending = false;
   bool m_narrow = false;
   std::map<QString, bool> m_expanded;
