@@ -164,6 +164,41 @@ QWidget* sweepRunning() {
   return panel(controller, [](IpPoolSubnetSweepCard&) {});
 }
 
+// A KX-VI794 bench after a discovery by channel: the units found, where
+// they answer, and the network interface the discovery binds to.
+QWidget* vi794Discover() {
+  const EndpointProductLine line = EndpointProductLine::kx552tr;
+  for (DeviceRole role : {DeviceRole::encoder, DeviceRole::decoder})
+    DefaultIdentities::setFactoryIpForTests(EndpointProductLineExt::modelFor(line, role), role, ip(200));
+  ProvisionJob::Init init;
+  init.id = QStringLiteral("1700000000191");
+  init.endpointProductLine = line;
+  init.ipPools = IpPoolConfig{ip(10), ip(41), ip(100), ip(131)};
+  auto* controller = new AvBulkProvisionController();
+  controller->job = ProvisionJob(init);
+  IpPoolSweepResult r;
+  r.sweptAt = QDateTime(QDate(2026, 12, 17), QTime(10, 12, 40));
+  r.channelFirst = true;
+  r.entries << swept(200, IpPoolSweepZone::factoryEncoder, true, SweepHostDisposition::factoryPresent, 1)
+            << swept(12, IpPoolSweepZone::encoderPool, true, SweepHostDisposition::unregisteredVa861, 2);
+  for (const auto& [channel, address] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"4f-20-1a-00-01", ""}, {"4f-20-1b-00-02", "127.0.190.200"}, {"4f-20-1c-00-01", "127.0.190.12"}}) {
+    Vi794ScanCandidate unit;
+    unit.channelId = QString::fromLatin1(channel);
+    if (*address) unit.address = QString::fromLatin1(address);
+    r.vi794Units << unit;
+  }
+  controller->poolSweepResult = r;
+  controller->poolSweepRevision = 1;
+  return panel(controller, [controller](IpPoolSubnetSweepCard& card) {
+    SweepCardState state = SweepCardState::of(*controller);
+    state.bench = true;
+    BenchLiveContext live;
+    live.phase = BenchAutoPhase::polling;
+    card.showState(state, BenchLiveMapBuilder::build(controller->job, live, controller->poolSweepResult));
+  }, false);
+}
+
 const Registrar benchNarrow({QStringLiteral("av_wizard_bench_map_narrow"), QSize(400, 800), [] { return busyBench(true); }, {}});
 const Registrar benchCompact({QStringLiteral("av_wizard_bench_map_compact"), QSize(1280, 640), [] { return busyBench(true); }, {}});
 const Registrar benchWide({QStringLiteral("av_wizard_bench_map_wide"), QSize(1400, 900), [] { return busyBench(true); }, {}});
@@ -174,6 +209,8 @@ const Registrar cardCompact({QStringLiteral("av_wizard_bench_map_card_compact"),
 const Registrar resultNarrow({QStringLiteral("av_wizard_sweep_result_narrow"), QSize(400, 800), sweepResult, {}});
 const Registrar resultCompact({QStringLiteral("av_wizard_sweep_result_compact"), QSize(1280, 640), sweepResult, {}});
 const Registrar resultWide({QStringLiteral("av_wizard_sweep_result_wide"), QSize(1400, 900), sweepResult, {}});
+const Registrar discoverNarrow({QStringLiteral("av_wizard_bench_discover_narrow"), QSize(400, 800), vi794Discover, {}});
+const Registrar discoverWide({QStringLiteral("av_wizard_bench_discover_wide"), QSize(1400, 900), vi794Discover, {}});
 const Registrar runningNarrow({QStringLiteral("av_wizard_sweep_running_narrow"), QSize(400, 800), sweepRunning, {}});
 
 }  // namespace
