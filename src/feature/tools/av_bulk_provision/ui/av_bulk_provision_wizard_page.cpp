@@ -107,6 +107,7 @@ AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(const AvBulkProvisionContro
     : Page(parent) {
   setWindowTitle(u(kTitle));
   m_panelController = new AvWizardPanelController(this);
+  m_drawerController = createDeviceStatusDrawerController(this);
   connect(m_panelController, &AvWizardPanelController::changed, this, &AvBulkProvisionWizardPage::scheduleRebuild);
   connect(m_panelController, &AvWizardPanelController::drawerOpenRequested, this,
           &AvBulkProvisionWizardPage::openDrawerNow);
@@ -324,7 +325,7 @@ void AvBulkProvisionWizardPage::rebuild() {
     m_stepView = buildWizardStepView(s, &c, m_host);
     m_stepSlot->addWidget(m_stepView);
     m_shownStep = s;
-    if (QWidget* bottom = s >= 2 ? buildDeviceStatusDrawer(&c, m_host) : nullptr) {
+    if (QWidget* bottom = s >= 2 ? buildDeviceStatusDrawer(&c, m_drawerController, m_host, m_bottomDrawerSlot) : nullptr) {
       QLayoutItem* old = m_bottomDrawerSlot->layout()->takeAt(0);
       if (old) {
         delete old->widget();
@@ -408,7 +409,7 @@ void AvBulkProvisionWizardPage::selectMenuEntry(const QString& value) {
 
 void AvBulkProvisionWizardPage::openPanel(AvWizardPanelKind kind) {
   if (kind == AvWizardPanelKind::pipeline) {
-    expandDeviceStatusDrawer(m_bottomDrawerSlot);
+    expandDeviceStatusDrawer(m_drawerController);
     return;
   }
   const WizardPagePanel panel = wizardPagePanel(kind, m_controller.data());

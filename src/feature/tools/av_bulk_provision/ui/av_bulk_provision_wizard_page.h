@@ -128,6 +128,7 @@ class AvBulkProvisionWizardPage : public Page {
 
   QPointer<AvBulkProvisionController> m_controller;
   AvWizardPanelController* m_panelController = nullptr;
+  QObject* m_drawerController = nullptr;
   std::optional<QString> m_switchIpArg;
   bool m_started = false;
   bool m_open = true;

@@ -6,6 +6,15 @@
 #include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_troubleshooting_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_config_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_subnet_sweep_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_provisioning_guide_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/technical_log_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/va861_bench_auto_card.h"
@@ -17,22 +26,28 @@ namespace brelo::avbp {
 
 QWidget* buildWizardStepHeader(int position, int stepCount, const QString& title, const QString& subtitle,
                                std::function<void(int)> onStepTap, bool compact, QWidget* parent) {
-  Q_UNUSED(onStepTap);
-  Q_UNUSED(compact);
-  auto* header = new QWidget(parent);
-  auto* column = new QVBoxLayout(header);
-  auto* line = new QLabel(QStringLiteral("Step %1 of %2 \u00b7 %3").arg(position + 1).arg(stepCount).arg(title), header);
-  line->setFont(theme::font(theme::kTitleSmall, true));
-  column->addWidget(line);
-  if (!subtitle.isEmpty()) column->addWidget(new QLabel(subtitle, header));
-  return header;
+  return new WizardStepHeader(position, stepCount, title,
+                              subtitle.isEmpty() ? std::nullopt : std::optional<QString>(subtitle),
+                              std::move(onStepTap), compact, parent);
 }
 
-QWidget* buildDeviceStatusDrawer(AvBulkProvisionController*, QWidget*) { return nullptr; }
+QWidget* buildDeviceStatusDrawer(AvBulkProvisionController* controller, QObject* drawerController, QWidget* host,
+                                 QWidget* parent) {
+  auto* drawer = qobject_cast<DeviceStatusDrawerController*>(drawerController);
+  if (!drawer) return nullptr;
+  auto* view = new DeviceStatusBottomDrawer(controller, drawer, parent, host);
+  return view;
+}
 
-void expandDeviceStatusDrawer(QWidget*) {}
+QObject* createDeviceStatusDrawerController(QObject* parent) { return new DeviceStatusDrawerController(parent); }
 
-QString pipelineSummaryText(AvBulkProvisionController*) { return {}; }
+void expandDeviceStatusDrawer(QObject* drawerController) {
+  if (auto* drawer = qobject_cast<DeviceStatusDrawerController*>(drawerController)) drawer->expand();
+}
+
+QString pipelineSummaryText(AvBulkProvisionController* controller) {
+  return controller ? pipelineSummaryFor(*controller) : QString();
+}
 
 QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, QWidget* parent) {
   auto showing = showVi794QueueChannelDialog(QPointer<QWidget>(parent), controller);
@@ -48,11 +63,12 @@ QWidget* pending(const QString& name, QWidget* parent) {
 }
 }  // namespace
 
-QWidget* buildJobSummaryStrip(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("jobSummaryStrip"), parent);
+QWidget* buildJobSummaryStrip(AvBulkProvisionController* controller, QWidget* parent) {
+  return new JobSummaryStrip(controller->job, parent);
 }
-QWidget* buildRunPhaseCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("runPhaseCard"), parent);
+QWidget* buildRunPhaseCard(AvBulkProvisionController* controller, QWidget* parent) {
+  const std::optional<DeviceRole> role = controller->currentRole ? controller->currentRole : controller->manualConnectRole;
+  return new ProvisionRunPhaseCard(controller->job, int(controller->runDoneCount), controller->currentPort, role, parent);
 }
 QWidget* buildManualGuideCard(AvBulkProvisionController* controller, const ManualGuideArgs& args, QWidget* parent) {
   ManualProvisioningGuideCard::Params p;
@@ -72,20 +88,20 @@ QWidget* buildManualGuideCard(AvBulkProvisionController* controller, const Manua
 QWidget* buildTroubleshootingCard(AvBulkProvisionController* controller, QWidget* parent) {
   return new BenchTroubleshootingCard(controller->job, controller->benchAutoError, parent);
 }
-QWidget* buildFailedRegistryPanel(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("failedRegistryPanel"), parent);
+QWidget* buildFailedRegistryPanel(AvBulkProvisionController* controller, QWidget* parent) {
+  return new FailedRegistryPanel(controller, parent);
 }
-QWidget* buildPipelinePanelBody(AvBulkProvisionController*, bool, QWidget* parent) {
-  return pending(QStringLiteral("pipelinePanelBody"), parent);
+QWidget* buildPipelinePanelBody(AvBulkProvisionController* controller, bool compact, QWidget* parent) {
+  return new DevicePipelinePanelBody(controller, compact, parent);
 }
-QWidget* buildRegistryEntryCard(const DeviceRegistryEntry&, bool, QWidget* parent) {
-  return pending(QStringLiteral("registryEntryCard"), parent);
+QWidget* buildRegistryEntryCard(const DeviceRegistryEntry& entry, bool adHoc, QWidget* parent) {
+  return new RegistryEntryCard(entry, adHoc, parent);
 }
-QWidget* buildSubnetSweepCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("subnetSweepCard"), parent);
+QWidget* buildSubnetSweepCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new IpPoolSubnetSweepCard(controller, parent);
 }
-QWidget* buildPoolConfigCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("poolConfigCard"), parent);
+QWidget* buildPoolConfigCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new IpPoolConfigFromController(controller, parent);
 }
 QWidget* buildIsolationControlsCard(AvBulkProvisionController*, bool, QWidget* parent) {
   return pending(QStringLiteral("isolationControlsCard"), parent);
@@ -117,10 +133,22 @@ WizardPagePanel wizardPagePanel(AvWizardPanelKind kind, AvBulkProvisionControlle
               },
               QStringLiteral("Technical log")};
     }
-    case AvWizardPanelKind::ipPools:
-      return {empty, QStringLiteral("IP pools")};
-    case AvWizardPanelKind::subnet:
-      return {empty, bench ? QStringLiteral("Bench subnet") : QStringLiteral("Subnet sweep")};
+    case AvWizardPanelKind::ipPools: {
+      QPointer<AvBulkProvisionController> c(controller);
+      return {[c](QWidget* parent) -> QWidget* {
+                if (!c) return new QWidget(parent);
+                return new AvWizardPanelScrollBody(buildPoolConfigCard(c.data(), parent), parent);
+              },
+              QStringLiteral("IP pools")};
+    }
+    case AvWizardPanelKind::subnet: {
+      QPointer<AvBulkProvisionController> c(controller);
+      return {[c](QWidget* parent) -> QWidget* {
+                if (!c) return new QWidget(parent);
+                return new AvWizardPanelScrollBody(buildSubnetSweepCard(c.data(), parent), parent);
+              },
+              bench ? QStringLiteral("Bench subnet") : QStringLiteral("Subnet sweep")};
+    }
     case AvWizardPanelKind::pipeline:
     case AvWizardPanelKind::registry:
       break;

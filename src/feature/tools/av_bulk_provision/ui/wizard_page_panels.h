@@ -19,10 +19,13 @@ class AvBulkProvisionController;
 QWidget* buildWizardStepHeader(int position, int stepCount, const QString& title, const QString& subtitle,
                                std::function<void(int)> onStepTap, bool compact, QWidget* parent);
 
-// None where the page shows no drawer.
-QWidget* buildDeviceStatusDrawer(AvBulkProvisionController* controller, QWidget* parent);
-// Opens the drawer that `slot` holds, if any.
-void expandDeviceStatusDrawer(QWidget* slot);
+// The device-status drawer over `host`'s bottom edge, placed in `parent`'s
+// layout; its expanded state lives in `drawerController` (made by
+// createDeviceStatusDrawerController), which the page keeps across steps.
+QObject* createDeviceStatusDrawerController(QObject* parent);
+QWidget* buildDeviceStatusDrawer(AvBulkProvisionController* controller, QObject* drawerController, QWidget* host,
+                                 QWidget* parent);
+void expandDeviceStatusDrawer(QObject* drawerController);
 QString pipelineSummaryText(AvBulkProvisionController* controller);
 
 QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, QWidget* parent);

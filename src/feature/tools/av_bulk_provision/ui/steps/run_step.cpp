@@ -205,6 +205,9 @@ QString RunStep::shapeKey() const {
   k << c.switchLostMessage.value_or(QString()) << isolationSubtitle(c) << QString::number(c.poolSweepRunning)
     << QString::number(c.poolSweepResult.has_value()) << QString::number(int(c.benchAutoPhase))
     << c.benchAutoError.value_or(QString()) << QString::number(c.job.registry.size());
+  // The summary strip and the run phase card show a snapshot of these.
+  k << QString::number(c.runDoneCount) << QString::number(c.currentPort.value_or(-1))
+    << QString::number(c.currentRole ? int(*c.currentRole) : -1);
   if (AvWizardPanelHost* host = AvWizardPanelHost::maybeOf(this))
     if (host->controller() && host->controller()->sidebarKind) k << QString::number(int(*host->controller()->sidebarKind));
   return k.join(QLatin1Char('|'));

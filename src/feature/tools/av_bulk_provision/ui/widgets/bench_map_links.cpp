@@ -1,25 +1,19 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_links.h"
 
 #include <QFontDatabase>
-#include <QLabel>
 
-#include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 
 namespace brelo::avbp::bench_map {
 
 QWidget* makeAddressLink(const QString& address, const AddressLinkStyle& style, QWidget* parent) {
-  auto* label = new QLabel(address, parent);
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPointSize(style.points);
-  f.setUnderline(true);
   if (style.semiBold) f.setWeight(QFont::DemiBold);
-  label->setFont(f);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, theme::colorScheme().primary);
-  label->setPalette(p);
-  label->setAccessibleName(address);
-  return label;
+  auto* link = new AvIpLink(address, AvIpLinkStyle{f, std::nullopt}, style.iconSize > 0,
+                            style.iconSize > 0 ? style.iconSize : AvIpLink::kDefaultIconSize, parent);
+  link->setAccessibleName(address);
+  return link;
 }
 
 }  // namespace brelo::avbp::bench_map

@@ -1,7 +1,6 @@
 #pragma once
-// The address links of the bench views. Today a monospace, underlined label;
-// the wizard's shared address link (open in the browser on a tap, copy on a
-// long press) takes its place where these are made.
+// The address links of the bench views: the wizard's address link (open in
+// the browser on a tap, copy on a long press) in the bench views' type.
 #include <QString>
 
 class QWidget;

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_style.h"
 
+#include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,8 +16,6 @@ const QString kRangeDash = QString::fromUtf8("–");
 constexpr char kReachabilityPrefix[] = "Reachability from scan ";
 constexpr char kBandsLabel[] = "Bench subnet map by IP address. ";
 
-constexpr int kNarrowWidth = 420;
-constexpr int kCompactHeight = 700;
 
 }  // namespace
 
@@ -240,9 +240,7 @@ QColor phaseTextColour(BenchAutoPhase phase, const theme::ColorScheme& scheme) {
 }
 
 LayoutFlags layoutFlagsFor(QSize window) {
-  const bool narrow = window.width() < kNarrowWidth;
-  const bool compact = window.height() < kCompactHeight || window.width() > window.height();
-  return {narrow, narrow || compact};
+  return {AvWizardLayout::useNarrowContent(window), AvWizardLayout::useDenseBenchMap(window)};
 }
 
 LayoutFlags layoutFlagsOf(const QWidget* widget) {
