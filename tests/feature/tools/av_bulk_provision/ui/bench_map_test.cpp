@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
+
 #include "bench_map_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_expandable_section.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_legend.h"
@@ -425,6 +427,7 @@ TEST(IpPoolBenchMapTest, TappingASegmentSelectsItsCellAndShowsItsRow) {
   EXPECT_EQ(band->selectedLabel(), QStringLiteral("127.0.190.46 · provisioned · encoder · encoder · provisioned"));
   QStringList rowTexts;
   for (QLabel* l : band->selectedRow()->findChildren<QLabel*>()) rowTexts << l->text();
+  for (AvIpLink* l : band->selectedRow()->findChildren<AvIpLink*>()) rowTexts << l->ip();
   EXPECT_TRUE(rowTexts.contains(QStringLiteral("127.0.190.46")));
   // The gap after it selects nothing and leaves the selection.
   QTest::mouseClick(band->strip(), Qt::LeftButton, {}, QPoint(205, 5));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
+
 #include "bench_map_fixture.h"
 #include "feature/tools/av_bulk_provision/bench/bench_job_fixture.h"
 #include "feature/tools/av_bulk_provision/bench/sweep_ui_labels.h"
@@ -371,6 +373,7 @@ class SweepCardTest : public ::testing::Test {
 };
 
 TEST_F(SweepCardTest, IdleCardOffersTheScanAndBlocksItWhileBenchIsBusyOrPaused) {
+  controller->job.portIsolationMode = PortIsolationMode::switchAutomated;  // not a bench job
   IpPoolSubnetSweepCard& c = shown();
   EXPECT_EQ(c.title()->text(), QStringLiteral("Subnet sweep"));
   EXPECT_EQ(c.actionButton()->text(), QStringLiteral("Scan subnet"));
@@ -445,8 +448,8 @@ TEST_F(SweepCardTest, AResultListsAliveHostsFactoryFirstInAClosedSection) {
   section->setExpanded(true);
   QStringList zones;
   QStringList addresses;
+  for (AvIpLink* l : section->body()->findChildren<AvIpLink*>()) addresses << l->ip();
   for (QLabel* l : section->body()->findChildren<QLabel*>()) {
-    if (l->text().startsWith(QStringLiteral("127."))) addresses << l->text();
     for (IpPoolSweepZone z : enumValuesOfZones())
       if (l->text() == IpPoolSweepZoneExt::label(z)) zones << l->text();
   }

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_subnet_sweep_card.h"
 
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
+
 #include <exception>
 
 #include <QFontDatabase>
@@ -461,6 +463,8 @@ QStringList IpPoolSubnetSweepCard::shownTexts() const {
     else if (!label->text().isEmpty())
       out << label->text();
   }
+  for (AvIpLink* link : findChildren<AvIpLink*>())
+    if (link->isVisibleTo(this)) out << link->ip();
   for (BenchExpandableSection* s : findChildren<BenchExpandableSection*>())
     if (s->isVisibleTo(this)) out << s->title();
   for (QPushButton* b : findChildren<QPushButton*>())
