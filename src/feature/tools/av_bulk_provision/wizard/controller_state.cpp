@@ -27,7 +27,9 @@ std::chrono::steady_clock::time_point AvBulkProvisionController::steadyNow() con
 
 QCoro::Task<void> AvBulkProvisionController::delay(std::chrono::milliseconds duration) const {
   static const ProvisionDelay precise = preciseProvisionDelay();
-  co_await (m_options.delay ? m_options.delay(duration) : precise(duration));
+  // Named first: g++ 12 destroys a temporary task inside co_await too early.
+  QCoro::Task<void> wait = m_options.delay ? m_options.delay(duration) : precise(duration);
+  co_await std::move(wait);
 }
 
 void AvBulkProvisionController::_notifyNow() {
