@@ -451,8 +451,10 @@ TEST_F(WizardSweepTest, NoAutomaticStartWhileSomethingElseHoldsTheBench) {
   struct Case {
     const char* name;
     std::function<void(AvBulkProvisionController&)> arrange;
+    bool starts = false;
   };
   const std::vector<Case> cases = {
+      {"nothing in the way", [](AvBulkProvisionController&) {}, true},
       {"resume decision pending", [](AvBulkProvisionController& c) { c.resumePending = true; }},
       {"a run is active", [](AvBulkProvisionController& c) { c.running = true; }},
       {"bench auto runs", [](AvBulkProvisionController& c) { c.benchAutoRunning = true; }},
@@ -473,9 +475,10 @@ TEST_F(WizardSweepTest, NoAutomaticStartWhileSomethingElseHoldsTheBench) {
     k.arrange(*c);
     const bool flag = c->_poolSweepAutoStarted;
     c->maybeAutoStartPoolSubnetSweep();
-    EXPECT_FALSE(c->poolSweepRunning);
-    EXPECT_EQ(c->_poolSweepGeneration, 0);
-    EXPECT_EQ(c->_poolSweepAutoStarted, flag);
+    EXPECT_EQ(c->poolSweepRunning, k.starts);
+    EXPECT_EQ(c->_poolSweepGeneration, k.starts ? 1 : 0);
+    EXPECT_EQ(c->_poolSweepAutoStarted, flag || k.starts);
+    c->cancelPoolSubnetSweep(true);
   }
 }
 
@@ -486,8 +489,10 @@ TEST_F(WizardSweepTest, QuickDiscoveryReportsWhatItFoundAndLoadsTheSuggestions) 
   m_discoverGate.alive = [](const QString& ip) {
     return ip == QStringLiteral("127.0.197.1") || ip == QStringLiteral("127.0.197.254");
   };
+  m_discoverGate.open = false;
   QCoro::Task<void> discovery = c->runQuickNetworkDiscovery();
   EXPECT_TRUE(c->discoveryRunning);
+  m_discoverGate.open = true;
   run(std::move(discovery));
   EXPECT_FALSE(c->discoveryRunning);
   EXPECT_EQ(c->discoveryStatus, QString::fromUtf8("Found 2 on Wi‑Fi subnet 127.0.197.77/24"));
@@ -535,16 +540,24 @@ TEST_F(WizardSweepTest, QuickDiscoveryFailuresAreShownAndLeaveTheSuggestions) {
 
 TEST_F(WizardSweepTest, StopScanShowsStoppedUntilThePartialScanReportsItsFinds) {
   auto c = controller();
-  m_discoverGate.alive = [](const QString& ip) { return ip == QStringLiteral("127.0.197.3"); };
-  m_discoverGate.open = false;
+  // The first batch of 48 answers (one host up), the second is held until the stop.
+  constexpr int batch = ProvisioningNetworkDiscover::kConcurrency;
+  m_discoverGate.alive = [](const QString& ip) {
+    return ip == QStringLiteral("127.0.197.3") || ip == QStringLiteral("127.0.197.60");
+  };
+  m_discoverGate.onProbe = [this](const QString&) {
+    if (m_discoverGate.started > batch) m_discoverGate.open = false;
+  };
   QCoro::Task<void> discovery = c->runQuickNetworkDiscovery();
-  ASSERT_TRUE(waitUntil([&] { return m_discoverGate.started == ProvisioningNetworkDiscover::kConcurrency; }));
+  ASSERT_TRUE(waitUntil([&] { return m_discoverGate.started == 2 * batch; }));
   c->cancelNetworkDiscovery();
   EXPECT_FALSE(c->discoveryRunning);
   EXPECT_EQ(c->discoveryStatus, QStringLiteral("Scan stopped"));
+  EXPECT_TRUE(c->scannerSuggestions.isEmpty());
+  m_discoverGate.onProbe = nullptr;
   m_discoverGate.open = true;
   run(std::move(discovery));
-  EXPECT_EQ(m_discoverGate.started, ProvisioningNetworkDiscover::kConcurrency);
+  EXPECT_EQ(m_discoverGate.started, 2 * batch);  // no third batch
   EXPECT_EQ(c->discoveryStatus, QString::fromUtf8("Found 1 on Wi‑Fi subnet 127.0.197.77/24"));
   EXPECT_EQ(c->scannerSuggestions, QStringList{QStringLiteral("127.0.197.3")});
 
