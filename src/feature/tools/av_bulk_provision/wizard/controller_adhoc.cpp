@@ -25,7 +25,7 @@ namespace adhoc_detail {
 
 const QString kManualLogPrefix = QStringLiteral("[manual] ");
 const QString kQueueEmpty = QStringLiteral("Enter a channel id");
-const QString kQueueBadId = QStringLiteral("Need 8-octet channel id (e.g. 00-0b-78-12-34-56-00-00)");
+const QString kQueueBadId = QStringLiteral("Need 8-octet channel id (e.g. a1-b2-c3-d4-e5-f6-00-00)");
 const QString kQueueLogPrefix = QStringLiteral("[bench] Queued manual VI794 channel ");
 constexpr int kChannelIdHexDigits = 16;
 
