@@ -103,7 +103,8 @@ QCoro::Task<void> AvBulkProvisionController::_runAdHocDeviceProvision(bool waitF
     co_await orchestrator->provisionAdHocDevice(role, onEvent, preDetected, deviceIndex, skipManualConnect,
                                                 callbacks);
     if (!self) co_return;
-    co_await _persistJob();
+    // A closed wizard saves nothing more; its shutdown owns the job now.
+    if (!_disposed) co_await _persistJob();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -128,7 +129,7 @@ QCoro::Task<void> AvBulkProvisionController::_provisionAdHocBenchDeviceManual(De
     const bool decoder = !encoder;
     const BenchProbeOptions probeOptions = options().benchProbe;
     const BenchFactoryProbe probe = co_await BenchFactoryProber::probe(snapshot, encoder, decoder, probeOptions);
-    if (!self) co_return;
+    if (!self || _disposed) co_return;
     const bool present = encoder ? probe.encoderPresent : probe.decoderPresent;
     settings = encoder ? probe.encoderSettings : probe.decoderSettings;
     if (!present || !settings) {
@@ -136,7 +137,7 @@ QCoro::Task<void> AvBulkProvisionController::_provisionAdHocBenchDeviceManual(De
     } else if (settings->mac.isEmpty()) {
       const BenchFactorySettings unread = *settings;
       settings = co_await BenchFactoryProber::enrichFactorySettings(snapshot, unread, probeOptions);
-      if (!self) co_return;
+      if (!self || _disposed) co_return;
       if (!settings) miss = QStringLiteral("Detected %1 at %2 but could not read MAC").arg(label, factoryIp);
     }
   }
@@ -155,7 +156,7 @@ QCoro::Task<void> AvBulkProvisionController::_provisionAdHocBenchDeviceManual(De
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self || !failure) co_return;
+  if (!self || _disposed || !failure) co_return;
   // A pair lane reports through the job log; the run page stays usable.
   job.appendLog(adhoc_detail::kManualLogPrefix + label + QStringLiteral(": ") + exceptionMessage(failure));
   co_await _persistJob();
