@@ -37,6 +37,11 @@ const QString kDecoderFactory = QStringLiteral("127.0.195.12");
 const QString kEncoderAddress = QStringLiteral("127.0.195.21");
 const QString kDecoderAddress = QStringLiteral("127.0.195.31");
 
+// mvTp traffic of the KX-VI794 line stays on loopback, where nothing answers.
+void keepMvTpOnLoopback(Vi794Network& n) {
+  n.commandGroup = n.presenceGroup = n.factoryAddress = n.broadcastAddress = QStringLiteral("127.0.199.250");
+}
+
 DeviceRegistryEntry rowAtPort(int port, ProvisioningStatus status = ProvisioningStatus::provisioned) {
   DeviceRegistryEntry row = registryRow(QStringLiteral("row%1").arg(port), DeviceRole::encoder, QString(),
                                         std::nullopt, status);
@@ -77,6 +82,9 @@ class WizardAdHocTest : public ::testing::Test {
     o.orchestrator.delay = m_waits.delay();
     o.orchestrator.addressInUse = [](QString) -> QCoro::Task<bool> { co_return false; };
     o.benchProbe.lansetReadTimeout = 1000ms;
+    keepMvTpOnLoopback(o.benchProbe.vi794Network);
+    keepMvTpOnLoopback(o.sweep.vi794Network);
+    keepMvTpOnLoopback(o.orchestrator.vi794Network);
     auto c = std::make_unique<AvBulkProvisionController>(m_clock.apply(o));
     ProvisionJob::Init init;
     init.id = QStringLiteral("1700000000195");

@@ -39,6 +39,11 @@ QList<int> range(int from, int to) {
   return out;
 }
 
+// mvTp traffic of the KX-VI794 line stays on loopback, where nothing answers.
+void keepMvTpOnLoopback(Vi794Network& n) {
+  n.commandGroup = n.presenceGroup = n.factoryAddress = n.broadcastAddress = QStringLiteral("127.0.199.250");
+}
+
 PortLedgerEntry ledger(int port, PortLedgerStatus status, std::optional<QString> assignedIp = std::nullopt) {
   PortLedgerEntry e;
   e.port = port;
@@ -74,6 +79,9 @@ class WizardReviewTest : public ::testing::Test {
       return SwitchApi::forModel(model, std::move(options));
     }};
     o.benchProbe.lansetReadTimeout = 1000ms;
+    keepMvTpOnLoopback(o.benchProbe.vi794Network);
+    keepMvTpOnLoopback(o.sweep.vi794Network);
+    keepMvTpOnLoopback(o.orchestrator.vi794Network);
     auto c = std::make_unique<AvBulkProvisionController>(m_clock.apply(o));
     ProvisionJob::Init init;
     init.id = QStringLiteral("1700000000193");

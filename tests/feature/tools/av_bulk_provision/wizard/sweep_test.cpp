@@ -38,6 +38,7 @@ using test::registryRow;
 struct ProbeGate {
   bool open = true;
   int started = 0;
+  int finished = 0;
   QStringList probed;
   std::function<void(const QString&)> onProbe;
   std::function<bool(const QString&)> alive = [](const QString&) { return false; };
@@ -46,17 +47,28 @@ struct ProbeGate {
     return [this](QString ip) -> QCoro::Task<HostProbeResult> {
       ++started;
       probed << ip;
-      if (onProbe) onProbe(ip);
+      try {
+        if (onProbe) onProbe(ip);
+      } catch (...) {
+        ++finished;
+        throw;
+      }
       while (!open) {
         QTimer turn;
         turn.setSingleShot(true);
         turn.start(0);
         co_await turn;
       }
+      ++finished;
       co_return alive(ip) ? HostProbeResult{true, 2} : HostProbeResult::notReachable();
     };
   }
 };
+
+// mvTp traffic of the KX-VI794 line stays on loopback, where nothing answers.
+void keepMvTpOnLoopback(Vi794Network& n) {
+  n.commandGroup = n.presenceGroup = n.factoryAddress = n.broadcastAddress = QStringLiteral("127.0.199.250");
+}
 
 QStringList aliveIps(const IpPoolSweepResult& r) {
   QStringList out;
@@ -73,6 +85,11 @@ class WizardSweepTest : public ::testing::Test {
     run(DeviceData::initDatabase());
   }
   void TearDown() override {
+    // No probe may outlive the gates it waits on.
+    for (ProbeGate* gate : {&m_gate, &m_discoverGate}) {
+      gate->open = true;
+      EXPECT_TRUE(waitUntil([gate] { return gate->finished == gate->started; }));
+    }
     DefaultIdentities::resetForTests();
     DeviceData::resetForTests();
   }
@@ -82,6 +99,11 @@ class WizardSweepTest : public ::testing::Test {
                                                         bool withGate = true) {
     AvBulkProvisionControllerOptions o;
     if (withGate) o.sweep.probe = m_gate.fn();
+    keepMvTpOnLoopback(o.sweep.vi794Network);
+    o.sweep.vi794ScanListen = 50ms;
+    o.sweep.vi794Ping = [](QString) -> QCoro::Task<bool> { co_return false; };
+    keepMvTpOnLoopback(o.benchProbe.vi794Network);
+    keepMvTpOnLoopback(o.orchestrator.vi794Network);
     o.sweep.identifier = BenchHttpSweepIdentifier{};
     o.sweep.identifier->fetcher = [](QString, std::chrono::milliseconds) -> QCoro::Task<std::optional<QString>> {
       co_return std::nullopt;
@@ -409,12 +431,15 @@ TEST_F(WizardSweepTest, TheAutomaticStartRuleFollowsTheLaneAndTheStep) {
     auto c = controller(k.line);
     c->job.portIsolationMode = k.mode;
     c->job.usePortPlanTemplate = k.portPlanTemplate;
+    m_gate.open = false;  // the started sweep waits on its probes
     EXPECT_EQ(c->_shouldAutoStartPoolSubnetSweepOnStep(k.step), k.starts);
     c->currentStep = k.step;
     c->maybeAutoStartPoolSubnetSweep();
     EXPECT_EQ(c->poolSweepRunning, k.starts);
     EXPECT_EQ(c->_poolSweepAutoStarted, k.starts);
     c->cancelPoolSubnetSweep(true);
+    m_gate.open = true;
+    EXPECT_TRUE(waitUntil([&] { return !c->_poolSweep; }));  // the dropped sweep has ended
   }
 }
 
@@ -473,12 +498,15 @@ TEST_F(WizardSweepTest, NoAutomaticStartWhileSomethingElseHoldsTheBench) {
     c->job.usePortPlanTemplate = true;
     c->currentStep = 3;
     k.arrange(*c);
+    m_gate.open = false;
     const bool flag = c->_poolSweepAutoStarted;
     c->maybeAutoStartPoolSubnetSweep();
     EXPECT_EQ(c->poolSweepRunning, k.starts);
     EXPECT_EQ(c->_poolSweepGeneration, k.starts ? 1 : 0);
     EXPECT_EQ(c->_poolSweepAutoStarted, flag || k.starts);
     c->cancelPoolSubnetSweep(true);
+    m_gate.open = true;
+    EXPECT_TRUE(waitUntil([&] { return !c->_poolSweep; }));  // the dropped sweep has ended
   }
 }
 
