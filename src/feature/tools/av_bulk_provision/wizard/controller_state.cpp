@@ -27,7 +27,8 @@ std::chrono::steady_clock::time_point AvBulkProvisionController::steadyNow() con
 
 QCoro::Task<void> AvBulkProvisionController::delay(std::chrono::milliseconds duration) const {
   static const ProvisionDelay precise = preciseProvisionDelay();
-  // Named first: g++ 12 destroys a temporary task inside co_await too early.
+  // Named first: a task made inside the co_await expression (here by the
+  // conditional) is destroyed too early by this compiler.
   QCoro::Task<void> wait = m_options.delay ? m_options.delay(duration) : precise(duration);
   co_await std::move(wait);
 }
