@@ -136,6 +136,27 @@ TEST_F(WizardAdHocTest, APairLaneUnitFoundAtItsFactoryAddressIsProvisionedAsTheN
   EXPECT_FALSE(runningSeen.last());
 }
 
+TEST_F(WizardAdHocTest, AnAdHocDeviceWaitsForTheInstallerToConnectItWhenAsked) {
+  LansetUnitFake units({kEncoderFactory, kEncoderAddress}, 1);
+  units.unit(0).moveDelay = 0ms;
+  ASSERT_TRUE(units.listen());
+  auto c = controller();
+  QCoro::Task<void> provision = c->_runAdHocDeviceProvision(true, DeviceRole::encoder);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return c->awaitingManualConnect; }));
+  EXPECT_TRUE(c->running);
+  EXPECT_EQ(c->currentRole, DeviceRole::encoder);
+  EXPECT_TRUE(units.requests().isEmpty());  // nothing is sent before the installer confirms
+  c->confirmManualPhysicalConnect();
+  run(std::move(provision));
+  ASSERT_EQ(c->job.registry.size(), 1);
+  EXPECT_EQ(c->job.registry[0].port, 1);
+  EXPECT_EQ(c->job.registry[0].status, ProvisioningStatus::provisioned)
+      << c->job.registry[0].lastError.value_or(QString()).toStdString();
+  EXPECT_EQ(units.unitAt(kEncoderAddress), 0);
+  EXPECT_FALSE(c->awaitingManualConnect);
+  EXPECT_FALSE(c->running);
+}
+
 TEST_F(WizardAdHocTest, APairLaneBenchMissIsLoggedAndNothingIsProvisioned) {
   struct Case {
     const char* name;

@@ -468,16 +468,28 @@ TEST_F(WizardReviewTest, ASwitchThatRefusesMarksThePortsInErrorAndEndsTheBusySta
        QStringLiteral("Switch at 127.0.193.1 did not answer switch.cgi")},
       {"not an address", [](FabricSwitchFake&, AvBulkProvisionController& c) { c.job.switchIp = QStringLiteral("a b;c"); },
        QStringLiteral("Invalid switch address: a b;c")},
+      // Connected earlier by another isolation control, then gone.
+      {"the switch stopped answering",
+       [](FabricSwitchFake& s, AvBulkProvisionController& c) {
+         run(c._ensureIsolationSession());
+         s.server(0).close();
+       },
+       QString()},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     m_switch.unit(0).status = 200;
+    if (!m_switch.server(0).isListening()) {
+      ASSERT_TRUE(m_switch.server(0).listen());
+    }
     auto c = controller();
     k.arrange(m_switch, *c);
     c->_workingPortsIsolated = true;
     EXPECT_NO_THROW(run(c->restoreAllPorts()));
-    EXPECT_EQ(c->isolationMessage, "Restore all failed: " + k.error);
-    EXPECT_TRUE(c->job.logLines.last().endsWith("Restore all failed: " + k.error));
+    ASSERT_TRUE(c->isolationMessage);
+    EXPECT_TRUE(c->isolationMessage->startsWith("Restore all failed: " + k.error)) << c->isolationMessage->toStdString();
+    EXPECT_GT(c->isolationMessage->size(), QStringLiteral("Restore all failed: ").size());
+    EXPECT_TRUE(c->job.logLines.last().endsWith(*c->isolationMessage));
     EXPECT_EQ(c->portIsolationStatus.size(), 22u);
     EXPECT_EQ(c->portIsolationStatus[1], S::error);
     EXPECT_FALSE(c->isolationBusy);
