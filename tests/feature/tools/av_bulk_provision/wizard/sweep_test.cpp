@@ -392,6 +392,34 @@ TEST_F(WizardSweepTest, APreviewSweepSimulatesTheBenchWithoutTraffic) {
   EXPECT_FALSE(c->poolSweepRunning);
 }
 
+TEST_F(WizardSweepTest, PoolsTheSweepRefusesSendNothingButTheFactoryProbes) {
+  struct Case {
+    const char* name;
+    IpPoolConfig pools;
+  };
+  const std::vector<Case> cases = {
+      {"reversed pools", IpPoolConfig{benchIp(10), benchIp(1), benchIp(20), benchIp(11)}},
+      {"impossible octets", IpPoolConfig{QStringLiteral("127.0.190.300"), benchIp(10), QStringLiteral("127.0.190"),
+                                         benchIp(20)}},
+      {"wider than 1025 addresses",
+       IpPoolConfig{QStringLiteral("127.0.192.0"), QStringLiteral("127.0.196.1"), QStringLiteral("127.0.200.0"),
+                    QStringLiteral("127.0.205.0")}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    m_gate = ProbeGate{};
+    auto c = controller();
+    c->job.ipPools = k.pools;
+    QCoro::Task<void> sweep = c->startPoolSubnetSweep();
+    EXPECT_EQ(c->poolSweepTotal, 2);
+    run(std::move(sweep));
+    EXPECT_EQ(m_gate.probed, (QStringList{benchIp(55), benchIp(56)}));
+    ASSERT_TRUE(c->poolSweepResult);
+    EXPECT_EQ(c->poolSweepResult->probeCount, 2);
+    EXPECT_FALSE(c->poolSweepError);
+  }
+}
+
 TEST_F(WizardSweepTest, TheMvTpLinesTotalStartsAtOne) {
   auto c = controller(EndpointProductLine::kx552tr);
   c->job.dryRun = true;
