@@ -371,7 +371,8 @@ class AvBulkProvisionController : public QObject {
   std::optional<QString> scannerSessionLabel() const;
 
   // ---- port review and isolation (controller_review_isolation.cpp) ----
-  const PortLedgerEntry* portReviewEntry() const;
+  // The reviewed run port's plan entry; none without run ports.
+  std::optional<PortPlanEntry> portReviewEntry() const;
   bool showPortReviewCard() const;
   void enterPortReviewMode();
   void exitPortReviewMode();
