@@ -4,6 +4,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/port_isolation_controls_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/port_ledger_review_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/switch_factory_detect_card.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/theme.h"
 
@@ -66,17 +70,17 @@ QWidget* buildSubnetSweepCard(AvBulkProvisionController*, QWidget* parent) {
 QWidget* buildPoolConfigCard(AvBulkProvisionController*, QWidget* parent) {
   return pending(QStringLiteral("poolConfigCard"), parent);
 }
-QWidget* buildIsolationControlsCard(AvBulkProvisionController*, bool, QWidget* parent) {
-  return pending(QStringLiteral("isolationControlsCard"), parent);
+QWidget* buildIsolationControlsCard(AvBulkProvisionController* controller, bool hideHeading, QWidget* parent) {
+  return new PortIsolationControlsCard(controller, hideHeading, parent);
 }
-QWidget* buildFactoryDetectCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("factoryDetectCard"), parent);
+QWidget* buildFactoryDetectCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new SwitchFactoryDetectCard(controller, parent);
 }
-QWidget* buildPortReviewCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("portReviewCard"), parent);
+QWidget* buildPortReviewCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new PortLedgerReviewCard(controller, parent);
 }
-QWidget* buildBenchAutoCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("benchAutoCard"), parent);
+QWidget* buildBenchAutoCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new Va861BenchAutoCard(controller, parent);
 }
 
 QString verificationGuideIntro(const ProvisionJob&) { return {}; }
