@@ -611,7 +611,8 @@ TEST(PortLedgerReviewCard, TheWatchChangesButtonsNotesAndAskedActions) {
   Shown shown(card);
   EXPECT_EQ(card->previousButton()->text(), QStringLiteral("Previous"));
   EXPECT_EQ(card->nextButton()->text(), QStringLiteral("Next"));
-  EXPECT_EQ(card->watchButton()->text(), QStringLiteral("Open & watch"));
+  // "&" doubled: the button shows it as written instead of taking it as a mnemonic.
+  EXPECT_EQ(card->watchButton()->text(), QStringLiteral("Open && watch"));
   EXPECT_TRUE(card->watchButton()->isEnabled());
   EXPECT_FALSE(card->watchStatus()->isVisibleTo(card));
   for (QPushButton* b : {card->previousButton(), card->nextButton(), card->watchButton(), card->isolateButton(),

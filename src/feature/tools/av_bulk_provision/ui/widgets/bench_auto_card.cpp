@@ -48,7 +48,7 @@ constexpr ushort kGlyphScreen = 0xe333;          // tv
 constexpr ushort kGlyphCloud = 0xe2bd;           // cloud
 
 // The container tints: the main colour faded, then at the card's share.
-QColor container(const QColor& main) { return theme::withOpacity(main, 0.45); }
+QColor container(const QColor& main) { return theme::withOpacity(main, 0.3); }
 
 QColor trackFill(BenchRoleTrackPhase phase) {
   switch (phase) {
@@ -59,9 +59,9 @@ QColor trackFill(BenchRoleTrackPhase phase) {
     case BenchRoleTrackPhase::working:
       return theme::withOpacity(theme::kPrimary, 0.3);
     case BenchRoleTrackPhase::cooling:
-      return theme::withOpacity(theme::kTertiary, 0.22);
+      return theme::withOpacity(theme::kTertiary, 0.12);
     case BenchRoleTrackPhase::settling:
-      return theme::withOpacity(theme::kSecondary, 0.22);
+      return theme::withOpacity(theme::kSecondary, 0.16);
   }
   return theme::withOpacity(theme::kOnSurface, 0.04);
 }
@@ -195,8 +195,8 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
     icon->setFont(iconFont(18));
     line->addWidget(icon);
     auto* name = new QLabel(roleLabel(role), row);
-    name->setFont(theme::font(theme::kLabelLarge, true));
-    name->setFixedWidth(kRoleColumn);
+    name->setFont(theme::font(theme::kLabelMedium, true));
+    name->setMinimumWidth(kRoleColumn);
     line->addWidget(name);
     auto* text = new IpLinkSlot(row);
     line->addWidget(text, 1);
@@ -275,6 +275,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   });
   m_removeFailed = new QPushButton(u(kRemoveFailed), m_pausedBox);
   m_removeFailed->setObjectName(QStringLiteral("benchRemoveFailed"));
+  card_support::styleOutlined(m_removeFailed);
   pausedColumn->addWidget(m_removeFailed, 0, Qt::AlignLeft);
   column->addWidget(m_pausedBox);
 
@@ -286,7 +287,8 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   m_main->setDefault(true);
   m_stop = new QPushButton(buttons);
   m_stop->setObjectName(QStringLiteral("benchAutoStop"));
-  m_stop->setIcon(glyphIcon(kGlyphStop, theme::kOnSurface, 18));
+  m_stop->setIcon(glyphIcon(kGlyphStop, theme::kPrimary, 18));
+  card_support::styleOutlined(m_stop);
   flow->addWidget(m_main);
   flow->addWidget(m_stop);
   column->addWidget(buttons);
@@ -404,7 +406,7 @@ void Va861BenchAutoCard::refresh() {
   m_removeFailed->setEnabled(!c.isRegistryMutationBlocked());
 
   m_main->setText(paused ? u(kResume) : preview ? u(kStartPreview) : u(kStart));
-  m_main->setIcon(glyphIcon(paused ? kGlyphRefresh : kGlyphPlay, theme::kOnSurface, 18));
+  m_main->setIcon(glyphIcon(paused ? kGlyphRefresh : kGlyphPlay, theme::kOnPrimary, 18));
   m_main->setEnabled(!active && (!busy || paused));
   m_dismisses = paused && !active;
   m_stop->setText(m_dismisses ? u(kDismiss) : u(kStop));

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -210,6 +211,29 @@ QLabel* glyphLabel(ushort code, int pixelSize, const QColor& colour, QWidget* pa
 }
 
 QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.7); }
+
+QString buttonText(const QString& text) {
+  QString shown = text;
+  return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void styleOutlined(QPushButton* button) {
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; }"
+                     "QPushButton:hover { background-color: %3; }"
+                     "QPushButton:disabled { color: %4; border-color: %5; background: transparent; }")
+          .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.45).name(QColor::HexArgb),
+               theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb),
+               theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb),
+               theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
+}
+
+void styleTonal(QPushButton* button) {
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; }"
+                                       "QPushButton:hover { background-color: %3; }")
+                            .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.32).name(QColor::HexArgb),
+                                 theme::withOpacity(theme::kPrimary, 0.45).name(QColor::HexArgb)));
+}
 
 QString tintRule(const QString& objectName, const QColor& fill, const QColor& border, int radius) {
   return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")

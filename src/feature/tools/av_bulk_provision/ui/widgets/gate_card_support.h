@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 
+class QPushButton;
 class QToolButton;
 
 namespace brelo::avbp {
@@ -109,6 +110,11 @@ QFont monospace(int points);
 QString glyph(ushort code);
 QLabel* glyphLabel(ushort code, int pixelSize, const QColor& colour, QWidget* parent);
 QColor muted();
+// A button text shown as written ("&" is no mnemonic).
+QString buttonText(const QString& text);
+// The outlined and the tonal look beside the filled default.
+void styleOutlined(QPushButton* button);
+void styleTonal(QPushButton* button);
 // "background / border / radius" as a style sheet rule for `objectName`.
 QString tintRule(const QString& objectName, const QColor& fill, const QColor& border, int radius);
 

@@ -88,17 +88,19 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   auto* focusColumn = new QVBoxLayout(m_focusRow);
   focusColumn->setContentsMargins(0, 0, 0, 0);
   focusColumn->setSpacing(theme::kSpacingSmall);
-  auto* pick = new QHBoxLayout;
-  pick->setSpacing(theme::kSpacingSmall);
-  pick->addWidget(new QLabel(u(kFocus), m_focusRow));
-  m_focusBox = new QComboBox(m_focusRow);
+  // Wraps so the chip goes under the list in a narrow window.
+  auto* pickRow = new QWidget(m_focusRow);
+  auto* pick = new ChipFlowLayout(pickRow);
+  pick->setSpacings(theme::kSpacingSmall, 4);
+  pick->setContentsMargins(0, 0, 0, 0);
+  pick->addWidget(new QLabel(u(kFocus), pickRow));
+  m_focusBox = new QComboBox(pickRow);
   m_focusBox->setObjectName(QStringLiteral("isolationFocusBox"));
   m_focusBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   pick->addWidget(m_focusBox);
-  m_focusChip = new GateChip(m_focusRow);
+  m_focusChip = new GateChip(pickRow);
   pick->addWidget(m_focusChip);
-  pick->addStretch();
-  focusColumn->addLayout(pick);
+  focusColumn->addWidget(pickRow);
   m_focusActions = new QWidget(m_focusRow);
   auto* focusFlow = new ChipFlowLayout(m_focusActions);
   focusFlow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);

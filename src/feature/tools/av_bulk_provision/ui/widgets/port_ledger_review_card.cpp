@@ -244,7 +244,7 @@ void PortLedgerReviewCard::refresh() {
     m_watch->setText(u(kCloseWatch));
     m_watch->setEnabled(canClose);
   } else {
-    m_watch->setText(preview ? u(kPreviewWatch) : u(kOpenAndWatch));
+    m_watch->setText(card_support::buttonText(preview ? u(kPreviewWatch) : u(kOpenAndWatch)));
     m_watch->setEnabled(gate_rules::canOpenReviewPortWatch(c));
   }
   m_isolate->setVisible(!preview);

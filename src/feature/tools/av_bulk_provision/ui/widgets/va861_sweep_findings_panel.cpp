@@ -148,6 +148,7 @@ SweepFindingTile::SweepFindingTile(AvBulkProvisionController* controller, IpPool
   m_rowLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_rowLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
   header->addWidget(m_rowLabel, 1);
+  header->addStretch(0);
   column->addLayout(header);
   m_lineLabel = new QLabel(label, this);
   m_lineLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
@@ -172,11 +173,7 @@ SweepFindingTile::SweepFindingTile(AvBulkProvisionController* controller, IpPool
   for (int i = 0; i < kinds.size(); ++i) {
     const FindingAction kind = kinds[i];
     auto* b = new QPushButton(actionLabel(kind, m_entry), buttons);
-    if (kind != FindingAction::acknowledge && kind != FindingAction::remove) {
-      b->setObjectName(QStringLiteral("tonalButton"));
-      b->setStyleSheet(QStringLiteral("#tonalButton { background: %1; border-radius: 6px; padding: 4px 12px; }")
-                           .arg(theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb)));
-    }
+    if (kind == FindingAction::adopt || kind == FindingAction::reconcile) card_support::styleTonal(b);
     flow->addWidget(b);
     m_buttons << b;
     connect(b, &QPushButton::clicked, this, [this, kind] {
