@@ -17,7 +17,7 @@
 #include "widgets/spinner.h"
 
 namespace brelo::avbp {
-namespace {
+namespace bench_cards_test {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -504,5 +504,5 @@ TEST(SweepFindingTile, TheDispositionLabelTakesItsOwnLineInANarrowWindow) {
   }
 }
 
-}  // namespace
+}  // namespace bench_cards_test
 }  // namespace brelo::avbp

@@ -18,7 +18,7 @@
 #include "widgets/spinner.h"
 
 namespace brelo::avbp {
-namespace {
+namespace gate_cards_test {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -696,5 +696,5 @@ TEST(WizardPagePanels, TheGateAndBenchBuildersGiveTheCards) {
   EXPECT_NE(buildBenchAutoCard(&c, &parent)->findChild<QPushButton*>(QStringLiteral("benchAutoMain")), nullptr);
 }
 
-}  // namespace
+}  // namespace gate_cards_test
 }  // namespace brelo::avbp

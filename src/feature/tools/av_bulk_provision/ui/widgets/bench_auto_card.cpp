@@ -18,10 +18,8 @@
 
 namespace brelo::avbp {
 
-using namespace bench_card_text;
-using card_support::glyph;
-
 namespace bench_card_detail {
+using namespace bench_card_text;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -92,9 +90,9 @@ PageContext* pageContextOf(QWidget* widget) {
 }
 
 }  // namespace bench_card_detail
-using namespace bench_card_detail;
 
 QString benchAutoPhaseLabel(BenchAutoPhase phase) {
+  using namespace bench_card_detail;
   switch (phase) {
     case BenchAutoPhase::idle:
       return u(kStopped);
@@ -114,6 +112,7 @@ QString benchAutoPhaseLabel(BenchAutoPhase phase) {
 }
 
 QString benchTrackText(const BenchRoleTrackView& view, BenchAutoPhase autoPhase) {
+  using namespace bench_card_detail;
   if (view.phase == BenchRoleTrackPhase::listening) return u(kWatching) + view.factoryIp;
   if (view.phase == BenchRoleTrackPhase::settling) return u(kSettling);
   if (view.phase == BenchRoleTrackPhase::cooling && view.coolingIp && !view.coolingIp->isEmpty())
@@ -123,6 +122,7 @@ QString benchTrackText(const BenchRoleTrackView& view, BenchAutoPhase autoPhase)
 
 Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
+  using namespace bench_card_detail;
   setObjectName(QStringLiteral("benchAutoCard"));
   QPointer<AvBulkProvisionController> c(controller);
   // startBenchAuto cancels a running sweep; the card tells the installer so.
@@ -308,6 +308,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
 }
 
 void Va861BenchAutoCard::onMain() {
+  using namespace bench_card_detail;
   bool sweepCancelled = false;
   const auto action = m_paused ? m_actions.resume : m_actions.start;
   QPointer<Va861BenchAutoCard> self(this);
@@ -318,11 +319,13 @@ void Va861BenchAutoCard::onMain() {
 }
 
 void Va861BenchAutoCard::onStop() {
+  using namespace bench_card_detail;
   card_support::runGuarded(m_dismisses ? QStringLiteral("dismiss the bench error") : QStringLiteral("stop auto bench"),
                            m_dismisses ? m_actions.dismiss : m_actions.stop);
 }
 
 void Va861BenchAutoCard::refresh() {
+  using namespace bench_card_detail;
   if (!m_controller || m_controller->_disposed) {
     m_body->setVisible(false);
     return;
@@ -364,7 +367,7 @@ void Va861BenchAutoCard::refresh() {
   const bool spinning = busy && !paused;
   m_spinner->setVisible(spinning);
   m_icon->setVisible(!spinning);
-  m_icon->setText(glyph(paused ? kGlyphPause : kGlyphSensor));
+  m_icon->setText(card_support::glyph(paused ? kGlyphPause : kGlyphSensor));
   m_icon->setStyleSheet(colourRule(paused ? theme::kError : theme::kPrimary));
 
   QString description;
@@ -414,13 +417,14 @@ void Va861BenchAutoCard::refresh() {
 }
 
 void Va861BenchAutoCard::syncTracks(const AvBulkProvisionController& c) {
+  using namespace bench_card_detail;
   const QString ips[] = {c.job.factoryIpFor(DeviceRole::encoder), c.job.factoryIpFor(DeviceRole::decoder)};
   const DeviceRole roles[] = {DeviceRole::encoder, DeviceRole::decoder};
   for (int i = 0; i < 2; ++i) {
     const BenchRoleTrackView view = BenchRoleTrackUi::forRole(c, ips[i], roles[i]);
     m_trackRows[i]->setStyleSheet(card_support::tintRule(m_trackRows[i]->objectName(), trackFill(view.phase),
                                                          QColor(Qt::transparent), kTrackRadius));
-    m_trackIcons[i]->setText(glyph(trackGlyph(view.phase)));
+    m_trackIcons[i]->setText(card_support::glyph(trackGlyph(view.phase)));
     IpLinkSlot* text = m_trackTexts[i];
     const bool coolingAt = view.phase == BenchRoleTrackPhase::cooling && view.coolingIp && !view.coolingIp->isEmpty();
     if (view.phase == BenchRoleTrackPhase::listening)
@@ -433,6 +437,7 @@ void Va861BenchAutoCard::syncTracks(const AvBulkProvisionController& c) {
 }
 
 void Va861BenchAutoCard::syncChannels(const AvBulkProvisionController& c) {
+  using namespace bench_card_detail;
   const QList<Vi794ScanCandidate>& candidates = c.vi794ScanCandidates;
   const QStringList queue = c.vi794ManualChannelQueue();
   const bool empty = candidates.isEmpty() && queue.isEmpty();

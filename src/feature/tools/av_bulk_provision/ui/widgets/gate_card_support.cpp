@@ -21,14 +21,14 @@
 
 namespace brelo::avbp {
 
-using namespace gate_card_text;
 
 namespace gate_support_detail {
+using namespace gate_card_text;
 QString u(const char* text) { return QString::fromUtf8(text); }
 }  // namespace gate_support_detail
-using namespace gate_support_detail;
 
 QString isolationStatusLabel(PortIsolationUiStatus status) {
+  using namespace gate_support_detail;
   switch (status) {
     case PortIsolationUiStatus::isolated:
       return u(kIsolated);
@@ -45,6 +45,7 @@ QString isolationStatusLabel(PortIsolationUiStatus status) {
 }
 
 QString ledgerStatusLabel(PortLedgerStatus status) {
+  using namespace gate_support_detail;
   switch (status) {
     case PortLedgerStatus::seen:
       return u(kSeen);
@@ -60,13 +61,18 @@ QString ledgerStatusLabel(PortLedgerStatus status) {
   return u(kSeen);
 }
 
-QString roleLabel(DeviceRole role) { return role == DeviceRole::encoder ? u(kEncoder) : u(kDecoder); }
+QString roleLabel(DeviceRole role) {
+  using namespace gate_support_detail;
+  return role == DeviceRole::encoder ? u(kEncoder) : u(kDecoder);
+}
 
 QString deviceRoleOr(std::optional<DeviceRole> role, const QString& fallback) {
+  using namespace gate_support_detail;
   return role ? roleLabel(*role) : fallback;
 }
 
 QString shortTimestamp(const QDateTime& time) {
+  using namespace gate_support_detail;
   return time.toLocalTime().toString(QStringLiteral("MM/dd HH:mm"));
 }
 
@@ -246,6 +252,7 @@ QString tintRule(const QString& objectName, const QColor& fill, const QColor& bo
 // ---- chip ----
 
 GateChip::GateChip(QWidget* parent) : QLabel(parent) {
+  using namespace gate_support_detail;
   setObjectName(QStringLiteral("gateChip"));
   setFont(theme::font(theme::kLabelMedium));
   setAlignment(Qt::AlignCenter);
@@ -254,12 +261,14 @@ GateChip::GateChip(QWidget* parent) : QLabel(parent) {
 }
 
 void GateChip::setMarked(bool marked) {
+  using namespace gate_support_detail;
   if (m_marked == marked) return;
   m_marked = marked;
   restyle();
 }
 
 void GateChip::restyle() {
+  using namespace gate_support_detail;
   const QColor border = m_marked ? theme::kPrimary : theme::withOpacity(theme::kOnSurface, 0.3);
   setStyleSheet(QStringLiteral("#gateChip { border: 1px solid %1; border-radius: 10px; padding: 2px 8px; }")
                     .arg(border.name(QColor::HexArgb)));
@@ -268,12 +277,14 @@ void GateChip::restyle() {
 // ---- address links ----
 
 IpLinkSlot::IpLinkSlot(QWidget* parent) : QWidget(parent) {
+  using namespace gate_support_detail;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 }
 
 namespace gate_support_detail {
+using namespace gate_card_text;
 QString styleKey(const AvIpLinkStyle& style) {
   return (style.font ? style.font->toString() : QString()) + QLatin1Char('|') +
          (style.colour ? style.colour->name(QColor::HexArgb) : QString());
@@ -287,9 +298,9 @@ QLabel* plainPiece(const QString& text, const AvIpLinkStyle& style, QWidget* par
   return label;
 }
 }  // namespace gate_support_detail
-using namespace gate_support_detail;
 
 void IpLinkSlot::setLinkText(const QString& text, const AvIpLinkStyle& style) {
+  using namespace gate_support_detail;
   const QString key = QStringLiteral("t|") + text + QLatin1Char('|') + styleKey(style);
   if (key == m_key) return;
   m_key = key;
@@ -299,6 +310,7 @@ void IpLinkSlot::setLinkText(const QString& text, const AvIpLinkStyle& style) {
 
 void IpLinkSlot::setLink(const QString& prefix, const QString& ip, const QString& suffix, const AvIpLinkStyle& style,
                          int iconSize) {
+  using namespace gate_support_detail;
   const QString key = QStringLiteral("l|%1|%2|%3|%4|").arg(prefix, ip, suffix).arg(iconSize) + styleKey(style);
   if (key == m_key) return;
   m_key = key;
@@ -314,6 +326,7 @@ void IpLinkSlot::setLink(const QString& prefix, const QString& ip, const QString
 }
 
 QList<AvIpLink*> IpLinkSlot::links() const {
+  using namespace gate_support_detail;
   QList<AvIpLink*> out;
   if (!m_content) return out;
   for (AvIpLink* link : m_content->findChildren<AvIpLink*>())
@@ -322,6 +335,7 @@ QList<AvIpLink*> IpLinkSlot::links() const {
 }
 
 void IpLinkSlot::replace(QWidget* content) {
+  using namespace gate_support_detail;
   if (m_content) {
     m_content->hide();
     m_content->deleteLater();
@@ -333,6 +347,7 @@ void IpLinkSlot::replace(QWidget* content) {
 // ---- port record ----
 
 PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
+  using namespace gate_support_detail;
   setObjectName(QStringLiteral("portRecordStrip"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -380,6 +395,7 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
 }
 
 QString PortRecordStrip::collapsedSummary(const PortLedgerEntry* entry, std::optional<bool> reachable) {
+  using namespace gate_support_detail;
   if (!entry) return u(kNoRecord);
   QStringList parts;
   parts << (reachable == true ? u(kReachable) : u(kLastSeen));
@@ -389,6 +405,7 @@ QString PortRecordStrip::collapsedSummary(const PortLedgerEntry* entry, std::opt
 }
 
 QStringList PortRecordStrip::ledgerSnapshot(const PortLedgerEntry& entry, std::optional<bool> reachable) {
+  using namespace gate_support_detail;
   const bool live = reachable == true;
   QStringList lines;
   lines << (live ? u(kConfirmedReachable) : u(kLastSeen));
@@ -404,6 +421,7 @@ QStringList PortRecordStrip::ledgerSnapshot(const PortLedgerEntry& entry, std::o
 }
 
 void PortRecordStrip::setRecord(const PortLedgerEntry* entry, std::optional<bool> reachable) {
+  using namespace gate_support_detail;
   std::optional<PortLedgerEntry> next = entry ? std::optional<PortLedgerEntry>(*entry) : std::nullopt;
   if (next == m_entry && reachable == m_reachable && !m_summary->text().isEmpty()) return;
   m_entry = std::move(next);
@@ -412,6 +430,7 @@ void PortRecordStrip::setRecord(const PortLedgerEntry* entry, std::optional<bool
 }
 
 void PortRecordStrip::setExpanded(bool on) {
+  using namespace gate_support_detail;
   m_expanded = on;
   sync();
 }
@@ -419,10 +438,12 @@ void PortRecordStrip::setExpanded(bool on) {
 QString PortRecordStrip::summary() const { return m_summary->text(); }
 
 QStringList PortRecordStrip::snapshotLines() const {
+  using namespace gate_support_detail;
   return m_entry ? ledgerSnapshot(*m_entry, m_reachable) : QStringList();
 }
 
 void PortRecordStrip::sync() {
+  using namespace gate_support_detail;
   const bool live = m_reachable == true;
   m_icon->setText(card_support::glyph(live ? card_support::kGlyphCheckCircle : card_support::kGlyphHistory));
   m_icon->setStyleSheet(

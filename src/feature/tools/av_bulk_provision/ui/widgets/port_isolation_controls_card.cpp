@@ -14,17 +14,17 @@
 
 namespace brelo::avbp {
 
-using namespace isolation_card_text;
 
 namespace isolation_card_detail {
+using namespace isolation_card_text;
 QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 }  // namespace isolation_card_detail
-using namespace isolation_card_detail;
 
 PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* controller, bool hideHeading,
                                                      QWidget* parent)
     : QWidget(parent), m_controller(controller), m_embedded(hideHeading) {
+  using namespace isolation_card_detail;
   setObjectName(QStringLiteral("isolationControlsCard"));
   QPointer<AvBulkProvisionController> c(controller);
   m_actions.isolateAll = [c] {
@@ -141,12 +141,14 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
 }
 
 bool PortIsolationControlsCard::showsControls() const {
+  using namespace isolation_card_detail;
   return m_controller && !m_controller->_disposed &&
          m_controller->job.portIsolationMode == PortIsolationMode::switchAutomated &&
          m_controller->job.switchSetupComplete();
 }
 
 void PortIsolationControlsCard::refresh() {
+  using namespace isolation_card_detail;
   if (!showsControls()) {
     m_body->setVisible(false);
     return;

@@ -17,9 +17,9 @@
 
 namespace brelo::avbp {
 
-using namespace review_card_text;
 
 namespace review_card_detail {
+using namespace review_card_text;
 QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 constexpr int kSpinnerSize = 16;
@@ -32,10 +32,10 @@ std::optional<DeviceRole> shownRole(const PortLedgerEntry* ledger, const PortPla
   return std::nullopt;
 }
 }  // namespace review_card_detail
-using namespace review_card_detail;
 
 PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
+  using namespace review_card_detail;
   setObjectName(QStringLiteral("portReviewCard"));
   QPointer<AvBulkProvisionController> c(controller);
   m_actions.previous = [c] {
@@ -179,6 +179,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
 }
 
 void PortLedgerReviewCard::refresh() {
+  using namespace review_card_detail;
   const auto reviewed = m_controller && !m_controller->_disposed ? gate_rules::reviewedRunPort(*m_controller)
                                                                  : std::nullopt;
   if (!reviewed) {

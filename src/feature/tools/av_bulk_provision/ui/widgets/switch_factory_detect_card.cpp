@@ -14,17 +14,17 @@
 
 namespace brelo::avbp {
 
-using namespace factory_detect_text;
 
 namespace factory_detect_detail {
+using namespace factory_detect_text;
 QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 constexpr int kSpinnerSize = 16;
 }  // namespace factory_detect_detail
-using namespace factory_detect_detail;
 
 SwitchFactoryDetectCard::SwitchFactoryDetectCard(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
+  using namespace factory_detect_detail;
   setObjectName(QStringLiteral("factoryDetectCard"));
   QPointer<AvBulkProvisionController> c(controller);
   m_actions.previous = [c] {
@@ -135,6 +135,7 @@ SwitchFactoryDetectCard::SwitchFactoryDetectCard(AvBulkProvisionController* cont
 }
 
 void SwitchFactoryDetectCard::refresh() {
+  using namespace factory_detect_detail;
   if (!m_controller || m_controller->_disposed || !m_controller->gatePort) {
     m_body->setVisible(false);
     return;

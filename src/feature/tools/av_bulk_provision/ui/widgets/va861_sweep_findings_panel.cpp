@@ -20,9 +20,9 @@
 
 namespace brelo::avbp {
 
-using namespace findings_text;
 
 namespace findings_detail {
+using namespace findings_text;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -91,12 +91,12 @@ QString actionLabel(FindingAction action, const IpPoolSweepEntry& entry) {
 }
 
 }  // namespace findings_detail
-using namespace findings_detail;
 
 // ---- tile ----
 
 std::optional<QString> SweepFindingTile::subtitle(const AvBulkProvisionController& controller,
                                                   const IpPoolSweepEntry& entry) {
+  using namespace findings_detail;
   if (entry.identity) return SweepUiLabels::identityLine(*entry.identity, entry.ip);
   switch (entry.disposition) {
     case SweepHostDisposition::unreadable:
@@ -118,6 +118,7 @@ std::optional<QString> SweepFindingTile::subtitle(const AvBulkProvisionControlle
 }
 
 QStringList SweepFindingTile::actionLabels(const IpPoolSweepEntry& entry) {
+  using namespace findings_detail;
   QStringList labels;
   for (FindingAction a : findingActions(entry)) labels << actionLabel(a, entry);
   return labels;
@@ -126,6 +127,7 @@ QStringList SweepFindingTile::actionLabels(const IpPoolSweepEntry& entry) {
 SweepFindingTile::SweepFindingTile(AvBulkProvisionController* controller, IpPoolSweepEntry entry,
                                    const SweepFindingActions* actions, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_entry(std::move(entry)), m_actions(actions) {
+  using namespace findings_detail;
   setObjectName(QStringLiteral("findingTile"));
   setAttribute(Qt::WA_StyledBackground, true);
   setStyleSheet(card_support::tintRule(objectName(), theme::withOpacity(theme::kWarning, 0.08),
@@ -203,19 +205,23 @@ SweepFindingTile::SweepFindingTile(AvBulkProvisionController* controller, IpPool
 }
 
 QWidget* SweepFindingTile::dispositionLabel() const {
+  using namespace findings_detail;
   return m_lineLabel->isVisibleTo(this) ? static_cast<QWidget*>(m_lineLabel) : m_rowLabel;
 }
 
 void SweepFindingTile::setActionsEnabled(bool enabled) {
+  using namespace findings_detail;
   for (QPushButton* b : m_buttons) b->setEnabled(enabled);
 }
 
 void SweepFindingTile::resizeEvent(QResizeEvent* event) {
+  using namespace findings_detail;
   QWidget::resizeEvent(event);
   placeLabel();
 }
 
 void SweepFindingTile::placeLabel() {
+  using namespace findings_detail;
   // Narrow windows give the label its own line instead of squeezing it.
   const bool narrow = AvWizardLayout::useNarrowContent(this);
   m_lineLabel->setVisible(narrow);
@@ -227,6 +233,7 @@ void SweepFindingTile::placeLabel() {
 Va861SweepFindingsPanel::Va861SweepFindingsPanel(AvBulkProvisionController* controller,
                                                  std::optional<IpPoolSweepResult> result, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
+  using namespace findings_detail;
   setObjectName(QStringLiteral("sweepFindingsPanel"));
   QPointer<AvBulkProvisionController> c(controller);
   m_actions.removeRegistryRow = [c](const QString& id) {
@@ -254,6 +261,7 @@ Va861SweepFindingsPanel::Va861SweepFindingsPanel(AvBulkProvisionController* cont
 }
 
 void Va861SweepFindingsPanel::setResult(std::optional<IpPoolSweepResult> result) {
+  using namespace findings_detail;
   const QList<IpPoolSweepEntry> findings = result ? result->actionableEntries() : QList<IpPoolSweepEntry>();
   if (findings == m_findings && (m_tiles.size() == findings.size())) return;
   m_findings = findings;
@@ -271,6 +279,7 @@ void Va861SweepFindingsPanel::setResult(std::optional<IpPoolSweepResult> result)
 }
 
 void Va861SweepFindingsPanel::refresh() {
+  using namespace findings_detail;
   const bool blocked = !m_controller || m_controller->isRegistryMutationBlocked();
   for (SweepFindingTile* t : m_tiles) t->setActionsEnabled(!blocked);
 }
