@@ -151,7 +151,8 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   };
   QPointer<QWidget> self(this);
   m_actions.note = [self](const QString& text, int ms) {
-    if (PageContext* context = self ? pageContextOf(self) : nullptr) context->showMessage(text, ms);
+    PageContext* context = self ? pageContextOf(self) : nullptr;
+    if (context && context->mounted()) context->showMessage(text, ms);
   };
 
   auto* outer = new QVBoxLayout(this);
@@ -214,6 +215,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   channelColumn->setSpacing(6);
   m_channelHint = new QLabel(u(kChannelHint), m_channelPanel);
   m_channelHint->setWordWrap(true);
+  m_channelHint->setFont(theme::font(theme::kBodySmall));
   m_channelHint->setStyleSheet(colourRule(card_support::muted()));
   channelColumn->addWidget(m_channelHint);
   m_channelsTitle = new QLabel(m_channelPanel);
@@ -225,6 +227,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   channelColumn->addWidget(m_chipBox);
   m_queue = new QLabel(m_channelPanel);
   m_queue->setWordWrap(true);
+  m_queue->setFont(theme::font(theme::kBodySmall));
   channelColumn->addWidget(m_queue);
   column->addWidget(m_channelPanel);
 
