@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/gate_card_support.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/port_isolation_controls_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/port_ledger_review_card.h"
@@ -684,6 +685,42 @@ TEST(PortLedgerReviewCard, NothingShowsWithoutRunPorts) {
   auto* card = new PortLedgerReviewCard(&c);
   Shown shown(card);
   EXPECT_FALSE(card->title()->isVisibleTo(card));
+}
+
+// A card that outlives its controller (the page closes the wizard first)
+// hides its content, and its default actions do nothing instead of
+// reaching a deleted controller.
+TEST(GateCards, ACardThatOutlivesItsControllerStaysInert) {
+  auto* c = new AvBulkProvisionController;
+  reviewJob(*c, false);
+  c->running = true;
+  c->awaitingFactoryDetect = true;
+  c->manualTargeting = true;
+  c->gatePort = 2;
+  c->gateIndex = 2;
+  auto* detect = new SwitchFactoryDetectCard(c);
+  auto* isolation = new PortIsolationControlsCard(c, false);
+  auto* review = new PortLedgerReviewCard(c);
+  auto* bench = new Va861BenchAutoCard(c);
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  for (QWidget* card : std::initializer_list<QWidget*>{detect, isolation, review, bench}) {
+    card->setParent(&window);
+    column->addWidget(card);
+  }
+  window.show();
+  ASSERT_TRUE(detect->title()->isVisibleTo(detect));
+  ASSERT_TRUE(review->title()->isVisibleTo(review));
+  delete c;
+  for (QPushButton* b : window.findChildren<QPushButton*>()) EXPECT_NO_THROW(b->click());
+  detect->refresh();
+  isolation->refresh();
+  review->refresh();
+  bench->refresh();
+  EXPECT_FALSE(detect->title()->isVisibleTo(detect));
+  EXPECT_FALSE(bench->mainButton()->isVisibleTo(bench));
+  EXPECT_FALSE(isolation->note()->isVisibleTo(isolation));
+  EXPECT_FALSE(review->title()->isVisibleTo(review));
 }
 
 // The run step asks the page's builders for these cards.
