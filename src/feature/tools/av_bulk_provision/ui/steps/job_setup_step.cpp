@@ -1,0 +1,378 @@
+#include "feature/tools/av_bulk_provision/ui/steps/job_setup_step.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/tools/av_bulk_provision/job/features.h"
+#include "feature/tools/av_bulk_provision/ui/steps/setup_step_cards.h"
+#include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
+#include "feature/tools/av_bulk_provision/ui/steps/switch_ip_field.h"
+#include "feature/tools/av_bulk_provision/ui/steps/switch_ip_suggestions_panel.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/manual_isolation_mode_hint.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/theme.h"
+
+namespace brelo::avbp {
+
+using namespace step_ui;
+
+namespace job_setup_detail {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// A titled switch row: title and subtitle on the left, the switch on the right.
+QCheckBox* switchRow(QVBoxLayout* column, QWidget* parent, const char* title, const char* subtitle) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 4, 0, 4);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* t = new QLabel(u(title), row);
+  t->setFont(theme::font(theme::kBodyLarge));
+  t->setWordWrap(true);
+  texts->addWidget(t);
+  texts->addWidget(mutedText(u(subtitle), row));
+  h->addLayout(texts, 1);
+  auto* box = new QCheckBox(row);
+  box->setAccessibleName(u(title));
+  h->addWidget(box, 0, Qt::AlignVCenter);
+  column->addWidget(row);
+  return box;
+}
+
+QPushButton* segmentButton(const QString& text, ushort icon, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setCheckable(true);
+  b->setProperty("chip", true);
+  b->setIcon(glyph(icon, theme::kOnSurface, 18));
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return b;
+}
+
+QComboBox* formCombo(const QString& label, QWidget* parent, QWidget** box) {
+  auto* combo = new QComboBox(parent);
+  // Long entries are cut, so the page keeps to narrow windows.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
+  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  *box = network_scanner::ScannerFormFields::decoration(label).wrap(combo, parent);
+  return combo;
+}
+
+QString modeName(PortIsolationMode mode) { return enumName(mode); }
+
+}  // namespace job_setup_detail
+
+using namespace job_setup_detail;
+
+JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  column->setSpacing(10);
+  const ProvisionJob& job = controller->job;
+
+  // 1-3. The endpoint family.
+  column->addWidget(heading(u(kEndpoints), content));
+  QWidget* lineField = nullptr;
+  m_lineBox = formCombo(u(kFamilyLabel), content, &lineField);
+  auto* lineModel = new QStandardItemModel(m_lineBox);
+  for (EndpointProductLine line : endpointProductLinesSorted()) {
+    auto* item = new QStandardItem(AvBulkProvisionFeatures::endpointWizardLabel(line));
+    item->setData(int(line), Qt::UserRole);
+    if (!EndpointProductLineExt::supportsProvisioning(line)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    lineModel->appendRow(item);
+  }
+  m_lineBox->setModel(lineModel);
+  column->addWidget(lineField);
+  connect(m_lineBox, &QComboBox::activated, this, [this](int index) {
+    if (!m_controller || index < 0) return;
+    const auto line = EndpointProductLine(m_lineBox->itemData(index).toInt());
+    // Choosing the family the job has would only throw its pools away.
+    if (line == m_controller->job.endpointProductLine) return;
+    call(u("setEndpointProductLine(") + enumName(line) + u(")"),
+         [this, line] { m_controller->setEndpointProductLine(line); });
+  });
+  m_lineDescription = mutedText(QString(), content);
+  column->addWidget(m_lineDescription);
+
+  // 4. The pools.
+  m_poolSection = new CollapsibleSection(u(kIpPools), u(kIpPoolsSubtitle), content);
+  m_poolCard = setup_cards::makePoolCard(*controller, m_poolSection->bodyWidget());
+  m_poolSection->body()->addWidget(m_poolCard);
+  column->addWidget(m_poolSection);
+
+  // 5-7. The isolation mode.
+  column->addWidget(heading(u(kPortIsolation), content));
+  auto* segments = new QHBoxLayout;
+  segments->setSpacing(0);
+  m_manualSegment = segmentButton(u(kManualCabling), kGlyphCable, content);
+  m_switchSegment = segmentButton(u(kSwitchControl), kGlyphSettingsEthernet, content);
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  group->addButton(m_manualSegment);
+  group->addButton(m_switchSegment);
+  segments->addWidget(m_manualSegment);
+  segments->addWidget(m_switchSegment);
+  column->addLayout(segments);
+  for (auto [button, mode] : {std::pair{m_manualSegment, PortIsolationMode::manualPhysical},
+                              std::pair{m_switchSegment, PortIsolationMode::switchAutomated}}) {
+    connect(button, &QPushButton::clicked, this, [this, mode] {
+      if (!m_controller) return;
+      // One segment is always chosen; choosing it again changes nothing.
+      if (mode == m_controller->job.portIsolationMode) return;
+      call(u("setPortIsolationMode(") + modeName(mode) + u(")"),
+           [this, mode] { m_controller->setPortIsolationMode(mode); });
+    });
+  }
+  m_modeHint = new ManualIsolationModeHint(job, content);
+  column->addWidget(m_modeHint);
+
+  // 8. The switch (switch control only).
+  m_switchSection = new QWidget(content);
+  m_switchColumn = new QVBoxLayout(m_switchSection);
+  m_switchColumn->setContentsMargins(0, 0, 0, 0);
+  m_switchColumn->setSpacing(10);
+  buildSwitchSection(m_switchColumn);
+  column->addWidget(m_switchSection);
+
+  // 9. The cabling guide (manual cabling only).
+  m_guideSection = new CollapsibleSection(u(kCablingGuide), u(kCablingGuideSubtitle), content);
+  m_guideCard = setup_cards::makeGuideCard(job, m_guideSection->bodyWidget());
+  m_guideSection->body()->addWidget(m_guideCard);
+  column->addWidget(m_guideSection);
+
+  // 10. The KX-IP755 routing note.
+  m_ip755 = new QWidget(content);
+  auto* ip755 = new QVBoxLayout(m_ip755);
+  ip755->setContentsMargins(0, 0, 0, 0);
+  ip755->addWidget(heading(u(kIp755Routing), m_ip755));
+  ip755->addWidget(mutedText(u(kIp755Text), m_ip755));
+  column->addWidget(m_ip755);
+
+  // 11-12. Preview and strict mode.
+  m_preview = switchRow(column, content, kPreviewMode, kPreviewSubtitle);
+  connect(m_preview, &QCheckBox::clicked, this, [this](bool on) {
+    if (m_controller) call(u("setDryRun(") + u(on ? "true" : "false") + u(")"), [this, on] { m_controller->setDryRun(on); });
+  });
+  m_strict = switchRow(column, content, kStrictMode, kStrictSubtitle);
+  connect(m_strict, &QCheckBox::clicked, this, [this](bool on) {
+    // Strict mode is fast mode off.
+    if (m_controller)
+      call(u("setFastMode(") + u(on ? "false" : "true") + u(")"), [this, on] { m_controller->setFastMode(!on); });
+  });
+
+  // 13. The job summary.
+  m_summaryCard = setup_cards::makeJobSummaryCard(job, content);
+  column->addWidget(m_summaryCard);
+  column->addStretch(1);
+  scroll->setWidget(content);
+
+  connect(controller, &AvBulkProvisionController::changed, this, [this] { scheduleRefresh(); });
+  refresh();
+}
+
+void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
+  column->addWidget(heading(u(kSwitch), m_switchSection));
+  QWidget* modelField = nullptr;
+  m_modelBox = formCombo(u(kSwitchModel), m_switchSection, &modelField);
+  m_modelBox->addItem(u(kSelectSwitchModel), -1);
+  for (SwitchModel model : switchModelsSortedByKxId())
+    m_modelBox->addItem(SwitchModelExt::dropdownLabel(model), int(model));
+  column->addWidget(modelField);
+  connect(m_modelBox, &QComboBox::activated, this, [this](int index) {
+    if (!m_controller || index < 0) return;
+    const int value = m_modelBox->itemData(index).toInt();
+    const std::optional<SwitchModel> model = value < 0 ? std::nullopt : std::optional(SwitchModel(value));
+    if (model == m_controller->job.switchModel) return;
+    call(u("setSwitchModel(") + (model ? enumName(*model) : u("none")) + u(")"),
+         [this, model] { m_controller->setSwitchModel(model); });
+  });
+  m_chooseModel = mutedText(u(kChooseModelHint), m_switchSection);
+  column->addWidget(m_chooseModel);
+  m_noPortControl = new QLabel(u(kNoPortControl), m_switchSection);
+  m_noPortControl->setWordWrap(true);
+  m_noPortControl->setFont(theme::font(theme::kBodySmall));
+  m_noPortControl->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
+  column->addWidget(m_noPortControl);
+  m_stopScan = textButton(u(kStopScan), m_switchSection);
+  connect(m_stopScan, &QPushButton::clicked, this, [this] {
+    if (m_controller) call(u("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
+  });
+  column->addWidget(m_stopScan, 0, Qt::AlignRight);
+}
+
+void JobSetupStep::scheduleRefresh() {
+  if (m_refreshQueued) return;
+  m_refreshQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_refreshQueued = false;
+        refresh();
+      },
+      Qt::QueuedConnection);
+}
+
+void JobSetupStep::call(const QString& text, const std::function<void()>& operation) {
+  emit operationCalled(text);
+  guarded(text, operation);
+  // The view follows the controller even where an edit was refused.
+  scheduleRefresh();
+}
+
+void JobSetupStep::start(const QString& text, QCoro::Task<void> (AvBulkProvisionController::*operation)()) {
+  if (!m_controller) return;
+  emit operationCalled(text);
+  auto run = [](QPointer<JobSetupStep> self, QPointer<AvBulkProvisionController> controller, QString what,
+                QCoro::Task<void> (AvBulkProvisionController::*op)()) -> QCoro::Task<void> {
+    co_await guardedTask(what, (controller.data()->*op)());
+    if (self) self->scheduleRefresh();
+  };
+  startDetached(run(this, m_controller, text, operation), text);
+}
+
+bool JobSetupStep::locked() const {
+  const AvBulkProvisionController& c = *m_controller;
+  return c.running || c.isBenchProvisioning() || c.benchAutoRunning || c.poolSweepRunning;
+}
+
+void JobSetupStep::refresh() {
+  if (!m_controller) return;
+  const AvBulkProvisionController& c = *m_controller;
+  const ProvisionJob& job = c.job;
+
+  m_lineBox->setCurrentIndex(m_lineBox->findData(int(job.endpointProductLine)));
+  m_lineDescription->setText(EndpointProductLineExt::description(job.endpointProductLine));
+  setup_cards::updatePoolCard(m_poolCard, *m_controller);
+
+  const bool switchMode = job.portIsolationMode == PortIsolationMode::switchAutomated;
+  m_manualSegment->setChecked(!switchMode);
+  m_switchSegment->setChecked(switchMode);
+  for (QPushButton* b : {m_manualSegment, m_switchSegment})
+    b->setIcon(glyph(b == m_switchSegment ? kGlyphSettingsEthernet : kGlyphCable,
+                     b->isChecked() ? theme::kOnPrimary : theme::kOnSurface, 18));
+  m_modeHint->setJob(job);
+
+  m_switchSection->setVisible(switchMode);
+  refreshSwitchSection();
+
+  m_guideSection->setVisible(!switchMode);
+  setup_cards::updateGuideCard(m_guideCard, job);
+  m_ip755->setVisible(job.endpointProductLine == EndpointProductLine::kx755);
+
+  const bool lock = locked();
+  m_preview->setChecked(job.dryRun);
+  m_preview->setEnabled(!lock);
+  m_strict->setChecked(!job.fastMode);
+  m_strict->setEnabled(!lock);
+
+  m_summaryCard->setVisible(switchMode && job.switchSetupComplete());
+  setup_cards::updateJobSummaryCard(m_summaryCard, job);
+}
+
+void JobSetupStep::refreshSwitchSection() {
+  AvBulkProvisionController& c = *m_controller;
+  const ProvisionJob& job = c.job;
+  const bool switchMode = job.portIsolationMode == PortIsolationMode::switchAutomated;
+  const std::optional<SwitchModel> model = job.switchModel;
+  m_modelBox->setCurrentIndex(std::max(0, m_modelBox->findData(model ? int(*model) : -1)));
+  m_chooseModel->setVisible(!model);
+
+  // The banner follows the model and the family.
+  const auto bannerKey = model ? std::optional(std::pair{*model, job.endpointProductLine}) : std::nullopt;
+  if (bannerKey != m_bannerFor) {
+    delete m_banner;
+    m_banner = nullptr;
+    m_bannerFor = bannerKey;
+    if (model) {
+      m_banner = new SwitchCapabilityBanner(*model, job.endpointProductLine, m_switchSection);
+      m_switchColumn->insertWidget(m_switchColumn->indexOf(m_noPortControl), m_banner);
+    }
+  }
+  m_noPortControl->setVisible(model && !AvBulkProvisionFeatures::isSwitchPortControlReady(model));
+
+  // The address field exists while a model is chosen in switch control; it
+  // takes the focus when it appears without an address.
+  const bool wantField = switchMode && model.has_value();
+  if (!wantField && m_ipField) {
+    m_ipField->hide();
+    m_ipField->deleteLater();
+    m_ipField = nullptr;
+  }
+  SwitchIpSuggestionsPanel::Inputs panel;
+  panel.suggestions = c.scannerSuggestions;
+  panel.currentAddress = job.switchIp;
+  panel.onSelect = [this](const QString& address) {
+    if (m_controller) call(u("setSwitchIp(") + address + u(")"), [this, address] { m_controller->setSwitchIp(address); });
+  };
+  if (!c.discoveryRunning) {
+    panel.onRescan = [this] { start(u("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
+    panel.onOpenScanner = [this] { start(u("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
+  }
+  panel.discovering = c.discoveryRunning;
+  if (c.discoveryTotal >= 1) panel.progress = std::pair{c.discoveryDone, c.discoveryTotal};
+  panel.sessionLabel = c.scannerSessionLabel();
+  panel.status = c.discoveryError ? c.discoveryError : c.discoveryStatus;
+  auto onEdit = [this](const QString& text) {
+    if (m_controller) call(u("setSwitchIp(") + text + u(")"), [this, text] { m_controller->setSwitchIp(text); });
+  };
+  const QString problem = switchAddressProblem(job.switchIp).value_or(QString());
+  if (wantField && !m_ipField) {
+    const bool autofocus = job.switchIp.trimmed().isEmpty() && !c.discoveryRunning;
+    auto* suggestions = new SwitchIpSuggestionsPanel(panel, nullptr);
+    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, u(kSwitchIpLabel), suggestions, m_switchSection);
+    m_ipField->update(job.switchIp, onEdit, problem);
+    m_switchColumn->insertWidget(m_switchColumn->indexOf(m_stopScan), m_ipField);
+  } else if (m_ipField) {
+    m_ipField->panel()->update(panel);
+    m_ipField->update(job.switchIp, onEdit, problem);
+  }
+  m_stopScan->setVisible(wantField && c.discoveryRunning);
+}
+
+QString JobSetupStep::lineDescription() const { return m_lineDescription->text(); }
+
+QPushButton* JobSetupStep::segment(PortIsolationMode mode) const {
+  return mode == PortIsolationMode::manualPhysical ? m_manualSegment : m_switchSegment;
+}
+
+QString JobSetupStep::modeHintText() const { return m_modeHint->text(); }
+
+bool JobSetupStep::switchSectionShown() const { return !m_switchSection->isHidden(); }
+
+bool JobSetupStep::chooseModelHintShown() const { return switchSectionShown() && !m_chooseModel->isHidden(); }
+
+bool JobSetupStep::noPortControlWarningShown() const { return switchSectionShown() && !m_noPortControl->isHidden(); }
+
+QPushButton* JobSetupStep::stopScanButton() const {
+  return switchSectionShown() && !m_stopScan->isHidden() ? m_stopScan : nullptr;
+}
+
+step_ui::CollapsibleSection* JobSetupStep::guideSection() const {
+  return m_guideSection->isHidden() ? nullptr : m_guideSection;
+}
+
+bool JobSetupStep::ip755Shown() const { return !m_ip755->isHidden(); }
+
+QWidget* JobSetupStep::summaryCard() const { return m_summaryCard->isHidden() ? nullptr : m_summaryCard; }
+
+}  // namespace brelo::avbp
