@@ -28,8 +28,6 @@ using namespace step_ui;
 
 namespace job_setup_detail {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
-
 // A titled switch row: title and subtitle on the left, the switch on the right.
 QCheckBox* switchRow(QVBoxLayout* column, QWidget* parent, const char* title, const char* subtitle) {
   auto* row = new QWidget(parent);

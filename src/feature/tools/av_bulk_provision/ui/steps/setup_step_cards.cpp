@@ -21,8 +21,6 @@ namespace setup_cards_detail {
 
 using namespace step_ui;
 
-QString u(const char* text) { return QString::fromUtf8(text); }
-
 // The pools of the job as two start-end rows with their validation.
 class PoolCard : public QFrame {
  public:

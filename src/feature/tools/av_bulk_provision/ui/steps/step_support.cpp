@@ -1,5 +1,6 @@
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@
 
 namespace brelo::avbp::step_ui {
 
-namespace {
+namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
 constexpr int kFailureBarSeconds = 4;
@@ -27,7 +28,9 @@ void showFailure(const QString& what, const std::exception_ptr& error) {
   showRSnackbar(text, kFailureBarSeconds);
 }
 
-}  // namespace
+}  // namespace step_support_detail
+
+using namespace step_support_detail;
 
 bool useCompactChrome(QSize window) { return window.height() < 700 || window.width() > window.height(); }
 
@@ -141,6 +144,34 @@ std::optional<QString> switchAddressProblem(const QString& text) {
   }
   if (isSwitchHost(t) && !emptyLabel && !allDigits) return std::nullopt;
   return QString::fromLatin1(kInvalidSwitchAddress) + t;
+}
+
+WindowSizeFollower::WindowSizeFollower(QWidget* view, std::function<void(QSize)> onChange)
+    : QObject(view), m_view(view), m_onChange(std::move(onChange)) {
+  view->installEventFilter(this);
+}
+
+bool WindowSizeFollower::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == m_view && (type == QEvent::Show || type == QEvent::ParentChange || type == QEvent::Resize)) {
+    follow();
+  } else if (watched == m_window && type == QEvent::Resize) {
+    follow();
+  }
+  return false;
+}
+
+void WindowSizeFollower::follow() {
+  QWidget* window = m_view->window();
+  if (window != m_window) {
+    if (m_window && m_window != m_view) m_window->removeEventFilter(this);
+    m_window = window;
+    if (window != m_view) window->installEventFilter(this);
+  }
+  const QSize size = window->size();
+  if (size == m_last) return;
+  m_last = size;
+  m_onChange(size);
 }
 
 CollapsibleSection::CollapsibleSection(const QString& title, const QString& subtitle, QWidget* parent)

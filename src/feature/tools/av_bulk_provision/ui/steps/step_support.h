@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -57,6 +58,9 @@ inline constexpr ushort kGlyphExpandLess = 0xe5ce;
 inline constexpr ushort kGlyphWarning = 0xe002;
 inline constexpr ushort kGlyphInfo = 0xe88e;
 
+// A UTF-8 text constant as a QString.
+inline QString u(const char* text) { return QString::fromUtf8(text); }
+
 // Window-size rules. The sizes are those of the window the step is shown in,
 // in logical pixels.
 // Compact chrome: a short window (under 700) or one wider than high.
@@ -97,6 +101,24 @@ QString failureText(const QString& what, const std::exception_ptr& error);
 // resolver takes them as a name.
 std::optional<QString> switchAddressProblem(const QString& text);
 inline constexpr const char* kInvalidSwitchAddress = "Invalid switch address: ";
+
+// Calls `onChange` whenever the window that `view` is shown in changes its
+// size, and when `view` is first shown or moves to another window.
+class WindowSizeFollower : public QObject {
+ public:
+  WindowSizeFollower(QWidget* view, std::function<void(QSize)> onChange);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void follow();
+
+  QWidget* m_view;
+  QPointer<QWidget> m_window;
+  std::function<void(QSize)> m_onChange;
+  QSize m_last;
+};
 
 // A section whose body opens and closes under a header with a title, a
 // subtitle and a chevron. Closed at first.

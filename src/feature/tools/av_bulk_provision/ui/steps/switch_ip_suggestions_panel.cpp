@@ -23,12 +23,6 @@ namespace brelo::avbp {
 
 using namespace step_ui;
 
-namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
-
 QStringList SwitchIpSuggestionsPanel::sorted(const QStringList& suggestions) {
   // Addresses first in numeric order, then whatever does not read as one,
   // by text; one key per entry keeps the order strict for any mix.

@@ -9,13 +9,15 @@
 
 namespace brelo::avbp {
 
-namespace {
+namespace capability_banner_detail {
 
 constexpr const char* kSetPortVlan = "setPortVlan";
 constexpr const char* kDisablePorts = "disablePorts";
 constexpr const char* kDetect = "detect";
 
-}  // namespace
+}  // namespace capability_banner_detail
+
+using namespace capability_banner_detail;
 
 SwitchCapabilityBanner::Style SwitchCapabilityBanner::styleFor(SwitchModel model, EndpointProductLine line) {
   const auto missing = [model](const char* op) {

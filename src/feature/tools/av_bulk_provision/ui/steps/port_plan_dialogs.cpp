@@ -1,0 +1,93 @@
+#include "feature/tools/av_bulk_provision/ui/steps/port_plan_dialogs.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
+#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/theme.h"
+
+namespace brelo::avbp {
+
+using namespace step_ui;
+
+namespace port_plan_dialogs_detail {
+
+QHBoxLayout* actionRow(QDialog* dialog, QPushButton** cancel, QPushButton** confirm, const char* cancelText,
+                       const char* confirmText) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  *cancel = textButton(u(cancelText), dialog);
+  *confirm = textButton(u(confirmText), dialog);
+  (*confirm)->setDefault(true);
+  row->addWidget(*cancel);
+  row->addWidget(*confirm);
+  QObject::connect(*cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(*confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  return row;
+}
+
+}  // namespace port_plan_dialogs_detail
+
+using namespace port_plan_dialogs_detail;
+
+PortLabelDialog::PortLabelDialog(int port, const QString& label, QWidget* parent) : QDialog(parent), m_port(port) {
+  setWindowTitle(u(kTitlePrefix) + QString::number(port));
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 12);
+  column->setSpacing(8);
+  column->addWidget(heading(windowTitle(), this));
+  m_field = new QLineEdit(label, this);
+  column->addWidget(network_scanner::ScannerFormFields::decoration(u(kFieldLabel), u(kHint)).wrap(m_field, this));
+  column->addWidget(mutedText(u(kHelper), this));
+  column->addLayout(actionRow(this, &m_cancel, &m_save, kCancel, kSave));
+  m_field->setFocus(Qt::OtherFocusReason);
+  setMinimumWidth(300);
+}
+
+PortRangeRequest PortRangeDialog::parse(const QString& from, const QString& to, PortPlanRole role, int portCount) {
+  bool ok = false;
+  PortRangeRequest r;
+  r.role = role;
+  const int f = from.trimmed().toInt(&ok);
+  r.from = ok ? f : 1;
+  const int t = to.trimmed().toInt(&ok);
+  r.to = ok ? t : portCount;
+  return r;
+}
+
+PortRangeDialog::PortRangeDialog(int portCount, QWidget* parent) : QDialog(parent), m_portCount(portCount) {
+  setWindowTitle(u(kTitle));
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 12);
+  column->setSpacing(10);
+  column->addWidget(heading(u(kTitle), this));
+  auto* numbers = new QHBoxLayout;
+  numbers->setSpacing(12);
+  m_from = new QLineEdit(QStringLiteral("1"), this);
+  m_to = new QLineEdit(QString::number(portCount), this);
+  for (QLineEdit* f : {m_from, m_to}) f->setInputMethodHints(Qt::ImhDigitsOnly);
+  using network_scanner::ScannerFormFields;
+  numbers->addWidget(ScannerFormFields::decoration(u(kFrom)).wrap(m_from, this), 1);
+  numbers->addWidget(ScannerFormFields::decoration(u(kTo)).wrap(m_to, this), 1);
+  column->addLayout(numbers);
+  m_role = new QComboBox(this);
+  m_role->addItem(u(kEncoder), int(PortPlanRole::encoder));
+  m_role->addItem(u(kDecoder), int(PortPlanRole::decoder));
+  m_role->addItem(u(kSkip), int(PortPlanRole::skip));
+  column->addWidget(ScannerFormFields::decoration(u(kRole)).wrap(m_role, this));
+  column->addLayout(actionRow(this, &m_cancel, &m_apply, kCancel, kApply));
+  setMinimumWidth(300);
+}
+
+PortRangeRequest PortRangeDialog::request() const {
+  return parse(m_from->text(), m_to->text(), PortPlanRole(m_role->currentData().toInt()), m_portCount);
+}
+
+}  // namespace brelo::avbp
