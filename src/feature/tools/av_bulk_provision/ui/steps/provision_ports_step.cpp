@@ -143,7 +143,8 @@ void ProvisionPortsStep::refresh() {
   setup_cards::updateJobSummaryStrip(m_strip, job);
   m_intro->setText(u(kIntroPrefix) + defaultCriticalText(n) + u(kIntroSuffix));
   m_heading->setText(s + u(" of ") + QString::number(n) + u(" ports"));
-  m_warning->setVisible(job.criticalPorts.isEmpty());
+  // Critical ports the switch does not have keep nothing out of the run.
+  m_warning->setVisible(working.size() == n);
   m_footer->setText(u(kFooterPrefix) + s + u(" of ") + QString::number(n) + u(" selected"));
 
   if (m_cells.size() != n) {
