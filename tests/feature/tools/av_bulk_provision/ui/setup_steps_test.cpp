@@ -413,9 +413,9 @@ TEST_F(SetupStepsTest, SwitchAddressesThatAreNeitherAnAddressNorAHostName) {
   }
   // The page shows it under the field, and only then.
   c.job = switchJob();
-  c.job.switchIp = QStringLiteral("10.0.0.256");
+  c.job.switchIp = QStringLiteral("127.0.0.256");
   Shown<JobSetupStep> s(c);
-  EXPECT_EQ(s.step->switchIpField()->problemText(), u("Invalid switch address: 10.0.0.256"));
+  EXPECT_EQ(s.step->switchIpField()->problemText(), u("Invalid switch address: 127.0.0.256"));
   c.job.switchIp = QStringLiteral("127.0.0.20");
   notify();
   s.settle();
@@ -430,9 +430,9 @@ TEST_F(SetupStepsTest, ThePoolCardShowsWhyThePoolsDoNotRead) {
     const char* shown;
   };
   const Case cases[] = {
-      {"192.168.80.300", "192.168.80.200", "192.168.81.200", "Encoder range must use valid IPv4 addresses."},
-      {"192.168.80.200", "192.168.80.10", "192.168.81.200", "Encoder start must be \u2264 encoder end."},
-      {"192.168.80.10", "192.168.80.200", "192.168.85.11", "Decoder range must span at most 1025 addresses."},
+      {"127.0.80.300", "127.0.80.200", "127.0.81.200", "Encoder range must use valid IPv4 addresses."},
+      {"127.0.80.200", "127.0.80.10", "127.0.81.200", "Encoder start must be \u2264 encoder end."},
+      {"127.0.80.10", "127.0.80.200", "127.0.85.11", "Decoder range must span at most 1025 addresses."},
   };
   c.job = manualJob();
   Shown<JobSetupStep> s(c);
@@ -440,7 +440,7 @@ TEST_F(SetupStepsTest, ThePoolCardShowsWhyThePoolsDoNotRead) {
   ASSERT_TRUE(s.step->poolSection()->expanded());
   for (const Case& k : cases) {
     SCOPED_TRACE(k.shown);
-    c.job.ipPools = IpPoolConfig{u(k.encStart), u(k.encEnd), QStringLiteral("192.168.81.10"), u(k.decEnd)};
+    c.job.ipPools = IpPoolConfig{u(k.encStart), u(k.encEnd), QStringLiteral("127.0.81.10"), u(k.decEnd)};
     notify();
     s.settle();
     EXPECT_TRUE(labelTexts(s.step->poolCard()).contains(u(k.shown)));

@@ -19,7 +19,6 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_isolation_mode_hint.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -54,6 +53,10 @@ QPushButton* segmentButton(const QString& text, ushort icon, QWidget* parent) {
   b->setProperty("chip", true);
   b->setIcon(glyph(icon, theme::kOnSurface, 18));
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The two halves share narrow windows: tighter than a chip, and they may
+  // shrink below their text rather than widen the page.
+  b->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; }"));
+  b->setMinimumWidth(1);
   return b;
 }
 
@@ -63,7 +66,7 @@ QComboBox* formCombo(const QString& label, QWidget* parent, QWidget** box) {
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(12);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  *box = network_scanner::ScannerFormFields::decoration(label).wrap(combo, parent);
+  *box = formField(label, combo, parent);
   return combo;
 }
 

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/port_grid_cell.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -104,20 +106,26 @@ void PortGridCell::paintEvent(QPaintEvent*) {
   const QFontMetrics lm(small);
   const bool withLabel = !m_label.trimmed().isEmpty();
   const int contentHeight = m.icon + m.gap + nm.height() + (withLabel ? lm.height() : 0);
-  int y = (height() - contentHeight) / 2;
+  // A cell too small for its content draws it smaller rather than cut.
+  const double room = std::max(1, height() - 4);
+  const double scale = contentHeight > room ? room / contentHeight : 1.0;
+  p.translate(width() / 2.0, height() / 2.0);
+  p.scale(scale, scale);
+  const int w = int(width() / scale);
+  int y = -contentHeight / 2;
   if (look.icon) {
     const QPixmap icon = step_ui::glyph(look.icon, look.foreground, m.icon).pixmap(m.icon, m.icon);
-    p.drawPixmap((width() - m.icon) / 2, y, icon);
+    p.drawPixmap(-m.icon / 2, y, icon);
   }
   y += m.icon + m.gap;
   p.setPen(look.foreground);
   p.setFont(number);
-  p.drawText(QRect(0, y, width(), nm.height()), Qt::AlignCenter, QString::number(m_port));
+  p.drawText(QRect(-w / 2, y, w, nm.height()), Qt::AlignCenter, QString::number(m_port));
   y += nm.height();
   if (withLabel) {
     p.setFont(small);
-    const QString text = lm.elidedText(m_label.trimmed(), Qt::ElideRight, std::max(0, width() - 4));
-    p.drawText(QRect(2, y, width() - 4, lm.height()), Qt::AlignCenter, text);
+    const QString text = lm.elidedText(m_label.trimmed(), Qt::ElideRight, std::max(0, w - 4));
+    p.drawText(QRect(-w / 2 + 2, y, w - 4, lm.height()), Qt::AlignCenter, text);
   }
 }
 

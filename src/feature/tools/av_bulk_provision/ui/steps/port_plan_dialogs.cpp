@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -43,7 +42,7 @@ PortLabelDialog::PortLabelDialog(int port, const QString& label, QWidget* parent
   column->setSpacing(8);
   column->addWidget(heading(windowTitle(), this));
   m_field = new QLineEdit(label, this);
-  column->addWidget(network_scanner::ScannerFormFields::decoration(u(kFieldLabel), u(kHint)).wrap(m_field, this));
+  column->addWidget(formField(u(kFieldLabel), m_field, u(kHint), this));
   column->addWidget(mutedText(u(kHelper), this));
   column->addLayout(actionRow(this, &m_cancel, &m_save, kCancel, kSave));
   m_field->setFocus(Qt::OtherFocusReason);
@@ -73,15 +72,14 @@ PortRangeDialog::PortRangeDialog(int portCount, QWidget* parent) : QDialog(paren
   m_from = new QLineEdit(QStringLiteral("1"), this);
   m_to = new QLineEdit(QString::number(portCount), this);
   for (QLineEdit* f : {m_from, m_to}) f->setInputMethodHints(Qt::ImhDigitsOnly);
-  using network_scanner::ScannerFormFields;
-  numbers->addWidget(ScannerFormFields::decoration(u(kFrom)).wrap(m_from, this), 1);
-  numbers->addWidget(ScannerFormFields::decoration(u(kTo)).wrap(m_to, this), 1);
+  numbers->addWidget(formField(u(kFrom), m_from, QString(), this), 1);
+  numbers->addWidget(formField(u(kTo), m_to, QString(), this), 1);
   column->addLayout(numbers);
   m_role = new QComboBox(this);
   m_role->addItem(u(kEncoder), int(PortPlanRole::encoder));
   m_role->addItem(u(kDecoder), int(PortPlanRole::decoder));
   m_role->addItem(u(kSkip), int(PortPlanRole::skip));
-  column->addWidget(ScannerFormFields::decoration(u(kRole)).wrap(m_role, this));
+  column->addWidget(formField(u(kRole), m_role, this));
   column->addLayout(actionRow(this, &m_cancel, &m_apply, kCancel, kApply));
   setMinimumWidth(300);
 }

@@ -28,6 +28,7 @@ using namespace step_ui;
 namespace port_plan_step_detail {
 
 constexpr int kLegendDot = 10;
+constexpr int kIconButton = 40;
 
 PortGridCell::Look planLook(PortPlanRole role, bool locked) {
   if (locked) return {kAmber100, kAmber900, kGlyphLockOutline};
@@ -114,6 +115,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   auto* bar = new QVBoxLayout(m_toolbar);
   bar->setContentsMargins(10, 8, 10, 8);
   bar->setSpacing(6);
+  bar->addStretch(1);
   auto* legendBox = new QWidget(m_toolbar);
   auto* legend = new ChipFlowLayout(legendBox);
   legend->setContentsMargins(0, 0, 0, 0);
@@ -136,6 +138,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_range = outlinedButton(QString(), buttonBox);
   for (QPushButton* b : {m_allEncoders, m_allDecoders, m_clear, m_range}) buttons->addWidget(b);
   bar->addWidget(buttonBox);
+  bar->addStretch(1);
   connect(m_allEncoders, &QPushButton::clicked, this, [this] {
     call(u("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
   });
@@ -184,6 +187,17 @@ void PortPlanStep::applyToolbarForm() {
     f.button->setToolTip(m_compact ? u(f.tip) : QString());
     f.button->setAccessibleName(m_compact ? u(f.tip) : u(f.full));
     f.button->setIcon(m_compact || labelledIcon ? glyph(f.icon, theme::kOnSurface, 18) : QIcon());
+    if (!f.button->property("baseStyle").isValid()) f.button->setProperty("baseStyle", f.button->styleSheet());
+    const QString base = f.button->property("baseStyle").toString();
+    f.button->setStyleSheet(m_compact ? base + QStringLiteral(" QPushButton { padding: 0px; border-radius: %1px; }")
+                                                   .arg(kIconButton / 2)
+                                      : base);
+    if (m_compact) {
+      f.button->setFixedSize(kIconButton, kIconButton);
+    } else {
+      f.button->setMinimumSize(0, 0);
+      f.button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
   }
 }
 

@@ -147,7 +147,10 @@ void ProvisionPortsStep::refresh() {
   m_warning->setVisible(working.size() == n);
   m_footer->setText(u(kFooterPrefix) + s + u(" of ") + QString::number(n) + u(" selected"));
 
+  // New cells take their look at once; later changes fade.
+  bool fresh = false;
   if (m_cells.size() != n) {
+    fresh = true;
     for (PortGridCell* c : m_cells) {
       m_gridLayout->removeWidget(c);
       c->hide();
@@ -165,13 +168,12 @@ void ProvisionPortsStep::refresh() {
       m_gridLayout->addWidget(cell);
       m_cells.append(cell);
       m_selected.append(false);
-      cell->setLook(cellLook(false));
     }
   }
   for (int i = 0; i < m_cells.size(); ++i) {
     const bool on = workingSet.contains(i + 1);
     m_selected[i] = on;
-    m_cells[i]->setLook(cellLook(on), true);
+    m_cells[i]->setLook(cellLook(on), !fresh);
     m_cells[i]->setAccessibleDescription(on ? u("selected") : u("left alone"));
   }
 }

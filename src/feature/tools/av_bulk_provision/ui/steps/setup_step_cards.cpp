@@ -79,6 +79,8 @@ class PoolCard : public QFrame {
     *s = new QLineEdit(start, this);
     *e = new QLineEdit(end, this);
     for (QLineEdit* f : {*s, *e}) {
+      f->setFont(theme::font(theme::kBodySmall));
+      f->setMinimumWidth(1);
       f->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 6px 8px; }")
                            .arg(muted(0.5)));
       f->setProperty("given", f->text());

@@ -3,6 +3,10 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -12,7 +16,6 @@
 #include "common/debug_log.h"
 #include "common/error_text.h"
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
-#include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::step_ui {
@@ -21,6 +24,40 @@ namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
 constexpr int kFailureBarSeconds = 4;
+constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+QString glyphFamily() {
+  static const QString family = [] {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QString() : families.first();
+  }();
+  return family;
+}
+
+QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* caption = new QLabel(label, box);
+  caption->setObjectName(QStringLiteral("fieldLabel"));
+  caption->setFont(theme::font(theme::kLabelMedium));
+  caption->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.6)));
+  column->addWidget(caption);
+  field->setParent(box);
+  column->addWidget(field);
+  return box;
+}
+
+QString fieldStyle() {
+  return QStringLiteral(
+             "QLineEdit, QComboBox { border: 1px solid %1; border-radius: 4px; padding: 8px 10px;"
+             " background: transparent; color: %2; }"
+             " QLineEdit:focus, QComboBox:focus { border: 1px solid %3; }"
+             " QLineEdit:disabled, QComboBox:disabled { color: %4; }")
+      .arg(muted(0.5), theme::kOnSurface.name(), theme::kPrimary.name(), muted(0.38));
+}
 
 void showFailure(const QString& what, const std::exception_ptr& error) {
   const QString text = failureText(what, error);
@@ -56,7 +93,34 @@ QFont monospace(int points, QFont::Weight weight) {
 }
 
 QIcon glyph(ushort codePoint, const QColor& colour, int size) {
-  return network_scanner::scanner_ui::glyphIcon(codePoint, colour, size);
+  QPixmap pm(size * 2, size * 2);
+  pm.setDevicePixelRatio(2.0);
+  pm.fill(Qt::transparent);
+  const QString family = glyphFamily();
+  if (!family.isEmpty()) {
+    QPainter p(&pm);
+    QFont f(family);
+    f.setPixelSize(size);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(codePoint)));
+  }
+  return QIcon(pm);
+}
+
+QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent) {
+  field->setFont(theme::font(theme::kBodyMedium));
+  field->setStyleSheet(fieldStyle());
+  field->setAccessibleName(label);
+  if (!hint.isEmpty()) field->setPlaceholderText(hint);
+  return labelled(label, field, parent);
+}
+
+QWidget* formField(const QString& label, QComboBox* field, QWidget* parent) {
+  field->setFont(theme::font(theme::kBodyMedium));
+  field->setStyleSheet(fieldStyle());
+  field->setAccessibleName(label);
+  return labelled(label, field, parent);
 }
 
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent) {

@@ -16,7 +16,9 @@
 #include <QWidget>
 #include <QCoroTask>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -78,6 +80,10 @@ QString muted(double opacity = 0.7);
 // The fixed-pitch face at `points`.
 QFont monospace(int points, QFont::Weight weight = QFont::Normal);
 QIcon glyph(ushort codePoint, const QColor& colour, int size = 18);
+// A form field with its label above it, outlined (the label also names the
+// field for screen readers); returns the labelled box.
+QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent);
+QWidget* formField(const QString& label, QComboBox* field, QWidget* parent);
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent);
 QLabel* heading(const QString& text, QWidget* parent);
 // Small muted text that wraps.

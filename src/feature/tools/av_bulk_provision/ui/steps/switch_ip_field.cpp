@@ -8,7 +8,6 @@
 
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_suggestions_panel.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -36,9 +35,8 @@ SwitchIpField::SwitchIpField(const QString& address, Edit onChanged, bool autofo
   m_editor->setFont(monospace(theme::kBodyLarge, QFont::DemiBold));
   m_editor->addAction(glyph(kGlyphRouter, theme::kOnSurface, 20), QLineEdit::LeadingPosition);
   m_editor->setInputMethodHints(Qt::ImhPreferNumbers);
-  auto decoration = network_scanner::ScannerFormFields::decoration(label, QString::fromLatin1(kHint));
-  QWidget* box = decoration.wrap(m_editor, this);
-  // The decoration sets the form font; the address reads in monospace.
+  QWidget* box = formField(label, m_editor, QString::fromLatin1(kHint), this);
+  // The field takes the form font; the address reads in monospace.
   m_editor->setFont(monospace(theme::kBodyLarge, QFont::DemiBold));
   column->addWidget(box);
   connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -45,20 +48,28 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-  auto* headerRow = new QHBoxLayout;
-  headerRow->setSpacing(4);
+  // The header: the label with its two buttons beside it, or above them
+  // when the panel is too narrow for one row.
+  m_headerGrid = new QGridLayout;
+  m_headerGrid->setContentsMargins(0, 0, 0, 0);
+  m_headerGrid->setHorizontalSpacing(4);
+  m_headerGrid->setVerticalSpacing(2);
   m_header = new QLabel(this);
   m_header->setFont(theme::font(theme::kLabelLarge, true));
   m_header->setWordWrap(true);
-  headerRow->addWidget(m_header, 1);
-  m_spinner = new CircularSpinner(this, 14, 2.0);
+  m_headerButtons = new QWidget(this);
+  auto* buttonRow = new QHBoxLayout(m_headerButtons);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  buttonRow->setSpacing(4);
+  m_spinner = new CircularSpinner(m_headerButtons, 14, 2.0);
   m_spinner->setColor(theme::kPrimary);
-  headerRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
-  m_rescan = textButton(u(kRescan), this);
-  headerRow->addWidget(m_rescan);
-  m_fullScanner = textButton(u(kFullScanner), this);
-  headerRow->addWidget(m_fullScanner);
-  column->addLayout(headerRow);
+  buttonRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
+  m_rescan = textButton(u(kRescan), m_headerButtons);
+  buttonRow->addWidget(m_rescan);
+  m_fullScanner = textButton(u(kFullScanner), m_headerButtons);
+  buttonRow->addWidget(m_fullScanner);
+  column->addLayout(m_headerGrid);
+  placeHeader(true);
   connect(m_rescan, &QPushButton::clicked, this, [this] {
     if (m_in.onRescan) m_in.onRescan();
   });
@@ -115,7 +126,12 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_listScroll->setWidgetResizable(true);
   m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_listScroll->setMaximumHeight(kListMaxHeight);
+  // The rows sit on the card's own tint.
+  m_listScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_listScroll->viewport()->setAutoFillBackground(false);
   m_listContent = new QWidget(m_listScroll);
+  m_listContent->setObjectName(QStringLiteral("suggestionRows"));
+  m_listContent->setStyleSheet(QStringLiteral("#suggestionRows { background: transparent; }"));
   m_listColumn = new QVBoxLayout(m_listContent);
   m_listColumn->setContentsMargins(0, 0, 0, 0);
   m_listColumn->setSpacing(0);
@@ -156,6 +172,7 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
   m_rescan->setEnabled(!m_in.discovering && bool(m_in.onRescan));
   m_spinner->setVisible(m_in.discovering);
   m_fullScanner->setEnabled(!m_in.discovering && bool(m_in.onOpenScanner));
+  fitHeader();
 
   m_session->setVisible(m_in.sessionLabel.has_value());
   m_session->setText(m_in.sessionLabel.value_or(QString()));
@@ -270,6 +287,32 @@ QWidget* SwitchIpSuggestionsPanel::makeRow(const QString& address, bool current,
   m_choices.append(row);
   m_shown.append(address);
   return row;
+}
+
+void SwitchIpSuggestionsPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitHeader();
+}
+
+void SwitchIpSuggestionsPanel::fitHeader() {
+  const QFontMetrics fm(m_header->font());
+  const int oneRow = fm.horizontalAdvance(m_header->text()) + 8 + m_headerButtons->sizeHint().width();
+  placeHeader(width() >= oneRow);
+}
+
+void SwitchIpSuggestionsPanel::placeHeader(bool oneRow) {
+  if (m_headerGrid->count() > 0 && oneRow == m_headerOneRow) return;
+  m_headerOneRow = oneRow;
+  m_headerGrid->removeWidget(m_header);
+  m_headerGrid->removeWidget(m_headerButtons);
+  if (oneRow) {
+    m_headerGrid->addWidget(m_header, 0, 0);
+    m_headerGrid->addWidget(m_headerButtons, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    m_headerGrid->setColumnStretch(0, 1);
+  } else {
+    m_headerGrid->addWidget(m_header, 0, 0, 1, 2);
+    m_headerGrid->addWidget(m_headerButtons, 1, 0, 1, 2, Qt::AlignRight);
+  }
 }
 
 QString SwitchIpSuggestionsPanel::headerText() const { return m_header->text(); }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -83,13 +84,21 @@ class SwitchIpSuggestionsPanel : public QWidget {
   bool hintShown() const;
   QString sessionText() const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void fitHeader();
+  void placeHeader(bool oneRow);
   void rebuildChoices();
   QWidget* makeRow(const QString& address, bool current, QWidget* parent);
 
   Inputs m_in;
   bool m_expanded = false;
   qsizetype m_lastCount = -1;
+  QGridLayout* m_headerGrid;
+  QWidget* m_headerButtons;
+  bool m_headerOneRow = true;
   QLabel* m_header;
   QPushButton* m_rescan;
   CircularSpinner* m_spinner;
