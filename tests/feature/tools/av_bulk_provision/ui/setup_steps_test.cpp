@@ -566,6 +566,40 @@ TEST_F(SetupStepsTest, CompactChromeShortensTheToolbars) {
   EXPECT_FALSE(ports.step->compact());
 }
 
+// The widest thing each step holds must fit the narrowest windows, or the
+// page is cut at its right edge (its lists never scroll sideways).
+TEST_F(SetupStepsTest, NoStepIsWiderThanANarrowWindow) {
+  c.job = switchJob(48);
+  c.job.switchIp = QStringLiteral("127.0.0.256");
+  c.job.portPlan[0].installerLabel = QStringLiteral("A room with a rather long name");
+  for (int i = 1; i <= 12; ++i) c.scannerSuggestions << QStringLiteral("127.0.0.%1").arg(i * 20);
+  c.discoveryStatus = QStringLiteral("Found 12 on Wi\u2011Fi subnet 127.0.0.35/24");
+  c._scannerSessionAt = QDateTime(QDate(2026, 3, 14), QTime(9, 5));
+  const auto fits = [](QWidget* step, int width) {
+    auto* scroll = step->findChild<QScrollArea*>();
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width())
+        << step->metaObject()->className() << " at " << width;
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << step->metaObject()->className() << " at " << width;
+  };
+  Shown<JobSetupStep> setup(c);
+  Shown<ProvisionPortsStep> ports(c);
+  Shown<PortPlanStep> plan(c);
+  for (int width : {320, 359, 399, 420, 599}) {
+    for (QWidget* w : {&setup.window, &ports.window, &plan.window}) w->resize(width, 800);
+    setup.settle();
+    fits(setup.step, width);
+    fits(ports.step, width);
+    fits(plan.step, width);
+  }
+  // Manual cabling with the pools open.
+  c.job = manualJob();
+  notify();
+  setup.settle();
+  setup.step->poolSection()->setExpanded(true);
+  setup.settle();
+  fits(setup.step, 320);
+}
+
 // ---- port plan ----
 
 TEST_F(SetupStepsTest, PlanCellsShowTheirRolesAndCriticalPortsAreLocked) {

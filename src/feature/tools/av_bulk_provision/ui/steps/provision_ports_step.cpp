@@ -70,6 +70,7 @@ ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QW
   m_heading = heading(QString(), toolbar);
   m_heading->setWordWrap(false);
   m_heading->setMinimumHeight(36);
+  m_heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   flow->addWidget(m_heading);
   m_selectAll = tonalButton(u(kSelectAll), toolbar);
   m_deselectAll = outlinedButton(u(kDeselectAll), toolbar);

@@ -185,9 +185,12 @@ class SummaryCard : public QFrame {
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(u("Job summary"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
+    title->setWordWrap(true);
     header->addWidget(title, 1);
     m_mode = new QLabel(this);
     m_mode->setFont(theme::font(theme::kLabelSmall, true));
+    m_mode->setWordWrap(true);
+    m_mode->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(m_mode);
     column->addLayout(header);
     m_chips = new QWidget(this);

@@ -42,6 +42,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
   column->setSpacing(2);
   auto* caption = new QLabel(label, box);
   caption->setObjectName(QStringLiteral("fieldLabel"));
+  caption->setWordWrap(true);
   caption->setFont(theme::font(theme::kLabelMedium));
   caption->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.6)));
   column->addWidget(caption);
