@@ -14,14 +14,23 @@ namespace brelo::avbp {
 
 using namespace step_ui;
 
+namespace switch_ip_field_detail {
+
+// Fill and border of the card: the accent colour at this opacity.
+constexpr double kTint = 0.35;
+
+}  // namespace switch_ip_field_detail
+
+using namespace switch_ip_field_detail;
+
 SwitchIpField::SwitchIpField(const QString& address, Edit onChanged, bool autofocus, const QString& label,
                              SwitchIpSuggestionsPanel* panel, QWidget* parent)
     : QFrame(parent), m_panel(panel), m_given(address), m_onChanged(std::move(onChanged)), m_autofocus(autofocus) {
   setObjectName(QStringLiteral("switchIpField"));
   // The first thing to do on the page: tinted with the accent colour.
   setStyleSheet(QStringLiteral("#switchIpField { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                    .arg(theme::withOpacity(theme::kPrimary, 0.35 * 0.35).name(QColor::HexArgb),
-                         theme::withOpacity(theme::kPrimary, 0.35).name(QColor::HexArgb)));
+                    .arg(theme::withOpacity(theme::kPrimary, kTint).name(QColor::HexArgb),
+                         theme::withOpacity(theme::kPrimary, kTint).name(QColor::HexArgb)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 12, 14, 12);
   column->setSpacing(8);
