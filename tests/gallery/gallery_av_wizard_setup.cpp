@@ -112,13 +112,13 @@ QWidget* portsNoneLeftSample() {
 QWidget* planSample() { return framed<avbp::PortPlanStep>([](AvBulkProvisionController& c) { c.job = switchJob(); }); }
 
 QWidget* labelDialogSample() {
-  auto* dialog = new avbp::PortLabelDialog(5, QStringLiteral("Conference room A"));
+  auto* dialog = new avbp::PortPlanLabelDialog(5, QStringLiteral("Conference room A"));
   dialog->setAutoFillBackground(true);
   return dialog;
 }
 
 QWidget* rangeDialogSample() {
-  auto* dialog = new avbp::PortRangeDialog(48);
+  auto* dialog = new avbp::PortPlanRangeDialog(48);
   dialog->setAutoFillBackground(true);
   return dialog;
 }

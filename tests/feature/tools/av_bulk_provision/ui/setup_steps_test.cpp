@@ -614,6 +614,8 @@ TEST_F(SetupStepsTest, PlanCellsShowTheirRolesAndCriticalPortsAreLocked) {
   EXPECT_EQ(s.step->cell(2)->look(), (L{step_ui::kTeal100, step_ui::kTeal900, step_ui::kGlyphDownload}));
   EXPECT_EQ(s.step->cell(3)->look(), (L{step_ui::kGrey200, step_ui::kGrey700, step_ui::kGlyphRemove}));
   EXPECT_EQ(s.step->cell(3)->label(), QStringLiteral("Conference room A"));
+  EXPECT_TRUE(s.step->cell(3)->showsLabel());
+  EXPECT_FALSE(s.step->cell(4)->showsLabel());
   for (int port : {47, 48}) {
     EXPECT_TRUE(s.step->cellLocked(port));
     EXPECT_EQ(s.step->cell(port)->look(), (L{step_ui::kAmber100, step_ui::kAmber900, step_ui::kGlyphLockOutline}));
@@ -634,10 +636,13 @@ TEST_F(SetupStepsTest, PlanCellsShowTheirRolesAndCriticalPortsAreLocked) {
   EXPECT_EQ(s.calls, (QStringList{u("cyclePortRole(1)"), u("setAllPortRoles(encoder)"), u("setAllPortRoles(decoder)"),
                                   u("clearAllNonCriticalPorts()")}));
 
+  // A blank label leaves the cell with its icon and number only.
+  c.job.portPlan[2].installerLabel = QStringLiteral("   ");
   // In manual cabling nothing is locked and the hint says less.
   c.job.portIsolationMode = PortIsolationMode::manualPhysical;
   notify();
   s.settle();
+  EXPECT_FALSE(s.step->cell(3)->showsLabel());
   EXPECT_FALSE(s.step->cellLocked(47));
   EXPECT_EQ(s.step->cell(47)->look().icon, step_ui::kGlyphRemove);
   EXPECT_EQ(s.step->hintText(), u("Tap = cycle role \u00b7 long-press = room/zone label"));
@@ -661,7 +666,7 @@ TEST_F(SetupStepsTest, TheLabelDialogSavesOnlyOnSave) {
   Shown<PortPlanStep> s(c);
   QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
   QCoreApplication::sendEvent(s.step->cell(5), &press);
-  QPointer<PortLabelDialog> dialog = s.step->labelDialog();
+  QPointer<PortPlanLabelDialog> dialog = s.step->labelDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), u("Label for port 5"));
   EXPECT_EQ(dialog->field()->text(), QStringLiteral("Lobby"));
@@ -688,7 +693,7 @@ TEST_F(SetupStepsTest, RangeDialogTextsReadAsThePortSpan) {
   struct Case {
     const char* from;
     const char* to;
-    PortRangeRequest expected;
+    PortPlanRangeRequest expected;
   };
   const Case cases[] = {
       {"1", "48", {1, 48, PortPlanRole::decoder}},
@@ -700,13 +705,13 @@ TEST_F(SetupStepsTest, RangeDialogTextsReadAsThePortSpan) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.from) + " / " + k.to);
-    EXPECT_EQ(PortRangeDialog::parse(u(k.from), u(k.to), PortPlanRole::decoder, 48), k.expected);
+    EXPECT_EQ(PortPlanRangeDialog::parse(u(k.from), u(k.to), PortPlanRole::decoder, 48), k.expected);
   }
 
   c.job = switchJob(24);
   Shown<PortPlanStep> s(c);
   QTest::mouseClick(s.step->rangeButton(), Qt::LeftButton);
-  QPointer<PortRangeDialog> dialog = s.step->rangeDialog();
+  QPointer<PortPlanRangeDialog> dialog = s.step->rangeDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), u("Assign port range"));
   EXPECT_EQ(dialog->fromField()->text(), QStringLiteral("1"));

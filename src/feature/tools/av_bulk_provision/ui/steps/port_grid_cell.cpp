@@ -104,7 +104,7 @@ void PortGridCell::paintEvent(QPaintEvent*) {
   small.setPixelSize(m.label);
   const QFontMetrics nm(number);
   const QFontMetrics lm(small);
-  const bool withLabel = !m_label.trimmed().isEmpty();
+  const bool withLabel = showsLabel();
   const int contentHeight = m.icon + m.gap + nm.height() + (withLabel ? lm.height() : 0);
   // A cell too small for its content draws it smaller rather than cut.
   const double room = std::max(1, height() - 4);

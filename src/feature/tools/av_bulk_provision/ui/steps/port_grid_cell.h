@@ -42,6 +42,8 @@ class PortGridCell : public QWidget {
   Look look() const { return m_target; }
   void setLabel(const QString& label);
   QString label() const { return m_label; }
+  // A blank label takes no line.
+  bool showsLabel() const { return !m_label.trimmed().isEmpty(); }
   void setTapAction(std::function<void()> action) { m_onTap = std::move(action); }
   void setLongPressAction(std::function<void()> action) { m_onLongPress = std::move(action); }
   bool reactsToTap() const { return bool(m_onTap); }

@@ -34,7 +34,7 @@ QHBoxLayout* actionRow(QDialog* dialog, QPushButton** cancel, QPushButton** conf
 
 using namespace port_plan_dialogs_detail;
 
-PortLabelDialog::PortLabelDialog(int port, const QString& label, QWidget* parent) : QDialog(parent), m_port(port) {
+PortPlanLabelDialog::PortPlanLabelDialog(int port, const QString& label, QWidget* parent) : QDialog(parent), m_port(port) {
   setWindowTitle(u(kTitlePrefix) + QString::number(port));
   setModal(true);
   auto* column = new QVBoxLayout(this);
@@ -49,9 +49,9 @@ PortLabelDialog::PortLabelDialog(int port, const QString& label, QWidget* parent
   setMinimumWidth(300);
 }
 
-PortRangeRequest PortRangeDialog::parse(const QString& from, const QString& to, PortPlanRole role, int portCount) {
+PortPlanRangeRequest PortPlanRangeDialog::parse(const QString& from, const QString& to, PortPlanRole role, int portCount) {
   bool ok = false;
-  PortRangeRequest r;
+  PortPlanRangeRequest r;
   r.role = role;
   const int f = from.trimmed().toInt(&ok);
   r.from = ok ? f : 1;
@@ -60,7 +60,7 @@ PortRangeRequest PortRangeDialog::parse(const QString& from, const QString& to, 
   return r;
 }
 
-PortRangeDialog::PortRangeDialog(int portCount, QWidget* parent) : QDialog(parent), m_portCount(portCount) {
+PortPlanRangeDialog::PortPlanRangeDialog(int portCount, QWidget* parent) : QDialog(parent), m_portCount(portCount) {
   setWindowTitle(u(kTitle));
   setModal(true);
   auto* column = new QVBoxLayout(this);
@@ -84,7 +84,7 @@ PortRangeDialog::PortRangeDialog(int portCount, QWidget* parent) : QDialog(paren
   setMinimumWidth(300);
 }
 
-PortRangeRequest PortRangeDialog::request() const {
+PortPlanRangeRequest PortPlanRangeDialog::request() const {
   return parse(m_from->text(), m_to->text(), PortPlanRole(m_role->currentData().toInt()), m_portCount);
 }
 

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace brelo::avbp {
 
-class PortLabelDialog : public QDialog {
+class PortPlanLabelDialog : public QDialog {
   Q_OBJECT
  public:
   static constexpr const char* kTitlePrefix = "Label for port ";
@@ -22,7 +22,7 @@ class PortLabelDialog : public QDialog {
   static constexpr const char* kCancel = "Cancel";
   static constexpr const char* kSave = "Save";
 
-  PortLabelDialog(int port, const QString& label, QWidget* parent = nullptr);
+  PortPlanLabelDialog(int port, const QString& label, QWidget* parent = nullptr);
   int port() const { return m_port; }
   QLineEdit* field() const { return m_field; }
   QPushButton* saveButton() const { return m_save; }
@@ -37,14 +37,14 @@ class PortLabelDialog : public QDialog {
 
 // What Apply asks for: the span as typed (not checked against the plan: a
 // reversed span or ports the plan lacks simply match nothing) and the role.
-struct PortRangeRequest {
+struct PortPlanRangeRequest {
   int from = 1;
   int to = 1;
   PortPlanRole role = PortPlanRole::encoder;
-  bool operator==(const PortRangeRequest&) const = default;
+  bool operator==(const PortPlanRangeRequest&) const = default;
 };
 
-class PortRangeDialog : public QDialog {
+class PortPlanRangeDialog : public QDialog {
   Q_OBJECT
  public:
   static constexpr const char* kTitle = "Assign port range";
@@ -57,12 +57,12 @@ class PortRangeDialog : public QDialog {
   static constexpr const char* kCancel = "Cancel";
   static constexpr const char* kApply = "Apply";
 
-  PortRangeDialog(int portCount, QWidget* parent = nullptr);
+  PortPlanRangeDialog(int portCount, QWidget* parent = nullptr);
 
   // From the dialog's texts: a From that is no number means 1, a To that is
   // no number means the job's port count.
-  static PortRangeRequest parse(const QString& from, const QString& to, PortPlanRole role, int portCount);
-  PortRangeRequest request() const;
+  static PortPlanRangeRequest parse(const QString& from, const QString& to, PortPlanRole role, int portCount);
+  PortPlanRangeRequest request() const;
 
   QLineEdit* fromField() const { return m_from; }
   QLineEdit* toField() const { return m_to; }

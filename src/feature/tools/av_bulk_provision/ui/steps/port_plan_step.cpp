@@ -306,7 +306,7 @@ void PortPlanStep::editInstallerLabel(int port) {
                                [port](const PortPlanEntry& e) { return e.port == port; });
   if (it == job.portPlan.end()) return;
   if (m_labelDialog) m_labelDialog->close();
-  auto* dialog = new PortLabelDialog(port, it->installerLabel.value_or(QString()), this);
+  auto* dialog = new PortPlanLabelDialog(port, it->installerLabel.value_or(QString()), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   m_labelDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog, port] {
@@ -320,11 +320,11 @@ void PortPlanStep::editInstallerLabel(int port) {
 void PortPlanStep::showRangeDialog() {
   if (!m_controller) return;
   if (m_rangeDialog) m_rangeDialog->close();
-  auto* dialog = new PortRangeDialog(m_controller->job.portCount, this);
+  auto* dialog = new PortPlanRangeDialog(m_controller->job.portCount, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   m_rangeDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
-    const PortRangeRequest r = dialog->request();
+    const PortPlanRangeRequest r = dialog->request();
     call(u("setPortRangeRole(") + QString::number(r.from) + u(", ") + QString::number(r.to) + u(", ") +
              roleText(r.role) + u(")"),
          [this, r] { m_controller->setPortRangeRole(r.from, r.to, r.role); });

@@ -22,8 +22,8 @@ namespace brelo::avbp {
 class AvBulkProvisionController;
 class PortGridCell;
 class PortGridLayout;
-class PortLabelDialog;
-class PortRangeDialog;
+class PortPlanLabelDialog;
+class PortPlanRangeDialog;
 
 class PortPlanStep : public QWidget {
   Q_OBJECT
@@ -72,8 +72,8 @@ class PortPlanStep : public QWidget {
   QWidget* toolbar() const { return m_toolbar; }
   QScrollArea* scrollArea() const { return m_scroll; }
   // The dialog open now, or null.
-  PortLabelDialog* labelDialog() const { return m_labelDialog; }
-  PortRangeDialog* rangeDialog() const { return m_rangeDialog; }
+  PortPlanLabelDialog* labelDialog() const { return m_labelDialog; }
+  PortPlanRangeDialog* rangeDialog() const { return m_rangeDialog; }
 
  Q_SIGNALS:
   // Each controller operation a control starts, just before it is called.
@@ -110,8 +110,8 @@ class PortPlanStep : public QWidget {
   QList<int> m_cellPorts;
   QList<bool> m_locked;
   QLabel* m_hint;
-  QPointer<PortLabelDialog> m_labelDialog;
-  QPointer<PortRangeDialog> m_rangeDialog;
+  QPointer<PortPlanLabelDialog> m_labelDialog;
+  QPointer<PortPlanRangeDialog> m_rangeDialog;
 };
 
 }  // namespace brelo::avbp

@@ -244,10 +244,35 @@ QWidget* makeGuideCard(const ProvisionJob&, QWidget* parent) { return new GuideC
 
 void updateGuideCard(QWidget*, const ProvisionJob&) {}
 
-QWidget* makeJobSummaryCard(const ProvisionJob& job, QWidget* parent) { return new SummaryCard(job, parent); }
+// What the summary card shows of a job: it is built again when that changes.
+QString summaryKey(const ProvisionJob& job) {
+  return QStringList{job.switchModel ? enumName(*job.switchModel) : QString(), job.switchIp,
+                     enumName(job.endpointProductLine), job.dryRun ? u("1") : u("0"), job.fastMode ? u("1") : u("0")}
+      .join(QLatin1Char('|'));
+}
+
+QWidget* makeJobSummaryCard(const ProvisionJob& job, QWidget* parent) {
+  auto* slot = new QWidget(parent);
+  auto* column = new QVBoxLayout(slot);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new SummaryCard(job, slot));
+  slot->setProperty("summaryKey", summaryKey(job));
+  return slot;
+}
 
 void updateJobSummaryCard(QWidget* card, const ProvisionJob& job) {
-  if (auto* c = dynamic_cast<SummaryCard*>(card)) c->setJob(job);
+  const QString key = summaryKey(job);
+  if (card->property("summaryKey").toString() == key) return;
+  card->setProperty("summaryKey", key);
+  QLayout* column = card->layout();
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  column->addWidget(new SummaryCard(job, card));
 }
 
 QWidget* makeJobSummaryStrip(const ProvisionJob& job, QWidget* parent) { return new StripCard(job, parent); }
