@@ -28,26 +28,26 @@ using namespace step_ui;
 namespace job_setup_detail {
 
 // A titled switch row: title and subtitle on the left, the switch on the right.
-QCheckBox* switchRow(QVBoxLayout* column, QWidget* parent, const char* title, const char* subtitle) {
+QCheckBox* setupSwitchRow(QVBoxLayout* column, QWidget* parent, const char* title, const char* subtitle) {
   auto* row = new QWidget(parent);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* t = new QLabel(u(title), row);
+  auto* t = new QLabel(stepText(title), row);
   t->setFont(theme::font(theme::kBodyLarge));
   t->setWordWrap(true);
   texts->addWidget(t);
-  texts->addWidget(mutedText(u(subtitle), row));
+  texts->addWidget(mutedText(stepText(subtitle), row));
   h->addLayout(texts, 1);
   auto* box = new QCheckBox(row);
-  box->setAccessibleName(u(title));
+  box->setAccessibleName(stepText(title));
   h->addWidget(box, 0, Qt::AlignVCenter);
   column->addWidget(row);
   return box;
 }
 
-QPushButton* segmentButton(const QString& text, ushort icon, QWidget* parent) {
+QPushButton* isolationSegment(const QString& text, ushort icon, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setCheckable(true);
   b->setProperty("chip", true);
@@ -60,7 +60,7 @@ QPushButton* segmentButton(const QString& text, ushort icon, QWidget* parent) {
   return b;
 }
 
-QComboBox* formCombo(const QString& label, QWidget* parent, QWidget** box) {
+QComboBox* setupFormCombo(const QString& label, QWidget* parent, QWidget** box) {
   auto* combo = new QComboBox(parent);
   // Long entries are cut, so the page keeps to narrow windows.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -70,7 +70,7 @@ QComboBox* formCombo(const QString& label, QWidget* parent, QWidget** box) {
   return combo;
 }
 
-QString modeName(PortIsolationMode mode) { return enumName(mode); }
+QString isolationModeName(PortIsolationMode mode) { return enumName(mode); }
 
 }  // namespace job_setup_detail
 
@@ -92,9 +92,9 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   const ProvisionJob& job = controller->job;
 
   // 1-3. The endpoint family.
-  column->addWidget(heading(u(kEndpoints), content));
+  column->addWidget(heading(stepText(kEndpoints), content));
   QWidget* lineField = nullptr;
-  m_lineBox = formCombo(u(kFamilyLabel), content, &lineField);
+  m_lineBox = setupFormCombo(stepText(kFamilyLabel), content, &lineField);
   auto* lineModel = new QStandardItemModel(m_lineBox);
   for (EndpointProductLine line : endpointProductLinesSorted()) {
     auto* item = new QStandardItem(AvBulkProvisionFeatures::endpointWizardLabel(line));
@@ -109,24 +109,24 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
     const auto line = EndpointProductLine(m_lineBox->itemData(index).toInt());
     // Choosing the family the job has would only throw its pools away.
     if (line == m_controller->job.endpointProductLine) return;
-    call(u("setEndpointProductLine(") + enumName(line) + u(")"),
+    call(stepText("setEndpointProductLine(") + enumName(line) + stepText(")"),
          [this, line] { m_controller->setEndpointProductLine(line); });
   });
   m_lineDescription = mutedText(QString(), content);
   column->addWidget(m_lineDescription);
 
   // 4. The pools.
-  m_poolSection = new CollapsibleSection(u(kIpPools), u(kIpPoolsSubtitle), content);
+  m_poolSection = new CollapsibleSection(stepText(kIpPools), stepText(kIpPoolsSubtitle), content);
   m_poolCard = setup_cards::makePoolCard(*controller, m_poolSection->bodyWidget());
   m_poolSection->body()->addWidget(m_poolCard);
   column->addWidget(m_poolSection);
 
   // 5-7. The isolation mode.
-  column->addWidget(heading(u(kPortIsolation), content));
+  column->addWidget(heading(stepText(kPortIsolation), content));
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
-  m_manualSegment = segmentButton(u(kManualCabling), kGlyphCable, content);
-  m_switchSegment = segmentButton(u(kSwitchControl), kGlyphSettingsEthernet, content);
+  m_manualSegment = isolationSegment(stepText(kManualCabling), kGlyphCable, content);
+  m_switchSegment = isolationSegment(stepText(kSwitchControl), kGlyphSettingsEthernet, content);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(m_manualSegment);
@@ -140,7 +140,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
       if (!m_controller) return;
       // One segment is always chosen; choosing it again changes nothing.
       if (mode == m_controller->job.portIsolationMode) return;
-      call(u("setPortIsolationMode(") + modeName(mode) + u(")"),
+      call(stepText("setPortIsolationMode(") + isolationModeName(mode) + stepText(")"),
            [this, mode] { m_controller->setPortIsolationMode(mode); });
     });
   }
@@ -156,7 +156,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   column->addWidget(m_switchSection);
 
   // 9. The cabling guide (manual cabling only).
-  m_guideSection = new CollapsibleSection(u(kCablingGuide), u(kCablingGuideSubtitle), content);
+  m_guideSection = new CollapsibleSection(stepText(kCablingGuide), stepText(kCablingGuideSubtitle), content);
   m_guideCard = setup_cards::makeGuideCard(job, m_guideSection->bodyWidget());
   m_guideSection->body()->addWidget(m_guideCard);
   column->addWidget(m_guideSection);
@@ -165,20 +165,20 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   m_ip755 = new QWidget(content);
   auto* ip755 = new QVBoxLayout(m_ip755);
   ip755->setContentsMargins(0, 0, 0, 0);
-  ip755->addWidget(heading(u(kIp755Routing), m_ip755));
-  ip755->addWidget(mutedText(u(kIp755Text), m_ip755));
+  ip755->addWidget(heading(stepText(kIp755Routing), m_ip755));
+  ip755->addWidget(mutedText(stepText(kIp755Text), m_ip755));
   column->addWidget(m_ip755);
 
   // 11-12. Preview and strict mode.
-  m_preview = switchRow(column, content, kPreviewMode, kPreviewSubtitle);
+  m_preview = setupSwitchRow(column, content, kPreviewMode, kPreviewSubtitle);
   connect(m_preview, &QCheckBox::clicked, this, [this](bool on) {
-    if (m_controller) call(u("setDryRun(") + u(on ? "true" : "false") + u(")"), [this, on] { m_controller->setDryRun(on); });
+    if (m_controller) call(stepText("setDryRun(") + stepText(on ? "true" : "false") + stepText(")"), [this, on] { m_controller->setDryRun(on); });
   });
-  m_strict = switchRow(column, content, kStrictMode, kStrictSubtitle);
+  m_strict = setupSwitchRow(column, content, kStrictMode, kStrictSubtitle);
   connect(m_strict, &QCheckBox::clicked, this, [this](bool on) {
     // Strict mode is fast mode off.
     if (m_controller)
-      call(u("setFastMode(") + u(on ? "false" : "true") + u(")"), [this, on] { m_controller->setFastMode(!on); });
+      call(stepText("setFastMode(") + stepText(on ? "false" : "true") + stepText(")"), [this, on] { m_controller->setFastMode(!on); });
   });
 
   // 13. The job summary.
@@ -192,10 +192,10 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
 }
 
 void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
-  column->addWidget(heading(u(kSwitch), m_switchSection));
+  column->addWidget(heading(stepText(kSwitch), m_switchSection));
   QWidget* modelField = nullptr;
-  m_modelBox = formCombo(u(kSwitchModel), m_switchSection, &modelField);
-  m_modelBox->addItem(u(kSelectSwitchModel), -1);
+  m_modelBox = setupFormCombo(stepText(kSwitchModel), m_switchSection, &modelField);
+  m_modelBox->addItem(stepText(kSelectSwitchModel), -1);
   for (SwitchModel model : switchModelsSortedByKxId())
     m_modelBox->addItem(SwitchModelExt::dropdownLabel(model), int(model));
   column->addWidget(modelField);
@@ -204,19 +204,19 @@ void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
     const int value = m_modelBox->itemData(index).toInt();
     const std::optional<SwitchModel> model = value < 0 ? std::nullopt : std::optional(SwitchModel(value));
     if (model == m_controller->job.switchModel) return;
-    call(u("setSwitchModel(") + (model ? enumName(*model) : u("none")) + u(")"),
+    call(stepText("setSwitchModel(") + (model ? enumName(*model) : stepText("none")) + stepText(")"),
          [this, model] { m_controller->setSwitchModel(model); });
   });
-  m_chooseModel = mutedText(u(kChooseModelHint), m_switchSection);
+  m_chooseModel = mutedText(stepText(kChooseModelHint), m_switchSection);
   column->addWidget(m_chooseModel);
-  m_noPortControl = new QLabel(u(kNoPortControl), m_switchSection);
+  m_noPortControl = new QLabel(stepText(kNoPortControl), m_switchSection);
   m_noPortControl->setWordWrap(true);
   m_noPortControl->setFont(theme::font(theme::kBodySmall));
   m_noPortControl->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   column->addWidget(m_noPortControl);
-  m_stopScan = textButton(u(kStopScan), m_switchSection);
+  m_stopScan = textButton(stepText(kStopScan), m_switchSection);
   connect(m_stopScan, &QPushButton::clicked, this, [this] {
-    if (m_controller) call(u("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
+    if (m_controller) call(stepText("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
   });
   column->addWidget(m_stopScan, 0, Qt::AlignRight);
 }
@@ -323,24 +323,24 @@ void JobSetupStep::refreshSwitchSection() {
   panel.suggestions = c.scannerSuggestions;
   panel.currentAddress = job.switchIp;
   panel.onSelect = [this](const QString& address) {
-    if (m_controller) call(u("setSwitchIp(") + address + u(")"), [this, address] { m_controller->setSwitchIp(address); });
+    if (m_controller) call(stepText("setSwitchIp(") + address + stepText(")"), [this, address] { m_controller->setSwitchIp(address); });
   };
   if (!c.discoveryRunning) {
-    panel.onRescan = [this] { start(u("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
-    panel.onOpenScanner = [this] { start(u("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
+    panel.onRescan = [this] { start(stepText("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
+    panel.onOpenScanner = [this] { start(stepText("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
   }
   panel.discovering = c.discoveryRunning;
   if (c.discoveryTotal >= 1) panel.progress = std::pair{c.discoveryDone, c.discoveryTotal};
   panel.sessionLabel = c.scannerSessionLabel();
   panel.status = c.discoveryError ? c.discoveryError : c.discoveryStatus;
   auto onEdit = [this](const QString& text) {
-    if (m_controller) call(u("setSwitchIp(") + text + u(")"), [this, text] { m_controller->setSwitchIp(text); });
+    if (m_controller) call(stepText("setSwitchIp(") + text + stepText(")"), [this, text] { m_controller->setSwitchIp(text); });
   };
   const QString problem = switchAddressProblem(job.switchIp).value_or(QString());
   if (wantField && !m_ipField) {
     const bool autofocus = job.switchIp.trimmed().isEmpty() && !c.discoveryRunning;
     auto* suggestions = new SwitchIpSuggestionsPanel(panel, nullptr);
-    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, u(kSwitchIpLabel), suggestions, m_switchSection);
+    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, stepText(kSwitchIpLabel), suggestions, m_switchSection);
     m_ipField->update(job.switchIp, onEdit, problem);
     m_switchColumn->insertWidget(m_switchColumn->indexOf(m_stopScan), m_ipField);
   } else if (m_ipField) {

@@ -19,7 +19,7 @@ namespace brelo::avbp {
 
 namespace port_grid_cell_detail {
 
-QColor blend(const QColor& a, const QColor& b, double t) {
+QColor blendCellColour(const QColor& a, const QColor& b, double t) {
   const auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
   return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
                           mix(a.alphaF(), b.alphaF()));
@@ -60,7 +60,7 @@ void PortGridCell::setCompact(bool compact) {
 
 PortGridCell::Look PortGridCell::shown() const {
   if (m_progress >= 1.0) return m_target;
-  return {blend(m_from.fill, m_target.fill, m_progress), blend(m_from.foreground, m_target.foreground, m_progress),
+  return {blendCellColour(m_from.fill, m_target.fill, m_progress), blendCellColour(m_from.foreground, m_target.foreground, m_progress),
           m_target.icon};
 }
 

@@ -10,7 +10,7 @@ namespace brelo::avbp {
 namespace port_grid_layout_detail {
 
 // A cell never gets narrower than this, however small the window.
-constexpr int kMinCellWidth = 24;
+constexpr int kMinPortCellWidth = 24;
 
 }  // namespace port_grid_layout_detail
 
@@ -32,7 +32,7 @@ void PortGridLayout::setGrid(int columns, int spacing, double aspect) {
 }
 
 QSize PortGridLayout::cellSize(int width) const {
-  const int w = std::max(kMinCellWidth, (width - (m_columns - 1) * m_spacing) / m_columns);
+  const int w = std::max(kMinPortCellWidth, (width - (m_columns - 1) * m_spacing) / m_columns);
   return QSize(w, int(std::lround(w / m_aspect)));
 }
 
@@ -57,7 +57,7 @@ QSize PortGridLayout::sizeHint() const {
 }
 
 QSize PortGridLayout::minimumSize() const {
-  const int width = m_columns * kMinCellWidth + (m_columns - 1) * m_spacing;
+  const int width = m_columns * kMinPortCellWidth + (m_columns - 1) * m_spacing;
   return QSize(width, heightForWidth(width));
 }
 

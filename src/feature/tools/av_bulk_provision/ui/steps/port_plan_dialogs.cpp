@@ -16,12 +16,12 @@ using namespace step_ui;
 
 namespace port_plan_dialogs_detail {
 
-QHBoxLayout* actionRow(QDialog* dialog, QPushButton** cancel, QPushButton** confirm, const char* cancelText,
+QHBoxLayout* planDialogActions(QDialog* dialog, QPushButton** cancel, QPushButton** confirm, const char* cancelText,
                        const char* confirmText) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  *cancel = textButton(u(cancelText), dialog);
-  *confirm = textButton(u(confirmText), dialog);
+  *cancel = textButton(stepText(cancelText), dialog);
+  *confirm = textButton(stepText(confirmText), dialog);
   (*confirm)->setDefault(true);
   row->addWidget(*cancel);
   row->addWidget(*confirm);
@@ -35,16 +35,16 @@ QHBoxLayout* actionRow(QDialog* dialog, QPushButton** cancel, QPushButton** conf
 using namespace port_plan_dialogs_detail;
 
 PortPlanLabelDialog::PortPlanLabelDialog(int port, const QString& label, QWidget* parent) : QDialog(parent), m_port(port) {
-  setWindowTitle(u(kTitlePrefix) + QString::number(port));
+  setWindowTitle(stepText(kTitlePrefix) + QString::number(port));
   setModal(true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 12);
   column->setSpacing(8);
   column->addWidget(heading(windowTitle(), this));
   m_field = new QLineEdit(label, this);
-  column->addWidget(formField(u(kFieldLabel), m_field, u(kHint), this));
-  column->addWidget(mutedText(u(kHelper), this));
-  column->addLayout(actionRow(this, &m_cancel, &m_save, kCancel, kSave));
+  column->addWidget(formField(stepText(kFieldLabel), m_field, stepText(kHint), this));
+  column->addWidget(mutedText(stepText(kHelper), this));
+  column->addLayout(planDialogActions(this, &m_cancel, &m_save, kCancel, kSave));
   m_field->setFocus(Qt::OtherFocusReason);
   setMinimumWidth(300);
 }
@@ -61,26 +61,26 @@ PortPlanRangeRequest PortPlanRangeDialog::parse(const QString& from, const QStri
 }
 
 PortPlanRangeDialog::PortPlanRangeDialog(int portCount, QWidget* parent) : QDialog(parent), m_portCount(portCount) {
-  setWindowTitle(u(kTitle));
+  setWindowTitle(stepText(kTitle));
   setModal(true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 12);
   column->setSpacing(10);
-  column->addWidget(heading(u(kTitle), this));
+  column->addWidget(heading(stepText(kTitle), this));
   auto* numbers = new QHBoxLayout;
   numbers->setSpacing(12);
   m_from = new QLineEdit(QStringLiteral("1"), this);
   m_to = new QLineEdit(QString::number(portCount), this);
   for (QLineEdit* f : {m_from, m_to}) f->setInputMethodHints(Qt::ImhDigitsOnly);
-  numbers->addWidget(formField(u(kFrom), m_from, QString(), this), 1);
-  numbers->addWidget(formField(u(kTo), m_to, QString(), this), 1);
+  numbers->addWidget(formField(stepText(kFrom), m_from, QString(), this), 1);
+  numbers->addWidget(formField(stepText(kTo), m_to, QString(), this), 1);
   column->addLayout(numbers);
   m_role = new QComboBox(this);
-  m_role->addItem(u(kEncoder), int(PortPlanRole::encoder));
-  m_role->addItem(u(kDecoder), int(PortPlanRole::decoder));
-  m_role->addItem(u(kSkip), int(PortPlanRole::skip));
-  column->addWidget(formField(u(kRole), m_role, this));
-  column->addLayout(actionRow(this, &m_cancel, &m_apply, kCancel, kApply));
+  m_role->addItem(stepText(kEncoder), int(PortPlanRole::encoder));
+  m_role->addItem(stepText(kDecoder), int(PortPlanRole::decoder));
+  m_role->addItem(stepText(kSkip), int(PortPlanRole::skip));
+  column->addWidget(formField(stepText(kRole), m_role, this));
+  column->addLayout(planDialogActions(this, &m_cancel, &m_apply, kCancel, kApply));
   setMinimumWidth(300);
 }
 

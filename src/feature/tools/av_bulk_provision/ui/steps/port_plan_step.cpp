@@ -27,8 +27,8 @@ using namespace step_ui;
 
 namespace port_plan_step_detail {
 
-constexpr int kLegendDot = 10;
-constexpr int kIconButton = 40;
+constexpr int kPlanLegendDot = 10;
+constexpr int kPlanIconButton = 40;
 
 PortGridCell::Look planLook(PortPlanRole role, bool locked) {
   if (locked) return {kAmber100, kAmber900, kGlyphLockOutline};
@@ -40,13 +40,13 @@ PortGridCell::Look planLook(PortPlanRole role, bool locked) {
   return {kGrey200, kGrey700, kGlyphRemove};
 }
 
-QWidget* legendEntry(const QColor& colour, const QString& label, QWidget* parent) {
+QWidget* planLegendEntry(const QColor& colour, const QString& label, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   auto* dot = new QFrame(box);
-  dot->setFixedSize(kLegendDot, kLegendDot);
+  dot->setFixedSize(kPlanLegendDot, kPlanLegendDot);
   dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(colour.name()));
   row->addWidget(dot, 0, Qt::AlignVCenter);
   auto* text = new QLabel(label, box);
@@ -55,7 +55,7 @@ QWidget* legendEntry(const QColor& colour, const QString& label, QWidget* parent
   return box;
 }
 
-QString roleText(PortPlanRole role) { return enumName(role); }
+QString planRoleName(PortPlanRole role) { return enumName(role); }
 
 }  // namespace port_plan_step_detail
 
@@ -85,7 +85,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
 
   m_strip = setup_cards::makeJobSummaryStrip(controller->job, m_content);
   column->addWidget(m_strip);
-  column->addWidget(mutedText(u(kNote), m_content));
+  column->addWidget(mutedText(stepText(kNote), m_content));
   m_missing = new QLabel(m_content);
   m_missing->setWordWrap(true);
   m_missing->setFont(theme::font(theme::kBodySmall));
@@ -120,10 +120,10 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   auto* legend = new ChipFlowLayout(legendBox);
   legend->setContentsMargins(0, 0, 0, 0);
   legend->setSpacings(10, 4);
-  legend->addWidget(legendEntry(kGrey400, u(kLegendSkip), legendBox));
-  legend->addWidget(legendEntry(kBlue600, u(kLegendEnc), legendBox));
-  legend->addWidget(legendEntry(kTeal600, u(kLegendDec), legendBox));
-  legend->addWidget(legendEntry(kAmber700, u(kLegendUplink), legendBox));
+  legend->addWidget(planLegendEntry(kGrey400, stepText(kLegendSkip), legendBox));
+  legend->addWidget(planLegendEntry(kBlue600, stepText(kLegendEnc), legendBox));
+  legend->addWidget(planLegendEntry(kTeal600, stepText(kLegendDec), legendBox));
+  legend->addWidget(planLegendEntry(kAmber700, stepText(kLegendUplink), legendBox));
   m_counts = new QLabel(legendBox);
   m_counts->setFont(theme::font(theme::kLabelSmall, true));
   legend->addWidget(m_counts);
@@ -140,13 +140,13 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   bar->addWidget(buttonBox);
   bar->addStretch(1);
   connect(m_allEncoders, &QPushButton::clicked, this, [this] {
-    call(u("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
+    call(stepText("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
   });
   connect(m_allDecoders, &QPushButton::clicked, this, [this] {
-    call(u("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
+    call(stepText("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
   });
   connect(m_clear, &QPushButton::clicked, this, [this] {
-    call(u("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
+    call(stepText("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
   });
   connect(m_range, &QPushButton::clicked, this, [this] { showRangeDialog(); });
   applyToolbarForm();
@@ -183,17 +183,17 @@ void PortPlanStep::applyToolbarForm() {
                         {m_range, kRange, kPortRange, kGlyphLinearScale}};
   for (const Form& f : forms) {
     const bool labelledIcon = f.button == m_allEncoders || f.button == m_allDecoders;
-    f.button->setText(m_compact ? QString() : u(f.full));
-    f.button->setToolTip(m_compact ? u(f.tip) : QString());
-    f.button->setAccessibleName(m_compact ? u(f.tip) : u(f.full));
+    f.button->setText(m_compact ? QString() : stepText(f.full));
+    f.button->setToolTip(m_compact ? stepText(f.tip) : QString());
+    f.button->setAccessibleName(m_compact ? stepText(f.tip) : stepText(f.full));
     f.button->setIcon(m_compact || labelledIcon ? glyph(f.icon, theme::kOnSurface, 18) : QIcon());
     if (!f.button->property("baseStyle").isValid()) f.button->setProperty("baseStyle", f.button->styleSheet());
     const QString base = f.button->property("baseStyle").toString();
     f.button->setStyleSheet(m_compact ? base + QStringLiteral(" QPushButton { padding: 0px; border-radius: %1px; }")
-                                                   .arg(kIconButton / 2)
+                                                   .arg(kPlanIconButton / 2)
                                       : base);
     if (m_compact) {
-      f.button->setFixedSize(kIconButton, kIconButton);
+      f.button->setFixedSize(kPlanIconButton, kPlanIconButton);
     } else {
       f.button->setMinimumSize(0, 0);
       f.button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -249,8 +249,8 @@ void PortPlanStep::refresh() {
     if (e.role == PortPlanRole::encoder) ++encoders;
     if (e.role == PortPlanRole::decoder) ++decoders;
   }
-  m_counts->setText(QString::number(encoders) + u(" enc \u00b7 ") + QString::number(decoders) + u(" dec"));
-  m_hint->setText(u(kHint) + (switchMode ? u(kHintLocked) : QString()));
+  m_counts->setText(QString::number(encoders) + stepText(" enc \u00b7 ") + QString::number(decoders) + stepText(" dec"));
+  m_hint->setText(stepText(kHint) + (switchMode ? stepText(kHintLocked) : QString()));
 
   QStringList missing;
   QList<int> ports;
@@ -259,7 +259,7 @@ void PortPlanStep::refresh() {
     if (e.port < 1 || e.port > job.portCount) missing << QString::number(e.port);
   }
   m_missing->setVisible(!missing.isEmpty());
-  m_missing->setText(u(kMissingPorts) + missing.join(u(", ")));
+  m_missing->setText(stepText(kMissingPorts) + missing.join(stepText(", ")));
 
   if (ports != m_cellPorts) {
     for (PortGridCell* c : m_cells) {
@@ -284,14 +284,14 @@ void PortPlanStep::refresh() {
     PortGridCell* cell = m_cells[i];
     cell->setLook(planLook(e.role, locked));
     cell->setLabel(e.installerLabel.value_or(QString()));
-    cell->setAccessibleDescription(locked ? u("locked") : roleText(e.role));
+    cell->setAccessibleDescription(locked ? stepText("locked") : planRoleName(e.role));
     const int port = e.port;
     if (locked) {
       cell->setTapAction({});
       cell->setLongPressAction({});
     } else {
       cell->setTapAction([this, port] {
-        call(u("cyclePortRole(") + QString::number(port) + u(")"), [this, port] { m_controller->cyclePortRole(port); });
+        call(stepText("cyclePortRole(") + QString::number(port) + stepText(")"), [this, port] { m_controller->cyclePortRole(port); });
       });
       cell->setLongPressAction([this, port] { editInstallerLabel(port); });
     }
@@ -311,7 +311,7 @@ void PortPlanStep::editInstallerLabel(int port) {
   m_labelDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog, port] {
     const QString text = dialog->field()->text();
-    call(u("setPortInstallerLabel(") + QString::number(port) + u(", ") + text + u(")"),
+    call(stepText("setPortInstallerLabel(") + QString::number(port) + stepText(", ") + text + stepText(")"),
          [this, port, text] { m_controller->setPortInstallerLabel(port, text); });
   });
   dialog->open();
@@ -325,8 +325,8 @@ void PortPlanStep::showRangeDialog() {
   m_rangeDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     const PortPlanRangeRequest r = dialog->request();
-    call(u("setPortRangeRole(") + QString::number(r.from) + u(", ") + QString::number(r.to) + u(", ") +
-             roleText(r.role) + u(")"),
+    call(stepText("setPortRangeRole(") + QString::number(r.from) + stepText(", ") + QString::number(r.to) + stepText(", ") +
+             planRoleName(r.role) + stepText(")"),
          [this, r] { m_controller->setPortRangeRole(r.from, r.to, r.role); });
   });
   dialog->open();

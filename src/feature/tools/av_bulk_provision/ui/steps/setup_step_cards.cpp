@@ -30,22 +30,22 @@ class PoolCard : public QFrame {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    auto* title = new QLabel(u("Target IP ranges"), this);
+    auto* title = new QLabel(stepText("Target IP ranges"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
-    column->addWidget(mutedText(u("Assigned static IPs are taken from these ranges in order."), this));
+    column->addWidget(mutedText(stepText("Assigned static IPs are taken from these ranges in order."), this));
     const IpPoolConfig& pools = controller.job.ipPools;
-    addRow(column, u("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
-    addRow(column, u("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
+    addRow(column, stepText("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
+    addRow(column, stepText("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
     m_error->setFont(theme::font(theme::kBodySmall));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
     column->addWidget(m_error);
-    auto* reset = textButton(u("Reset to product defaults"), this);
+    auto* reset = textButton(stepText("Reset to product defaults"), this);
     column->addWidget(reset, 0, Qt::AlignRight);
     connect(reset, &QPushButton::clicked, this, [this] {
-      if (m_controller) guarded(u("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
+      if (m_controller) guarded(stepText("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
     });
     connectEdit(m_encStart, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(t); });
     connectEdit(m_encEnd, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(std::nullopt, t); });
@@ -85,10 +85,10 @@ class PoolCard : public QFrame {
                            .arg(muted(0.5)));
       f->setProperty("given", f->text());
     }
-    (*s)->setAccessibleName(label + u(" Start"));
-    (*e)->setAccessibleName(label + u(" End"));
+    (*s)->setAccessibleName(label + stepText(" Start"));
+    (*e)->setAccessibleName(label + stepText(" End"));
     row->addWidget(*s, 1);
-    row->addWidget(new QLabel(u("\u2013"), this));
+    row->addWidget(new QLabel(stepText("\u2013"), this));
     row->addWidget(*e, 1);
     column->addLayout(row);
   }
@@ -97,7 +97,7 @@ class PoolCard : public QFrame {
     connect(field, &QLineEdit::textEdited, this, [this, replace](const QString& text) {
       if (!m_controller) return;
       const IpPoolConfig next = replace(m_controller->job.ipPools, text.trimmed());
-      guarded(u("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
+      guarded(stepText("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
     });
   }
 
@@ -125,20 +125,20 @@ class GuideCard : public QFrame {
     setStyleSheet(QStringLiteral("#setupGuideCard { border: 1px solid %1; border-radius: 12px; }").arg(muted(0.15)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
-    auto* title = new QLabel(u("Before you start"), this);
+    auto* title = new QLabel(stepText("Before you start"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
   }
 };
 
-int activeCount(const ProvisionJob& job, PortPlanRole role) {
+int summaryActiveCount(const ProvisionJob& job, PortPlanRole role) {
   int n = 0;
   for (const PortPlanEntry& e : port_plan::activePortPlanEntries(job.portPlan))
     if (e.role == role) ++n;
   return n;
 }
 
-int doneCount(const ProvisionJob& job, DeviceRole role) {
+int summaryDoneCount(const ProvisionJob& job, DeviceRole role) {
   int n = 0;
   for (const DeviceRegistryEntry& e : job.registry)
     if (e.role == role &&
@@ -147,17 +147,17 @@ int doneCount(const ProvisionJob& job, DeviceRole role) {
   return n;
 }
 
-QString stripText(const ProvisionJob& job) {
+QString summaryStripText(const ProvisionJob& job) {
   QStringList parts;
   if (!job.switchIp.trimmed().isEmpty()) parts << job.switchIp.trimmed();
   parts << job.switchLabel() << job.endpointFamilyLabel();
   const bool adHoc = PortIsolation::usesAdHocManualProvisioning(job);
-  const int e = adHoc ? doneCount(job, DeviceRole::encoder) : activeCount(job, PortPlanRole::encoder);
-  const int d = adHoc ? doneCount(job, DeviceRole::decoder) : activeCount(job, PortPlanRole::decoder);
-  parts << QString::number(e) + u(" enc \u00b7 ") + QString::number(d) + u(" dec");
-  parts << (job.dryRun ? u("Preview") : u("Live"));
-  if (!job.fastMode) parts << u("Strict");
-  return parts.join(u(" \u00b7 "));
+  const int e = adHoc ? summaryDoneCount(job, DeviceRole::encoder) : summaryActiveCount(job, PortPlanRole::encoder);
+  const int d = adHoc ? summaryDoneCount(job, DeviceRole::decoder) : summaryActiveCount(job, PortPlanRole::decoder);
+  parts << QString::number(e) + stepText(" enc \u00b7 ") + QString::number(d) + stepText(" dec");
+  parts << (job.dryRun ? stepText("Preview") : stepText("Live"));
+  if (!job.fastMode) parts << stepText("Strict");
+  return parts.join(stepText(" \u00b7 "));
 }
 
 class StripCard : public QLabel {
@@ -170,7 +170,7 @@ class StripCard : public QLabel {
                       .arg(theme::withOpacity(theme::kPrimary, 0.18).name(QColor::HexArgb)));
     setJob(job);
   }
-  void setJob(const ProvisionJob& job) { setText(stripText(job)); }
+  void setJob(const ProvisionJob& job) { setText(summaryStripText(job)); }
 };
 
 class SummaryCard : public QFrame {
@@ -183,7 +183,7 @@ class SummaryCard : public QFrame {
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(u("Job summary"), this);
+    auto* title = new QLabel(stepText("Job summary"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     title->setWordWrap(true);
     header->addWidget(title, 1);
@@ -202,9 +202,9 @@ class SummaryCard : public QFrame {
 
   void setJob(const ProvisionJob& job) {
     QStringList modes;
-    if (!job.fastMode) modes << u("Strict");
-    modes << (job.dryRun ? u("Preview mode") : u("Live run"));
-    m_mode->setText(modes.join(u(" \u00b7 ")));
+    if (!job.fastMode) modes << stepText("Strict");
+    modes << (job.dryRun ? stepText("Preview mode") : stepText("Live run"));
+    m_mode->setText(modes.join(stepText(" \u00b7 ")));
     while (QLayoutItem* item = m_flow->takeAt(0)) {
       delete item->widget();
       delete item;
@@ -247,7 +247,7 @@ void updateGuideCard(QWidget*, const ProvisionJob&) {}
 // What the summary card shows of a job: it is built again when that changes.
 QString summaryKey(const ProvisionJob& job) {
   return QStringList{job.switchModel ? enumName(*job.switchModel) : QString(), job.switchIp,
-                     enumName(job.endpointProductLine), job.dryRun ? u("1") : u("0"), job.fastMode ? u("1") : u("0")}
+                     enumName(job.endpointProductLine), job.dryRun ? stepText("1") : stepText("0"), job.fastMode ? stepText("1") : stepText("0")}
       .join(QLatin1Char('|'));
 }
 

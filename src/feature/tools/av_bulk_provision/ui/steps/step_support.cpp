@@ -23,19 +23,19 @@ namespace brelo::avbp::step_ui {
 namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
-constexpr int kFailureBarSeconds = 4;
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr int kStepFailureBarSeconds = 4;
+constexpr const char* kStepIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-QString glyphFamily() {
+QString stepGlyphFamily() {
   static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kStepIconFontFile));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? QString() : families.first();
   }();
   return family;
 }
 
-QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
   return box;
 }
 
-QString fieldStyle() {
+QString stepFieldStyle() {
   return QStringLiteral(
              "QLineEdit, QComboBox { border: 1px solid %1; border-radius: 4px; padding: 8px 10px;"
              " background: transparent; color: %2; }"
@@ -60,10 +60,10 @@ QString fieldStyle() {
       .arg(muted(0.5), theme::kOnSurface.name(), theme::kPrimary.name(), muted(0.38));
 }
 
-void showFailure(const QString& what, const std::exception_ptr& error) {
+void showStepFailure(const QString& what, const std::exception_ptr& error) {
   const QString text = failureText(what, error);
   debugLog(QStringLiteral("AvBulkProvision: ") + text);
-  showRSnackbar(text, kFailureBarSeconds);
+  showRSnackbar(text, kStepFailureBarSeconds);
 }
 
 }  // namespace step_support_detail
@@ -97,7 +97,7 @@ QIcon glyph(ushort codePoint, const QColor& colour, int size) {
   QPixmap pm(size * 2, size * 2);
   pm.setDevicePixelRatio(2.0);
   pm.fill(Qt::transparent);
-  const QString family = glyphFamily();
+  const QString family = stepGlyphFamily();
   if (!family.isEmpty()) {
     QPainter p(&pm);
     QFont f(family);
@@ -111,17 +111,17 @@ QIcon glyph(ushort codePoint, const QColor& colour, int size) {
 
 QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent) {
   field->setFont(theme::font(theme::kBodyMedium));
-  field->setStyleSheet(fieldStyle());
+  field->setStyleSheet(stepFieldStyle());
   field->setAccessibleName(label);
   if (!hint.isEmpty()) field->setPlaceholderText(hint);
-  return labelled(label, field, parent);
+  return labelledField(label, field, parent);
 }
 
 QWidget* formField(const QString& label, QComboBox* field, QWidget* parent) {
   field->setFont(theme::font(theme::kBodyMedium));
-  field->setStyleSheet(fieldStyle());
+  field->setStyleSheet(stepFieldStyle());
   field->setAccessibleName(label);
-  return labelled(label, field, parent);
+  return labelledField(label, field, parent);
 }
 
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent) {
@@ -185,7 +185,7 @@ void guarded(const QString& what, const std::function<void()>& action) {
   try {
     action();
   } catch (...) {
-    showFailure(what, std::current_exception());
+    showStepFailure(what, std::current_exception());
   }
 }
 
@@ -193,7 +193,7 @@ QCoro::Task<void> guardedTask(QString what, QCoro::Task<void> task) {
   try {
     co_await std::move(task);
   } catch (...) {
-    showFailure(what, std::current_exception());
+    showStepFailure(what, std::current_exception());
   }
 }
 

@@ -17,7 +17,7 @@ using namespace step_ui;
 namespace switch_ip_field_detail {
 
 // Fill and border of the card: the accent colour at this opacity.
-constexpr double kTint = 0.35;
+constexpr double kAddressCardTint = 0.35;
 
 }  // namespace switch_ip_field_detail
 
@@ -29,8 +29,8 @@ SwitchIpField::SwitchIpField(const QString& address, Edit onChanged, bool autofo
   setObjectName(QStringLiteral("switchIpField"));
   // The first thing to do on the page: tinted with the accent colour.
   setStyleSheet(QStringLiteral("#switchIpField { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                    .arg(theme::withOpacity(theme::kPrimary, kTint).name(QColor::HexArgb),
-                         theme::withOpacity(theme::kPrimary, kTint).name(QColor::HexArgb)));
+                    .arg(theme::withOpacity(theme::kPrimary, kAddressCardTint).name(QColor::HexArgb),
+                         theme::withOpacity(theme::kPrimary, kAddressCardTint).name(QColor::HexArgb)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 12, 14, 12);
   column->setSpacing(8);
