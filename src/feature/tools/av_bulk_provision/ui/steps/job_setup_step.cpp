@@ -34,14 +34,14 @@ QCheckBox* setupSwitchRow(QVBoxLayout* column, QWidget* parent, const char* titl
   h->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* t = new QLabel(stepText(title), row);
+  auto* t = new QLabel(stepUiText(title), row);
   t->setFont(theme::font(theme::kBodyLarge));
   t->setWordWrap(true);
   texts->addWidget(t);
-  texts->addWidget(mutedText(stepText(subtitle), row));
+  texts->addWidget(mutedText(stepUiText(subtitle), row));
   h->addLayout(texts, 1);
   auto* box = new QCheckBox(row);
-  box->setAccessibleName(stepText(title));
+  box->setAccessibleName(stepUiText(title));
   h->addWidget(box, 0, Qt::AlignVCenter);
   column->addWidget(row);
   return box;
@@ -92,9 +92,9 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   const ProvisionJob& job = controller->job;
 
   // 1-3. The endpoint family.
-  column->addWidget(heading(stepText(kEndpoints), content));
+  column->addWidget(heading(stepUiText(kEndpoints), content));
   QWidget* lineField = nullptr;
-  m_lineBox = setupFormCombo(stepText(kFamilyLabel), content, &lineField);
+  m_lineBox = setupFormCombo(stepUiText(kFamilyLabel), content, &lineField);
   auto* lineModel = new QStandardItemModel(m_lineBox);
   for (EndpointProductLine line : endpointProductLinesSorted()) {
     auto* item = new QStandardItem(AvBulkProvisionFeatures::endpointWizardLabel(line));
@@ -109,24 +109,24 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
     const auto line = EndpointProductLine(m_lineBox->itemData(index).toInt());
     // Choosing the family the job has would only throw its pools away.
     if (line == m_controller->job.endpointProductLine) return;
-    call(stepText("setEndpointProductLine(") + enumName(line) + stepText(")"),
+    call(stepUiText("setEndpointProductLine(") + enumName(line) + stepUiText(")"),
          [this, line] { m_controller->setEndpointProductLine(line); });
   });
   m_lineDescription = mutedText(QString(), content);
   column->addWidget(m_lineDescription);
 
   // 4. The pools.
-  m_poolSection = new CollapsibleSection(stepText(kIpPools), stepText(kIpPoolsSubtitle), content);
+  m_poolSection = new CollapsibleSection(stepUiText(kIpPools), stepUiText(kIpPoolsSubtitle), content);
   m_poolCard = setup_cards::makePoolCard(*controller, m_poolSection->bodyWidget());
   m_poolSection->body()->addWidget(m_poolCard);
   column->addWidget(m_poolSection);
 
   // 5-7. The isolation mode.
-  column->addWidget(heading(stepText(kPortIsolation), content));
+  column->addWidget(heading(stepUiText(kPortIsolation), content));
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
-  m_manualSegment = isolationSegment(stepText(kManualCabling), kGlyphCable, content);
-  m_switchSegment = isolationSegment(stepText(kSwitchControl), kGlyphSettingsEthernet, content);
+  m_manualSegment = isolationSegment(stepUiText(kManualCabling), kGlyphCable, content);
+  m_switchSegment = isolationSegment(stepUiText(kSwitchControl), kGlyphSettingsEthernet, content);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(m_manualSegment);
@@ -140,7 +140,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
       if (!m_controller) return;
       // One segment is always chosen; choosing it again changes nothing.
       if (mode == m_controller->job.portIsolationMode) return;
-      call(stepText("setPortIsolationMode(") + isolationModeName(mode) + stepText(")"),
+      call(stepUiText("setPortIsolationMode(") + isolationModeName(mode) + stepUiText(")"),
            [this, mode] { m_controller->setPortIsolationMode(mode); });
     });
   }
@@ -156,7 +156,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   column->addWidget(m_switchSection);
 
   // 9. The cabling guide (manual cabling only).
-  m_guideSection = new CollapsibleSection(stepText(kCablingGuide), stepText(kCablingGuideSubtitle), content);
+  m_guideSection = new CollapsibleSection(stepUiText(kCablingGuide), stepUiText(kCablingGuideSubtitle), content);
   m_guideCard = setup_cards::makeGuideCard(job, m_guideSection->bodyWidget());
   m_guideSection->body()->addWidget(m_guideCard);
   column->addWidget(m_guideSection);
@@ -165,20 +165,20 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   m_ip755 = new QWidget(content);
   auto* ip755 = new QVBoxLayout(m_ip755);
   ip755->setContentsMargins(0, 0, 0, 0);
-  ip755->addWidget(heading(stepText(kIp755Routing), m_ip755));
-  ip755->addWidget(mutedText(stepText(kIp755Text), m_ip755));
+  ip755->addWidget(heading(stepUiText(kIp755Routing), m_ip755));
+  ip755->addWidget(mutedText(stepUiText(kIp755Text), m_ip755));
   column->addWidget(m_ip755);
 
   // 11-12. Preview and strict mode.
   m_preview = setupSwitchRow(column, content, kPreviewMode, kPreviewSubtitle);
   connect(m_preview, &QCheckBox::clicked, this, [this](bool on) {
-    if (m_controller) call(stepText("setDryRun(") + stepText(on ? "true" : "false") + stepText(")"), [this, on] { m_controller->setDryRun(on); });
+    if (m_controller) call(stepUiText("setDryRun(") + stepUiText(on ? "true" : "false") + stepUiText(")"), [this, on] { m_controller->setDryRun(on); });
   });
   m_strict = setupSwitchRow(column, content, kStrictMode, kStrictSubtitle);
   connect(m_strict, &QCheckBox::clicked, this, [this](bool on) {
     // Strict mode is fast mode off.
     if (m_controller)
-      call(stepText("setFastMode(") + stepText(on ? "false" : "true") + stepText(")"), [this, on] { m_controller->setFastMode(!on); });
+      call(stepUiText("setFastMode(") + stepUiText(on ? "false" : "true") + stepUiText(")"), [this, on] { m_controller->setFastMode(!on); });
   });
 
   // 13. The job summary.
@@ -192,10 +192,10 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
 }
 
 void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
-  column->addWidget(heading(stepText(kSwitch), m_switchSection));
+  column->addWidget(heading(stepUiText(kSwitch), m_switchSection));
   QWidget* modelField = nullptr;
-  m_modelBox = setupFormCombo(stepText(kSwitchModel), m_switchSection, &modelField);
-  m_modelBox->addItem(stepText(kSelectSwitchModel), -1);
+  m_modelBox = setupFormCombo(stepUiText(kSwitchModel), m_switchSection, &modelField);
+  m_modelBox->addItem(stepUiText(kSelectSwitchModel), -1);
   for (SwitchModel model : switchModelsSortedByKxId())
     m_modelBox->addItem(SwitchModelExt::dropdownLabel(model), int(model));
   column->addWidget(modelField);
@@ -204,19 +204,19 @@ void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
     const int value = m_modelBox->itemData(index).toInt();
     const std::optional<SwitchModel> model = value < 0 ? std::nullopt : std::optional(SwitchModel(value));
     if (model == m_controller->job.switchModel) return;
-    call(stepText("setSwitchModel(") + (model ? enumName(*model) : stepText("none")) + stepText(")"),
+    call(stepUiText("setSwitchModel(") + (model ? enumName(*model) : stepUiText("none")) + stepUiText(")"),
          [this, model] { m_controller->setSwitchModel(model); });
   });
-  m_chooseModel = mutedText(stepText(kChooseModelHint), m_switchSection);
+  m_chooseModel = mutedText(stepUiText(kChooseModelHint), m_switchSection);
   column->addWidget(m_chooseModel);
-  m_noPortControl = new QLabel(stepText(kNoPortControl), m_switchSection);
+  m_noPortControl = new QLabel(stepUiText(kNoPortControl), m_switchSection);
   m_noPortControl->setWordWrap(true);
   m_noPortControl->setFont(theme::font(theme::kBodySmall));
   m_noPortControl->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   column->addWidget(m_noPortControl);
-  m_stopScan = textButton(stepText(kStopScan), m_switchSection);
+  m_stopScan = textButton(stepUiText(kStopScan), m_switchSection);
   connect(m_stopScan, &QPushButton::clicked, this, [this] {
-    if (m_controller) call(stepText("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
+    if (m_controller) call(stepUiText("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
   });
   column->addWidget(m_stopScan, 0, Qt::AlignRight);
 }
@@ -323,24 +323,24 @@ void JobSetupStep::refreshSwitchSection() {
   panel.suggestions = c.scannerSuggestions;
   panel.currentAddress = job.switchIp;
   panel.onSelect = [this](const QString& address) {
-    if (m_controller) call(stepText("setSwitchIp(") + address + stepText(")"), [this, address] { m_controller->setSwitchIp(address); });
+    if (m_controller) call(stepUiText("setSwitchIp(") + address + stepUiText(")"), [this, address] { m_controller->setSwitchIp(address); });
   };
   if (!c.discoveryRunning) {
-    panel.onRescan = [this] { start(stepText("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
-    panel.onOpenScanner = [this] { start(stepText("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
+    panel.onRescan = [this] { start(stepUiText("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
+    panel.onOpenScanner = [this] { start(stepUiText("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
   }
   panel.discovering = c.discoveryRunning;
   if (c.discoveryTotal >= 1) panel.progress = std::pair{c.discoveryDone, c.discoveryTotal};
   panel.sessionLabel = c.scannerSessionLabel();
   panel.status = c.discoveryError ? c.discoveryError : c.discoveryStatus;
   auto onEdit = [this](const QString& text) {
-    if (m_controller) call(stepText("setSwitchIp(") + text + stepText(")"), [this, text] { m_controller->setSwitchIp(text); });
+    if (m_controller) call(stepUiText("setSwitchIp(") + text + stepUiText(")"), [this, text] { m_controller->setSwitchIp(text); });
   };
   const QString problem = switchAddressProblem(job.switchIp).value_or(QString());
   if (wantField && !m_ipField) {
     const bool autofocus = job.switchIp.trimmed().isEmpty() && !c.discoveryRunning;
     auto* suggestions = new SwitchIpSuggestionsPanel(panel, nullptr);
-    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, stepText(kSwitchIpLabel), suggestions, m_switchSection);
+    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, stepUiText(kSwitchIpLabel), suggestions, m_switchSection);
     m_ipField->update(job.switchIp, onEdit, problem);
     m_switchColumn->insertWidget(m_switchColumn->indexOf(m_stopScan), m_ipField);
   } else if (m_ipField) {

@@ -85,7 +85,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
 
   m_strip = setup_cards::makeJobSummaryStrip(controller->job, m_content);
   column->addWidget(m_strip);
-  column->addWidget(mutedText(stepText(kNote), m_content));
+  column->addWidget(mutedText(stepUiText(kNote), m_content));
   m_missing = new QLabel(m_content);
   m_missing->setWordWrap(true);
   m_missing->setFont(theme::font(theme::kBodySmall));
@@ -120,10 +120,10 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   auto* legend = new ChipFlowLayout(legendBox);
   legend->setContentsMargins(0, 0, 0, 0);
   legend->setSpacings(10, 4);
-  legend->addWidget(planLegendEntry(kGrey400, stepText(kLegendSkip), legendBox));
-  legend->addWidget(planLegendEntry(kBlue600, stepText(kLegendEnc), legendBox));
-  legend->addWidget(planLegendEntry(kTeal600, stepText(kLegendDec), legendBox));
-  legend->addWidget(planLegendEntry(kAmber700, stepText(kLegendUplink), legendBox));
+  legend->addWidget(planLegendEntry(kGrey400, stepUiText(kLegendSkip), legendBox));
+  legend->addWidget(planLegendEntry(kBlue600, stepUiText(kLegendEnc), legendBox));
+  legend->addWidget(planLegendEntry(kTeal600, stepUiText(kLegendDec), legendBox));
+  legend->addWidget(planLegendEntry(kAmber700, stepUiText(kLegendUplink), legendBox));
   m_counts = new QLabel(legendBox);
   m_counts->setFont(theme::font(theme::kLabelSmall, true));
   legend->addWidget(m_counts);
@@ -140,13 +140,13 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   bar->addWidget(buttonBox);
   bar->addStretch(1);
   connect(m_allEncoders, &QPushButton::clicked, this, [this] {
-    call(stepText("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
+    call(stepUiText("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
   });
   connect(m_allDecoders, &QPushButton::clicked, this, [this] {
-    call(stepText("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
+    call(stepUiText("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
   });
   connect(m_clear, &QPushButton::clicked, this, [this] {
-    call(stepText("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
+    call(stepUiText("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
   });
   connect(m_range, &QPushButton::clicked, this, [this] { showRangeDialog(); });
   applyToolbarForm();
@@ -183,9 +183,9 @@ void PortPlanStep::applyToolbarForm() {
                         {m_range, kRange, kPortRange, kGlyphLinearScale}};
   for (const Form& f : forms) {
     const bool labelledIcon = f.button == m_allEncoders || f.button == m_allDecoders;
-    f.button->setText(m_compact ? QString() : stepText(f.full));
-    f.button->setToolTip(m_compact ? stepText(f.tip) : QString());
-    f.button->setAccessibleName(m_compact ? stepText(f.tip) : stepText(f.full));
+    f.button->setText(m_compact ? QString() : stepUiText(f.full));
+    f.button->setToolTip(m_compact ? stepUiText(f.tip) : QString());
+    f.button->setAccessibleName(m_compact ? stepUiText(f.tip) : stepUiText(f.full));
     f.button->setIcon(m_compact || labelledIcon ? glyph(f.icon, theme::kOnSurface, 18) : QIcon());
     if (!f.button->property("baseStyle").isValid()) f.button->setProperty("baseStyle", f.button->styleSheet());
     const QString base = f.button->property("baseStyle").toString();
@@ -249,8 +249,8 @@ void PortPlanStep::refresh() {
     if (e.role == PortPlanRole::encoder) ++encoders;
     if (e.role == PortPlanRole::decoder) ++decoders;
   }
-  m_counts->setText(QString::number(encoders) + stepText(" enc \u00b7 ") + QString::number(decoders) + stepText(" dec"));
-  m_hint->setText(stepText(kHint) + (switchMode ? stepText(kHintLocked) : QString()));
+  m_counts->setText(QString::number(encoders) + stepUiText(" enc \u00b7 ") + QString::number(decoders) + stepUiText(" dec"));
+  m_hint->setText(stepUiText(kHint) + (switchMode ? stepUiText(kHintLocked) : QString()));
 
   QStringList missing;
   QList<int> ports;
@@ -259,7 +259,7 @@ void PortPlanStep::refresh() {
     if (e.port < 1 || e.port > job.portCount) missing << QString::number(e.port);
   }
   m_missing->setVisible(!missing.isEmpty());
-  m_missing->setText(stepText(kMissingPorts) + missing.join(stepText(", ")));
+  m_missing->setText(stepUiText(kMissingPorts) + missing.join(stepUiText(", ")));
 
   if (ports != m_cellPorts) {
     for (PortGridCell* c : m_cells) {
@@ -284,14 +284,14 @@ void PortPlanStep::refresh() {
     PortGridCell* cell = m_cells[i];
     cell->setLook(planLook(e.role, locked));
     cell->setLabel(e.installerLabel.value_or(QString()));
-    cell->setAccessibleDescription(locked ? stepText("locked") : planRoleName(e.role));
+    cell->setAccessibleDescription(locked ? stepUiText("locked") : planRoleName(e.role));
     const int port = e.port;
     if (locked) {
       cell->setTapAction({});
       cell->setLongPressAction({});
     } else {
       cell->setTapAction([this, port] {
-        call(stepText("cyclePortRole(") + QString::number(port) + stepText(")"), [this, port] { m_controller->cyclePortRole(port); });
+        call(stepUiText("cyclePortRole(") + QString::number(port) + stepUiText(")"), [this, port] { m_controller->cyclePortRole(port); });
       });
       cell->setLongPressAction([this, port] { editInstallerLabel(port); });
     }
@@ -311,7 +311,7 @@ void PortPlanStep::editInstallerLabel(int port) {
   m_labelDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog, port] {
     const QString text = dialog->field()->text();
-    call(stepText("setPortInstallerLabel(") + QString::number(port) + stepText(", ") + text + stepText(")"),
+    call(stepUiText("setPortInstallerLabel(") + QString::number(port) + stepUiText(", ") + text + stepUiText(")"),
          [this, port, text] { m_controller->setPortInstallerLabel(port, text); });
   });
   dialog->open();
@@ -325,8 +325,8 @@ void PortPlanStep::showRangeDialog() {
   m_rangeDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     const PortPlanRangeRequest r = dialog->request();
-    call(stepText("setPortRangeRole(") + QString::number(r.from) + stepText(", ") + QString::number(r.to) + stepText(", ") +
-             planRoleName(r.role) + stepText(")"),
+    call(stepUiText("setPortRangeRole(") + QString::number(r.from) + stepUiText(", ") + QString::number(r.to) + stepUiText(", ") +
+             planRoleName(r.role) + stepUiText(")"),
          [this, r] { m_controller->setPortRangeRole(r.from, r.to, r.role); });
   });
   dialog->open();

@@ -40,8 +40,8 @@ using namespace provision_ports_detail;
 
 QString ProvisionPortsStep::defaultCriticalText(int portCount) {
   const QList<int> ports = defaultCriticalPortsForPortCount(portCount);
-  if (ports.size() == 1) return stepText("default: last port (") + QString::number(ports.first()) + stepText(")");
-  return stepText("default: last ") + QString::number(ports.size()) + stepText(" (") + portNumbers(ports).join(stepText(", ")) + stepText(")");
+  if (ports.size() == 1) return stepUiText("default: last port (") + QString::number(ports.first()) + stepUiText(")");
+  return stepUiText("default: last ") + QString::number(ports.size()) + stepUiText(" (") + portNumbers(ports).join(stepUiText(", ")) + stepUiText(")");
 }
 
 ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QWidget* parent)
@@ -72,22 +72,22 @@ ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QW
   m_heading->setMinimumHeight(36);
   m_heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   flow->addWidget(m_heading);
-  m_selectAll = tonalButton(stepText(kSelectAll), toolbar);
-  m_deselectAll = outlinedButton(stepText(kDeselectAll), toolbar);
-  m_default = outlinedButton(stepText(kDefault), toolbar);
+  m_selectAll = tonalButton(stepUiText(kSelectAll), toolbar);
+  m_deselectAll = outlinedButton(stepUiText(kDeselectAll), toolbar);
+  m_default = outlinedButton(stepUiText(kDefault), toolbar);
   for (QPushButton* b : {m_selectAll, m_deselectAll, m_default}) flow->addWidget(b);
   column->addWidget(toolbar);
   connect(m_selectAll, &QPushButton::clicked, this, [this] {
-    call(stepText("selectAllProvisionPorts()"), [this] { m_controller->selectAllProvisionPorts(); });
+    call(stepUiText("selectAllProvisionPorts()"), [this] { m_controller->selectAllProvisionPorts(); });
   });
   connect(m_deselectAll, &QPushButton::clicked, this, [this] {
-    call(stepText("deselectAllProvisionPorts()"), [this] { m_controller->deselectAllProvisionPorts(); });
+    call(stepUiText("deselectAllProvisionPorts()"), [this] { m_controller->deselectAllProvisionPorts(); });
   });
   connect(m_default, &QPushButton::clicked, this, [this] {
-    call(stepText("resetProvisionPortsToDefault()"), [this] { m_controller->resetProvisionPortsToDefault(); });
+    call(stepUiText("resetProvisionPortsToDefault()"), [this] { m_controller->resetProvisionPortsToDefault(); });
   });
 
-  m_warning = new QLabel(stepText(kNoCriticalWarning), content);
+  m_warning = new QLabel(stepUiText(kNoCriticalWarning), content);
   m_warning->setWordWrap(true);
   m_warning->setFont(theme::font(theme::kBodySmall));
   m_warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
@@ -109,8 +109,8 @@ ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QW
 void ProvisionPortsStep::applyWindowSize(QSize window) {
   m_compact = useCompactChrome(window);
   m_gridLayout->setGrid(portGridColumns(window.width()), portGridSpacing(m_compact), portCellAspect(m_compact));
-  m_selectAll->setText(stepText(m_compact ? kSelectAllCompact : kSelectAll));
-  m_deselectAll->setText(stepText(m_compact ? kDeselectAllCompact : kDeselectAll));
+  m_selectAll->setText(stepUiText(m_compact ? kSelectAllCompact : kSelectAll));
+  m_deselectAll->setText(stepUiText(m_compact ? kDeselectAllCompact : kDeselectAll));
   for (PortGridCell* c : m_cells) c->setCompact(m_compact);
 }
 
@@ -142,11 +142,11 @@ void ProvisionPortsStep::refresh() {
   const QString s = QString::number(working.size());
 
   setup_cards::updateJobSummaryStrip(m_strip, job);
-  m_intro->setText(stepText(kIntroPrefix) + defaultCriticalText(n) + stepText(kIntroSuffix));
-  m_heading->setText(s + stepText(" of ") + QString::number(n) + stepText(" ports"));
+  m_intro->setText(stepUiText(kIntroPrefix) + defaultCriticalText(n) + stepUiText(kIntroSuffix));
+  m_heading->setText(s + stepUiText(" of ") + QString::number(n) + stepUiText(" ports"));
   // Critical ports the switch does not have keep nothing out of the run.
   m_warning->setVisible(working.size() == n);
-  m_footer->setText(stepText(kFooterPrefix) + s + stepText(" of ") + QString::number(n) + stepText(" selected"));
+  m_footer->setText(stepUiText(kFooterPrefix) + s + stepUiText(" of ") + QString::number(n) + stepUiText(" selected"));
 
   // New cells take their look at once; later changes fade.
   bool fresh = false;
@@ -163,7 +163,7 @@ void ProvisionPortsStep::refresh() {
       auto* cell = new PortGridCell(port, m_grid);
       cell->setCompact(m_compact);
       cell->setTapAction([this, port] {
-        call(stepText("toggleProvisionPort(") + QString::number(port) + stepText(")"),
+        call(stepUiText("toggleProvisionPort(") + QString::number(port) + stepUiText(")"),
              [this, port] { m_controller->toggleProvisionPort(port); });
       });
       m_gridLayout->addWidget(cell);
@@ -175,7 +175,7 @@ void ProvisionPortsStep::refresh() {
     const bool on = workingSet.contains(i + 1);
     m_selected[i] = on;
     m_cells[i]->setLook(portCellLook(on), !fresh);
-    m_cells[i]->setAccessibleDescription(on ? stepText("selected") : stepText("left alone"));
+    m_cells[i]->setAccessibleDescription(on ? stepUiText("selected") : stepUiText("left alone"));
   }
 }
 

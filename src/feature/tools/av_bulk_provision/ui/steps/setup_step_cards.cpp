@@ -30,22 +30,22 @@ class PoolCard : public QFrame {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    auto* title = new QLabel(stepText("Target IP ranges"), this);
+    auto* title = new QLabel(stepUiText("Target IP ranges"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
-    column->addWidget(mutedText(stepText("Assigned static IPs are taken from these ranges in order."), this));
+    column->addWidget(mutedText(stepUiText("Assigned static IPs are taken from these ranges in order."), this));
     const IpPoolConfig& pools = controller.job.ipPools;
-    addRow(column, stepText("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
-    addRow(column, stepText("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
+    addRow(column, stepUiText("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
+    addRow(column, stepUiText("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
     m_error->setFont(theme::font(theme::kBodySmall));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
     column->addWidget(m_error);
-    auto* reset = textButton(stepText("Reset to product defaults"), this);
+    auto* reset = textButton(stepUiText("Reset to product defaults"), this);
     column->addWidget(reset, 0, Qt::AlignRight);
     connect(reset, &QPushButton::clicked, this, [this] {
-      if (m_controller) guarded(stepText("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
+      if (m_controller) guarded(stepUiText("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
     });
     connectEdit(m_encStart, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(t); });
     connectEdit(m_encEnd, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(std::nullopt, t); });
@@ -85,10 +85,10 @@ class PoolCard : public QFrame {
                            .arg(muted(0.5)));
       f->setProperty("given", f->text());
     }
-    (*s)->setAccessibleName(label + stepText(" Start"));
-    (*e)->setAccessibleName(label + stepText(" End"));
+    (*s)->setAccessibleName(label + stepUiText(" Start"));
+    (*e)->setAccessibleName(label + stepUiText(" End"));
     row->addWidget(*s, 1);
-    row->addWidget(new QLabel(stepText("\u2013"), this));
+    row->addWidget(new QLabel(stepUiText("\u2013"), this));
     row->addWidget(*e, 1);
     column->addLayout(row);
   }
@@ -97,7 +97,7 @@ class PoolCard : public QFrame {
     connect(field, &QLineEdit::textEdited, this, [this, replace](const QString& text) {
       if (!m_controller) return;
       const IpPoolConfig next = replace(m_controller->job.ipPools, text.trimmed());
-      guarded(stepText("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
+      guarded(stepUiText("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
     });
   }
 
@@ -125,7 +125,7 @@ class GuideCard : public QFrame {
     setStyleSheet(QStringLiteral("#setupGuideCard { border: 1px solid %1; border-radius: 12px; }").arg(muted(0.15)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
-    auto* title = new QLabel(stepText("Before you start"), this);
+    auto* title = new QLabel(stepUiText("Before you start"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
   }
@@ -154,10 +154,10 @@ QString summaryStripText(const ProvisionJob& job) {
   const bool adHoc = PortIsolation::usesAdHocManualProvisioning(job);
   const int e = adHoc ? summaryDoneCount(job, DeviceRole::encoder) : summaryActiveCount(job, PortPlanRole::encoder);
   const int d = adHoc ? summaryDoneCount(job, DeviceRole::decoder) : summaryActiveCount(job, PortPlanRole::decoder);
-  parts << QString::number(e) + stepText(" enc \u00b7 ") + QString::number(d) + stepText(" dec");
-  parts << (job.dryRun ? stepText("Preview") : stepText("Live"));
-  if (!job.fastMode) parts << stepText("Strict");
-  return parts.join(stepText(" \u00b7 "));
+  parts << QString::number(e) + stepUiText(" enc \u00b7 ") + QString::number(d) + stepUiText(" dec");
+  parts << (job.dryRun ? stepUiText("Preview") : stepUiText("Live"));
+  if (!job.fastMode) parts << stepUiText("Strict");
+  return parts.join(stepUiText(" \u00b7 "));
 }
 
 class StripCard : public QLabel {
@@ -183,7 +183,7 @@ class SummaryCard : public QFrame {
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(stepText("Job summary"), this);
+    auto* title = new QLabel(stepUiText("Job summary"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     title->setWordWrap(true);
     header->addWidget(title, 1);
@@ -202,9 +202,9 @@ class SummaryCard : public QFrame {
 
   void setJob(const ProvisionJob& job) {
     QStringList modes;
-    if (!job.fastMode) modes << stepText("Strict");
-    modes << (job.dryRun ? stepText("Preview mode") : stepText("Live run"));
-    m_mode->setText(modes.join(stepText(" \u00b7 ")));
+    if (!job.fastMode) modes << stepUiText("Strict");
+    modes << (job.dryRun ? stepUiText("Preview mode") : stepUiText("Live run"));
+    m_mode->setText(modes.join(stepUiText(" \u00b7 ")));
     while (QLayoutItem* item = m_flow->takeAt(0)) {
       delete item->widget();
       delete item;
@@ -247,7 +247,7 @@ void updateGuideCard(QWidget*, const ProvisionJob&) {}
 // What the summary card shows of a job: it is built again when that changes.
 QString summaryKey(const ProvisionJob& job) {
   return QStringList{job.switchModel ? enumName(*job.switchModel) : QString(), job.switchIp,
-                     enumName(job.endpointProductLine), job.dryRun ? stepText("1") : stepText("0"), job.fastMode ? stepText("1") : stepText("0")}
+                     enumName(job.endpointProductLine), job.dryRun ? stepUiText("1") : stepUiText("0"), job.fastMode ? stepUiText("1") : stepUiText("0")}
       .join(QLatin1Char('|'));
 }
 

@@ -61,7 +61,7 @@ inline constexpr ushort kGlyphWarning = 0xe002;
 inline constexpr ushort kGlyphInfo = 0xe88e;
 
 // A UTF-8 text constant as a QString.
-inline QString stepText(const char* text) { return QString::fromUtf8(text); }
+inline QString stepUiText(const char* text) { return QString::fromUtf8(text); }
 
 // Window-size rules. The sizes are those of the window the step is shown in,
 // in logical pixels.

@@ -64,9 +64,9 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_spinner = new CircularSpinner(m_headerButtons, 14, 2.0);
   m_spinner->setColor(theme::kPrimary);
   buttonRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
-  m_rescan = textButton(stepText(kRescan), m_headerButtons);
+  m_rescan = textButton(stepUiText(kRescan), m_headerButtons);
   buttonRow->addWidget(m_rescan);
-  m_fullScanner = textButton(stepText(kFullScanner), m_headerButtons);
+  m_fullScanner = textButton(stepUiText(kFullScanner), m_headerButtons);
   buttonRow->addWidget(m_fullScanner);
   column->addLayout(m_headerGrid);
   placeHeader(true);
@@ -105,7 +105,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kPrimary.name()));
   column->addWidget(m_status);
 
-  m_hint = mutedText(stepText(kEmptyHint), this);
+  m_hint = mutedText(stepUiText(kEmptyHint), this);
   column->addWidget(m_hint);
 
   // List mode: the filter field stays while the rows are rebuilt, so typing
@@ -166,8 +166,8 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
   }
   m_lastCount = n;
 
-  m_header->setText(n > 0 ? stepText(kFromScannerPrefix) + QString::number(n) + stepText(kReachableSuffix) : stepText(kNetworkScan));
-  m_rescan->setText(m_in.discovering ? stepText(kScanning) : stepText(kRescan));
+  m_header->setText(n > 0 ? stepUiText(kFromScannerPrefix) + QString::number(n) + stepUiText(kReachableSuffix) : stepUiText(kNetworkScan));
+  m_rescan->setText(m_in.discovering ? stepUiText(kScanning) : stepUiText(kRescan));
   m_rescan->setIcon(m_in.discovering ? QIcon() : glyph(kGlyphRadar, theme::kPrimary, 18));
   m_rescan->setEnabled(!m_in.discovering && bool(m_in.onRescan));
   m_spinner->setVisible(m_in.discovering);
@@ -187,15 +187,15 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
       m_progress->setRange(0, int(total));
       m_progress->setValue(int(std::clamp<qint64>(done, 0, total)));
     }
-    m_progressText->setText(stepText(kProbingPrefix) + QString::number(done) + QLatin1Char('/') + QString::number(total) +
-                            stepText(kEllipsis));
+    m_progressText->setText(stepUiText(kProbingPrefix) + QString::number(done) + QLatin1Char('/') + QString::number(total) +
+                            stepUiText(kEllipsis));
   }
 
   const QString status = m_in.status.value_or(QString());
   m_status->setVisible(!status.isEmpty());
   m_status->setText(status);
   m_hint->setVisible(n == 0 && !m_in.discovering);
-  m_filter->setPlaceholderText(stepText(kFilterPrefix) + QString::number(n) + stepText(kFilterSuffix));
+  m_filter->setPlaceholderText(stepUiText(kFilterPrefix) + QString::number(n) + stepUiText(kFilterSuffix));
   rebuildChoices();
 }
 
@@ -231,7 +231,7 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
     m_listColumn->addStretch(1);
     const bool showAll = !m_expanded && all.size() > kMaxChips;
     m_showAll->setVisible(showAll);
-    m_showAll->setText(stepText(kShowAllPrefix) + QString::number(all.size()) + stepText(kShowAllSuffix));
+    m_showAll->setText(stepUiText(kShowAllPrefix) + QString::number(all.size()) + stepUiText(kShowAllSuffix));
     // The list is only as tall as its rows, up to its cap.
     m_listContent->adjustSize();
     m_listScroll->setMinimumHeight(std::min(kListMaxHeight, m_listColumn->sizeHint().height()));
