@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/wizard_clock.h"
+#include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
 namespace brelo::avbp {
@@ -449,6 +451,27 @@ TEST_F(SetupStepsTest, ThePoolCardShowsWhyThePoolsDoNotRead) {
   notify();
   s.settle();
   for (const Case& k : cases) EXPECT_FALSE(labelTexts(s.step->poolCard()).contains(u(k.shown)));
+}
+
+// A control's action that raises shows why in a message bar and goes no
+// further than the slot; so does one that waits.
+TEST_F(SetupStepsTest, AFailingActionIsShownAndStaysInItsSlot) {
+  brelo::test::FakeAppShell shell;
+  bool after = false;
+  EXPECT_NO_THROW(step_ui::guarded(u("Edit IP pools"), [] { throw std::runtime_error("pool store is gone"); }));
+  ASSERT_EQ(shell.bars.size(), 1);
+  EXPECT_EQ(shell.bars[0].text, u("Edit IP pools: pool store is gone"));
+  EXPECT_EQ(shell.bars[0].durationMs, 4000);
+  auto failing = []() -> QCoro::Task<void> {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    throw std::runtime_error("scanner closed");
+  };
+  EXPECT_NO_THROW(brelo::test::run(step_ui::guardedTask(u("openNetworkScanner()"), failing())));
+  ASSERT_EQ(shell.bars.size(), 2);
+  EXPECT_EQ(shell.bars[1].text, u("openNetworkScanner(): scanner closed"));
+  step_ui::guarded(u("Nothing wrong"), [&] { after = true; });
+  EXPECT_TRUE(after);
+  EXPECT_EQ(shell.bars.size(), 2);
 }
 
 // ---- provision ports ----
