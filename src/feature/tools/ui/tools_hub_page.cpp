@@ -1,6 +1,5 @@
 #include "feature/tools/ui/tools_hub_page.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,28 +9,19 @@
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::tools {
 
 namespace {
 
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr ushort kGlyphHdmi = 0xe8c2;    // settings_input_hdmi
 constexpr ushort kGlyphRadar = 0xe8e1;   // track_changes
 constexpr ushort kGlyphChevron = 0xe5cc; // chevron_right
 constexpr int kCardHeight = 84;
 constexpr int kIconBox = 48;
 constexpr int kRadius = 12;
-
-QString iconFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
 
 }  // namespace
 
@@ -67,7 +57,7 @@ void ToolCard::paintEvent(QPaintEvent*) {
   QPainterPath tint;
   tint.addRoundedRect(icon, 10, 10);
   p.fillPath(tint, theme::withOpacity(scheme.primary, 0.2));
-  QFont glyphs(iconFamily());
+  QFont glyphs(iconFontFamily());
   glyphs.setPixelSize(28);
   p.setFont(glyphs);
   p.setPen(scheme.primary);

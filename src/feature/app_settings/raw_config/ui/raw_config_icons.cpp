@@ -1,24 +1,14 @@
 #include "feature/app_settings/raw_config/ui/raw_config_icons.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
 
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::raw_config {
 
 namespace {
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-
-QString iconFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
 }  // namespace
 
 QIcon materialIcon(ushort glyph, const QColor& colour, int size) {
@@ -26,9 +16,7 @@ QIcon materialIcon(ushort glyph, const QColor& colour, int size) {
   pixmap.fill(Qt::transparent);
   pixmap.setDevicePixelRatio(2.0);
   QPainter p(&pixmap);
-  QFont font(iconFamily());
-  font.setPixelSize(size);
-  p.setFont(font);
+  p.setFont(iconFont(size));
   p.setPen(colour);
   p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
   return QIcon(pixmap);

@@ -15,7 +15,7 @@
 #include "feature/devices/kx371/constants.h"
 #include "feature/devices/kx371/device.h"
 #include "feature/devices/kx371/groups.h"
-#include "feature/devices/kx371/ui/elided_label.h"
+#include "widgets/elided_label.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"

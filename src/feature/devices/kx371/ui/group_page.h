@@ -18,10 +18,13 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace brelo {
+class ElidedLabel;
+}  // namespace brelo
+
 namespace brelo::kx371 {
 
 class Device;
-class ElidedLabel;
 class LevelControl;
 class LevelEdit;
 class LevelSlider;

@@ -18,7 +18,7 @@
 #include "feature/devices/kx371/main_page_controller.h"
 #include "feature/devices/kx371/page_logic.h"
 #include "feature/devices/kx371/routing.h"
-#include "feature/devices/kx371/ui/elided_label.h"
+#include "widgets/elided_label.h"
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"

@@ -63,6 +63,10 @@ class ProvisioningOrchestrator {
 
   void abort() { m_abortRequested = true; }
   bool abortRequested() const { return m_abortRequested; }
+  // True from the moment a run starts isolating the working ports until they
+  // were enabled again, so a caller knows whether a failed run's restore
+  // reopened the bench.
+  bool workingPortsIsolated() const { return m_workingPortsIsolated; }
 
   QCoro::Task<void> runProvisioning(OrchestratorEventSink onEvent, OrchestratorCallbacks callbacks = {});
   QCoro::Task<void> provisionAdHocDevice(DeviceRole role, OrchestratorEventSink onEvent,
@@ -115,6 +119,7 @@ class ProvisioningOrchestrator {
   ProvisionJob& m_job;
   Options m_options;
   bool m_abortRequested = false;
+  bool m_workingPortsIsolated = false;
 };
 
 }  // namespace brelo::avbp

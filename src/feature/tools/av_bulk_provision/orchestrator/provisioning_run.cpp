@@ -61,6 +61,8 @@ QCoro::Task<void> ProvisioningOrchestrator::isolateNonCriticalPorts(const Orches
   const QList<int> ports = port_plan::isolationPortsForJob(m_job.criticalPorts, m_job.portCount);
   if (ports.isEmpty()) co_return;
   log(onEvent, QStringLiteral("Isolating ports ") + joinPorts(ports) + QString::fromUtf8(" (batch disablePorts)…"));
+  // A batch that fails half way may have isolated some of them.
+  m_workingPortsIsolated = true;
   co_await api->disablePorts(ports);
   for (int p : m_job.criticalPorts) log(onEvent, QStringLiteral("Port %1 is uplink — left enabled on VLAN 001").arg(p));
 }
@@ -70,6 +72,7 @@ QCoro::Task<void> ProvisioningOrchestrator::reEnableWorkingPorts(const Orchestra
   if (ports.isEmpty()) co_return;
   log(onEvent, QStringLiteral("Re-enabling ports ") + joinPorts(ports) + QString::fromUtf8(" (batch enablePorts)…"));
   co_await api->enablePorts(ports);
+  m_workingPortsIsolated = false;
 }
 
 QCoro::Task<void> ProvisioningOrchestrator::reIsolatePort(const OrchestratorEventSink& onEvent, SwitchApi* api, int port) {

@@ -295,13 +295,24 @@ class AvBulkProvisionController : public QObject {
   QString suggestedDeviceListTag() const;
   bool exportsIp755MatrixToDeviceList() const;
   int runTotalCount() const;
+  // Why the last live save to boot failed, for the commit page's message
+  // bar; cleared when the next save starts.
+  std::optional<QString> saveToBootError;
 
   // ---- start-up, resume and shutdown (controller_lifecycle.cpp) ----
   QCoro::Task<void> initialize();
-  // Stops all work, answers open gates, restores isolated ports (bounded by
-  // `shutdownRestoreLimit`) and then deletes the controller.
+  // Stops all work, answers open gates, restores isolated ports and then
+  // deletes the controller; the application waits for that at most
+  // `shutdownRestoreLimit` (`waitForShutdownRestore`).
+  // The controller must live on the heap; dispose takes it from its parent.
+  // It goes only once the restore and the orchestrators' wind-down have
+  // ended, since both still write to `job`: a run, verification or lane
+  // keeps its own reference to its orchestrator in its body while it runs.
   void dispose();
-  // The restore that `dispose` started, for the application's shutdown.
+  // The restore that `dispose` started, for the application's shutdown: ends
+  // when that work has ended, or after `shutdownRestoreLimit` at the latest.
+  // Call it while the controller exists (a QPointer tells); once it is gone,
+  // its close has ended.
   QCoro::Task<void> waitForShutdownRestore();
   static bool isResumableJob(const ProvisionJob& job);
   static int suggestedStepForJob(const ProvisionJob& job);
@@ -309,6 +320,9 @@ class AvBulkProvisionController : public QObject {
   void confirmResume();
   QCoro::Task<void> declineResumeAndStartNew();
   QCoro::Task<void> startNewJob();
+  // What `dispose` left running; see controller_lifecycle.cpp.
+  struct ShutdownWork;
+  std::shared_ptr<ShutdownWork> _shutdownWork;
 
   // ---- job setup edits (controller_setup_edits.cpp) ----
   void setSwitchIp(const QString& ip);

@@ -1,50 +1,25 @@
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::network_scanner::scanner_ui {
 
 namespace {
 
-constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-
-QString glyphFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
-
 QString mutedColour() { return theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb); }
 
 }  // namespace
 
-QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  const QString family = glyphFamily();
-  if (!family.isEmpty()) {
-    QPainter p(&pm);
-    QFont f(family);
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
-  }
-  return QIcon(pm);
-}
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* chip(const QString& text, ushort glyph, QWidget* parent) {
   auto* label = new QLabel(parent);
-  const QString family = glyphFamily();
+  const QString family = iconFontFamily();
   QString html;
   if (glyph && !family.isEmpty())
     html = QStringLiteral("<span style=\"font-family:'%1'; font-size:12px;\">%2</span>&nbsp;")

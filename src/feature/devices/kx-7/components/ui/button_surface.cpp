@@ -1,7 +1,5 @@
 #include "feature/devices/kx-7/components/ui/button_surface.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "feature/devices/kx-7/components/label_color.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -16,23 +15,12 @@ namespace brelo::kx7 {
 namespace {
 
 const QColor kSelectedGlow(0xFF, 0xCA, 0x28);  // amber 400
-const char* const kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-
-QString iconFontFamily() {
-  static const QString family = [] {
-    if (!QFile::exists(QString::fromLatin1(kIconFontFile))) return QString();
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
 
 Argb toArgb(const QColor& c) { return c.rgba(); }
 
 }  // namespace
 
-QString materialIconFontFamily() { return iconFontFamily(); }
+QString materialIconFontFamily() { return brelo::iconFontFamily(); }
 
 QColor toQColor(Argb argb) { return QColor::fromRgba(argb); }
 
@@ -105,7 +93,7 @@ void applyTypography(ButtonSurfaceLook& look, const LabelTypography& t) {
 
 void paintLayoutIcon(QPainter& painter, const QRectF& rect, LayoutIcon icon, QColor color, double pixelSize) {
   painter.save();
-  const QString family = iconFontFamily();
+  const QString family = brelo::iconFontFamily();
   if (!family.isEmpty()) {
     QFont f(family);
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));

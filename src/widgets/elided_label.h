@@ -4,7 +4,7 @@
 // port list never clips mid-letter.
 #include <QLabel>
 
-namespace brelo::kx371 {
+namespace brelo {
 
 class ElidedLabel : public QLabel {
   Q_OBJECT
@@ -25,4 +25,4 @@ class ElidedLabel : public QLabel {
   QString m_full;
 };
 
-}  // namespace brelo::kx371
+}  // namespace brelo

@@ -1,10 +1,10 @@
-#include "feature/devices/kx371/ui/elided_label.h"
+#include "widgets/elided_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
 
-namespace brelo::kx371 {
+namespace brelo {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -37,4 +37,4 @@ void ElidedLabel::refit() {
   setText(room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full);
 }
 
-}  // namespace brelo::kx371
+}  // namespace brelo

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "feature/devices/kx371/ui/elided_label.h"
+#include "widgets/elided_label.h"
 
-namespace brelo::kx371 {
+namespace brelo {
 namespace {
 
-TEST(Kx371ElidedLabel, TheTextIsCutToTheWidthAndWholeWhenItFits) {
+TEST(ElidedLabel, TheTextIsCutToTheWidthAndWholeWhenItFits) {
   const QString list = QStringLiteral("Inputs: Lectern, Handheld, Lapel, PC audio");
   ElidedLabel label(list, nullptr);
   label.show();
@@ -29,4 +29,4 @@ TEST(Kx371ElidedLabel, TheTextIsCutToTheWidthAndWholeWhenItFits) {
 }
 
 }  // namespace
-}  // namespace brelo::kx371
+}  // namespace brelo

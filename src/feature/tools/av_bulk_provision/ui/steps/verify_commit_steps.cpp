@@ -1,0 +1,435 @@
+#include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/async/start_detached.h"
+#include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+#include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
+#include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
+#include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_font.h"
+#include "widgets/shell/confirmation_dialog.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::avbp {
+
+using namespace verify_commit_text;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+constexpr ushort kGlyphVerified = 0xe8e8;     // verified_user
+constexpr ushort kGlyphRadar = 0xe8e1;        // track_changes
+constexpr ushort kGlyphError = 0xe001;        // error_outline
+constexpr ushort kGlyphList = 0xe896;         // list
+constexpr ushort kGlyphCelebration = 0xe7f2;  // stars
+constexpr ushort kGlyphSave = 0xe161;         // save
+constexpr ushort kGlyphPlaylistAdd = 0xe03b;  // playlist_add
+constexpr ushort kGlyphHome = 0xe88a;         // home
+const QColor kGreen{0x43, 0xA0, 0x47};        // green 600
+
+QLabel* muted(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  return l;
+}
+
+QFrame* tintedCard(const QColor& tint, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(QStringLiteral("tintedCard"));
+  f->setStyleSheet(QStringLiteral("#tintedCard { background: %1; border-radius: 12px; }")
+                       .arg(theme::withOpacity(tint, 0.18).name(QColor::HexArgb)));
+  return f;
+}
+
+QFrame* outlinedCard(QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(QStringLiteral("outlinedCard"));
+  f->setStyleSheet(QStringLiteral("#outlinedCard { border: 1px solid %1; border-radius: 12px; }")
+                       .arg(theme::withOpacity(theme::kOnSurface, 0.15).name(QColor::HexArgb)));
+  return f;
+}
+
+QHBoxLayout* iconTitle(ushort glyph, const QString& title, const QColor& colour, QWidget* parent) {
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel(QString(QChar(glyph)), parent);
+  icon->setFont(iconFont(22));
+  icon->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  row->addWidget(icon);
+  auto* label = new QLabel(title, parent);
+  label->setFont(theme::font(theme::kTitleSmall, true));
+  row->addWidget(label, 1);
+  return row;
+}
+
+bool benchTools(const AvBulkProvisionController& c) { return c.usesAdHocPairProvisioning() || c.usesVi794MacBench(); }
+
+}  // namespace
+
+RegistryCounts RegistryCounts::of(const AvBulkProvisionController& c) {
+  RegistryCounts n;
+  for (const DeviceRegistryEntry& e : c.job.registry) {
+    n.verified += e.status == ProvisioningStatus::verified;
+    n.failed += e.status == ProvisioningStatus::failed;
+    n.provisioned += e.status == ProvisioningStatus::provisioned || e.status == ProvisioningStatus::verified;
+  }
+  n.total = int(c.job.registry.size());
+  return n;
+}
+
+// ---- Verify ----
+
+VerifyStep::VerifyStep(AvBulkProvisionController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+  setObjectName(QStringLiteral("verifyStep"));
+  m_root = new QVBoxLayout(this);
+  m_root->setContentsMargins(0, 0, 0, 0);
+  if (m_controller) connect(m_controller.data(), &AvBulkProvisionController::changed, this, &VerifyStep::scheduleRebuild);
+  rebuild();
+}
+
+void VerifyStep::scheduleRebuild() {
+  if (m_scheduled) return;
+  m_scheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_scheduled = false;
+    rebuild();
+  });
+}
+
+QString VerifyStep::countLine() const { return m_counts ? m_counts->text() : QString(); }
+QString VerifyStep::guideText() const { return m_guide ? m_guide->text() : QString(); }
+
+void VerifyStep::rebuild() {
+  if (!m_controller || m_controller->_disposed) return;
+  AvBulkProvisionController& c = *m_controller;
+  if (m_content) {
+    m_content->hide();
+    m_content->deleteLater();
+  }
+  m_content = new QWidget(this);
+  auto* row = new QHBoxLayout(m_content);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  auto* main = new QWidget(m_content);
+  auto* column = new QVBoxLayout(main);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, 0);
+  column->addWidget(buildJobSummaryStrip(&c, main));
+  if (c.job.verificationPassed) {
+    QFrame* ok = tintedCard(kGreen, main);
+    auto* inner = new QVBoxLayout(ok);
+    auto* line = iconTitle(kGlyphVerified, verificationGuideSuccess(c.job), kGreen, ok);
+    inner->addLayout(line);
+    m_guide = ok->findChildren<QLabel*>().last();
+    column->addWidget(ok);
+  } else {
+    m_guide = muted(verificationGuideIntro(c.job), main);
+    column->addWidget(m_guide);
+  }
+  m_verify = new QPushButton(c.running ? u(kVerifying) : u(kVerify), main);
+  m_verify->setIcon(glyphIcon(kGlyphVerified, theme::kOnPrimary, 18));
+  m_verify->setDefault(true);
+  m_verify->setEnabled(!c.running && !c.job.registry.isEmpty());
+  QPointer<AvBulkProvisionController> guarded(&c);
+  QPointer<VerifyStep> self(this);
+  connect(m_verify, &QPushButton::clicked, main, [guarded, self] {
+    if (!guarded) return;
+    startDetached(
+        [](QPointer<AvBulkProvisionController> c, QPointer<VerifyStep> view) -> QCoro::Task<void> {
+          try {
+            auto verifying = c->runVerification();
+            co_await std::move(verifying);
+          } catch (const std::exception& e) {
+            if (view) showWizardMessage(view, QString::fromUtf8(e.what()));
+          }
+        }(guarded, self),
+        QStringLiteral("verify step: verify"));
+  });
+  column->addWidget(m_verify, 0, Qt::AlignLeft);
+  const RegistryCounts n = RegistryCounts::of(c);
+  m_counts = nullptr;
+  if (n.total > 0) {
+    m_counts = muted(QString::number(n.verified) + QStringLiteral(" verified \u00b7 ") + QString::number(n.failed) +
+                         QStringLiteral(" failed \u00b7 ") + QString::number(n.total) + QStringLiteral(" total"),
+                     main);
+    column->addWidget(m_counts);
+  }
+  auto* scroll = new QScrollArea(main);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* list = new QWidget(scroll);
+  auto* items = new QVBoxLayout(list);
+  items->setContentsMargins(0, 0, 0, 0);
+  if (benchTools(c)) {
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphRadar)), u(kBenchSubnet),
+                                                c.poolSweepRunning ? u(kScanInProgress) : u(kOpenSweepMap),
+                                                [this] { openSubnet(); }, list));
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphError)), u(kFailedDevices), u(kFailedSubtitle),
+                                                [this] { openFailed(); }, list));
+  }
+  items->addStretch();
+  scroll->setWidget(list);
+  column->addWidget(scroll, 1);
+  row->addWidget(main, 1);
+
+  m_registry = nullptr;
+  if (AvWizardLayout::useWideSidePanel(this) && !c.job.registry.isEmpty()) {
+    auto* divider = new QFrame(m_content);
+    divider->setFrameShape(QFrame::VLine);
+    row->addWidget(divider);
+    auto* side = new QWidget(m_content);
+    side->setObjectName(QStringLiteral("verifyRegistryPanel"));
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->addLayout(iconTitle(kGlyphList, u(kRegistry), theme::kPrimary, side));
+    auto* line = new QFrame(side);
+    line->setFrameShape(QFrame::HLine);
+    sideColumn->addWidget(line);
+    QWidget* body = nullptr;
+    if (!c.deviceJourneys().isEmpty()) {
+      body = buildPipelinePanelBody(&c, false, side);
+    } else {
+      body = new QWidget(side);
+      auto* cards = new QVBoxLayout(body);
+      for (const DeviceRegistryEntry& e : c.job.registry) cards->addWidget(buildRegistryEntryCard(e, benchTools(c), body));
+      cards->addStretch();
+    }
+    sideColumn->addWidget(new AvWizardPanelScrollBody(body, side), 1);
+    m_registry = side;
+    if (AvWizardLayout::useEqualRunSplit(this)) {
+      row->addWidget(side, 1);
+    } else {
+      side->setFixedWidth(int(AvWizardLayout::sidePanelExtent(this)));
+      row->addWidget(side);
+    }
+  }
+  m_root->addWidget(m_content);
+  // This step's docked panel takes no requests: panels open as drawers or sheets.
+  QTimer::singleShot(0, this, [this] {
+    if (AvWizardPanelHost* host = AvWizardPanelHost::maybeOf(this))
+      if (host->controller()) host->controller()->setSidebarAvailable(false);
+  });
+}
+
+void VerifyStep::openSubnet() {
+  if (!m_controller) return;
+  QPointer<AvBulkProvisionController> c = m_controller;
+  const QString title = benchTools(*c) ? u(kBenchSubnet) : u(kSubnetSweep);
+  startDetached(AvWizardPanels::open(
+                    [c](QWidget* parent) -> QWidget* {
+                      return new AvWizardPanelScrollBody(buildSubnetSweepCard(c.data(), parent), parent);
+                    },
+                    this, AvWizardPanelKind::subnet, title),
+                QStringLiteral("verify step: subnet"));
+}
+
+void VerifyStep::openFailed() {
+  if (!m_controller) return;
+  QPointer<AvBulkProvisionController> c = m_controller;
+  startDetached(AvWizardPanels::open(
+                    [c](QWidget* parent) -> QWidget* {
+                      return new AvWizardPanelScrollBody(buildFailedRegistryPanel(c.data(), parent), parent);
+                    },
+                    this, AvWizardPanelKind::registry, u(kFailedDevices)),
+                QStringLiteral("verify step: failed devices"));
+}
+
+// ---- Commit ----
+
+CommitStep::CommitStep(AvBulkProvisionController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+  setObjectName(QStringLiteral("commitStep"));
+  m_root = new QVBoxLayout(this);
+  m_root->setContentsMargins(0, 0, 0, 0);
+  if (m_controller) connect(m_controller.data(), &AvBulkProvisionController::changed, this, &CommitStep::scheduleRebuild);
+  rebuild();
+}
+
+void CommitStep::scheduleRebuild() {
+  if (m_scheduled) return;
+  m_scheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    m_scheduled = false;
+    rebuild();
+  });
+}
+
+QStringList CommitStep::statRows() const { return m_rows; }
+
+void CommitStep::rebuild() {
+  if (!m_controller || m_controller->_disposed) return;
+  AvBulkProvisionController& c = *m_controller;
+  const ProvisionJob& job = c.job;
+  if (m_content) {
+    m_content->hide();
+    m_content->deleteLater();
+  }
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  m_content = scroll;
+  auto* list = new QWidget(scroll);
+  auto* column = new QVBoxLayout(list);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacing);
+  column->setSpacing(theme::kSpacingSmall);
+  m_save = m_defer = m_add = nullptr;
+  m_rows.clear();
+  if (job.savedToBoot) {
+    QFrame* done = tintedCard(kGreen, list);
+    auto* inner = new QVBoxLayout(done);
+    inner->addLayout(iconTitle(kGlyphCelebration, u(kJobComplete), kGreen, done));
+    auto* text = new QLabel(job.dryRun ? u(kPreviewFinished) : u(kSavedToBoot), done);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    inner->addWidget(text);
+    column->addWidget(done);
+  } else {
+    QFrame* save = outlinedCard(list);
+    auto* inner = new QVBoxLayout(save);
+    inner->addLayout(iconTitle(kGlyphSave, u(kSaveTitle), theme::kPrimary, save));
+    inner->addWidget(muted(u(kSaveNote), save));
+    const RegistryCounts n = RegistryCounts::of(c);
+    auto addRow = [&](const QString& label, const QString& value) {
+      auto* r = new QHBoxLayout;
+      auto* l = new QLabel(label, save);
+      QFont f = l->font();
+      f.setWeight(QFont::Medium);
+      l->setFont(f);
+      r->addWidget(l, 1);
+      r->addWidget(new QLabel(value, save));
+      inner->addLayout(r);
+      m_rows << label + QStringLiteral(": ") + value;
+    };
+    addRow(QStringLiteral("Provisioned"), QString::number(n.provisioned));
+    addRow(QStringLiteral("Verified"), QString::number(n.verified));
+    if (n.failed >= 1) addRow(QStringLiteral("Failed"), QString::number(n.failed));
+    addRow(QStringLiteral("Mode"), job.dryRun ? QStringLiteral("Preview (simulated save)") : QStringLiteral("Live"));
+    column->addWidget(save);
+    const bool enabled = job.verificationPassed && !job.savedToBoot;
+    m_save = new QPushButton(job.dryRun ? u(kCompletePreview) : u(kSaveToBoot), list);
+    m_save->setIcon(glyphIcon(kGlyphSave, theme::kOnPrimary, 18));
+    m_save->setDefault(true);
+    m_save->setEnabled(enabled);
+    connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveToBoot(), QStringLiteral("commit: save")); });
+    column->addWidget(m_save);
+    m_defer = new QPushButton(u(kDefer), list);
+    m_defer->setObjectName(QStringLiteral("outlinedButton"));
+    m_defer->setEnabled(enabled);
+    connect(m_defer, &QPushButton::clicked, this, [this] { startDetached(defer(), QStringLiteral("commit: defer")); });
+    column->addWidget(m_defer);
+  }
+  if (job.portIsolationMode == PortIsolationMode::switchAutomated && c.canExportToDeviceList()) {
+    QFrame* add = outlinedCard(list);
+    auto* inner = new QVBoxLayout(add);
+    inner->addLayout(iconTitle(kGlyphPlaylistAdd, u(kAddTitle), theme::kPrimary, add));
+    inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? u(kAddMatrix) : u(kAddSwitch), add));
+    m_add = new QPushButton(u(kAddTitle), add);
+    m_add->setObjectName(QStringLiteral("outlinedButton"));
+    m_add->setIcon(glyphIcon(kGlyphHome, theme::kOnSurface, 18));
+    m_add->setEnabled(job.verificationPassed);
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { startDetached(addToDeviceList(), QStringLiteral("commit: add to device list")); });
+    inner->addWidget(m_add, 0, Qt::AlignLeft);
+    column->addWidget(add);
+  }
+  if (!job.registry.isEmpty() && !job.savedToBoot) column->addWidget(muted(u(kFootnote), list));
+  column->addStretch();
+  scroll->setWidget(list);
+  m_root->addWidget(scroll);
+}
+
+QCoro::Task<void> CommitStep::saveToBoot() {
+  QPointer<CommitStep> self(this);
+  QPointer<AvBulkProvisionController> c = m_controller;
+  if (!c) co_return;
+  const bool preview = c->job.dryRun;
+  auto asking = askConfirmation(QPointer<QWidget>(this), preview ? u(kConfirmPreview) : u(kConfirmLive));
+  const std::optional<bool> yes = co_await std::move(asking);
+  if (yes != true || !self || !c) co_return;
+  bool saved = false;
+  try {
+    auto saving = c->saveToBoot();
+    saved = co_await std::move(saving);
+  } catch (const std::exception& e) {
+    if (self) showWizardMessage(this, QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  if (saved) showWizardMessage(this, preview ? u(kPreviewMarked) : u(kSaved));
+}
+
+QCoro::Task<void> CommitStep::defer() {
+  QPointer<CommitStep> self(this);
+  QPointer<AvBulkProvisionController> c = m_controller;
+  if (!c) co_return;
+  try {
+    auto deferring = c->saveToBoot(true);
+    co_await std::move(deferring);
+  } catch (const std::exception& e) {
+    if (self) showWizardMessage(this, QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (self) showWizardMessage(this, u(kDeferred));
+}
+
+QCoro::Task<void> CommitStep::addToDeviceList() {
+  QPointer<CommitStep> self(this);
+  QPointer<AvBulkProvisionController> c = m_controller;
+  if (!c) co_return;
+  auto* dialog = new QDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(u(kAddTitle));
+  auto* column = new QVBoxLayout(dialog);
+  auto* heading = new QLabel(u(kAddTitle), dialog);
+  heading->setFont(theme::font(theme::kTitleMedium, true));
+  column->addWidget(heading);
+  auto* form = new QFormLayout;
+  auto* tag = new QLineEdit(c->suggestedDeviceListTag(), dialog);
+  tag->setObjectName(QStringLiteral("deviceTagField"));
+  tag->setPlaceholderText(u(kTagHint));
+  form->addRow(u(kTagLabel), tag);
+  column->addLayout(form);
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(u(kCancel), QDialogButtonBox::RejectRole);
+  buttons->addButton(u(kAdd), QDialogButtonBox::AcceptRole);
+  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  connect(tag, &QLineEdit::returnPressed, dialog, &QDialog::accept);
+  column->addWidget(buttons);
+  tag->setFocus();
+  QString text;
+  connect(dialog, &QDialog::accepted, dialog, [&text, tag] { text = tag->text(); });
+  auto waiting = showDialogAndWait(dialog);
+  const int result = co_await std::move(waiting);
+  if (result != QDialog::Accepted || !self || !c) co_return;
+  ProvisionDeviceListImportResult outcome;
+  try {
+    auto adding = c->addToDeviceList(text);
+    outcome = co_await std::move(adding);
+  } catch (const std::exception& e) {
+    if (self) showWizardMessage(this, QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  if (outcome.failedCount != 0 || outcome.addedCount < 1) {
+    showWizardMessage(this, outcome.messages.join(QLatin1Char('\n')));
+  } else {
+    showWizardMessage(this, QStringLiteral("Added ") + outcome.addedTags.join(QStringLiteral(", ")) +
+                                QStringLiteral(" to the device list."));
+  }
+}
+
+}  // namespace brelo::avbp

@@ -1,0 +1,43 @@
+#pragma once
+// Pieces the wizard's small cards and links share: glyph icons of the
+// Material Icons font, the muted text colour, the monospace face, the card
+// frame and the page context that a view's message bars go to.
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace brelo {
+class PageContext;
+}
+
+namespace brelo::avbp::leaf_style {
+
+// Material Icons code points.
+inline constexpr ushort kGlyphOpenInNew = 0xe89e;
+inline constexpr ushort kGlyphRefresh = 0xe5d5;
+inline constexpr ushort kGlyphChecklist = 0xe6b1;
+inline constexpr ushort kGlyphPowerInput = 0xe336;
+inline constexpr ushort kGlyphCable = 0xefe6;
+inline constexpr ushort kGlyphBuild = 0xe869;
+inline constexpr ushort kGlyphExpandMore = 0xe5cf;
+inline constexpr ushort kGlyphExpandLess = 0xe5ce;
+
+// The icon font's family, or empty when the font is missing.
+QString glyphFamily();
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+// A fixed-size label drawing one glyph.
+QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
+
+QColor muted();
+QFont monospace(int points);
+// The rounded, faintly outlined card surface (object name "leafCard").
+void styleCard(QWidget* card);
+
+// The context of the page that shows `widget`, or none outside a page.
+PageContext* pageContextOf(const QWidget* widget);
+
+}  // namespace brelo::avbp::leaf_style

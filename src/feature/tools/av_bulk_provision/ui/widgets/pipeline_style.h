@@ -1,0 +1,110 @@
+#pragma once
+// Colours, glyphs and small pieces shared by the wizard's pipeline, registry
+// and summary views. The scheme colours come from the theme; the Material
+// shades the views name for stages, roles and modes are kept here.
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QObject;
+class QWidget;
+
+namespace brelo::avbp {
+
+class AvBulkProvisionController;
+
+namespace pipeline_style {
+
+// Scheme roles the application theme does not carry.
+inline const QColor kOutline{0x93, 0x8F, 0x99};
+inline const QColor kOutlineVariant{0x49, 0x45, 0x4F};
+inline const QColor kSurfaceContainerHigh{0x2B, 0x29, 0x30};
+inline const QColor kSurfaceContainerHighest{0x36, 0x34, 0x3B};
+
+// Material shades.
+inline const QColor kBlue{0x21, 0x96, 0xF3};
+inline const QColor kBlue100{0xBB, 0xDE, 0xFB};
+inline const QColor kBlue600{0x1E, 0x88, 0xE5};
+inline const QColor kBlue700{0x19, 0x76, 0xD2};
+inline const QColor kBlue800{0x15, 0x65, 0xC0};
+inline const QColor kBlue900{0x0D, 0x47, 0xA1};
+inline const QColor kTeal{0x00, 0x96, 0x88};
+inline const QColor kTeal700{0x00, 0x79, 0x6B};
+inline const QColor kGreen600{0x43, 0xA0, 0x47};
+inline const QColor kGreen700{0x38, 0x8E, 0x3C};
+inline const QColor kOrange100{0xFF, 0xE0, 0xB2};
+inline const QColor kOrange900{0xE6, 0x51, 0x00};
+inline const QColor kAmber100{0xFF, 0xEC, 0xB3};
+inline const QColor kAmber900{0xFF, 0x6F, 0x00};
+
+// Material Icons code points.
+inline constexpr ushort kGlyphSchedule = 0xe8b5;
+inline constexpr ushort kGlyphSync = 0xe627;
+inline constexpr ushort kGlyphCheck = 0xe5ca;
+inline constexpr ushort kGlyphVerified = 0xef76;
+inline constexpr ushort kGlyphSave = 0xe161;
+inline constexpr ushort kGlyphErrorOutline = 0xe001;
+inline constexpr ushort kGlyphHourglass = 0xe88b;
+inline constexpr ushort kGlyphRoute = 0xeacd;
+inline constexpr ushort kGlyphExpandLess = 0xe5ce;
+inline constexpr ushort kGlyphExpandMore = 0xe5cf;
+inline constexpr ushort kGlyphArrowForward = 0xe5c8;
+inline constexpr ushort kGlyphOpenInNew = 0xe89e;
+inline constexpr ushort kGlyphSummarize = 0xf071;
+inline constexpr ushort kGlyphLan = 0xeb2f;
+inline constexpr ushort kGlyphHdmiInput = 0xe8bf;
+inline constexpr ushort kGlyphRouter = 0xe328;
+
+// Type of the views (points), beside the theme's scale.
+inline constexpr int kMonoSmall = 10;
+inline constexpr int kMonoNetwork = 11;
+inline constexpr int kErrorLine = 11;
+
+// The icon font's family, empty when the font is missing.
+QString glyphFamily();
+// A glyph drawn at `size` pixels (a blank icon without the font).
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+// A label showing one glyph at `size` pixels in `colour`.
+QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
+// The application's monospace face at `points`.
+QFont monoFont(int points);
+// "color: …" for a style sheet, with the alpha kept.
+QString cssColour(const QColor& colour);
+// A label in the theme font with colour and weight.
+QLabel* textLabel(const QString& text, int points, const QColor& colour, QWidget* parent, bool semiBold = false);
+
+// Text wrapped at words and cut with an ellipsis after `maxLines` lines.
+class ElidedText : public QWidget {
+  Q_OBJECT
+ public:
+  ElidedText(const QString& text, int maxLines, QWidget* parent = nullptr);
+  void setText(const QString& text);
+  QString text() const { return m_text; }
+  void setColour(const QColor& colour);
+  // The lines as drawn at the current width.
+  QStringList shownLines() const { return linesFor(width()); }
+  QStringList linesFor(int width) const;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QString m_text;
+  int m_maxLines;
+  QColor m_colour;
+};
+
+// Runs `rebuild` once on the turn after the controller's notifications, while
+// `owner` lives: any number of notifications in one turn share one rebuild.
+void rebuildOnChange(AvBulkProvisionController* controller, QObject* owner, std::function<void()> rebuild);
+
+}  // namespace pipeline_style
+}  // namespace brelo::avbp

@@ -1,0 +1,43 @@
+#include "widgets/icon_font.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+namespace brelo {
+
+namespace {
+constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+}  // namespace
+
+QString iconFontFamily() {
+  static const QString family = [] {
+    if (!QFile::exists(QString::fromLatin1(kIconFontFile))) return QString();
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    return families.isEmpty() ? QString() : families.first();
+  }();
+  return family;
+}
+
+QFont iconFont(int pixelSize) {
+  QFont f(iconFontFamily());
+  f.setPixelSize(pixelSize);
+  return f;
+}
+
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
+  QPixmap pm(size * 2, size * 2);
+  pm.setDevicePixelRatio(2.0);
+  pm.fill(Qt::transparent);
+  if (!iconFontFamily().isEmpty()) {
+    QPainter p(&pm);
+    p.setFont(iconFont(size));
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
+  }
+  return QIcon(pm);
+}
+
+}  // namespace brelo

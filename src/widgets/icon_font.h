@@ -1,0 +1,17 @@
+#pragma once
+// The line-icon font the pages draw their glyphs with (installed by the
+// setup script). Without it glyphs fall back to the application's font.
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+namespace brelo {
+
+// Empty when the font could not be loaded.
+QString iconFontFamily();
+QFont iconFont(int pixelSize);
+// One glyph in `colour`, `size` logical pixels square.
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+
+}  // namespace brelo

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
+#include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "support/test_support.h"
+
+namespace brelo::avbp {
+namespace {
+
+TEST(RunHeroText, TitleAndDetailFollowTheRun) {
+  struct Case {
+    bool running, dryRun;
+    std::optional<int> port;
+    qint64 done, total;
+    bool adHoc;
+    const char* title;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {true, false, 5, 0, 4, false, "Working on port 5", "Provisioning device on this port\u2026"},
+      {true, true, 5, 0, 4, false, "Working on port 5", "Simulating device setup\u2026"},
+      {true, false, 2, 0, 0, true, "Working on unit #2", "Provisioning this unit\u2026"},
+      {true, false, std::nullopt, 0, 4, false, "Preparing\u2026", "Isolating ports and starting sequence"},
+      {false, false, std::nullopt, 1, 1, false, "Run complete", "1 device processed"},
+      {false, false, std::nullopt, 3, 2, false, "Run complete", "3 devices processed"},
+      {false, true, std::nullopt, 0, 1, false, "Ready for preview", "1 device in queue"},
+      {false, false, std::nullopt, 0, 6, false, "Ready for live run", "6 devices in queue"},
+      {false, false, std::nullopt, 0, 0, false, "Ready for live run", "No ports queued"},
+      {false, false, std::nullopt, 2, 6, false, "Paused", "2 of 6 done"},
+  };
+  for (const Case& k : cases) {
+    const RunHeroText t = RunHeroText::of(k.running, k.dryRun, k.port, k.done, k.total, k.adHoc);
+    EXPECT_EQ(t.title, QString::fromUtf8(k.title));
+    EXPECT_EQ(t.detail, QString::fromUtf8(k.detail));
+  }
+}
+
+TEST(RunStepRules, IsolationSubtitleCountsIsolatedAndOpenPorts) {
+  AvBulkProvisionController c;
+  EXPECT_EQ(RunStep::isolationSubtitle(c), QStringLiteral("Status unknown \u2014 open to Isolate / Open port"));
+  c.portIsolationStatus = {{1, PortIsolationUiStatus::isolated},
+                           {2, PortIsolationUiStatus::isolated},
+                           {3, PortIsolationUiStatus::open},
+                           {4, PortIsolationUiStatus::error}};
+  EXPECT_EQ(RunStep::isolationSubtitle(c), QStringLiteral("2 isolated \u00b7 1 open"));
+}
+
+TEST(RunStepRules, GateAreaOpensForEachGateAndTheManualPortOrPair) {
+  AvBulkProvisionController c;
+  EXPECT_FALSE(RunStep::usesGateArea(c));
+  c.awaitingManualConnect = true;  // no port yet: not the gate card
+  EXPECT_FALSE(RunStep::usesGateArea(c));
+  c.manualConnectIsPair = true;
+  EXPECT_TRUE(RunStep::usesGateArea(c));
+  c.manualConnectIsPair = false;
+  c.manualConnectPort = 3;
+  EXPECT_TRUE(RunStep::usesGateArea(c));
+  c.awaitingManualConnect = false;
+  c.awaitingPortContinue = true;
+  EXPECT_TRUE(RunStep::usesGateArea(c));
+}
+
+// A switch-automated job without a complete switch setup has no isolation
+// entry and falls back to the subnet panel.
+TEST(RunStepRules, SidePanelDefaultsToSubnetWithoutASwitch) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::switchAutomated;
+  c.job.switchIp.clear();
+  EXPECT_EQ(RunStep::defaultSidebarKind(c), AvWizardPanelKind::subnet);
+  EXPECT_FALSE(RunStep::sidePanelKinds(c).contains(AvWizardPanelKind::isolation));
+}
+
+TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::switchAutomated;
+  c.job.usePortPlanTemplate = false;
+  c.job.dryRun = true;
+  QWidget window;
+  window.resize(500, 800);
+  auto* step = new RunStep(&c, &window);
+  step->resize(500, 800);
+  window.show();
+  ASSERT_NE(step->startButton(), nullptr);
+  EXPECT_EQ(step->startButton()->text(), QStringLiteral("Start preview"));
+  EXPECT_FALSE(step->stopButton()->isEnabled());
+  c.running = true;
+  c._notifyNow();
+  ASSERT_TRUE(test::waitUntil([&] { return step->startButton() && step->startButton()->text() == QStringLiteral("Running\u2026"); }));
+  EXPECT_FALSE(step->startButton()->isEnabled());
+  EXPECT_TRUE(step->stopButton()->isEnabled());
+  c.abortRequested = true;
+  c._notifyNow();
+  ASSERT_TRUE(test::waitUntil([&] { return step->stopButton()->text() == QStringLiteral("Stopping\u2026"); }));
+  EXPECT_FALSE(step->stopButton()->isEnabled());
+  c.running = false;
+  c.abortRequested = false;
+  c._notifyNow();
+  ASSERT_TRUE(test::waitUntil([&] { return step->startButton() && step->startButton()->isEnabled(); }));
+  auto run = step->startRun();
+  EXPECT_TRUE(test::waitUntil([&] { return run.isReady(); }));
+  EXPECT_EQ(window.findChild<QDialog*>(), nullptr);
+}
+
+TEST(RunStepView, ALiveRunWithARegistryAsksToResumeFirstAndCancelStops) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::switchAutomated;
+  c.job.dryRun = false;
+  DeviceRegistryEntry e;
+  e.id = QStringLiteral("r1");
+  e.port = 1;
+  c.job.registry << e;
+  QWidget window;
+  window.resize(500, 800);
+  auto* step = new RunStep(&c, &window);
+  window.show();
+  auto run = step->startRun();
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (dialog = window.findChild<QDialog*>()) != nullptr; }));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Resume unfinished ports?"));
+  bool sawText = false;
+  for (QLabel* l : dialog->findChildren<QLabel*>())
+    sawText = sawText || l->text() == QStringLiteral("Finished ports stay done. This run continues with the remaining "
+                                                     "ports (1 devices kept where finished).");
+  EXPECT_TRUE(sawText);
+  dialog->reject();
+  EXPECT_TRUE(test::waitUntil([&] { return run.isReady(); }));
+}
+
+}  // namespace
+}  // namespace brelo::avbp

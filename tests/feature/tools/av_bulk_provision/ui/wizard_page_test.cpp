@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "support/test_support.h"
+#include "widgets/shell/message_bar.h"
+
+#include "../wizard/verify_commit_fixture.h"
+#include "../wizard/wizard_clock.h"
+
+namespace brelo::avbp {
+namespace {
+
+using test::registryEntry;
+
+const QString kSwitch = QStringLiteral("127.0.231.1");
+
+// A live job with a verified row and a port the run died on: offered for
+// resumption.
+ProvisionJob resumableJob() {
+  ProvisionJob job = test::liveSwitchJob(kSwitch);
+  job.registry << registryEntry(QStringLiteral("r1"), DeviceRole::encoder, 1, QStringLiteral("127.0.231.21"),
+                                ProvisioningStatus::verified);
+  job.portLedger.put(test::ledgerEntry(1, PortLedgerStatus::verified));
+  return job;
+}
+
+RouteArgs withSwitchIp(QVariant value) {
+  RouteArgs args;
+  args.extra.insert(QStringLiteral("switchIp"), value);
+  return args;
+}
+
+class WizardPageTest : public test::WizardStoreTest {
+ protected:
+  void TearDown() override {
+    delete m_page;
+    WizardStoreTest::TearDown();
+  }
+  AvBulkProvisionWizardPage* open(const RouteArgs& args = {}) {
+    m_page = new AvBulkProvisionWizardPage(m_clock.apply());
+    m_page->resize(1280, 640);
+    m_page->show();
+    m_page->start(args);
+    return m_page;
+  }
+  QDialog* waitDialog() {
+    QDialog* d = nullptr;
+    brelo::test::waitUntil([&] { return (d = m_page->findChild<QDialog*>()) != nullptr && d->isVisible(); });
+    return d;
+  }
+  static QPushButton* button(QDialog* d, const QString& text) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+
+  test::WizardClock m_clock;
+  AvBulkProvisionWizardPage* m_page = nullptr;
+};
+
+TEST(WizardPageRules, TheSwitchAddressArgumentIsTakenOnlyAsANonBlankString) {
+  EXPECT_EQ(AvBulkProvisionWizardPage::switchIpArgument(withSwitchIp(QStringLiteral(" 10.0.0.9 "))),
+            QStringLiteral("10.0.0.9"));
+  EXPECT_FALSE(AvBulkProvisionWizardPage::switchIpArgument(withSwitchIp(QStringLiteral("   "))));
+  EXPECT_FALSE(AvBulkProvisionWizardPage::switchIpArgument(withSwitchIp(42)));
+  EXPECT_FALSE(AvBulkProvisionWizardPage::switchIpArgument(RouteArgs{}));
+}
+
+TEST_F(WizardPageTest, StartsOnSetupWithTheArgumentsSwitchAndBackDisabled) {
+  AvBulkProvisionWizardPage* page = open(withSwitchIp(QStringLiteral("127.0.231.9")));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->showsProgressOnly(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->controller()->job.switchIp == QStringLiteral("127.0.231.9"); }));
+  EXPECT_EQ(page->shownStep(), 0);
+  EXPECT_FALSE(page->backButton()->isEnabled());
+  EXPECT_TRUE(page->continueButton()->isVisible());
+  EXPECT_FALSE(page->confirmResultsButton()->isVisible());
+  // Menu at setup: only a new job (no log yet).
+  QStringList values;
+  for (const WizardMenuEntry& e : page->menuEntries()) values << e.value;
+  EXPECT_EQ(values, QStringList{QStringLiteral("new_job")});
+}
+
+TEST_F(WizardPageTest, ResumingKeepsTheSavedJobAndIgnoresTheArgumentStartingNewAppliesIt) {
+  for (const bool resume : {true, false}) {
+    SCOPED_TRACE(resume ? "Resume" : "Start new job");
+    store(resumableJob());
+    AvBulkProvisionWizardPage* page = open(withSwitchIp(QStringLiteral("127.0.231.77")));
+    QDialog* dialog = waitDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Resume saved job?"));
+    // Escape does not close it.
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    button(dialog, resume ? QStringLiteral("Resume") : QStringLiteral("Start new job"))->click();
+    AvBulkProvisionController* c = page->controller();
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !c->resumePending; }));
+    if (resume) {
+      EXPECT_EQ(c->job.switchIp, kSwitch);
+      EXPECT_EQ(c->job.registry.size(), 1);
+      EXPECT_EQ(c->currentStep, AvBulkProvisionController::suggestedStepForJob(c->job));
+    } else {
+      ASSERT_TRUE(brelo::test::waitUntil([&] { return c->job.switchIp == QStringLiteral("127.0.231.77"); }));
+      EXPECT_TRUE(c->job.registry.isEmpty());
+    }
+    delete m_page;
+    m_page = nullptr;
+  }
+}
+
+TEST_F(WizardPageTest, ContinueOnAStepThatIsNotReadyShowsItsHintAndStays) {
+  AvBulkProvisionWizardPage* page = open();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->showsProgressOnly(); }));
+  AvBulkProvisionController* c = page->controller();
+  c->setPortIsolationMode(PortIsolationMode::switchAutomated);
+  c->setSwitchIp(QString());
+  brelo::test::run(page->onNext());
+  EXPECT_EQ(c->currentStep, 0);
+  EXPECT_EQ(page->messageBar()->text(), QStringLiteral("Enter the switch IP to continue."));
+}
+
+TEST_F(WizardPageTest, NotificationsOfOneTurnRebuildThePageOnce) {
+  AvBulkProvisionWizardPage* page = open();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->showsProgressOnly(); }));
+  QCoreApplication::processEvents();
+  const int before = page->rebuildCount();
+  page->controller()->_notifyNow();
+  page->controller()->_notifyNow();
+  page->panelController()->showInSidebar(AvWizardPanelKind::subnet);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->rebuildCount() > before; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->rebuildCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace brelo::avbp

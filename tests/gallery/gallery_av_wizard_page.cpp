@@ -1,0 +1,98 @@
+// The provisioning wizard page as the navigator shows it, on its run, verify
+// and commit steps, in a narrow, a compact and a wide window.
+#include <functional>
+
+#include "feature/tools/av_bulk_provision/job/provision_job.h"
+#include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
+#include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "gallery/gallery.h"
+
+namespace brelo::test::gallery::av_wizard_page_samples {
+namespace {
+
+using namespace brelo::avbp;
+
+struct WindowSize {
+  const char* suffix;
+  QSize size;
+};
+const WindowSize kSizes[] = {{"narrow", QSize(400, 800)}, {"compact", QSize(1280, 640)}, {"wide", QSize(1400, 900)}};
+
+DeviceRegistryEntry row(int port, DeviceRole role, ProvisioningStatus status, const QString& ip) {
+  DeviceRegistryEntry e;
+  e.id = QStringLiteral("r%1").arg(port);
+  e.role = role;
+  e.port = port;
+  e.assignedIp = ip;
+  e.assignedMac = QStringLiteral("02:1a:2b:3c:4d:%1").arg(port, 2, 10, QLatin1Char('0'));
+  e.status = status;
+  if (status == ProvisioningStatus::failed) e.lastError = QStringLiteral("Unit silent at new IP (%1)").arg(ip);
+  return e;
+}
+
+// A live KX-755 job on a 24-port switch, ports 1 to 8 planned.
+ProvisionJob sampleJob() {
+  ProvisionJob::Init init;
+  init.id = QStringLiteral("1700000000500");
+  init.endpointProductLine = EndpointProductLine::kx755;
+  init.switchModel = SwitchModel::kx266;
+  init.portCount = 24;
+  init.portIsolationMode = PortIsolationMode::switchAutomated;
+  ProvisionJob job(init);
+  job.switchIp = QStringLiteral("192.168.1.254");
+  job.dryRun = false;
+  for (int i = 0; i < 8 && i < job.portPlan.size(); ++i)
+    job.portPlan[i].role = i % 2 == 0 ? PortPlanRole::encoder : PortPlanRole::decoder;
+  return job;
+}
+
+QWidget* pageAt(int step) {
+  auto* page = new AvBulkProvisionWizardPage();
+  AvBulkProvisionController* c = page->controller();
+  c->job = sampleJob();
+  c->initialized = true;
+  switch (step) {
+    case 3:
+      c->running = true;
+      c->currentPort = 3;
+      c->currentRole = DeviceRole::encoder;
+      c->job.registry << row(1, DeviceRole::encoder, ProvisioningStatus::provisioned, QStringLiteral("192.168.1.11"))
+                      << row(2, DeviceRole::decoder, ProvisioningStatus::provisioned, QStringLiteral("192.168.1.51"));
+      c->runDoneCount = 2;
+      c->portIsolationStatus = {{1, PortIsolationUiStatus::isolated}, {2, PortIsolationUiStatus::isolated},
+                                {3, PortIsolationUiStatus::open}};
+      break;
+    case 4:
+      c->job.registry << row(1, DeviceRole::encoder, ProvisioningStatus::verified, QStringLiteral("192.168.1.11"))
+                      << row(2, DeviceRole::decoder, ProvisioningStatus::verified, QStringLiteral("192.168.1.51"))
+                      << row(3, DeviceRole::encoder, ProvisioningStatus::failed, QStringLiteral("192.168.1.12"));
+      break;
+    case 5:
+      c->job.registry << row(1, DeviceRole::encoder, ProvisioningStatus::verified, QStringLiteral("192.168.1.11"))
+                      << row(2, DeviceRole::decoder, ProvisioningStatus::verified, QStringLiteral("192.168.1.51"));
+      c->job.verificationPassed = true;
+      break;
+    default:
+      break;
+  }
+  c->currentStep = step;
+  c->_notifyNow();
+  return inNavigator(page);
+}
+
+struct Registrations {
+  Registrations() {
+    const std::pair<const char*, int> steps[] = {{"setup", 0}, {"run", 3}, {"verify", 4}, {"commit", 5}};
+    for (const auto& [name, step] : steps) {
+      for (const WindowSize& s : kSizes) {
+        const int rawStep = step;
+        samples().push_back({QStringLiteral("av_wizard_page_%1_%2").arg(QString::fromLatin1(name), QString::fromLatin1(s.suffix)),
+                             s.size, [rawStep] { return pageAt(rawStep); }, {}});
+      }
+    }
+  }
+};
+const Registrations registrations;
+
+}  // namespace
+}  // namespace brelo::test::gallery::av_wizard_page_samples
