@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -16,6 +14,7 @@
 #include "common/debug_log.h"
 #include "common/error_text.h"
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::step_ui {
@@ -24,17 +23,6 @@ namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
 constexpr int kStepFailureBarSeconds = 4;
-constexpr const char* kStepIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-
-QString stepGlyphFamily() {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kStepIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
-}
-
 QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
@@ -93,21 +81,7 @@ QFont monospace(int points, QFont::Weight weight) {
   return f;
 }
 
-QIcon glyph(ushort codePoint, const QColor& colour, int size) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  const QString family = stepGlyphFamily();
-  if (!family.isEmpty()) {
-    QPainter p(&pm);
-    QFont f(family);
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(codePoint)));
-  }
-  return QIcon(pm);
-}
+QIcon glyph(ushort codePoint, const QColor& colour, int size) { return glyphIcon(codePoint, colour, size); }
 
 QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent) {
   field->setFont(theme::font(theme::kBodyMedium));

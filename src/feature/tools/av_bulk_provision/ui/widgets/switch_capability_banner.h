@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "feature/tools/av_bulk_provision/wizard/bench_status_types.h"
 
 class QLabel;
 
@@ -13,8 +14,7 @@ namespace brelo::avbp {
 class SwitchCapabilityBanner : public QFrame {
   Q_OBJECT
  public:
-  // The banner's look, mildest first.
-  enum class Style { info, warning, error };
+  using Style = BannerStyle;
   static constexpr const char* kMatrixModel = "HDMI matrix model \u2014 not for L2 bulk provisioning.";
   static constexpr const char* kVlanRouting = "VLAN routing and save available.";
   static constexpr const char* kVlanAndSave =
