@@ -348,4 +348,8 @@ bool PortPlanStep::cellLocked(int port) const {
 
 int PortPlanStep::columns() const { return m_gridLayout->columns(); }
 
+PortPlanLabelDialog* PortPlanStep::labelDialog() const { return m_labelDialog; }
+
+PortPlanRangeDialog* PortPlanStep::rangeDialog() const { return m_rangeDialog; }
+
 }  // namespace brelo::avbp

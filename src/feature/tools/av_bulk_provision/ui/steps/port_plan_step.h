@@ -72,8 +72,8 @@ class PortPlanStep : public QWidget {
   QWidget* toolbar() const { return m_toolbar; }
   QScrollArea* scrollArea() const { return m_scroll; }
   // The dialog open now, or null.
-  PortPlanLabelDialog* labelDialog() const { return m_labelDialog; }
-  PortPlanRangeDialog* rangeDialog() const { return m_rangeDialog; }
+  PortPlanLabelDialog* labelDialog() const;
+  PortPlanRangeDialog* rangeDialog() const;
 
  Q_SIGNALS:
   // Each controller operation a control starts, just before it is called.
