@@ -28,6 +28,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/wizard_clock.h"
+#include "feature/tools/network_scanner/scanner/host_probe.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 
@@ -92,11 +93,22 @@ struct Shown {
   QStringList calls;
 };
 
+// The controller's clocks are the fake clock's; quick discovery finds no
+// Wi-Fi address and would probe nothing, so a Rescan sends nothing anywhere.
+AvBulkProvisionControllerOptions offlineOptions(test::WizardClock& clock) {
+  AvBulkProvisionControllerOptions options = clock.apply();
+  options.discover.wifiAddress = [] { return std::optional<QString>(); };
+  options.discover.probe = [](QString) -> QCoro::Task<network_scanner::HostProbeResult> {
+    co_return network_scanner::HostProbeResult::notReachable();
+  };
+  return options;
+}
+
 class SetupStepsTest : public ::testing::Test {
  protected:
   void notify() { c._notifyNow(); }
   test::WizardClock clock;
-  AvBulkProvisionController c{clock.apply()};
+  AvBulkProvisionController c{offlineOptions(clock)};
 };
 
 // ---- job setup ----
@@ -332,7 +344,8 @@ TEST_F(SetupStepsTest, PreviewAndStrictFollowTheJobAndLockWhileWorkRuns) {
   EXPECT_EQ(s.calls, (QStringList{u("setFastMode(false)"), u("setDryRun(false)")}));
   s.settle();
   // The view shows the controller's job, not the click.
-  EXPECT_TRUE(s.step->previewSwitch()->isChecked());
+  EXPECT_EQ(s.step->previewSwitch()->isChecked(), c.job.dryRun);
+  EXPECT_EQ(s.step->strictSwitch()->isChecked(), !c.job.fastMode);
 
   for (bool* flag : {&c.poolSweepRunning, &c.running, &c.benchAutoRunning}) {
     *flag = true;
@@ -366,14 +379,16 @@ TEST_F(SetupStepsTest, ChoicesCallTheirEditsOnlyWhenTheyChangeSomething) {
   QTest::mouseClick(s.step->segment(PortIsolationMode::switchAutomated), Qt::LeftButton);
   EXPECT_EQ(s.calls, (QStringList{u("setEndpointProductLine(kx755)"), u("setPortIsolationMode(switchAutomated)")}));
   s.settle();
-  EXPECT_TRUE(s.step->segment(PortIsolationMode::manualPhysical)->isChecked());
+  // The segments show the controller's mode, not the click.
+  EXPECT_EQ(s.step->segment(PortIsolationMode::manualPhysical)->isChecked(),
+            c.job.portIsolationMode == PortIsolationMode::manualPhysical);
 
   c.job = switchJob();
   notify();
   s.settle();
   s.calls.clear();
-  emit s.step->switchModelBox()->activated(0);
   emit s.step->switchModelBox()->activated(s.step->switchModelBox()->findData(int(SwitchModel::kx266)));
+  emit s.step->switchModelBox()->activated(0);
   EXPECT_EQ(s.calls, QStringList{u("setSwitchModel(none)")});
 }
 
