@@ -19,33 +19,31 @@ namespace brelo::avbp::setup_cards {
 
 namespace setup_cards_detail {
 
-using namespace step_ui;
-
 // The pools of the job as two start-end rows with their validation.
 class PoolCard : public QFrame {
  public:
   PoolCard(AvBulkProvisionController& controller, QWidget* parent) : QFrame(parent), m_controller(&controller) {
     setObjectName(QStringLiteral("setupPoolCard"));
-    setStyleSheet(QStringLiteral("#setupPoolCard { border: 1px solid %1; border-radius: 12px; }").arg(muted(0.15)));
+    setStyleSheet(QStringLiteral("#setupPoolCard { border: 1px solid %1; border-radius: 12px; }").arg(step_ui::muted(0.15)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    auto* title = new QLabel(stepUiText("Target IP ranges"), this);
+    auto* title = new QLabel(step_ui::stepUiText("Target IP ranges"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
-    column->addWidget(mutedText(stepUiText("Assigned static IPs are taken from these ranges in order."), this));
+    column->addWidget(step_ui::mutedText(step_ui::stepUiText("Assigned static IPs are taken from these ranges in order."), this));
     const IpPoolConfig& pools = controller.job.ipPools;
-    addRow(column, stepUiText("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
-    addRow(column, stepUiText("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
+    addRow(column, step_ui::stepUiText("Encoders"), pools.encoderStart, pools.encoderEnd, &m_encStart, &m_encEnd);
+    addRow(column, step_ui::stepUiText("Decoders"), pools.decoderStart, pools.decoderEnd, &m_decStart, &m_decEnd);
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
     m_error->setFont(theme::font(theme::kBodySmall));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
     column->addWidget(m_error);
-    auto* reset = textButton(stepUiText("Reset to product defaults"), this);
+    auto* reset = step_ui::textButton(step_ui::stepUiText("Reset to product defaults"), this);
     column->addWidget(reset, 0, Qt::AlignRight);
     connect(reset, &QPushButton::clicked, this, [this] {
-      if (m_controller) guarded(stepUiText("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
+      if (m_controller) step_ui::guarded(step_ui::stepUiText("Reset IP pools"), [this] { m_controller->resetIpPoolsToDefaults(); });
     });
     connectEdit(m_encStart, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(t); });
     connectEdit(m_encEnd, [](const IpPoolConfig& p, const QString& t) { return p.copyWith(std::nullopt, t); });
@@ -82,13 +80,13 @@ class PoolCard : public QFrame {
       f->setFont(theme::font(theme::kBodySmall));
       f->setMinimumWidth(1);
       f->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 6px 8px; }")
-                           .arg(muted(0.5)));
+                           .arg(step_ui::muted(0.5)));
       f->setProperty("given", f->text());
     }
-    (*s)->setAccessibleName(label + stepUiText(" Start"));
-    (*e)->setAccessibleName(label + stepUiText(" End"));
+    (*s)->setAccessibleName(label + step_ui::stepUiText(" Start"));
+    (*e)->setAccessibleName(label + step_ui::stepUiText(" End"));
     row->addWidget(*s, 1);
-    row->addWidget(new QLabel(stepUiText("\u2013"), this));
+    row->addWidget(new QLabel(step_ui::stepUiText("\u2013"), this));
     row->addWidget(*e, 1);
     column->addLayout(row);
   }
@@ -97,7 +95,7 @@ class PoolCard : public QFrame {
     connect(field, &QLineEdit::textEdited, this, [this, replace](const QString& text) {
       if (!m_controller) return;
       const IpPoolConfig next = replace(m_controller->job.ipPools, text.trimmed());
-      guarded(stepUiText("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
+      step_ui::guarded(step_ui::stepUiText("Edit IP pools"), [this, next] { m_controller->setIpPools(next); });
     });
   }
 
@@ -122,10 +120,10 @@ class GuideCard : public QFrame {
  public:
   explicit GuideCard(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("setupGuideCard"));
-    setStyleSheet(QStringLiteral("#setupGuideCard { border: 1px solid %1; border-radius: 12px; }").arg(muted(0.15)));
+    setStyleSheet(QStringLiteral("#setupGuideCard { border: 1px solid %1; border-radius: 12px; }").arg(step_ui::muted(0.15)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
-    auto* title = new QLabel(stepUiText("Before you start"), this);
+    auto* title = new QLabel(step_ui::stepUiText("Before you start"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     column->addWidget(title);
   }
@@ -154,10 +152,10 @@ QString summaryStripText(const ProvisionJob& job) {
   const bool adHoc = PortIsolation::usesAdHocManualProvisioning(job);
   const int e = adHoc ? summaryDoneCount(job, DeviceRole::encoder) : summaryActiveCount(job, PortPlanRole::encoder);
   const int d = adHoc ? summaryDoneCount(job, DeviceRole::decoder) : summaryActiveCount(job, PortPlanRole::decoder);
-  parts << QString::number(e) + stepUiText(" enc \u00b7 ") + QString::number(d) + stepUiText(" dec");
-  parts << (job.dryRun ? stepUiText("Preview") : stepUiText("Live"));
-  if (!job.fastMode) parts << stepUiText("Strict");
-  return parts.join(stepUiText(" \u00b7 "));
+  parts << QString::number(e) + step_ui::stepUiText(" enc \u00b7 ") + QString::number(d) + step_ui::stepUiText(" dec");
+  parts << (job.dryRun ? step_ui::stepUiText("Preview") : step_ui::stepUiText("Live"));
+  if (!job.fastMode) parts << step_ui::stepUiText("Strict");
+  return parts.join(step_ui::stepUiText(" \u00b7 "));
 }
 
 class StripCard : public QLabel {
@@ -183,7 +181,7 @@ class SummaryCard : public QFrame {
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(stepUiText("Job summary"), this);
+    auto* title = new QLabel(step_ui::stepUiText("Job summary"), this);
     title->setFont(theme::font(theme::kTitleSmall, true));
     title->setWordWrap(true);
     header->addWidget(title, 1);
@@ -202,9 +200,9 @@ class SummaryCard : public QFrame {
 
   void setJob(const ProvisionJob& job) {
     QStringList modes;
-    if (!job.fastMode) modes << stepUiText("Strict");
-    modes << (job.dryRun ? stepUiText("Preview mode") : stepUiText("Live run"));
-    m_mode->setText(modes.join(stepUiText(" \u00b7 ")));
+    if (!job.fastMode) modes << step_ui::stepUiText("Strict");
+    modes << (job.dryRun ? step_ui::stepUiText("Preview mode") : step_ui::stepUiText("Live run"));
+    m_mode->setText(modes.join(step_ui::stepUiText(" \u00b7 ")));
     while (QLayoutItem* item = m_flow->takeAt(0)) {
       delete item->widget();
       delete item;
@@ -217,7 +215,7 @@ class SummaryCard : public QFrame {
       auto* chip = new QLabel(text, m_chips);
       chip->setFont(theme::font(theme::kLabelSmall));
       chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 2px 8px; }")
-                              .arg(muted(0.3)));
+                              .arg(step_ui::muted(0.3)));
       m_flow->addWidget(chip);
     }
   }
@@ -247,7 +245,7 @@ void updateGuideCard(QWidget*, const ProvisionJob&) {}
 // What the summary card shows of a job: it is built again when that changes.
 QString summaryKey(const ProvisionJob& job) {
   return QStringList{job.switchModel ? enumName(*job.switchModel) : QString(), job.switchIp,
-                     enumName(job.endpointProductLine), job.dryRun ? stepUiText("1") : stepUiText("0"), job.fastMode ? stepUiText("1") : stepUiText("0")}
+                     enumName(job.endpointProductLine), job.dryRun ? step_ui::stepUiText("1") : step_ui::stepUiText("0"), job.fastMode ? step_ui::stepUiText("1") : step_ui::stepUiText("0")}
       .join(QLatin1Char('|'));
 }
 
