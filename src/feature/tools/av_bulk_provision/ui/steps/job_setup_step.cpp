@@ -23,8 +23,6 @@
 
 namespace brelo::avbp {
 
-using namespace step_ui;
-
 namespace job_setup_detail {
 
 // A titled switch row: title and subtitle on the left, the switch on the right.
@@ -34,14 +32,14 @@ QCheckBox* setupSwitchRow(QVBoxLayout* column, QWidget* parent, const char* titl
   h->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* t = new QLabel(stepUiText(title), row);
+  auto* t = new QLabel(step_ui::stepUiText(title), row);
   t->setFont(theme::font(theme::kBodyLarge));
   t->setWordWrap(true);
   texts->addWidget(t);
-  texts->addWidget(mutedText(stepUiText(subtitle), row));
+  texts->addWidget(step_ui::mutedText(step_ui::stepUiText(subtitle), row));
   h->addLayout(texts, 1);
   auto* box = new QCheckBox(row);
-  box->setAccessibleName(stepUiText(title));
+  box->setAccessibleName(step_ui::stepUiText(title));
   h->addWidget(box, 0, Qt::AlignVCenter);
   column->addWidget(row);
   return box;
@@ -51,7 +49,7 @@ QPushButton* isolationSegment(const QString& text, ushort icon, QWidget* parent)
   auto* b = new QPushButton(text, parent);
   b->setCheckable(true);
   b->setProperty("chip", true);
-  b->setIcon(glyph(icon, theme::kOnSurface, 18));
+  b->setIcon(step_ui::glyph(icon, theme::kOnSurface, 18));
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // The two halves share narrow windows: tighter than a chip, and they may
   // shrink below their text rather than widen the page.
@@ -66,7 +64,7 @@ QComboBox* setupFormCombo(const QString& label, QWidget* parent, QWidget** box) 
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(12);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  *box = formField(label, combo, parent);
+  *box = step_ui::formField(label, combo, parent);
   return combo;
 }
 
@@ -92,9 +90,9 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   const ProvisionJob& job = controller->job;
 
   // 1-3. The endpoint family.
-  column->addWidget(heading(stepUiText(kEndpoints), content));
+  column->addWidget(step_ui::heading(step_ui::stepUiText(kEndpoints), content));
   QWidget* lineField = nullptr;
-  m_lineBox = setupFormCombo(stepUiText(kFamilyLabel), content, &lineField);
+  m_lineBox = setupFormCombo(step_ui::stepUiText(kFamilyLabel), content, &lineField);
   auto* lineModel = new QStandardItemModel(m_lineBox);
   for (EndpointProductLine line : endpointProductLinesSorted()) {
     auto* item = new QStandardItem(AvBulkProvisionFeatures::endpointWizardLabel(line));
@@ -109,24 +107,24 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
     const auto line = EndpointProductLine(m_lineBox->itemData(index).toInt());
     // Choosing the family the job has would only throw its pools away.
     if (line == m_controller->job.endpointProductLine) return;
-    call(stepUiText("setEndpointProductLine(") + enumName(line) + stepUiText(")"),
+    call(step_ui::stepUiText("setEndpointProductLine(") + enumName(line) + step_ui::stepUiText(")"),
          [this, line] { m_controller->setEndpointProductLine(line); });
   });
-  m_lineDescription = mutedText(QString(), content);
+  m_lineDescription = step_ui::mutedText(QString(), content);
   column->addWidget(m_lineDescription);
 
   // 4. The pools.
-  m_poolSection = new CollapsibleSection(stepUiText(kIpPools), stepUiText(kIpPoolsSubtitle), content);
+  m_poolSection = new step_ui::CollapsibleSection(step_ui::stepUiText(kIpPools), step_ui::stepUiText(kIpPoolsSubtitle), content);
   m_poolCard = setup_cards::makePoolCard(*controller, m_poolSection->bodyWidget());
   m_poolSection->body()->addWidget(m_poolCard);
   column->addWidget(m_poolSection);
 
   // 5-7. The isolation mode.
-  column->addWidget(heading(stepUiText(kPortIsolation), content));
+  column->addWidget(step_ui::heading(step_ui::stepUiText(kPortIsolation), content));
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
-  m_manualSegment = isolationSegment(stepUiText(kManualCabling), kGlyphCable, content);
-  m_switchSegment = isolationSegment(stepUiText(kSwitchControl), kGlyphSettingsEthernet, content);
+  m_manualSegment = isolationSegment(step_ui::stepUiText(kManualCabling), step_ui::kGlyphCable, content);
+  m_switchSegment = isolationSegment(step_ui::stepUiText(kSwitchControl), step_ui::kGlyphSettingsEthernet, content);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(m_manualSegment);
@@ -140,7 +138,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
       if (!m_controller) return;
       // One segment is always chosen; choosing it again changes nothing.
       if (mode == m_controller->job.portIsolationMode) return;
-      call(stepUiText("setPortIsolationMode(") + isolationModeName(mode) + stepUiText(")"),
+      call(step_ui::stepUiText("setPortIsolationMode(") + isolationModeName(mode) + step_ui::stepUiText(")"),
            [this, mode] { m_controller->setPortIsolationMode(mode); });
     });
   }
@@ -156,7 +154,7 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   column->addWidget(m_switchSection);
 
   // 9. The cabling guide (manual cabling only).
-  m_guideSection = new CollapsibleSection(stepUiText(kCablingGuide), stepUiText(kCablingGuideSubtitle), content);
+  m_guideSection = new step_ui::CollapsibleSection(step_ui::stepUiText(kCablingGuide), step_ui::stepUiText(kCablingGuideSubtitle), content);
   m_guideCard = setup_cards::makeGuideCard(job, m_guideSection->bodyWidget());
   m_guideSection->body()->addWidget(m_guideCard);
   column->addWidget(m_guideSection);
@@ -165,20 +163,20 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   m_ip755 = new QWidget(content);
   auto* ip755 = new QVBoxLayout(m_ip755);
   ip755->setContentsMargins(0, 0, 0, 0);
-  ip755->addWidget(heading(stepUiText(kIp755Routing), m_ip755));
-  ip755->addWidget(mutedText(stepUiText(kIp755Text), m_ip755));
+  ip755->addWidget(step_ui::heading(step_ui::stepUiText(kIp755Routing), m_ip755));
+  ip755->addWidget(step_ui::mutedText(step_ui::stepUiText(kIp755Text), m_ip755));
   column->addWidget(m_ip755);
 
   // 11-12. Preview and strict mode.
   m_preview = setupSwitchRow(column, content, kPreviewMode, kPreviewSubtitle);
   connect(m_preview, &QCheckBox::clicked, this, [this](bool on) {
-    if (m_controller) call(stepUiText("setDryRun(") + stepUiText(on ? "true" : "false") + stepUiText(")"), [this, on] { m_controller->setDryRun(on); });
+    if (m_controller) call(step_ui::stepUiText("setDryRun(") + step_ui::stepUiText(on ? "true" : "false") + step_ui::stepUiText(")"), [this, on] { m_controller->setDryRun(on); });
   });
   m_strict = setupSwitchRow(column, content, kStrictMode, kStrictSubtitle);
   connect(m_strict, &QCheckBox::clicked, this, [this](bool on) {
     // Strict mode is fast mode off.
     if (m_controller)
-      call(stepUiText("setFastMode(") + stepUiText(on ? "false" : "true") + stepUiText(")"), [this, on] { m_controller->setFastMode(!on); });
+      call(step_ui::stepUiText("setFastMode(") + step_ui::stepUiText(on ? "false" : "true") + step_ui::stepUiText(")"), [this, on] { m_controller->setFastMode(!on); });
   });
 
   // 13. The job summary.
@@ -192,10 +190,10 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
 }
 
 void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
-  column->addWidget(heading(stepUiText(kSwitch), m_switchSection));
+  column->addWidget(step_ui::heading(step_ui::stepUiText(kSwitch), m_switchSection));
   QWidget* modelField = nullptr;
-  m_modelBox = setupFormCombo(stepUiText(kSwitchModel), m_switchSection, &modelField);
-  m_modelBox->addItem(stepUiText(kSelectSwitchModel), -1);
+  m_modelBox = setupFormCombo(step_ui::stepUiText(kSwitchModel), m_switchSection, &modelField);
+  m_modelBox->addItem(step_ui::stepUiText(kSelectSwitchModel), -1);
   for (SwitchModel model : switchModelsSortedByKxId())
     m_modelBox->addItem(SwitchModelExt::dropdownLabel(model), int(model));
   column->addWidget(modelField);
@@ -204,19 +202,19 @@ void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
     const int value = m_modelBox->itemData(index).toInt();
     const std::optional<SwitchModel> model = value < 0 ? std::nullopt : std::optional(SwitchModel(value));
     if (model == m_controller->job.switchModel) return;
-    call(stepUiText("setSwitchModel(") + (model ? enumName(*model) : stepUiText("none")) + stepUiText(")"),
+    call(step_ui::stepUiText("setSwitchModel(") + (model ? enumName(*model) : step_ui::stepUiText("none")) + step_ui::stepUiText(")"),
          [this, model] { m_controller->setSwitchModel(model); });
   });
-  m_chooseModel = mutedText(stepUiText(kChooseModelHint), m_switchSection);
+  m_chooseModel = step_ui::mutedText(step_ui::stepUiText(kChooseModelHint), m_switchSection);
   column->addWidget(m_chooseModel);
-  m_noPortControl = new QLabel(stepUiText(kNoPortControl), m_switchSection);
+  m_noPortControl = new QLabel(step_ui::stepUiText(kNoPortControl), m_switchSection);
   m_noPortControl->setWordWrap(true);
   m_noPortControl->setFont(theme::font(theme::kBodySmall));
   m_noPortControl->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   column->addWidget(m_noPortControl);
-  m_stopScan = textButton(stepUiText(kStopScan), m_switchSection);
+  m_stopScan = step_ui::textButton(step_ui::stepUiText(kStopScan), m_switchSection);
   connect(m_stopScan, &QPushButton::clicked, this, [this] {
-    if (m_controller) call(stepUiText("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
+    if (m_controller) call(step_ui::stepUiText("cancelNetworkDiscovery()"), [this] { m_controller->cancelNetworkDiscovery(); });
   });
   column->addWidget(m_stopScan, 0, Qt::AlignRight);
 }
@@ -235,7 +233,7 @@ void JobSetupStep::scheduleRefresh() {
 
 void JobSetupStep::call(const QString& text, const std::function<void()>& operation) {
   emit operationCalled(text);
-  guarded(text, operation);
+  step_ui::guarded(text, operation);
   // The view follows the controller even where an edit was refused.
   scheduleRefresh();
 }
@@ -245,7 +243,7 @@ void JobSetupStep::start(const QString& text, QCoro::Task<void> (AvBulkProvision
   emit operationCalled(text);
   auto run = [](QPointer<JobSetupStep> self, QPointer<AvBulkProvisionController> controller, QString what,
                 QCoro::Task<void> (AvBulkProvisionController::*op)()) -> QCoro::Task<void> {
-    co_await guardedTask(what, (controller.data()->*op)());
+    co_await step_ui::guardedTask(what, (controller.data()->*op)());
     if (self) self->scheduleRefresh();
   };
   startDetached(run(this, m_controller, text, operation), text);
@@ -269,7 +267,7 @@ void JobSetupStep::refresh() {
   m_manualSegment->setChecked(!switchMode);
   m_switchSegment->setChecked(switchMode);
   for (QPushButton* b : {m_manualSegment, m_switchSegment})
-    b->setIcon(glyph(b == m_switchSegment ? kGlyphSettingsEthernet : kGlyphCable,
+    b->setIcon(step_ui::glyph(b == m_switchSegment ? step_ui::kGlyphSettingsEthernet : step_ui::kGlyphCable,
                      b->isChecked() ? theme::kOnPrimary : theme::kOnSurface, 18));
   m_modeHint->setJob(job);
 
@@ -323,24 +321,24 @@ void JobSetupStep::refreshSwitchSection() {
   panel.suggestions = c.scannerSuggestions;
   panel.currentAddress = job.switchIp;
   panel.onSelect = [this](const QString& address) {
-    if (m_controller) call(stepUiText("setSwitchIp(") + address + stepUiText(")"), [this, address] { m_controller->setSwitchIp(address); });
+    if (m_controller) call(step_ui::stepUiText("setSwitchIp(") + address + step_ui::stepUiText(")"), [this, address] { m_controller->setSwitchIp(address); });
   };
   if (!c.discoveryRunning) {
-    panel.onRescan = [this] { start(stepUiText("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
-    panel.onOpenScanner = [this] { start(stepUiText("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
+    panel.onRescan = [this] { start(step_ui::stepUiText("runQuickNetworkDiscovery()"), &AvBulkProvisionController::runQuickNetworkDiscovery); };
+    panel.onOpenScanner = [this] { start(step_ui::stepUiText("openNetworkScanner()"), &AvBulkProvisionController::openNetworkScanner); };
   }
   panel.discovering = c.discoveryRunning;
   if (c.discoveryTotal >= 1) panel.progress = std::pair{c.discoveryDone, c.discoveryTotal};
   panel.sessionLabel = c.scannerSessionLabel();
   panel.status = c.discoveryError ? c.discoveryError : c.discoveryStatus;
   auto onEdit = [this](const QString& text) {
-    if (m_controller) call(stepUiText("setSwitchIp(") + text + stepUiText(")"), [this, text] { m_controller->setSwitchIp(text); });
+    if (m_controller) call(step_ui::stepUiText("setSwitchIp(") + text + step_ui::stepUiText(")"), [this, text] { m_controller->setSwitchIp(text); });
   };
-  const QString problem = switchAddressProblem(job.switchIp).value_or(QString());
+  const QString problem = step_ui::switchAddressProblem(job.switchIp).value_or(QString());
   if (wantField && !m_ipField) {
     const bool autofocus = job.switchIp.trimmed().isEmpty() && !c.discoveryRunning;
     auto* suggestions = new SwitchIpSuggestionsPanel(panel, nullptr);
-    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, stepUiText(kSwitchIpLabel), suggestions, m_switchSection);
+    m_ipField = new SwitchIpField(job.switchIp, onEdit, autofocus, step_ui::stepUiText(kSwitchIpLabel), suggestions, m_switchSection);
     m_ipField->update(job.switchIp, onEdit, problem);
     m_switchColumn->insertWidget(m_switchColumn->indexOf(m_stopScan), m_ipField);
   } else if (m_ipField) {

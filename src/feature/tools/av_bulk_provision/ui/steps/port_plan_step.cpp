@@ -23,21 +23,19 @@
 
 namespace brelo::avbp {
 
-using namespace step_ui;
-
 namespace port_plan_step_detail {
 
 constexpr int kPlanLegendDot = 10;
 constexpr int kPlanIconButton = 40;
 
 PortGridCell::Look planLook(PortPlanRole role, bool locked) {
-  if (locked) return {kAmber100, kAmber900, kGlyphLockOutline};
+  if (locked) return {step_ui::kAmber100, step_ui::kAmber900, step_ui::kGlyphLockOutline};
   switch (role) {
-    case PortPlanRole::encoder: return {kBlue100, kBlue900, kGlyphUpload};
-    case PortPlanRole::decoder: return {kTeal100, kTeal900, kGlyphDownload};
+    case PortPlanRole::encoder: return {step_ui::kBlue100, step_ui::kBlue900, step_ui::kGlyphUpload};
+    case PortPlanRole::decoder: return {step_ui::kTeal100, step_ui::kTeal900, step_ui::kGlyphDownload};
     case PortPlanRole::skip: break;
   }
-  return {kGrey200, kGrey700, kGlyphRemove};
+  return {step_ui::kGrey200, step_ui::kGrey700, step_ui::kGlyphRemove};
 }
 
 QWidget* planLegendEntry(const QColor& colour, const QString& label, QWidget* parent) {
@@ -85,7 +83,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
 
   m_strip = setup_cards::makeJobSummaryStrip(controller->job, m_content);
   column->addWidget(m_strip);
-  column->addWidget(mutedText(stepUiText(kNote), m_content));
+  column->addWidget(step_ui::mutedText(step_ui::stepUiText(kNote), m_content));
   m_missing = new QLabel(m_content);
   m_missing->setWordWrap(true);
   m_missing->setFont(theme::font(theme::kBodySmall));
@@ -102,7 +100,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_hint = new QLabel(m_content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kLabelSmall));
-  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.7)));
+  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.7)));
   column->addWidget(m_hint);
   column->addStretch(1);
   m_scroll->setWidget(m_content);
@@ -111,7 +109,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_toolbar->setObjectName(QStringLiteral("portPlanToolbar"));
   // Elevation 1: a lifted surface with a faint edge.
   m_toolbar->setStyleSheet(QStringLiteral("#portPlanToolbar { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(theme::kPrimaryContainer.name(), muted(0.12)));
+                               .arg(theme::kPrimaryContainer.name(), step_ui::muted(0.12)));
   auto* bar = new QVBoxLayout(m_toolbar);
   bar->setContentsMargins(10, 8, 10, 8);
   bar->setSpacing(6);
@@ -120,10 +118,10 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   auto* legend = new ChipFlowLayout(legendBox);
   legend->setContentsMargins(0, 0, 0, 0);
   legend->setSpacings(10, 4);
-  legend->addWidget(planLegendEntry(kGrey400, stepUiText(kLegendSkip), legendBox));
-  legend->addWidget(planLegendEntry(kBlue600, stepUiText(kLegendEnc), legendBox));
-  legend->addWidget(planLegendEntry(kTeal600, stepUiText(kLegendDec), legendBox));
-  legend->addWidget(planLegendEntry(kAmber700, stepUiText(kLegendUplink), legendBox));
+  legend->addWidget(planLegendEntry(step_ui::kGrey400, step_ui::stepUiText(kLegendSkip), legendBox));
+  legend->addWidget(planLegendEntry(step_ui::kBlue600, step_ui::stepUiText(kLegendEnc), legendBox));
+  legend->addWidget(planLegendEntry(step_ui::kTeal600, step_ui::stepUiText(kLegendDec), legendBox));
+  legend->addWidget(planLegendEntry(step_ui::kAmber700, step_ui::stepUiText(kLegendUplink), legendBox));
   m_counts = new QLabel(legendBox);
   m_counts->setFont(theme::font(theme::kLabelSmall, true));
   legend->addWidget(m_counts);
@@ -132,21 +130,21 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   auto* buttons = new ChipFlowLayout(buttonBox);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacings(6, 6);
-  m_allEncoders = tonalButton(QString(), buttonBox);
-  m_allDecoders = tonalButton(QString(), buttonBox);
-  m_clear = outlinedButton(QString(), buttonBox);
-  m_range = outlinedButton(QString(), buttonBox);
+  m_allEncoders = step_ui::tonalButton(QString(), buttonBox);
+  m_allDecoders = step_ui::tonalButton(QString(), buttonBox);
+  m_clear = step_ui::outlinedButton(QString(), buttonBox);
+  m_range = step_ui::outlinedButton(QString(), buttonBox);
   for (QPushButton* b : {m_allEncoders, m_allDecoders, m_clear, m_range}) buttons->addWidget(b);
   bar->addWidget(buttonBox);
   bar->addStretch(1);
   connect(m_allEncoders, &QPushButton::clicked, this, [this] {
-    call(stepUiText("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
+    call(step_ui::stepUiText("setAllPortRoles(encoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::encoder); });
   });
   connect(m_allDecoders, &QPushButton::clicked, this, [this] {
-    call(stepUiText("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
+    call(step_ui::stepUiText("setAllPortRoles(decoder)"), [this] { m_controller->setAllPortRoles(PortPlanRole::decoder); });
   });
   connect(m_clear, &QPushButton::clicked, this, [this] {
-    call(stepUiText("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
+    call(step_ui::stepUiText("clearAllNonCriticalPorts()"), [this] { m_controller->clearAllNonCriticalPorts(); });
   });
   connect(m_range, &QPushButton::clicked, this, [this] { showRangeDialog(); });
   applyToolbarForm();
@@ -155,15 +153,15 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_content->installEventFilter(this);
   m_headerSlot->installEventFilter(this);
   m_scroll->viewport()->installEventFilter(this);
-  new WindowSizeFollower(this, [this](QSize window) { applyWindowSize(window); });
+  new step_ui::WindowSizeFollower(this, [this](QSize window) { applyWindowSize(window); });
   connect(controller, &AvBulkProvisionController::changed, this, [this] { scheduleRefresh(); });
   refresh();
 }
 
 void PortPlanStep::applyWindowSize(QSize window) {
   m_window = window;
-  m_compact = useCompactChrome(window);
-  m_gridLayout->setGrid(portGridColumns(window.width()), portGridSpacing(m_compact), portCellAspect(m_compact));
+  m_compact = step_ui::useCompactChrome(window);
+  m_gridLayout->setGrid(step_ui::portGridColumns(window.width()), step_ui::portGridSpacing(m_compact), step_ui::portCellAspect(m_compact));
   for (PortGridCell* c : m_cells) c->setCompact(m_compact);
   applyToolbarForm();
   placeToolbar();
@@ -177,16 +175,16 @@ void PortPlanStep::applyToolbarForm() {
     const char* tip;
     ushort icon;
   };
-  const Form forms[] = {{m_allEncoders, kAllEncoders, kAllEncoders, kGlyphUpload},
-                        {m_allDecoders, kAllDecoders, kAllDecoders, kGlyphDownload},
-                        {m_clear, kClear, kClearAll, kGlyphClearAll},
-                        {m_range, kRange, kPortRange, kGlyphLinearScale}};
+  const Form forms[] = {{m_allEncoders, kAllEncoders, kAllEncoders, step_ui::kGlyphUpload},
+                        {m_allDecoders, kAllDecoders, kAllDecoders, step_ui::kGlyphDownload},
+                        {m_clear, kClear, kClearAll, step_ui::kGlyphClearAll},
+                        {m_range, kRange, kPortRange, step_ui::kGlyphLinearScale}};
   for (const Form& f : forms) {
     const bool labelledIcon = f.button == m_allEncoders || f.button == m_allDecoders;
-    f.button->setText(m_compact ? QString() : stepUiText(f.full));
-    f.button->setToolTip(m_compact ? stepUiText(f.tip) : QString());
-    f.button->setAccessibleName(m_compact ? stepUiText(f.tip) : stepUiText(f.full));
-    f.button->setIcon(m_compact || labelledIcon ? glyph(f.icon, theme::kOnSurface, 18) : QIcon());
+    f.button->setText(m_compact ? QString() : step_ui::stepUiText(f.full));
+    f.button->setToolTip(m_compact ? step_ui::stepUiText(f.tip) : QString());
+    f.button->setAccessibleName(m_compact ? step_ui::stepUiText(f.tip) : step_ui::stepUiText(f.full));
+    f.button->setIcon(m_compact || labelledIcon ? step_ui::glyph(f.icon, theme::kOnSurface, 18) : QIcon());
     if (!f.button->property("baseStyle").isValid()) f.button->setProperty("baseStyle", f.button->styleSheet());
     const QString base = f.button->property("baseStyle").toString();
     f.button->setStyleSheet(m_compact ? base + QStringLiteral(" QPushButton { padding: 0px; border-radius: %1px; }")
@@ -233,7 +231,7 @@ void PortPlanStep::scheduleRefresh() {
 void PortPlanStep::call(const QString& text, const std::function<void()>& operation) {
   if (!m_controller) return;
   emit operationCalled(text);
-  guarded(text, operation);
+  step_ui::guarded(text, operation);
   scheduleRefresh();
 }
 
@@ -249,8 +247,8 @@ void PortPlanStep::refresh() {
     if (e.role == PortPlanRole::encoder) ++encoders;
     if (e.role == PortPlanRole::decoder) ++decoders;
   }
-  m_counts->setText(QString::number(encoders) + stepUiText(" enc \u00b7 ") + QString::number(decoders) + stepUiText(" dec"));
-  m_hint->setText(stepUiText(kHint) + (switchMode ? stepUiText(kHintLocked) : QString()));
+  m_counts->setText(QString::number(encoders) + step_ui::stepUiText(" enc \u00b7 ") + QString::number(decoders) + step_ui::stepUiText(" dec"));
+  m_hint->setText(step_ui::stepUiText(kHint) + (switchMode ? step_ui::stepUiText(kHintLocked) : QString()));
 
   QStringList missing;
   QList<int> ports;
@@ -259,7 +257,7 @@ void PortPlanStep::refresh() {
     if (e.port < 1 || e.port > job.portCount) missing << QString::number(e.port);
   }
   m_missing->setVisible(!missing.isEmpty());
-  m_missing->setText(stepUiText(kMissingPorts) + missing.join(stepUiText(", ")));
+  m_missing->setText(step_ui::stepUiText(kMissingPorts) + missing.join(step_ui::stepUiText(", ")));
 
   if (ports != m_cellPorts) {
     for (PortGridCell* c : m_cells) {
@@ -284,14 +282,14 @@ void PortPlanStep::refresh() {
     PortGridCell* cell = m_cells[i];
     cell->setLook(planLook(e.role, locked));
     cell->setLabel(e.installerLabel.value_or(QString()));
-    cell->setAccessibleDescription(locked ? stepUiText("locked") : planRoleName(e.role));
+    cell->setAccessibleDescription(locked ? step_ui::stepUiText("locked") : planRoleName(e.role));
     const int port = e.port;
     if (locked) {
       cell->setTapAction({});
       cell->setLongPressAction({});
     } else {
       cell->setTapAction([this, port] {
-        call(stepUiText("cyclePortRole(") + QString::number(port) + stepUiText(")"), [this, port] { m_controller->cyclePortRole(port); });
+        call(step_ui::stepUiText("cyclePortRole(") + QString::number(port) + step_ui::stepUiText(")"), [this, port] { m_controller->cyclePortRole(port); });
       });
       cell->setLongPressAction([this, port] { editInstallerLabel(port); });
     }
@@ -311,7 +309,7 @@ void PortPlanStep::editInstallerLabel(int port) {
   m_labelDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog, port] {
     const QString text = dialog->field()->text();
-    call(stepUiText("setPortInstallerLabel(") + QString::number(port) + stepUiText(", ") + text + stepUiText(")"),
+    call(step_ui::stepUiText("setPortInstallerLabel(") + QString::number(port) + step_ui::stepUiText(", ") + text + step_ui::stepUiText(")"),
          [this, port, text] { m_controller->setPortInstallerLabel(port, text); });
   });
   dialog->open();
@@ -325,8 +323,8 @@ void PortPlanStep::showRangeDialog() {
   m_rangeDialog = dialog;
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     const PortPlanRangeRequest r = dialog->request();
-    call(stepUiText("setPortRangeRole(") + QString::number(r.from) + stepUiText(", ") + QString::number(r.to) + stepUiText(", ") +
-             planRoleName(r.role) + stepUiText(")"),
+    call(step_ui::stepUiText("setPortRangeRole(") + QString::number(r.from) + step_ui::stepUiText(", ") + QString::number(r.to) + step_ui::stepUiText(", ") +
+             planRoleName(r.role) + step_ui::stepUiText(")"),
          [this, r] { m_controller->setPortRangeRole(r.from, r.to, r.role); });
   });
   dialog->open();

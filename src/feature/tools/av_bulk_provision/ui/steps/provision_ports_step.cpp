@@ -17,15 +17,13 @@
 
 namespace brelo::avbp {
 
-using namespace step_ui;
-
 namespace provision_ports_detail {
 
 PortGridCell::Look portCellLook(bool working) {
   // Working ports in the accent container, the ones left alone on the
   // neutral surface.
-  if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, kGlyphCheckBox};
-  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), kGlyphCheckBoxBlank};
+  if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, step_ui::kGlyphCheckBox};
+  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), step_ui::kGlyphCheckBoxBlank};
 }
 
 QStringList portNumbers(const QList<int>& ports) {
@@ -40,8 +38,8 @@ using namespace provision_ports_detail;
 
 QString ProvisionPortsStep::defaultCriticalText(int portCount) {
   const QList<int> ports = defaultCriticalPortsForPortCount(portCount);
-  if (ports.size() == 1) return stepUiText("default: last port (") + QString::number(ports.first()) + stepUiText(")");
-  return stepUiText("default: last ") + QString::number(ports.size()) + stepUiText(" (") + portNumbers(ports).join(stepUiText(", ")) + stepUiText(")");
+  if (ports.size() == 1) return step_ui::stepUiText("default: last port (") + QString::number(ports.first()) + step_ui::stepUiText(")");
+  return step_ui::stepUiText("default: last ") + QString::number(ports.size()) + step_ui::stepUiText(" (") + portNumbers(ports).join(step_ui::stepUiText(", ")) + step_ui::stepUiText(")");
 }
 
 ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QWidget* parent)
@@ -60,34 +58,34 @@ ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QW
 
   m_strip = setup_cards::makeJobSummaryStrip(controller->job, content);
   column->addWidget(m_strip);
-  m_intro = mutedText(QString(), content);
+  m_intro = step_ui::mutedText(QString(), content);
   column->addWidget(m_intro);
 
   auto* toolbar = new QWidget(content);
   auto* flow = new ChipFlowLayout(toolbar);
   flow->setContentsMargins(0, 0, 0, 0);
   flow->setSpacings(8, 8);
-  m_heading = heading(QString(), toolbar);
+  m_heading = step_ui::heading(QString(), toolbar);
   m_heading->setWordWrap(false);
   m_heading->setMinimumHeight(36);
   m_heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   flow->addWidget(m_heading);
-  m_selectAll = tonalButton(stepUiText(kSelectAll), toolbar);
-  m_deselectAll = outlinedButton(stepUiText(kDeselectAll), toolbar);
-  m_default = outlinedButton(stepUiText(kDefault), toolbar);
+  m_selectAll = step_ui::tonalButton(step_ui::stepUiText(kSelectAll), toolbar);
+  m_deselectAll = step_ui::outlinedButton(step_ui::stepUiText(kDeselectAll), toolbar);
+  m_default = step_ui::outlinedButton(step_ui::stepUiText(kDefault), toolbar);
   for (QPushButton* b : {m_selectAll, m_deselectAll, m_default}) flow->addWidget(b);
   column->addWidget(toolbar);
   connect(m_selectAll, &QPushButton::clicked, this, [this] {
-    call(stepUiText("selectAllProvisionPorts()"), [this] { m_controller->selectAllProvisionPorts(); });
+    call(step_ui::stepUiText("selectAllProvisionPorts()"), [this] { m_controller->selectAllProvisionPorts(); });
   });
   connect(m_deselectAll, &QPushButton::clicked, this, [this] {
-    call(stepUiText("deselectAllProvisionPorts()"), [this] { m_controller->deselectAllProvisionPorts(); });
+    call(step_ui::stepUiText("deselectAllProvisionPorts()"), [this] { m_controller->deselectAllProvisionPorts(); });
   });
   connect(m_default, &QPushButton::clicked, this, [this] {
-    call(stepUiText("resetProvisionPortsToDefault()"), [this] { m_controller->resetProvisionPortsToDefault(); });
+    call(step_ui::stepUiText("resetProvisionPortsToDefault()"), [this] { m_controller->resetProvisionPortsToDefault(); });
   });
 
-  m_warning = new QLabel(stepUiText(kNoCriticalWarning), content);
+  m_warning = new QLabel(step_ui::stepUiText(kNoCriticalWarning), content);
   m_warning->setWordWrap(true);
   m_warning->setFont(theme::font(theme::kBodySmall));
   m_warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
@@ -96,21 +94,21 @@ ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QW
   m_grid = new QWidget(content);
   m_gridLayout = new PortGridLayout(m_grid);
   column->addWidget(m_grid);
-  m_footer = mutedText(QString(), content);
+  m_footer = step_ui::mutedText(QString(), content);
   column->addWidget(m_footer);
   column->addStretch(1);
   scroll->setWidget(content);
 
-  new WindowSizeFollower(this, [this](QSize window) { applyWindowSize(window); });
+  new step_ui::WindowSizeFollower(this, [this](QSize window) { applyWindowSize(window); });
   connect(controller, &AvBulkProvisionController::changed, this, [this] { scheduleRefresh(); });
   refresh();
 }
 
 void ProvisionPortsStep::applyWindowSize(QSize window) {
-  m_compact = useCompactChrome(window);
-  m_gridLayout->setGrid(portGridColumns(window.width()), portGridSpacing(m_compact), portCellAspect(m_compact));
-  m_selectAll->setText(stepUiText(m_compact ? kSelectAllCompact : kSelectAll));
-  m_deselectAll->setText(stepUiText(m_compact ? kDeselectAllCompact : kDeselectAll));
+  m_compact = step_ui::useCompactChrome(window);
+  m_gridLayout->setGrid(step_ui::portGridColumns(window.width()), step_ui::portGridSpacing(m_compact), step_ui::portCellAspect(m_compact));
+  m_selectAll->setText(step_ui::stepUiText(m_compact ? kSelectAllCompact : kSelectAll));
+  m_deselectAll->setText(step_ui::stepUiText(m_compact ? kDeselectAllCompact : kDeselectAll));
   for (PortGridCell* c : m_cells) c->setCompact(m_compact);
 }
 
@@ -129,7 +127,7 @@ void ProvisionPortsStep::scheduleRefresh() {
 void ProvisionPortsStep::call(const QString& text, const std::function<void()>& operation) {
   if (!m_controller) return;
   emit operationCalled(text);
-  guarded(text, operation);
+  step_ui::guarded(text, operation);
   scheduleRefresh();
 }
 
@@ -142,11 +140,11 @@ void ProvisionPortsStep::refresh() {
   const QString s = QString::number(working.size());
 
   setup_cards::updateJobSummaryStrip(m_strip, job);
-  m_intro->setText(stepUiText(kIntroPrefix) + defaultCriticalText(n) + stepUiText(kIntroSuffix));
-  m_heading->setText(s + stepUiText(" of ") + QString::number(n) + stepUiText(" ports"));
+  m_intro->setText(step_ui::stepUiText(kIntroPrefix) + defaultCriticalText(n) + step_ui::stepUiText(kIntroSuffix));
+  m_heading->setText(s + step_ui::stepUiText(" of ") + QString::number(n) + step_ui::stepUiText(" ports"));
   // Critical ports the switch does not have keep nothing out of the run.
   m_warning->setVisible(working.size() == n);
-  m_footer->setText(stepUiText(kFooterPrefix) + s + stepUiText(" of ") + QString::number(n) + stepUiText(" selected"));
+  m_footer->setText(step_ui::stepUiText(kFooterPrefix) + s + step_ui::stepUiText(" of ") + QString::number(n) + step_ui::stepUiText(" selected"));
 
   // New cells take their look at once; later changes fade.
   bool fresh = false;
@@ -163,7 +161,7 @@ void ProvisionPortsStep::refresh() {
       auto* cell = new PortGridCell(port, m_grid);
       cell->setCompact(m_compact);
       cell->setTapAction([this, port] {
-        call(stepUiText("toggleProvisionPort(") + QString::number(port) + stepUiText(")"),
+        call(step_ui::stepUiText("toggleProvisionPort(") + QString::number(port) + step_ui::stepUiText(")"),
              [this, port] { m_controller->toggleProvisionPort(port); });
       });
       m_gridLayout->addWidget(cell);
@@ -175,7 +173,7 @@ void ProvisionPortsStep::refresh() {
     const bool on = workingSet.contains(i + 1);
     m_selected[i] = on;
     m_cells[i]->setLook(portCellLook(on), !fresh);
-    m_cells[i]->setAccessibleDescription(on ? stepUiText("selected") : stepUiText("left alone"));
+    m_cells[i]->setAccessibleDescription(on ? step_ui::stepUiText("selected") : step_ui::stepUiText("left alone"));
   }
 }
 

@@ -12,8 +12,6 @@
 
 namespace brelo::avbp {
 
-using namespace step_ui;
-
 namespace switch_ip_field_detail {
 
 // Fill and border of the card: the accent colour at this opacity.
@@ -38,15 +36,15 @@ SwitchIpField::SwitchIpField(const QString& address, Edit onChanged, bool autofo
   title->setFont(theme::font(theme::kTitleSmall, true));
   title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kPrimary.name()));
   column->addWidget(title);
-  column->addWidget(mutedText(QString::fromUtf8(kIntro), this));
+  column->addWidget(step_ui::mutedText(QString::fromUtf8(kIntro), this));
 
   m_editor = new QLineEdit(address, this);
-  m_editor->setFont(monospace(theme::kBodyLarge, QFont::DemiBold));
-  m_editor->addAction(glyph(kGlyphRouter, theme::kOnSurface, 20), QLineEdit::LeadingPosition);
+  m_editor->setFont(step_ui::monospace(theme::kBodyLarge, QFont::DemiBold));
+  m_editor->addAction(step_ui::glyph(step_ui::kGlyphRouter, theme::kOnSurface, 20), QLineEdit::LeadingPosition);
   m_editor->setInputMethodHints(Qt::ImhPreferNumbers);
-  QWidget* box = formField(label, m_editor, QString::fromLatin1(kHint), this);
+  QWidget* box = step_ui::formField(label, m_editor, QString::fromLatin1(kHint), this);
   // The field takes the form font; the address reads in monospace.
-  m_editor->setFont(monospace(theme::kBodyLarge, QFont::DemiBold));
+  m_editor->setFont(step_ui::monospace(theme::kBodyLarge, QFont::DemiBold));
   column->addWidget(box);
   connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (m_onChanged) m_onChanged(text);

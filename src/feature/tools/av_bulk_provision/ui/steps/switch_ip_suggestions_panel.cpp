@@ -24,8 +24,6 @@
 
 namespace brelo::avbp {
 
-using namespace step_ui;
-
 QStringList SwitchIpSuggestionsPanel::sorted(const QStringList& suggestions) {
   // Addresses first in numeric order, then whatever does not read as one,
   // by text; one key per entry keeps the order strict for any mix.
@@ -64,9 +62,9 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_spinner = new CircularSpinner(m_headerButtons, 14, 2.0);
   m_spinner->setColor(theme::kPrimary);
   buttonRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
-  m_rescan = textButton(stepUiText(kRescan), m_headerButtons);
+  m_rescan = step_ui::textButton(step_ui::stepUiText(kRescan), m_headerButtons);
   buttonRow->addWidget(m_rescan);
-  m_fullScanner = textButton(stepUiText(kFullScanner), m_headerButtons);
+  m_fullScanner = step_ui::textButton(step_ui::stepUiText(kFullScanner), m_headerButtons);
   buttonRow->addWidget(m_fullScanner);
   column->addLayout(m_headerGrid);
   placeHeader(true);
@@ -82,7 +80,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   italic.setItalic(true);
   m_session->setFont(italic);
   m_session->setWordWrap(true);
-  m_session->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.6)));
+  m_session->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.6)));
   column->addWidget(m_session);
 
   m_progressBox = new QWidget(this);
@@ -95,7 +93,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   progressColumn->addWidget(m_progress);
   m_progressText = new QLabel(m_progressBox);
   m_progressText->setFont(theme::font(theme::kBodySmall));
-  m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.7)));
+  m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.7)));
   progressColumn->addWidget(m_progressText);
   column->addWidget(m_progressBox);
 
@@ -105,7 +103,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kPrimary.name()));
   column->addWidget(m_status);
 
-  m_hint = mutedText(stepUiText(kEmptyHint), this);
+  m_hint = step_ui::mutedText(step_ui::stepUiText(kEmptyHint), this);
   column->addWidget(m_hint);
 
   // List mode: the filter field stays while the rows are rebuilt, so typing
@@ -116,10 +114,10 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   listColumn->setSpacing(4);
   m_filter = new QLineEdit(m_listBox);
   m_filter->setClearButtonEnabled(true);
-  m_filter->addAction(glyph(kGlyphSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
+  m_filter->addAction(step_ui::glyph(step_ui::kGlyphSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
   m_filter->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px 8px; }"
                                          " QLineEdit:focus { border-color: %2; }")
-                              .arg(muted(0.4), theme::kPrimary.name()));
+                              .arg(step_ui::muted(0.4), theme::kPrimary.name()));
   listColumn->addWidget(m_filter);
   m_listScroll = new QScrollArea(m_listBox);
   m_listScroll->setFrameShape(QFrame::NoFrame);
@@ -137,7 +135,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_listColumn->setSpacing(0);
   m_listScroll->setWidget(m_listContent);
   listColumn->addWidget(m_listScroll);
-  m_showAll = textButton(QString(), m_listBox);
+  m_showAll = step_ui::textButton(QString(), m_listBox);
   listColumn->addWidget(m_showAll, 0, Qt::AlignLeft);
   column->addWidget(m_listBox);
   connect(m_filter, &QLineEdit::textChanged, this, [this] { rebuildChoices(); });
@@ -166,9 +164,9 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
   }
   m_lastCount = n;
 
-  m_header->setText(n > 0 ? stepUiText(kFromScannerPrefix) + QString::number(n) + stepUiText(kReachableSuffix) : stepUiText(kNetworkScan));
-  m_rescan->setText(m_in.discovering ? stepUiText(kScanning) : stepUiText(kRescan));
-  m_rescan->setIcon(m_in.discovering ? QIcon() : glyph(kGlyphRadar, theme::kPrimary, 18));
+  m_header->setText(n > 0 ? step_ui::stepUiText(kFromScannerPrefix) + QString::number(n) + step_ui::stepUiText(kReachableSuffix) : step_ui::stepUiText(kNetworkScan));
+  m_rescan->setText(m_in.discovering ? step_ui::stepUiText(kScanning) : step_ui::stepUiText(kRescan));
+  m_rescan->setIcon(m_in.discovering ? QIcon() : step_ui::glyph(step_ui::kGlyphRadar, theme::kPrimary, 18));
   m_rescan->setEnabled(!m_in.discovering && bool(m_in.onRescan));
   m_spinner->setVisible(m_in.discovering);
   m_fullScanner->setEnabled(!m_in.discovering && bool(m_in.onOpenScanner));
@@ -187,15 +185,15 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
       m_progress->setRange(0, int(total));
       m_progress->setValue(int(std::clamp<qint64>(done, 0, total)));
     }
-    m_progressText->setText(stepUiText(kProbingPrefix) + QString::number(done) + QLatin1Char('/') + QString::number(total) +
-                            stepUiText(kEllipsis));
+    m_progressText->setText(step_ui::stepUiText(kProbingPrefix) + QString::number(done) + QLatin1Char('/') + QString::number(total) +
+                            step_ui::stepUiText(kEllipsis));
   }
 
   const QString status = m_in.status.value_or(QString());
   m_status->setVisible(!status.isEmpty());
   m_status->setText(status);
   m_hint->setVisible(n == 0 && !m_in.discovering);
-  m_filter->setPlaceholderText(stepUiText(kFilterPrefix) + QString::number(n) + stepUiText(kFilterSuffix));
+  m_filter->setPlaceholderText(step_ui::stepUiText(kFilterPrefix) + QString::number(n) + step_ui::stepUiText(kFilterSuffix));
   rebuildChoices();
 }
 
@@ -222,7 +220,7 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
       if (!first) {
         auto* divider = new QFrame(m_listContent);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(muted(0.12)));
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(step_ui::muted(0.12)));
         m_listColumn->addWidget(divider);
       }
       first = false;
@@ -231,7 +229,7 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
     m_listColumn->addStretch(1);
     const bool showAll = !m_expanded && all.size() > kMaxChips;
     m_showAll->setVisible(showAll);
-    m_showAll->setText(stepUiText(kShowAllPrefix) + QString::number(all.size()) + stepUiText(kShowAllSuffix));
+    m_showAll->setText(step_ui::stepUiText(kShowAllPrefix) + QString::number(all.size()) + step_ui::stepUiText(kShowAllSuffix));
     // The list is only as tall as its rows, up to its cap.
     m_listContent->adjustSize();
     m_listScroll->setMinimumHeight(std::min(kListMaxHeight, m_listColumn->sizeHint().height()));
@@ -242,8 +240,8 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
     chip->setProperty("chip", true);
     chip->setCheckable(true);
     chip->setChecked(address == current);
-    chip->setIcon(glyph(kGlyphLan, address == current ? theme::kOnPrimary : theme::kOnSurface, 16));
-    chip->setFont(monospace(theme::kBodySmall));
+    chip->setIcon(step_ui::glyph(step_ui::kGlyphLan, address == current ? theme::kOnPrimary : theme::kOnSurface, 16));
+    chip->setFont(step_ui::monospace(theme::kBodySmall));
     chip->setAccessibleName(address);
     connect(chip, &QPushButton::clicked, this, [this, chip, address] {
       // The chip shows the current address, which only the select callback
@@ -268,15 +266,15 @@ QWidget* SwitchIpSuggestionsPanel::makeRow(const QString& address, bool current,
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(8, 6, 8, 6);
   h->setSpacing(10);
-  auto* icon = glyphLabel(kGlyphLan, theme::kOnSurface, 18, row);
+  auto* icon = step_ui::glyphLabel(step_ui::kGlyphLan, theme::kOnSurface, 18, row);
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(icon);
   auto* text = new QLabel(address, row);
-  text->setFont(monospace(theme::kBodyMedium, current ? QFont::Bold : QFont::Normal));
+  text->setFont(step_ui::monospace(theme::kBodyMedium, current ? QFont::Bold : QFont::Normal));
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(text, 1);
   if (current) {
-    auto* check = glyphLabel(kGlyphCheck, theme::kPrimary, 18, row);
+    auto* check = step_ui::glyphLabel(step_ui::kGlyphCheck, theme::kPrimary, 18, row);
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(check);
   }
