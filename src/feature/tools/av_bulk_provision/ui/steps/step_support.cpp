@@ -230,6 +230,8 @@ CollapsibleSection::CollapsibleSection(const QString& title, const QString& subt
   row->setContentsMargins(4, 6, 4, 6);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
+  // Title and subtitle stay together in the middle of the header.
+  texts->addStretch(1);
   auto* titleLabel = new QLabel(title, m_header);
   titleLabel->setFont(theme::font(theme::kBodyLarge));
   titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -237,6 +239,7 @@ CollapsibleSection::CollapsibleSection(const QString& title, const QString& subt
   auto* subtitleLabel = mutedText(subtitle, m_header);
   subtitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(subtitleLabel);
+  texts->addStretch(1);
   row->addLayout(texts, 1);
   m_chevron = new QLabel(m_header);
   m_chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
