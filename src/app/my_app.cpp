@@ -1,11 +1,13 @@
 #include "app/my_app.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 
 #include "app/main_window.h"
 #include "common/app_lifecycle.h"
+#include "common/async/shutdown_waits.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
@@ -63,6 +65,19 @@ int runApplication(QApplication& app) {
   kx7::DevicePanelPages::setBuilder([](const QString& route) { return AppPages::buildEmbeddedPage(route); });
   startDetached(startApplication(applicationStartupOptions()), QStringLiteral("application start-up"));
   const int rc = app.exec();
+  // The window may still wait for its deletion; its pages then start what
+  // must end before the process does (a switch's ports given back).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (ShutdownWaits::pending() > 0) {
+    QEventLoop loop;
+    startDetached(
+        [](QEventLoop* l) -> QCoro::Task<void> {
+          co_await ShutdownWaits::waitAll();
+          l->quit();
+        }(&loop),
+        QStringLiteral("shutdown waits"));
+    if (ShutdownWaits::pending() > 0) loop.exec();
+  }
   DebugLog::flush();
   return rc;
 }

@@ -74,6 +74,7 @@
 #include "feature/devices/remotes/tcl/device.h"
 #include "feature/devices/remotes/tcl/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
+#include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
 #include "feature/tools/network_scanner/ui/network_scanner_page.h"
 #include "feature/tools/ui/tools_hub_page.h"
@@ -177,6 +178,7 @@ Page* buildPage(const QString& pageClass, const QString& route) {
     if (route == QLatin1String(kx325Route)) return new kx325::MainPage();
   if (route == QLatin1String("/tools")) return new tools::ToolsHubPage();
   if (route == QLatin1String(network_scanner::kNetworkScannerRoute)) return new network_scanner::NetworkScannerPage();
+  if (route == QLatin1String(network_scanner::kAvBulkProvisionRoute)) return new avbp::AvBulkProvisionWizardPage();
   return new PlaceholderPage(pageClass, route);
 }
 

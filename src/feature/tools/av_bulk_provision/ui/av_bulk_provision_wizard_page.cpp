@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/app_shell.h"
+#include "common/async/shutdown_waits.h"
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_chrome.h"
@@ -100,8 +101,23 @@ std::optional<QString> AvBulkProvisionWizardPage::switchIpArgument(const RouteAr
   return ip;
 }
 
+namespace {
+// The application's wizard: "Full scanner" opens the network scanner route
+// and the wizard reads its session when it is closed.
+AvBulkProvisionControllerOptions applicationOptions() {
+  AvBulkProvisionControllerOptions options;
+  options.openScanner = []() -> QCoro::Task<void> {
+    if (AppShell* shell = AppShell::instance()) {
+      auto pushing = shell->pushNamed(QString::fromLatin1(network_scanner::kNetworkScannerRoute), RouteArgs{});
+      co_await std::move(pushing);
+    }
+  };
+  return options;
+}
+}  // namespace
+
 AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(QWidget* parent)
-    : AvBulkProvisionWizardPage(AvBulkProvisionControllerOptions{}, parent) {}
+    : AvBulkProvisionWizardPage(applicationOptions(), parent) {}
 
 AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(const AvBulkProvisionControllerOptions& options, QWidget* parent)
     : Page(parent) {
@@ -123,6 +139,8 @@ AvBulkProvisionWizardPage::~AvBulkProvisionWizardPage() {
   if (m_controller) {
     disconnect(m_controller.data(), nullptr, this, nullptr);
     m_controller->dispose();
+    // Closing the application waits for the switch's ports to come back.
+    if (m_controller) ShutdownWaits::hold(m_controller->waitForShutdownRestore(), QStringLiteral("wizard port restore"));
   }
 }
 
