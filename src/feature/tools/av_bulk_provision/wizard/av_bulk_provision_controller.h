@@ -448,6 +448,9 @@ class AvBulkProvisionController : public QObject {
 
   // ---- sweep findings and adoption (controller_sweep_findings.cpp) ----
   std::optional<IpPoolSweepEntry> sweepEntryForIp(const QString& ip) const;
+  // Why the last acknowledge, reconcile or adopt could not finish (its save
+  // failed); cleared by the next one that does.
+  std::optional<QString> sweepFindingsError() const;
   QCoro::Task<void> acknowledgeSweepHost(QString ip);
   QCoro::Task<void> reconcileSweepRegistryIp(QString ip, QString registryEntryId);
   QCoro::Task<void> adoptSweepHost(QString ip);

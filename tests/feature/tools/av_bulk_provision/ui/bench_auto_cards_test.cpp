@@ -1,7 +1,9 @@
 // The auto bench card (buttons by situation, status line, lane tracks and
-// channel panel) and the sweep findings panel (subtitles, buttons and what
-// they ask for).
+// channel panel) and the sweep findings panel (subtitles, buttons, what they
+// ask for and what the controller makes of it).
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,8 +12,11 @@
 
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/gate_card_support.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_subnet_sweep_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/va861_sweep_findings_panel.h"
+#include "feature/tools/av_bulk_provision/bench/va861_sweep_classifier.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "feature/tools/av_bulk_provision/wizard/state_fixture.h"
 #include "support/test_support.h"
 #include "widgets/elided_label.h"
 #include "widgets/spinner.h"
@@ -502,6 +507,111 @@ TEST(SweepFindingTile, TheDispositionLabelTakesItsOwnLineInANarrowWindow) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(narrow ? label->text() : static_cast<ElidedLabel*>(label)->fullText(), QStringLiteral("unknown host"));
   }
+}
+
+// A controller whose saves land in a store of the test's own, with the last
+// sweep of a loopback bench: an unregistered encoder at .31 and a host that
+// is no unit of the line at .42.
+class FindingsPanelTest : public test::StoredJobTest {
+ protected:
+  void SetUp() override {
+    StoredJobTest::SetUp();
+    pairBench(c, false);
+    c.job.ipPools = IpPoolConfig{QStringLiteral("127.0.0.31"), QStringLiteral("127.0.0.39"),
+                                 QStringLiteral("127.0.0.41"), QStringLiteral("127.0.0.49")};
+    sweep({unit(31, "00:0b:78:2c:00:31"), unit(42, "3c:22:fb:00:00:42")});
+  }
+  void TearDown() override {
+    JobRegistry::setAfterWriteHookForTests({});
+    StoredJobTest::TearDown();
+  }
+
+  static IpPoolSweepEntry unit(int octet, const char* mac) {
+    IpPoolSweepEntry e;
+    e.ip = QStringLiteral("127.0.0.%1").arg(octet);
+    e.zone = octet < 40 ? IpPoolSweepZone::encoderPool : IpPoolSweepZone::decoderPool;
+    e.alive = true;
+    e.identity = Va861DeviceIdentity::fromNetworkReading(e.ip, QString::fromUtf8(mac), EndpointProductLine::kx861,
+                                                         std::nullopt, QStringLiteral("255.255.255.0"), e.zone);
+    return e;
+  }
+  void sweep(QList<IpPoolSweepEntry> entries) {
+    IpPoolSweepResult r;
+    r.sweptAt = kNow;
+    r.entries = Va861SweepClassifier::apply(entries, c.job);
+    c.poolSweepResult = r;
+  }
+  static QPushButton* button(SweepFindingTile* tile, const QString& text) {
+    for (QPushButton* b : tile->buttons())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+  bool savedWhole() {
+    const std::optional<ProvisionJob> stored = storedJob();
+    return stored && *stored == JobRegistry::decodeStored(JobRegistry::encodeForStorage(c.job));
+  }
+
+  AvBulkProvisionController c{fixedClock()};
+};
+
+TEST_F(FindingsPanelTest, ItsButtonsAdoptOneHostAndAcknowledgeTheOther) {
+  auto* panel = new Va861SweepFindingsPanel(&c, c.poolSweepResult);
+  Shown shown(panel);
+  ASSERT_EQ(panel->tiles().size(), 2);
+  QPushButton* adopt = button(panel->tiles()[0], QStringLiteral("Adopt Encoder"));
+  ASSERT_NE(adopt, nullptr);
+  adopt->click();
+  ASSERT_TRUE(test::waitUntil([&] { return panel->tiles().size() == 1; }));
+  ASSERT_EQ(c.job.registry.size(), 1);
+  EXPECT_EQ(c.job.registry[0].assignedIp, QStringLiteral("127.0.0.31"));
+  EXPECT_EQ(c.job.registry[0].assignedMac, QStringLiteral("00:0b:78:2c:00:31"));
+  EXPECT_EQ(c.job.registry[0].status, ProvisioningStatus::provisioned);
+  EXPECT_EQ(c.sweepEntryForIp(QStringLiteral("127.0.0.31"))->disposition, SweepHostDisposition::inRegistry);
+  EXPECT_TRUE(savedWhole());
+
+  ASSERT_EQ(panel->tiles()[0]->entry().ip, QStringLiteral("127.0.0.42"));
+  ASSERT_EQ(panel->tiles()[0]->buttons().size(), 1);
+  panel->tiles()[0]->buttons()[0]->click();
+  ASSERT_TRUE(test::waitUntil([&] { return panel->tiles().isEmpty(); }));
+  ASSERT_EQ(c.job.acknowledgedBenchHosts.size(), 1);
+  EXPECT_EQ(c.job.acknowledgedBenchHosts[0].ip, QStringLiteral("127.0.0.42"));
+  EXPECT_FALSE(panel->title()->isVisibleTo(panel));
+  EXPECT_FALSE(panel->errorLabel()->isVisibleTo(panel));
+  EXPECT_TRUE(savedWhole());
+}
+
+TEST_F(FindingsPanelTest, WhileTheRegistryIsBusyTheButtonsAreOffAndAFailedSaveIsShown) {
+  auto* panel = new Va861SweepFindingsPanel(&c, c.poolSweepResult);
+  Shown shown(panel);
+  c.benchAutoRunning = true;
+  c.benchAutoPhase = BenchAutoPhase::polling;
+  c._notifyNow();
+  ASSERT_TRUE(test::waitUntil([&] { return !panel->tiles()[1]->buttons()[0]->isEnabled(); }));
+  for (SweepFindingTile* tile : panel->tiles())
+    for (QPushButton* b : tile->buttons()) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+  // Paused on an error, the installer may act again; a save that fails
+  // says so in the panel, and nothing escapes the click.
+  c.benchAutoPhase = BenchAutoPhase::error;
+  c._notifyNow();
+  ASSERT_TRUE(test::waitUntil([&] { return panel->tiles()[1]->buttons()[0]->isEnabled(); }));
+  JobRegistry::setAfterWriteHookForTests([] { throw std::runtime_error("disk full"); });
+  panel->tiles()[1]->buttons()[0]->click();
+  ASSERT_TRUE(test::waitUntil([&] { return panel->errorLabel()->isVisibleTo(panel); }));
+  EXPECT_EQ(panel->errorLabel()->text(), QStringLiteral("Acknowledge failed: disk full"));
+  EXPECT_EQ(panel->tiles().size(), 1);  // the acknowledgement stands in the open job
+}
+
+TEST_F(FindingsPanelTest, TheSweepCardPlacesThePanelUnderItsResultKey) {
+  c.poolSweepRevision = 4;
+  const SweepCardState state = SweepCardState::of(c);
+  auto* card = new IpPoolSubnetSweepCard(&c);
+  Shown shown(card);
+  card->showState(state, BenchSubnetMapModel{});
+  auto* panel = card->findChild<Va861SweepFindingsPanel*>(QStringLiteral("sweep-findings-4"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->tiles().size(), 2);
+  EXPECT_EQ(panel->title()->text(), QStringLiteral("Hosts needing action (2)"));
 }
 
 }  // namespace bench_cards_test

@@ -444,7 +444,9 @@ TEST_F(SweepCardTest, AResultListsAliveHostsFactoryFirstInAClosedSection) {
   EXPECT_TRUE(has(closed, QStringLiteral("09:05:03 · 4 online · ")));
   EXPECT_TRUE(closed.contains(QStringLiteral("Factory: 127.0.190.55 up · 127.0.190.56 up")));
   EXPECT_TRUE(has(closed, QStringLiteral("Registry row(s) with failed status or MAC mismatch")));
-  EXPECT_FALSE(closed.contains(benchIp(3)));
+  // The closed list hides its hosts; .3 is a finding and stands in the
+  // findings above, .12 is listed only here.
+  EXPECT_FALSE(closed.contains(benchIp(12)));
   section->setExpanded(true);
   QStringList zones;
   QStringList addresses;

@@ -20,6 +20,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_links.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_bench_map.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/va861_sweep_findings_panel.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/clear_layout.h"
 #include "widgets/discovery_bind_nic_selector.h"
@@ -238,7 +239,10 @@ QList<QPair<IpPoolSweepZone, QList<IpPoolSweepEntry>>> SweepCardTexts::groupedAl
   return groups;
 }
 
-QWidget* makeSweepFindingsPanel(AvBulkProvisionController*, const IpPoolSweepResult&, QWidget*) { return nullptr; }
+QWidget* makeSweepFindingsPanel(AvBulkProvisionController* controller, const IpPoolSweepResult& result,
+                                QWidget* parent) {
+  return new Va861SweepFindingsPanel(controller, result, parent);
+}
 
 IpPoolSubnetSweepCard::IpPoolSubnetSweepCard(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
@@ -425,7 +429,9 @@ void IpPoolSubnetSweepCard::buildResult(QVBoxLayout* column) {
         keyed(QStringLiteral("vi794"), QString::fromLatin1(kDiscoveredUnits).arg(r.vi794UnitCount()), true);
     for (const Vi794ScanCandidate& c : r.vi794Units) units->bodyLayout()->addWidget(candidateLine(c, units->body()));
   }
-  if (!r.actionableEntries().isEmpty()) {
+  // A findings action whose save failed says so even when it cleared the
+  // last finding.
+  if (!r.actionableEntries().isEmpty() || (m_controller && m_controller->sweepFindingsError())) {
     if (QWidget* findings = makeSweepFindingsPanel(m_controller, r, m_dynamic)) {
       findings->setObjectName(QStringLiteral("sweep-findings-") + rev);
       column->addWidget(findings);

@@ -114,8 +114,7 @@ class IpPoolSubnetSweepCard : public QWidget {
   std::map<QString, BenchExpandableSection*> m_sections;
 };
 
-// The findings panel of a sweep result, where the wizard has one; none
-// until then.
+// The findings panel of a sweep result (`Va861SweepFindingsPanel`).
 QWidget* makeSweepFindingsPanel(AvBulkProvisionController* controller, const IpPoolSweepResult& result,
                                 QWidget* parent);
 

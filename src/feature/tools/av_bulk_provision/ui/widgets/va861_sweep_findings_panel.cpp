@@ -236,14 +236,28 @@ Va861SweepFindingsPanel::Va861SweepFindingsPanel(AvBulkProvisionController* cont
   using namespace findings_detail;
   setObjectName(QStringLiteral("sweepFindingsPanel"));
   QPointer<AvBulkProvisionController> c(controller);
+  m_actions.adopt = [c](const QString& ip) {
+    if (c) startDetached(c->adoptSweepHost(ip), QStringLiteral("adopt a swept host"));
+  };
+  m_actions.acknowledge = [c](const QString& ip) {
+    if (c) startDetached(c->acknowledgeSweepHost(ip), QStringLiteral("acknowledge a swept host"));
+  };
+  m_actions.reconcile = [c](const QString& ip, const QString& id) {
+    if (c) startDetached(c->reconcileSweepRegistryIp(ip, id), QStringLiteral("move a registry row to its live IP"));
+  };
   m_actions.removeRegistryRow = [c](const QString& id) {
     if (c) startDetached(c->removeRegistryEntry(id), QStringLiteral("remove the registry row of a finding"));
   };
-  // Adopting, reconciling and acknowledging are bound by whoever places the
-  // panel until the controller offers them.
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(theme::kSpacingSmall);
+  m_error = new QLabel(this);
+  m_error->setObjectName(QStringLiteral("sweepFindingsError"));
+  m_error->setWordWrap(true);
+  m_error->setFont(theme::font(theme::kBodySmall));
+  m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
+  m_error->setVisible(false);
+  column->addWidget(m_error);
   m_title = new QLabel(this);
   m_title->setFont(theme::font(theme::kTitleSmall, true));
   column->addWidget(m_title);
@@ -282,6 +296,9 @@ void Va861SweepFindingsPanel::refresh() {
   using namespace findings_detail;
   const bool blocked = !m_controller || m_controller->isRegistryMutationBlocked();
   for (SweepFindingTile* t : m_tiles) t->setActionsEnabled(!blocked);
+  const std::optional<QString> error = m_controller ? m_controller->sweepFindingsError() : std::nullopt;
+  m_error->setText(error.value_or(QString()));
+  m_error->setVisible(error.has_value());
 }
 
 }  // namespace brelo::avbp

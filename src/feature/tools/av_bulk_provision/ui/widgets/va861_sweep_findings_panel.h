@@ -86,12 +86,15 @@ class Va861SweepFindingsPanel : public QWidget {
   void setResult(std::optional<IpPoolSweepResult> result);
   void refresh();
   QLabel* title() const { return m_title; }
+  // Why the last action could not finish; hidden when it did.
+  QLabel* errorLabel() const { return m_error; }
   QList<SweepFindingTile*> tiles() const { return m_tiles; }
 
  private:
   QPointer<AvBulkProvisionController> m_controller;
   SweepFindingActions m_actions;
   QList<IpPoolSweepEntry> m_findings;
+  QLabel* m_error = nullptr;
   QLabel* m_title = nullptr;
   QWidget* m_list = nullptr;
   QList<SweepFindingTile*> m_tiles;
