@@ -33,7 +33,7 @@ namespace brelo::avbp {
 
 using namespace wizard_page_text;
 
-namespace {
+namespace wizard_page_detail {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -48,7 +48,8 @@ constexpr ushort kGlyphTerminal = 0xe86f;  // code
 constexpr ushort kGlyphHistory = 0xe889;   // history
 constexpr ushort kGlyphClose = 0xe5cd;     // close
 
-}  // namespace
+}  // namespace wizard_page_detail
+using namespace wizard_page_detail;
 
 AvBulkProvisionWizardPage::StepText AvBulkProvisionWizardPage::stepText(int rawStep, bool switchAutomated) {
   switch (rawStep) {
@@ -101,7 +102,7 @@ std::optional<QString> AvBulkProvisionWizardPage::switchIpArgument(const RouteAr
   return ip;
 }
 
-namespace {
+namespace wizard_page_detail {
 // The application's wizard: "Full scanner" opens the network scanner route
 // and the wizard reads its session when it is closed.
 AvBulkProvisionControllerOptions applicationOptions() {
@@ -114,7 +115,8 @@ AvBulkProvisionControllerOptions applicationOptions() {
   };
   return options;
 }
-}  // namespace
+}  // namespace wizard_page_detail
+using namespace wizard_page_detail;
 
 AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(QWidget* parent)
     : AvBulkProvisionWizardPage(applicationOptions(), parent) {}

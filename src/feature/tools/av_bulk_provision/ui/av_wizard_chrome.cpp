@@ -15,11 +15,12 @@
 
 namespace brelo::avbp {
 
-namespace {
+namespace wizard_chrome_detail {
 constexpr ushort kGlyphRouter = 0xe328;  // router
 constexpr ushort kGlyphSave = 0xe161;    // save
 constexpr int kNoticeIcon = 14;
-}  // namespace
+}  // namespace wizard_chrome_detail
+using namespace wizard_chrome_detail;
 
 InlineNotice::InlineNotice(ushort glyph, const QString& message, const QColor& background, const QString& actionLabel,
                            std::function<void()> onAction, QWidget* parent)

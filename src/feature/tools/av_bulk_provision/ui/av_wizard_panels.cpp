@@ -19,11 +19,12 @@
 
 namespace brelo::avbp {
 
-namespace {
+namespace wizard_panels_detail {
 constexpr ushort kGlyphClose = 0xe5cd;
 constexpr ushort kGlyphChevronRight = 0xe5cc;
 constexpr int kHandleHeight = 20;
-}  // namespace
+}  // namespace wizard_panels_detail
+using namespace wizard_panels_detail;
 
 void AvWizardPanelController::setSidebarAvailable(bool value) {
   if (value == sidebarAvailable) return;

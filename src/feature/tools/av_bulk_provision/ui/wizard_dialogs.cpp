@@ -13,7 +13,7 @@
 
 namespace brelo::avbp {
 
-namespace {
+namespace wizard_dialogs_detail {
 
 // A dialog of the page: title, text, a text button and a filled button;
 // true only for the filled one. One that is not dismissible closes only by
@@ -57,7 +57,8 @@ class TwoWayDialog : public QDialog {
   bool m_dismissible;
 };
 
-}  // namespace
+}  // namespace wizard_dialogs_detail
+using namespace wizard_dialogs_detail;
 
 QCoro::Task<bool> askWizardQuestion(QWidget* parent, QString title, QString text, QString textButton,
                                     QString filledButton, bool dismissible, ushort glyph) {

@@ -28,7 +28,7 @@ namespace brelo::avbp {
 
 using namespace run_step_text;
 
-namespace {
+namespace run_step_detail {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -96,7 +96,8 @@ QString kindLabel(AvWizardPanelKind kind) {
   }
 }
 
-}  // namespace
+}  // namespace run_step_detail
+using namespace run_step_detail;
 
 RunHeroText RunHeroText::of(bool running, bool dryRun, std::optional<int> currentPort, qint64 doneCount,
                             qint64 totalCount, bool adHoc) {

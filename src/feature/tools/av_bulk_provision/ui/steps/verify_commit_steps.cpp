@@ -26,7 +26,7 @@ namespace brelo::avbp {
 
 using namespace verify_commit_text;
 
-namespace {
+namespace verify_commit_detail {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -77,7 +77,8 @@ QHBoxLayout* iconTitle(ushort glyph, const QString& title, const QColor& colour,
 
 bool benchTools(const AvBulkProvisionController& c) { return c.usesAdHocPairProvisioning() || c.usesVi794MacBench(); }
 
-}  // namespace
+}  // namespace verify_commit_detail
+using namespace verify_commit_detail;
 
 RegistryCounts RegistryCounts::of(const AvBulkProvisionController& c) {
   RegistryCounts n;
