@@ -120,6 +120,13 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[flat=\"true\"] { color: %1; background: transparent; padding: 8px 12px; }\n")
            .arg(cssColour(s.primary));
   q += QStringLiteral("QPushButton[flat=\"true\"]:hover { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.12)));
+  // Outlined buttons (secondary actions beside a filled one).
+  q += QStringLiteral("QPushButton[outlined=\"true\"] { color: %1; background: transparent; border: 1px solid %2; }\n")
+           .arg(cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.45)));
+  q += QStringLiteral("QPushButton[outlined=\"true\"]:hover { background-color: %1; }\n")
+           .arg(cssColour(withOpacity(s.primary, 0.12)));
+  q += QStringLiteral("QPushButton[outlined=\"true\"]:disabled { color: %1; border-color: %2; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
   // Chips: outlined, no check mark, filled when selected.
   q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
                       " border-radius: 8px; padding: 6px 14px; }\n")

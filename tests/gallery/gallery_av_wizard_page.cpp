@@ -38,6 +38,7 @@ ProvisionJob sampleJob() {
   init.switchModel = SwitchModel::kx266;
   init.portCount = 24;
   init.portIsolationMode = PortIsolationMode::switchAutomated;
+  init.portPlan = port_plan::defaultPortPlan(24);
   ProvisionJob job(init);
   job.switchIp = QStringLiteral("192.168.1.254");
   job.dryRun = false;

@@ -167,7 +167,7 @@ Registrar kx270PortBatch({"kx270_port_batch", QSize(560, 520), [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 Registrar kx270PortRange({"kx270_port_range", QSize(360, 220), [] {
-  return static_cast<QWidget*>(new multi_switch::PortRangeDialog(1, 1, 28));
+  return static_cast<QWidget*>(new multi_switch::PortPlanRangeDialog(1, 1, 28));
 }, {}});
 Registrar kx270FixInputs({"kx270_fix_inputs", QSize(480, 280), [] {
   return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(multi_switch::editor_texts::kFixTitle),

@@ -160,7 +160,7 @@ Registrar kx734PortBatch({"kx734_port_batch", QSize(560, 520), [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 Registrar kx734PortRange({"kx734_port_range", QSize(360, 220), [] {
-  return static_cast<QWidget*>(new multi_switch::PortRangeDialog(1, 1, 48));
+  return static_cast<QWidget*>(new multi_switch::PortPlanRangeDialog(1, 1, 48));
 }, {}});
 Registrar kx734FixInputs({"kx734_fix_inputs", QSize(480, 280), [] {
   return static_cast<QWidget*>(new multi_switch::FixInputsDialog(QString::fromLatin1(multi_switch::editor_texts::kFixTitle),

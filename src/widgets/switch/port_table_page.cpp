@@ -98,7 +98,7 @@ using namespace port_table_page_detail;
 
 // --- Range dialog.
 
-PortRangeDialog::PortRangeDialog(int switchId, int from, int to, QWidget* parent) : QDialog(parent) {
+PortPlanRangeDialog::PortPlanRangeDialog(int switchId, int from, int to, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("portRangeDialog"));
   const QString title = QString::fromLatin1(texts::kRangeTitle) + QString::number(switchId);
   setWindowTitle(title);
@@ -126,7 +126,7 @@ PortRangeDialog::PortRangeDialog(int switchId, int from, int to, QWidget* parent
   col->addLayout(actions);
 }
 
-std::optional<std::pair<int, int>> PortRangeDialog::range() const {
+std::optional<std::pair<int, int>> PortPlanRangeDialog::range() const {
   bool okFrom = false;
   bool okTo = false;
   const int from = m_from->text().trimmed().toInt(&okFrom);
@@ -664,7 +664,7 @@ QCoro::Task<void> PortTablePage::showRangeDialog(int switchId) {
   QPointer<PortTablePage> self(this);
   const std::vector<int> ports = m_editor->model().sortedPortNumbersForSwitch(switchId);
   if (ports.empty()) co_return;
-  QPointer<PortRangeDialog> dialog = new PortRangeDialog(switchId, ports.front(), ports.back(), this);
+  QPointer<PortPlanRangeDialog> dialog = new PortPlanRangeDialog(switchId, ports.front(), ports.back(), this);
   m_dialog = dialog.data();
   const int result = co_await showDialogAndWait(dialog.data());
   if (!self || !dialog) co_return;

@@ -39,10 +39,10 @@ struct PortTablePageLook {
 };
 
 // "Select ports on switch <id>": From and To, "Cancel" and "Select".
-class PortRangeDialog : public QDialog {
+class PortPlanRangeDialog : public QDialog {
   Q_OBJECT
  public:
-  PortRangeDialog(int switchId, int from, int to, QWidget* parent = nullptr);
+  PortPlanRangeDialog(int switchId, int from, int to, QWidget* parent = nullptr);
   QLineEdit* fromField() const { return m_from; }
   QLineEdit* toField() const { return m_to; }
   QPushButton* selectButton() const { return m_select; }

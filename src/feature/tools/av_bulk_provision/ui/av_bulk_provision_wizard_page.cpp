@@ -165,7 +165,7 @@ void AvBulkProvisionWizardPage::build() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
   m_back = new QPushButton(u(kBack), bar);
-  m_back->setObjectName(QStringLiteral("outlinedButton"));
+  m_back->setProperty("outlined", true);
   connect(m_back, &QPushButton::clicked, this, [this] { startDetached(onBack(), QStringLiteral("wizard: back")); });
   row->addWidget(m_back);
   row->addStretch();
@@ -238,9 +238,12 @@ void AvBulkProvisionWizardPage::start(const RouteArgs& args) {
 QCoro::Task<void> AvBulkProvisionWizardPage::startUp() {
   QPointer<AvBulkProvisionWizardPage> self(this);
   QPointer<AvBulkProvisionController> controller = m_controller;
-  auto init = controller->initialize();
-  co_await std::move(init);
-  if (!self || !shown()) co_return;
+  // A controller handed over already set up (a sample, a test) is not read again.
+  if (!controller->initialized) {
+    auto init = controller->initialize();
+    co_await std::move(init);
+    if (!self || !shown()) co_return;
+  }
   rebuild();
   bool resumed = false;
   if (controller->resumePending) {

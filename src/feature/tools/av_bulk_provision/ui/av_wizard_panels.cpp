@@ -222,7 +222,14 @@ AvWizardPanelScrollBody::AvWizardPanelScrollBody(QWidget* child, QWidget* parent
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setWidget(child);
+  // The content keeps its own height at the top; the rest stays empty.
+  auto* holder = new QWidget(this);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  child->setParent(holder);
+  column->addWidget(child);
+  column->addStretch(1);
+  setWidget(holder);
 }
 
 }  // namespace brelo::avbp

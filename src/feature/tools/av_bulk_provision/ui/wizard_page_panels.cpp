@@ -18,6 +18,10 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_provisioning_guide_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/technical_log_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/va861_bench_auto_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/port_isolation_controls_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/port_ledger_review_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/switch_factory_detect_card.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/verification_guide.h"
 #include "widgets/theme.h"
@@ -53,15 +57,6 @@ QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, 
   auto showing = showVi794QueueChannelDialog(QPointer<QWidget>(parent), controller);
   co_await std::move(showing);
 }
-
-namespace {
-// Stands in for a card that is not placed yet.
-QWidget* pending(const QString& name, QWidget* parent) {
-  auto* w = new QLabel(name, parent);
-  w->setObjectName(name);
-  return w;
-}
-}  // namespace
 
 QWidget* buildJobSummaryStrip(AvBulkProvisionController* controller, QWidget* parent) {
   return new JobSummaryStrip(controller->job, parent);
@@ -103,17 +98,17 @@ QWidget* buildSubnetSweepCard(AvBulkProvisionController* controller, QWidget* pa
 QWidget* buildPoolConfigCard(AvBulkProvisionController* controller, QWidget* parent) {
   return new IpPoolConfigFromController(controller, parent);
 }
-QWidget* buildIsolationControlsCard(AvBulkProvisionController*, bool, QWidget* parent) {
-  return pending(QStringLiteral("isolationControlsCard"), parent);
+QWidget* buildIsolationControlsCard(AvBulkProvisionController* controller, bool hideHeading, QWidget* parent) {
+  return new PortIsolationControlsCard(controller, hideHeading, parent);
 }
-QWidget* buildFactoryDetectCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("factoryDetectCard"), parent);
+QWidget* buildFactoryDetectCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new SwitchFactoryDetectCard(controller, parent);
 }
-QWidget* buildPortReviewCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("portReviewCard"), parent);
+QWidget* buildPortReviewCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new PortLedgerReviewCard(controller, parent);
 }
-QWidget* buildBenchAutoCard(AvBulkProvisionController*, QWidget* parent) {
-  return pending(QStringLiteral("benchAutoCard"), parent);
+QWidget* buildBenchAutoCard(AvBulkProvisionController* controller, QWidget* parent) {
+  return new Va861BenchAutoCard(controller, parent);
 }
 
 QString verificationGuideIntro(const ProvisionJob& job) { return VerificationGuide::intro(job); }

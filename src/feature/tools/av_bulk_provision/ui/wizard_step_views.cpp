@@ -1,5 +1,8 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_step_views.h"
 
+#include "feature/tools/av_bulk_provision/ui/steps/job_setup_step.h"
+#include "feature/tools/av_bulk_provision/ui/steps/port_plan_step.h"
+#include "feature/tools/av_bulk_provision/ui/steps/provision_ports_step.h"
 #include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 
@@ -7,6 +10,12 @@ namespace brelo::avbp {
 
 QWidget* buildWizardStepView(int rawStep, AvBulkProvisionController* controller, QWidget* parent) {
   switch (rawStep) {
+    case 0:
+      return new JobSetupStep(controller, parent);
+    case 1:
+      return new ProvisionPortsStep(controller, parent);
+    case 2:
+      return new PortPlanStep(controller, parent);
     case 3:
       return new RunStep(controller, parent);
     case 4:

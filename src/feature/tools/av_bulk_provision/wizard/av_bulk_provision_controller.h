@@ -88,6 +88,8 @@ struct AvBulkProvisionControllerOptions {
   // verification, commit, sweep and discovery:
   // review, isolation and ad hoc:
   // bench automation:
+  // gate steering, isolation controls and review watch:
+  // sweep findings:
 };
 
 // State records that each concern keeps beyond the fields below; each is
@@ -98,6 +100,8 @@ struct WizardSweepInternals;
 struct WizardReviewInternals;
 struct WizardAdHocInternals;
 struct WizardBenchAutoInternals;
+struct WizardGateControlsInternals;
+struct WizardFindingsInternals;
 
 class AvBulkProvisionController : public QObject {
   Q_OBJECT
@@ -403,24 +407,50 @@ class AvBulkProvisionController : public QObject {
   void clearVi794ManualChannelQueue();
   QSet<QString> _vi794UsedChannelIds() const;
 
-  // ---- bench automation, gate steering, isolation controls, review watch
-  //      (controller_bench_auto.cpp) ----
-  void startBenchAuto();
+  // ---- bench automation loops (controller_bench_auto.cpp) ----
+  // True only when a running sweep had to be cancelled for it.
+  bool startBenchAuto();
+  bool resumeBenchAutoAfterError();
+  bool benchStallLooksStuck() const;
+  std::optional<QString> benchStallHint() const;
   QCoro::Task<void> _recordBenchError(QString message, std::optional<DeviceRole> role, bool stopAuto = false);
   BenchLiveContext benchLiveContext() const;
   BenchSubnetMapModel benchSubnetMap() const;
+
+  // ---- gate steering and the isolation controls (controller_gate_controls.cpp) ----
+  PortIsolationUiStatus isolationStatusFor(int port) const;
+  PortIsolationUiStatus focusIsolationStatus() const;
+  bool canUseIsolationControls() const;
+  bool canAttemptFetchPort() const;
+  bool canFetchFocusPort() const;
+  std::optional<int> previewAutoSecondsRemaining() const;
   void nextSwitchPort();
   void previousSwitchPort();
   QCoro::Task<void> resumeFactoryDetectAuto();
-  std::optional<int> previewAutoSecondsRemaining() const;
+  QCoro::Task<bool> fetchFocusPort();
+  QCoro::Task<bool> _ensureFocusPortOpen();
+  QCoro::Task<void> refreshPortIsolationStatus();
   QCoro::Task<void> isolateFocusPort();
   QCoro::Task<void> isolateAll();
-  QCoro::Task<void> fetchFocusPort();
-  QCoro::Task<void> refreshPortIsolationStatus();
+
+  // ---- the port review watch (controller_review_watch.cpp) ----
+  std::optional<PortLedgerEntry> portReviewLedger() const;
+  bool isReviewWatchingCurrent() const;
+  bool canOpenReviewPortWatch() const;
+  bool canCloseReviewPortWatch() const;
+  bool canNextReviewPort() const;
+  bool canPreviousReviewPort() const;
   QCoro::Task<void> openReviewPortWatch();
+  QCoro::Task<void> _reviewWatchPollLoop(int port, qint64 generation);
   void nextReviewPort();
   void previousReviewPort();
   void jumpReviewPort(int port);
+
+  // ---- sweep findings and adoption (controller_sweep_findings.cpp) ----
+  std::optional<IpPoolSweepEntry> sweepEntryForIp(const QString& ip) const;
+  QCoro::Task<void> acknowledgeSweepHost(QString ip);
+  QCoro::Task<void> reconcileSweepRegistryIp(QString ip, QString registryEntryId);
+  QCoro::Task<void> adoptSweepHost(QString ip);
 
   // Per-concern state beyond the fields above.
   std::shared_ptr<WizardStateInternals> _state;
@@ -429,6 +459,8 @@ class AvBulkProvisionController : public QObject {
   std::shared_ptr<WizardReviewInternals> _review;
   std::shared_ptr<WizardAdHocInternals> _adHoc;
   std::shared_ptr<WizardBenchAutoInternals> _benchAuto;
+  std::shared_ptr<WizardGateControlsInternals> _gateControls;
+  std::shared_ptr<WizardFindingsInternals> _findings;
 
  signals:
   // Every state change the pages show, immediate or throttled.

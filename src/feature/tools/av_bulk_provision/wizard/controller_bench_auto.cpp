@@ -5,7 +5,20 @@
 
 namespace brelo::avbp {
 
-void AvBulkProvisionController::startBenchAuto() {
+bool AvBulkProvisionController::startBenchAuto() {
+  return false;
+}
+
+bool AvBulkProvisionController::resumeBenchAutoAfterError() {
+  return false;
+}
+
+bool AvBulkProvisionController::benchStallLooksStuck() const {
+  return false;
+}
+
+std::optional<QString> AvBulkProvisionController::benchStallHint() const {
+  return std::optional<QString>{};
 }
 
 QCoro::Task<void> AvBulkProvisionController::_recordBenchError(QString message, std::optional<DeviceRole> role, bool stopAuto) {
@@ -18,49 +31,6 @@ BenchLiveContext AvBulkProvisionController::benchLiveContext() const {
 
 BenchSubnetMapModel AvBulkProvisionController::benchSubnetMap() const {
   return BenchSubnetMapModel{};
-}
-
-void AvBulkProvisionController::nextSwitchPort() {
-}
-
-void AvBulkProvisionController::previousSwitchPort() {
-}
-
-QCoro::Task<void> AvBulkProvisionController::resumeFactoryDetectAuto() {
-  co_return;
-}
-
-std::optional<int> AvBulkProvisionController::previewAutoSecondsRemaining() const {
-  return std::optional<int>{};
-}
-
-QCoro::Task<void> AvBulkProvisionController::isolateFocusPort() {
-  co_return;
-}
-
-QCoro::Task<void> AvBulkProvisionController::isolateAll() {
-  co_return;
-}
-
-QCoro::Task<void> AvBulkProvisionController::fetchFocusPort() {
-  co_return;
-}
-
-QCoro::Task<void> AvBulkProvisionController::refreshPortIsolationStatus() {
-  co_return;
-}
-
-QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
-  co_return;
-}
-
-void AvBulkProvisionController::nextReviewPort() {
-}
-
-void AvBulkProvisionController::previousReviewPort() {
-}
-
-void AvBulkProvisionController::jumpReviewPort(int port) {
 }
 
 }  // namespace brelo::avbp

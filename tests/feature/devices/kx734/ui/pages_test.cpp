@@ -401,7 +401,7 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
 
   // A range typed backwards on switch 2 replaces nothing of switch 1's selection.
   edit->runSectionAction(2, QStringLiteral("range"));
-  auto* range = dialogOf<multi_switch::PortRangeDialog>(edit);
+  auto* range = dialogOf<multi_switch::PortPlanRangeDialog>(edit);
   ASSERT_NE(range, nullptr);
   EXPECT_EQ(range->fromField()->text(), "1");
   EXPECT_EQ(range->toField()->text(), "48");

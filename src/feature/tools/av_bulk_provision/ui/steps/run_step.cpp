@@ -264,6 +264,7 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   const bool gate = usesGateArea(c);
   m_gateCard = nullptr;
   m_heroTitle = m_heroDetail = m_heroIcon = m_heroBarLabel = nullptr;
+  m_heroSpinner = nullptr;
   m_heroBar = nullptr;
   m_start = m_stop = m_addEncoder = m_addDecoder = nullptr;
   if (gate) {
@@ -354,11 +355,15 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
 
 QWidget* RunStep::buildHeroCard(QWidget* parent) {
   QFrame* hero = card(parent);
-  hero->setObjectName(QStringLiteral("runHeroCard"));
   auto* row = new QHBoxLayout(hero);
   row->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
   m_heroIcon = glyphLabel(kGlyphPlay, 28, theme::kPrimary, hero);
-  row->addWidget(m_heroIcon);
+  m_heroIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(m_heroIcon, 0, Qt::AlignTop);
+  auto* spinner = new CircularSpinner(hero, 24, 3.0);
+  spinner->setColor(theme::kPrimary);
+  row->addWidget(spinner, 0, Qt::AlignTop);
+  m_heroSpinner = spinner;
   auto* texts = new QVBoxLayout;
   m_heroTitle = new QLabel(hero);
   m_heroTitle->setFont(theme::font(theme::kTitleMedium, true));
@@ -413,7 +418,7 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
   m_start->setDefault(true);
   connect(m_start, &QPushButton::clicked, this, [this] { startDetached(startRun(), QStringLiteral("run step: start")); });
   m_stop = new QPushButton(box);
-  m_stop->setObjectName(QStringLiteral("outlinedButton"));
+  m_stop->setProperty("outlined", true);
   connect(m_stop, &QPushButton::clicked, box, [guarded] {
     if (guarded) startDetached(guarded->abortProvisioning(), QStringLiteral("run step: stop"));
   });
@@ -432,10 +437,10 @@ void RunStep::updateInPlace() {
                                              PortIsolation::usesAdHocManualProvisioning(c.job));
     m_heroTitle->setText(text.title);
     m_heroDetail->setText(text.detail);
-    const ushort icon = c.running ? kGlyphHourglass
-                        : (c.runDoneCount < total || total < 1) ? kGlyphPlay
-                                                                 : kGlyphCheck;
-    m_heroIcon->setText(glyph(icon));
+    // A spinner while running, else play while work is left, else a check.
+    m_heroSpinner->setVisible(c.running);
+    m_heroIcon->setVisible(!c.running);
+    m_heroIcon->setText(glyph((c.runDoneCount < total || total < 1) ? kGlyphPlay : kGlyphCheck));
     m_heroBar->setVisible(total > 0);
     m_heroBarLabel->setVisible(total > 0);
     m_heroBar->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));

@@ -125,6 +125,7 @@ class RunStep : public QWidget {
   QPointer<QLabel> m_heroTitle;
   QPointer<QLabel> m_heroDetail;
   QPointer<QLabel> m_heroIcon;
+  QPointer<QWidget> m_heroSpinner;
   QPointer<QProgressBar> m_heroBar;
   QPointer<QLabel> m_heroBarLabel;
   QPointer<QPushButton> m_start;

@@ -326,7 +326,7 @@ void CommitStep::rebuild() {
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveToBoot(), QStringLiteral("commit: save")); });
     column->addWidget(m_save);
     m_defer = new QPushButton(u(kDefer), list);
-    m_defer->setObjectName(QStringLiteral("outlinedButton"));
+    m_defer->setProperty("outlined", true);
     m_defer->setEnabled(enabled);
     connect(m_defer, &QPushButton::clicked, this, [this] { startDetached(defer(), QStringLiteral("commit: defer")); });
     column->addWidget(m_defer);
@@ -337,7 +337,7 @@ void CommitStep::rebuild() {
     inner->addLayout(iconTitle(kGlyphPlaylistAdd, u(kAddTitle), theme::kPrimary, add));
     inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? u(kAddMatrix) : u(kAddSwitch), add));
     m_add = new QPushButton(u(kAddTitle), add);
-    m_add->setObjectName(QStringLiteral("outlinedButton"));
+    m_add->setProperty("outlined", true);
     m_add->setIcon(glyphIcon(kGlyphHome, theme::kOnSurface, 18));
     m_add->setEnabled(job.verificationPassed);
     connect(m_add, &QPushButton::clicked, this,
