@@ -300,7 +300,7 @@ TEST_F(WizardIntegration, ClosingMidRunAnswersTheOpenGateAndReopensTheWorkingPor
   const QPointer<Controller> c = heapController(liveJob());
   auto task = c->startProvisioning();
   ASSERT_TRUE(waitUntil([&] { return c->awaitingFactoryDetect && c->gatePort == 1; }));
-  ASSERT_TRUE(workingPortsIsolated() || m_switch.port(0, 2).pvid == 3802);
+  ASSERT_EQ(m_switch.port(0, 2).pvid, 3802);  // the port not under test is parked
   ASSERT_TRUE(c->_factoryDetectCompleter && c->_factoryDetectCompleter->isPending());
   const auto gate = *c->_factoryDetectCompleter;
 
