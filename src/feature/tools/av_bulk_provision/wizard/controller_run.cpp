@@ -355,6 +355,9 @@ void AvBulkProvisionController::stopBenchAuto() {
     if (orchestrator) orchestrator->abort();
   if (awaitingManualConnect && _manualConnectCompleter && _manualConnectCompleter->isPending())
     _manualConnectCompleter->answer();
+  // An aborted run looks at its flag only once the gate it waits at has been
+  // answered; left open, the gate would hold the run (and its poll) forever.
+  if (running) _answerOpenGatesForShutdown();
   if (benchAutoRunning || benchAutoPhase != BenchAutoPhase::idle) {
     benchAutoRunning = false;
     benchAutoPhase = BenchAutoPhase::idle;

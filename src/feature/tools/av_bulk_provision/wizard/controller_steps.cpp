@@ -143,13 +143,16 @@ bool AvBulkProvisionController::canContinueFromCurrentStep() const {
 // ---- step changes ----
 
 void AvBulkProvisionController::goToStep(int step) {
+  // Stopping the bench loop marks an abort of its own; only the installer's
+  // abort lets the step change under a run.
+  const bool abortWasRequested = abortRequested;
   if (benchAutoRunning) stopBenchAuto();
   bool sweepCancelled = false;
   if (poolSweepRunning || _poolSweep) {
     cancelPoolSubnetSweep(/*discardPendingResult=*/true);
     sweepCancelled = true;
   }
-  if (running && !abortRequested) return;
+  if (running && !abortWasRequested) return;
 
   int target = std::clamp(step, steps_detail::kFirstStep, steps_detail::kLastStep);
   if (!isWizardStepIncluded(job, target))
