@@ -26,6 +26,7 @@ const char* const kParkedForWatch = "Isolated working ports for review watch…"
 const char* const kReparked = "Port %1 re-isolated…";
 const char* const kOpenWatching = "Port %1 open — watching factory IPs…";
 const char* const kWatching = "Watching %1 / %2 on port %3…";
+const char* const kPreviewWatching = "Preview: watching %1 / %2 on port %3…";
 const char* const kPreviewPrefix = "Preview: ";
 const char* const kSaw = "Saw %1 at %2 on port %3 — still watching";
 const char* const kSawWaiting = "Saw %1 at %2 — waiting for %3";
@@ -178,7 +179,7 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
 
   const QPointer<AvBulkProvisionController> self(this);
   reviewWatchBusy = true;
-  const qint64 opening = ++_reviewWatchGeneration;
+  qint64 opening = ++_reviewWatchGeneration;
   _reviewWatchHint.reset();
   _reviewWatchStatus = text(live ? kOpening : kPreviewOpening, port);
   _notifyNow();
@@ -220,10 +221,12 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
     }
     reviewWatchPort = port;
     setIsolationFocusPort(port);
-    _reviewWatchStatus = watchingLine(*this, job.factoryIpFor(DeviceRole::encoder),
-                                      job.factoryIpFor(DeviceRole::decoder), port);
-    const qint64 watching = ++_reviewWatchGeneration;
-    startDetached(_reviewWatchPollLoop(port, watching), QStringLiteral("review watch poll"));
+    // The poll's own lines follow with the probed addresses.
+    _reviewWatchStatus = text(live ? kWatching : kPreviewWatching)
+                             .arg(job.factoryIpFor(DeviceRole::encoder), job.factoryIpFor(DeviceRole::decoder),
+                                  QString::number(port));
+    opening = ++_reviewWatchGeneration;
+    startDetached(_reviewWatchPollLoop(port, opening), QStringLiteral("review watch poll"));
   } catch (...) {
     failure = std::current_exception();
   }

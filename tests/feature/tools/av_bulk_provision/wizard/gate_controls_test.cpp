@@ -124,7 +124,8 @@ TEST_F(GateControls, NextEndsThePreviewCountdownAndResumeAtTheContinueGateEndsSt
   QString result;
   auto gate = awaitDetect(*preview, stepFor(1, DeviceRole::encoder), 1, result);
   ASSERT_TRUE(preview->previewAutoDeadline);
-  EXPECT_EQ(preview->previewAutoSecondsRemaining(), 2);
+  // Two seconds to go, one of them passed with the countdown's first tick.
+  EXPECT_EQ(preview->previewAutoSecondsRemaining(), 1);
   preview->nextSwitchPort();
   EXPECT_FALSE(preview->previewAutoDeadline);
   EXPECT_FALSE(preview->previewAutoSecondsRemaining());
