@@ -118,6 +118,55 @@ TEST_F(GateControls, NextSkipsAndPreviousStepsBackAtEitherGateAndOnlyWhileItIsPe
   }
 }
 
+// A live run on the loopback bench, steered by hand: Next skips the vacant
+// port 1, Previous goes back to it, Next again; at port 2 the installer parks
+// the port, and Resume auto opens it again and watches until the decoder
+// turns up, which the run then provisions by itself.
+TEST_F(GateControls, ARunSteeredByHandSkipsStepsBackAndResumesAtAFetchedPort) {
+  auto c = make(liveJob());
+  const auto lines = watchGateLines(*c);
+  const auto atGate = [&](int port) {
+    return waitUntil([&] {
+      return c->awaitingFactoryDetect && c->gatePort == port && c->_factoryDetectCompleter &&
+             c->_factoryDetectCompleter->isPending();
+    });
+  };
+  auto task = c->startProvisioning();
+  ASSERT_TRUE(atGate(1));
+  c->nextSwitchPort();
+  ASSERT_TRUE(atGate(2));
+  EXPECT_TRUE(c->manualTargeting);
+  EXPECT_EQ(c->gateIndex, 2);
+  c->previousSwitchPort();
+  ASSERT_TRUE(atGate(1));
+  EXPECT_EQ(c->gateIndex, 1);
+  c->previousSwitchPort();  // the first port: nothing before it
+  EXPECT_TRUE(c->_factoryDetectCompleter->isPending());
+  c->nextSwitchPort();
+  ASSERT_TRUE(atGate(2));
+
+  ASSERT_TRUE(c->canUseIsolationControls());  // the run waits at a gate
+  c->setIsolationFocusPort(2);
+  run(c->isolateFocusPort());
+  EXPECT_EQ(pvid(2), 3802);
+  run(c->resumeFactoryDetectAuto());
+  EXPECT_EQ(pvid(2), 1);
+  EXPECT_EQ(c->isolationStatusFor(2), S::open);
+  EXPECT_FALSE(c->manualTargeting);
+  EXPECT_TRUE(lines->contains(QStringLiteral("Auto queue resumed from port 2 — watching for 127.0.212.12…")));
+
+  m_units.placeUnit(1, decoderFactory());
+  run(std::move(task));
+  EXPECT_FALSE(c->running);
+  ASSERT_TRUE(rowOf(*c, 2));
+  EXPECT_EQ(rowOf(*c, 2)->status, ProvisioningStatus::provisioned);
+  ASSERT_TRUE(rowOf(*c, 1));
+  EXPECT_EQ(rowOf(*c, 1)->status, ProvisioningStatus::skipped);
+  ASSERT_TRUE(c->job.portLedger.find(1));
+  EXPECT_EQ(c->job.portLedger.find(1)->status, PortLedgerStatus::skipped);
+  EXPECT_FALSE(ProvisionRunLock::holder());
+}
+
 TEST_F(GateControls, NextEndsThePreviewCountdownAndResumeAtTheContinueGateEndsSteppingByHand) {
   auto preview = controller(previewJob(3));
   preview->running = true;
