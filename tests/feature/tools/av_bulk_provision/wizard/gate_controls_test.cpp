@@ -310,6 +310,29 @@ TEST_F(GateControls, AResumeWhoseFetchFailsKeepsSteppingByHandAndSaysSo) {
   m_switch.faults(0).stalled = false;
 }
 
+// The fetch takes switch round trips; a gate answered meanwhile (Next
+// pressed again) is not resumed afterwards.
+TEST_F(GateControls, AResumeWhoseGateMovedOnDuringTheFetchLeavesItAlone) {
+  parkOnSwitch({2});
+  auto c = make();
+  c->running = true;
+  c->manualTargeting = true;
+  c->portIsolationStatus[2] = S::isolated;
+  QObject::connect(c.get(), &Controller::changed, c.get(), [&] {
+    if (c->isolationMessage == QStringLiteral("Fetching port 2…")) c->nextSwitchPort();
+  });
+  const auto lines = watchGateLines(*c);
+  QString result;
+  auto gate = awaitDetect(*c, stepFor(2, DeviceRole::decoder), 2, result);
+  run(c->resumeFactoryDetectAuto());
+  run(std::move(gate));
+  EXPECT_EQ(result, QStringLiteral("skipped"));
+  EXPECT_EQ(pvid(2), 1);  // the fetch itself completed
+  EXPECT_TRUE(c->manualTargeting);
+  EXPECT_FALSE(c->gateStatusLine);
+  for (const QString& line : *lines) EXPECT_FALSE(line.startsWith(QStringLiteral("Auto queue resumed"))) << line.toStdString();
+}
+
 TEST_F(GateControls, ResumeSkipsAFinishedPortUnlessItsRegistryRowFailed) {
   struct Case {
     const char* name;
