@@ -1,8 +1,9 @@
 #pragma once
 // What the gate, isolation, review and bench cards share: the labels of
-// port and ledger states, the rules that enable the hand controls (read from
-// the controller's fields), the coalesced refresh, small chips, the address
-// links and the collapsible port record.
+// port and ledger states, the run ports and the bench hints, the coalesced
+// refresh, small chips, the address links and the collapsible port record.
+// When the hand controls and the review paging apply is the controller's to
+// say; the cards ask it.
 #include <functional>
 #include <optional>
 
