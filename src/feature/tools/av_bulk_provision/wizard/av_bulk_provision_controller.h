@@ -89,6 +89,8 @@ struct AvBulkProvisionControllerOptions {
   // review, isolation and ad hoc:
   // bench automation:
   // gate steering, isolation controls and review watch:
+  // One probe round of the open review watch per pause.
+  std::chrono::milliseconds reviewWatchPollPause{1000};
   // sweep findings:
 };
 

@@ -100,11 +100,11 @@ TEST(GateRules, HandControlsFollowTheJobTheRunAndTheWatch) {
     AvBulkProvisionController c;
     switchJob(c, false);
     k.set(c);
-    EXPECT_EQ(gate_rules::canUseIsolationControls(c), k.canUse);
-    EXPECT_EQ(gate_rules::canAttemptFetchPort(c), k.canFetch);
-    EXPECT_FALSE(gate_rules::canFetchFocusPort(c));  // no focus port yet
+    EXPECT_EQ(c.canUseIsolationControls(), k.canUse);
+    EXPECT_EQ(c.canAttemptFetchPort(), k.canFetch);
+    EXPECT_FALSE(c.canFetchFocusPort());  // no focus port yet
     c.isolationFocusPort = 1;
-    EXPECT_EQ(gate_rules::canFetchFocusPort(c), k.canFetch);
+    EXPECT_EQ(c.canFetchFocusPort(), k.canFetch);
   }
 }
 
@@ -113,31 +113,31 @@ TEST(GateRules, ReviewPagingClampsAndTheWatchCountsOnlyOnTheReviewedPort) {
   switchJob(c, true);
   c._portReviewMode = true;
   c._reviewPortIndex = 7;  // beyond the three run ports
-  ASSERT_TRUE(gate_rules::reviewedRunPort(c).has_value());
-  EXPECT_EQ(gate_rules::reviewedRunPort(c)->port, 3);
+  ASSERT_TRUE(c.portReviewEntry().has_value());
+  EXPECT_EQ(c.portReviewEntry()->port, 3);
   c._reviewPortIndex = 1;
-  EXPECT_TRUE(gate_rules::canNextReviewPort(c));
-  EXPECT_TRUE(gate_rules::canPreviousReviewPort(c));
+  EXPECT_TRUE(c.canNextReviewPort());
+  EXPECT_TRUE(c.canPreviousReviewPort());
   // A preview may watch without a switch.
   c.job.switchIp.clear();
-  EXPECT_TRUE(gate_rules::canOpenReviewPortWatch(c));
+  EXPECT_TRUE(c.canOpenReviewPortWatch());
   c.reviewWatchPort = 1;
-  EXPECT_FALSE(gate_rules::isReviewWatchingCurrent(c));
-  EXPECT_TRUE(gate_rules::canCloseReviewPortWatch(c));
+  EXPECT_FALSE(c.isReviewWatchingCurrent());
+  EXPECT_TRUE(c.canCloseReviewPortWatch());
   c.reviewWatchPort = 2;
-  EXPECT_TRUE(gate_rules::isReviewWatchingCurrent(c));
-  EXPECT_FALSE(gate_rules::canOpenReviewPortWatch(c));
+  EXPECT_TRUE(c.isReviewWatchingCurrent());
+  EXPECT_FALSE(c.canOpenReviewPortWatch());
   c.reviewWatchBusy = true;
-  EXPECT_FALSE(gate_rules::canNextReviewPort(c));
-  EXPECT_FALSE(gate_rules::canPreviousReviewPort(c));
-  EXPECT_FALSE(gate_rules::canCloseReviewPortWatch(c));
+  EXPECT_FALSE(c.canNextReviewPort());
+  EXPECT_FALSE(c.canPreviousReviewPort());
+  EXPECT_FALSE(c.canCloseReviewPortWatch());
   // A live job needs its switch to watch.
   c.reviewWatchBusy = false;
   c.reviewWatchPort.reset();
   c.job.dryRun = false;
-  EXPECT_FALSE(gate_rules::canOpenReviewPortWatch(c));
+  EXPECT_FALSE(c.canOpenReviewPortWatch());
   c._portReviewMode = false;
-  EXPECT_FALSE(gate_rules::canNextReviewPort(c));
+  EXPECT_FALSE(c.canNextReviewPort());
 }
 
 TEST(GateRules, TheBenchStallCountsFromFortySecondsOfCooling) {

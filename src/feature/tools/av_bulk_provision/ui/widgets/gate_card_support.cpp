@@ -78,82 +78,9 @@ QString shortTimestamp(const QDateTime& time) {
 
 namespace gate_rules {
 
-PortIsolationUiStatus isolationStatusFor(const AvBulkProvisionController& c, int port) {
-  const auto it = c.portIsolationStatus.find(port);
-  return it == c.portIsolationStatus.end() ? PortIsolationUiStatus::unknown : it->second;
-}
-
-PortIsolationUiStatus focusIsolationStatus(const AvBulkProvisionController& c) {
-  return c.isolationFocusPort ? isolationStatusFor(c, *c.isolationFocusPort) : PortIsolationUiStatus::unknown;
-}
-
-QList<int> workingPorts(const ProvisionJob& job) {
-  return port_plan::isolationPortsForJob(job.criticalPorts, job.portCount);
-}
-
 QList<PortPlanEntry> runPorts(const ProvisionJob& job) { return PortProvisionScript(job).portsForRun(); }
 
 bool atEitherGate(const AvBulkProvisionController& c) { return c.awaitingFactoryDetect || c.awaitingPortContinue; }
-
-namespace gate_support_detail {
-// The conditions both hand controls share: a live switch job whose hand
-// isolation and review watch are idle.
-bool handControlsIdle(const AvBulkProvisionController& c) {
-  return c.job.portIsolationMode == PortIsolationMode::switchAutomated && c.job.switchSetupComplete() &&
-         !c.job.dryRun && !c.isolationBusy && !c.reviewWatchBusy && !c.reviewWatchPort;
-}
-}  // namespace gate_support_detail
-using namespace gate_support_detail;
-
-bool canUseIsolationControls(const AvBulkProvisionController& c) {
-  // The engine owns the switch while a run is between gates.
-  return handControlsIdle(c) && !(c.running && !atEitherGate(c));
-}
-
-bool canAttemptFetchPort(const AvBulkProvisionController& c) {
-  if (!handControlsIdle(c)) return false;
-  if (c.running && !atEitherGate(c)) return c._portReviewMode;
-  return true;
-}
-
-bool canFetchFocusPort(const AvBulkProvisionController& c) {
-  return canAttemptFetchPort(c) && c.isolationFocusPort.has_value();
-}
-
-std::optional<PortPlanEntry> reviewedRunPort(const AvBulkProvisionController& c) {
-  const QList<PortPlanEntry> ports = runPorts(c.job);
-  if (ports.isEmpty()) return std::nullopt;
-  const qint64 index = std::clamp<qint64>(c._reviewPortIndex, 0, ports.size() - 1);
-  return ports[index];
-}
-
-const PortLedgerEntry* reviewLedger(const AvBulkProvisionController& c) {
-  const auto reviewed = reviewedRunPort(c);
-  return reviewed ? c.job.portLedger.find(reviewed->port) : nullptr;
-}
-
-bool isReviewWatchingCurrent(const AvBulkProvisionController& c) {
-  const auto reviewed = reviewedRunPort(c);
-  return c.reviewWatchPort && reviewed && *c.reviewWatchPort == reviewed->port;
-}
-
-bool canOpenReviewPortWatch(const AvBulkProvisionController& c) {
-  return c._portReviewMode && !c.running && !c.reviewWatchBusy && reviewedRunPort(c) &&
-         c.job.portIsolationMode == PortIsolationMode::switchAutomated && !isReviewWatchingCurrent(c) &&
-         (c.job.dryRun || c.job.switchSetupComplete());
-}
-
-bool canCloseReviewPortWatch(const AvBulkProvisionController& c) {
-  return c._portReviewMode && c.reviewWatchPort && !c.reviewWatchBusy;
-}
-
-bool canNextReviewPort(const AvBulkProvisionController& c) {
-  return c._portReviewMode && !c.reviewWatchBusy && c._reviewPortIndex < runPorts(c.job).size() - 1;
-}
-
-bool canPreviousReviewPort(const AvBulkProvisionController& c) {
-  return c._portReviewMode && !c.reviewWatchBusy && c._reviewPortIndex >= 1;
-}
 
 bool benchStallLooksStuck(const AvBulkProvisionController& c) {
   if (!c._benchStallSince || !c.benchAutoRunning) return false;

@@ -1,8 +1,9 @@
 #pragma once
 // What the gate, isolation, review and bench cards share: the labels of
-// port and ledger states, the rules that enable the hand controls (read from
-// the controller's fields), the coalesced refresh, small chips, the address
-// links and the collapsible port record.
+// port and ledger states, the run ports and the bench hints, the coalesced
+// refresh, small chips, the address links and the collapsible port record.
+// When the hand controls and the review paging apply is the controller's to
+// say; the cards ask it.
 #include <functional>
 #include <optional>
 
@@ -68,26 +69,11 @@ QString deviceRoleOr(std::optional<DeviceRole> role, const QString& fallback);
 // Local month/day hour:minute, each two digits, 24-hour clock.
 QString shortTimestamp(const QDateTime& time);
 
-// When the hand controls, the review paging and the bench hints apply; each
-// reads only the controller's fields, so the cards and their tests agree on
-// one reading.
+// What the cards read beyond the controller's members: the run ports, and
+// whether the run waits at either gate; and the bench hints.
 namespace gate_rules {
-PortIsolationUiStatus isolationStatusFor(const AvBulkProvisionController& c, int port);
-PortIsolationUiStatus focusIsolationStatus(const AvBulkProvisionController& c);
-QList<int> workingPorts(const ProvisionJob& job);
 QList<PortPlanEntry> runPorts(const ProvisionJob& job);
 bool atEitherGate(const AvBulkProvisionController& c);
-bool canUseIsolationControls(const AvBulkProvisionController& c);
-bool canAttemptFetchPort(const AvBulkProvisionController& c);
-bool canFetchFocusPort(const AvBulkProvisionController& c);
-// The run port under review (the review index clamped to the run ports).
-std::optional<PortPlanEntry> reviewedRunPort(const AvBulkProvisionController& c);
-const PortLedgerEntry* reviewLedger(const AvBulkProvisionController& c);
-bool isReviewWatchingCurrent(const AvBulkProvisionController& c);
-bool canOpenReviewPortWatch(const AvBulkProvisionController& c);
-bool canCloseReviewPortWatch(const AvBulkProvisionController& c);
-bool canNextReviewPort(const AvBulkProvisionController& c);
-bool canPreviousReviewPort(const AvBulkProvisionController& c);
 // A wait for a unit at its new address that has lasted 40 s or more.
 inline constexpr int kBenchStallSeconds = 40;
 bool benchStallLooksStuck(const AvBulkProvisionController& c);

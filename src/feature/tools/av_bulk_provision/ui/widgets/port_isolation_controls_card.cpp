@@ -155,7 +155,7 @@ void PortIsolationControlsCard::refresh() {
   }
   const AvBulkProvisionController& c = *m_controller;
   const bool live = !c.job.dryRun;
-  const bool canUse = gate_rules::canUseIsolationControls(c);
+  const bool canUse = c.canUseIsolationControls();
   m_body->setVisible(true);
   m_note->setText(live ? u(kLiveNote) : u(kPreviewNote));
   m_isolateAll->setEnabled(live && canUse);
@@ -170,7 +170,7 @@ void PortIsolationControlsCard::refresh() {
     for (int i = 0; i < ports.size(); ++i) {
       const int port = ports[i].port;
       items << u(gate_card_text::kPortPrefix) + QString::number(port) + u(gate_card_text::kJoin) +
-                   isolationStatusLabel(gate_rules::isolationStatusFor(c, port));
+                   isolationStatusLabel(c.isolationStatusFor(port));
       if (c.isolationFocusPort == port) selected = i;
     }
     // Items change only when a port or its state does, so an open list is
@@ -184,9 +184,9 @@ void PortIsolationControlsCard::refresh() {
     }
     m_focusBox->setCurrentIndex(selected);
     m_focusBox->setEnabled(!c.isolationBusy && !c.reviewWatchBusy);
-    m_focusChip->setText(isolationStatusLabel(gate_rules::focusIsolationStatus(c)));
+    m_focusChip->setText(isolationStatusLabel(c.focusIsolationStatus()));
     m_isolate->setEnabled(live && canUse && c.isolationFocusPort.has_value());
-    m_fetch->setEnabled(gate_rules::canFetchFocusPort(c));
+    m_fetch->setEnabled(c.canFetchFocusPort());
     m_resume->setVisible(c.manualTargeting && gate_rules::atEitherGate(c));
     m_resume->setEnabled(c.running);
   }

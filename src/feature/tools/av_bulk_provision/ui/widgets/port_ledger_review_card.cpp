@@ -157,7 +157,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
   auto onPort = [this](std::function<void(int)> Actions::*member, const QString& what) {
     return [this, member, what] {
       if (!m_controller) return;
-      const auto reviewed = gate_rules::reviewedRunPort(*m_controller);
+      const auto reviewed = m_controller->portReviewEntry();
       if (!reviewed) return;
       card_support::runGuarded(what, [&] {
         if (m_actions.*member) (m_actions.*member)(reviewed->port);
@@ -180,7 +180,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
 
 void PortLedgerReviewCard::refresh() {
   using namespace review_card_detail;
-  const auto reviewed = m_controller && !m_controller->_disposed ? gate_rules::reviewedRunPort(*m_controller)
+  const auto reviewed = m_controller && !m_controller->_disposed ? m_controller->portReviewEntry()
                                                                  : std::nullopt;
   if (!reviewed) {
     m_body->setVisible(false);
@@ -193,7 +193,7 @@ void PortLedgerReviewCard::refresh() {
   const PortLedgerEntry* ledger = job.portLedger.find(port);
   const QList<PortPlanEntry> ports = gate_rules::runPorts(job);
   const int count = int(ports.size());
-  const bool watching = gate_rules::isReviewWatchingCurrent(c);
+  const bool watching = c.isReviewWatchingCurrent();
   m_body->setVisible(true);
 
   const auto role = shownRole(ledger, *reviewed);
@@ -206,7 +206,7 @@ void PortLedgerReviewCard::refresh() {
                          : c._reviewProbeReachable == false ? u(kStale)
                                                             : u(kReview));
   m_stateChip->setMarked(watching);
-  m_isolationChip->setText(isolationStatusLabel(gate_rules::isolationStatusFor(c, port)));
+  m_isolationChip->setText(isolationStatusLabel(c.isolationStatusFor(port)));
 
   const qint64 index = std::clamp<qint64>(c._reviewPortIndex, 0, count - 1);
   m_progress->setText(u(kReviewPrefix) + QString::number(index + 1) + u(kOf) + QString::number(count) +
@@ -236,22 +236,22 @@ void PortLedgerReviewCard::refresh() {
   m_note->setText(watching ? (preview ? u(kPreviewWatchingNote) : u(kLiveWatchingNote)) : u(kBrowseNote));
 
   m_previous->setText(watching ? u(gate_card_text::kPrevPort) : u(kPrevious));
-  m_previous->setEnabled(gate_rules::canPreviousReviewPort(c));
+  m_previous->setEnabled(c.canPreviousReviewPort());
   m_next->setText(watching ? u(gate_card_text::kNextPort) : u(kNext));
-  m_next->setEnabled(gate_rules::canNextReviewPort(c));
-  const bool canClose = gate_rules::canCloseReviewPortWatch(c);
+  m_next->setEnabled(c.canNextReviewPort());
+  const bool canClose = c.canCloseReviewPortWatch();
   m_watchCloses = watching || canClose;
   if (m_watchCloses) {
     m_watch->setText(u(kCloseWatch));
     m_watch->setEnabled(canClose);
   } else {
     m_watch->setText(card_support::buttonText(preview ? u(kPreviewWatch) : u(kOpenAndWatch)));
-    m_watch->setEnabled(gate_rules::canOpenReviewPortWatch(c));
+    m_watch->setEnabled(c.canOpenReviewPortWatch());
   }
   m_isolate->setVisible(!preview);
-  m_isolate->setEnabled(gate_rules::canUseIsolationControls(c));
+  m_isolate->setEnabled(c.canUseIsolationControls());
   m_fetch->setVisible(!preview);
-  m_fetch->setEnabled(gate_rules::canAttemptFetchPort(c));
+  m_fetch->setEnabled(c.canAttemptFetchPort());
   m_closeReview->setEnabled(!c.reviewWatchBusy);
 }
 

@@ -187,13 +187,13 @@ void SwitchFactoryDetectCard::refresh() {
   m_hint->setText(c.gateWrongRoleHint.value_or(QString()));
   m_hint->setVisible(c.gateWrongRoleHint.has_value());
 
-  m_isolationChip->setText(isolationStatusLabel(gate_rules::isolationStatusFor(c, port)));
+  m_isolationChip->setText(isolationStatusLabel(c.isolationStatusFor(port)));
   m_previous->setEnabled(gate_rules::atEitherGate(c) && c.gateIndex >= 2);
   m_next->setEnabled(c.running);
   m_isolate->setVisible(live);
-  m_isolate->setEnabled(gate_rules::canUseIsolationControls(c));
+  m_isolate->setEnabled(c.canUseIsolationControls());
   m_fetch->setVisible(live);
-  m_fetch->setEnabled(gate_rules::canAttemptFetchPort(c));
+  m_fetch->setEnabled(c.canAttemptFetchPort());
   m_resume->setVisible(c.manualTargeting && gate_rules::atEitherGate(c));
   m_resume->setEnabled(c.running);
 }
