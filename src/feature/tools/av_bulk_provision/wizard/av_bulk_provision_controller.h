@@ -88,6 +88,9 @@ struct AvBulkProvisionControllerOptions {
   // verification, commit, sweep and discovery:
   // review, isolation and ad hoc:
   // bench automation:
+  // The read of both factory addresses in each cycle of the factory-address
+  // loop. Empty: BenchFactoryProber::probe with `benchProbe`.
+  std::function<QCoro::Task<BenchFactoryProbe>(const ProvisionJob&)> benchFactoryProbe;
   // gate steering, isolation controls and review watch:
   // sweep findings:
 };
