@@ -622,81 +622,94 @@ std::optional<Vi794ScanCandidate> pickVi794Candidate(Ctl& c, const QList<Vi794Sc
   return Vi794Allocate::nextUnusedDecoderCandidate(replies, usedIds);
 }
 
+// The scan of one live cycle; the replies are kept for the channel panel.
+QCoro::Task<std::optional<QList<Vi794ScanCandidate>>> scanVi794(QPointer<Ctl> self, qint64 token) {
+  const Vi794Network network = self->options().benchProbe.vi794Network;
+  const std::chrono::milliseconds listen = self->options().benchProbe.vi794ScanListen;
+  const Vi794UdpClient client = co_await DiscoveryBindPreference::createVi794Client(network);
+  if (!loopGoesOn(self, token)) co_return std::nullopt;
+  QList<Vi794ScanCandidate> replies = co_await client.scan(listen);
+  if (!loopGoesOn(self, token)) co_return std::nullopt;
+  co_return std::optional<QList<Vi794ScanCandidate>>(std::move(replies));
+}
+
+// One cycle of the channel loop: the wait before the next cycle, or none
+// when the loop ends. Each cycle is its own frame, so that no local of a
+// cycle lives across the loop's jumps.
+QCoro::Task<std::optional<std::chrono::milliseconds>> vi794Cycle(QPointer<Ctl> self, qint64 token,
+                                                                 int previewSequence) {
+  using Wait = std::optional<std::chrono::milliseconds>;
+  Ctl& c = *self;
+  if (c.running) co_return Wait(kRunInProgressCycle);
+  const bool preview = c.job.dryRun;
+  if (laneBusy(c, DeviceRole::decoder)) {
+    if (preview) {
+      c.benchAutoStatusLine = kPreviewCooling;
+    } else if (c._benchDecoderConfirmIp) {
+      c.benchAutoStatusLine = QString::fromUtf8("→ %1 · waiting at new IP").arg(*c._benchDecoderConfirmIp);
+    } else {
+      c.benchAutoStatusLine = kWaitingBeforeNextVi794;
+    }
+    syncPhase(c);
+    c._notifyThrottled();
+    co_return Wait(laneBusy(c, DeviceRole::decoder) ? kCoolingCycle : nextPollDelay(c));
+  }
+
+  std::optional<Vi794ScanCandidate> candidate;
+  bool anyReplies = false;
+  if (preview) {
+    Vi794ScanCandidate simulated;
+    simulated.channelId = kPreviewChannelPrefix + QStringLiteral("%1").arg(previewSequence, 2, 16, QChar(u'0')) +
+                          kPreviewChannelSuffix;
+    simulated.address = vi794FactoryIp();
+    simulated.unitType = kPreviewUnitType;
+    c.vi794ScanCandidates = {simulated};
+    candidate = simulated;
+    co_await c.delay(kPreviewUnitDelay);
+    if (!loopGoesOn(self, token)) co_return Wait();
+  } else {
+    const std::optional<QList<Vi794ScanCandidate>> replies = co_await scanVi794(self, token);
+    if (!replies) co_return Wait();
+    c.vi794ScanCandidates = *replies;
+    anyReplies = !replies->isEmpty();
+    candidate = pickVi794Candidate(c, *replies);
+  }
+
+  if (!candidate) {
+    c.benchAutoPhase = BenchAutoPhase::polling;
+    c.benchAutoStatusLine = preview ? kPreviewWatchingChannels : (anyReplies ? kNoNewVi794Channels : kNoVi794Replies);
+    c._notifyThrottled();
+    co_return Wait(nextPollDelay(c));
+  }
+
+  const QString channelId = Vi794Allocate::normalizeChannelId(candidate->channelId);
+  c.benchAutoPhase = BenchAutoPhase::detected;
+  c.benchAutoStatusLine = QString::fromUtf8("Detected %1 — provisioning…").arg(channelId);
+  c._benchLanesInFlight = {DeviceRole::decoder};
+  c._benchDecoderLaneFactoryIp = vi794FactoryIp();
+  c._notifyNow();
+  const QString address = candidate->address && !candidate->address->isEmpty() ? *candidate->address : vi794FactoryIp();
+  const BenchFactorySettings settings{address, channelId};
+  co_await runLaneProvision(self, preview, vi794FactoryIp(), DeviceRole::decoder, settings);
+  if (!self) co_return Wait();
+  c._benchLanesInFlight.clear();
+  c._benchDecoderLaneFactoryIp.reset();
+  resetPollBackoff(c);
+  if (!batchGoesOn(self, token)) co_return Wait();
+  syncPhase(c);
+  c._notifyNow();
+  co_return Wait(laneBusy(c, DeviceRole::decoder) ? kCoolingCycle : nextPollDelay(c));
+}
+
 QCoro::Task<void> benchAutoLoopVi794(QPointer<Ctl> self, qint64 token) {
   int previewSequence = 0;
   while (loopGoesOn(self, token)) {
-    Ctl& c = *self;
-    if (c.running) {
-      co_await c.delay(kRunInProgressCycle);
-      continue;
-    }
-    const bool preview = c.job.dryRun;
-    std::chrono::milliseconds wait{0};
-    if (laneBusy(c, DeviceRole::decoder)) {
-      if (preview) {
-        c.benchAutoStatusLine = kPreviewCooling;
-      } else if (c._benchDecoderConfirmIp) {
-        c.benchAutoStatusLine = QString::fromUtf8("→ %1 · waiting at new IP").arg(*c._benchDecoderConfirmIp);
-      } else {
-        c.benchAutoStatusLine = kWaitingBeforeNextVi794;
-      }
-      syncPhase(c);
-      c._notifyThrottled();
-      wait = laneBusy(c, DeviceRole::decoder) ? kCoolingCycle : nextPollDelay(c);
-      co_await c.delay(wait);
-      continue;
-    }
-
-    std::optional<Vi794ScanCandidate> candidate;
-    bool anyReplies = false;
-    if (preview) {
+    // The preview's invented channel ids count on per loop, in one octet.
+    if (self->job.dryRun && !self->running && !laneBusy(*self, DeviceRole::decoder))
       previewSequence = (previewSequence + 1) & 0xff;
-      Vi794ScanCandidate simulated;
-      simulated.channelId = kPreviewChannelPrefix + QStringLiteral("%1").arg(previewSequence, 2, 16, QChar(u'0')) +
-                            kPreviewChannelSuffix;
-      simulated.address = vi794FactoryIp();
-      simulated.unitType = kPreviewUnitType;
-      c.vi794ScanCandidates = {simulated};
-      candidate = simulated;
-      co_await c.delay(kPreviewUnitDelay);
-      if (!loopGoesOn(self, token)) break;
-    } else {
-      const Vi794Network network = c.options().benchProbe.vi794Network;
-      const std::chrono::milliseconds listen = c.options().benchProbe.vi794ScanListen;
-      const Vi794UdpClient client = co_await DiscoveryBindPreference::createVi794Client(network);
-      if (!loopGoesOn(self, token)) break;
-      const QList<Vi794ScanCandidate> replies = co_await client.scan(listen);
-      if (!loopGoesOn(self, token)) break;
-      c.vi794ScanCandidates = replies;
-      anyReplies = !replies.isEmpty();
-      candidate = pickVi794Candidate(c, replies);
-    }
-
-    if (!candidate) {
-      c.benchAutoPhase = BenchAutoPhase::polling;
-      c.benchAutoStatusLine = preview ? kPreviewWatchingChannels : (anyReplies ? kNoNewVi794Channels : kNoVi794Replies);
-      c._notifyThrottled();
-      co_await c.delay(nextPollDelay(c));
-      continue;
-    }
-
-    const QString channelId = Vi794Allocate::normalizeChannelId(candidate->channelId);
-    c.benchAutoPhase = BenchAutoPhase::detected;
-    c.benchAutoStatusLine = QString::fromUtf8("Detected %1 — provisioning…").arg(channelId);
-    c._benchLanesInFlight = {DeviceRole::decoder};
-    c._benchDecoderLaneFactoryIp = vi794FactoryIp();
-    c._notifyNow();
-    const QString address = candidate->address && !candidate->address->isEmpty() ? *candidate->address : vi794FactoryIp();
-    co_await runLaneProvision(self, preview, vi794FactoryIp(), DeviceRole::decoder, BenchFactorySettings{address, channelId});
-    if (!self) co_return;
-    c._benchLanesInFlight.clear();
-    c._benchDecoderLaneFactoryIp.reset();
-    resetPollBackoff(c);
-    if (!batchGoesOn(self, token)) break;
-    syncPhase(c);
-    c._notifyNow();
-    wait = laneBusy(c, DeviceRole::decoder) ? kCoolingCycle : nextPollDelay(c);
-    co_await c.delay(wait);
+    const std::optional<std::chrono::milliseconds> wait = co_await vi794Cycle(self, token, previewSequence);
+    if (!wait || !self) break;
+    co_await self->delay(*wait);
   }
   finishLoop(self, token);
 }

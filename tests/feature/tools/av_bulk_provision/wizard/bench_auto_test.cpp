@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "bench_auto_fixture.h"
+#include "common/json.h"
+#include "fakes/udp_peer_fake.h"
+#include "feature/tools/av_bulk_provision/endpoint/vi794/provisioner_vi794.h"
 #include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 
 namespace brelo::avbp {
@@ -326,6 +329,127 @@ TEST_F(BenchAutoTest, APreviewBenchInventsUnitsAndSettlesThemWithoutANetworkRead
   EXPECT_FALSE(c->_benchEncoderConfirmScheduled);
   EXPECT_EQ(statuses.filter(QString::fromUtf8("Live at")).size(), 0);
   EXPECT_GE(statuses.filter(QString::fromUtf8("Applied ")).size(), 1) << statuses.join('\n').toStdString();
+}
+
+// ---- the channel loop of the KX-VI794 line, one mvTp unit on loopback ----
+
+const QString kVi794Unit = QStringLiteral("127.0.198.2");
+
+class BenchAutoVi794Test : public test::BenchAutoFixture {
+ protected:
+  void SetUp() override {
+    BenchAutoFixture::SetUp();
+    DefaultIdentities::setFactoryIpForTests(EndpointModel::kx552, DeviceRole::decoder, kVi794Unit);
+    for (quint16 p : {13000, 13001, 13002, 13003, 8002, 1180}) ASSERT_EQ(m_unit.bind(QHostAddress(kVi794Unit), p), p);
+    // One decoder channel at its factory address answers every scan.
+    Json scan = Json::object();
+    scan["cmd"] = "scan";
+    scan["mac"] = "AABBCCDDEEFF";
+    scan["ip"] = "[192.168.0.200]:0|112";
+    scan["type"] = "24";
+    m_unit.answerMvtp(scan);
+    m_unit.registerWithServer(QStringLiteral("AABBCCDDEEFF"));
+  }
+
+  static Vi794Network network() {
+    Vi794Network n;
+    test::keepBenchMvTpOnLoopback(n, kVi794Unit);
+    n.echoWait = 150ms;
+    n.sendSettle = 5ms;
+    n.schdGap = 10ms;
+    return n;
+  }
+
+  std::unique_ptr<AvBulkProvisionController> vi794Controller() {
+    auto c = controller([this](AvBulkProvisionControllerOptions& o) {
+      o.orchestrator.endpointProvisionerFactory = {
+          [this](EndpointModel, DeviceRole) -> std::unique_ptr<AvEndpointProvisioner> {
+            Vi794Seams seams;
+            seams.timings.ackWindow = 300ms;
+            seams.timings.scanListen = 200ms;
+            seams.timings.verifyScanListen = 200ms;
+            seams.delay = m_waits.delay();
+            seams.ping = m_ping.fn();
+            return std::make_unique<AvEndpointProvisionerVi794>(
+                Vi794UdpClient(QStringLiteral("127.0.198."), std::nullopt, network()), seams);
+          }};
+      o.orchestrator.vi794Network = network();
+      o.orchestrator.vi794ScanListen = 200ms;
+      o.orchestrator.vi794Ping = m_ping.fn();
+      o.benchProbe.vi794Network = network();
+      o.benchProbe.vi794ScanListen = 200ms;
+      o.benchProbe.vi794AssignedListen = 200ms;
+    });
+    c->job.endpointProductLine = EndpointProductLine::kx552tr;
+    c->job.ipPools = IpPoolConfig{QStringLiteral("127.0.198.21"), QStringLiteral("127.0.198.29"),
+                                  QStringLiteral("127.0.198.31"), QStringLiteral("127.0.198.39")};
+    // Fast mode: a unit counts as placed once the engine saw it at its new
+    // address, so the lane settles without the bench's own read.
+    c->job.fastMode = true;
+    return c;
+  }
+
+  QStringList allocatedChannels() const {
+    QStringList out;
+    for (const Json& j : m_unit.decodedOn(13003))
+      if (j.value("cmd", Json("")) == "config" && j["params"][0].contains("additional param/dhcp"))
+        out << QString::fromStdString(j["mac"].get<std::string>());
+    return out;
+  }
+
+  brelo::test::UdpPeerFake m_unit;
+};
+
+TEST_F(BenchAutoVi794Test, TwoQueuedChannelsAreProvisionedFirstInFirstOutSeenInTheScanOrNot) {
+  auto c = vi794Controller();
+  ASSERT_TRUE(c->usesVi794MacBench());
+  const QString seen = QStringLiteral("aa-bb-cc-dd-ee-ff-00-00");
+  const QString unseen = QStringLiteral("a1-b2-c3-d4-e5-f6-00-00");
+  ASSERT_TRUE(c->queueVi794ManualChannel(seen));
+  ASSERT_TRUE(c->queueVi794ManualChannel(unseen));
+  QStringList statuses;
+  QObject::connect(c.get(), &AvBulkProvisionController::changed, c.get(), [&] {
+    if (c->benchAutoStatusLine && (statuses.isEmpty() || statuses.last() != *c->benchAutoStatusLine))
+      statuses << *c->benchAutoStatusLine;
+  });
+
+  c->startBenchAuto();
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), QString::fromUtf8("Looking for VI794 units at 192.168.0.200…"));
+  ASSERT_TRUE(waitUntil([&] { return c->job.registry.size() == 2 && c->_benchLanesInFlight.empty(); }, 20s))
+      << logOf(*c) << "\n" << statuses.join('\n').toStdString();
+  c->stopBenchAuto();
+
+  EXPECT_TRUE(logHas(*c, QStringLiteral("[bench] Using queued channel %1 (seen in scan)").arg(seen))) << logOf(*c);
+  EXPECT_TRUE(logHas(*c, QString::fromUtf8("[bench] Using queued channel %1 (scan miss — operator override)").arg(unseen)))
+      << logOf(*c);
+  EXPECT_TRUE(c->vi794ManualChannelQueue().isEmpty());
+  ASSERT_EQ(c->job.registry.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const DeviceRegistryEntry& e = c->job.registry[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.role, DeviceRole::decoder);
+    EXPECT_EQ(e.status, ProvisioningStatus::provisioned) << e.lastError.value_or(QString()).toStdString();
+    EXPECT_EQ(e.assignedMac, i == 0 ? seen : unseen);
+  }
+  EXPECT_EQ(c->job.registry[0].assignedIp, QStringLiteral("127.0.198.31"));
+  EXPECT_EQ(c->job.registry[1].assignedIp, QStringLiteral("127.0.198.32"));
+  EXPECT_GE(allocatedChannels().filter(seen).size(), 1);
+  EXPECT_GE(allocatedChannels().filter(unseen).size(), 1);
+  EXPECT_TRUE(statuses.contains(QString::fromUtf8("Detected %1 — provisioning…").arg(seen)));
+  EXPECT_TRUE(statuses.contains(QString::fromUtf8("Detected %1 — provisioning…").arg(unseen)));
+  EXPECT_FALSE(c->benchAutoError);
+}
+
+TEST_F(BenchAutoVi794Test, APreviewChannelLoopInventsSequentialChannelIds) {
+  auto c = vi794Controller();
+  c->job.dryRun = true;
+  c->startBenchAuto();
+  ASSERT_TRUE(waitUntil([&] { return c->job.registry.size() >= 2; }, 10s)) << logOf(*c);
+  c->stopBenchAuto();
+  EXPECT_EQ(c->job.registry[0].assignedMac.value_or(QString()).left(17), QStringLiteral("6c-df-fb-01-d5-01"));
+  EXPECT_EQ(c->job.registry[1].assignedMac.value_or(QString()).left(17), QStringLiteral("6c-df-fb-01-d5-02"));
+  EXPECT_TRUE(m_unit.decodedOn(13003).isEmpty());  // nothing sent
 }
 
 }  // namespace
