@@ -89,7 +89,9 @@ struct AvBulkProvisionControllerOptions {
   // review, isolation and ad hoc:
   // bench automation:
   // The read of both factory addresses in each cycle of the factory-address
-  // loop. Empty: BenchFactoryProber::probe with `benchProbe`.
+  // loop; it gets the controller's own job and must take what it needs from
+  // it before its first wait. Empty: BenchFactoryProber::probe with
+  // `benchProbe`.
   std::function<QCoro::Task<BenchFactoryProbe>(const ProvisionJob&)> benchFactoryProbe;
   // gate steering, isolation controls and review watch:
   // sweep findings:

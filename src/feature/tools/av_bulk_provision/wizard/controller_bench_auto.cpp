@@ -155,17 +155,31 @@ void laneStatusPart(const Ctl& c, DeviceRole role, QStringList& parts) {
   }
 }
 
-void refreshStatusLine(Ctl& c, const QString& encoderIp, const QString& decoderIp) {
+bool laneStateShown(const Ctl& c) {
+  return !c._benchLanesInFlight.empty() || anyCooling(c) || c._benchEncoderSettleUntil || c._benchDecoderSettleUntil;
+}
+
+// Sets the status without building a new text when it already shows `line`,
+// so an idle cycle allocates nothing for it.
+void showStatus(Ctl& c, const QString& line) {
+  if (c.benchAutoStatusLine && c.benchAutoStatusLine->isSharedWith(line)) return;
+  c.benchAutoStatusLine = line;
+}
+
+// `idleLine` is the loop's "Watching <encoder> / <decoder>", built once.
+void refreshStatusLine(Ctl& c, const QString& idleLine) {
+  // Only a lane that is working, waiting or settling adds parts, and only a
+  // cooling lane can stall.
+  if (!laneStateShown(c)) {
+    showStatus(c, idleLine);
+    return;
+  }
   QStringList parts;
   laneStatusPart(c, DeviceRole::encoder, parts);
   laneStatusPart(c, DeviceRole::decoder, parts);
-  QString line = parts.isEmpty() ? idleStatusLine(encoderIp, decoderIp) : parts.join(kStatusSeparator);
+  QString line = parts.isEmpty() ? idleLine : parts.join(kStatusSeparator);
   if (const std::optional<QString> hint = c.benchStallHint()) line += kHintSeparator + *hint;
   c.benchAutoStatusLine = std::move(line);
-}
-
-void refreshStatusLine(Ctl& c) {
-  refreshStatusLine(c, factoryIpFor(c, DeviceRole::encoder), factoryIpFor(c, DeviceRole::decoder));
 }
 
 void clearLaneSettle(Ctl& c, DeviceRole role) {
@@ -510,21 +524,18 @@ void finishLoop(const QPointer<Ctl>& self, qint64 token) {
   self->_notifyNow();
 }
 
+// Both readers take what they need from the job before their first wait,
+// so the controller's own job is handed over without a copy per cycle.
 QCoro::Task<BenchFactoryProbe> probeFactories(const Ctl& c) {
-  const ProvisionJob snapshot = c.job;
-  if (c.options().benchFactoryProbe) {
-    BenchFactoryProbe found = co_await c.options().benchFactoryProbe(snapshot);
-    co_return found;
-  }
-  const BenchProbeOptions probeOptions = c.options().benchProbe;
-  BenchFactoryProbe found = co_await BenchFactoryProber::probe(snapshot, true, true, probeOptions);
-  co_return found;
+  if (c.options().benchFactoryProbe) return c.options().benchFactoryProbe(c.job);
+  return BenchFactoryProber::probe(c.job, true, true, c.options().benchProbe);
 }
 
 QCoro::Task<void> benchAutoLoop(QPointer<Ctl> self, qint64 token) {
   if (!self) co_return;
   const QString encoderIp = factoryIpFor(*self, DeviceRole::encoder);
   const QString decoderIp = factoryIpFor(*self, DeviceRole::decoder);
+  const QString idleLine = idleStatusLine(encoderIp, decoderIp);
   while (loopGoesOn(self, token)) {
     Ctl& c = *self;
     if (c.running) {
@@ -532,7 +543,7 @@ QCoro::Task<void> benchAutoLoop(QPointer<Ctl> self, qint64 token) {
       continue;
     }
     syncPhase(c);
-    refreshStatusLine(c, encoderIp, decoderIp);
+    refreshStatusLine(c, idleLine);
     c._notifyThrottled();
 
     const bool preview = c.job.dryRun;
@@ -568,7 +579,7 @@ QCoro::Task<void> benchAutoLoop(QPointer<Ctl> self, qint64 token) {
           c._benchLanesInFlight.insert(role);
           activeIp(c, role) = isEncoder(role) ? encoderIp : decoderIp;
         }
-        refreshStatusLine(c, encoderIp, decoderIp);
+        refreshStatusLine(c, idleLine);
         c._notifyNow();
         std::vector<QCoro::Task<void>> lanes;
         for (const auto& [role, settings] : due)
@@ -581,16 +592,16 @@ QCoro::Task<void> benchAutoLoop(QPointer<Ctl> self, qint64 token) {
         resetPollBackoff(c);
         if (!batchGoesOn(self, token)) break;
         syncPhase(c);
-        refreshStatusLine(c, encoderIp, decoderIp);
+        refreshStatusLine(c, idleLine);
         c._notifyNow();
         wait = anyCooling(c) ? kCoolingCycle : nextPollDelay(c);
       }
     } else {
       syncPhase(c);
       if (anyCooling(c)) {
-        refreshStatusLine(c, encoderIp, decoderIp);
+        refreshStatusLine(c, idleLine);
       } else {
-        c.benchAutoStatusLine = preview ? kPreviewWatching : idleStatusLine(encoderIp, decoderIp);
+        showStatus(c, preview ? kPreviewWatching : idleLine);
       }
       c._notifyThrottled();
       wait = anyCooling(c) ? kCoolingCycle : nextPollDelay(c);
