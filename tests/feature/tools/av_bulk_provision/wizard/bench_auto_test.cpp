@@ -331,6 +331,101 @@ TEST_F(BenchAutoTest, APreviewBenchInventsUnitsAndSettlesThemWithoutANetworkRead
   EXPECT_GE(statuses.filter(QString::fromUtf8("Applied ")).size(), 1) << statuses.join('\n').toStdString();
 }
 
+// ---- idle polling, the stall hint and recorded errors ----
+
+// A factory read that never finds a unit.
+void findNothing(AvBulkProvisionControllerOptions& o) {
+  o.benchFactoryProbe = [](const ProvisionJob&) -> QCoro::Task<BenchFactoryProbe> { co_return BenchFactoryProbe{}; };
+}
+
+TEST_F(BenchAutoTest, IdleCyclesBackOffFromOneToThreeSeconds) {
+  auto c = controller(findNothing);
+  c->startBenchAuto();
+  ASSERT_TRUE(waitUntil([&] { return m_clock.waits.size() >= 5; }));
+  c->stopBenchAuto();
+  EXPECT_EQ(std::vector<std::chrono::milliseconds>(m_clock.waits.begin(), m_clock.waits.begin() + 5),
+            (std::vector<std::chrono::milliseconds>{1s, 2s, 3s, 3s, 3s}));
+  EXPECT_EQ(c->benchAutoPhase, BenchAutoPhase::idle);
+  EXPECT_TRUE(c->job.registry.isEmpty());
+}
+
+TEST_F(BenchAutoTest, AFortySecondWaitForANewAddressOnlyAddsTheHint) {
+  auto c = controller(findNothing);
+  c->startBenchAuto();
+  c->_benchEncoderCooling = true;
+  c->_benchEncoderConfirmIp = kBenchEncoderPool1;
+  c->_benchStallSince = m_clock.wall.addSecs(-40);
+  const QString stalled = QString::fromUtf8("Waiting for %1 — Still waiting — Resume only if stuck").arg(kBenchEncoderPool1);
+  ASSERT_TRUE(waitUntil([&] { return c->benchAutoStatusLine == stalled; }))
+      << c->benchAutoStatusLine.value_or(QString()).toStdString();
+  EXPECT_TRUE(c->benchStallLooksStuck());
+  EXPECT_TRUE(c->benchAutoRunning);  // never acts on its own
+  EXPECT_EQ(c->benchAutoPhase, BenchAutoPhase::waitingForSwap);
+  EXPECT_TRUE(c->_benchEncoderCooling);
+  EXPECT_FALSE(c->benchAutoError);
+  c->stopBenchAuto();
+}
+
+TEST_F(BenchAutoTest, ARecordedErrorClearsOnlyItsLaneAndPausesOrStops) {
+  struct Case {
+    const char* name;
+    std::optional<DeviceRole> role;
+    bool stopAuto;
+    bool encoderKept, decoderKept;
+    BenchAutoPhase phase;
+    QString text, headline;
+  };
+  const std::vector<Case> cases = {
+      {"the decoder lane", DeviceRole::decoder, false, true, false, BenchAutoPhase::error,
+       QStringLiteral("Decoder: LAN apply rejected at 127.0.197.12"), QStringLiteral("Provisioning failed")},
+      {"the encoder lane", DeviceRole::encoder, false, false, true, BenchAutoPhase::error,
+       QStringLiteral("Unit silent at new IP (127.0.197.21)"), QStringLiteral("Unit silent at new IP")},
+      {"both lanes", std::nullopt, false, false, false, BenchAutoPhase::error, QStringLiteral("odd"),
+       QStringLiteral("Bench paused")},
+      {"a full pool", DeviceRole::encoder, true, false, true, BenchAutoPhase::idle,
+       QStringLiteral("Encoder: IP pool exhausted"), QStringLiteral("IP pool full")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = controller();
+    c->benchAutoRunning = true;
+    c->benchAutoPhase = BenchAutoPhase::provisioning;
+    c->_benchLanesInFlight = {DeviceRole::encoder, DeviceRole::decoder};
+    c->_benchEncoderLaneFactoryIp = kBenchEncoderFactory;
+    c->_benchDecoderLaneFactoryIp = kBenchDecoderFactory;
+    c->_benchEncoderCooling = c->_benchDecoderCooling = true;
+    c->_benchEncoderConfirmIp = kBenchEncoderPool1;
+    c->_benchDecoderConfirmIp = kBenchDecoderPool1;
+    c->_benchEncoderSettleUntil = c->_benchDecoderSettleUntil = m_clock.wall.addSecs(4);
+    c->_benchStallSince = m_clock.wall;
+    c->job.verificationPassed = c->job.resultsAcknowledged = true;
+    const qint64 generation = c->_benchGeneration;
+
+    brelo::test::run(c->_recordBenchError(k.text, k.role, k.stopAuto));
+
+    EXPECT_EQ(c->benchAutoError, k.text);
+    EXPECT_EQ(c->benchAutoStatusLine, k.headline);
+    EXPECT_EQ(c->benchAutoPhase, k.phase);
+    EXPECT_FALSE(c->benchAutoRunning);
+    EXPECT_TRUE(c->abortRequested);
+    EXPECT_GT(c->_benchGeneration, generation);
+    EXPECT_FALSE(c->_benchStallSince);
+    EXPECT_FALSE(c->job.verificationPassed);
+    EXPECT_FALSE(c->job.resultsAcknowledged);
+    EXPECT_TRUE(logHas(*c, QStringLiteral("[bench] ") + k.text));
+    EXPECT_EQ(c->_benchLanesInFlight.contains(DeviceRole::encoder), k.encoderKept);
+    EXPECT_EQ(c->_benchEncoderCooling, k.encoderKept);
+    EXPECT_EQ(c->_benchEncoderConfirmIp.has_value(), k.encoderKept);
+    EXPECT_EQ(c->_benchEncoderSettleUntil.has_value(), k.encoderKept);
+    EXPECT_EQ(c->_benchEncoderLaneFactoryIp.has_value(), k.encoderKept);
+    EXPECT_EQ(c->_benchLanesInFlight.contains(DeviceRole::decoder), k.decoderKept);
+    EXPECT_EQ(c->_benchDecoderCooling, k.decoderKept);
+    EXPECT_EQ(c->_benchDecoderConfirmIp.has_value(), k.decoderKept);
+    EXPECT_EQ(c->_benchDecoderSettleUntil.has_value(), k.decoderKept);
+    EXPECT_EQ(c->_benchDecoderLaneFactoryIp.has_value(), k.decoderKept);
+  }
+}
+
 // ---- the channel loop of the KX-VI794 line, one mvTp unit on loopback ----
 
 const QString kVi794Unit = QStringLiteral("127.0.198.2");
