@@ -411,8 +411,9 @@ std::optional<QString> takeRunLock(Ctl& c) {
   return std::nullopt;
 }
 
-void giveRunLock(Ctl& c) {
-  WizardBenchAutoInternals& state = internals(c);
+// Takes the record, not the controller: a lane whose wizard was closed
+// meanwhile still gives the lock back.
+void giveRunLock(WizardBenchAutoInternals& state) {
   if (state.runLockLanes <= 0) return;
   if (--state.runLockLanes > 0) return;
   if (state.ownsRunLock) ProvisionRunLock::release(ProvisionRunOwner::wizard);
@@ -479,6 +480,8 @@ QCoro::Task<void> runLaneBody(QPointer<Ctl> self, bool preview, QString factoryI
 QCoro::Task<void> runLaneProvision(QPointer<Ctl> self, bool preview, QString factoryIp, DeviceRole role,
                                    BenchFactorySettings settings) {
   if (!self || self->_disposed || !self->benchAutoRunning) co_return;
+  internals(*self);
+  const std::shared_ptr<WizardBenchAutoInternals> lockState = self->_benchAuto;
   if (!preview) {
     if (const std::optional<QString> refusal = takeRunLock(*self)) {
       co_await self->_recordBenchError(*refusal, role);
@@ -491,9 +494,9 @@ QCoro::Task<void> runLaneProvision(QPointer<Ctl> self, bool preview, QString fac
   } catch (...) {
     failure = std::current_exception();
   }
+  if (!preview) giveRunLock(*lockState);
   if (!self) co_return;
   Ctl& c = *self;
-  if (!preview) giveRunLock(c);
   laneOrchestrator(c, role).reset();
   try {
     if (failure) {

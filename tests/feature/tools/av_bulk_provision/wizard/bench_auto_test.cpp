@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QPointer>
+#include <QTimer>
+
 #include "bench_auto_fixture.h"
 #include "common/json.h"
 #include "fakes/udp_peer_fake.h"
@@ -307,6 +310,32 @@ TEST_F(BenchAutoTest, AnMcpRunThatStartsWhileAutoBenchWatchesStopsTheNextLane) {
   EXPECT_TRUE(c->job.registry.isEmpty());
   EXPECT_EQ(units.unitAt(kBenchEncoderFactory), 0);
   EXPECT_EQ(ProvisionRunLock::holder(), ProvisionRunOwner::mcp);
+}
+
+TEST_F(BenchAutoTest, AWizardClosedWhileALaneProvisionsGivesTheRunLockBack) {
+  LansetUnitFake units({kBenchEncoderFactory, kBenchEncoderPool1}, 1);
+  movesAtOnce(units, 1);
+  ASSERT_TRUE(units.listen());
+  QPointer<AvBulkProvisionController> alive;
+  std::optional<ProvisionRunOwner> heldMidLane;
+  std::unique_ptr<AvBulkProvisionController> owned = controller([&](AvBulkProvisionControllerOptions& o) {
+    auto make = o.orchestrator.endpointProvisionerFactory.create;
+    o.orchestrator.endpointProvisionerFactory = {[make, &alive, &heldMidLane](EndpointModel m, DeviceRole r) {
+      heldMidLane = ProvisionRunLock::holder();
+      // The installer closes the wizard while the unit is being set up.
+      QTimer::singleShot(0, [&alive] {
+        if (alive) alive->dispose();
+      });
+      return make(m, r);
+    }};
+  });
+  AvBulkProvisionController* c = owned.release();  // dispose deletes it
+  alive = c;
+  c->startBenchAuto();
+  ASSERT_TRUE(waitUntil([&] { return !alive; }, 20s));
+  EXPECT_EQ(heldMidLane, ProvisionRunOwner::wizard);
+  EXPECT_FALSE(ProvisionRunLock::holder());
+  EXPECT_TRUE(ProvisionRunLock::tryAcquire(ProvisionRunOwner::mcp));
 }
 
 // ---- preview ----
