@@ -88,6 +88,11 @@ struct AvBulkProvisionControllerOptions {
   // verification, commit, sweep and discovery:
   // review, isolation and ad hoc:
   // bench automation:
+  // The read of both factory addresses in each cycle of the factory-address
+  // loop; it gets the controller's own job and must take what it needs from
+  // it before its first wait. Empty: BenchFactoryProber::probe with
+  // `benchProbe`.
+  std::function<QCoro::Task<BenchFactoryProbe>(const ProvisionJob&)> benchFactoryProbe;
   // gate steering, isolation controls and review watch:
   // One probe round of the open review watch per pause.
   std::chrono::milliseconds reviewWatchPollPause{1000};

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "feature/tools/av_bulk_provision/job/provision_job.h"
+
 namespace brelo::avbp {
 
 namespace bench_error_classifier_detail {
@@ -44,6 +46,16 @@ QString BenchErrorClassifier::headline(BenchFailureClass failureClass) {
       break;
   }
   return QString::fromUtf8(bench_error_text::kHeadlineUnknown);
+}
+
+QString BenchErrorClassifier::headlineForError(const std::optional<QString>& errorText) {
+  return headline(classify(errorText));
+}
+
+std::optional<DeviceRegistryEntry> BenchErrorClassifier::latestFailed(const ProvisionJob& job) {
+  for (auto it = job.registry.crbegin(); it != job.registry.crend(); ++it)
+    if (it->status == ProvisioningStatus::failed) return *it;
+  return std::nullopt;
 }
 
 }  // namespace brelo::avbp

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "feature/tools/av_bulk_provision/job/provision_records.h"
 
 namespace brelo::avbp {
 
@@ -24,6 +25,10 @@ class BenchErrorClassifier {
   // text counts as empty. The job is not consulted.
   static BenchFailureClass classify(const std::optional<QString>& errorText, const ProvisionJob* job = nullptr);
   static QString headline(BenchFailureClass failureClass);
+  // The headline of the failure class that `errorText` reads as.
+  static QString headlineForError(const std::optional<QString>& errorText);
+  // The last failed registry entry, in registry order, of either role.
+  static std::optional<DeviceRegistryEntry> latestFailed(const ProvisionJob& job);
 };
 
 }  // namespace brelo::avbp

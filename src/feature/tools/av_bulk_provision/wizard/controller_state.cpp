@@ -37,10 +37,9 @@ std::chrono::steady_clock::time_point AvBulkProvisionController::steadyNow() con
 
 QCoro::Task<void> AvBulkProvisionController::delay(std::chrono::milliseconds duration) const {
   static const ProvisionDelay precise = preciseProvisionDelay();
-  // Named first: a task made inside the co_await expression (here by the
-  // conditional) is destroyed too early by this compiler.
-  QCoro::Task<void> wait = m_options.delay ? m_options.delay(duration) : precise(duration);
-  co_await std::move(wait);
+  // The seam's own task, handed on: no frame of ours around every wait. The
+  // caller names it before awaiting it.
+  return m_options.delay ? m_options.delay(duration) : precise(duration);
 }
 
 void AvBulkProvisionController::_notifyNow() {

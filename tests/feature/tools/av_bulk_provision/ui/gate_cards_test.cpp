@@ -15,6 +15,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_factory_detect_card.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 #include "support/test_support.h"
 #include "widgets/spinner.h"
 
@@ -156,19 +157,19 @@ TEST(GateRules, TheBenchStallCountsFromFortySecondsOfCooling) {
     c._benchStallSince = now.addSecs(-k.waitedSeconds);
     c.benchAutoRunning = k.running;
     c._benchDecoderCooling = k.cooling;
-    EXPECT_EQ(gate_rules::benchStallLooksStuck(c), k.stuck);
-    EXPECT_EQ(gate_rules::benchStallHint(c).has_value(), k.stuck);
+    EXPECT_EQ(c.benchStallLooksStuck(), k.stuck);
+    EXPECT_EQ(c.benchStallHint().has_value(), k.stuck);
   }
   AvBulkProvisionController c(opts);
   c._benchStallSince = now.addSecs(-40);
   c.benchAutoRunning = true;
   c._benchEncoderCooling = true;
-  EXPECT_EQ(gate_rules::benchStallHint(c), QStringLiteral("Still waiting \u2014 Resume only if stuck"));
+  EXPECT_EQ(c.benchStallHint(), QStringLiteral("Still waiting \u2014 Resume only if stuck"));
 }
 
 TEST(GateRules, TheLatestFailedEntryIsTheLastFailedRowOfEitherRole) {
   ProvisionJob job = ProvisionJob::create();
-  EXPECT_FALSE(gate_rules::latestFailedEntry(job).has_value());
+  EXPECT_FALSE(BenchErrorClassifier::latestFailed(job).has_value());
   auto row = [](const char* id, DeviceRole role, ProvisioningStatus status) {
     DeviceRegistryEntry e;
     e.id = QString::fromUtf8(id);
@@ -179,8 +180,8 @@ TEST(GateRules, TheLatestFailedEntryIsTheLastFailedRowOfEitherRole) {
   job.registry = {row("a", DeviceRole::encoder, ProvisioningStatus::failed),
                   row("b", DeviceRole::decoder, ProvisioningStatus::failed),
                   row("c", DeviceRole::encoder, ProvisioningStatus::provisioned)};
-  ASSERT_TRUE(gate_rules::latestFailedEntry(job).has_value());
-  EXPECT_EQ(gate_rules::latestFailedEntry(job)->id, QStringLiteral("b"));
+  ASSERT_TRUE(BenchErrorClassifier::latestFailed(job).has_value());
+  EXPECT_EQ(BenchErrorClassifier::latestFailed(job)->id, QStringLiteral("b"));
 }
 
 TEST(GateLabels, StatusRoleAndTimeTexts) {

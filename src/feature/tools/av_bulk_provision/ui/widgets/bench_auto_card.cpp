@@ -9,6 +9,7 @@
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/gate_card_support.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 #include "widgets/clear_layout.h"
 #include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -126,20 +127,8 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   setObjectName(QStringLiteral("benchAutoCard"));
   QPointer<AvBulkProvisionController> c(controller);
   // startBenchAuto cancels a running sweep; the card tells the installer so.
-  m_actions.start = [c] {
-    if (!c) return false;
-    const bool sweeping = c->poolSweepRunning;
-    c->startBenchAuto();
-    return c && sweeping && !c->poolSweepRunning;
-  };
-  m_actions.resume = [c] {
-    if (!c) return false;
-    c->clearBenchAutoError();
-    c->stopBenchAuto();
-    const bool sweeping = c->poolSweepRunning;
-    c->startBenchAuto();
-    return c && sweeping && !c->poolSweepRunning;
-  };
+  m_actions.start = [c] { return c && c->startBenchAuto(); };
+  m_actions.resume = [c] { return c && c->resumeBenchAutoAfterError(); };
   m_actions.stop = [c] {
     if (c) c->stopBenchAuto();
   };
@@ -343,8 +332,8 @@ void Va861BenchAutoCard::refresh() {
   const bool active = c.benchAutoRunning;
   const bool busy = active || c.running || c.isBenchProvisioning();
   const bool paused = phase == BenchAutoPhase::error;
-  const bool stuck = gate_rules::benchStallLooksStuck(c);
-  const auto failed = gate_rules::latestFailedEntry(job);
+  const bool stuck = c.benchStallLooksStuck();
+  const auto failed = BenchErrorClassifier::latestFailed(job);
   m_paused = paused;
   m_body->setVisible(true);
 
@@ -400,7 +389,7 @@ void Va861BenchAutoCard::refresh() {
     style.font = paused || attention ? theme::font(kDetailPoints) : card_support::monospace(kDetailPoints);
     m_statusDetail->setLinkText(detail, style);
   }
-  const auto hint = gate_rules::benchStallHint(c);
+  const auto hint = c.benchStallHint();
   m_stallHint->setVisible(stuck && !paused && hint);
   m_stallHint->setText(hint.value_or(QString()));
 

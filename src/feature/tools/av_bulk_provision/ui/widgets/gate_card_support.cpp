@@ -82,23 +82,6 @@ QList<PortPlanEntry> runPorts(const ProvisionJob& job) { return PortProvisionScr
 
 bool atEitherGate(const AvBulkProvisionController& c) { return c.awaitingFactoryDetect || c.awaitingPortContinue; }
 
-bool benchStallLooksStuck(const AvBulkProvisionController& c) {
-  if (!c._benchStallSince || !c.benchAutoRunning) return false;
-  if (!c._benchEncoderCooling && !c._benchDecoderCooling) return false;
-  return c._benchStallSince->secsTo(c.now()) >= kBenchStallSeconds;
-}
-
-std::optional<QString> benchStallHint(const AvBulkProvisionController& c) {
-  if (!benchStallLooksStuck(c)) return std::nullopt;
-  return QStringLiteral("Still waiting \u2014 Resume only if stuck");
-}
-
-std::optional<DeviceRegistryEntry> latestFailedEntry(const ProvisionJob& job) {
-  for (auto it = job.registry.crbegin(); it != job.registry.crend(); ++it)
-    if (it->status == ProvisioningStatus::failed) return *it;
-  return std::nullopt;
-}
-
 }  // namespace gate_rules
 
 namespace card_support {

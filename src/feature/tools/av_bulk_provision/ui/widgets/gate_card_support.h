@@ -74,12 +74,6 @@ QString shortTimestamp(const QDateTime& time);
 namespace gate_rules {
 QList<PortPlanEntry> runPorts(const ProvisionJob& job);
 bool atEitherGate(const AvBulkProvisionController& c);
-// A wait for a unit at its new address that has lasted 40 s or more.
-inline constexpr int kBenchStallSeconds = 40;
-bool benchStallLooksStuck(const AvBulkProvisionController& c);
-std::optional<QString> benchStallHint(const AvBulkProvisionController& c);
-// The last failed registry row, of either role.
-std::optional<DeviceRegistryEntry> latestFailedEntry(const ProvisionJob& job);
 }  // namespace gate_rules
 
 namespace card_support {
