@@ -14,7 +14,9 @@ class ProvisionRunLock {
  public:
   static constexpr const char* kMcpRunInProgress = "An MCP provisioning run is in progress.";
 
-  // False when another run holds it (the same owner may not take it twice).
+  // False when another owner holds it. The MCP tools may not take it twice;
+  // the wizard's holds are counted (a hand switch operation may still be
+  // working when its run starts), each one given back by its own release.
   static bool tryAcquire(ProvisionRunOwner owner);
   // Only the holder releases it.
   static void release(ProvisionRunOwner owner);

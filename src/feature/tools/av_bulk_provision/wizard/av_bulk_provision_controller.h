@@ -101,6 +101,7 @@ struct AvBulkProvisionControllerOptions {
 
 // State records that each concern keeps beyond the fields below; each is
 // defined in its own file.
+class HandSwitchLock;
 struct WizardStateInternals;
 struct WizardRunInternals;
 struct WizardSweepInternals;
@@ -452,6 +453,8 @@ class AvBulkProvisionController : public QObject {
   void nextReviewPort();
   void previousReviewPort();
   void jumpReviewPort(int port);
+  // The run lock a live watch holds from its open until its close has ended.
+  std::shared_ptr<HandSwitchLock> _reviewWatchLock;
 
   // ---- sweep findings and adoption (controller_sweep_findings.cpp) ----
   std::optional<IpPoolSweepEntry> sweepEntryForIp(const QString& ip) const;

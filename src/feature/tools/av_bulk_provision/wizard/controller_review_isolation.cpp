@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 
+#include "feature/tools/av_bulk_provision/wizard/hand_switch_lock.h"
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -122,6 +124,9 @@ QCoro::Task<void> AvBulkProvisionController::_runPortReviewProbe(int port, QStri
 }
 
 QCoro::Task<void> AvBulkProvisionController::closeReviewPortWatch() {
+  // The watch's hold of the run lock goes when this close ends, also when the
+  // controller is gone by then.
+  const std::shared_ptr<HandSwitchLock> watchLock = std::exchange(_reviewWatchLock, nullptr);
   ++_reviewWatchGeneration;
   const std::optional<int> watched = std::exchange(reviewWatchPort, std::nullopt);
   _reviewWatchStatus.reset();

@@ -220,6 +220,9 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
       _markPortsStatus({port}, PortIsolationUiStatus::open);
     }
     reviewWatchPort = port;
+    // The switch stays the installer's while the watch is open: an MCP run
+    // waits for the close.
+    if (live && !_reviewWatchLock) _reviewWatchLock = std::make_shared<HandSwitchLock>();
     setIsolationFocusPort(port);
     // The poll's own lines follow with the probed addresses.
     _reviewWatchStatus = text(live ? kWatching : kPreviewWatching)

@@ -12,12 +12,11 @@ namespace brelo::avbp {
 
 class HandSwitchLock {
  public:
-  // Refused while an MCP run holds the lock. Taken when it is free; while
-  // the wizard's own run holds it (the run waits at a gate) it is left to
-  // that run.
+  // Refused while an MCP run holds the lock; otherwise one of the wizard's
+  // holds (beside its own run's, when the run waits at a gate).
   HandSwitchLock() {
     m_refusal = ProvisionRunLock::wizardRefusal();
-    if (!m_refusal && !ProvisionRunLock::holder()) m_held = ProvisionRunLock::tryAcquire(ProvisionRunOwner::wizard);
+    if (!m_refusal) m_held = ProvisionRunLock::tryAcquire(ProvisionRunOwner::wizard);
   }
   HandSwitchLock(const HandSwitchLock&) = delete;
   HandSwitchLock& operator=(const HandSwitchLock&) = delete;

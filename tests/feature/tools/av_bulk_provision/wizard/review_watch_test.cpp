@@ -301,6 +301,20 @@ TEST_F(ReviewWatch, AnMcpRunRefusesALiveWatchButNotAPreviewOne) {
   EXPECT_TRUE(m_switch.unit(0).sets.isEmpty());
 }
 
+// While a live watch is open the switch is the installer's: an MCP run
+// is refused until the watch has closed.
+TEST_F(ReviewWatch, AnOpenLiveWatchKeepsTheRunLockUntilItsCloseHasEnded) {
+  auto c = reviewing();
+  run(c->openReviewPortWatch());
+  ASSERT_EQ(c->reviewWatchPort, 2);
+  EXPECT_EQ(ProvisionRunLock::holder(), ProvisionRunOwner::wizard);
+  EXPECT_FALSE(ProvisionRunLock::tryAcquire(ProvisionRunOwner::mcp));
+  run(c->closeReviewPortWatch());
+  EXPECT_FALSE(ProvisionRunLock::holder());
+  ASSERT_TRUE(ProvisionRunLock::tryAcquire(ProvisionRunOwner::mcp));
+  ProvisionRunLock::release(ProvisionRunOwner::mcp);
+}
+
 TEST_F(ReviewWatch, ThePollLoopEndsWhenItsWatchEnds) {
   struct Case {
     const char* name;
