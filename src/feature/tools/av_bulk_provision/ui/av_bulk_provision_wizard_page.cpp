@@ -296,12 +296,7 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::showResumeChoiceDialog() {
 bool AvBulkProvisionWizardPage::showsProgressOnly() const { return m_faces->currentWidget() == m_progressFace; }
 
 void AvBulkProvisionWizardPage::scheduleRebuild() {
-  if (!shown() || m_rebuildScheduled) return;
-  m_rebuildScheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    m_rebuildScheduled = false;
-    if (shown()) rebuild();
-  });
+  if (shown()) m_turn.schedule();
 }
 
 void AvBulkProvisionWizardPage::rebuild() {

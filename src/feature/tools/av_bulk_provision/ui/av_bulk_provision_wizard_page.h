@@ -11,6 +11,7 @@
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "widgets/shell/page.h"
+#include "widgets/turn_refresh.h"
 
 class QLabel;
 class QMenu;
@@ -132,7 +133,9 @@ class AvBulkProvisionWizardPage : public Page {
   std::optional<QString> m_switchIpArg;
   bool m_started = false;
   bool m_open = true;
-  bool m_rebuildScheduled = false;
+  TurnRefresh m_turn{this, [this] {
+    if (shown()) rebuild();
+  }};
   int m_rebuilds = 0;
   int m_shownStep = -1;
 

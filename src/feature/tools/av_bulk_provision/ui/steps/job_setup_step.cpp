@@ -219,17 +219,7 @@ void JobSetupStep::buildSwitchSection(QVBoxLayout* column) {
   column->addWidget(m_stopScan, 0, Qt::AlignRight);
 }
 
-void JobSetupStep::scheduleRefresh() {
-  if (m_refreshQueued) return;
-  m_refreshQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        m_refreshQueued = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
-}
+void JobSetupStep::scheduleRefresh() { m_turn.schedule(); }
 
 void JobSetupStep::call(const QString& text, const std::function<void()>& operation) {
   emit operationCalled(text);

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "widgets/turn_refresh.h"
 
 class QCheckBox;
 class QComboBox;
@@ -101,7 +102,7 @@ class JobSetupStep : public QWidget {
   bool locked() const;
 
   QPointer<AvBulkProvisionController> m_controller;
-  bool m_refreshQueued = false;
+  TurnRefresh m_turn{this, [this] { refresh(); }};
   QComboBox* m_lineBox = nullptr;
   QLabel* m_lineDescription = nullptr;
   step_ui::CollapsibleSection* m_poolSection = nullptr;

@@ -216,17 +216,7 @@ void PortPlanStep::placeToolbar() {
   m_toolbar->setGeometry(at.x(), std::max(0, at.y()), width, height);
 }
 
-void PortPlanStep::scheduleRefresh() {
-  if (m_refreshQueued) return;
-  m_refreshQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        m_refreshQueued = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
-}
+void PortPlanStep::scheduleRefresh() { m_turn.schedule(); }
 
 void PortPlanStep::call(const QString& text, const std::function<void()>& operation) {
   if (!m_controller) return;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "widgets/turn_refresh.h"
 
 class QLabel;
 class QPushButton;
@@ -90,7 +91,7 @@ class PortPlanStep : public QWidget {
   void placeToolbar();
 
   QPointer<AvBulkProvisionController> m_controller;
-  bool m_refreshQueued = false;
+  TurnRefresh m_turn{this, [this] { refresh(); }};
   bool m_compact = false;
   QSize m_window;
   QScrollArea* m_scroll;

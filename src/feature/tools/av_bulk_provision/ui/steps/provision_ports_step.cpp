@@ -112,17 +112,7 @@ void ProvisionPortsStep::applyWindowSize(QSize window) {
   for (PortGridCell* c : m_cells) c->setCompact(m_compact);
 }
 
-void ProvisionPortsStep::scheduleRefresh() {
-  if (m_refreshQueued) return;
-  m_refreshQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        m_refreshQueued = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
-}
+void ProvisionPortsStep::scheduleRefresh() { m_turn.schedule(); }
 
 void ProvisionPortsStep::call(const QString& text, const std::function<void()>& operation) {
   if (!m_controller) return;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include "widgets/turn_refresh.h"
 
 class QLabel;
 class QPushButton;
@@ -68,7 +69,7 @@ class ProvisionPortsStep : public QWidget {
   void applyWindowSize(QSize window);
 
   QPointer<AvBulkProvisionController> m_controller;
-  bool m_refreshQueued = false;
+  TurnRefresh m_turn{this, [this] { refresh(); }};
   bool m_compact = false;
   QWidget* m_strip;
   QLabel* m_intro;

@@ -186,14 +186,7 @@ void RunStep::syncSidebarAvailable() {
     if (host->controller()) host->controller()->setSidebarAvailable(AvWizardLayout::useWideSidePanel(this));
 }
 
-void RunStep::scheduleRefresh() {
-  if (m_refreshScheduled) return;
-  m_refreshScheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    m_refreshScheduled = false;
-    refresh();
-  });
-}
+void RunStep::scheduleRefresh() { m_turn.schedule(); }
 
 QString RunStep::shapeKey() const {
   const AvBulkProvisionController& c = *m_controller;

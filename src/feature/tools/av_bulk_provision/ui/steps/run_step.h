@@ -14,6 +14,7 @@
 #include <QCoroTask>
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
+#include "widgets/turn_refresh.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -115,7 +116,7 @@ class RunStep : public QWidget {
 
   QPointer<AvBulkProvisionController> m_controller;
   bool m_firstShown = false;
-  bool m_refreshScheduled = false;
+  TurnRefresh m_turn{this, [this] { refresh(); }};
   QString m_shape;
   QVBoxLayout* m_root = nullptr;
   QWidget* m_content = nullptr;

@@ -102,14 +102,7 @@ VerifyStep::VerifyStep(AvBulkProvisionController* controller, QWidget* parent)
   rebuild();
 }
 
-void VerifyStep::scheduleRebuild() {
-  if (m_scheduled) return;
-  m_scheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    m_scheduled = false;
-    rebuild();
-  });
-}
+void VerifyStep::scheduleRebuild() { m_turn.schedule(); }
 
 QString VerifyStep::countLine() const { return m_counts ? m_counts->text() : QString(); }
 QString VerifyStep::guideText() const { return m_guide ? m_guide->text() : QString(); }
@@ -259,14 +252,7 @@ CommitStep::CommitStep(AvBulkProvisionController* controller, QWidget* parent)
   rebuild();
 }
 
-void CommitStep::scheduleRebuild() {
-  if (m_scheduled) return;
-  m_scheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    m_scheduled = false;
-    rebuild();
-  });
-}
+void CommitStep::scheduleRebuild() { m_turn.schedule(); }
 
 QStringList CommitStep::statRows() const { return m_rows; }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <QCoroTask>
+#include "widgets/turn_refresh.h"
 
 class QLabel;
 class QLineEdit;
@@ -70,7 +71,7 @@ class VerifyStep : public QWidget {
   void scheduleRebuild();
   void rebuild();
   QPointer<AvBulkProvisionController> m_controller;
-  bool m_scheduled = false;
+  TurnRefresh m_turn{this, [this] { rebuild(); }};
   QVBoxLayout* m_root = nullptr;
   QPointer<QWidget> m_content;
   QPointer<QPushButton> m_verify;
@@ -96,7 +97,7 @@ class CommitStep : public QWidget {
   void scheduleRebuild();
   void rebuild();
   QPointer<AvBulkProvisionController> m_controller;
-  bool m_scheduled = false;
+  TurnRefresh m_turn{this, [this] { rebuild(); }};
   QVBoxLayout* m_root = nullptr;
   QPointer<QWidget> m_content;
   QPointer<QPushButton> m_save;

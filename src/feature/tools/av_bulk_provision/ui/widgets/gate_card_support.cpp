@@ -18,6 +18,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/turn_refresh.h"
 
 namespace brelo::avbp {
 
@@ -88,15 +89,8 @@ namespace card_support {
 
 void refreshOnChange(AvBulkProvisionController* controller, QWidget* owner, std::function<void()> refresh) {
   if (!controller) return;
-  auto pending = std::make_shared<bool>(false);
-  QObject::connect(controller, &AvBulkProvisionController::changed, owner, [owner, pending, refresh] {
-    if (*pending) return;
-    *pending = true;
-    QTimer::singleShot(0, owner, [pending, refresh] {
-      *pending = false;
-      refresh();
-    });
-  });
+  auto turn = std::make_shared<TurnRefresh>(owner, std::move(refresh));
+  QObject::connect(controller, &AvBulkProvisionController::changed, owner, [turn] { turn->schedule(); });
 }
 
 void runGuarded(const QString& what, const std::function<void()>& action) {

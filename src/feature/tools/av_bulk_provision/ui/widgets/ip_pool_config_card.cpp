@@ -303,15 +303,7 @@ bool IpPoolConfigFromController::poolsEditable(const AvBulkProvisionController& 
          !controller.poolSweepRunning;
 }
 
-void IpPoolConfigFromController::scheduleRefresh() {
-  // Several notifications in one turn give one rebuild.
-  if (m_refreshPending) return;
-  m_refreshPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_refreshPending = false;
-    refresh();
-  });
-}
+void IpPoolConfigFromController::scheduleRefresh() { m_turn.schedule(); }
 
 void IpPoolConfigFromController::refresh() {
   if (!m_controller) return;

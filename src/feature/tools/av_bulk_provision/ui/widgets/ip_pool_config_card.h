@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
+#include "widgets/turn_refresh.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -118,7 +119,7 @@ class IpPoolConfigFromController : public QWidget {
 
   QPointer<AvBulkProvisionController> m_controller;
   IpPoolConfigCard* m_card;
-  bool m_refreshPending = false;
+  TurnRefresh m_turn{this, [this] { refresh(); }};
 };
 
 }  // namespace brelo::avbp

@@ -286,14 +286,7 @@ IpPoolSubnetSweepCard::IpPoolSubnetSweepCard(AvBulkProvisionController* controll
   }
 }
 
-void IpPoolSubnetSweepCard::scheduleRebuild() {
-  if (m_rebuildPending) return;
-  m_rebuildPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_rebuildPending = false;
-    rebuildFromController();
-  });
-}
+void IpPoolSubnetSweepCard::scheduleRebuild() { m_turn.schedule(); }
 
 void IpPoolSubnetSweepCard::rebuildFromController() {
   if (!m_controller) return;

@@ -14,6 +14,7 @@
 #include "feature/tools/av_bulk_provision/bench/bench_subnet_map.h"
 #include "feature/tools/av_bulk_provision/bench/sweep_records.h"
 #include "feature/tools/av_bulk_provision/job/av_models.h"
+#include "widgets/turn_refresh.h"
 
 class QLabel;
 class QPushButton;
@@ -95,7 +96,7 @@ class IpPoolSubnetSweepCard : public QWidget {
   QPointer<AvBulkProvisionController> m_controller;
   SweepCardState m_state;
   bool m_hasShown = false;
-  bool m_rebuildPending = false;
+  TurnRefresh m_turn{this, [this] { rebuildFromController(); }};
   bool m_narrow = false;
   std::map<QString, bool> m_expanded;
   QHBoxLayout* m_titleRow;

@@ -11,6 +11,7 @@
 
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/icon_font.h"
+#include "widgets/turn_refresh.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::pipeline_style {
@@ -44,17 +45,9 @@ QLabel* textLabel(const QString& text, int points, const QColor& colour, QWidget
 }
 
 void rebuildOnChange(AvBulkProvisionController* controller, QObject* owner, std::function<void()> rebuild) {
-  auto pending = std::make_shared<bool>(false);
-  QObject::connect(controller, &AvBulkProvisionController::changed, owner, [owner, pending, rebuild] {
-    if (*pending) return;
-    *pending = true;
-    QPointer<QObject> guard(owner);
-    // A zero-delay deferral to the next turn, not a stated wait.
-    QTimer::singleShot(0, owner, [guard, pending, rebuild] {
-      *pending = false;
-      if (guard) rebuild();
-    });
-  });
+  // Lives as long as the owner; the connection goes with it too.
+  auto turn = std::make_shared<TurnRefresh>(owner, std::move(rebuild));
+  QObject::connect(controller, &AvBulkProvisionController::changed, owner, [turn] { turn->schedule(); });
 }
 
 }  // namespace brelo::avbp::pipeline_style
